@@ -1,14 +1,12 @@
 // The button pictures of the editor's bars, drawn in code on a 16 x 15 grid: each is a short list
-// of strokes (lines, boxes, circles, filled shapes) in a few colours. Buttons the suite's pictures
-// already show (cut, copy, paste, print, open) take those.
+// of strokes (lines, boxes, circles, filled shapes) in a few colours, named as the commands' rows
+// name them. Buttons the suite's pictures already show (cut, copy, paste, print, open) take those.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "editor/app/appids.h"
-#include "editor/designview/commandids.h"
 #include "editor/app/mainframe.h"
 #include "platform/ui/bars.h"
 
@@ -117,150 +115,121 @@ public:
     }
 };
 
-canvas drawingOf(UINT id) {
+canvas drawingOf(const std::string& name) {
     canvas c;
-    switch (id) {
-    case ID_FILE_NEW_SCHEMATIC:
-    case symcmd::fileNew: c.page(); break;  // a new design, a new library
-    case cmd::fileSave:
-    case symcmd::save: c.floppy(); break;
-    case cmd::editUndo: c.arrowRound(false); break;
-    case cmd::editRedo: c.arrowRound(true); break;
-    case cmd::zoomInCentre:
-    case symcmd::zoomInCentre:
-    case cmd::viewIn: c.magnifier('+'); break;
-    case cmd::zoomOutCentre:
-    case symcmd::zoomOutCentre:
-    case cmd::viewOut: c.magnifier('-'); break;
-    case cmd::viewFit:
-    case symcmd::viewFit: c.magnifier('f'); break;
-    case cmd::viewArea: c.magnifier('a'); break;
-    case cmd::viewRedraw:
-    case symcmd::redraw:  // redraw: a circle of arrows
+    const auto is = [&name](const char* n) { return name == n; };
+    if (is("page")) {
+        c.page();  // a new design, a new library
+    } else if (is("save")) {
+        c.floppy();
+    } else if (is("undo") || is("redo")) {
+        c.arrowRound(is("redo"));
+    } else if (is("zoom-in")) {
+        c.magnifier('+');
+    } else if (is("zoom-out")) {
+        c.magnifier('-');
+    } else if (is("zoom-fit")) {
+        c.magnifier('f');
+    } else if (is("zoom-area")) {
+        c.magnifier('a');
+    } else if (is("redraw")) {  // a circle of arrows
         c.circle(7, 7, 5, blue);
         c.fill(10, 1, 14, 4, kKey);
         c.line(10, 2, 13, 2, blue);
         c.line(13, 2, 13, 5, blue);
-        break;
-    case cmd::drawWire:  // wire
+    } else if (is("wire")) {
         c.line(1, 3, 8, 3, green);
         c.line(8, 3, 8, 12, green);
         c.line(8, 12, 14, 12, green);
         c.fill(0, 2, 1, 4, black);
         c.fill(14, 11, 15, 13, black);
-        break;
-    case cmd::drawBus:  // bus
+    } else if (is("bus")) {
         c.fill(1, 3, 8, 4, blue);
         c.fill(7, 3, 8, 12, blue);
         c.fill(7, 11, 14, 12, blue);
-        break;
-    case cmd::drawBlock:  // block
+    } else if (is("block")) {
         c.box(4, 2, 11, 12, black, white);
         for (int y : {4, 7, 10}) c.line(1, y, 3, y, black), c.line(12, y, 14, y, black);
-        break;
-    case cmd::drawGetNewPart:
-    case symcmd::partGet: c.zigzag(7, black); break;  // a part (a resistor)
-    case ID_PART_COMBO:
+    } else if (is("part")) {
+        c.zigzag(7, black);  // a part (a resistor)
+    } else if (is("part-combo")) {
         c.zigzag(5, black);
         c.line(4, 11, 11, 11, grey);
         c.line(5, 13, 10, 13, grey);
-        break;
-    case cmd::editAttributes:
-    case symcmd::partAttributes:
+    } else if (is("attributes")) {
         c.letterA(4, 3, navy);
         c.line(1, 13, 14, 13, navy);
-        break;  // attributes
-    case cmd::editSymbolBar:
-    case symcmd::partSymbolWizard:  // a symbol
+    } else if (is("symbol") || is("symbol-wizard")) {  // a symbol
         c.opamp(navy);
-        if (id == symcmd::partSymbolWizard) c.fill(12, 0, 14, 2, yellow);
-        break;
-    case cmd::analysisSetup:  // analysis setup: a wave over an axis
+        if (is("symbol-wizard")) c.fill(12, 0, 14, 2, yellow);
+    } else if (is("setup")) {  // analysis setup: a wave over an axis
         c.line(0, 12, 15, 12, grey);
         for (int x = 0; x < 16; ++x) c.dot(x, 7 + ((x / 2) % 4 == 0 ? -3 : (x / 2) % 4 == 2 ? 3 : 0), teal);
         for (int x = 0; x < 16; ++x) c.dot(x, 7 + ((x + 1) / 2 % 4 == 0 ? -3 : (x + 1) / 2 % 4 == 2 ? 3 : 0), teal);
-        break;
-    case cmd::analysisSimulate:  // simulate
+    } else if (is("simulate")) {
         for (int i = 0; i < 6; ++i) c.line(4, 2 + i, 4 + 2 * i, 2 + i, lime), c.line(4, 12 - i, 4 + 2 * i, 12 - i, lime);
         c.line(4, 7, 14, 7, lime);
-        break;
-    case cmd::markersMarkVoltageLevel:  // voltage marker: a probe with V
+    } else if (is("voltage-marker")) {  // a probe with V
         c.line(2, 14, 8, 8, red);
         c.fill(8, 3, 11, 8, red);
         c.line(11, 1, 13, 6, black);
         c.line(13, 6, 15, 1, black);
-        break;
-    case cmd::markersMarkCurrentIntoPin:  // current marker: an arrow into a pin
+    } else if (is("current-marker")) {  // an arrow into a pin
         c.line(0, 7, 9, 7, red);
         c.line(6, 4, 9, 7, red);
         c.line(6, 10, 9, 7, red);
         c.line(10, 7, 15, 7, black);
         c.fill(10, 2, 15, 12, kKey);
         c.box(11, 2, 15, 12, black, white);
-        break;
-    case cmd::drawArc:
-    case symcmd::graphicsArc:  // arc
+    } else if (is("arc")) {
         for (int x = -6; x <= 6; ++x) c.dot(7 + x, 12 - static_cast<int>(10.0 * (1.0 - (x * x) / 36.0)), black);
-        break;
-    case cmd::drawCircle:
-    case symcmd::graphicsCircle: c.circle(7, 7, 6, black); break;
-    case cmd::drawBox:
-    case symcmd::graphicsBox: c.box(2, 3, 13, 11, black); break;
-    case cmd::drawPolyline:
-    case symcmd::graphicsPolyline:
+    } else if (is("circle")) {
+        c.circle(7, 7, 6, black);
+    } else if (is("box")) {
+        c.box(2, 3, 13, 11, black);
+    } else if (is("polyline")) {
         c.line(1, 12, 5, 3, black);
         c.line(5, 3, 10, 10, black);
         c.line(10, 10, 14, 2, black);
-        break;
-    case cmd::drawText:
-    case symcmd::graphicsText: c.letterT(4, 3, black); break;
-    case cmd::drawTextBox:
+    } else if (is("text")) {
+        c.letterT(4, 3, black);
+    } else if (is("text-box")) {
         c.box(1, 1, 14, 13, grey);
         c.letterT(4, 3, black);
-        break;
-    case cmd::drawInsertPicture:
-    case symcmd::insertPicture: c.picture(); break;
-    case symcmd::graphicsPin:  // pin
+    } else if (is("picture")) {
+        c.picture();
+    } else if (is("pin")) {
         c.line(1, 7, 11, 7, black);
         c.fill(11, 5, 14, 9, red);
-        break;
-    default: c.box(4, 4, 11, 11, grey); break;
+    } else {
+        c.box(4, 4, 11, 11, grey);
     }
     return c;
 }
 
-// The suite's own pictures for the buttons that have one.
-const char* suitePicture(UINT id) {
-    switch (id) {
-    case ID_FILE_OPEN_SCHEMATIC:
-    case symcmd::fileOpen: return "folder-open";
-    case cmd::editCut: return "cut";
-    case cmd::editCopy: return "copy";
-    case cmd::editPaste: return "paste";
-    case cmd::printBar:
-    case cmd::filePrint: return "print";
-    default: return nullptr;
+// The suite's own pictures, which the buttons of these names take.
+bool suitePicture(const std::string& name) {
+    for (const char* n : {"folder-open", "cut", "copy", "paste", "print"}) {
+        if (name == n) return true;
     }
+    return false;
 }
 
 }  // namespace
 
-std::vector<std::uint32_t> toolBarPictures(const std::vector<UINT>& ids, int height) {
-    std::vector<UINT> buttons;
-    for (UINT id : ids)
-        if (id) buttons.push_back(id);
-    const std::size_t width = buttons.size() * W;
+std::vector<std::uint32_t> toolBarPictures(const std::vector<std::string>& pictures, int height) {
+    const std::size_t width = pictures.size() * W;
     // A taller strip (a bar as tall as its control) keeps the pictures in the middle.
     const int rows = std::max(height, H), top = (rows - H) / 2;
     std::vector<std::uint32_t> pixels(width * static_cast<std::size_t>(rows), kKey);
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        if (const char* name = suitePicture(buttons[i])) {
-            const std::vector<std::uint32_t> one = ui::toolBarStrip({name}, kKey);
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        if (suitePicture(pictures[i])) {
+            const std::vector<std::uint32_t> one = ui::toolBarStrip({pictures[i]}, kKey);
             for (int y = 0; y < H; ++y)
                 for (int x = 0; x < W; ++x) pixels[static_cast<std::size_t>(y + top) * width + i * W + static_cast<std::size_t>(x)] = one[static_cast<std::size_t>(y * W + x)];
             continue;
         }
-        const canvas c = drawingOf(buttons[i]);
+        const canvas c = drawingOf(pictures[i]);
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) pixels[static_cast<std::size_t>(y + top) * width + i * W + static_cast<std::size_t>(x)] = c.px[y][x];
     }

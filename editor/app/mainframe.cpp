@@ -20,6 +20,7 @@
 #include "editor/draw/devices/displaydlg.h"
 #include "editor/draw/devices/markercolor.h"
 #include "editor/dialogs/dlgpattern.h"
+#include "editor/symbols/window/symbolcommands.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/window/schwnd.h"
 #include "platform/base/xproc.h"
@@ -86,85 +87,94 @@ const barSpec kBars[kBarCount] = {
     {59412, "136", 5647, &cfg_ShowGfxToolBar, CBRS_ALIGN_LEFT}, {59413, "137", 5650, &cfg_ShowSimToolBar, CBRS_ALIGN_TOP},
     {59410, "134", 5649, &cfg_ShowSymToolBar, CBRS_ALIGN_TOP}};
 
-const std::vector<UINT> kStandardIds = {ID_FILE_NEW_SCHEMATIC,
-                                        ID_FILE_OPEN_SCHEMATIC,
-                                        cmd::fileSave,
-                                        0,
-                                        cmd::editCut,
-                                        cmd::editCopy,
-                                        cmd::editPaste,
-                                        0,
-                                        cmd::editUndo,
-                                        cmd::editRedo,
-                                        0,
-                                        cmd::printBar,
-                                        0,
-                                        cmd::zoomInCentre,
-                                        cmd::zoomOutCentre,
-                                        cmd::viewFit,
-                                        cmd::viewRedraw};
-const std::vector<UINT> kDrawingIds = {cmd::drawWire,
-                                       cmd::drawBus,
-                                       cmd::drawBlock,
-                                       cmd::drawGetNewPart,
-                                       0,
-                                       ID_PART_COMBO,
-                                       0,
-                                       cmd::editAttributes,
-                                       cmd::editSymbolBar,
-                                       0,
-                                       cmd::analysisSetup,
-                                       cmd::analysisSimulate};
-const std::vector<UINT> kGraphicsIds = {cmd::drawArc,  cmd::drawCircle,  cmd::drawBox,          cmd::drawPolyline,
-                                        cmd::drawText, cmd::drawTextBox, cmd::drawInsertPicture};
-const std::vector<UINT> kSimulationIds = {
-    cmd::analysisSetup,           cmd::analysisSimulate,         0, ID_MARKER_COLOR, 0,
-    cmd::markersMarkVoltageLevel, cmd::markersMarkCurrentIntoPin};
-const std::vector<UINT> kSymbolIds = {symcmd::fileNew,
-                                      symcmd::fileOpen,
-                                      symcmd::save,
-                                      0,
-                                      symcmd::redraw,
-                                      symcmd::zoomInCentre,
-                                      symcmd::zoomOutCentre,
-                                      cmd::viewArea,
-                                      symcmd::viewFit,
-                                      0,
-                                      symcmd::graphicsArc,
-                                      symcmd::graphicsBox,
-                                      symcmd::graphicsCircle,
-                                      symcmd::graphicsPolyline,
-                                      symcmd::graphicsPin,
-                                      symcmd::graphicsText,
-                                      symcmd::insertPicture,
-                                      0,
-                                      symcmd::partAttributes,
-                                      symcmd::partGet,
-                                      symcmd::partSymbolWizard};
-
-toolButtonRecord kDrawingTable[] = {
-    {1, cmd::drawWire, 0, 0, nullptr},
-    {1, cmd::drawBus, 0, 0, nullptr},
-    {1, cmd::drawBlock, 0, 0, nullptr},
-    {1, cmd::drawGetNewPart, 0, 0, nullptr},
-    {2, 0, 8, 0, nullptr},
-    {3, ID_PART_COMBO, 150, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, nullptr},
-    {2, 0, 8, 0, nullptr},
-    {1, cmd::editAttributes, 0, 0, nullptr},
-    {1, cmd::editSymbolBar, 0, 0, nullptr},
-    {2, 0, 0, 0, nullptr},
-    {1, cmd::analysisSetup, 0, 0, nullptr},
-    {1, cmd::analysisSimulate, 0, 0, nullptr}};
-toolButtonRecord kSimulationTable[] = {
-    {1, cmd::analysisSetup, 0, 0, nullptr},
-    {1, cmd::analysisSimulate, 0, 0, nullptr},
-    {2, 0, 0, 0, nullptr},
-    {3, ID_MARKER_COLOR, 75, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_SORT | WS_VSCROLL | WS_TABSTOP, nullptr},
-    {2, 0, 0, 0, nullptr},
-    {1, cmd::markersMarkVoltageLevel, 0, 0, nullptr},
-    {1, cmd::markersMarkCurrentIntoPin, 0, 0, nullptr}};
 constexpr int kPartComboButton = 5;
 constexpr int kMarkerComboButton = 3;
+
+// The frame's own buttons on the bars: a design's New and Open, and the two combos (their widths,
+// styles and the width of the gaps beside them). Every other button is a command's row.
+struct frameButton {
+    int bar;
+    int slot;
+    UINT id;
+    const char* picture;
+    int width;
+    DWORD style;
+    int gap;
+};
+const frameButton kFrameButtons[] = {{barStandard, 0, ID_FILE_NEW_SCHEMATIC, "page", 0, 0, 0},
+                                     {barStandard, 1, ID_FILE_OPEN_SCHEMATIC, "folder-open", 0, 0, 0},
+                                     {barDrawing, kPartComboButton, ID_PART_COMBO, "part-combo", 150,
+                                      CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 8},
+                                     {barSimulation, kMarkerComboButton, ID_MARKER_COLOR, "marker-colour", 75,
+                                      CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_SORT | WS_VSCROLL | WS_TABSTOP, 0}};
+
+// The buttons of a bar in order, 0 for the gaps: the rows of both windows' tables at their slots and
+// the frame's own buttons.
+std::vector<UINT> barIds(int bar) {
+    std::vector<UINT> slots;
+    int count = 0;
+    const viewCommand* design = viewCommandTable(&count);
+    placeOnBar(design, count, bar, slots);
+    const viewCommand* symbol = symbolCommandTable(&count);
+    placeOnBar(symbol, count, bar, slots);
+    for (const frameButton& f : kFrameButtons) {
+        if (f.bar != bar) continue;
+        if (slots.size() <= static_cast<std::size_t>(f.slot)) slots.resize(static_cast<std::size_t>(f.slot) + 1, 0);
+        slots[static_cast<std::size_t>(f.slot)] = f.id;
+    }
+    return slots;
+}
+
+// The picture names of a bar's buttons (its gaps left out).
+std::vector<std::string> barPictureNames(int bar, const std::vector<UINT>& ids) {
+    std::vector<std::string> names;
+    auto rowPicture = [bar](UINT id) -> const char* {
+        using tableFn = const viewCommand* (*)(int*);
+        for (tableFn tableOf : {tableFn{viewCommandTable}, tableFn{symbolCommandTable}}) {
+            int count = 0;
+            const viewCommand* table = tableOf(&count);
+            for (int i = 0; i < count; ++i) {
+                const viewCommand& c = table[i];
+                if (c.id == id && (c.bars[0].bar == bar || c.bars[1].bar == bar)) return c.picture;
+            }
+        }
+        for (const frameButton& f : kFrameButtons) {
+            if (f.bar == bar && f.id == id) return f.picture;
+        }
+        return nullptr;
+    };
+    for (UINT id : ids) {
+        if (!id) continue;
+        const char* name = rowPicture(id);
+        names.emplace_back(name ? name : "");
+    }
+    return names;
+}
+
+// The button table of a bar that carries a combo: the combo as its control, the gaps beside it
+// as wide as it asks.
+std::vector<toolButtonRecord> controlTable(int bar) {
+    const std::vector<UINT> ids = barIds(bar);
+    std::vector<toolButtonRecord> table;
+    auto combo = [bar](UINT id) -> const frameButton* {
+        for (const frameButton& f : kFrameButtons) {
+            if (f.bar == bar && f.id == id && f.width > 0) return &f;
+        }
+        return nullptr;
+    };
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (const frameButton* f = combo(ids[i])) {
+            table.push_back({3, f->id, f->width, f->style, nullptr});
+        } else if (ids[i]) {
+            table.push_back({1, ids[i], 0, 0, nullptr});
+        } else {
+            const frameButton* before = i > 0 ? combo(ids[i - 1]) : nullptr;
+            const frameButton* after = i + 1 < ids.size() ? combo(ids[i + 1]) : nullptr;
+            table.push_back({2, 0, before ? before->gap : after ? after->gap : 0, 0, nullptr});
+        }
+    }
+    return table;
+}
 
 // The font controls on the bars write with: the screen's dialog font (the desktop's text size),
 // else the stock GUI font.
@@ -298,16 +308,16 @@ void registerFrameResources() {
         {4097, "Create a new schematic\nNew"},
         {4098, "Open an existing schematic\nOpen"},
     });
-    const std::pair<const char*, const std::vector<UINT>*> strips[] = {
-        {"129", &kStandardIds}, {"135", &kDrawingIds}, {"136", &kGraphicsIds}, {"137", &kSimulationIds}, {"134", &kSymbolIds}};
-    for (const auto& [name, ids] : strips) {
+    const std::pair<const char*, int> strips[] = {
+        {"129", barStandard}, {"135", barDrawing}, {"136", barGraphics}, {"137", barSimulation}, {"134", barSymbol}};
+    for (const auto& [name, bar] : strips) {
         ui::ToolBarTemplate t;
         t.name = name;
-        t.ids = *ids;
+        t.ids = barIds(bar);
         // The bars carrying a combo are as tall as it (a button is its picture and 6 pixels).
-        const bool withControl = ids == &kDrawingIds || ids == &kSimulationIds;
+        const bool withControl = bar == barDrawing || bar == barSimulation;
         t.buttonHeight = withControl ? std::max(15, controlRowHeight() - 6) : 15;
-        t.pixels = toolBarPictures(*ids, t.buttonHeight);
+        t.pixels = toolBarPictures(barPictureNames(bar, t.ids), t.buttonHeight);
         ui::registerToolBar(t);
     }
 }
@@ -369,8 +379,9 @@ void CSchComboBox::fill(const std::vector<std::string>& names) {
 
 bool CDraftwellToolBar::createControls(HWND) {
     subclassBar(bar_);
-    kDrawingTable[kPartComboButton].control = &partCombo.hwnd;
-    if (!setButtonTable(kDrawingTable, static_cast<int>(std::size(kDrawingTable)))) return false;
+    std::vector<toolButtonRecord> table = controlTable(barDrawing);
+    table[kPartComboButton].control = &partCombo.hwnd;
+    if (!setButtonTable(table.data(), static_cast<int>(table.size()))) return false;
     if (HWND edit = partCombo.hwnd ? GetDlgItem(partCombo.hwnd, ID_COMBO_EDIT) : HWND{}) {
         const auto previous =
             reinterpret_cast<WNDPROC>(SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&partComboEditProc)));
@@ -402,10 +413,11 @@ void CDraftwellToolBar::layout(bool v) {
 
 bool CDraftwellSimToolBar::createControls(HWND) {
     HWND combo = 0;
-    kSimulationTable[kMarkerComboButton].control = &combo;
+    std::vector<toolButtonRecord> table = controlTable(barSimulation);
+    table[kMarkerComboButton].control = &combo;
     // The bar passes the combo's drawing to the frame (its parent is the bar).
     subclassBar(bar_);
-    if (!setButtonTable(kSimulationTable, static_cast<int>(std::size(kSimulationTable)))) return false;
+    if (!setButtonTable(table.data(), static_cast<int>(table.size()))) return false;
     markerCombo.attach(combo);
     // The field fills the bar's button row; the entries are as tall as their text.
     RECT row{};

@@ -19,6 +19,7 @@
 
 #include "editor/designview/biasoptions.h"
 #include "editor/designview/programframe.h"
+#include "editor/designview/viewcommands.h"
 #include "editor/draw/devices/combos.h"
 #include "editor/foundation/gui/dlgmgr.h"
 #include "platform/ui/bars.h"
@@ -44,8 +45,8 @@ constexpr UINT IDS_BROWSER_FAILED = 61461;     // "System error launching defaul
 constexpr UINT IDS_HOME_PAGE = 33076;          // the maker's home page
 constexpr UINT IDS_SUPPORT_PAGE = 33079;       // the support page
 
-// The five bars, in the order they are made.
-enum : int { barStandard = 0, barDrawing = 1, barGraphics = 2, barSimulation = 3, barSymbol = 4, kBarCount = 5 };
+// The five bars, in the order they are made (`programBar`, whose rows the commands' tables give).
+constexpr int kBarCount = programBarCount;
 
 // One record of a button table.
 struct toolButtonRecord {
@@ -239,6 +240,7 @@ void registerFrameResources();
 void registerFrameDialogs();
 // The menu bars and accelerator tables of the two kinds of windows and the command prompts.
 void registerDraftwellMenus();
-// The button pictures of the bars' strips (16 x 15 each, in the middle of `height` rows when that is
-// more; 0x00RRGGBB, the strip's background where nothing is drawn).
-std::vector<std::uint32_t> toolBarPictures(const std::vector<UINT>& ids, int height = 15);
+// The button pictures of the bars' strips by the names the commands' rows give them (16 x 15 each,
+// in the middle of `height` rows when that is more; 0x00RRGGBB, the strip's background where
+// nothing is drawn; a name the program has no picture for is a grey square).
+std::vector<std::uint32_t> toolBarPictures(const std::vector<std::string>& pictures, int height = 15);

@@ -1,9 +1,9 @@
 // The menu bars and accelerator tables of the editor's two kinds of windows: designs (129) and
 // symbol libraries (134), and the command prompts and tool tips (the string table texts of the
-// command ids, "prompt\ntip"). The menus and prompts are made from the command declarations of the
-// two views (viewcommands.cpp, symbolcommands.cpp): each names its popup ("Analysis > Display
-// Results on Schematic" is a popup inside a popup) and its item text with the key after a tab;
-// popups stand in the order they first appear.
+// command ids, "prompt\ntip"). The menus, keys and prompts are made from the rows of the two
+// views' tables (viewcommands.cpp, symbolcommands.cpp): each names its popup ("Analysis > Display
+// Results on Schematic" is a popup inside a popup), its item text with the key after a tab and its
+// further keys; popups stand in the order they first appear.
 #include "editor/designview/checkpointcmd.h"
 #include "editor/app/appids.h"
 #include "editor/app/mainframe.h"
@@ -120,88 +120,23 @@ std::vector<ui::MenuTemplateItem> symbolBar() {
     return bar;
 }
 
-constexpr BYTE kCtrl = FVIRTKEY | FCONTROL;
-constexpr BYTE kShift = FVIRTKEY | FSHIFT;
-constexpr BYTE kKey = FVIRTKEY;
-
-ACCEL key(BYTE flags, UINT vk, UINT id) { return ACCEL{flags, static_cast<WORD>(vk), static_cast<WORD>(id)}; }
-
-std::vector<ACCEL> schematicKeys() {
-    return {key(kCtrl, 'A', cmd::viewArea),
-            key(kCtrl, 'B', cmd::drawBus),
-            key(kCtrl, 'C', cmd::editCopy),
-            key(kCtrl | FSHIFT, 'C', cmd::resultsDisplayOptions),
-            key(kCtrl, 'D', cmd::drawRewire),
-            key(kCtrl, 'E', cmd::editLabel),
-            key(kCtrl, 'F', cmd::editFlip),
-            key(kCtrl, 'G', cmd::drawGetNewPart),
-            key(kCtrl, 'I', cmd::viewIn),
-            key(kCtrl, 'K', cmd::toolsHighlightInLayout),
-            key(kCtrl, 'L', cmd::viewRedraw),
-            key(kCtrl, 'M', cmd::markersMarkVoltageLevel),
-            key(kCtrl, 'N', cmd::viewFit),
-            key(kCtrl, 'O', cmd::viewOut),
-            key(kCtrl, 'P', cmd::drawPlacePart),
-            key(kCtrl, 'R', cmd::editRotate),
-            key(kCtrl, 'S', cmd::fileSave),
-            key(kCtrl, 'T', cmd::drawText),
-            key(kCtrl, 'V', cmd::editPaste),
-            key(kKey, VK_DELETE, cmd::editDelete),
-            key(kShift, VK_DELETE, cmd::editCut),
-            key(kCtrl, VK_DOWN, cmd::viewOut),
-            key(kKey, VK_ESCAPE, symcmd::cancel),
-            key(kKey, VK_F1, cmd::help),
-            key(kShift, VK_F1, cmd::contextHelp),
-            key(kKey, VK_F10, cmd::fileViewMessages),
-            key(kKey, VK_F11, cmd::analysisSimulate),
-            key(kKey, VK_F12, cmd::analysisRunOstle),
-            key(kCtrl, VK_F12, cmd::nothing),
-            key(kKey, VK_F2, cmd::navigatePush),
-            key(kKey, VK_F3, cmd::navigatePop),
-            key(kKey, VK_F6, cmd::nextPane),
-            key(kShift, VK_F6, cmd::previousPane),
-            key(kCtrl, VK_INSERT, cmd::editCopy),
-            key(kShift, VK_INSERT, cmd::editPaste),
-            key(kKey, VK_SPACE, cmd::drawRepeat),
-            key(kCtrl, VK_UP, cmd::viewIn),
-            key(kCtrl, 'W', cmd::drawWire),
-            key(kCtrl, 'X', cmd::editCut),
-            key(kCtrl, 'Y', cmd::editRedo),
-            key(kCtrl, 'Z', cmd::editUndo)};
+// The frame's own keys in both windows (help, context help, next and previous pane), and Esc in a
+// design's window, which only cancels the operation under way; the windows' other keys are their
+// tables' (`acceleratorsOf`).
+std::vector<ACCEL> frameKeys(bool design) {
+    std::vector<ACCEL> keys = {{FVIRTKEY, static_cast<WORD>(VK_F1), static_cast<WORD>(cmd::help)},
+                               {FVIRTKEY | FSHIFT, static_cast<WORD>(VK_F1), static_cast<WORD>(cmd::contextHelp)},
+                               {FVIRTKEY, static_cast<WORD>(VK_F6), static_cast<WORD>(cmd::nextPane)},
+                               {FVIRTKEY | FSHIFT, static_cast<WORD>(VK_F6), static_cast<WORD>(cmd::previousPane)}};
+    if (design) keys.push_back({FVIRTKEY, static_cast<WORD>(VK_ESCAPE), static_cast<WORD>(kCancelCommand)});
+    return keys;
 }
 
-std::vector<ACCEL> symbolKeys() {
-    return {key(kCtrl, 'A', cmd::viewArea),
-            key(kCtrl, 'C', cmd::editCopy),
-            key(kCtrl, 'D', symcmd::partDefinition),
-            key(kCtrl, 'E', symcmd::packagingEdit),
-            key(kCtrl, 'F', symcmd::flip),
-            key(kCtrl, 'G', symcmd::partGet),
-            key(kCtrl, 'H', symcmd::editChange),
-            key(kCtrl, 'I', cmd::viewIn),
-            key(kCtrl, 'L', symcmd::redraw),
-            key(kCtrl, 'N', symcmd::viewFit),
-            key(kCtrl, 'O', cmd::viewOut),
-            key(kCtrl, 'P', symcmd::partPinList),
-            key(kCtrl, 'R', symcmd::rotate),
-            key(kCtrl, 'S', symcmd::save),
-            key(kCtrl, 'T', symcmd::editPinType),
-            key(kCtrl, 'U', symcmd::editUndelete),
-            key(kCtrl, 'V', cmd::editPaste),
-            key(FVIRTKEY | FALT, VK_BACK, symcmd::editUndelete),
-            key(kKey, VK_DELETE, cmd::editDelete),
-            key(kShift, VK_DELETE, cmd::editCut),
-            key(kCtrl, VK_DOWN, cmd::viewOut),
-            key(kKey, VK_ESCAPE, symcmd::cancel),
-            key(kKey, VK_F1, cmd::help),
-            key(kShift, VK_F1, cmd::contextHelp),
-            key(kKey, VK_F10, symcmd::fileViewMessages),
-            key(kKey, VK_F6, cmd::nextPane),
-            key(kShift, VK_F6, cmd::previousPane),
-            key(kCtrl, VK_INSERT, cmd::editCopy),
-            key(kKey, VK_SPACE, symcmd::repeat),
-            key(kCtrl, VK_UP, cmd::viewIn),
-            key(kCtrl, 'X', cmd::editCut)};
+std::vector<ACCEL> windowKeys(const viewCommand* table, int count, bool design) {
+    std::vector<ACCEL> keys = acceleratorsOf(table, count);
+    const std::vector<ACCEL> frame = frameKeys(design);
+    keys.insert(keys.end(), frame.begin(), frame.end());
+    return keys;
 }
 
 }  // namespace
@@ -228,7 +163,10 @@ void registerDraftwellMenus() {
                                  helpMenu()});
     ui::registerMenu(kSchematicMenu, schematicBar());
     ui::registerMenu(kSymbolMenu, symbolBar());
-    ui::registerAccelerators(kMainMenu, {key(kCtrl, 'O', ID_FILE_OPEN_SCHEMATIC)});
-    ui::registerAccelerators(kSchematicMenu, schematicKeys());
-    ui::registerAccelerators(kSymbolMenu, symbolKeys());
+    ui::registerAccelerators(kMainMenu, {{FVIRTKEY | FCONTROL, 'O', ID_FILE_OPEN_SCHEMATIC}});
+    int designCount = 0, symbolCount = 0;
+    const viewCommand* design = viewCommandTable(&designCount);
+    const viewCommand* symbol = symbolCommandTable(&symbolCount);
+    ui::registerAccelerators(kSchematicMenu, windowKeys(design, designCount, true));
+    ui::registerAccelerators(kSymbolMenu, windowKeys(symbol, symbolCount, false));
 }

@@ -14,6 +14,7 @@
 #include "editor/designview/commandcontext.h"
 #include "editor/designview/commandids.h"
 #include "editor/designview/designanalysishost.h"
+#include "editor/designview/designcommands.h"
 #include "editor/designview/designmessages.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/designview/optioncommands.h"
@@ -699,41 +700,91 @@ int packageCommand(editDesignView& view, schState& st, designAnalysisHost& host)
     return rc;
 }
 
-void registerBoardCommands(editDesignView& view, windowHostMaker makeHost) {
-    editDesignView* v = &view;
-    auto withHost = [v, makeHost](auto body) {
-        return [v, makeHost, body] {
-            withDesign(*v, [&](schState& st) {
-                std::unique_ptr<designAnalysisHost> host = makeHost(*v, *st.design);
-                body(st, *host);
-            });
-        };
-    };
-    view.onCommand(cmd::toolsPackage,
-                   withHost([v](schState& st, designAnalysisHost& h) { packageCommand(*v, st, h); }));
-    view.onCommand(cmd::toolsCreateLayoutNetlist,
-                   withHost([](schState&, designAnalysisHost& h) { createLayoutNetlist(h, std::string()); }));
-    view.onCommand(cmd::toolsBackAnnotate,
-                   withHost([v](schState& st, designAnalysisHost& h) { backAnnotateCommand(*v, st, h); }));
-    view.onCommand(cmd::toolsRunMorik, withHost([v](schState&, designAnalysisHost& h) { runSynthesisTool(*v, h); }));
-    view.onCommand(cmd::toolsRunXactstep,
-                   withHost([v](schState& st, designAnalysisHost& h) { runFpgaManager(*v, st, h); }));
-    view.onCommand(cmd::toolsHighlightInLayout,
-                   withHost([v](schState& st, designAnalysisHost& h) { highlightInLayout(*v, st, h); }));
-    view.onCommand(cmd::toolsFpgaSettings, [v] { withDesign(*v, [v](schState& st) { fpgaSettingsCommand(*v, st); }); });
-    view.onCommand(cmd::fileReports,
-                   withHost([v](schState& st, designAnalysisHost& h) { reportsCommand(*v, st, h); }));
-    view.onCommand(cmd::toolsConfigureLayoutEditor, [v] { configureLayoutEditor(v->hwnd()); });
-    view.onCommand(cmd::toolsBrowseNetlist, withHost([](schState&, designAnalysisHost& h) { browseLayoutNetlist(h); }));
-    view.onCommand(cmd::toolsRunTessary,
-                   withHost([v](schState& st, designAnalysisHost& h) { runTessaryCommand(*v, st, h); }));
-    view.onCommand(cmd::toolsFindXilinxNet,
-                   [v] { withDesign(*v, [v](schState& st) { findXilinxNetCommand(*v, st); }); });
-    view.onCommand(cmd::toolsCreateAllXnf,
-                   withHost([v](schState& st, designAnalysisHost& h) { createAllXnf(*v, st, h); }));
-    view.onCommand(cmd::toolsRunOptimizer, withHost([v](schState&, designAnalysisHost& h) { runOptimizer(*v, h); }));
-    view.onCommand(cmd::toolsUseOptimizedParams,
-                   [v] { withDesign(*v, [](schState& st) { toggleOptimizedParams(st); }); });
-    view.onCommand(cmd::toolsViewPackageDefinition,
-                   [v] { withDesign(*v, [v](schState& st) { viewPackageDefinitions(*v, st); }); });
+namespace boardbody {
+
+namespace {
+
+// Runs `body` on the window's design with the window's analysis host over it.
+template <typename Body>
+void withHost(ui::View& view, Body body) {
+    auto* v = dynamic_cast<editDesignView*>(&view);
+    if (!v) return;
+    withDesign(*v, [&](schState& st) {
+        std::unique_ptr<designAnalysisHost> host = makeWindowAnalysisHost(*v, *st.design);
+        body(*v, st, *host);
+    });
 }
+
+// Runs `body` on the window's design.
+template <typename Body>
+void onDesign(ui::View& view, Body body) {
+    if (auto* v = dynamic_cast<editDesignView*>(&view)) withDesign(*v, [&](schState& st) { body(*v, st); });
+}
+
+}  // namespace
+
+void package(ui::View& view, UINT, int) {
+    withHost(view, [](editDesignView& v, schState& st, designAnalysisHost& h) { packageCommand(v, st, h); });
+}
+
+void layoutNetlist(ui::View& view, UINT, int) {
+    withHost(view, [](editDesignView&, schState&, designAnalysisHost& h) { createLayoutNetlist(h, std::string()); });
+}
+
+void backAnnotate(ui::View& view, UINT, int) {
+    withHost(view, [](editDesignView& v, schState& st, designAnalysisHost& h) { backAnnotateCommand(v, st, h); });
+}
+
+void runMorik(ui::View& view, UINT, int) {
+    withHost(view, [](editDesignView& v, schState&, designAnalysisHost& h) { runSynthesisTool(v, h); });
+}
+
+void runXactstep(ui::View& view, UINT, int) {
+    withHost(view, [](editDesignView& v, schState& st, designAnalysisHost& h) { runFpgaManager(v, st, h); });
+}
+
+void highlight(ui::View& view, UINT, int) {
+    withHost(view, [](editDesignView& v, schState& st, designAnalysisHost& h) { highlightInLayout(v, st, h); });
+}
+
+void fpgaSettings(ui::View& view, UINT, int) {
+    onDesign(view, [](editDesignView& v, schState& st) { fpgaSettingsCommand(v, st); });
+}
+
+void reports(ui::View& view, UINT, int) {
+    withHost(view, [](editDesignView& v, schState& st, designAnalysisHost& h) { reportsCommand(v, st, h); });
+}
+
+void configureLayout(ui::View& view, UINT, int) {
+    configureLayoutEditor(view.hwnd());
+}
+
+void browseNetlist(ui::View& view, UINT, int) {
+    withHost(view, [](editDesignView&, schState&, designAnalysisHost& h) { browseLayoutNetlist(h); });
+}
+
+void runTessary(ui::View& view, UINT, int) {
+    withHost(view, [](editDesignView& v, schState& st, designAnalysisHost& h) { runTessaryCommand(v, st, h); });
+}
+
+void findXilinxNet(ui::View& view, UINT, int) {
+    onDesign(view, [](editDesignView& v, schState& st) { findXilinxNetCommand(v, st); });
+}
+
+void createAllXnf(ui::View& view, UINT, int) {
+    withHost(view, [](editDesignView& v, schState& st, designAnalysisHost& h) { ::createAllXnf(v, st, h); });
+}
+
+void runOptimizer(ui::View& view, UINT, int) {
+    withHost(view, [](editDesignView& v, schState&, designAnalysisHost& h) { ::runOptimizer(v, h); });
+}
+
+void useOptimizedParams(ui::View& view, UINT, int) {
+    onDesign(view, [](editDesignView&, schState& st) { toggleOptimizedParams(st); });
+}
+
+void viewPackageDefinition(ui::View& view, UINT, int) {
+    onDesign(view, [](editDesignView& v, schState& st) { viewPackageDefinitions(v, st); });
+}
+
+}  // namespace boardbody

@@ -10,9 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/types.h"
+
 class designAnalysisHost;
 class editDesignView;
 class schematic;
+namespace ui {
+class View;
+}
 struct schState;
 
 namespace boardcmd {
@@ -35,12 +40,26 @@ constexpr const char* textNoXilinxSubdesigns =
 constexpr const char* autoBackAnnotationTool = "LARKSPAN";
 }  // namespace boardcmd
 
-// The analysis host of the window over the design (its boxes, questions, status line and the
-// program's tool link).
-using windowHostMaker = std::function<std::unique_ptr<designAnalysisHost>(editDesignView&, schematic&)>;
-
-// Adds the handlers of the board-flow commands to the view.
-void registerBoardCommands(editDesignView& view, windowHostMaker makeHost);
+// The board-flow commands as the design window's table names them, run on the window's design
+// (nothing without one), with the window's analysis host over it where they netlist or ask.
+namespace boardbody {
+void package(ui::View& view, UINT id, int repeat);
+void layoutNetlist(ui::View& view, UINT id, int repeat);
+void backAnnotate(ui::View& view, UINT id, int repeat);
+void runMorik(ui::View& view, UINT id, int repeat);
+void runXactstep(ui::View& view, UINT id, int repeat);
+void highlight(ui::View& view, UINT id, int repeat);
+void fpgaSettings(ui::View& view, UINT id, int repeat);
+void reports(ui::View& view, UINT id, int repeat);
+void configureLayout(ui::View& view, UINT id, int repeat);
+void browseNetlist(ui::View& view, UINT id, int repeat);
+void runTessary(ui::View& view, UINT id, int repeat);
+void findXilinxNet(ui::View& view, UINT id, int repeat);
+void createAllXnf(ui::View& view, UINT id, int repeat);
+void runOptimizer(ui::View& view, UINT id, int repeat);
+void useOptimizedParams(ui::View& view, UINT id, int repeat);
+void viewPackageDefinition(ui::View& view, UINT id, int repeat);
+}  // namespace boardbody
 
 // The change-order preview list of the board tool's translator: the program's dialog (installed
 // once by the program through `installDesignWindowHooks`).

@@ -1,18 +1,34 @@
-// The Edit, View, Markers and Draw command bodies installed on a design's window, and the
-// windows Find looks up and opens in the program.
+// The Edit, View, Markers and Draw command bodies of a design's window as the rows of its table
+// name them, and the windows Find looks up and opens in the program.
 #pragma once
-
-#include <functional>
 
 #include "editor/designview/editcommands.h"
 #include "platform/base/types.h"
 
 class editDesignView;
+namespace ui {
+class View;
+}
 
-// Installs the handlers of the bodies on the view (the view's command table routes to them).
-void installCommandBodies(editDesignView& view);
-// One handler: the body runs with the view's editing state and repeat flag (not without a state).
-void installBody(editDesignView& view, UINT id, std::function<int(schState*, int)> body);
+// The editing state of a design's window; null without one or for another kind of window.
+schState* designStateOf(ui::View& view);
+
+// Row bodies over the window's editing state, run only with one: `stateBody<f, a...>` calls
+// f(st, a...), `repeatBody<f, a...>` calls f(st, a..., repeat).
+template <auto F, auto... Args>
+void stateBody(ui::View& view, UINT, int) {
+    if (schState* st = designStateOf(view)) F(st, Args...);
+}
+template <auto F, auto... Args>
+void repeatBody(ui::View& view, UINT, int repeat) {
+    if (schState* st = designStateOf(view)) F(st, Args..., repeat);
+}
+// Draw > Arc, Box, Circle, Polyline and Text Box: the drawing mode of the command.
+void drawModeBody(ui::View& view, UINT id, int repeat);
+// Edit > Find over the program's windows of the design.
+void findBody(ui::View& view, UINT id, int repeat);
+// Draw > Get New Part: the part browser on the part placed last.
+void getNewPartBody(ui::View& view, UINT id, int repeat);
 // The command-body texts of the string table.
 void registerCommandBodyStrings();
 

@@ -381,138 +381,216 @@ void withDesign(editDesignView& view, Body body) {
 
 std::unique_ptr<pageCommandHost> makeWindowPageHost(editDesignView& view) { return std::make_unique<windowPageHost>(view); }
 
-void registerDesignWindowCommands(editDesignView& view) {
-    editDesignView* v = &view;
-    auto page = [v](auto body) {
-        return [v, body] {
-            withDesign(*v, [&](schState& st) {
-                windowPageHost host(*v);
-                body(st, host);
-            });
-        };
-    };
-    auto tools = [v](auto body) {
-        return [v, body] {
-            withDesign(*v, [&](schState& st) {
-                windowAnalysisHost host(*v, *st.design);
-                body(host);
-            });
-        };
-    };
-    view.onCommand(cmd::navigatePreviousPage,
-                   page([](schState& st, pageCommandHost& h) { goToPage(st, h, st.pageNumber - 1); }));
-    view.onCommand(cmd::navigateNextPage,
-                   page([](schState& st, pageCommandHost& h) { goToPage(st, h, st.pageNumber + 1); }));
-    view.onCommand(cmd::navigateSelectPage, page([](schState& st, pageCommandHost& h) { goToPage(st, h, 0); }));
-    view.onCommand(cmd::navigateCreatePage, page([](schState& st, pageCommandHost& h) { newPage(st, h, false); }));
-    view.onCommand(cmd::navigateDeletePage, page([](schState& st, pageCommandHost& h) { deleteCurrentPage(st, h); }));
-    view.onCommand(cmd::navigateCopyPage, [v] {
-        withDesign(*v, [v](schState& st) {
-            commandContext* program = programContext();
-            schematicListMgr* list = program ? program->designList() : nullptr;
-            if (!list) return;
-            pageSourceDesigns designs{
-                [list](const std::string& path, schematic** out) {
-                    return list->openSchematic(path, nullptr, nullptr, nullptr, out, 0);
-                },
-                [list](schematic* d) { list->addRef(d); },
-                [list](schematic* d) { list->release(d); }};
-            mgrCpyPg dlg(st.design, st.workingDir.c_str(), designs);
-            if (dlg.runModalHwnd(v->hwnd()) != 1) return;
-            copyPageResult chosen;
-            dlg.takeResult(chosen);
-            std::vector<int> pages;
-            for (std::size_t i = 0; i < chosen.flags.size(); ++i)
-                if (chosen.flags[i]) pages.push_back(static_cast<int>(i) + 1);
-            windowPageHost host(*v);
-            if (chosen.design && !pages.empty()) copyPages(st, host, *chosen.design, pages);
-            if (chosen.design) list->release(chosen.design);
-        });
-    });
-    view.onCommand(cmd::navigatePush, [v] {
-        withDesign(*v, [v](schState& st) {
-            std::vector<schitem*> selected;
-            list2pIter it(&st.first.items);
-            for (void* e = it.first(); e; e = it.next()) selected.push_back(static_cast<schitem*>(e));
-            windowPushHost host(*v);
-            pushInto(st, host, selected);
-        });
-    });
-    view.onCommand(cmd::navigateEditSchematicInstance, [v] {
-        withDesign(*v, [v](schState& st) {
-            windowModeHost host(*v);
-            editSchematicInstance(st, host);
-        });
-    });
-    view.onCommand(cmd::navigateEditSchematicDefinition, [v] {
-        withDesign(*v, [v](schState& st) {
-            windowModeHost host(*v);
-            editSchematicDefinition(st, host);
-        });
-    });
-    view.onCommand(cmd::navigatePop, [v] {
-        withDesign(*v, [v](schState& st) {
-            windowLevelHost host(*v);
-            popOneLevel(st, host);
-        });
-    });
-    view.onCommand(cmd::navigateTop, [v] {
-        withDesign(*v, [v](schState& st) {
-            windowLevelHost host(*v);
-            popToRootLevel(st, host);
-        });
-    });
-    view.onCommand(cmd::navigateEditPageInfo, page([](schState& st, pageCommandHost& h) { editPageInfo(st, h); }));
-    view.onCommand(cmd::navigateWhere, [v] {
-        schWnd* w = v->editing();
-        schState* st = stateOf(*v);
-        if (!w || !st) return;
-        hierPath path;
-        w->hierarchyPath(&path, nullptr, 0);
-        std::string pathText;
-        path.toString(&pathText);
-        whereRecord record;
-        record.design = st->design;
-        record.hierarchyPath = pathText.c_str();
-        w->levelTitles(&record.levels);
-        // The titles run from the window's level upwards; the dialog lists the outermost first.
-        std::reverse(record.levels.begin(), record.levels.end());
-        mgrWhere(record).runModalHwnd(v->hwnd());
-    });
-    view.onCommand(cmd::fileSymbolize, [v] {
-        withDesign(*v, [v](schState& st) {
-            windowSymbolizeHost host(*v);
-            fileSymbolize(st, host);
-        });
-    });
-    view.onCommand(cmd::analysisElectricalRuleCheck, tools([](analysisCommandHost& h) { electricalRuleCheck(h); }));
-    view.onCommand(cmd::fileClose, [v] { closeDesignWindows(*v); });
-    view.onCommand(cmd::fileViewMessages, [v] {
-        withDesign(*v, [v](schState& st) { designmessages::show(st.design, v->hwnd()); });
-    });
-    view.onCommand(cmd::analysisCreateNetlist, tools([](analysisCommandHost& h) { createNetlistCommand(h); }));
-    view.onCommand(cmd::toolsCreateSubcircuit, tools([](analysisCommandHost& h) { createSubcircuitCommand(h); }));
-    view.onCommand(cmd::toolsCreateLvsNetlist, tools([](analysisCommandHost& h) { createLvsNetlistCommand(h); }));
-    view.onCommand(cmd::toolsRunLayoutEditor, tools([](analysisCommandHost& h) { runLayoutEditor(h); }));
-    view.onCommand(cmd::toolsBrowseBackAnnotationLog,
-                   tools([](analysisCommandHost& h) { browseBackAnnotationLog(h); }));
-    view.onCommand(cmd::analysisRunOstle, [v] {
-        withDesign(*v, [v](schState& st) {
-            if (st.design) showDesignWaveforms(*st.design, v->hwnd());
-        });
-    });
-    view.onCommand(cmd::analysisLibraryAndIncludeFiles, [v] {
-        withDesign(*v, [v](schState& st) {
-            if (st.design) programSimulation::includeFilesDialog(*st.design, v->hwnd());
-        });
-    });
-    view.onCommand(cmd::analysisExamineNetlist, tools([](analysisCommandHost& h) { examineSimulatorFile(h, ".net"); }));
-    view.onCommand(cmd::analysisExamineOutput, tools([](analysisCommandHost& h) { examineSimulatorFile(h, ".out"); }));
-    view.onCommand(cmd::analysisSetup, tools([](analysisCommandHost& h) { runSetup(h); }));
-    view.onCommand(cmd::analysisSimulate, tools([](analysisCommandHost& h) { runSimulate(h); }));
-    view.onCommand(cmd::analysisEditStimuli, tools([](analysisCommandHost& h) { editStimuli(h); }));
-    registerBoardCommands(view, makeWindowAnalysisHost);
+namespace designbody {
+
+namespace {
+
+editDesignView* viewOf(ui::View& view) {
+    return dynamic_cast<editDesignView*>(&view);
 }
+
+// Runs `body` on the window's design with the window's page host.
+template <typename Body>
+void onPage(ui::View& view, Body body) {
+    editDesignView* v = viewOf(view);
+    if (!v) return;
+    withDesign(*v, [&](schState& st) {
+        windowPageHost host(*v);
+        body(st, host);
+    });
+}
+
+// Runs `body` with the window's analysis host over its design.
+template <typename Body>
+void onTools(ui::View& view, Body body) {
+    editDesignView* v = viewOf(view);
+    if (!v) return;
+    withDesign(*v, [&](schState& st) {
+        windowAnalysisHost host(*v, *st.design);
+        body(host);
+    });
+}
+
+// Runs `body` on the window's design.
+template <typename Body>
+void onDesign(ui::View& view, Body body) {
+    if (editDesignView* v = viewOf(view)) withDesign(*v, [&](schState& st) { body(*v, st); });
+}
+
+}  // namespace
+
+void previousPage(ui::View& view, UINT, int) {
+    onPage(view, [](schState& st, pageCommandHost& h) { goToPage(st, h, st.pageNumber - 1); });
+}
+
+void nextPage(ui::View& view, UINT, int) {
+    onPage(view, [](schState& st, pageCommandHost& h) { goToPage(st, h, st.pageNumber + 1); });
+}
+
+void selectPage(ui::View& view, UINT, int) {
+    onPage(view, [](schState& st, pageCommandHost& h) { goToPage(st, h, 0); });
+}
+
+void createPage(ui::View& view, UINT, int) {
+    onPage(view, [](schState& st, pageCommandHost& h) { newPage(st, h, false); });
+}
+
+void deletePage(ui::View& view, UINT, int) {
+    onPage(view, [](schState& st, pageCommandHost& h) { deleteCurrentPage(st, h); });
+}
+
+void editPageInfo(ui::View& view, UINT, int) {
+    onPage(view, [](schState& st, pageCommandHost& h) { ::editPageInfo(st, h); });
+}
+
+void copyPage(ui::View& view, UINT, int) {
+    onDesign(view, [](editDesignView& v, schState& st) {
+        commandContext* program = programContext();
+        schematicListMgr* list = program ? program->designList() : nullptr;
+        if (!list) return;
+        pageSourceDesigns designs{[list](const std::string& path, schematic** out) {
+                                      return list->openSchematic(path, nullptr, nullptr, nullptr, out, 0);
+                                  },
+                                  [list](schematic* d) { list->addRef(d); },
+                                  [list](schematic* d) { list->release(d); }};
+        mgrCpyPg dlg(st.design, st.workingDir.c_str(), designs);
+        if (dlg.runModalHwnd(v.hwnd()) != 1) return;
+        copyPageResult chosen;
+        dlg.takeResult(chosen);
+        std::vector<int> pages;
+        for (std::size_t i = 0; i < chosen.flags.size(); ++i)
+            if (chosen.flags[i]) pages.push_back(static_cast<int>(i) + 1);
+        windowPageHost host(v);
+        if (chosen.design && !pages.empty()) copyPages(st, host, *chosen.design, pages);
+        if (chosen.design) list->release(chosen.design);
+    });
+}
+
+void push(ui::View& view, UINT, int) {
+    onDesign(view, [](editDesignView& v, schState& st) {
+        std::vector<schitem*> selected;
+        list2pIter it(&st.first.items);
+        for (void* e = it.first(); e; e = it.next()) selected.push_back(static_cast<schitem*>(e));
+        windowPushHost host(v);
+        pushInto(st, host, selected);
+    });
+}
+
+void editInstance(ui::View& view, UINT, int) {
+    onDesign(view, [](editDesignView& v, schState& st) {
+        windowModeHost host(v);
+        editSchematicInstance(st, host);
+    });
+}
+
+void editDefinition(ui::View& view, UINT, int) {
+    onDesign(view, [](editDesignView& v, schState& st) {
+        windowModeHost host(v);
+        editSchematicDefinition(st, host);
+    });
+}
+
+void pop(ui::View& view, UINT, int) {
+    onDesign(view, [](editDesignView& v, schState& st) {
+        windowLevelHost host(v);
+        popOneLevel(st, host);
+    });
+}
+
+void top(ui::View& view, UINT, int) {
+    onDesign(view, [](editDesignView& v, schState& st) {
+        windowLevelHost host(v);
+        popToRootLevel(st, host);
+    });
+}
+
+void where(ui::View& view, UINT, int) {
+    editDesignView* v = viewOf(view);
+    schWnd* w = v ? v->editing() : nullptr;
+    schState* st = v ? stateOf(*v) : nullptr;
+    if (!w || !st) return;
+    hierPath path;
+    w->hierarchyPath(&path, nullptr, 0);
+    std::string pathText;
+    path.toString(&pathText);
+    whereRecord record;
+    record.design = st->design;
+    record.hierarchyPath = pathText.c_str();
+    w->levelTitles(&record.levels);
+    // The titles run from the window's level upwards; the dialog lists the outermost first.
+    std::reverse(record.levels.begin(), record.levels.end());
+    mgrWhere(record).runModalHwnd(v->hwnd());
+}
+
+void symbolize(ui::View& view, UINT, int) {
+    onDesign(view, [](editDesignView& v, schState& st) {
+        windowSymbolizeHost host(v);
+        fileSymbolize(st, host);
+    });
+}
+
+void close(ui::View& view, UINT, int) {
+    if (editDesignView* v = viewOf(view)) closeDesignWindows(*v);
+}
+
+void viewMessages(ui::View& view, UINT, int) {
+    onDesign(view, [](editDesignView& v, schState& st) { designmessages::show(st.design, v.hwnd()); });
+}
+
+void electricalRuleCheck(ui::View& view, UINT, int) {
+    onTools(view, [](analysisCommandHost& h) { ::electricalRuleCheck(h); });
+}
+
+void createNetlist(ui::View& view, UINT, int) {
+    onTools(view, [](analysisCommandHost& h) { createNetlistCommand(h); });
+}
+
+void createSubcircuit(ui::View& view, UINT, int) {
+    onTools(view, [](analysisCommandHost& h) { createSubcircuitCommand(h); });
+}
+
+void createLvsNetlist(ui::View& view, UINT, int) {
+    onTools(view, [](analysisCommandHost& h) { createLvsNetlistCommand(h); });
+}
+
+void runLayoutEditor(ui::View& view, UINT, int) {
+    onTools(view, [](analysisCommandHost& h) { ::runLayoutEditor(h); });
+}
+
+void browseBackAnnotationLog(ui::View& view, UINT, int) {
+    onTools(view, [](analysisCommandHost& h) { ::browseBackAnnotationLog(h); });
+}
+
+void runOstle(ui::View& view, UINT, int) {
+    onDesign(view, [](editDesignView& v, schState& st) { showDesignWaveforms(*st.design, v.hwnd()); });
+}
+
+void libraryAndIncludeFiles(ui::View& view, UINT, int) {
+    onDesign(view,
+             [](editDesignView& v, schState& st) { programSimulation::includeFilesDialog(*st.design, v.hwnd()); });
+}
+
+void examineNetlist(ui::View& view, UINT, int) {
+    onTools(view, [](analysisCommandHost& h) { examineSimulatorFile(h, ".net"); });
+}
+
+void examineOutput(ui::View& view, UINT, int) {
+    onTools(view, [](analysisCommandHost& h) { examineSimulatorFile(h, ".out"); });
+}
+
+void setup(ui::View& view, UINT, int) {
+    onTools(view, [](analysisCommandHost& h) { runSetup(h); });
+}
+
+void simulate(ui::View& view, UINT, int) {
+    onTools(view, [](analysisCommandHost& h) { runSimulate(h); });
+}
+
+void editStimuli(ui::View& view, UINT, int) {
+    onTools(view, [](analysisCommandHost& h) { ::editStimuli(h); });
+}
+
+}  // namespace designbody
 
 std::unique_ptr<designAnalysisHost> makeWindowAnalysisHost(editDesignView& view, schematic& design) {
     return std::make_unique<windowAnalysisHost>(view, design);

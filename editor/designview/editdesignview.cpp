@@ -2,13 +2,13 @@
 #include "editor/designview/closelevel.h"
 #include "editor/designview/viewrouting.h"
 
-#include "editor/designview/commandbodies.h"
-
 #include <algorithm>
 #include <vector>
 
 #include "editor/designview/filecommands.h"
+#include "editor/designview/itemcommands.h"
 #include "editor/designview/designcommands.h"
+#include "editor/designview/editcommands.h"
 #include "editor/designview/drawcommands.h"
 #include "editor/designview/programframe.h"
 #include "editor/document/schematic.h"
@@ -119,29 +119,39 @@ void editDesignView::onDraw(HDC hdc) {
 }
 
 editDesignView::editDesignView(int pageNumber) : page_(pageNumber) {
-    // Save (Save As for a design without a file), Save As, Export, Import and printing.
-    addFileCommands(*this, [this] { return editState(); });
-    onCommand(kRepeatCommand, [this] { repeatLast(); });
+    // The file commands' texts.
+    registerFileCommandStrings();
     // The editing window's mouse actions.
     schAct::installActions();
-    // Esc and Ctrl+F12 only cancel the operation under way (through the scope); Update does
-    // nothing in a design's window.
-    for (UINT id : {kCancelCommand, kNothingCommand, kUpdateCommand}) onCommand(id, [] {});
-    // Pages, Symbolize, netlists and tools.
-    registerDesignWindowCommands(*this);
-    installCommandBodies(*this);
-    // Draw > Wire, Bus and Rewire also show their drawing mode's cross cursor.
-    for (UINT id : {cmd::drawWire, cmd::drawBus, cmd::drawRewire}) {
-        onCommand(id, [this, id] {
-            schState* st = editState();
-            if (!st) return;
-            drawMode(st, id, repeatFlag());
-            auto* actions = editing_ ? dynamic_cast<schAct*>(editing_->actions()) : nullptr;
-            if (!actions) return;
-            if (st->actionState == 2 || st->actionState == 6) actions->setCursor(4);
-            if (st->actionState == 4) actions->setCursor(3);
-        });
+    // Esc only cancels the operation under way (through the scope).
+    onCommand(kCancelCommand, [] {});
+    // The item and part commands' dialog templates and strings.
+    registerItemCommandResources();
+    // The bodies the table's rows name.
+    int count = 0;
+    const viewCommand* rows = viewCommandTable(&count);
+    for (int i = 0; i < count; ++i) {
+        if (!rows[i].body) continue;
+        const UINT id = rows[i].id;
+        const commandBody body = rows[i].body;
+        onCommand(id, [this, id, body] { body(*this, id, repeatFlag()); });
     }
+}
+
+void editDesignView::repeatLastBody(ui::View& view, UINT, int) {
+    if (auto* v = dynamic_cast<editDesignView*>(&view)) v->repeatLast();
+}
+
+void editDesignView::drawWithCursor(ui::View& view, UINT id, int repeat) {
+    auto* v = dynamic_cast<editDesignView*>(&view);
+    schState* st = v ? v->editState() : nullptr;
+    if (!st) return;
+    drawMode(st, id, repeat);
+    // Draw > Wire, Bus and Rewire also show their drawing mode's cross cursor.
+    auto* actions = v->editing_ ? dynamic_cast<schAct*>(v->editing_->actions()) : nullptr;
+    if (!actions) return;
+    if (st->actionState == 2 || st->actionState == 6) actions->setCursor(4);
+    if (st->actionState == 4) actions->setCursor(3);
 }
 
 editDesignView::~editDesignView() { *alive_ = false; }

@@ -64,6 +64,10 @@ public:
     std::shared_ptr<bool> alive() const { return alive_; }
     // Shows page n of the document's design in this window.
     void showPage(int n);
+    // The body of Draw > Repeat: repeatLast.
+    static void repeatLastBody(ui::View& view, UINT id, int repeat);
+    // The body of Draw > Wire, Bus and Rewire: the drawing mode, with its cross cursor.
+    static void drawWithCursor(ui::View& view, UINT id, int repeat);
 
 protected:
     void windowGone() override;

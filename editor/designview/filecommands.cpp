@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "editor/designview/commandbodies.h"
 #include "editor/designview/designsave.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/designview/commandcontext.h"
@@ -416,14 +417,30 @@ int newDesignWindow(schState* st) {
     return 0;
 }
 
-// ---- The commands on a design's window ------------------------------------------------------------
+// ---- The bodies of a design's window ----------------------------------------------------------------
 
-void addFileCommands(ui::CommandTarget& target, const std::function<schState*()>& stateOf) {
-    registerFileCommandStrings();
-    target.onCommand(cmd::fileSave, [stateOf] { fileSave(stateOf(), programFileHost()); });
-    target.onCommand(cmd::fileSaveAs, [stateOf] { fileSaveAs(stateOf(), programFileHost()); });
-    target.onCommand(cmd::fileExport, [stateOf] { fileExportDxf(stateOf(), programFileHost()); });
-    target.onCommand(cmd::fileImport, [] {});  // File > Import: nothing to do
-    target.onCommand(cmd::filePrint, [stateOf] { filePrint(stateOf()); });
-    target.onCommand(cmd::printBar, [stateOf] { filePrintCurrent(stateOf()); });
+namespace filebody {
+
+void save(ui::View& view, UINT, int) {
+    fileSave(designStateOf(view), programFileHost());
 }
+
+void saveAs(ui::View& view, UINT, int) {
+    fileSaveAs(designStateOf(view), programFileHost());
+}
+
+void exportDxf(ui::View& view, UINT, int) {
+    fileExportDxf(designStateOf(view), programFileHost());
+}
+
+void import(ui::View&, UINT, int) {}
+
+void print(ui::View& view, UINT, int) {
+    filePrint(designStateOf(view));
+}
+
+void printCurrent(ui::View& view, UINT, int) {
+    filePrintCurrent(designStateOf(view));
+}
+
+}  // namespace filebody

@@ -21,7 +21,7 @@ class schematic;
 class schematicListMgr;
 class schState;
 namespace ui {
-class CommandTarget;
+class View;
 }
 
 namespace filecmd {
@@ -116,6 +116,13 @@ int writeDxfExport(const std::string& path, schState* st, schematic& design, int
 // message viewer. 0.
 int newDesignWindow(schState* st);
 
-// Registers Save, Save As, Export, Import, Print and the toolbar's Print on a design's window;
-// `stateOf` gives the window's editing state (null: none).
-void addFileCommands(ui::CommandTarget& target, const std::function<schState*()>& stateOf);
+// Save, Save As, Export, Import (which has nothing to do), Print and the toolbar's Print as the
+// design window's table names them, run with the window's editing state (null: none).
+namespace filebody {
+void save(ui::View& view, UINT id, int repeat);
+void saveAs(ui::View& view, UINT id, int repeat);
+void exportDxf(ui::View& view, UINT id, int repeat);
+void import(ui::View& view, UINT id, int repeat);
+void print(ui::View& view, UINT id, int repeat);
+void printCurrent(ui::View& view, UINT id, int repeat);
+}  // namespace filebody

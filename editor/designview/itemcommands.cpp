@@ -486,20 +486,10 @@ void installAttributeDialogs() {
     setBlockPinDialog(&blockPins);
 }
 
-void installItemCommandBodies(editDesignView& view) {
+void registerItemCommandResources() {
     // The editor's dialogs, measured with the screen's font (known once a window is shown); once
     // while the window layer keeps them.
     if (!ui::findDialog(0, "DLGGBLED")) registerDialogResources();
-    auto body = [&view](UINT id, std::function<int(schState*, int)> f) { installBody(view, id, std::move(f)); };
-    body(cmd::editAttributes, [](schState* st, int) { return editSelectionAttributes(st); });
-    body(cmd::editGraphicsProperties, [](schState* st, int) { return editGraphicsProperties(st); });
-    body(cmd::markersMarkAdvanced, [](schState* st, int r) { return markerAdvanced(st, r); });
-    body(cmd::markersShowSelected, [](schState* st, int) { return markerShowSelected(st); });
-    body(cmd::markersShowAll, [](schState* st, int) { return markerShowAll(st); });
-    body(cmd::editViews, [](schState* st, int) { return editViews(st); });
-    body(cmd::editPinErc, [](schState* st, int) { return editPinErc(st); });
-    body(cmd::drawText, [](schState* st, int r) { return drawText(st, r); });
-    body(cmd::drawBlock, [](schState* st, int r) { return drawBlock(st, r); });
-    // Symbol, Model, Stimulus and Convert Block.
-    installPartCommandBodies(view);
+    // The strings of the part commands.
+    registerPartCommandStrings();
 }

@@ -62,6 +62,6 @@ int drawBlock(schState* st, int repeat);
 // program through `installDesignWindowHooks`; the tests' scripted receivers take their place while
 // they live).
 void installAttributeDialogs();
-// The handlers of the bodies above on the view, and the editor dialogs' templates registered
-// once the screen's font is known.
-void installItemCommandBodies(editDesignView& view);
+// The editor dialogs' templates, registered once the screen's font is known (a window is made),
+// and the part commands' strings. The bodies above are named by the design window's table.
+void registerItemCommandResources();

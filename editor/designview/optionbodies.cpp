@@ -311,80 +311,122 @@ void installPartEditingDialogs() {
     setOptimizerDialog(&optimizer);
 }
 
-void installOptionBodies(editDesignView& view) {
-    editDesignView* v = &view;
-    auto body = [v](UINT id, std::function<int(schState*, int)> f) { installBody(*v, id, std::move(f)); };
-    body(cmd::optionsDisplayOptions, [v](schState* st, int) {
-        if (!st->pg) return 0;
-        programOptions host(*v);
-        optcmd::displayOptions(host, optcmd::unitOf(st));
-        return 0;
-    });
-    body(cmd::optionsAutoRepeat, [v](schState* st, int) {
+namespace optbody {
+
+namespace {
+
+// The window and its editing state a body runs with; null without a state.
+editDesignView* designView(ui::View& view, schState** st) {
+    auto* v = dynamic_cast<editDesignView*>(&view);
+    *st = v ? v->editState() : nullptr;
+    return *st ? v : nullptr;
+}
+
+}  // namespace
+
+void displayOptions(ui::View& view, UINT, int) {
+    schState* st = nullptr;
+    editDesignView* v = designView(view, &st);
+    if (!v || !st->pg) return;
+    programOptions host(*v);
+    optcmd::displayOptions(host, optcmd::unitOf(st));
+}
+
+void autoRepeat(ui::View& view, UINT, int) {
+    schState* st = nullptr;
+    if (editDesignView* v = designView(view, &st)) {
         programOptions host(*v);
         optcmd::autoRepeat(host, optcmd::unitOf(st));
-        return 0;
-    });
-    body(cmd::optionsAutoNaming, [v](schState* st, int) {
+    }
+}
+
+void autoNaming(ui::View& view, UINT, int) {
+    schState* st = nullptr;
+    if (editDesignView* v = designView(view, &st)) {
         programOptions host(*v);
         optcmd::autoNaming(host, st);
-        return 0;
-    });
-    body(cmd::optionsPanAndZoom, [v](schState*, int) {
+    }
+}
+
+void panZoom(ui::View& view, UINT, int) {
+    schState* st = nullptr;
+    if (editDesignView* v = designView(view, &st)) {
         programOptions host(*v);
         optcmd::panZoom(host);
-        return 0;
-    });
-    body(cmd::optionsRestrictedOperations, [v](schState* st, int) {
+    }
+}
+
+void restrictedOperations(ui::View& view, UINT, int) {
+    schState* st = nullptr;
+    if (editDesignView* v = designView(view, &st)) {
         programOptions host(*v);
         optcmd::restrictedOperations(host, st->design);
-        return 0;
-    });
-    body(cmd::optionsTranslators, [v](schState* st, int) {
+    }
+}
+
+void translators(ui::View& view, UINT, int) {
+    schState* st = nullptr;
+    if (editDesignView* v = designView(view, &st)) {
         programOptions host(*v);
         optcmd::translators(host, st->design);
-        return 0;
-    });
-    body(cmd::optionsDisplayPreferences, [v](schState*, int) {
+    }
+}
+
+void displayPreferences(ui::View& view, UINT, int) {
+    schState* st = nullptr;
+    if (editDesignView* v = designView(view, &st)) {
         programOptions host(*v);
         optcmd::displayPreferences(host);
-        return 0;
-    });
-    body(cmd::optionsNetlistSetting, [v](schState* st, int) {
-        runNetlistSetting(st->design, v->hwnd());
-        return 0;
-    });
-    body(cmd::resultsEnableVoltageDisplay, [](schState*, int) {
-        optcmd::toggleBiasLayer(LAYER_SIM_VOLTAGES);
-        return 0;
-    });
-    body(cmd::resultsEnableCurrentDisplay, [](schState*, int) {
-        optcmd::toggleBiasLayer(LAYER_SIM_CURRENTS);
-        return 0;
-    });
-    body(cmd::resultsShowHideSelectedVoltages, [](schState* st, int) {
-        optcmd::showHideSelectedResults(st, LAYER_SIM_VOLTAGES);
-        return 0;
-    });
-    body(cmd::resultsShowHideSelectedCurrents, [](schState* st, int) {
-        optcmd::showHideSelectedResults(st, LAYER_SIM_CURRENTS);
-        return 0;
-    });
-    body(cmd::resultsDisplayOptions, [v](schState* st, int) {
+    }
+}
+
+void netlistSetting(ui::View& view, UINT, int) {
+    schState* st = nullptr;
+    if (editDesignView* v = designView(view, &st)) runNetlistSetting(st->design, v->hwnd());
+}
+
+void voltageDisplay(ui::View& view, UINT, int) {
+    schState* st = nullptr;
+    if (designView(view, &st)) optcmd::toggleBiasLayer(LAYER_SIM_VOLTAGES);
+}
+
+void currentDisplay(ui::View& view, UINT, int) {
+    schState* st = nullptr;
+    if (designView(view, &st)) optcmd::toggleBiasLayer(LAYER_SIM_CURRENTS);
+}
+
+void selectedVoltages(ui::View& view, UINT, int) {
+    schState* st = nullptr;
+    if (designView(view, &st)) optcmd::showHideSelectedResults(st, LAYER_SIM_VOLTAGES);
+}
+
+void selectedCurrents(ui::View& view, UINT, int) {
+    schState* st = nullptr;
+    if (designView(view, &st)) optcmd::showHideSelectedResults(st, LAYER_SIM_CURRENTS);
+}
+
+void resultsOptions(ui::View& view, UINT, int) {
+    schState* st = nullptr;
+    if (editDesignView* v = designView(view, &st)) {
         programOptions host(*v);
         optcmd::biasDisplayOptions(host, st);
-        return 0;
-    });
-    body(cmd::resultsEnable, [v](schState* st, int) {
+    }
+}
+
+void resultsEnable(ui::View& view, UINT, int) {
+    schState* st = nullptr;
+    if (editDesignView* v = designView(view, &st)) {
         programOptions host(*v);
         optcmd::toggleBiasDisplay(host, st);
-        return 0;
-    });
-    body(cmd::drawInsertPicture, [v](schState* st, int r) {
-        const std::string file = thePictureChoice().fileFor(r, v->hwnd());
-        if (file.empty()) return 1;
-        return drawInsertPicture(st, file, r);
-    });
-    installPageSetupBodies(view);
-    installOstleSetup(view);
+    }
 }
+
+void insertPicture(ui::View& view, UINT, int repeat) {
+    schState* st = nullptr;
+    editDesignView* v = designView(view, &st);
+    if (!v) return;
+    const std::string file = thePictureChoice().fileFor(repeat, v->hwnd());
+    if (!file.empty()) drawInsertPicture(st, file, repeat);
+}
+
+}  // namespace optbody

@@ -1,8 +1,8 @@
 // The rest of the design window's Options bodies (Auto-Repeat, Auto-Naming, Netlist Setting,
 // Display Preferences) and the view's own bodies of the Analysis and Draw menus (bias display on
 // and off, Insert Picture's file), with what they need of the program behind `optionBodiesHost`
-// so that the tests give the dialogs' results directly. `installOptionBodies` puts these and the
-// bodies of optioncommands.h on a design's window.
+// so that the tests give the dialogs' results directly. The design window's table names the bodies
+// (`optbody`) that run these and those of optioncommands.h on a window.
 #pragma once
 
 #include <string>
@@ -11,6 +11,9 @@
 #include "editor/dialogs/blockdlg.h"
 
 class editDesignView;
+namespace ui {
+class View;
+}
 class schematic;
 class schState;
 
@@ -86,5 +89,22 @@ private:
 // is edited; the parameters the user leaves are written into the part on OK.
 void installPartEditingDialogs();
 
-// The bodies on the view (one call where the design window installs its bodies).
-void installOptionBodies(editDesignView& view);
+// The bodies the design window's table names: Options, Display Results on Schematic and Draw >
+// Insert Picture, each run with the window's editing state (nothing without one).
+namespace optbody {
+void displayOptions(ui::View& view, UINT id, int repeat);
+void autoRepeat(ui::View& view, UINT id, int repeat);
+void autoNaming(ui::View& view, UINT id, int repeat);
+void panZoom(ui::View& view, UINT id, int repeat);
+void restrictedOperations(ui::View& view, UINT id, int repeat);
+void translators(ui::View& view, UINT id, int repeat);
+void displayPreferences(ui::View& view, UINT id, int repeat);
+void netlistSetting(ui::View& view, UINT id, int repeat);
+void voltageDisplay(ui::View& view, UINT id, int repeat);
+void currentDisplay(ui::View& view, UINT id, int repeat);
+void selectedVoltages(ui::View& view, UINT id, int repeat);
+void selectedCurrents(ui::View& view, UINT id, int repeat);
+void resultsOptions(ui::View& view, UINT id, int repeat);
+void resultsEnable(ui::View& view, UINT id, int repeat);
+void insertPicture(ui::View& view, UINT id, int repeat);
+}  // namespace optbody

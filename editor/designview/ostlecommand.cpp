@@ -85,11 +85,15 @@ int viewOstleSetup(ostleSetupHost& host, schState* st) {
 
 }  // namespace optcmd
 
-void installOstleSetup(editDesignView& view) {
-    editDesignView* v = &view;
-    installBody(view, cmd::analysisOstleSetup, [v](schState* st, int) {
-        ostleSetupHost host;
-        host.owner = v->hwnd();
-        return optcmd::viewOstleSetup(host, st);
-    });
+namespace optbody {
+
+void ostleSetup(ui::View& view, UINT, int) {
+    auto* v = dynamic_cast<editDesignView*>(&view);
+    schState* st = v ? v->editState() : nullptr;
+    if (!st) return;
+    ostleSetupHost host;
+    host.owner = v->hwnd();
+    optcmd::viewOstleSetup(host, st);
 }
+
+}  // namespace optbody

@@ -10,6 +10,9 @@
 
 class analysisSetupSet;
 class editDesignView;
+namespace ui {
+class View;
+}
 class schematic;
 class schState;
 
@@ -42,5 +45,7 @@ ostleOutcome ostleSetup(ostleSetupHost& host, analysisSetupSet& set, schematic* 
 int viewOstleSetup(ostleSetupHost& host, schState* st);
 }  // namespace optcmd
 
-// Puts Analysis > Ostle Setup on the design's window.
-void installOstleSetup(editDesignView& view);
+// Analysis > Ostle Setup as the design window's table names it.
+namespace optbody {
+void ostleSetup(ui::View& view, UINT id, int repeat);
+}  // namespace optbody

@@ -177,15 +177,23 @@ private:
 
 }  // namespace
 
-void installPageSetupBodies(editDesignView& view) {
-    editDesignView* v = &view;
-    installBody(view, cmd::optionsPageSize, [v](schState* st, int) {
-        programPageSetup host(*v);
-        return optcmd::pageSize(host, *st);
-    });
-    installBody(view, cmd::optionsEditorConfiguration, [v](schState* st, int) {
-        programPageSetup host(*v);
-        std::unique_ptr<pageCommandHost> pages = makeWindowPageHost(*v);
-        return optcmd::editorConfiguration(host, *pages, *st);
-    });
+namespace optbody {
+
+void pageSize(ui::View& view, UINT, int) {
+    auto* v = dynamic_cast<editDesignView*>(&view);
+    schState* st = v ? v->editState() : nullptr;
+    if (!st) return;
+    programPageSetup host(*v);
+    optcmd::pageSize(host, *st);
 }
+
+void editorConfiguration(ui::View& view, UINT, int) {
+    auto* v = dynamic_cast<editDesignView*>(&view);
+    schState* st = v ? v->editState() : nullptr;
+    if (!st) return;
+    programPageSetup host(*v);
+    std::unique_ptr<pageCommandHost> pages = makeWindowPageHost(*v);
+    optcmd::editorConfiguration(host, *pages, *st);
+}
+
+}  // namespace optbody

@@ -11,6 +11,9 @@
 #include "editor/dialogs/pagesizedlg.h"
 
 class editDesignView;
+namespace ui {
+class View;
+}
 class pageCommandHost;
 class schState;
 class schematic;
@@ -56,5 +59,8 @@ int pageSize(pageSetupHost& host, schState& st);
 int editorConfiguration(pageSetupHost& host, pageCommandHost& pages, schState& st);
 }  // namespace optcmd
 
-// Puts the two bodies on the design's window.
-void installPageSetupBodies(editDesignView& view);
+// Options > Page Size and Editor Configuration as the design window's table names them.
+namespace optbody {
+void pageSize(ui::View& view, UINT id, int repeat);
+void editorConfiguration(ui::View& view, UINT id, int repeat);
+}  // namespace optbody

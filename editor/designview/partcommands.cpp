@@ -521,14 +521,8 @@ int editConvertBlock(schState* st) {
     return converted ? 0 : 1;
 }
 
-// --- the view's handlers -----------------------------------------------------------------------------
+// --- the strings -----------------------------------------------------------------------------------
 
-void installPartCommandBodies(editDesignView& view) {
+void registerPartCommandStrings() {
     ui::registerStrings({{partmsg::libraryFilterId, symlibcmd::fileFilter}});
-    auto body = [&view](UINT id, std::function<int(schState*, int)> f) { installBody(view, id, std::move(f)); };
-    body(cmd::editSymbol, [](schState* st, int) { return editPartSymbol(st); });
-    body(cmd::editSymbolBar, [](schState* st, int) { return fileEditSymbol(st); });
-    body(cmd::editModel, [](schState* st, int) { return editPartModel(st); });
-    body(cmd::editStimulus, [](schState* st, int) { return editPartStimulus(st); });
-    body(cmd::editConvertBlock, [](schState* st, int) { return editConvertBlock(st); });
 }

@@ -64,5 +64,5 @@ int editPartStimulus(schState* st);
 // its place, with the block's saved attributes and its connections; one step.
 int editConvertBlock(schState* st);
 
-// The handlers of the bodies above on the view.
-void installPartCommandBodies(editDesignView& view);
+// The part commands' strings (the bodies above are named by the design window's table).
+void registerPartCommandStrings();

@@ -1,7 +1,20 @@
 #include "editor/designview/viewcommands.h"
+#include "editor/designview/boardcommands.h"
+#include "editor/designview/commandbodies.h"
+#include "editor/designview/designcommands.h"
+#include "editor/designview/drawcommands.h"
 #include "editor/designview/editcommands.h"
+#include "editor/designview/editdesignview.h"
+#include "editor/designview/filecommands.h"
+#include "editor/designview/itemcommands.h"
+#include "editor/designview/optionbodies.h"
+#include "editor/designview/ostlecommand.h"
+#include "editor/designview/pagesetupbodies.h"
+#include "editor/designview/partcommands.h"
 
 #include <strings.h>
+
+#include <cctype>
 
 #include "editor/document/hierstate.h"
 #include "editor/document/schematic.h"
@@ -14,6 +27,7 @@
 #include "editor/model/symitems.h"
 #include "editor/window/edstate.h"
 #include "editor/window/schwnd.h"
+#include "platform/base/winmsg.h"
 
 namespace {
 
@@ -29,188 +43,370 @@ constexpr const char* kResults = "Analysis > Display Results on Schematic";
 // Why a command is greyed that the program has no body for yet.
 constexpr const char* kNotYet = "not available in this version";
 
-// The commands of a design's window in menu order: number, rule, flags, menu place, text, prompt.
+// Update and Ctrl+F12 do nothing in a design's window (Ctrl+F12 cancels the operation under way
+// through the scope, as every command does).
+void doesNothing(ui::View&, UINT, int) {}
+
+// The commands of a design's window in menu order: number, rule, flags, menu place, text, prompt,
+// then further keys, bar buttons and body where a command has them.
 constexpr viewCommand kCommands[] = {
     // File
     {cmd::fileEditLibrary, ruleAlways, 0, "File", "Edit &Library", "Invoke the Symbol Editor"},
-    {cmd::fileSymbolize, ruleWindow, 0, "File", "S&ymbolize...", "Converts the active schematic into a symbol"},
-    {cmd::fileViewMessages, ruleWindow, 0, "File", "&View Messages\tF10", "Show the current error list"},
-    {cmd::fileReports, ruleWindow, 0, "File", "&Reports...", "Create a Bill of Materials report"},
-    {cmd::fileImport, ruleAlways, 0, "File", "&Import...", nullptr},
-    {cmd::fileExport, ruleWindow, 0, "File", "&Export...", "Export schematic in DXF file format."},
-    {cmd::fileSave, ruleWindow, 0, "File", "&Save\tCtrl+S", "Save the active schematic\nSave"},
-    {cmd::fileSaveAs, ruleWindow, 0, "File", "Save &As...", "Save the active schematic with a new name\nSave As"},
-    {cmd::filePrint, ruleNone, U, "File", "&Print...", "Print the active document\nPrint"},
+    viewCommand{cmd::fileSymbolize, ruleWindow, 0, "File", "S&ymbolize...",
+                "Converts the active schematic into a symbol"}
+        .runs(designbody::symbolize),
+    viewCommand{cmd::fileViewMessages, ruleWindow, 0, "File", "&View Messages\tF10", "Show the current error list"}
+        .runs(designbody::viewMessages),
+    viewCommand{cmd::fileReports, ruleWindow, 0, "File", "&Reports...", "Create a Bill of Materials report"}.runs(
+        boardbody::reports),
+    viewCommand{cmd::fileImport, ruleAlways, 0, "File", "&Import...", nullptr}.runs(filebody::import),
+    viewCommand{cmd::fileExport, ruleWindow, 0, "File", "&Export...", "Export schematic in DXF file format."}.runs(
+        filebody::exportDxf),
+    viewCommand{cmd::fileSave, ruleWindow, 0, "File", "&Save\tCtrl+S", "Save the active schematic\nSave"}
+        .onBar(barStandard, 2, "save")
+        .runs(filebody::save),
+    viewCommand{cmd::fileSaveAs, ruleWindow, 0, "File", "Save &As...",
+                "Save the active schematic with a new name\nSave As"}
+        .runs(filebody::saveAs),
+    viewCommand{cmd::filePrint, ruleNone, U, "File", "&Print...", "Print the active document\nPrint"}.runs(
+        filebody::print),
     // Edit
-    {cmd::editUndo, ruleUndo, R, "Edit", "&Undo\tCtrl+Z", "Undoes the last action\nUndo"},
-    {cmd::editRedo, ruleRedo, R, "Edit", "&Redo\tCtrl+Y", "Redoes the previously undone action\nRedo"},
-    {cmd::editCut, ruleCut, R, "Edit", "Cu&t\tCtrl+X", "Cut the selection and put it on the Clipboard\nCut"},
-    {cmd::editCopy, ruleIdleItems, R, "Edit", "&Copy\tCtrl+C", "Copy the selection and put it in the Clipboard\nCopy"},
-    {cmd::editPaste, rulePaste, RA, "Edit", "&Paste\tCtrl+V", "Insert Clipboard contents\nPaste"},
-    {cmd::editCopyToClipboard, ruleAreaBox, 0, "Edit", "Copy to Clipboard", "Copy selected area to clipboard"},
-    {cmd::editDelete, ruleDelete, R, "Edit", "&Delete\tDEL", "Delete selected item(s)"},
-    {cmd::editSelectAll, ruleSelectAll, 0, "Edit", "Select All", "Select the entire document\nSelect All"},
-    {cmd::editAttributes, ruleIdleSelection, R, "Edit", "&Attributes...", "Edit Attributes\nEdit Attributes"},
-    {cmd::editLabel, ruleLabel, R, "Edit", "&Label...\tCtrl+E", "Edit the label of selected item(s)"},
-    {cmd::editModel, ruleModel, R, "Edit", "&Model...", "Edit the simulation model"},
-    {cmd::editStimulus, ruleStimulus, R, "Edit", "&Stimulus", "Edit stimulus definition"},
-    {cmd::editSymbol, ruleSymbol, 0, "Edit", "S&ymbol",
-     "Invoke the Symbol Editor on the selected symbol\nSymbol Editor"},
-    {cmd::editGraphicsProperties, ruleProperties, 0, "Edit", "&Graphics Properties...",
-     "Edit Graphics or Text Properties"},
-    {cmd::editViews, ruleViews, R, "Edit", "Vie&ws...", "Display or change the view for the block or symbol"},
-    {cmd::editPinErc, rulePinErc, R, "Edit", "P&in ERC...",
-     "Change the electrical types of a block's pins, or show those of a part's symbol"},
-    {cmd::editConvertBlock, ruleBlock, R, "Edit", "Convert &Block...", "Convert a block to a symbol"},
-    {cmd::editRotate, ruleRotate, R | K, "Edit", "R&otate\tCtrl+R", "Rotate the selected item(s)"},
-    {cmd::editFlip, ruleFlip, R | K, "Edit", "&Flip\tCtrl+F", "Flip the selected item(s)"},
-    {cmd::editAlignHorizontal, ruleAlign, R, "Edit", "Align &Horizontal", "Align selected items horizontally"},
-    {cmd::editAlignVertical, ruleAlign, R, "Edit", "Align &Vertical", "Align selected items vertically"},
-    {cmd::editReplace, ruleEditable, R, "Edit", "R&eplace...", "Replace selected part(s) with other parts"},
-    {cmd::editFind, ruleWindow, RA, "Edit", "Fi&nd...", "Find and select parts, wires, busses"},
+    viewCommand{cmd::editUndo, ruleUndo, R, "Edit", "&Undo\tCtrl+Z", "Undoes the last action\nUndo"}
+        .onBar(barStandard, 8, "undo")
+        .runs(stateBody<editUndo>),
+    viewCommand{cmd::editRedo, ruleRedo, R, "Edit", "&Redo\tCtrl+Y", "Redoes the previously undone action\nRedo"}
+        .onBar(barStandard, 9, "redo")
+        .runs(stateBody<editRedo>),
+    viewCommand{cmd::editCut, ruleCut, R, "Edit", "Cu&t\tCtrl+X", "Cut the selection and put it on the Clipboard\nCut"}
+        .alsoKeys("Shift+Del")
+        .onBar(barStandard, 4, "cut")
+        .runs(stateBody<editCut>),
+    viewCommand{cmd::editCopy, ruleIdleItems, R, "Edit", "&Copy\tCtrl+C",
+                "Copy the selection and put it in the Clipboard\nCopy"}
+        .alsoKeys("Ctrl+Ins")
+        .onBar(barStandard, 5, "copy")
+        .runs(stateBody<editCopy>),
+    viewCommand{cmd::editPaste, rulePaste, RA, "Edit", "&Paste\tCtrl+V", "Insert Clipboard contents\nPaste"}
+        .alsoKeys("Shift+Ins")
+        .onBar(barStandard, 6, "paste")
+        .runs(repeatBody<editPaste>),
+    viewCommand{cmd::editCopyToClipboard, ruleAreaBox, 0, "Edit", "Copy to Clipboard",
+                "Copy selected area to clipboard"}
+        .runs(stateBody<editCopyToClipboard>),
+    viewCommand{cmd::editDelete, ruleDelete, R, "Edit", "&Delete\tDEL", "Delete selected item(s)"}.runs(
+        stateBody<editDelete>),
+    viewCommand{cmd::editSelectAll, ruleSelectAll, 0, "Edit", "Select All", "Select the entire document\nSelect All"}
+        .runs(stateBody<editSelectAll>),
+    viewCommand{cmd::editAttributes, ruleIdleSelection, R, "Edit", "&Attributes...", "Edit Attributes\nEdit Attributes"}
+        .onBar(barDrawing, 7, "attributes")
+        .runs(stateBody<editSelectionAttributes>),
+    viewCommand{cmd::editLabel, ruleLabel, R, "Edit", "&Label...\tCtrl+E", "Edit the label of selected item(s)"}.runs(
+        stateBody<editLabel>),
+    viewCommand{cmd::editModel, ruleModel, R, "Edit", "&Model...", "Edit the simulation model"}.runs(
+        stateBody<editPartModel>),
+    viewCommand{cmd::editStimulus, ruleStimulus, R, "Edit", "&Stimulus", "Edit stimulus definition"}.runs(
+        stateBody<editPartStimulus>),
+    viewCommand{cmd::editSymbol, ruleSymbol, 0, "Edit", "S&ymbol",
+                "Invoke the Symbol Editor on the selected symbol\nSymbol Editor"}
+        .runs(stateBody<editPartSymbol>),
+    viewCommand{cmd::editGraphicsProperties, ruleProperties, 0, "Edit", "&Graphics Properties...",
+                "Edit Graphics or Text Properties"}
+        .runs(stateBody<editGraphicsProperties>),
+    viewCommand{cmd::editViews, ruleViews, R, "Edit", "Vie&ws...", "Display or change the view for the block or symbol"}
+        .runs(stateBody<editViews>),
+    viewCommand{cmd::editPinErc, rulePinErc, R, "Edit", "P&in ERC...",
+                "Change the electrical types of a block's pins, or show those of a part's symbol"}
+        .runs(stateBody<editPinErc>),
+    viewCommand{cmd::editConvertBlock, ruleBlock, R, "Edit", "Convert &Block...", "Convert a block to a symbol"}.runs(
+        stateBody<editConvertBlock>),
+    viewCommand{cmd::editRotate, ruleRotate, R | K, "Edit", "R&otate\tCtrl+R", "Rotate the selected item(s)"}.runs(
+        stateBody<editRotate>),
+    viewCommand{cmd::editFlip, ruleFlip, R | K, "Edit", "&Flip\tCtrl+F", "Flip the selected item(s)"}.runs(
+        stateBody<editFlip>),
+    viewCommand{cmd::editAlignHorizontal, ruleAlign, R, "Edit", "Align &Horizontal",
+                "Align selected items horizontally"}
+        .runs(stateBody<editAlign, 0>),
+    viewCommand{cmd::editAlignVertical, ruleAlign, R, "Edit", "Align &Vertical", "Align selected items vertically"}
+        .runs(stateBody<editAlign, 1>),
+    viewCommand{cmd::editReplace, ruleEditable, R, "Edit", "R&eplace...", "Replace selected part(s) with other parts"}
+        .runs(stateBody<editReplace>),
+    viewCommand{cmd::editFind, ruleWindow, RA, "Edit", "Fi&nd...", "Find and select parts, wires, busses"}.runs(
+        findBody),
     // Draw
-    {cmd::drawRepeat, ruleRepeat, 0, "Draw", "R&epeat\tSpace", "Repeat last operation"},
-    {cmd::drawPlacePart, rulePlacePart, R, "Draw", "&Place Part\tCtrl+P", "Place instance of current part\nPlace Part"},
-    {cmd::drawWire, ruleEditable, RA, "Draw", "&Wire\tCtrl+W", "Draw a new wire\nDraw Wire"},
-    {cmd::drawBus, ruleEditable, RA, "Draw", "&Bus\tCtrl+B", "Draw a new bus\nDraw Bus"},
-    {cmd::drawBlock, ruleEditable, RA, "Draw", "Bloc&k", "Draw a new block\nDraw Block"},
-    {cmd::drawArc, ruleEditable, RA, "Draw", "&Arc", "Draw a new arc\nDraw Arc"},
-    {cmd::drawCircle, ruleEditable, RA, "Draw", "&Circle", "Draw a new circle\nDraw Circle"},
-    {cmd::drawBox, ruleEditable, RA, "Draw", "Bo&x", "Draw a new box\nDraw Box"},
-    {cmd::drawPolyline, ruleEditable, RA, "Draw", "P&olyline", "Draw a new polyline\nDraw Polyline"},
-    {cmd::drawText, ruleEditable, RA, "Draw", "&Text...\tCtrl+T", "Draw text\nDraw Text"},
-    {cmd::drawTextBox, ruleEditable, RA, "Draw", "Text Bo&x", "Draw text box\nDraw Text Box"},
-    {cmd::drawInsertPicture, ruleEditable, RA, "Draw", "&Insert Picture...",
-     "Insert a Picture (Bitmap or Metafile)\nInsert Picture"},
-    {cmd::drawGetNewPart, ruleEditable, 0, "Draw", "&Get New Part...\tCtrl+G",
-     "Select a part to draw from the part list\nGet New Part"},
-    {cmd::drawRewire, ruleEditable, RA, "Draw", "&Rewire\tCtrl+D", "Reroute the selected wire"},
+    viewCommand{cmd::drawRepeat, ruleRepeat, 0, "Draw", "R&epeat\tSpace", "Repeat last operation"}.runs(
+        editDesignView::repeatLastBody),
+    viewCommand{cmd::drawPlacePart, rulePlacePart, R, "Draw", "&Place Part\tCtrl+P",
+                "Place instance of current part\nPlace Part"}
+        .runs(repeatBody<drawPlacePart>),
+    viewCommand{cmd::drawWire, ruleEditable, RA, "Draw", "&Wire\tCtrl+W", "Draw a new wire\nDraw Wire"}
+        .onBar(barDrawing, 0, "wire")
+        .runs(editDesignView::drawWithCursor),
+    viewCommand{cmd::drawBus, ruleEditable, RA, "Draw", "&Bus\tCtrl+B", "Draw a new bus\nDraw Bus"}
+        .onBar(barDrawing, 1, "bus")
+        .runs(editDesignView::drawWithCursor),
+    viewCommand{cmd::drawBlock, ruleEditable, RA, "Draw", "Bloc&k", "Draw a new block\nDraw Block"}
+        .onBar(barDrawing, 2, "block")
+        .runs(repeatBody<drawBlock>),
+    viewCommand{cmd::drawArc, ruleEditable, RA, "Draw", "&Arc", "Draw a new arc\nDraw Arc"}
+        .onBar(barGraphics, 0, "arc")
+        .runs(drawModeBody),
+    viewCommand{cmd::drawCircle, ruleEditable, RA, "Draw", "&Circle", "Draw a new circle\nDraw Circle"}
+        .onBar(barGraphics, 1, "circle")
+        .runs(drawModeBody),
+    viewCommand{cmd::drawBox, ruleEditable, RA, "Draw", "Bo&x", "Draw a new box\nDraw Box"}
+        .onBar(barGraphics, 2, "box")
+        .runs(drawModeBody),
+    viewCommand{cmd::drawPolyline, ruleEditable, RA, "Draw", "P&olyline", "Draw a new polyline\nDraw Polyline"}
+        .onBar(barGraphics, 3, "polyline")
+        .runs(drawModeBody),
+    viewCommand{cmd::drawText, ruleEditable, RA, "Draw", "&Text...\tCtrl+T", "Draw text\nDraw Text"}
+        .onBar(barGraphics, 4, "text")
+        .runs(repeatBody<drawText>),
+    viewCommand{cmd::drawTextBox, ruleEditable, RA, "Draw", "Text Bo&x", "Draw text box\nDraw Text Box"}
+        .onBar(barGraphics, 5, "text-box")
+        .runs(drawModeBody),
+    viewCommand{cmd::drawInsertPicture, ruleEditable, RA, "Draw", "&Insert Picture...",
+                "Insert a Picture (Bitmap or Metafile)\nInsert Picture"}
+        .onBar(barGraphics, 6, "picture")
+        .runs(optbody::insertPicture),
+    viewCommand{cmd::drawGetNewPart, ruleEditable, 0, "Draw", "&Get New Part...\tCtrl+G",
+                "Select a part to draw from the part list\nGet New Part"}
+        .onBar(barDrawing, 3, "part")
+        .runs(getNewPartBody),
+    viewCommand{cmd::drawRewire, ruleEditable, RA, "Draw", "&Rewire\tCtrl+D", "Reroute the selected wire"}.runs(
+        editDesignView::drawWithCursor),
     // Navigate
-    {cmd::navigatePreviousPage, rulePreviousPage, 0, "Navigate", "&Previous Page", "Display the previous page"},
-    {cmd::navigateNextPage, ruleNextPage, 0, "Navigate", "&Next Page", "Display the next page"},
-    {cmd::navigateSelectPage, ruleWindow, 0, "Navigate", "&Select Page...",
-     "Select a page to display in the active window"},
-    {cmd::navigateCreatePage, ruleWindow, 0, "Navigate", "&Create Page...", "Create a new page"},
-    {cmd::navigateDeletePage, ruleWindow, 0, "Navigate", "&Delete Page", "Delete the currently active page"},
-    {cmd::navigateCopyPage, ruleWindow, 0, "Navigate", "Cop&y Page...", "Copy page(s) from a schematic"},
-    {cmd::navigateEditPageInfo, ruleWindow, 0, "Navigate", "&Edit Page Info...", "Change the page title"},
-    {cmd::navigateEditSchematicInstance, ruleInstance, 0, "Navigate", "Edit Schematic &Instance",
-     "Change attributes for the specific instance of the subschematic"},
-    {cmd::navigateEditSchematicDefinition, ruleDefinition, 0, "Navigate", "Edit Schematic De&finition",
-     "Edit the subschematic (affects all instances of this subschematic)"},
-    {cmd::navigatePush, rulePush, 0, "Navigate", "P&ush\tF2", "Push into a symbol or block"},
-    {cmd::navigatePop, rulePop, N, "Navigate", "P&op\tF3", "Pop up one level"},
-    {cmd::navigateTop, ruleTop, N, "Navigate", "&Top", "Pops up to the top schematic"},
-    {cmd::navigateWhere, ruleWindow, 0, "Navigate", "&Where", "Show the current hierarchical path"},
+    viewCommand{cmd::navigatePreviousPage, rulePreviousPage, 0, "Navigate", "&Previous Page",
+                "Display the previous page"}
+        .runs(designbody::previousPage),
+    viewCommand{cmd::navigateNextPage, ruleNextPage, 0, "Navigate", "&Next Page", "Display the next page"}.runs(
+        designbody::nextPage),
+    viewCommand{cmd::navigateSelectPage, ruleWindow, 0, "Navigate", "&Select Page...",
+                "Select a page to display in the active window"}
+        .runs(designbody::selectPage),
+    viewCommand{cmd::navigateCreatePage, ruleWindow, 0, "Navigate", "&Create Page...", "Create a new page"}.runs(
+        designbody::createPage),
+    viewCommand{cmd::navigateDeletePage, ruleWindow, 0, "Navigate", "&Delete Page", "Delete the currently active page"}
+        .runs(designbody::deletePage),
+    viewCommand{cmd::navigateCopyPage, ruleWindow, 0, "Navigate", "Cop&y Page...", "Copy page(s) from a schematic"}
+        .runs(designbody::copyPage),
+    viewCommand{cmd::navigateEditPageInfo, ruleWindow, 0, "Navigate", "&Edit Page Info...", "Change the page title"}
+        .runs(designbody::editPageInfo),
+    viewCommand{cmd::navigateEditSchematicInstance, ruleInstance, 0, "Navigate", "Edit Schematic &Instance",
+                "Change attributes for the specific instance of the subschematic"}
+        .runs(designbody::editInstance),
+    viewCommand{cmd::navigateEditSchematicDefinition, ruleDefinition, 0, "Navigate", "Edit Schematic De&finition",
+                "Edit the subschematic (affects all instances of this subschematic)"}
+        .runs(designbody::editDefinition),
+    viewCommand{cmd::navigatePush, rulePush, 0, "Navigate", "P&ush\tF2", "Push into a symbol or block"}.runs(
+        designbody::push),
+    viewCommand{cmd::navigatePop, rulePop, N, "Navigate", "P&op\tF3", "Pop up one level"}.runs(designbody::pop),
+    viewCommand{cmd::navigateTop, ruleTop, N, "Navigate", "&Top", "Pops up to the top schematic"}.runs(designbody::top),
+    viewCommand{cmd::navigateWhere, ruleWindow, 0, "Navigate", "&Where", "Show the current hierarchical path"}.runs(
+        designbody::where),
     // View
-    {cmd::viewFit, ruleWindow, 0, "View", "&Fit\tCtrl+N", "Zoom to show all items on the page\nZoom to Fit Page"},
-    {cmd::viewIn, ruleWindow, RA, "View", "&In\tCtrl+I", "Zoom in on the specified point\nZoom In"},
-    {cmd::viewOut, ruleWindow, RA, "View", "&Out\tCtrl+O", "Zoom out centered on specified point\nZoom Out"},
-    {cmd::viewArea, ruleWindow, RA, "View", "&Area\tCtrl+A", "Zoom in on selected area\nZoom Area"},
-    {cmd::viewPrevious, ruleZoomPrevious, RA, "View", "&Previous", "Zoom to the previous zoomed area"},
-    {cmd::viewEntirePage, ruleWindow, RA, "View", "&Entire Page", "Zoom to show the entire page"},
-    {cmd::viewRedraw, ruleWindow, K, "View", "&Redraw\tCtrl+L", "Redraws the active schematic page\nRedraw"},
-    {cmd::viewPanNewCenter, ruleWindow, 0, "View", "Pan - New &Center",
-     "Pan so that the selected point is the new center"},
+    viewCommand{cmd::viewFit, ruleWindow, 0, "View", "&Fit\tCtrl+N",
+                "Zoom to show all items on the page\nZoom to Fit Page"}
+        .onBar(barStandard, 15, "zoom-fit")
+        .runs(stateBody<zoomToFit, 0, 0>),
+    viewCommand{cmd::viewIn, ruleWindow, RA, "View", "&In\tCtrl+I", "Zoom in on the specified point\nZoom In"}
+        .alsoKeys("Ctrl+Up")
+        .runs(repeatBody<viewZoomInOut, 1, 0>),
+    viewCommand{cmd::viewOut, ruleWindow, RA, "View", "&Out\tCtrl+O", "Zoom out centered on specified point\nZoom Out"}
+        .alsoKeys("Ctrl+Down")
+        .runs(repeatBody<viewZoomInOut, 0, 0>),
+    viewCommand{cmd::viewArea, ruleWindow, RA, "View", "&Area\tCtrl+A", "Zoom in on selected area\nZoom Area"}.runs(
+        stateBody<viewArea>),
+    viewCommand{cmd::viewPrevious, ruleZoomPrevious, RA, "View", "&Previous", "Zoom to the previous zoomed area"}.runs(
+        stateBody<viewPrevious>),
+    viewCommand{cmd::viewEntirePage, ruleWindow, RA, "View", "&Entire Page", "Zoom to show the entire page"}.runs(
+        stateBody<viewEntirePage>),
+    viewCommand{cmd::viewRedraw, ruleWindow, K, "View", "&Redraw\tCtrl+L", "Redraws the active schematic page\nRedraw"}
+        .onBar(barStandard, 16, "redraw")
+        .runs(stateBody<drawRedraw>),
+    viewCommand{cmd::viewPanNewCenter, ruleWindow, 0, "View", "Pan - New &Center",
+                "Pan so that the selected point is the new center"}
+        .runs(stateBody<viewPan>),
     // Options
-    {cmd::optionsDisplayOptions, ruleWindow, 0, "Options", "&Display Options...", "Specify the screen display options"},
-    {cmd::optionsPageSize, ruleWindow, 0, "Options", "&Page Size...",
-     "Change the page size for the active schematic window"},
-    {cmd::optionsAutoRepeat, ruleWindow, 0, "Options", "Auto-&Repeat...", "Control automatic new instance spacing"},
-    {cmd::optionsAutoNaming, ruleWindow, 0, "Options", "Auto-&Naming...",
-     "Control automatic assignment of ref. designators or labels"},
-    {cmd::optionsEditorConfiguration, ruleWindow, 0, "Options", "&Editor Configuration...",
-     "Control symbol libraries, paths, defaults, etc."},
-    {cmd::optionsDisplayPreferences, ruleNone, U, "Options", "D&isplay Preferences...",
-     "Set up preferences for display layers. "},
-    {cmd::optionsPanAndZoom, ruleWindow, 0, "Options", "Pan && &Zoom...", "Control pan and zoom settings"},
-    {cmd::optionsRestrictedOperations, ruleWindow, 0, "Options", "Restricted Operations...",
-     "Control restricted operations"},
-    {cmd::optionsTranslators, ruleWindow, 0, "Options", "&Translators...",
-     "Specify which view to use for each type of netlister"},
-    {cmd::optionsNetlistSetting, ruleNone, U, "Options", "Netlist &Setting...", "Set netlist format"},
+    viewCommand{cmd::optionsDisplayOptions, ruleWindow, 0, "Options", "&Display Options...",
+                "Specify the screen display options"}
+        .runs(optbody::displayOptions),
+    viewCommand{cmd::optionsPageSize, ruleWindow, 0, "Options", "&Page Size...",
+                "Change the page size for the active schematic window"}
+        .runs(optbody::pageSize),
+    viewCommand{cmd::optionsAutoRepeat, ruleWindow, 0, "Options", "Auto-&Repeat...",
+                "Control automatic new instance spacing"}
+        .runs(optbody::autoRepeat),
+    viewCommand{cmd::optionsAutoNaming, ruleWindow, 0, "Options", "Auto-&Naming...",
+                "Control automatic assignment of ref. designators or labels"}
+        .runs(optbody::autoNaming),
+    viewCommand{cmd::optionsEditorConfiguration, ruleWindow, 0, "Options", "&Editor Configuration...",
+                "Control symbol libraries, paths, defaults, etc."}
+        .runs(optbody::editorConfiguration),
+    viewCommand{cmd::optionsDisplayPreferences, ruleNone, U, "Options", "D&isplay Preferences...",
+                "Set up preferences for display layers. "}
+        .runs(optbody::displayPreferences),
+    viewCommand{cmd::optionsPanAndZoom, ruleWindow, 0, "Options", "Pan && &Zoom...", "Control pan and zoom settings"}
+        .runs(optbody::panZoom),
+    viewCommand{cmd::optionsRestrictedOperations, ruleWindow, 0, "Options", "Restricted Operations...",
+                "Control restricted operations"}
+        .runs(optbody::restrictedOperations),
+    viewCommand{cmd::optionsTranslators, ruleWindow, 0, "Options", "&Translators...",
+                "Specify which view to use for each type of netlister"}
+        .runs(optbody::translators),
+    viewCommand{cmd::optionsNetlistSetting, ruleNone, U, "Options", "Netlist &Setting...", "Set netlist format"}.runs(
+        optbody::netlistSetting),
     // Analysis
-    {cmd::analysisElectricalRuleCheck, ruleWindow, 0, "Analysis", "&Electrical Rule Check",
-     "Performs an Electrical Rule Check"},
-    {cmd::analysisCreateNetlist, ruleWindow, 0, "Analysis", "&Create Netlist", "Create a simulation netlist"},
-    {cmd::analysisEditStimuli, ruleWindow, 0, "Analysis", "Edit Stimuli", "Edit stimuli at all system inputs."},
-    {cmd::analysisSetup, ruleWindow, 0, "Analysis", "Se&tup...",
-     "Set up the simulation analyses for the active schematic\nSetup Analysis"},
-    {cmd::analysisLibraryAndIncludeFiles, ruleWindow, 0, "Analysis", "&Library and Include Files...",
-     "Specifies simulation libraries and include files"},
-    {cmd::analysisSimulate, ruleWindow, 0, "Analysis", "&Simulate\tF11", "Simulate the active schematic\nSimulate"},
-    {cmd::analysisOstleSetup, ruleWindow, 0, "Analysis", "Ostle Setup...", "Control the interactions with Ostle"},
-    {cmd::analysisRunOstle, ruleWindow, 0, "Analysis", "Run Ostle\tF12", "Invoke Ostle to view simulation results"},
-    {cmd::analysisExamineNetlist, ruleWindow, 0, "Analysis", "Examine &Netlist", "Display the simulation netlist"},
-    {cmd::analysisExamineOutput, ruleWindow, 0, "Analysis", "Examine &Output", "Display the simulation output file"},
-    {cmd::resultsEnable, ruleResultsEnable, 0, kResults, "Enable",
-     "Enable display of bias inforation\nEnable display of bias information"},
-    {cmd::resultsShowHideSelectedVoltages, ruleSelectedVoltages, 0, kResults, "Show/Hide Selected Voltages",
-     "Toggle Voltage Bias Point value for current selection\nShow/Hide Voltage on Selected Net(s)"},
-    {cmd::resultsShowHideSelectedCurrents, ruleSelectedCurrents, 0, kResults, "Show/Hide Selected Currents",
-     "Toggle Current Bias Point value for current selection\nShow/Hide Currents on Selected Part(s)"},
-    {cmd::resultsEnableVoltageDisplay, ruleVoltageDisplay, 0, kResults, "Enable Voltage Display",
-     "Enable display of bias voltages\nEnable Bias Voltage Display"},
-    {cmd::resultsEnableCurrentDisplay, ruleCurrentDisplay, 0, kResults, "Enable Current Display",
-     "Enable display of bias currents\nEnable Bias Current Display"},
-    {cmd::resultsDisplayOptions, ruleResultsOptions, 0, kResults, "Display Options...",
-     "Edit the Bias Point Data Display options\nOptions for Bias Point Data"},
+    viewCommand{cmd::analysisElectricalRuleCheck, ruleWindow, 0, "Analysis", "&Electrical Rule Check",
+                "Performs an Electrical Rule Check"}
+        .runs(designbody::electricalRuleCheck),
+    viewCommand{cmd::analysisCreateNetlist, ruleWindow, 0, "Analysis", "&Create Netlist", "Create a simulation netlist"}
+        .runs(designbody::createNetlist),
+    viewCommand{cmd::analysisEditStimuli, ruleWindow, 0, "Analysis", "Edit Stimuli",
+                "Edit stimuli at all system inputs."}
+        .runs(designbody::editStimuli),
+    viewCommand{cmd::analysisSetup, ruleWindow, 0, "Analysis", "Se&tup...",
+                "Set up the simulation analyses for the active schematic\nSetup Analysis"}
+        .onBar(barDrawing, 10, "setup")
+        .onBar(barSimulation, 0, "setup")
+        .runs(designbody::setup),
+    viewCommand{cmd::analysisLibraryAndIncludeFiles, ruleWindow, 0, "Analysis", "&Library and Include Files...",
+                "Specifies simulation libraries and include files"}
+        .runs(designbody::libraryAndIncludeFiles),
+    viewCommand{cmd::analysisSimulate, ruleWindow, 0, "Analysis", "&Simulate\tF11",
+                "Simulate the active schematic\nSimulate"}
+        .onBar(barDrawing, 11, "simulate")
+        .onBar(barSimulation, 1, "simulate")
+        .runs(designbody::simulate),
+    viewCommand{cmd::analysisOstleSetup, ruleWindow, 0, "Analysis", "Ostle Setup...",
+                "Control the interactions with Ostle"}
+        .runs(optbody::ostleSetup),
+    viewCommand{cmd::analysisRunOstle, ruleWindow, 0, "Analysis", "Run Ostle\tF12",
+                "Invoke Ostle to view simulation results"}
+        .runs(designbody::runOstle),
+    viewCommand{cmd::analysisExamineNetlist, ruleWindow, 0, "Analysis", "Examine &Netlist",
+                "Display the simulation netlist"}
+        .runs(designbody::examineNetlist),
+    viewCommand{cmd::analysisExamineOutput, ruleWindow, 0, "Analysis", "Examine &Output",
+                "Display the simulation output file"}
+        .runs(designbody::examineOutput),
+    viewCommand{cmd::resultsEnable, ruleResultsEnable, 0, kResults, "Enable",
+                "Enable display of bias inforation\nEnable display of bias information"}
+        .runs(optbody::resultsEnable),
+    viewCommand{cmd::resultsShowHideSelectedVoltages, ruleSelectedVoltages, 0, kResults, "Show/Hide Selected Voltages",
+                "Toggle Voltage Bias Point value for current selection\nShow/Hide Voltage on Selected Net(s)"}
+        .runs(optbody::selectedVoltages),
+    viewCommand{cmd::resultsShowHideSelectedCurrents, ruleSelectedCurrents, 0, kResults, "Show/Hide Selected Currents",
+                "Toggle Current Bias Point value for current selection\nShow/Hide Currents on Selected Part(s)"}
+        .runs(optbody::selectedCurrents),
+    viewCommand{cmd::resultsEnableVoltageDisplay, ruleVoltageDisplay, 0, kResults, "Enable Voltage Display",
+                "Enable display of bias voltages\nEnable Bias Voltage Display"}
+        .runs(optbody::voltageDisplay),
+    viewCommand{cmd::resultsEnableCurrentDisplay, ruleCurrentDisplay, 0, kResults, "Enable Current Display",
+                "Enable display of bias currents\nEnable Bias Current Display"}
+        .runs(optbody::currentDisplay),
+    viewCommand{cmd::resultsDisplayOptions, ruleResultsOptions, 0, kResults, "Display Options...",
+                "Edit the Bias Point Data Display options\nOptions for Bias Point Data"}
+        .alsoKeys("Ctrl+Shift+C")
+        .runs(optbody::resultsOptions),
     // Tools
-    {cmd::toolsPackage, ruleWindow, 0, "Tools", "&Package...", "Package and/or annotate the active schematic"},
-    {cmd::toolsCreateLayoutNetlist, ruleLayout, 0, "Tools", "&Create Layout Netlist", "Create a layout netlist"},
-    {cmd::toolsRunLayoutEditor, ruleRunLayout, 0, "Tools", "&Run Layout Editor", "Invoke the configured layout editor"},
-    {cmd::toolsBackAnnotate, ruleLayout, 0, "Tools", "&Back Annotate...",
-     "Update schematic with backward ECO from the layout editor"},
-    {cmd::toolsBrowseBackAnnotationLog, ruleLayout, 0, "Tools", "Browse Back Annotation &Log",
-     "Browse the log of back annotation changes that have been applied to this schematic."},
-    {cmd::toolsConfigureLayoutEditor, ruleWindow, 0, "Tools", "Configure Layout &Editor...",
-     "Change the layout editor setup"},
-    {cmd::toolsBrowseNetlist, ruleLayout, 0, "Tools", "Browse &Netlist", "Display the layout netlist"},
-    {cmd::toolsViewPackageDefinition, rulePackageDefinition, 0, "Tools", "&View Package Definition...",
-     "Display the package definition of the selected item(s)"},
-    {cmd::toolsHighlightInLayout, ruleLayout, 0, nullptr, nullptr,
-     "Highlight the specified signal or component in Larkspan."},
-    {cmd::toolsCreateSubcircuit, ruleWindow, 0, "Tools", "Create &Subcircuit",
-     "Create a subcircuit from the active schematic"},
-    {cmd::toolsRunTessary, ruleWindow, 0, "Tools", "Run Tessary...",
-     "Set up and invoke Tessary (signal integrity analysis)"},
-    {cmd::toolsRunMorik, ruleWindow, 0, "Tools", "Run Morik", "Invoke Morik (PLD synthesis)"},
-    {cmd::toolsRunOptimizer, ruleWindow, 0, "Tools", "Run &Optimizer",
-     "Invoke the Kelbor Optimizer (analog optimization)"},
-    {cmd::toolsUseOptimizedParams, ruleOptimizedParams, 0, "Tools", "&Use Optimized Params",
-     "Control use of optimized vs. initial parameters"},
-    {cmd::toolsRunXactstep, ruleWindow, 0, "Tools", "Run &XACTstep", "Xilinx setup."},
-    {cmd::toolsCreateAllXnf, ruleWindow, 0, "Tools", "Create &All XNF", "Generate the .xnf file(s)."},
-    {cmd::toolsFindXilinxNet, ruleWindow, 0, "Tools", "&Find Xilinx Net...",
-     "Find and highlight the specified Xilinx net."},
-    {cmd::toolsFpgaSettings, ruleNone, U, "Tools", "FP&GA Settings...", "Sets the FPGA simulation settings"},
-    {cmd::toolsCreateLvsNetlist, ruleNone, U, "Tools", "Create L&VS Netlist", "Create LVS netlist"},
+    viewCommand{cmd::toolsPackage, ruleWindow, 0, "Tools", "&Package...",
+                "Package and/or annotate the active schematic"}
+        .runs(boardbody::package),
+    viewCommand{cmd::toolsCreateLayoutNetlist, ruleLayout, 0, "Tools", "&Create Layout Netlist",
+                "Create a layout netlist"}
+        .runs(boardbody::layoutNetlist),
+    viewCommand{cmd::toolsRunLayoutEditor, ruleRunLayout, 0, "Tools", "&Run Layout Editor",
+                "Invoke the configured layout editor"}
+        .runs(designbody::runLayoutEditor),
+    viewCommand{cmd::toolsBackAnnotate, ruleLayout, 0, "Tools", "&Back Annotate...",
+                "Update schematic with backward ECO from the layout editor"}
+        .runs(boardbody::backAnnotate),
+    viewCommand{cmd::toolsBrowseBackAnnotationLog, ruleLayout, 0, "Tools", "Browse Back Annotation &Log",
+                "Browse the log of back annotation changes that have been applied to this schematic."}
+        .runs(designbody::browseBackAnnotationLog),
+    viewCommand{cmd::toolsConfigureLayoutEditor, ruleWindow, 0, "Tools", "Configure Layout &Editor...",
+                "Change the layout editor setup"}
+        .runs(boardbody::configureLayout),
+    viewCommand{cmd::toolsBrowseNetlist, ruleLayout, 0, "Tools", "Browse &Netlist", "Display the layout netlist"}.runs(
+        boardbody::browseNetlist),
+    viewCommand{cmd::toolsViewPackageDefinition, rulePackageDefinition, 0, "Tools", "&View Package Definition...",
+                "Display the package definition of the selected item(s)"}
+        .runs(boardbody::viewPackageDefinition),
+    viewCommand{cmd::toolsHighlightInLayout, ruleLayout, 0, nullptr, nullptr,
+                "Highlight the specified signal or component in Larkspan."}
+        .alsoKeys("Ctrl+K")
+        .runs(boardbody::highlight),
+    viewCommand{cmd::toolsCreateSubcircuit, ruleWindow, 0, "Tools", "Create &Subcircuit",
+                "Create a subcircuit from the active schematic"}
+        .runs(designbody::createSubcircuit),
+    viewCommand{cmd::toolsRunTessary, ruleWindow, 0, "Tools", "Run Tessary...",
+                "Set up and invoke Tessary (signal integrity analysis)"}
+        .runs(boardbody::runTessary),
+    viewCommand{cmd::toolsRunMorik, ruleWindow, 0, "Tools", "Run Morik", "Invoke Morik (PLD synthesis)"}.runs(
+        boardbody::runMorik),
+    viewCommand{cmd::toolsRunOptimizer, ruleWindow, 0, "Tools", "Run &Optimizer",
+                "Invoke the Kelbor Optimizer (analog optimization)"}
+        .runs(boardbody::runOptimizer),
+    viewCommand{cmd::toolsUseOptimizedParams, ruleOptimizedParams, 0, "Tools", "&Use Optimized Params",
+                "Control use of optimized vs. initial parameters"}
+        .runs(boardbody::useOptimizedParams),
+    viewCommand{cmd::toolsRunXactstep, ruleWindow, 0, "Tools", "Run &XACTstep", "Xilinx setup."}.runs(
+        boardbody::runXactstep),
+    viewCommand{cmd::toolsCreateAllXnf, ruleWindow, 0, "Tools", "Create &All XNF", "Generate the .xnf file(s)."}.runs(
+        boardbody::createAllXnf),
+    viewCommand{cmd::toolsFindXilinxNet, ruleWindow, 0, "Tools", "&Find Xilinx Net...",
+                "Find and highlight the specified Xilinx net."}
+        .runs(boardbody::findXilinxNet),
+    viewCommand{cmd::toolsFpgaSettings, ruleNone, U, "Tools", "FP&GA Settings...", "Sets the FPGA simulation settings"}
+        .runs(boardbody::fpgaSettings),
+    viewCommand{cmd::toolsCreateLvsNetlist, ruleNone, U, "Tools", "Create L&VS Netlist", "Create LVS netlist"}.runs(
+        designbody::createLvsNetlist),
     // Markers
-    {cmd::markersMarkVoltageLevel, ruleWindow, R, "Markers", "Mark &Voltage/Level\tCtrl+M",
-     "Place voltage/digital level marker(s).\nVoltage/Level Marker"},
-    {cmd::markersMarkVoltageDifferential, ruleWindow, R, "Markers", "Mark Voltage &Differential",
-     "Place voltage differential marker(s)"},
-    {cmd::markersMarkCurrentIntoPin, ruleWindow, R, "Markers", "Mark &Current into Pin",
-     "Place marker(s) showing current into a pin.\nCurrent Marker"},
-    {cmd::markersMarkAdvanced, ruleWindow, RA, "Markers", "Mark &Advanced...",
-     "Place marker(s) for advanced functions"},
-    {cmd::markersClearAll, ruleWindow, 0, "Markers", "C&lear All",
-     "Delete all markers on all pages of current schematic"},
-    {cmd::markersShowAll, ruleWindow, 0, "Markers", "&Show All",
-     "Display traces in Ostle for all markers in the schematic/subdraftworks"},
-    {cmd::markersShowSelected, ruleWindow, R, "Markers", "S&how Selected",
-     "Display trace in Ostle for all selected markers"},
+    viewCommand{cmd::markersMarkVoltageLevel, ruleWindow, R, "Markers", "Mark &Voltage/Level\tCtrl+M",
+                "Place voltage/digital level marker(s).\nVoltage/Level Marker"}
+        .onBar(barSimulation, 5, "voltage-marker")
+        .runs(repeatBody<markerPlace, 0>),
+    viewCommand{cmd::markersMarkVoltageDifferential, ruleWindow, R, "Markers", "Mark Voltage &Differential",
+                "Place voltage differential marker(s)"}
+        .runs(repeatBody<markerPlace, 1>),
+    viewCommand{cmd::markersMarkCurrentIntoPin, ruleWindow, R, "Markers", "Mark &Current into Pin",
+                "Place marker(s) showing current into a pin.\nCurrent Marker"}
+        .onBar(barSimulation, 6, "current-marker")
+        .runs(repeatBody<markerPlace, 2>),
+    viewCommand{cmd::markersMarkAdvanced, ruleWindow, RA, "Markers", "Mark &Advanced...",
+                "Place marker(s) for advanced functions"}
+        .runs(repeatBody<markerAdvanced>),
+    viewCommand{cmd::markersClearAll, ruleWindow, 0, "Markers", "C&lear All",
+                "Delete all markers on all pages of current schematic"}
+        .runs(stateBody<markerClearAll>),
+    viewCommand{cmd::markersShowAll, ruleWindow, 0, "Markers", "&Show All",
+                "Display traces in Ostle for all markers in the schematic/subdraftworks"}
+        .runs(stateBody<markerShowAll>),
+    viewCommand{cmd::markersShowSelected, ruleWindow, R, "Markers", "S&how Selected",
+                "Display trace in Ostle for all selected markers"}
+        .runs(stateBody<markerShowSelected>),
     // Window, toolbar-only and menu-less commands
     {cmd::windowNew, ruleNone, U | N, "Window", "&New", "Open another window for the active schematic\nNew Window"},
-    {cmd::editSymbolBar, ruleWindow, 0, nullptr, nullptr, "Invoke the Symbol Editor\nEdit Symbol"},
-    {cmd::printBar, ruleWindow, 0, nullptr, nullptr, "Prints the active schematic\nPrint"},
-    {cmd::zoomInCentre, ruleWindow, R | K, nullptr, nullptr, "Zooms in about center of schematic\nZoom In"},
-    {cmd::zoomOutCentre, ruleWindow, R | K, nullptr, nullptr, "Zoom out about center of schematic\n Zoom Out"},
+    viewCommand{cmd::editSymbolBar, ruleWindow, 0, nullptr, nullptr, "Invoke the Symbol Editor\nEdit Symbol"}
+        .onBar(barDrawing, 8, "symbol")
+        .runs(stateBody<fileEditSymbol>),
+    viewCommand{cmd::printBar, ruleWindow, 0, nullptr, nullptr, "Prints the active schematic\nPrint"}
+        .onBar(barStandard, 11, "print")
+        .runs(filebody::printCurrent),
+    viewCommand{cmd::zoomInCentre, ruleWindow, R | K, nullptr, nullptr, "Zooms in about center of schematic\nZoom In"}
+        .onBar(barStandard, 13, "zoom-in")
+        .runs(repeatBody<viewZoomInOut, 1, 1>),
+    viewCommand{cmd::zoomOutCentre, ruleWindow, R | K, nullptr, nullptr,
+                "Zoom out about center of schematic\n Zoom Out"}
+        .onBar(barStandard, 14, "zoom-out")
+        .runs(repeatBody<viewZoomInOut, 0, 1>),
     {cmd::optionsDisplayAndPrint, ruleWindow, 0, nullptr, nullptr, "Control display and print of text or components",
      kNotYet},
-    {cmd::update, ruleNone, U, nullptr, nullptr, "Update the container to show any changes\nUpdate"},
-    {cmd::nothing, ruleNone, U, nullptr, nullptr, nullptr},
-    {cmd::fileClose, ruleNone, U | N, nullptr, nullptr, nullptr},
+    viewCommand{cmd::update, ruleNone, U, nullptr, nullptr, "Update the container to show any changes\nUpdate"}.runs(
+        doesNothing),
+    viewCommand{cmd::nothing, ruleNone, U, nullptr, nullptr, nullptr}.alsoKeys("Ctrl+F12").runs(doesNothing),
+    viewCommand{cmd::fileClose, ruleNone, U | N, nullptr, nullptr, nullptr}.runs(designbody::close),
     {cmd::fileCloseAll, ruleNone, U | N, nullptr, nullptr, nullptr, kNotYet},
 };
 
@@ -433,10 +629,78 @@ const viewCommand* viewCommandTable(int* count) {
 }
 
 const viewCommand* findViewCommand(UINT id) {
-    for (const viewCommand& c : kCommands) {
-        if (c.id == id) return &c;
+    return findInTable(kCommands, static_cast<int>(sizeof kCommands / sizeof kCommands[0]), id);
+}
+
+const viewCommand* findInTable(const viewCommand* table, int count, UINT id) {
+    for (int i = 0; i < count; ++i) {
+        if (table[i].id == id) return &table[i];
     }
     return nullptr;
+}
+
+bool keyOfText(const std::string& text, BYTE* flags, WORD* vk) {
+    std::string rest = text;
+    *flags = FVIRTKEY;
+    for (const auto& [prefix, flag] :
+         {std::pair<std::string, BYTE>{"Ctrl+", FCONTROL}, {"Shift+", FSHIFT}, {"Alt+", FALT}}) {
+        if (rest.rfind(prefix, 0) == 0) {
+            *flags |= flag;
+            rest = rest.substr(prefix.size());
+        }
+    }
+    if (rest.size() == 1 && std::isalnum(static_cast<unsigned char>(rest[0]))) {
+        *vk = static_cast<WORD>(std::toupper(static_cast<unsigned char>(rest[0])));
+        return true;
+    }
+    if (rest.size() >= 2 && rest[0] == 'F' && std::isdigit(static_cast<unsigned char>(rest[1]))) {
+        const int n = std::atoi(rest.c_str() + 1);
+        if (n < 1 || n > 24) return false;
+        *vk = static_cast<WORD>(VK_F1 + static_cast<UINT>(n) - 1);
+        return true;
+    }
+    const std::pair<const char*, UINT> named[] = {{"DEL", VK_DELETE}, {"Del", VK_DELETE}, {"Space", VK_SPACE},
+                                                  {"Esc", VK_ESCAPE}, {"Ins", VK_INSERT}, {"Up", VK_UP},
+                                                  {"Down", VK_DOWN},  {"Back", VK_BACK}};
+    for (const auto& [name, code] : named) {
+        if (rest == name) {
+            *vk = static_cast<WORD>(code);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<ACCEL> acceleratorsOf(const viewCommand* table, int count) {
+    std::vector<ACCEL> keys;
+    auto add = [&keys](const std::string& text, UINT id) {
+        BYTE flags = 0;
+        WORD vk = 0;
+        if (keyOfText(text, &flags, &vk)) keys.push_back(ACCEL{flags, vk, static_cast<WORD>(id)});
+    };
+    for (int i = 0; i < count; ++i) {
+        const viewCommand& c = table[i];
+        const std::string text = c.text ? c.text : "";
+        if (const std::size_t tab = text.find('\t'); tab != std::string::npos) add(text.substr(tab + 1), c.id);
+        const std::string more = c.keys ? c.keys : "";
+        for (std::size_t from = 0; from < more.size();) {
+            const std::size_t comma = more.find(", ", from);
+            add(more.substr(from, comma == std::string::npos ? std::string::npos : comma - from), c.id);
+            from = comma == std::string::npos ? more.size() : comma + 2;
+        }
+    }
+    return keys;
+}
+
+void placeOnBar(const viewCommand* table, int count, int bar, std::vector<UINT>& slots) {
+    for (int i = 0; i < count; ++i) {
+        for (const barPlace& place : table[i].bars) {
+            if (place.bar != bar || place.slot < 0) continue;
+            const std::size_t slot = static_cast<std::size_t>(place.slot);
+            if (slots.size() <= slot) slots.resize(slot + 1, 0);
+            slots[slot] = table[i].id;
+        }
+    }
 }
 
 commandLook applyUpdateRule(int rule, const viewFacts& f) {

@@ -79,6 +79,8 @@ struct expander {
         if (it == held.end() || it->second.toEnd) return;
         heldDesign h = std::move(it->second);
         held.erase(it);
+        // The records kept of its pages point into them.
+        ctx.recordPrototypes.erase(h.design->fileName());
         source->releaseDesign(h.design);
         for (const std::string& f : h.followers) letGo(f);
     }
@@ -100,6 +102,7 @@ struct expander {
         for (auto& [file, h] : held)
             if (!(closing && h.toEnd)) source->releaseDesign(h.design);
         held.clear();
+        ctx.recordPrototypes.clear();
     }
 
     void note(int number, const std::string& text, const nlPartRec& at) {

@@ -12,6 +12,7 @@
 
 #include "editor/foundation/timestamp.h"
 #include "editor/netlist/aliasclient.h"
+#include "editor/netlist/earlylines.h"
 #include "editor/netlist/libraryline.h"
 #include "editor/netlist/netlistdesign.h"
 #include "editor/netlist/netlistreporter.h"
@@ -294,29 +295,49 @@ bool writePartLines(netlistRunData& run, const netlistTool& t, runExpressionScop
     };
     bool xilinxPresent = false;
     static std::string templateName = "template";
-    const std::size_t count = ctx.parts.records.size();
+    const earlyPartLines* early = ctx.early.get();
+    const std::size_t count = ctx.parts.records.size() + (early ? early->lines().size() : 0);
     std::string expanded, line, aliasText, device, aliasName;
     std::vector<std::string> pins, nodes;
     bool optimizerDone = false;
-    for (std::size_t i = 0; i < count && status != msgNetlistAborted; ++i) {
-        const nlPartRec& rec = *ctx.parts.records[i];
+    std::size_t i = 0;
+    // Every part in the run's order: the cancel is asked and the net views let go of as before.
+    auto nextPart = [&]() {
+        if (status == msgNetlistAborted) return false;
         scope.releaseNetViews();
-        if ((i & 255) == 0 && run.shell.cancelled(static_cast<int>(100 * i / count))) {
-            status = msgNetlistAborted;
-            break;
+        if ((i & 255) == 0 && run.shell.cancelled(static_cast<int>(100 * i / count))) status = msgNetlistAborted;
+        ++i;
+        return status != msgNetlistAborted;
+    };
+    auto writeEarly = [&](const earlyPartLine& l) {
+        if (!nextPart()) return;
+        // As the record's own template attribute would have been chosen.
+        templateName = early->templateName();
+        line.clear();
+        aliasText.clear();
+        const int st = early->fill(l, ctx.nets, scope.views(), &scope, line, aliasText);
+        if (st) {
+            keep(st > 0 ? st : msgErc);
+            return;
         }
+        if (isCommandText(line)) out.cir.put(line + "\n");
+        else out.net.putWrapped(line);
+        if (!aliasText.empty()) alias.addText(aliasText.c_str());
+    };
+    auto writeRecord = [&](const nlPartRec& rec) {
+        if (!nextPart()) return;
         chooseTemplateAttribute(t.templateAttributes, rec, templateName);
         const bool primitive = (rec.flags & recLeaf) != 0;
         const bool xilinx = (rec.flags & recFpga) != 0;
         const std::string* tmpl = rec.findAttr(templateName);
         if (xilinx && !primitive) xilinxPresent = true;
         if (primitive && !xilinx) {
-            if (rec.flags & recLogic) continue;  // the programmable-logic writer's business
+            if (rec.flags & recLogic) return;  // the programmable-logic writer's business
             const std::string* model = rec.findAttr("MODEL");
             if (model && plat::equalNoCase(*model, "*NOMODEL*")) {
                 reportTemplateMessage(rec, msgNoSimulationModel,
                                       formatPart("Part '%s' does not have a simulation model", partName(rec)));
-                continue;
+                return;
             }
             if (tmpl) {
                 expanded.clear();
@@ -328,12 +349,12 @@ bool writePartLines(netlistRunData& run, const netlistTool& t, runExpressionScop
                 nodes.clear();
                 int st = expandTemplate(rec, *tmpl, expanded, 4096, nullptr, false);
                 keep(st);
-                if (st) continue;
+                if (st) return;
                 st = substitutePins(rec, expanded, line, aliasText, &scope,
                                     templateOutputs{&device, &aliasName, &pins, &nodes});
                 if (st) {
                     keep(st > 0 ? st : msgErc);
-                    continue;
+                    return;
                 }
                 if (isCommandText(line)) {
                     out.cir.put(line + "\n");
@@ -342,7 +363,7 @@ bool writePartLines(netlistRunData& run, const netlistTool& t, runExpressionScop
                 }
                 // The store reads the part's entries a line at a time and passes over empty lines.
                 if (!aliasText.empty()) alias.addText(aliasText.c_str());
-                continue;
+                return;
             }
             if (plat::equalNoCase(rec.pairValue("PART"), "OPTPARAM")) {
                 // The optimizer block: the first such part's ".param" lines go into the ".par" file,
@@ -351,12 +372,12 @@ bool writePartLines(netlistRunData& run, const netlistTool& t, runExpressionScop
                 if (optimizerDone) {
                     reportTemplateMessage(rec, msgOptimizerRepeated,
                                           "OPTPARAM symbol already found.  Ignoring this OPTPARAM symbol");
-                    continue;
+                    return;
                 }
                 if (!design.isTop()) {
                     reportTemplateMessage(rec, msgOptimizerNotTop,
                                           "OPTPARAM symbol must be in top schematic.  Ignoring this OPTARAM symbol");
-                    continue;
+                    return;
                 }
                 optimizerDone = true;
                 const std::string par = designFileWithExtension(design, ".par");
@@ -364,14 +385,14 @@ bool writePartLines(netlistRunData& run, const netlistTool& t, runExpressionScop
                 if (out.par.open(par)) {
                     theNetlistReporter().reportText(msgCannotOpenFile, par.c_str());
                     keep(msgCannotOpenFile);
-                    continue;
+                    return;
                 }
                 out.par.put("* Optimizer Parameters *\n\n" + paramLines(optimizerParamsOf(rec), false));
                 out.cir.put(libraryLineText(".INC \"" + par + "\"\n"));
                 run.addIncludeFile(par);
-                continue;
+                return;
             }
-            if (model && plat::equalNoCase(*model, "*IGNORE*")) continue;
+            if (model && plat::equalNoCase(*model, "*IGNORE*")) return;
             if (model)
                 reportTemplateMessage(
                     rec, msgModelNoTemplate,
@@ -382,7 +403,8 @@ bool writePartLines(netlistRunData& run, const netlistTool& t, runExpressionScop
                     rec, msgTemplateUndefined,
                     formatPart("Part '%s' not included in simulation. Template attribute is undefined.", partName(rec)));
         }
-    }
+    };
+    eachInRunOrder(ctx.parts, early, writeRecord, writeEarly);
     return xilinxPresent;
 }
 

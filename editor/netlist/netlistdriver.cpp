@@ -8,6 +8,7 @@
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/timestamp.h"
 #include "editor/netlist/blockexpand.h"
+#include "editor/netlist/earlylines.h"
 #include "editor/netlist/flatnetlist.h"
 #include "editor/netlist/hiernetlist.h"
 #include "editor/netlist/netlistdesign.h"
@@ -62,6 +63,8 @@ int runNetlister(const netlistTool& tool, netlistDesign& design, netlistShell& s
     connCtx& ctx = given ? *given : *own;
     ctx.toolType = tool.type;
     ctx.pageRules = options.pageRules;
+    ctx.checkedPages.clear();
+    ctx.recordPrototypes.clear();
     ctx.reportUnmodelled = isSimulatorType(tool.type);
     ctx.logicExtension = cfg_DSLEXT.value;  // blocks implemented by digital procedure files
     ctx.progress = [&shell](int percent) { return shell.cancelled(percent); };
@@ -86,6 +89,13 @@ int runNetlister(const netlistTool& tool, netlistDesign& design, netlistShell& s
     // at a time. The hierarchical writer reads each design's pages again for their markers, and
     // the packager's records go back into the document: those runs keep their pages.
     ctx.releaseWalkedPages = !options.hierOutput && tool.type != toolPackager;
+    // The flat simulator writer takes the lines of parts made as their pages are done, so that a
+    // large design's records are not all held until it writes (earlylines.h). Other writers read
+    // the records.
+    ctx.early.reset();
+    if (options.write && !options.hierOutput && !options.writerFactory && ctx.parts.records.empty() &&
+        (tool.type == toolSimulator || tool.type == toolDigitalSimulator))
+        ctx.early = std::make_unique<earlyPartLines>(tool.templateAttributes, tool.type);
     int status = buildConnectivity(ctx, design, nullptr);
     if (status != msgNetlistAborted && options.expandHierarchy) {
         // A caller that gives no source of block schematics has them opened as the design opens
@@ -94,8 +104,9 @@ int runNetlister(const netlistTool& tool, netlistDesign& design, netlistShell& s
         status = mergeStatus(status, expandBlocks(ctx, design, blocks, ctx.releaseWalkedPages));
     }
     if (status != msgNetlistAborted) {
-        status = mergeStatus(status, joinPortPinNames(ctx.nets, ctx.parts, ctx.globalPorts));
-        status = mergeStatus(status, markPowerAndLogicNets(ctx.nets, ctx.parts, ctx.globalPorts, false));
+        status = mergeStatus(status, joinPortPinNames(ctx.nets, ctx.parts, ctx.globalPorts, ctx.early.get()));
+        status =
+            mergeStatus(status, markPowerAndLogicNets(ctx.nets, ctx.parts, ctx.globalPorts, false, ctx.early.get()));
         namingState names;
         const bool layout = tool.type == toolLayoutXref || tool.type == toolLayout;
         const std::string tmpl =

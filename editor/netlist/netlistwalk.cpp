@@ -264,6 +264,9 @@ private:
     void connectPorts(int& status);
     int afterPins(nlPartRecList& pageParts, std::size_t from);
     void donePage(int pageNumber, nlPartRecList& pageParts, std::size_t firstGlobal, std::size_t firstDesign);
+    int pageRecords(page* pg, int number, const partRecordRun& pr, nlPartRecList& pageParts);
+    // The page's records whose lines can be made now become early lines; the others stay.
+    void keepEarlyLines(nlPartRecList& pageParts);
 
     connCtx& ctx_;
     netlistDesign& design_;
@@ -285,6 +288,17 @@ bool designWalk::plainWireWithoutNet(schitem* item, itemKind kind) const {
     if (kind != itemKind::wire) return false;
     const walkItem* known = items_.find(item);
     return !known || !known->wire;
+}
+
+void designWalk::keepEarlyLines(nlPartRecList& pageParts) {
+    std::vector<std::unique_ptr<nlPartRec>> kept;
+    kept.reserve(pageParts.records.size());
+    for (auto& r : pageParts.records) {
+        if (ctx_.early->take(*r, ctx_.nets)) continue;  // the record goes with the page's list
+        ctx_.early->placeBefore(r.get());
+        kept.push_back(std::move(r));
+    }
+    pageParts.records = std::move(kept);
 }
 
 itemKind designWalk::kindOf(schitem* item) {
@@ -555,6 +569,43 @@ void designWalk::connectPorts(int& status) {
     }
 }
 
+// The records of a page of a block instance are copies of those the block's first instance made
+// of it (see pageRecordPrototypes), when that page made them cleanly: a flattened hierarchy of many
+// copies of one block makes each part's record once. The copies take their nodes in the order the
+// records would have, so the nets and their order are the same.
+int designWalk::pageRecords(page* pg, int number, const partRecordRun& pr, nlPartRecList& pageParts) {
+    pageRecordPrototypes* kept = nullptr;
+    if (pinNetMap_ && ctx_.toolType != 0) {
+        kept = &ctx_.recordPrototypes[design_.fileName()][number];
+        if (kept->source == pg) {
+            const sharedRecordText path = pr.texts.text(pr.pathText);
+            const sharedRecordText key = pr.texts.text(pr.instanceText);
+            pageParts.records.reserve(kept->records.size());
+            for (const auto& proto : kept->records) pageParts.add(proto->copyForInstance(pr.nets, path, key));
+            // A later page's part of the same reference is reported in this instance as well.
+            if (number < design_.pageCount())
+                for (const auto& r : pageParts.records)
+                    if (const std::string* ref = r->findAttr("refdes")) ctx_.references.insert(upperText(*ref));
+            return 0;
+        }
+    }
+    const int status = pageParts.addPage(pg, number, pr, ctx_.references, nullptr);
+    if (!kept) return status;
+    kept->source = nullptr;
+    kept->records.clear();
+    // A part without a record (a no-connect symbol, a part left out) still took nodes: such a
+    // page is made afresh every time.
+    std::size_t parts = 0;
+    typedItemIter<part> it(&pg->parts);
+    for (part* p = it.first(); p; p = it.next()) ++parts;
+    if (status || parts != pageParts.records.size()) return status;
+    const sharedRecordText none;
+    kept->records.reserve(parts);
+    for (const auto& r : pageParts.records) kept->records.push_back(r->copyForInstance(nullptr, none, none));
+    kept->source = pg;
+    return status;
+}
+
 int designWalk::run() {
     int status = 0;
     net* sentinel = ctx_.nets.at(ctx_.nets.addSentinel());
@@ -607,7 +658,9 @@ int designWalk::run() {
         // The page's own connection rules (buses, ports, parts, wires) report their findings as
         // they go; their warnings are the run's warnings, their errors its errors.
         if (ctx_.pageRules) {
-            const unsigned checked = pg->runConnectionChecks();
+            auto [done, first] = ctx_.checkedPages.try_emplace(design_.fileName() + '\n' + std::to_string(number), 0u);
+            if (first) done->second = pg->runConnectionChecks();
+            const unsigned checked = done->second;
             status =
                 mergeStatus(status, checked == msgPageCheckWarnings ? msgNetlistWarnings : static_cast<int>(checked));
         }
@@ -616,7 +669,7 @@ int designWalk::run() {
         nlPartRecList pageParts;
         const std::size_t firstGlobal = ctx_.globalPorts.size();
         const std::size_t firstDesign = ctx_.designPorts.size();
-        status = mergeStatus(status, pageParts.addPage(pg, number, pr, ctx_.references, nullptr));
+        status = mergeStatus(status, pageRecords(pg, number, pr, pageParts));
         indexPage(pg);
         // A part is found by its first record (a part may give more than one).
         for (auto& r : pageParts.records) {
@@ -642,6 +695,7 @@ int designWalk::run() {
         if (st == msgNetlistAborted) return st;
         status = mergeStatus(status, st);
         donePage(number, pageParts, firstGlobal, firstDesign);
+        if (ctx_.early && !pinNetMap_ && pathText_.empty()) keepEarlyLines(pageParts);
         designParts_.append(pageParts);
     }
     connectPorts(status);
@@ -659,8 +713,10 @@ int designWalk::run() {
     if (viaLabel_) status = mergeStatus(status, mergeNetsByLabel(ctx_, start, viaLocal_));
     ctx_.nets.purgeDead(start);
     status = mergeStatus(status, checkSharedSignalNames(ctx_, start, design_));
+    // The early lines are the top design's (see keepEarlyLines).
+    const earlyPartLines* early = ctx_.early && !pinNetMap_ && pathText_.empty() ? ctx_.early.get() : nullptr;
     status = mergeStatus(status, designParts_.checkFloatingPins(ctx_.toolType, ctx_.unconnectedPins, viaLabel_,
-                                                                ctx_.nets, &ctx_.unmodelled));
+                                                                ctx_.nets, &ctx_.unmodelled, early));
     ctx_.parts.append(designParts_);
     return status;
 }
@@ -690,16 +746,33 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
         for (std::size_t i = 0; i < name.size(); ++i) keys[at + i] = upper[static_cast<unsigned char>(name[i])];
         ends.push_back(keys.size());
     };
-    // The first net the pass visits may be one that keeps its many names indexed (the ground net
-    // of a flattened hierarchy carries a name from every block instance before this one): its
-    // names are not put in the table but looked up in its index. That is the same: the table is
-    // empty when it is visited, so its names would all have been new there and pointed at it, and
-    // a name it takes later comes from a net this pass visits, whose own names the table then
-    // holds. For the same reason its later visits (the nets of this design it absorbed) meet
-    // nothing new and are skipped: every one of its names is the table's or its own.
+    // A net that keeps its many names indexed (the ground net of a flattened hierarchy carries a
+    // name from every block instance walked before this one) is not put in the table name by name:
+    // its names are looked up in its index instead, so that a block instance's pass costs its own
+    // names, not the ground net's. The first such net of an earlier design the pass visits is met
+    // that way when none of the texts already in the table (a few nets of the designs above, all
+    // made before it) is one of its names, as a visit of its names would then have put each in the
+    // table pointing at it:
+    // - a text put in the table later that is one of its names joins it, as the entry its visit
+    //   would have made would have joined it (the nets visited after it were made after it, so it
+    //   absorbs them; should a net carrying names of both join it to an earlier one, that net's
+    //   index holds its names);
+    // - its later visits (it absorbed nets of this design) meet nothing new: each of its names is
+    //   either the table's or its own.
+    // Otherwise (or when the table holds more texts than it has names) it is visited as any net.
     net* indexed = nullptr;
+    auto useIndex = [&](net* n) {
+        const auto* keysOf = n->globalKeys();
+        if (!keysOf || indexed || n->order >= designStart || seen.size() > n->globalNames.size()) return false;
+        bool met = false;
+        seen.forEach([&](std::string_view key, net*&) { met = met || keysOf->count(std::string(key)) != 0; });
+        if (met) return false;
+        indexed = n;
+        return true;
+    };
     auto visit = [&](net* n) {
         if (n == indexed) return;
+        if (useIndex(n)) return;
         keys.clear();
         ends.clear();
         for (const std::string& name : n->globalNames) addKey(name);
@@ -713,9 +786,12 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
             const std::string_view key = std::string_view(keys).substr(from, end - from);
             net*& first = seen.insert(key, added);
             from = end;
-            if (added && indexed && indexed->globalKeys()->count(std::string(key))) {
-                first = nets.join(indexed, n);
-                continue;
+            if (added && indexed) {
+                const net* holder = nets.find(indexed);
+                if (holder->globalKeys() && holder->globalKeys()->count(std::string(key))) {
+                    first = nets.join(indexed, n);
+                    continue;
+                }
             }
             first = added ? n : nets.join(first, n);
         }
@@ -723,17 +799,13 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
     // Earlier designs' nets that absorbed something since the last pass (found through the list of
     // marked nets, not a scan over every earlier net), then this design's.
     const std::vector<net*> changed = nets.takeChangedBefore(designStart);
-    for (net* n : changed) {
-        if (!n->live() || !(n->flags & netChanged)) continue;
-        if (n->globalKeys()) indexed = n;
-        break;
-    }
     {
         // The table is made as large as the names to come at once (a guess: a join may add names
-        // to a net before its visit) rather than doubled again and again.
+        // to a net before its visit) rather than doubled again and again. A net keeping its names
+        // indexed will most likely not put them in it.
         std::size_t names = 0;
         for (const net* n : changed)
-            if (n != indexed) names += n->globalNames.size();
+            if (!n->globalKeys()) names += n->globalNames.size();
         const std::vector<net*>& ahead = nets.all();
         for (std::size_t i = std::min(designStart, ahead.size()); i < ahead.size(); ++i)
             names += ahead[i]->globalNames.size() + (localLabels ? 0 : ahead[i]->localNames.size());
@@ -911,11 +983,21 @@ int checkBlockPorts(const nlPartRec& block, const std::vector<std::unique_ptr<nl
     return result;
 }
 
-runExpressionScope::runExpressionScope(connCtx& ctx) : views_(std::make_shared<templateNetViews>()), nets_(ctx.nets) {
-    for (auto& r : ctx.parts.records) {
-        r->refreshTemplateView(ctx.nets, views_);
-        records_.push_back(r.get());
+runExpressionScope::runExpressionScope(connCtx& ctx)
+    : ctx_(ctx), views_(std::make_shared<templateNetViews>()), nets_(ctx.nets) {
+    for (auto& r : ctx.parts.records) r->refreshTemplateView(ctx.nets, views_);
+}
+
+const std::vector<const expansionContext*>& runExpressionScope::records() const {
+    if (!recordsListed_) {
+        // Only an expression naming a device asks: the parts written early are viewed then.
+        recordsListed_ = true;
+        const earlyPartLines* early = ctx_.early.get();
+        eachInRunOrder(
+            ctx_.parts, early, [this](const nlPartRec& r) { records_.push_back(&r); },
+            [this, early](const earlyPartLine& l) { records_.push_back(&earlyViews_.emplace_back(*early, l)); });
     }
+    return records_;
 }
 
 const templateNet* runExpressionScope::findNetByJoinedName(const std::string& path, const std::string& name) const {

@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "editor/netlist/earlylines.h"
 #include "editor/netlist/nets.h"
 #include "editor/netlist/partrecords.h"
 #include "editor/netlist/templatepins.h"
@@ -80,6 +81,14 @@ struct sharedNameReport {
     std::string findCommand;
 };
 
+// The records the first walked instance of a block made of one page of its design, before its
+// walk: the block's further instances copy them instead of making them from the page again. Kept
+// only for a page that gave every part a record and no message.
+struct pageRecordPrototypes {
+    const page* source = nullptr;  // the page they were made of; null: none kept
+    std::vector<std::unique_ptr<nlPartRec>> records;
+};
+
 // The context of one run.
 struct connCtx {
     int toolType = 0;
@@ -108,9 +117,18 @@ struct connCtx {
     // Set when a walked page holds simulation view points: the simulator netlist then asks for
     // the bias point they show.
     bool viewPoints = false;
+    // Set by a flat simulator run that writes its netlist: the top design's parts whose lines can be
+    // made when their page is done go there instead of staying records (earlylines.h).
+    std::unique_ptr<earlyPartLines> early;
     // Whether each walked page's connection rules (page::runConnectionChecks) run: every netlist
     // run and the rule check set it (netlistRunOptions::pageRules); a bare walk leaves it off.
     bool pageRules = false;
+    // The outcome of each page's connection rules, by design file and page number: a block used
+    // many times has its pages checked (and their findings reported) once a run.
+    std::unordered_map<std::string, unsigned> checkedPages;
+    // Block designs' record prototypes: by design file, then page number. A design's go when the
+    // run lets the design go (its pages may go with it).
+    std::unordered_map<std::string, std::unordered_map<int, pageRecordPrototypes>> recordPrototypes;
 };
 
 // Walks every page of the design into the context's nets and records. `pinNetMap` (block pin name,
@@ -148,13 +166,18 @@ class runExpressionScope : public expressionScope {
 public:
     explicit runExpressionScope(connCtx& ctx);
     const templateNet* findNetByJoinedName(const std::string& path, const std::string& name) const override;
-    const std::vector<const expansionContext*>& records() const override { return records_; }
+    const std::vector<const expansionContext*>& records() const override;
+    templateNetViews& views() { return *views_; }
     // Lets go of the net views the stages asked for while writing a part (see
     // templateNetViews::release); a writer calls it between parts.
     void releaseNetViews() { views_->release(); }
 
 private:
-    std::vector<const expansionContext*> records_;
+    // The records and the early lines' parts in the run's order, listed at the first asking.
+    mutable std::vector<const expansionContext*> records_;
+    mutable bool recordsListed_ = false;
+    mutable std::deque<earlyPartView> earlyViews_;
+    const connCtx& ctx_;
     // The same views the records' pins are shown through: one view of a net at a time.
     std::shared_ptr<templateNetViews> views_;
     const netList& nets_;

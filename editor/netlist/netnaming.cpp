@@ -7,6 +7,7 @@
 #include "editor/foundation/nameutil.h"
 #include "editor/model/symitems.h"
 #include "editor/netlist/aliasclient.h"
+#include "editor/netlist/earlylines.h"
 #include "editor/netlist/netlistreporter.h"
 #include "editor/netlist/netlistwalk.h"
 #include "editor/netlist/partrecords.h"
@@ -298,21 +299,31 @@ int nameNets(netList& nets, const std::string& tmpl, namingState& state, bool la
 }
 
 int joinPortPinNames(netList& nets, const nlPartRecList& parts,
-                     const std::vector<std::unique_ptr<nlPortRec>>& globalPorts) {
+                     const std::vector<std::unique_ptr<nlPortRec>>& globalPorts, const earlyPartLines* early) {
     // Most designs have no port named after a part pin: then no index of every pin is made.
     bool anyPinName = false;
     for (const auto& p : globalPorts)
         anyPinName = anyPinName || (!p->members.empty() && p->members[0].name.find(':') != std::string::npos);
     if (!anyPinName) return 0;
     // Index the part pins by "REF:PIN" once, so each port is one lookup.
-    std::unordered_map<std::string, const pinRec*> pins;
-    for (const auto& r : parts.records) {
-        const std::string ref = r->pairValue("REFDES");
-        if (ref.empty()) continue;
-        for (const pinGroup& g : r->pins) {
-            for (const pinRec& m : g.members) pins.emplace(upperText(ref + ":" + m.name), &m);
-        }
-    }
+    std::unordered_map<std::string, netConn*> pins;
+    eachInRunOrder(
+        parts, early,
+        [&pins](const nlPartRec& r) {
+            const std::string ref = r.pairValue("REFDES");
+            if (ref.empty()) return;
+            for (const pinGroup& g : r.pins) {
+                for (const pinRec& m : g.members) pins.emplace(upperText(ref + ":" + m.name), m.conn);
+            }
+        },
+        [&pins, early](const earlyPartLine& l) {
+            const std::string ref = l.refdes();
+            if (ref.empty()) return;
+            for (std::size_t i = 0; i < l.memberCount; ++i) {
+                const earlyMember& m = early->member(l, i);
+                pins.emplace(upperText(ref + ":" + m.name), m.conn);
+            }
+        });
     for (const auto& p : globalPorts) {
         if (p->members.empty()) continue;
         const std::string& name = p->members[0].name;
@@ -320,13 +331,14 @@ int joinPortPinNames(netList& nets, const nlPartRecList& parts,
         if (colon == std::string::npos) continue;
         auto it = pins.find(upperText(name));
         if (it == pins.end()) continue;
-        nets.merge(nets.netOf(it->second->conn), nets.netOf(p->members[0].conn));
+        nets.merge(nets.netOf(it->second), nets.netOf(p->members[0].conn));
     }
     return 0;
 }
 
 int markPowerAndLogicNets(netList& nets, const nlPartRecList& parts,
-                          const std::vector<std::unique_ptr<nlPortRec>>& globalPorts, bool hierarchicalTop) {
+                          const std::vector<std::unique_ptr<nlPortRec>>& globalPorts, bool hierarchicalTop,
+                          const earlyPartLines* early) {
     for (const auto& rp : parts.records) {
         const nlPartRec& r = *rp;
         for (const pinGroup& g : r.pins) {
@@ -348,6 +360,15 @@ int markPowerAndLogicNets(netList& nets, const nlPartRecList& parts,
                     n->flags |= netAnalog;
                 }
             }
+        }
+    }
+    // An early line is a primitive's (neither logic nor FPGA).
+    for (std::size_t i = 0; early && i < early->lines().size(); ++i) {
+        const earlyPartLine& l = early->lines()[i];
+        if (l.flags & recDigitalSymbol) continue;
+        for (std::size_t k = 0; k < l.memberCount; ++k) {
+            if (early->powerPin(l, k)) continue;
+            if (net* n = nets.netOf(early->member(l, k).conn)) n->flags |= netAnalog;
         }
     }
     int result = 0;

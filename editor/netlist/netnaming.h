@@ -13,6 +13,7 @@
 #include "editor/netlist/textset.h"
 
 class aliasClient;
+class earlyPartLines;
 class nlPartRecList;
 class nlPortRec;
 struct pinRec;
@@ -69,11 +70,13 @@ std::vector<net*> sortedLogicNets(const netList& nets);
 std::string logicSortKey(const net& n);
 
 // Global ports named "<reference>:<pin>" join that part pin's net.
+// The parts of early lines (null: none) count as records in the run's order.
 int joinPortPinNames(netList& nets, const nlPartRecList& parts,
-                     const std::vector<std::unique_ptr<nlPortRec>>& globalPorts);
+                     const std::vector<std::unique_ptr<nlPortRec>>& globalPorts, const earlyPartLines* early = nullptr);
 // The power and programmable-logic flags: 0 or 2402 (2464 reported).
 int markPowerAndLogicNets(netList& nets, const nlPartRecList& parts,
-                          const std::vector<std::unique_ptr<nlPortRec>>& globalPorts, bool hierarchicalTop);
+                          const std::vector<std::unique_ptr<nlPortRec>>& globalPorts, bool hierarchicalTop,
+                          const earlyPartLines* early = nullptr);
 
 bool isMixedNet(const net& n);
 int netErcClass(const net& n);

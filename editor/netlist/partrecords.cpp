@@ -9,6 +9,7 @@
 #include "editor/model/page.h"
 #include "editor/model/pindef.h"
 #include "editor/model/symitems.h"
+#include "editor/netlist/earlylines.h"
 #include "editor/netlist/netlistdesign.h"
 #include "editor/netlist/netlistdriver.h"
 #include "editor/netlist/netlistreporter.h"
@@ -300,6 +301,28 @@ nlPartRec::nlPartRec(const nlPartRec& o)
       implementation(o.implementation),
       path(o.path),
       instanceKeyValue(o.instanceKeyValue) {}
+
+std::unique_ptr<nlPartRec> nlPartRec::copyForInstance(netList* nets, const sharedRecordText& instancePath,
+                                                      const sharedRecordText& instanceKey) const {
+    auto r = std::make_unique<nlPartRec>(*this);
+    r->partItem = partItem;
+    r->path = instancePath;
+    r->instanceKeyValue = instanceKey;
+    r->pins = pins;
+    r->members_ = members_;
+    pinRec* next = r->members_.data();
+    for (std::size_t i = 0; i < r->pins.size(); ++i) {
+        const auto count = static_cast<std::uint32_t>(pins[i].members.size());
+        r->pins[i].members = pinMemberRange(next, count);
+        for (std::uint32_t m = 0; m < count; ++m) {
+            next[m].visited = false;
+            next[m].conn =
+                nets ? nets->attachPending(static_cast<std::int32_t>(partId), static_cast<std::int32_t>(i)) : nullptr;
+        }
+        next += count;
+    }
+    return r;
+}
 
 const std::string* nlPartRec::findAttr(const std::string& name) const {
     for (const nlPair& p : attrs) {
@@ -613,11 +636,10 @@ int nlPartRecList::addPage(::page* pg, int pageNumber, const partRecordRun& run,
 }
 
 int nlPartRecList::checkFloatingPins(int toolType, bool reportSwitch, bool exclusionSwitch, netList& nets,
-                                     std::vector<const pinRec*>* unmodelled) const {
+                                     std::vector<const pinRec*>* unmodelled, const earlyPartLines* early) const {
     int status = 0;
     netlistReporter& rep = theNetlistReporter();
-    for (const auto& rp : records) {
-        const nlPartRec& r = *rp;
+    auto onRecord = [&](const nlPartRec& r) {
         std::string ref = r.pairValue("refdes");
         if (ref.empty()) ref = r.pairValue("PKGREF");
         for (const pinGroup& g : r.pins) {
@@ -651,7 +673,24 @@ int nlPartRecList::checkFloatingPins(int toolType, bool reportSwitch, bool exclu
                 }
             }
         }
-    }
+    };
+    // An early line's pins that could still float were listed when it was made (a simulator run's
+    // parts with a template, floating pins reported as errors).
+    auto onLine = [&](const earlyPartLine& l) {
+        const std::string ref = l.refdes();
+        for (std::size_t i = 0; i < l.checkCount; ++i) {
+            const earlyPinCheck& c = early->check(l, i);
+            const earlyMember& m = early->member(l, c.member);
+            net* n = nets.netOf(m.conn);
+            if (!n || n->connCount != 1) continue;
+            if (exclusionSwitch && n->hasAnyName()) continue;
+            char text[1100];
+            std::snprintf(text, sizeof text, "Floating pin: %s pin %s", ref.c_str(), m.name.c_str());
+            rep.noteTextAt(msgFloatingPin, text, c.x, c.y, l.partId, ref.c_str(), nullptr, 0);
+            if (!status || status == msgNetlistWarnings) status = msgErc;
+        }
+    };
+    eachInRunOrder(*this, early, onRecord, onLine);
     return status;
 }
 

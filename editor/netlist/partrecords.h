@@ -22,6 +22,7 @@
 #include "editor/netlist/textset.h"
 #include "editor/netlist/templateexpand.h"
 
+class earlyPartLines;
 class netlistDesign;
 class netlistPackage;
 class part;
@@ -265,6 +266,12 @@ public:
     nlPartRec& operator=(const nlPartRec&) = delete;
     // Takes the other record's pin groups with the array of their members (it moves whole, so the
     // groups' ranges stay valid); the other is left with none.
+    // The record of the same part in another instance of its design: this record's texts and pin
+    // groups, the instance's path and instance key, each pin member a node of its own (made as
+    // the record's own were, in the same order), nothing visited.
+    std::unique_ptr<nlPartRec> copyForInstance(netList* nets, const sharedRecordText& instancePath,
+                                               const sharedRecordText& instanceKey) const;
+
     void takePins(nlPartRec& other) {
         pins = std::move(other.pins);
         members_ = std::move(other.members_);
@@ -347,8 +354,9 @@ public:
     int addPage(::page* pg, int pageNumber, const partRecordRun& run, textSet& references,
                 nlPartRec* parent);
     // Unconnected and floating pins: 0, 2453 or 2402.
+    // The parts of early lines (null: none) are checked too, in the run's order.
     int checkFloatingPins(int toolType, bool reportSwitch, bool exclusionSwitch, netList& nets,
-                          std::vector<const pinRec*>* unmodelled) const;
+                          std::vector<const pinRec*>* unmodelled, const earlyPartLines* early = nullptr) const;
     // The ".xrf" lines of the leaf records; 0, 2883 or a file error.
     int writeCrossReference(const std::string& fileName) const;
 };

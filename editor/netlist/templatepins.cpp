@@ -261,15 +261,24 @@ bool pinNameOfNet(const expansionContext& part, const templateNet& net, std::str
     return false;
 }
 
-int writeNode(const expansionContext& part, std::string_view memberName, const templateNet* net,
-              const std::string& pinName, std::string& netlist, std::string& alias, bool aliasOpen, bool collect,
-              const templateOutputs& outputs) {
+std::string netNodeText(const templateNet* net) {
     std::string node = net ? templateNetDisplayName(*net) : std::string("???");
     if (net && (net->flags & tmplNetLogicPins) && !templateNetIsMixed(*net) &&
         !(net->flags & (tmplNetHigh | tmplNetLow)))
         node.insert(0, "X$UPL.");
     replaceChar(node, '.', '_');
     dropBrackets(node);
+    return node;
+}
+
+int reportIllegalNetName(const expansionContext& part, const std::string& node) {
+    return reportLineError(part, tmplIllegalNetName, node);
+}
+
+int writeNode(const expansionContext& part, std::string_view memberName, const templateNet* net,
+              const std::string& pinName, std::string& netlist, std::string& alias, bool aliasOpen, bool collect,
+              const templateOutputs& outputs) {
+    std::string node = netNodeText(net);
     int status = hasIllegalNameChar(node.c_str()) ? tmplIllegalNetName : 0;
 
     const bool hidden = !lacksImplicitPin(part, memberName);
@@ -478,8 +487,12 @@ int substitutePins(const expansionContext& part, const std::string& expanded, st
         if (&work != &netlist) netlist = std::move(work);
         return 0;
     }
+    return translateBraceExpressions(part, scope, std::move(work), netlist);
+}
+
+int translateBraceExpressions(const expansionContext& part, const expressionScope* scope, std::string built,
+                              std::string& netlist) {
     // Brace expressions: from the first "{" to the last "}" after it, translated whole.
-    const std::string built = std::move(work);
     netlist.clear();
     std::size_t from = 0;
     for (;;) {

@@ -35,6 +35,16 @@ struct templateOutputs {
 int substitutePins(const expansionContext& part, const std::string& expanded, std::string& netlist,
                    std::string& alias, const expressionScope* scope, const templateOutputs& outputs = {});
 
+// The node text of a net as a line shows it (null: unconnected), before the checks of its
+// characters.
+std::string netNodeText(const templateNet* net);
+// Reports the part's illegal node name as the pin stage does; 2527.
+int reportIllegalNetName(const expansionContext& part, const std::string& node);
+// The brace expressions of a line the pin stage built, translated (the last step of
+// substitutePins): 0, 2407 or -1, the message reported.
+int translateBraceExpressions(const expansionContext& part, const expressionScope* scope, std::string built,
+                              std::string& netlist);
+
 // The number of members of a pin group in `width`: 0, or 2404 when the part has no connected
 // member of that name.
 int pinGroupWidth(const expansionContext& part, const std::string& name, int& width);

@@ -62,6 +62,13 @@ public:
         while (texts > slots / 4 * 3) slots *= 2;
         if (slots != slots_.size()) grow(slots);
     }
+    // Calls fn(text, value) for every text of the table, in no particular order. The table must
+    // not change meanwhile; the values may.
+    template <class Fn>
+    void forEach(Fn&& fn) {
+        for (slot& s : slots_)
+            if (s.length != emptyLength) fn(std::string_view(arena_.data() + s.offset, s.length), s.value);
+    }
     // Every text goes; the storage is given back.
     void clear() {
         std::vector<slot>().swap(slots_);

@@ -9,6 +9,7 @@
 #include "editor/app/draftwell.h"
 #include "editor/app/tests/apptest.h"
 #include "editor/designview/editdesignview.h"
+#include "editor/symbols/window/symbolcommands.h"
 #include "editor/dialogs/dlgresources.h"
 #include "editor/draw/devices/markercolor.h"
 #include "editor/model/attribute.h"
@@ -17,6 +18,7 @@
 #include "editor/window/edstate.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "platform/base/msgloop.h"
+#include "platform/ui/bars.h"
 #include "platform/ui/checklist.h"
 #include "platform/ui/commdlg.h"
 #include "platform/ui/menu.h"
@@ -108,6 +110,64 @@ TEST_F(Frame, FiveBarsAndASymbolWindowSwapsTheBarSetsBack) {
     EXPECT_TRUE(frame->children().empty());
     EXPECT_EQ("10110", visible());
     EXPECT_EQ("", pane(2)) << "no window is left to repeat a command in";
+}
+
+// The bars are made from the rows' places and the frame's own buttons (0 is a gap), and every
+// picture a row names is drawn (an unknown name would show a grey square).
+TEST_F(Frame, TheBarsAreTheRowsPlacesAndEveryPictureIsDrawn) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const std::vector<std::pair<const char*, std::vector<UINT>>> bars = {
+        {"129",
+         {ID_FILE_NEW_SCHEMATIC, ID_FILE_OPEN_SCHEMATIC, cmd::fileSave, 0, cmd::editCut, cmd::editCopy, cmd::editPaste,
+          0, cmd::editUndo, cmd::editRedo, 0, cmd::printBar, 0, cmd::zoomInCentre, cmd::zoomOutCentre, cmd::viewFit,
+          cmd::viewRedraw}},
+        {"135",
+         {cmd::drawWire, cmd::drawBus, cmd::drawBlock, cmd::drawGetNewPart, 0, ID_PART_COMBO, 0, cmd::editAttributes,
+          cmd::editSymbolBar, 0, cmd::analysisSetup, cmd::analysisSimulate}},
+        {"136",
+         {cmd::drawArc, cmd::drawCircle, cmd::drawBox, cmd::drawPolyline, cmd::drawText, cmd::drawTextBox,
+          cmd::drawInsertPicture}},
+        {"137",
+         {cmd::analysisSetup, cmd::analysisSimulate, 0, ID_MARKER_COLOR, 0, cmd::markersMarkVoltageLevel,
+          cmd::markersMarkCurrentIntoPin}},
+        {"134",
+         {symcmd::fileNew,
+          symcmd::fileOpen,
+          symcmd::save,
+          0,
+          symcmd::redraw,
+          symcmd::zoomInCentre,
+          symcmd::zoomOutCentre,
+          cmd::viewArea,
+          symcmd::viewFit,
+          0,
+          symcmd::graphicsArc,
+          symcmd::graphicsBox,
+          symcmd::graphicsCircle,
+          symcmd::graphicsPolyline,
+          symcmd::graphicsPin,
+          symcmd::graphicsText,
+          symcmd::insertPicture,
+          0,
+          symcmd::partAttributes,
+          symcmd::partGet,
+          symcmd::partSymbolWizard}}};
+    for (const auto& [name, ids] : bars) {
+        const ui::ToolBarTemplate* t = ui::findToolBar(name);
+        ASSERT_NE(t, nullptr) << name;
+        EXPECT_EQ(t->ids, ids) << name;
+    }
+    const std::vector<std::uint32_t> unknown = toolBarPictures({"no such picture"});
+    using tableFn = const viewCommand* (*)(int*);
+    for (tableFn tableOf : {tableFn{viewCommandTable}, tableFn{symbolCommandTable}}) {
+        int count = 0;
+        const viewCommand* rows = tableOf(&count);
+        for (int i = 0; i < count; ++i) {
+            if (!rows[i].picture) continue;
+            EXPECT_GE(rows[i].bars[0].bar, 0) << rows[i].id;
+            EXPECT_NE(toolBarPictures({rows[i].picture}), unknown) << rows[i].id << " " << rows[i].picture;
+        }
+    }
 }
 
 TEST_F(Frame, HidingTheSimulationBarAndQuittingStoresItAndTheNextStartKeepsItHidden) {

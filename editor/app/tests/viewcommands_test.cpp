@@ -5,6 +5,7 @@
 #include <cctype>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "editor/app/appids.h"
@@ -166,6 +167,35 @@ TEST(ViewCommands, TableHasEachIdOnceAndEveryRule) {
     EXPECT_EQ(findViewCommand(32768), nullptr);  // Esc has no handler: it only cancels
 }
 
+// A row gives its keys (the one its text shows, then the further ones) and its bar places; a key
+// text that names no key gives none.
+TEST(ViewCommands, RowsGiveTheirKeysAndBarPlaces) {
+    constexpr viewCommand rows[] = {
+        viewCommand{1, 0, 0, "File", "&Save\tCtrl+S", nullptr}.alsoKeys("Shift+Ins, F12").onBar(barStandard, 2, "save"),
+        viewCommand{2, 0, 0, nullptr, nullptr, nullptr}
+            .alsoKeys("Alt+Back")
+            .onBar(barDrawing, 1, "a")
+            .onBar(barStandard, 0, "a"),
+        viewCommand{3, 0, 0, "Edit", "&Odd\tNowhere", nullptr}};
+    const std::vector<ACCEL> keys = acceleratorsOf(rows, 3);
+    const std::vector<std::tuple<BYTE, WORD, WORD>> expected = {{FVIRTKEY | FCONTROL, 'S', 1},
+                                                                {FVIRTKEY | FSHIFT, VK_INSERT, 1},
+                                                                {FVIRTKEY, VK_F12, 1},
+                                                                {FVIRTKEY | FALT, VK_BACK, 2}};
+    ASSERT_EQ(keys.size(), expected.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(std::make_tuple(keys[i].fVirt, keys[i].key, keys[i].cmd), expected[i]) << i;
+    std::vector<UINT> standard, drawing;
+    placeOnBar(rows, 3, barStandard, standard);
+    placeOnBar(rows, 3, barDrawing, drawing);
+    EXPECT_EQ(standard, (std::vector<UINT>{2, 0, 1}));
+    EXPECT_EQ(drawing, (std::vector<UINT>{0, 2}));
+    BYTE flags = 0;
+    WORD vk = 0;
+    EXPECT_FALSE(keyOfText("F99", &flags, &vk));
+    EXPECT_FALSE(keyOfText("Ctrl+", &flags, &vk));
+}
+
 struct recordingScope : commandScopeHooks {
     std::vector<std::string> log;
     void before(bool cancel) override { log.push_back(cancel ? "before cancel" : "before"); }
@@ -266,7 +296,7 @@ TEST_F(ViewAccelerators, DesignMenuKeys) {
 // one place cannot leave the menu telling the user a key that does nothing.
 class MenuKeyTexts : public AppTest {};
 
-bool keyOfText(const std::string& text, BYTE* flags, WORD* vk) {
+bool keyShownIn(const std::string& text, BYTE* flags, WORD* vk) {
     std::string rest = text;
     *flags = FVIRTKEY;
     for (const auto& [prefix, flag] : {std::pair<std::string, BYTE>{"Ctrl+", FCONTROL}, {"Shift+", FSHIFT}, {"Alt+", FALT}}) {
@@ -326,7 +356,7 @@ TEST_F(MenuKeyTexts, EveryKeyShownInAMenuIsTheAccelerator) {
         for (const auto& [id, keyText] : shown) {
             BYTE flags = 0;
             WORD vk = 0;
-            ASSERT_TRUE(keyOfText(keyText, &flags, &vk)) << "a key text the check cannot read: " << keyText;
+            ASSERT_TRUE(keyShownIn(keyText, &flags, &vk)) << "a key text the check cannot read: " << keyText;
             bool found = false;
             for (const ACCEL& k : keys) found = found || (k.fVirt == flags && k.key == vk && k.cmd == id);
             EXPECT_TRUE(found) << "menu item " << id << " shows " << keyText << ", which the accelerators do not give it";

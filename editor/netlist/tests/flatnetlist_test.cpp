@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -527,3 +529,115 @@ TEST_F(FlatNetlistTest, ADesignLetsGoOnlyAnUnmodifiedPageItReadItself) {
 }
 
 }  // namespace
+
+// Parts whose lines are made as their pages are done give the files and messages the writer gives
+// when it holds every record to the end (a writer of the caller's choosing does: it may read any
+// record).
+TEST_F(FlatNetlistTest, LinesMadeAsEachPageIsDoneAreThoseOfTheHeldRecords) {
+    using nlgen::partSpec;
+    // Page 1's SIG is named OUTP by a port on page 3; LATE's only pin on page 1 meets its second on
+    // page 2; a device expression on page 3 names a part of page 1; parts the writer reports on.
+    std::vector<std::vector<partSpec>> pages = {
+        {
+            {"V", "V1", {"SIG", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}},
+            {"R", "R1", {"SIG", "MID"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
+            {"R", "R5", {"LATE", "0"}, {{"VALUE", "2k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
+            {"R", "R6", {"MID", "0"}, {{"MODEL", "*NOMODEL*"}, {"TEMPLATE", nlgen::resistorTemplate}}},
+        },
+        {
+            {"C", "C5", {"LATE", "0"}, {{"VALUE", "1p"}, {"TEMPLATE", nlgen::capacitorTemplate}}},
+            {"R", "R7", {"MID", "0"}, {{"MODEL", "RMOD"}}},
+        },
+        {
+            {"PORT", "OUTP", {"SIG"}, {}},
+            {"R", "R9", {"SIG", "0"}, {{"VALUE", "1k"}, {"TEMPLATE", "R^@REFDES %1 %2 {I(R1)*2}"}}},
+            {"C", "C9", {"MID", "LATE"}, {{"VALUE", "1p"}, {"TEMPLATE", nlgen::capacitorTemplate}}},
+        },
+    };
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "later.sch", pages), 0);
+    // A node name the netlist cannot take fails the run, reported on its part.
+    auto illegal = pages;
+    illegal[1].push_back({"R", "R8", {"MID", "N#8"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}});
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "illegal.sch", illegal), 0);
+    // A pin left alone on every page floats: the run fails with the same messages.
+    pages[1].push_back({"R", "RF", {"", "0"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}});
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "floating.sch", pages), 0);
+    // Unnamed nets across pages: the generated names count the nets of every page.
+    ASSERT_EQ(nlgen::writeChain(sandbox / "chain.sch", 3000, 1000), 0);
+    // Blocks among the parts: each block's parts follow it, before the parts after it; a part in the
+    // block names a device of the top.
+    nlgen::defineBlockSymbol("EARLYBLK", {"IN", "OUT"}, "eblk.sch");
+    ASSERT_EQ(
+        nlgen::writeDesign(sandbox / "eblk.sch",
+                           {{{"PORT", "IN", {}, {}},
+                             {"PORT", "OUT", {}, {}},
+                             {"R", "R1", {"IN", "OUT"}, {{"VALUE", "1k"}, {"TEMPLATE", "R^@REFDES %1 %2 {I(R2)}"}}},
+                             {"C", "C1", {"OUT", "0"}, {{"VALUE", "1p"}, {"TEMPLATE", nlgen::capacitorTemplate}}}}}),
+        0);
+    ASSERT_EQ(
+        nlgen::writeDesign(sandbox / "blocks.sch",
+                           {{{"V", "V1", {"A", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}},
+                             {"EARLYBLK", "X1", {"A", "B"}, {}},
+                             {"R", "R2", {"B", "C"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}}},
+                            {{"R", "R3", {"C", "D"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
+                             {"EARLYBLK", "X2", {"D", "E"}, {}},
+                             {"C", "C4", {"E", "0"}, {{"VALUE", "1p"}, {"TEMPLATE", nlgen::capacitorTemplate}}}}}),
+        0);
+
+    struct outcome {
+        int status = 0;
+        std::vector<std::string> messages;
+        std::string cir, net, als;
+        std::size_t early = 0;
+    };
+    auto runOnce = [&](const std::string& design, bool heldRecords) {
+        fullCapture messages;
+        theNetlistReporter().setErrorHandler(&messages);
+        nlgen::openedDesign d;
+        EXPECT_EQ(d.open(sandbox / (design + ".sch")), 0);
+        netlistRunOptions o;
+        if (heldRecords) o.writerFactory = [](const netlistTool& t) { return std::make_unique<kelborNetlist>(t); };
+        connCtx ctx;
+        outcome out;
+        out.status = runNetlister(tool, d.design(), shell, o, &ctx);
+        out.early = ctx.early ? ctx.early->lines().size() : 0;
+        out.messages = messages.lines;
+        for (auto [text, ext] : {std::pair{&out.cir, ".cir"}, {&out.net, ".net"}, {&out.als, ".als"}}) {
+            std::error_code ec;
+            if (std::filesystem::exists(sandbox / (design + ext), ec)) *text = sandbox.read(design + ext);
+            std::filesystem::remove(sandbox / (design + ext), ec);
+        }
+        theNetlistReporter().setErrorHandler(&capture);
+        return out;
+    };
+    for (const char* design : {"later", "illegal", "floating", "chain", "blocks"}) {
+        const outcome early = runOnce(design, false);
+        const outcome held = runOnce(design, true);
+        EXPECT_GT(early.early, 0u) << design;
+        EXPECT_EQ(held.early, 0u) << design;
+        EXPECT_EQ(early.status, held.status) << design;
+        EXPECT_EQ(early.messages, held.messages) << design;
+        EXPECT_EQ(early.cir, held.cir) << design;
+        EXPECT_EQ(early.net, held.net) << design;
+        EXPECT_EQ(early.als, held.als) << design;
+        if (std::string(design) == "blocks") {
+            // V1, the first block's parts, R2 and R3, the second block's parts, C4.
+            const std::size_t v1 = early.net.find("V_V1"), x1 = early.net.find("R_X1_R1"), r2 = early.net.find("R_R2"),
+                              r3 = early.net.find("R_R3"), x2 = early.net.find("R_X2_R1"), c4 = early.net.find("C_C4");
+            EXPECT_TRUE(v1 < x1 && x1 < r2 && r2 < r3 && r3 < x2 && x2 < c4 && c4 != std::string::npos) << early.net;
+        }
+        if (std::string(design) == "later") {
+            EXPECT_NE(early.net.find("R_R1         OUTP "), std::string::npos) << early.net;
+            EXPECT_NE(early.net.find("R_R5         LATE 0"), std::string::npos) << early.net;
+        }
+        // The failed runs say why, at the part.
+        const std::map<std::string, std::string> failures = {{"illegal", "illegal Kelbor net name 'N#8'"},
+                                                             {"floating", "Floating pin: RF"}};
+        if (auto f = failures.find(design); f != failures.end()) {
+            EXPECT_TRUE(early.net.empty()) << design;
+            bool said = false;
+            for (const std::string& m : early.messages) said = said || m.find(f->second) != std::string::npos;
+            EXPECT_TRUE(said) << design;
+        }
+    }
+}

@@ -252,6 +252,85 @@ TEST_F(HierExpansionTest, FlatAndHierarchicalNetlistsOfBlocksWithTheirOwnGrounds
     }
 }
 
+// Copies of one block flattened, each copy with a ground symbol of its own and a net named inside
+// the block, in a row and nested (a block holding two copies of another and a ground of its own),
+// under each label setting: the flat netlist and alias file are the ones kept in the fixtures,
+// whatever the number of copies.
+TEST_F(HierExpansionTest, CopiesOfABlockFlattenedGiveTheKeptNetlist) {
+    const auto resistor = [](const std::string& name, const std::string& a, const std::string& b) {
+        return nlgen::partSpec{"R", name, {a, b}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}};
+    };
+    nlgen::defineBlockSymbol("LEAF", {"IN", "OUT"}, "leaf.sch");
+    nlgen::defineBlockSymbol("PAIR", {"IN", "OUT"}, "pair.sch");
+    const std::vector<nlgen::partSpec> leaf = {{"PORT", "IN", {}, {}},       {"PORT", "OUT", {}, {}},
+                                               {"GLOBAL", "0", {}, {}},      resistor("R1", "IN", "MID"),
+                                               resistor("R2", "MID", "OUT"), resistor("R3", "MID", "0")};
+    const std::vector<nlgen::partSpec> pair = {{"PORT", "IN", {}, {}},
+                                               {"PORT", "OUT", {}, {}},
+                                               {"GLOBAL", "0", {}, {}},
+                                               {"LEAF", "X1", {"IN", "MID"}, {}},
+                                               {"LEAF", "X2", {"MID", "OUT"}, {}},
+                                               resistor("R1", "MID", "0")};
+    const auto run = [&](const std::string& name) {
+        capture.messages.clear();
+        ASSERT_EQ(flat(), 0) << lastMessage();
+        expectGolden("top.net", "flatcopies/" + name + ".net");
+        expectGolden("top.als", "flatcopies/" + name + ".als");
+    };
+    // Drawn wires, labels not connecting: every net inside a copy is named by the run.
+    for (const int copies : {1, 3, 40}) {
+        const std::string name = "drawn-" + std::to_string(copies);
+        SCOPED_TRACE(name);
+        for (const char* file : {"blk.sch", "top.sch"}) std::filesystem::remove(sandbox / file);
+        nlgen::defineBlockSymbol("BLK", {"IN", "OUT"}, "blk.sch");
+        ASSERT_EQ(nlgen::writeDrawnBlock(sandbox / "blk.sch", 2, 0), 0);
+        ASSERT_EQ(nlgen::writeDrawnTop(sandbox / "top.sch", std::vector<std::string>(copies, "BLK"), 0), 0);
+        run(name);
+    }
+    const struct {
+        const char* name;
+        unsigned setup;
+    } settings[] = {{"labels", static_cast<unsigned>(setupConnectViaLabel)},
+                    {"local", static_cast<unsigned>(setupConnectViaLabel | setupConnectViaLocalLabels)}};
+    for (const auto& setting : settings) {
+        for (const char* block : {"LEAF", "PAIR"}) {
+            for (const int copies : {1, 3, 40}) {
+                const std::string name = std::string(setting.name) + "-" + block + "-" + std::to_string(copies);
+                SCOPED_TRACE(name);
+                for (const char* file : {"leaf.sch", "pair.sch", "top.sch"}) std::filesystem::remove(sandbox / file);
+                ASSERT_EQ(nlgen::writeDesign(sandbox / "leaf.sch", {leaf}, setting.setup), 0);
+                ASSERT_EQ(nlgen::writeDesign(sandbox / "pair.sch", {pair}, setting.setup), 0);
+                std::vector<nlgen::partSpec> top = {
+                    {"V", "V1", {"T0", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}},
+                    {"GLOBAL", "0", {}, {}}};
+                for (int k = 1; k <= copies; ++k)
+                    top.push_back({block,
+                                   "X" + std::to_string(k),
+                                   {"T" + std::to_string(k - 1), k == copies ? "0" : "T" + std::to_string(k)},
+                                   {}});
+                ASSERT_EQ(nlgen::writeDesign(sandbox / "top.sch", {top}, setting.setup), 0);
+                run(name);
+            }
+        }
+    }
+}
+
+// A block of two pages whose second page repeats a reference of the first: each copy of the
+// block reports it, however its records were made.
+TEST_F(HierExpansionTest, EachCopyOfABlockReportsItsRepeatedReference) {
+    const nlgen::partSpec r1 = {"R", "R1", {"IN", "OUT"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}};
+    nlgen::defineBlockSymbol("TWOPAGE", {"IN", "OUT"}, "twopage.sch");
+    ASSERT_EQ(
+        nlgen::writeDesign(sandbox / "twopage.sch", {{{"PORT", "IN", {}, {}}, {"PORT", "OUT", {}, {}}, r1}, {r1}}), 0);
+    std::vector<nlgen::partSpec> top = {
+        {"V", "V1", {"T0", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}}, {"GLOBAL", "0", {}, {}}};
+    for (int k = 1; k <= 3; ++k)
+        top.push_back({"TWOPAGE", "X" + std::to_string(k), {"T" + std::to_string(k - 1), "T" + std::to_string(k)}, {}});
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "top.sch", {top}), 0);
+    EXPECT_NE(flat(), 0);
+    EXPECT_EQ(capture.count(msgDuplicatePart), 3) << lastMessage();
+}
+
 class recordingHandler : public netlistErrorHandler {
 public:
     std::vector<netlistMessage> located;

@@ -1,6 +1,7 @@
 // The program's side of the symbol editor: the real dialogs behind the hooks of its part commands
 // and of Change, the library host (the symbol document's path, the window title, the status bar,
 // the recent files), the save questions of closing and the commands that let a running mode go on.
+#include "editor/symbols/window/symbolcommands.h"
 #include "editor/symbols/window/symbolview.h"
 #include "editor/designview/designmessages.h"
 
@@ -540,8 +541,12 @@ void installSymbolEditor() {
     // The save questions of a closing window; the flag asks for two buttons.
     c.askSavePart = [](symState& st, int twoButtons) { return symAskSavePart(&st, twoButtons) ? 0 : 1; };
     c.askSaveLibrary = [](symState& st, int twoButtons) { return symAskSaveLibrary(&st, twoButtons) ? 0 : 1; };
-    c.keepModeCommands = {static_cast<int>(symcmd::rotate), static_cast<int>(symcmd::flip), static_cast<int>(symcmd::zoomInCentre),
-                          static_cast<int>(symcmd::zoomOutCentre), static_cast<int>(symcmd::redraw)};
+    // The commands that let a running mode go on are the table's that keep the operation.
+    c.keepModeCommands.clear();
+    int count = 0;
+    const viewCommand* rows = symbolCommandTable(&count);
+    for (int i = 0; i < count; ++i)
+        if (rows[i].flags & cmdKeepsOperation) c.keepModeCommands.push_back(static_cast<int>(rows[i].id));
     installSymDrawActions();
     installSymChangeCommand();
 }

@@ -280,156 +280,146 @@ bool CSymView::updateCommand(ui::CommandState& state) {
 }
 
 void CSymView::addCommands() {
-    // A body of the symbol editor, run with the state; a repeatable one records its run and ends
-    // the repeat.
-    auto add = [this](UINT id, std::function<void(symState*, int repeat)> run) {
-        onCommand(id, [this, id, run] {
-            symState* st = editState();
+    // The bodies the table's rows name, run with the repeat flag; a repeatable one records its run
+    // and ends the repeat (Repeat itself is not repeatable: it posts the command with the flag set).
+    int count = 0;
+    const viewCommand* rows = symbolCommandTable(&count);
+    for (int i = 0; i < count; ++i) {
+        if (!rows[i].body) continue;
+        const UINT id = rows[i].id;
+        const commandBody body = rows[i].body;
+        const bool repeatable = (rows[i].flags & cmdRepeatable) != 0;
+        onCommand(id, [this, id, body, repeatable] {
             // What the symbol editor reports belongs to no design: the program's own list.
             designmessages::selectProgram();
-            const int repeat = repeatFlag_;
-            run(st, repeat);
-            const viewCommand* c = findSymbolCommand(id);
-            if (c && (c->flags & cmdRepeatable)) {
+            body(*this, id, repeatFlag_);
+            if (repeatable) {
                 bodyRan_ = 1;
                 repeatFlag_ = 0;
             }
         });
-    };
-    // File
-    onCommand(symcmd::close, [this] {
-        ui::Document* d = document();
-        if (d && d->saveModified()) d->closeAllViews();
-    });
-    onCommand(symcmd::save, [this] {
-        symState* st = editState();
-        if (!st) return;
-        symSaveLibrary(st);
-        if (st->library) draftwellsym::refreshSymbolWindowsOf(st->library->fileName());
-    });
-    onCommand(symcmd::saveAs, [this] {
-        if (symState* st = editState()) symSaveLibraryAs(st);
-    });
-    add(symcmd::fileExport, [](symState* st, int) { symExportDxf(st); });
-    add(symcmd::filePrint, [](symState* st, int) { symPrintSymbols(st); });
-    onCommand(symcmd::fileViewMessages, [this] {
-        designmessages::selectProgram();
-        designmessages::show(nullptr, hwnd());
-    });
-    // Edit
-    add(symcmd::editUndelete, [](symState* st, int) { symUndelete(st); });
-    add(cmd::editCut, [](symState* st, int) {
-        symCopySelection(st);
-        symDeleteSelection(st);
-    });
-    add(cmd::editCopy, [](symState* st, int) { symCopySelection(st); });
-    add(cmd::editPaste, [](symState* st, int) { symPaste(st); });
-    add(cmd::editDelete, [](symState* st, int) { symDeleteSelection(st); });
-    add(symcmd::editChange, [](symState* st, int) { symEditChange(st); });
-    add(symcmd::editPinType, [](symState* st, int) { symChoosePinType(st); });
-    add(symcmd::rotate, [](symState* st, int) { symRotateSelection(st); });
-    add(symcmd::flip, [](symState* st, int) { symFlipSelection(st); });
-    for (const auto& [id, axis] : {std::pair<UINT, int>{symcmd::editAlignHorizontal, 'h'},
-                                   std::pair<UINT, int>{symcmd::editAlignVertical, 'v'}}) {
-        const int a = axis;
-        add(id, [a](symState* st, int) {
-            if (!st || st->selection.count() < 2) return;
-            st->selection.align(a, st);
-        });
     }
-    add(symcmd::editModel, [](symState* st, int) { symEditModel(st); });
-    add(symcmd::editStimulus, [](symState* st, int) { symEditStimulus(st); });
-    add(symcmd::push, [](symState* st, int) { symPushIntoSchematic(st); });
-    add(symcmd::editSetSchematic, [](symState* st, int) { symSetSchematic(st); });
-    add(symcmd::editCheckSchematic, [](symState* st, int) { symCheckSchematic(st); });
-    add(symcmd::editGraphicsProperties, [](symState* st, int) { symGraphicsProperties(st); });
-    add(symcmd::editSendToBack, [](symState* st, int) { symSendToBack(st); });
-    add(symcmd::editBringToFront, [](symState* st, int) { symBringToFront(st); });
-    // Graphics
-    add(symcmd::graphicsArc, [](symState* st, int r) { symDrawArc(st, r); });
-    add(symcmd::graphicsBox, [](symState* st, int r) { symDrawBox(st, r); });
-    add(symcmd::graphicsCircle, [](symState* st, int r) { symDrawCircle(st, r); });
-    add(symcmd::graphicsPolyline, [](symState* st, int r) { symDrawPolyline(st, r); });
-    add(symcmd::graphicsPin, [](symState* st, int r) { symPlacePin(st, r); });
-    add(symcmd::graphicsText, [](symState* st, int r) { symPlaceText(st, r); });
-    add(symcmd::insertPicture, [this](symState* st, int) {
-        if (!st) return;
-        const std::string path = choosePicture(hwnd());
-        if (!path.empty()) symPlacePicture(st, path.c_str(), cfg_LIBPATH.value);
-    });
-    add(symcmd::graphicsBbox, [this](symState*, int) {
-        if (symAct* m = actions()) symEditBBox(*m);
-    });
-    add(symcmd::graphicsOrigin, [this](symState*, int) {
-        if (symAct* m = actions()) symMoveOrigin(*m);
-    });
-    onCommand(symcmd::repeat, [this] {
-        symState* st = editState();
-        ui::MainFrame* main = frame() ? frame()->mainFrame() : nullptr;
-        if (!st || !main || st->toolCommand == 0 || st->toolCommand == static_cast<int>(symcmd::repeat)) return;
-        repeatFlag_ = 1;
-        PostMessage(main->hwnd(), WM_COMMAND, static_cast<WPARAM>(st->toolCommand), 0);
-    });
-    // Part
-    add(symcmd::partNew, [](symState* st, int) { symNewSymbol(st, 1); });
-    add(symcmd::partCopy, [](symState* st, int) { symCopySymbol(st); });
-    add(symcmd::partGet, [](symState* st, int) { symGetSymbol(st, nullptr); });
-    add(symcmd::partSymbolWizard, [](symState* st, int) { symStartWizard(st); });
-    add(symcmd::partRemove, [](symState* st, int) { symRemoveSymbols(st); });
-    add(symcmd::partSaveToLibrary, [](symState* st, int) { symSaveToLibrary(st); });
-    add(symcmd::partAttributes, [](symState* st, int) { symEditAttributes(st); });
-    add(symcmd::partDefinition, [](symState* st, int) { symEditDefinition(st); });
-    add(symcmd::partPinList, [](symState* st, int) { symEditPinList(st); });
-    add(symcmd::partGetSymbolGraphics, [](symState* st, int) { symMergeGraphics(st); });
-    add(symcmd::partExport, [](symState* st, int) { symExportSymbols(st); });
-    add(symcmd::partImport, [](symState* st, int) { symImportSymbol(st); });
-    // Packaging
-    add(symcmd::packagingNew, [](symState* st, int) { symNewPackage(st, 1); });
-    add(symcmd::packagingCopy, [](symState* st, int) { symCopyPackage(st); });
-    add(symcmd::packagingGet, [](symState* st, int) { symGetPackage(st); });
-    add(symcmd::packagingRemove, [](symState* st, int) { symRemovePackages(st); });
-    add(symcmd::packagingEdit, [](symState* st, int) { symEditPackage(st, nullptr); });
-    add(symcmd::packagingConfigurePackageTypes, [](symState* st, int) { symConfigurePackageTypes(st); });
-    add(symcmd::packagingExport, [](symState* st, int) { symExportPackages(st); });
-    add(symcmd::packagingImport, [](symState* st, int) { symImportPackage(st); });
-    // View
-    add(symcmd::viewFit, [](symState* st, int r) { symViewFit(st, r); });
-    add(cmd::viewIn, [](symState* st, int r) { symZoomIn(st, r); });
-    add(cmd::viewOut, [](symState* st, int r) { symZoomOut(st, r); });
-    add(cmd::viewArea, [](symState* st, int r) { symZoomArea(st, r); });
-    add(cmd::viewPrevious, [](symState* st, int r) { symViewPrevious(st, r); });
-    add(symcmd::viewEntireSymbol, [](symState* st, int r) { symViewEntire(st, r); });
-    add(symcmd::redraw, [](symState* st, int r) { symViewRedraw(st, r); });
-    add(cmd::viewPanNewCenter, [](symState* st, int r) { symPanToCenter(st, r); });
-    add(symcmd::zoomInCentre, [](symState* st, int) { symZoomIn(st, 1); });
-    add(symcmd::zoomOutCentre, [](symState* st, int) { symZoomOut(st, 1); });
-    // Options
-    add(symcmd::optionsDisplayOptions, [](symState* st, int) {
-        appSymOptionsHost host;
-        symoptcmd::displayOptions(host, st);
-    });
-    add(symcmd::optionsAutoRepeat, [](symState* st, int) {
-        appSymOptionsHost host;
-        symoptcmd::autoRepeatOptions(host, st);
-    });
-    add(symcmd::optionsPanAndZoom, [](symState* st, int) {
-        appSymOptionsHost host;
-        symoptcmd::panZoomOptions(host, st);
-    });
-    onCommand(symcmd::displayPreferences, [this] {
-        mgrDefaultDisplayProperties d;
-        d.runModalHwnd(frame() && frame()->mainFrame() ? frame()->mainFrame()->hwnd() : 0);
-        // Whatever the dialog's end, the hidden pins' switches are what the symbol editor keeps.
-        const layerProps& hidden = theLayers().layer(LAYER_HIDDENPINS);
-        if (cfg_SymedHiddenPinDisplay.value != hidden.display) cfg_SymedHiddenPinDisplay.setValue(hidden.display);
-        if (cfg_SymedHiddenPinPrint.value != hidden.print) cfg_SymedHiddenPinPrint.setValue(hidden.print);
-    });
-    // Window
-    onCommand(symcmd::newSchematicWindow, [] {
-        if (commandContext* program = programContext()) program->newSchematic();
-    });
-    onCommand(symcmd::cancel, [this] { cancelOperation(); });
 }
+
+void CSymView::repeatLast() {
+    symState* st = editState();
+    ui::MainFrame* main = frame() ? frame()->mainFrame() : nullptr;
+    if (!st || !main || st->toolCommand == 0 || st->toolCommand == static_cast<int>(symcmd::repeat)) return;
+    repeatFlag_ = 1;
+    PostMessage(main->hwnd(), WM_COMMAND, static_cast<WPARAM>(st->toolCommand), 0);
+}
+
+symState* symStateOf(ui::View& view) {
+    auto* v = dynamic_cast<CSymView*>(&view);
+    return v ? v->editState() : nullptr;
+}
+
+namespace symbody {
+
+namespace {
+
+CSymView* symView(ui::View& view) {
+    return dynamic_cast<CSymView*>(&view);
+}
+
+void align(ui::View& view, int axis) {
+    symState* st = symStateOf(view);
+    if (!st || st->selection.count() < 2) return;
+    st->selection.align(axis, st);
+}
+
+}  // namespace
+
+void close(ui::View& view, UINT, int) {
+    ui::Document* d = view.document();
+    if (d && d->saveModified()) d->closeAllViews();
+}
+
+void save(ui::View& view, UINT, int) {
+    symState* st = symStateOf(view);
+    if (!st) return;
+    symSaveLibrary(st);
+    if (st->library) draftwellsym::refreshSymbolWindowsOf(st->library->fileName());
+}
+
+void saveAs(ui::View& view, UINT, int) {
+    if (symState* st = symStateOf(view)) symSaveLibraryAs(st);
+}
+
+void viewMessages(ui::View& view, UINT, int) {
+    designmessages::selectProgram();
+    designmessages::show(nullptr, view.hwnd());
+}
+
+void cut(ui::View& view, UINT, int) {
+    symState* st = symStateOf(view);
+    symCopySelection(st);
+    symDeleteSelection(st);
+}
+
+void alignHorizontal(ui::View& view, UINT, int) {
+    align(view, 'h');
+}
+
+void alignVertical(ui::View& view, UINT, int) {
+    align(view, 'v');
+}
+
+void insertPicture(ui::View& view, UINT, int) {
+    symState* st = symStateOf(view);
+    if (!st) return;
+    const std::string path = choosePicture(view.hwnd());
+    if (!path.empty()) symPlacePicture(st, path.c_str(), cfg_LIBPATH.value);
+}
+
+void boundingBox(ui::View& view, UINT, int) {
+    CSymView* v = symView(view);
+    if (symAct* m = v ? v->actions() : nullptr) symEditBBox(*m);
+}
+
+void origin(ui::View& view, UINT, int) {
+    CSymView* v = symView(view);
+    if (symAct* m = v ? v->actions() : nullptr) symMoveOrigin(*m);
+}
+
+void displayOptions(ui::View& view, UINT, int) {
+    appSymOptionsHost host;
+    symoptcmd::displayOptions(host, symStateOf(view));
+}
+
+void autoRepeat(ui::View& view, UINT, int) {
+    appSymOptionsHost host;
+    symoptcmd::autoRepeatOptions(host, symStateOf(view));
+}
+
+void panZoom(ui::View& view, UINT, int) {
+    appSymOptionsHost host;
+    symoptcmd::panZoomOptions(host, symStateOf(view));
+}
+
+void displayPreferences(ui::View& view, UINT, int) {
+    mgrDefaultDisplayProperties d;
+    ui::ChildFrame* frame = view.frame();
+    d.runModalHwnd(frame && frame->mainFrame() ? frame->mainFrame()->hwnd() : 0);
+    // Whatever the dialog's end, the hidden pins' switches are what the symbol editor keeps.
+    const layerProps& hidden = theLayers().layer(LAYER_HIDDENPINS);
+    if (cfg_SymedHiddenPinDisplay.value != hidden.display) cfg_SymedHiddenPinDisplay.setValue(hidden.display);
+    if (cfg_SymedHiddenPinPrint.value != hidden.print) cfg_SymedHiddenPinPrint.setValue(hidden.print);
+}
+
+void newSchematicWindow(ui::View&, UINT, int) {
+    if (commandContext* program = programContext()) program->newSchematic();
+}
+
+void cancel(ui::View& view, UINT, int) {
+    if (CSymView* v = symView(view)) v->cancelOperation();
+}
+
+void repeat(ui::View& view, UINT, int) {
+    if (CSymView* v = symView(view)) v->repeatLast();
+}
+
+}  // namespace symbody
 
 // ---- The program's side of the symbol editor -------------------------------------------------------
 

@@ -68,6 +68,9 @@ public:
     void setRepeatCommand(int id);
     // Esc: the running operation is cancelled, though the window never receives the key.
     void cancelOperation();
+    // Graphics > Repeat and a right double click: the remembered command posted to the main
+    // window, run once more with the repeat flag set.
+    void repeatLast();
     // Every command of the symbol menu, bar and keys runs in the command bracket; the update rules
     // answer for the commands of the symbol menu.
     bool runCommand(UINT id) override;
@@ -79,9 +82,8 @@ protected:
     void windowGone() override;
 
 private:
+    // The handlers of the table's bodies.
     void addCommands();
-    // A repeatable handler: the body runs with the state and the repeat flag; the run is recorded.
-    void body(UINT id, void (*run)(symState*, int));
     bool dispatch(UINT id);
     std::unique_ptr<schWnd> editing_;
     int bodyRan_ = 0;
@@ -89,6 +91,31 @@ private:
     bool activated_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
+
+// The symbol-editor state of a symbol window; null without one or for another kind of window.
+symState* symStateOf(ui::View& view);
+
+// The bodies of the symbol window's table that need more than its state: the window's document,
+// its dialogs' owner, the program.
+namespace symbody {
+void close(ui::View& view, UINT id, int repeat);
+void save(ui::View& view, UINT id, int repeat);
+void saveAs(ui::View& view, UINT id, int repeat);
+void viewMessages(ui::View& view, UINT id, int repeat);
+void cut(ui::View& view, UINT id, int repeat);
+void alignHorizontal(ui::View& view, UINT id, int repeat);
+void alignVertical(ui::View& view, UINT id, int repeat);
+void insertPicture(ui::View& view, UINT id, int repeat);
+void boundingBox(ui::View& view, UINT id, int repeat);
+void origin(ui::View& view, UINT id, int repeat);
+void displayOptions(ui::View& view, UINT id, int repeat);
+void autoRepeat(ui::View& view, UINT id, int repeat);
+void panZoom(ui::View& view, UINT id, int repeat);
+void displayPreferences(ui::View& view, UINT id, int repeat);
+void newSchematicWindow(ui::View& view, UINT id, int repeat);
+void cancel(ui::View& view, UINT id, int repeat);
+void repeat(ui::View& view, UINT id, int repeat);
+}  // namespace symbody
 
 namespace draftwellsym {
 // Every symbol window showing the library of this path is drawn again.

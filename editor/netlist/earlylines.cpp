@@ -1,0 +1,249 @@
+#include "editor/netlist/earlylines.h"
+
+#include <cstring>
+#include <optional>
+
+#include "editor/netlist/flatnetlist.h"
+#include "editor/netlist/netlistreporter.h"
+#include "editor/netlist/netnames.h"
+#include "editor/netlist/templatepins.h"
+#include "platform/base/nocase.h"
+
+namespace {
+
+// A node's place in an early line: the member's index between two marks no template text holds.
+constexpr char placeOpen = '\x01';
+constexpr char placeClose = '\x02';
+
+// The record as the stages see it once its nets are named, each member's net shown as the place
+// of its node.
+class placesView : public expansionContext {
+public:
+    explicit placesView(const nlPartRec& r) : r_(r) {
+        std::size_t count = 0;
+        for (const pinGroup& g : r.pins) count += g.members.size();
+        places_.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            places_[i].name = std::string(1, placeOpen) + std::to_string(i) + std::string(1, placeClose);
+    }
+    const std::string* findAttribute(std::string_view name) const override { return r_.findAttribute(name); }
+    const expansionContext* parent() const override { return r_.parent(); }
+    std::string pathText() const override { return r_.pathText(); }
+    int toolType() const override { return r_.toolType(); }
+    bool hierarchicalNetlist() const override { return r_.hierarchicalNetlist(); }
+    bool subcircuitParameter(const std::string& n, std::string& d) const override {
+        return r_.subcircuitParameter(n, d);
+    }
+    std::string parameterList() const override { return r_.parameterList(); }
+    std::size_t pinGroupCount() const override { return r_.pins.size(); }
+    std::string_view pinGroupName(std::size_t group) const override { return r_.pins[group].name; }
+    std::size_t pinMemberCount(std::size_t group) const override { return r_.pins[group].members.size(); }
+    std::string_view pinMemberName(std::size_t group, std::size_t member) const override {
+        return r_.pins[group].members[member].name;
+    }
+    const templateNet* pinMemberNet(std::size_t group, std::size_t member) const override {
+        const pinRec& m = r_.pins[group].members[member];
+        if (!m.conn) return nullptr;
+        return &places_[static_cast<std::size_t>(&m - r_.pins.front().members.begin())];
+    }
+    bool subcircuitSetting(const char* key, std::string& value) const override {
+        return r_.subcircuitSetting(key, value);
+    }
+    unsigned recordFlags() const override { return r_.recordFlags(); }
+    long x() const override { return r_.x(); }
+    long y() const override { return r_.y(); }
+    int pageNumber() const override { return r_.pageNumber(); }
+    std::string implementationText() const override { return r_.implementationText(); }
+    std::string instanceKey() const override { return r_.instanceKey(); }
+
+private:
+    const nlPartRec& r_;
+    std::vector<templateNet> places_;
+};
+
+// Counts what the stages would report while a line is tried, and lets nothing through.
+class quietHandler : public netlistErrorHandler {
+public:
+    int report(const netlistMessage&, const std::string&, viewerLink*) override {
+        ++count;
+        return 0;
+    }
+    int reportText(unsigned, const std::string&, viewerLink*) override {
+        ++count;
+        return 0;
+    }
+    int count = 0;
+};
+
+bool startsNoCase(const std::string& s, const char* prefix) {
+    const std::size_t n = std::strlen(prefix);
+    return s.size() >= n && plat::equalNoCase(s.substr(0, n), prefix);
+}
+
+}  // namespace
+
+const std::string* earlyPartView::findAttribute(std::string_view name) const {
+    if (line_.hasRefdes && plat::equalNoCase(std::string(name), "refdes")) return &refdes_;
+    if (plat::equalNoCase(std::string(name), "TEMPLATE")) return &line_.templateText.str();
+    return nullptr;
+}
+
+const char* earlyPartLines::keep(const std::string& a, const std::string& b, const std::string& c) {
+    constexpr std::size_t blockSize = 1 << 16;
+    const std::size_t size = a.size() + b.size() + c.size();
+    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < size) {
+        blocks_.emplace_back();
+        blocks_.back().reserve(std::max(blockSize, size));
+    }
+    std::string& block = blocks_.back();
+    const std::size_t at = block.size();
+    block += a;
+    block += b;
+    block += c;
+    return block.data() + at;
+}
+
+bool earlyPartLines::take(const nlPartRec& rec, const netList& nets) {
+    const unsigned flags = rec.flags;
+    // Where messages point, kept in 32 bits.
+    if (rec.xPos != static_cast<std::int32_t>(rec.xPos) || rec.yPos != static_cast<std::int32_t>(rec.yPos))
+        return false;
+    if (!(flags & recLeaf) || (flags & (recFpga | recLogic)) || rec.parentRec || rec.pins.empty()) return false;
+    // Hidden pins join and name their nets by the part's attributes: such a part stays a record.
+    for (const nlPair& p : rec.attrs)
+        if (startsNoCase(p.name, "ipin(")) return false;
+    // Floating and unmodelled pins are found after every page is walked (labels join nets then): a
+    // pin on a net of its own is listed for that check, as a floating pin; one that would be listed
+    // as unmodelled keeps the record, which the list points into.
+    std::vector<earlyPinCheck> checks;
+    std::uint32_t index = 0;
+    for (const pinGroup& g : rec.pins) {
+        if (g.floatType == 'u') return false;
+        for (const pinRec& m : g.members) {
+            const std::uint32_t at = index++;
+            if (g.floatType == 'n') continue;
+            if (!m.conn) return false;
+            const net* n = nets.pending(m.conn) ? nullptr : nets.netOf(m.conn);
+            if (n && n->connCount >= 2) continue;
+            if (g.floatType == 'r') return false;
+            checks.push_back({at, g.at.x, g.at.y});
+        }
+    }
+    // The template the writer would choose, whatever it chose for the part before.
+    std::string chosen;
+    chooseTemplateAttribute(templateAttributes_, rec, chosen);
+    if (chosen.empty() || !plat::equalNoCase(chosen, "TEMPLATE")) return false;
+    if (!chosen_.empty() && chosen != chosen_) return false;
+    const std::string* tmpl = rec.findAttr(chosen);
+    if (!tmpl) return false;
+    // A floating pin's message names the part by its reference, else by its PKGREF.
+    if (!checks.empty() && rec.pairValue("refdes").empty()) return false;
+    if (const std::string* model = rec.findAttr("MODEL"); model && plat::equalNoCase(*model, "*NOMODEL*")) return false;
+
+    placesView view(rec);
+    quietHandler quiet;
+    // The caller's handler is back however the stages end.
+    struct heldBack {
+        netlistReporter& reporter = theNetlistReporter();
+        netlistErrorHandler* before = reporter.errorHandler();
+        explicit heldBack(netlistErrorHandler* h) { reporter.setErrorHandler(h); }
+        ~heldBack() { reporter.setErrorHandler(before); }
+        heldBack(const heldBack&) = delete;
+        heldBack& operator=(const heldBack&) = delete;
+    };
+    std::optional<heldBack> held(std::in_place, &quiet);
+    std::string expanded, line, alias;
+    int st = expandTemplate(view, *tmpl, expanded, 4096, nullptr, false);
+    // Expressions read the named nets, star pins name their members in messages.
+    const bool plain = st == 0 && quiet.count == 0 && expanded.find('{') == std::string::npos &&
+                       expanded.find("%*") == std::string::npos && expanded.find(placeOpen) == std::string::npos &&
+                       expanded.find(placeClose) == std::string::npos;
+    if (plain) st = substitutePins(view, expanded, line, alias, nullptr);
+    held.reset();
+    if (!plain || st != 0 || quiet.count != 0 || line.find('{') != std::string::npos) return false;
+
+    chosen_ = chosen;
+    earlyPartLine& l = lines_.emplace_back();
+    const std::string* refdes = rec.findAttribute("refdes");
+    l.hasRefdes = refdes != nullptr;
+    l.firstCheck = static_cast<std::uint32_t>(checks_.size());
+    l.checkCount = static_cast<std::uint32_t>(checks.size());
+    checks_.insert(checks_.end(), checks.begin(), checks.end());
+    const std::string ref = refdes ? *refdes : std::string();
+    l.text = keep(line, alias, ref);
+    l.lineLength = static_cast<std::uint32_t>(line.size());
+    l.aliasLength = static_cast<std::uint32_t>(alias.size());
+    l.refdesLength = static_cast<std::uint32_t>(ref.size());
+    l.flags = flags;
+    l.page = rec.page;
+    l.partId = rec.partId;
+    l.x = static_cast<std::int32_t>(rec.xPos);
+    l.y = static_cast<std::int32_t>(rec.yPos);
+    l.templateText = *tmpl;
+    if (shared_.empty() || !(shared_.back().path == rec.path) ||
+        !(shared_.back().implementation == rec.implementation) || !(shared_.back().instanceKey == rec.instanceKeyValue))
+        shared_.push_back({rec.path, rec.implementation, rec.instanceKeyValue});
+    l.shared = static_cast<std::uint32_t>(shared_.size() - 1);
+    l.firstMember = static_cast<std::uint32_t>(members_.size());
+    for (const pinGroup& g : rec.pins) {
+        for (const pinRec& m : g.members) {
+            members_.push_back({m.conn, m.name});
+            power_.push_back(g.kind == 'p');
+        }
+        l.memberCount += static_cast<std::uint32_t>(g.members.size());
+    }
+    return true;
+}
+
+void earlyPartLines::placeBefore(const nlPartRec* rec) {
+    const std::size_t placed = places_.empty() ? 0 : places_.back().first;
+    if (lines_.size() > placed) places_.emplace_back(lines_.size(), rec);
+}
+
+namespace {
+
+// The text with each place filled with its member's node text; false with the first illegal node
+// in `bad`.
+bool fillPlaces(std::string_view text, const earlyPartLines& store, const earlyPartLine& l, const netList& nets,
+                templateNetViews& views, std::string& out, std::string& bad) {
+    out.clear();
+    out.reserve(text.size() + 32);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t open = text.find(placeOpen, i);
+        if (open == std::string_view::npos) {
+            out.append(text.substr(i));
+            break;
+        }
+        out.append(text.substr(i, open - i));
+        std::size_t index = 0;
+        std::size_t j = open + 1;
+        for (; j < text.size() && text[j] != placeClose; ++j)
+            index = index * 10 + static_cast<std::size_t>(text[j] - '0');
+        i = j + 1;
+        const net* n = nets.netOf(store.member(l, index).conn);
+        std::string node = netNodeText(n ? views.viewOf(n) : nullptr);
+        if (hasIllegalNameChar(node.c_str())) {
+            bad = std::move(node);
+            return false;
+        }
+        out += node;
+    }
+    return true;
+}
+
+}  // namespace
+
+int earlyPartLines::fill(const earlyPartLine& l, const netList& nets, templateNetViews& views,
+                         const expressionScope* scope, std::string& line, std::string& alias) const {
+    std::string bad;
+    if (!fillPlaces(l.line(), *this, l, nets, views, line, bad)) {
+        earlyPartView view(*this, l);
+        return reportIllegalNetName(view, bad);
+    }
+    fillPlaces(l.alias(), *this, l, nets, views, alias, bad);
+    if (line.find('{') == std::string::npos) return 0;
+    // A node name that holds a brace makes the line an expression, as it would have in the stages.
+    earlyPartView view(*this, l);
+    return translateBraceExpressions(view, scope, std::move(line), line);
+}

@@ -1,0 +1,161 @@
+// Part lines made while a flat run walks its pages. A net's final name is known only once every
+// page is walked (a label on a later page renames it, a generated name counts the unnamed nets
+// before it), so a record was held to the writer, and every record of a large design at once.
+// Where a part's two template stages read nothing of its nets but their names, its line and alias
+// entries are made when its page is done, each node left as a place of its pin member's node; the
+// record then goes, and the writer fills the places with the nets' node texts. A part whose line
+// reads more of its nets (expressions, hidden pins, star pins, a pin that may yet float) or whose
+// stages report anything keeps its record and is written as before.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/netlist/partrecords.h"
+
+class expressionScope;
+class templateNetViews;
+
+// One part's line, kept in place of its record: a large design keeps one a part, so its texts lie
+// in the store's blocks and what all parts of a page share (path, implementation, instance key) is
+// the store's, found by its index.
+struct earlyPartLine {
+    // The line, its alias entries and the part's reference, one after another.
+    const char* text = nullptr;
+    std::uint32_t lineLength = 0;
+    std::uint32_t aliasLength = 0;
+    std::uint32_t refdesLength = 0;
+    std::uint32_t firstMember = 0;
+    std::uint32_t memberCount = 0;
+    std::uint32_t firstCheck = 0;
+    std::uint32_t checkCount = 0;
+    std::uint32_t shared = 0;  // the index of the texts it shares with the other parts of its page
+    unsigned flags = 0;
+    int page = 0;
+    unsigned partId = 0;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    bool hasRefdes = false;
+    recordText templateText;
+
+    std::string_view line() const { return {text, lineLength}; }
+    std::string_view alias() const { return {text + lineLength, aliasLength}; }
+    std::string refdes() const { return std::string(text + lineLength + aliasLength, refdesLength); }
+};
+
+// The texts the parts of a page share.
+struct earlySharedTexts {
+    sharedRecordText path;
+    sharedRecordText implementation;
+    sharedRecordText instanceKey;
+};
+
+// A pin member of an early line: its node and its name (a port named "<reference>:<pin>" finds
+// it).
+struct earlyMember {
+    netConn* conn = nullptr;
+    recordText name;
+};
+
+// A pin member of an early line that was on a net of its own when the line was made: the check of
+// floating pins after every page looks at it (where the pin is drawn, for its message).
+struct earlyPinCheck {
+    std::uint32_t member = 0;
+    long x = 0;
+    long y = 0;
+};
+
+// The early lines of a run, in the run's order.
+class earlyPartLines {
+public:
+    // Ready to take the lines of a run whose tool chooses the template among `templateAttributes`.
+    explicit earlyPartLines(const std::string& templateAttributes, int toolType)
+        : templateAttributes_(templateAttributes), tool_(toolType) {}
+
+    // The line of the record when it can be made now (see the top of the file); false leaves the
+    // record to the writer. The record is not changed.
+    bool take(const nlPartRec& rec, const netList& nets);
+    // Every line taken since the last call comes before the record (null: after every record).
+    void placeBefore(const nlPartRec* rec);
+
+    const std::deque<earlyPartLine>& lines() const { return lines_; }
+    const earlySharedTexts& sharedTexts(const earlyPartLine& l) const { return shared_[l.shared]; }
+    // Whether the member's pin is a power pin (the net flags leave those out).
+    bool powerPin(const earlyPartLine& l, std::size_t i) const { return power_[l.firstMember + i]; }
+    // The lines that come before each record kept, as (the end of those lines, the record): the
+    // lines before the first pair's end come before its record, and so on; the lines after the last
+    // pair's end come after every record.
+    const std::vector<std::pair<std::size_t, const nlPartRec*>>& places() const { return places_; }
+    const earlyMember& member(const earlyPartLine& l, std::size_t i) const { return members_[l.firstMember + i]; }
+    const earlyPinCheck& check(const earlyPartLine& l, std::size_t i) const { return checks_[l.firstCheck + i]; }
+    // The name of the template attribute every line was made from (as the tool names it).
+    const std::string& templateName() const { return chosen_; }
+    int toolType() const { return tool_; }
+
+    // The line and alias entries with every node filled from its net as named now: 0, or the
+    // status of the message the stages would have given the part (an illegal node name, an
+    // expression that does not translate) after reporting it.
+    int fill(const earlyPartLine& l, const netList& nets, templateNetViews& views, const expressionScope* scope,
+             std::string& line, std::string& alias) const;
+
+private:
+    const char* keep(const std::string& a, const std::string& b, const std::string& c);
+
+    std::string templateAttributes_;
+    int tool_ = 0;
+    std::string chosen_;
+    std::deque<earlyPartLine> lines_;
+    std::deque<earlyMember> members_;
+    std::vector<bool> power_;
+    std::deque<earlyPinCheck> checks_;
+    std::vector<earlySharedTexts> shared_;
+    std::vector<std::pair<std::size_t, const nlPartRec*>> places_;
+    // The texts, in blocks that never move.
+    std::deque<std::string> blocks_;
+};
+
+// The part as the template stages see it through its early line: its reference, template, path
+// and where messages point; no pins.
+class earlyPartView : public expansionContext {
+public:
+    earlyPartView(const earlyPartLines& store, const earlyPartLine& line)
+        : line_(line), shared_(store.sharedTexts(line)), tool_(store.toolType()), refdes_(line.refdes()) {}
+    const std::string* findAttribute(std::string_view name) const override;
+    const expansionContext* parent() const override { return nullptr; }
+    std::string pathText() const override { return shared_.path.str(); }
+    int toolType() const override { return tool_; }
+    bool hierarchicalNetlist() const override { return false; }
+    bool subcircuitParameter(const std::string&, std::string&) const override { return false; }
+    std::string parameterList() const override { return std::string(); }
+    std::size_t pinGroupCount() const override { return 0; }
+    bool subcircuitSetting(const char*, std::string&) const override { return false; }
+    unsigned recordFlags() const override { return line_.flags; }
+    long x() const override { return line_.x; }
+    long y() const override { return line_.y; }
+    int pageNumber() const override { return line_.page; }
+    std::string implementationText() const override { return shared_.implementation.str(); }
+    std::string instanceKey() const override { return shared_.instanceKey.str(); }
+
+private:
+    const earlyPartLine& line_;
+    const earlySharedTexts& shared_;
+    int tool_;
+    std::string refdes_;
+};
+
+// Calls onRecord for each record and onLine for each early line, in the run's order.
+template <class R, class L>
+void eachInRunOrder(const nlPartRecList& parts, const earlyPartLines* early, R onRecord, L onLine) {
+    std::size_t e = 0, place = 0;
+    const std::size_t lines = early ? early->lines().size() : 0;
+    for (const auto& r : parts.records) {
+        if (early && place < early->places().size() && early->places()[place].second == r.get()) {
+            for (const std::size_t end = early->places()[place++].first; e < end; ++e) onLine(early->lines()[e]);
+        }
+        onRecord(*r);
+    }
+    for (; e < lines; ++e) onLine(early->lines()[e]);
+}
