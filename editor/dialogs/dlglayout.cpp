@@ -1,5 +1,6 @@
 // Dialog layouts resolved into templates (see dlglayout.h).
 #include "editor/dialogs/dlglayout.h"
+#include "editor/foundation/gui/vlist.h"
 
 #include "platform/ui/comctl.h"
 #include "platform/ui/controls.h"
@@ -60,6 +61,12 @@ cell list(int id, int chars, int lines) {
     c.id = id;
     c.chars = chars;
     c.lines = lines;
+    return c;
+}
+
+cell virtualList(int id, int chars, int lines) {
+    cell c = list(id, chars, lines);
+    c.windowClass = vlistClassName;
     return c;
 }
 
@@ -303,7 +310,13 @@ public:
                                         (c.editable ? CBS_DROPDOWN | CBS_AUTOHSCROLL : CBS_DROPDOWNLIST) | WS_VSCROLL | style));
             break;
         case cellKind::list:
-            out_.push_back(ui::listBox(c.id, du(x), du(y), du(w), du(n.h), WS_VSCROLL | WS_TABSTOP | style));
+            if (c.windowClass.empty()) {
+                out_.push_back(ui::listBox(c.id, du(x), du(y), du(w), du(n.h), WS_VSCROLL | WS_TABSTOP | style));
+                break;
+            }
+            out_.push_back(ui::control("", c.id, c.windowClass,
+                                       LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP | style, du(x), du(y), du(w),
+                                       du(n.h)));
             break;
         case cellKind::check:
             out_.push_back(ui::autoCheckBox(c.text, c.id, du(x), du(mid), du(w), du(n.h), style));

@@ -39,6 +39,7 @@ struct cell {
     std::vector<std::vector<cell>> rows;  // a group's own rows
     std::vector<std::string> texts;       // headings: one text a column
     std::vector<int> stops;               // headings: where the second, third... start (dialog units)
+    std::string windowClass;              // lists: a list control of this class in place of a list box
 
     // The same cell over n columns.
     cell over(int n) const {
@@ -69,6 +70,9 @@ cell combo(int id, int chars, int dropLines = 8);
 cell editCombo(int id, int chars, int dropLines = 8);
 // A list box `chars` wide showing `lines` rows.
 cell list(int id, int chars, int lines);
+// A list of a whole library: the editor's virtual list control, which holds only the rows on screen
+// and asks the dialog for them (vlist.h); placed as a list box of the same size.
+cell virtualList(int id, int chars, int lines);
 cell check(std::string text, int id);
 // A radio button; `first` starts its group.
 cell radio(std::string text, int id, bool first = false);

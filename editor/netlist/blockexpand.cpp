@@ -145,7 +145,8 @@ struct expander {
             const std::string instancePath =
                 design.instanceText() + std::to_string(block->page) + ";" + std::to_string(block->partId) + ":";
             instanceDesign view(*child, design.pathText() + ref + ".", instancePath, design.fileName(), ref);
-            source->enterInstance(*child, instancePath);
+            const bool ownValuesAbove = ctx.instanceOwnValues;
+            ctx.instanceOwnValues = source->enterInstance(*child, instancePath);
             std::unordered_map<std::string, net*> pinNets;
             for (pinGroup& g : block->pins)
                 for (pinRec& m : g.members)
@@ -168,6 +169,7 @@ struct expander {
             // instance: a flattened hierarchy's nets follow its live nets, not every pin it walked.
             ctx.nets.watchMade();
             int st = buildConnectivity(ctx, view, &pinNets);
+            ctx.instanceOwnValues = ownValuesAbove;
             ctx.nets.reclaimDead();
             ctx.nets.nameScope = scope;
             std::unordered_map<net*, std::unordered_set<std::string>> allowed;

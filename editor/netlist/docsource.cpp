@@ -72,11 +72,11 @@ documentDesignSource::~documentDesignSource() {
     for (auto& [t, offset] : targetCursors_) t->cursor = t->target + offset;
 }
 
-void documentDesignSource::enterInstance(netlistDesign& design, const std::string& instancePath) {
+bool documentDesignSource::enterInstance(netlistDesign& design, const std::string& instancePath) {
     auto v = fileOfView_.find(&design);
-    if (v == fileOfView_.end()) return;
+    if (v == fileOfView_.end()) return false;
     auto it = opened_.find(v->second);
-    if (it == opened_.end() || !it->second->doc || it->second->headsOnly) return;
+    if (it == opened_.end() || !it->second->doc || it->second->headsOnly) return false;
     schematic& d = *it->second->doc;
     if (!cursorsTaken_ && top_.targets) {
         cursorsTaken_ = true;
@@ -95,6 +95,7 @@ void documentDesignSource::enterInstance(netlistDesign& design, const std::strin
         r->pg->removeTargetAttributes();
         d.applyTargetsToPage(r->pg);
     }
+    return found && found->head;
 }
 
 int documentDesignSource::open(const std::string& file, opened*& out) {

@@ -40,7 +40,7 @@ public:
                    netlistDesign*& design) override;
     // Closes the design's document when that was its last reference and closing is on.
     void releaseDesign(netlistDesign* design) override;
-    void enterInstance(netlistDesign& design, const std::string& instancePath) override;
+    bool enterInstance(netlistDesign& design, const std::string& instancePath) override;
     void closeWhenReleased(bool on) override { closeReleased_ = on; }
     void readPartsAndPortsOnly(bool on) override;
     void partsAndPortsPages(netlistDesign& design, std::vector<std::pair<int, page*>>& out) override;

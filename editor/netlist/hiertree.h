@@ -61,9 +61,10 @@ public:
     // The design (one openDesign gave) is walked next as the instance of that path ("<page>;<item>:"
     // per level from the top): its pages show that instance's own values, the top design's
     // per-instance attributes under the path (the references and gates packaging gave each use of
-    // a block's schematic).
-    virtual void enterInstance(netlistDesign& design, const std::string& instancePath) {
+    // a block's schematic). Says whether the instance has such values of its own.
+    virtual bool enterInstance(netlistDesign& design, const std::string& instancePath) {
         (void)design, (void)instancePath;
+        return false;
     }
     // Whether a design whose last reference is dropped is closed then, its pages and model freed.
     // Off by default: a flat run's records point into the designs of its blocks until the run's

@@ -575,7 +575,7 @@ void designWalk::connectPorts(int& status) {
 // records would have, so the nets and their order are the same.
 int designWalk::pageRecords(page* pg, int number, const partRecordRun& pr, nlPartRecList& pageParts) {
     pageRecordPrototypes* kept = nullptr;
-    if (pinNetMap_ && ctx_.toolType != 0) {
+    if (pinNetMap_ && ctx_.toolType != 0 && !ctx_.instanceOwnValues) {
         kept = &ctx_.recordPrototypes[design_.fileName()][number];
         if (kept->source == pg) {
             const sharedRecordText path = pr.texts.text(pr.pathText);

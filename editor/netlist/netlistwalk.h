@@ -129,6 +129,9 @@ struct connCtx {
     // Block designs' record prototypes: by design file, then page number. A design's go when the
     // run lets the design go (its pages may go with it).
     std::unordered_map<std::string, std::unordered_map<int, pageRecordPrototypes>> recordPrototypes;
+    // The block instance being walked has values of its own (references and gates packaging gave
+    // it): its records are made from its pages, never copied nor kept as prototypes.
+    bool instanceOwnValues = false;
 };
 
 // Walks every page of the design into the context's nets and records. `pinNetMap` (block pin name,

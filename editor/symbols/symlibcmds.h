@@ -102,6 +102,8 @@ public:
     virtual void libraryPathChanged() {}
     // The marker-library list (null: none).
     virtual curlibs* markerLibraries() { return nullptr; }
+    // The editor's part libraries of the settings loaded, when no design has needed them yet.
+    virtual void loadPartLibraries() {}
 };
 
 symLibraryHost& theSymLibraryHost();

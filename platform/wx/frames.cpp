@@ -3,12 +3,13 @@
 //
 // Menus: a top-level window's ui menu bar becomes the native frame's menu bar, rebuilt when the ui
 // layer reports a change while no menu is open. When the user opens a popup, WM_INITMENUPOPUP is
-// sent there and then (the program's update handlers run before the popup shows) and the native
-// items are brought up to the ui items. Moving over items sends WM_MENUSELECT, choosing one posts
-// WM_COMMAND through the ui layer (which refuses disabled items). The accelerator text after a tab
-// is not given to the toolkit as a key: the ui layer's accelerator tables translate keys (they
-// change with the active document), and a native accelerator would run the command a second time.
-// It is only shown, right-aligned as the desktop shows shortcut keys, by the item's label.
+// sent as the toolkit drops it down, before it measures it (the program's update handlers run
+// before the popup shows), and the native items are brought up to the ui items. Moving over items
+// sends WM_MENUSELECT, choosing one posts WM_COMMAND through the ui layer (which refuses disabled
+// items). The accelerator text after a tab is not given to the toolkit as a key: the ui layer's
+// accelerator tables translate keys (they change with the active document), and a native
+// accelerator would run the command a second time. It is only shown, right-aligned as the desktop
+// shows shortcut keys, by the item's label.
 #include "platform/wx/wx_internal.h"
 
 #include "platform/ui/bars.h"
@@ -45,6 +46,7 @@ struct NativeItem {
 };
 
 struct FrameMenus {
+    HWND hwnd = 0;
     HMENU shown = 0;
     std::map<int, NativeItem> items;      // native id -> ui item
     std::map<wxMenu*, HMENU> popups;      // native popup -> ui popup
@@ -52,6 +54,7 @@ struct FrameMenus {
     int nextId = kFirstNativeId;
     int openCount = 0;
     bool dirty = false;
+    std::set<wxMenu*> openedOnShow;  // popups whose opening was taken when the toolkit showed them
 };
 
 // A menu item's native id: the ids go round, skipping those still naming an item, so a program that
@@ -109,6 +112,8 @@ void showGreyedPrompt(wxMenuItem* item, UINT command, bool enabled) {
     else gtk_widget_set_tooltip_text(widget, toWx(prompt).utf8_str());
 }
 
+void watchShow(HWND hwnd, wxMenu* native);
+
 void fill(FrameMenus& fm, wxMenu* native, HMENU menu) {
     fm.popups[native] = menu;
     const int n = GetMenuItemCount(menu);
@@ -120,6 +125,7 @@ void fill(FrameMenus& fm, wxMenu* native, HMENU menu) {
         }
         if (state & MF_POPUP) {
             auto* sub = new wxMenu;
+            watchShow(fm.hwnd, sub);
             fill(fm, sub, GetSubMenu(menu, i));
             fm.popupIndex[sub] = i;
             wxMenuItem* it = native->AppendSubMenu(sub, labelOf(textOf(menu, i)));
@@ -220,6 +226,7 @@ void rebuild(HWND hwnd) {
     wxFrame* frame = nativeFrame(hwnd);
     if (!frame) return;
     FrameMenus& fm = menus()[hwnd];
+    fm.hwnd = hwnd;
     if (fm.openCount > 0) {
         fm.dirty = true;  // never while the user has a menu open
         return;
@@ -229,6 +236,7 @@ void rebuild(HWND hwnd) {
     fm.items.clear();
     fm.popups.clear();
     fm.popupIndex.clear();
+    fm.openedOnShow.clear();
     fm.shown = bar;
     wxMenu* extra = systemAdditions(fm, hwnd);
     if (!bar && extra) {
@@ -258,6 +266,7 @@ void rebuild(HWND hwnd) {
         const UINT state = GetMenuState(bar, static_cast<UINT>(i), MF_BYPOSITION);
         if (!(state & MF_POPUP)) continue;  // commands directly on the bar are not offered natively
         auto* sub = new wxMenu;
+        watchShow(hwnd, sub);
         fill(fm, sub, GetSubMenu(bar, i));
         fm.popupIndex[sub] = i;
         nb->Append(sub, labelOf(textOf(bar, i)));
@@ -280,6 +289,58 @@ void rebuild(HWND hwnd) {
     frame->SetClientSize(client);  // the ui window keeps its client area
 }
 
+// A popup of the frame's menus opens: the menu loop begins with the first, the program's update
+// handlers run and the native items follow the ui items.
+void openPopup(HWND hwnd, wxMenu* native) {
+    auto it = menus().find(hwnd);
+    if (it == menus().end()) return;
+    FrameMenus& fm = it->second;
+    auto p = fm.popups.find(native);
+    if (p == fm.popups.end()) return;
+    if (fm.openCount++ == 0) ui::beginMenuLoop(hwnd);
+    ui::initMenuPopup(hwnd, p->second, fm.popupIndex.count(native) ? fm.popupIndex[native] : 0);
+    if (IsWindow(hwnd)) sync(fm, native, p->second);
+}
+
+// The toolkit measures and places a menu as it drops it down, before it maps it (which is when it
+// reports the menu open), and keeps that size for as long as the menu stays open: items the update
+// handlers added only then (the recent files, the Window menu's windows) found it too short, cut
+// with scroll arrows. The menu's "show" comes first in the dropping down, so the opening is taken
+// there; the report of the map then only confirms it. The toolkit also shows menus when it builds
+// them, which is no opening.
+//
+// Whether the toolkit is dropping this menu down: the item it hangs from is the one selected in
+// its menu bar or parent menu, and the menu's window is not on the screen yet.
+bool droppingDown(GtkWidget* menu) {
+    GtkWidget* top = gtk_widget_get_toplevel(menu);
+    if (!top || top == menu || !GTK_IS_WINDOW(top) || gtk_widget_get_visible(top)) return false;
+    GtkWidget* item = gtk_menu_get_attach_widget(GTK_MENU(menu));
+    GtkWidget* shell = item ? gtk_widget_get_parent(item) : nullptr;
+    return shell && GTK_IS_MENU_SHELL(shell) && gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(shell)) == item;
+}
+
+struct ShowWatch {
+    HWND hwnd;
+    wxMenu* native;
+};
+
+void onPopupShow(GtkWidget* widget, gpointer data) {
+    const auto* w = static_cast<const ShowWatch*>(data);
+    if (!droppingDown(widget)) return;
+    auto it = menus().find(w->hwnd);
+    if (it == menus().end() || !it->second.popups.count(w->native)) return;
+    it->second.openedOnShow.insert(w->native);
+    openPopup(w->hwnd, w->native);
+}
+
+void watchShow(HWND hwnd, wxMenu* native) {
+    GtkWidget* widget = native ? native->m_menu : nullptr;
+    if (!widget || !GTK_IS_MENU(widget)) return;
+    g_signal_connect_data(
+        widget, "show", G_CALLBACK(onPopupShow), new ShowWatch{hwnd, native},
+        [](gpointer data, GClosure*) { delete static_cast<ShowWatch*>(data); }, GConnectFlags(0));
+}
+
 HWND ownerOfFrame(wxFrame* frame) {
     for (auto& [h, fm] : menus()) {
         if (nativeFrame(h) == frame) return h;
@@ -292,18 +353,15 @@ void bindMenuEvents(HWND hwnd, wxFrame* frame) {
         e.Skip();
         auto it = menus().find(hwnd);
         if (it == menus().end() || !e.GetMenu()) return;
-        FrameMenus& fm = it->second;
-        auto p = fm.popups.find(e.GetMenu());
-        if (p == fm.popups.end()) return;
-        if (fm.openCount++ == 0) ui::beginMenuLoop(hwnd);
-        // The program's update handlers run before the popup shows.
-        ui::initMenuPopup(hwnd, p->second, fm.popupIndex.count(e.GetMenu()) ? fm.popupIndex[e.GetMenu()] : 0);
-        if (IsWindow(hwnd)) sync(fm, e.GetMenu(), p->second);
+        if (it->second.openedOnShow.erase(e.GetMenu())) return;
+        openPopup(hwnd, e.GetMenu());
     });
     frame->Bind(wxEVT_MENU_CLOSE, [hwnd](wxMenuEvent& e) {
         e.Skip();
         auto it = menus().find(hwnd);
-        if (it == menus().end() || it->second.openCount == 0) return;
+        if (it == menus().end()) return;
+        it->second.openedOnShow.erase(e.GetMenu());
+        if (it->second.openCount == 0) return;
         if (--it->second.openCount == 0) {
             queueAction([hwnd] {
                 if (!IsWindow(hwnd)) return;
@@ -411,6 +469,21 @@ GtkWidget* findMenuBar(GtkWidget* widget) {
     return found;
 }
 }  // namespace
+
+std::string nativeOpenMenus(HWND hwnd) {
+    auto it = menus().find(hwnd);
+    if (it == menus().end()) return std::string();
+    std::string out;
+    for (const auto& [native, menu] : it->second.popups) {
+        GtkWidget* widget = native->m_menu;
+        if (!widget || !gtk_widget_get_mapped(widget)) continue;
+        int least = 0, natural = 0;
+        gtk_widget_get_preferred_height(widget, &least, &natural);
+        out += std::to_string(native->GetMenuItemCount()) + " " +
+               std::to_string(gtk_widget_get_allocated_height(widget)) + " " + std::to_string(natural) + "\n";
+    }
+    return out;
+}
 
 std::string nativeMenuItemTip(HWND hwnd, UINT command) {
     wxFrame* frame = nativeFrame(hwnd);

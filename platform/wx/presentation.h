@@ -60,6 +60,9 @@ bool nativeTextFits(HWND hwnd, std::string& detail);
 // The tooltip the desktop shows on the menu item of `command` in the frame's menu bar ("" for none;
 // a greyed item carries its prompt there).
 std::string menuItemTip(HWND frame, UINT command);
+// The frame's menus open on the screen, one line each: "<items> <height shown> <height its items
+// need>" (a menu cut short shows less than its items need, with scroll arrows).
+std::string openMenus(HWND frame);
 // The show command the program was started with; `fallback` when it was SW_SHOWDEFAULT.
 int startupShowCommand(int fallback);
 

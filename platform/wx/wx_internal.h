@@ -62,6 +62,9 @@ void frameForgotten(HWND hwnd);
 bool openMenuBarByKey(HWND hwnd);
 // The tooltip the native item of the command carries on the frame's menu bar ("" for none).
 std::string nativeMenuItemTip(HWND hwnd, UINT command);
+// One line for each popup of the frame's menus on the screen: "<items> <height shown> <height its
+// items need>".
+std::string nativeOpenMenus(HWND hwnd);
 UINT trackPopupMenu(HWND owner, HMENU menu, int x, int y);
 void clipboardWrite(const std::vector<ui::ClipboardItem>& formats);
 std::vector<ui::ClipboardItem> clipboardRead();

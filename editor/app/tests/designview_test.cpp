@@ -212,6 +212,31 @@ TEST_F(DesignView, TheCommandPaneFollowsTheActiveWindowsRepeat) {
     EXPECT_EQ("Cmd: Delete", commandPane()) << "Repeat in a runs Delete again";
 }
 
+// Esc ends the wire tool but leaves Wire the command Repeat (Space) starts again: the command pane
+// goes on naming it, and Repeat does start the wire tool (the pane and Repeat agree).
+TEST_F(DesignView, AfterEscEndsTheWireToolThePaneNamesWhatRepeatStarts) {
+    fixture("designs/parts.slb");
+    editDesignView* view = open(fixture("designs/a.sch"));
+    ASSERT_NE(view, nullptr);
+    schState* st = view->editState();
+    ASSERT_NE(st, nullptr);
+    auto commandPane = [&] { return ui::statusText(app->frame()->statusBar(), 2); };
+    app->frame()->routeCommand(4612);  // Draw > Wire
+    ASSERT_EQ(2, st->actionState) << "the wire's first point is awaited";
+    ASSERT_EQ("Cmd: Wire", commandPane());
+    app->frame()->routeCommand(32768);  // Esc
+    ASSERT_EQ(1, st->actionState) << "Esc ended the wire tool";
+    EXPECT_EQ("Cmd: Wire", commandPane());
+    ASSERT_TRUE(update(4609).enabled) << "Repeat";
+    app->frame()->routeCommand(4609);
+    MSG msg{};
+    // Repeat posts the command: run what the queue holds (a bounded number of messages).
+    for (int i = 0; i < 200 && st->actionState == 1 && PeekMessage(&msg, 0, 0, 0, PM_REMOVE); ++i)
+        DispatchMessage(&msg);
+    EXPECT_EQ(2, st->actionState) << "Repeat started the wire tool";
+    EXPECT_EQ("Cmd: Wire", commandPane());
+}
+
 // The status line's message pane says what the last command came to, and no longer once the next
 // command runs: Edit > Symbol without a part says so, then View > Redraw leaves the pane empty.
 TEST_F(DesignView, TheNextCommandTakesAFailedCommandsWordOffTheStatusLine) {

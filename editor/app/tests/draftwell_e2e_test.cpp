@@ -871,6 +871,55 @@ TEST_F(DraftwellOnScreen, AGreyedMenuItemShowsWhyInItsTooltip) {
     ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
 }
 
+// The File menu with eight recent files and the Window menu with its list of windows open at the
+// height their items need, the first time as later: the items the program adds as a menu opens
+// are there before the desktop measures it (the File menu was cut short with scroll arrows over
+// Exit, the Window menu two rows high). Opened from the keyboard, so keyboard use of the menus goes
+// on working.
+TEST_F(DraftwellOnScreen, MenusOpenAtTheHeightTheirItemsNeed) {
+    // Eight recent files, kept where the program keeps them between sessions.
+    sandbox.file("config/kelbor/fixture.ini", std::string(kSettings) + "MRUListLength=8\n");
+    for (int i = 1; i <= 8; ++i)
+        ASSERT_EQ(ERROR_SUCCESS, plat::regSetString(HKEY_CURRENT_USER, "Software\\Kelbor\\Draftworks\\Recent File List",
+                                                    "File" + std::to_string(i),
+                                                    sandbox.file("designs/recent" + std::to_string(i) + ".sch", "")));
+    editorRun& editor = start({"-i", "fixture.ini"});
+    ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
+    auto openMenus = [&] {
+        std::vector<std::string> open;
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file("openmenus.request", "");
+        // Asked again by the caller while the menu is still opening.
+        if (!waitForLine("openmenus end", 5000)) return open;
+        for (const std::string& l : logLines())
+            if (l.rfind("openmenu ", 0) == 0) open.push_back(l);
+        return open;
+    };
+    // The key, the least number of items the menu opens with (the File menu's eight recent files
+    // among them) and its picture.
+    for (const auto& [key, least, shot] :
+         {std::tuple<std::string, int, std::string>{"alt+f", 24, "draftwell-file-menu-recent.png"},
+          {"alt+w", 4, "draftwell-window-menu.png"},
+          {"alt+f", 24, ""}}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {key}));
+        std::vector<std::string> open;
+        testsupport::waitUntil([&] { return !(open = openMenus()).empty(); }, 30000, 200);
+        ASSERT_EQ(1u, open.size()) << "one menu open";
+        std::istringstream in(open[0]);
+        std::string word;
+        int items = 0, shown = 0, needed = 0;
+        in >> word >> items >> shown >> needed;
+        EXPECT_GE(shown, needed) << open[0];
+        EXPECT_GE(items, least) << open[0];
+        if (!shot.empty()) screenPicture(shot);
+        EXPECT_TRUE(testsupport::pressKeys({"Escape"}));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return openMenus().empty(); }, 30000, 200)) << "the menu closes";
+    }
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
+}
+
 // On a desktop with a window manager and no settings daemon (openbox alone), the toolkit's own
 // menu-bar key would take F10 before the window hears it: the program turns it off for its
 // windows, so F10 is View Messages there too.
@@ -2427,6 +2476,257 @@ TEST_F(DraftwellOnScreen, PartBrowserFullListReachesItsLastPartFromTheKeyboard) 
     closeEditor();
     ASSERT_TRUE(editor.waitForEnd(20000));
     EXPECT_EQ(0, editor.code);
+}
+
+// What the long list of the active dialog shows ("vlist.request"), and a control of the active
+// window ("field.request"), read through the program's hooks by `ask` (request, content, last line).
+struct LongListState {
+    int entries = -1, rows = -1;
+    RECT rect{};
+    std::string first, selected;
+};
+struct DialogProbe {
+    std::function<std::vector<std::string>(const std::string&, const std::string&, const std::string&)> ask;
+    LongListState list() const {
+        LongListState state;
+        for (const std::string& l : ask("vlist.request", "", "vlist end")) {
+            std::istringstream in(l);
+            std::string word, what;
+            in >> word >> what;
+            if (what == "rect") in >> state.rect.left >> state.rect.top >> state.rect.right >> state.rect.bottom;
+            else if (what == "count") in >> state.entries >> state.rows;
+            else if (what == "row") state.first = l.size() > 10 ? l.substr(10) : "";
+            else if (what == "selected") state.selected = l.size() > 15 ? l.substr(15) : "";
+        }
+        return state;
+    }
+    std::string text(int id) const {
+        for (const std::string& l : ask("field.request", std::to_string(id), "field end"))
+            if (l.rfind("field ", 0) == 0 && l.rfind("field rect ", 0) != 0 && l.rfind("field rows ", 0) != 0)
+                return l.substr(6);
+        return "?";
+    }
+    // Where the control shows on the screen, and a list box's row height (0 for other controls).
+    RECT rect(int id, int* rowHeight = nullptr) const {
+        RECT r{};
+        for (const std::string& l : ask("field.request", std::to_string(id), "field end")) {
+            std::istringstream in(l);
+            std::string word, what;
+            in >> word >> what;
+            if (what == "rect") in >> r.left >> r.top >> r.right >> r.bottom;
+            else if (what == "rows" && rowHeight) in >> *rowHeight;
+        }
+        return r;
+    }
+};
+
+// Packaging > New from the symbol window, Next to the footprint page and its B&rowse: the footprint
+// browser over a footprint library of 10,000 entries beside one of ten, its list holding only the
+// rows on screen. A click on the first row chooses it into the name field; a letter typed in the
+// list goes past the whole first library to the next footprint beginning with it; End brings the
+// last; a double click on a row chooses it and closes the browser, and the footprint page's field
+// takes it. Pictures of the browser and of the page.
+TEST_F(DraftwellOnScreen, FootprintBrowserOverTenThousandFootprintsChoosesByKeyboardAndDoubleClick) {
+    for (const char* name : {"hier.slb", "hier.lib", "blk.sch"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/symmodel/" + name, sandbox / ("designs/" + std::string(name)));
+    const std::string lib = sandbox.folder("footprints");
+    auto footprints = [](int count, const char* prefix) {
+        std::string index;
+        for (int i = 0; i < count; ++i)
+            index += "symloc " + std::string(prefix) + std::to_string(i) + " 0 0 " + std::to_string(i % 50 + 1) + " " +
+                     (i % 3 == 0 ? "SMT" : "THRU") + "\n";
+        return "*version 16.6 0\n@index\n" + index;
+    };
+    testsupport::writeFile(lib + "/many.flb", footprints(10000, "FP"));
+    testsupport::writeFile(lib + "/small.flb", footprints(10, "SO"));
+    sandbox.file("config/kelbor/fixture.ini", std::string(kSettings) + "[KELBOR]\nLIBPATH=" + lib +
+                                                  "\n[LARKSPAN FOOTPRINTS]\nLIB1=many\nLIB2=small\n");
+    editorRun& editor = start({"-i", "fixture.ini"});
+    ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
+    openSymbol(sandbox / "designs/hier.slb", "BLK");
+    if (HasFatalFailure()) return;
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    const DialogProbe probe{[&](const std::string& request, const std::string& content, const std::string& end) {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file(request, content);
+        EXPECT_TRUE(waitForLine(end)) << request << ": " << read(editor.errors);
+        return logLines();
+    }};
+    auto text = [](long v) { return std::to_string(v); };
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32931, 0));  // Packaging > New
+    const std::string setup = "^Set Up Packaging$";
+    ASSERT_TRUE(screen().focus(setup)) << read(editor.errors);
+    // The package's name, typed into its field.
+    const RECT name = probe.rect(301);
+    EXPECT_EQ(0,
+              xdotool({"mousemove", "--sync", text((name.left + name.right) / 2), text((name.top + name.bottom) / 2)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    EXPECT_TRUE(screen().type(setup, "BLKPKG"));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return probe.text(301) == "BLKPKG"; }, 20000)) << probe.text(301);
+    EXPECT_TRUE(answerWindow(setup, {"alt+n"}, 5000));
+    if (!answerWindow("^Specify Footprint$", {"alt+r"}, 30000)) {
+        screenPicture("draftwell-footprint-page-missing.png");
+        FAIL() << "the footprint page is not up" << read(editor.errors);
+    }
+    const std::string browser = "^Footprint Browser$";
+    ASSERT_TRUE(screen().focus(browser)) << read(editor.errors);
+    auto list = [&] { return probe.list(); };
+    auto field = [&](int id) { return probe.text(id); };
+    const LongListState opened = list();
+    screenshot("draftwell-footprint-browser.png");
+    EXPECT_EQ(10010, opened.entries);
+    ASSERT_GT(opened.rows, 2);
+    EXPECT_LT(opened.rows, 100) << "the list holds the rows on screen, not one a footprint";
+    EXPECT_EQ("FP0", opened.first);
+    ASSERT_GT(opened.rect.bottom - opened.rect.top, 40);
+    const long rowHeight = (opened.rect.bottom - opened.rect.top) / opened.rows;
+    const long x = opened.rect.left + 30;
+    // A click on the first row.
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", text(x), text(opened.rect.top + rowHeight / 2)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    LongListState now;
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (now = list()).selected == "FP0"; }, 20000)) << now.selected;
+    EXPECT_EQ("FP0", field(301));
+    // A letter: past the 10,000 footprints of the first library.
+    EXPECT_TRUE(screen().keys(browser, {"s"}));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (now = list()).selected == "SO0"; }, 20000)) << now.selected;
+    EXPECT_EQ("SO0", field(301));
+    EXPECT_EQ("SMT", field(303));
+    EXPECT_TRUE(screen().keys(browser, {"End"}));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (now = list()).selected == "SO9"; }, 20000)) << now.selected;
+    EXPECT_EQ("SO9", field(301));
+    EXPECT_LE(now.rows, opened.rows);
+    screenshot("draftwell-footprint-browser-typed.png");
+    // Home, then a double click on the second row.
+    EXPECT_TRUE(screen().keys(browser, {"Home"}));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (now = list()).selected == "FP0"; }, 20000)) << now.selected;
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", text(x), text(opened.rect.top + rowHeight + rowHeight / 2)}));
+    EXPECT_EQ(0, xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
+    EXPECT_TRUE(screen().waitForNoWindow(browser)) << "the double click chose and closed";
+    ASSERT_TRUE(screen().focus("^Specify Footprint$"));
+    std::string footprint;
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (footprint = field(301)).ends_with("FP1"); }, 20000)) << footprint;
+    screenshot("draftwell-footprint-page-chosen.png");
+    EXPECT_TRUE(answerWindow("^Specify Footprint$", {"Escape"}, 5000));
+    closeEditor();
+    for (const auto end = Clock::now() + std::chrono::seconds(30); Clock::now() < end && !editor.waitForEnd(300);)
+        for (const char* title : {"^Draftworks$", "^Draftworks Symbol Editor$", "^Specify Footprint$"})
+            answerWindow(title, {std::string(title).rfind("^Draftworks", 0) == 0 ? "alt+n" : "Escape"}, 300);
+    ASSERT_TRUE(editor.waitForEnd(5000)) << "the editor did not end";
+    EXPECT_EQ(0, editor.code) << read(editor.errors);
+}
+
+// Part > Symbol Wizard from the symbol window, from a model library: its subcircuit GATE by an
+// existing symbol (the group row clicked, then Existing Symbol) brings the symbol browser over the
+// editor's library of 10,000 symbols, its list holding only the rows on screen. A name typed into
+// the name field selects it from the far end of the list; End in the list brings the last symbol;
+// a double click on a row chooses it into the name field. Pictures of the browser.
+TEST_F(DraftwellOnScreen, SymbolWizardSymbolBrowserOverTenThousandSymbolsChoosesByKeyboardAndDoubleClick) {
+    for (const char* name : {"hier.slb", "hier.lib", "blk.sch"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/symmodel/" + name, sandbox / ("designs/" + std::string(name)));
+    const std::string lib = sandbox.folder("symbols");
+    {
+        std::string index, bodies;
+        for (int i = 0; i < 10000; ++i) {
+            const std::string n = "S" + std::to_string(10000 + i);
+            const std::string body = "*symbol " + n + "\nd part " + n +
+                                     "\n@type p\n@attributes\n@pins\n@graphics 40 20 0 10 10\nr 0 10 0 30 20\n";
+            index += "symloc " + n + " " + std::to_string(bodies.size()) + " " + std::to_string(body.size()) + "\n";
+            bodies += body;
+        }
+        testsupport::writeFile(lib + "/many.slb", "*version 16.6 0\n@index\n" + index + bodies);
+    }
+    const std::string models = sandbox / "designs/gate.lib";
+    testsupport::writeFile(models, ".subckt GATE A B\nR1 A B 1k\n.ends\n");
+    sandbox.file("config/kelbor/fixture.ini",
+                 std::string(kSettings) + "[KELBOR]\nLIBPATH=" + lib + "\n[PART LIBS]\nLIB1=many [.slb]\n");
+    editorRun& editor = start({"-i", "fixture.ini"});
+    ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
+    openSymbol(sandbox / "designs/hier.slb", "BLK");
+    if (HasFatalFailure()) return;
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    const DialogProbe probe{[&](const std::string& request, const std::string& content, const std::string& end) {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file(request, content);
+        EXPECT_TRUE(waitForLine(end)) << request << ": " << read(editor.errors);
+        return logLines();
+    }};
+    auto text = [](long v) { return std::to_string(v); };
+    auto click = [&](long x, long y, int times) {
+        EXPECT_EQ(0, xdotool({"mousemove", "--sync", text(x), text(y)}));
+        EXPECT_EQ(0, xdotool({"click", "--repeat", text(times), "--delay", "80", "1"}));
+    };
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 33035, 0));  // Part > Symbol Wizard
+    ASSERT_TRUE(answerWindow("^Symbol Wizard$", {"alt+m", "alt+n"}, 30000)) << read(editor.errors);
+    const std::string modelPage = "^Symbol Wizard: Select a model library$";
+    ASSERT_TRUE(answerWindow(modelPage, {}, 30000)) << read(editor.errors);
+    EXPECT_TRUE(screen().type(modelPage, models));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return probe.text(301) == models; }, 20000)) << probe.text(301);
+    EXPECT_TRUE(answerWindow(modelPage, {"alt+n"}, 5000));
+    ASSERT_TRUE(answerWindow("^Symbol Wizard: Select a symbol library$", {"alt+n"}, 30000)) << read(editor.errors);
+    ASSERT_TRUE(answerWindow("^Symbol Wizard: Create a new symbol library", {"alt+n"}, 30000)) << read(editor.errors);
+    const std::string subcircuits = "^Symbol Wizard: Create subcircuit symbols$";
+    ASSERT_TRUE(screen().focus(subcircuits)) << read(editor.errors);
+    // GATE's group row, the first of the list of subcircuits without symbols, then Existing Symbol.
+    int rowHeight = 0;
+    const RECT without = probe.rect(401, &rowHeight);
+    ASSERT_GT(without.bottom - without.top, 20);
+    click(without.left + 30, without.top + (rowHeight > 0 ? rowHeight / 2 : 6), 1);
+    const RECT existing = probe.rect(103);
+    click((existing.left + existing.right) / 2, (existing.top + existing.bottom) / 2, 1);
+    const std::string browser = "^Symbol Wizard: Select an existing symbol$";
+    if (!screen().focus(browser)) {
+        screenPicture("draftwell-symbol-browser-missing.png");
+        FAIL() << "the symbol browser is not up" << read(editor.errors);
+    }
+    LongListState now;
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (now = probe.list()).entries == 10000; }, 20000)) << now.entries;
+    screenshot("draftwell-symbol-browser.png");
+    ASSERT_GT(now.rows, 2);
+    EXPECT_LT(now.rows, 100) << "the list holds the rows on screen, not one a symbol";
+    EXPECT_EQ("S10000", now.first);
+    const LongListState opened = now;
+    // The name field has the keyboard, its text selected: a name typed replaces it.
+    EXPECT_TRUE(screen().type(browser, "S19998"));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (now = probe.list()).selected == "S19998"; }, 20000))
+        << now.selected;
+    EXPECT_EQ("part S19998", probe.text(302));
+    EXPECT_LE(now.rows, opened.rows);
+    screenshot("draftwell-symbol-browser-typed.png");
+    // A click on the list's first row, End: the last symbol.
+    const long rowPixels = (opened.rect.bottom - opened.rect.top) / opened.rows;
+    click(opened.rect.left + 30, opened.rect.top + rowPixels / 2, 1);
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return !(now = probe.list()).selected.empty() && now.selected != "S19998"; }, 20000));
+    EXPECT_EQ(now.selected, probe.text(301));
+    EXPECT_TRUE(screen().keys(browser, {"End"}));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (now = probe.list()).selected == "S19999"; }, 20000))
+        << now.selected;
+    EXPECT_EQ("S19999", probe.text(301));
+    // Home, then a double click on the second row.
+    EXPECT_TRUE(screen().keys(browser, {"Home"}));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (now = probe.list()).selected == "S10000"; }, 20000))
+        << now.selected;
+    click(opened.rect.left + 30, opened.rect.top + rowPixels + rowPixels / 2, 2);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (now = probe.list()).selected == "S10001"; }, 20000))
+        << now.selected;
+    EXPECT_EQ("S10001", probe.text(301));
+    EXPECT_EQ("part S10001", probe.text(302));
+    screenshot("draftwell-symbol-browser-chosen.png");
+    // Escape leaves the browser for the subcircuit page; Escape there ends the wizard.
+    EXPECT_TRUE(answerWindow(browser, {"Escape"}, 5000));
+    EXPECT_TRUE(screen().waitForNoWindow(browser));
+    if (!answerWindow(subcircuits, {"Escape"}, 30000)) screenPicture("draftwell-symbol-browser-after.png");
+    EXPECT_TRUE(screen().waitForNoWindow(subcircuits)) << "Escape ended the wizard";
+    closeEditor();
+    for (const auto end = Clock::now() + std::chrono::seconds(30); Clock::now() < end && !editor.waitForEnd(300);)
+        for (const char* title : {"^Draftworks$", "^Draftworks Symbol Editor$", "^Symbol Wizard"})
+            answerWindow(title, {std::string(title).rfind("^Draftworks", 0) == 0 ? "alt+n" : "Escape"}, 300);
+    if (!editor.waitForEnd(5000)) screenPicture("draftwell-symbol-browser-not-ended.png");
+    ASSERT_TRUE(editor.waitForEnd(5000)) << "the editor did not end";
+    EXPECT_EQ(0, editor.code) << read(editor.errors);
 }
 
 // Marker Color with the simulation bar on the window's left side, where the user docked it in an

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "editor/designview/recentparts.h"
 #include "editor/document/schematic.h"
 #include "editor/draw/devices/window.h"
+#include "editor/foundation/gui/vlist.h"
 #include "editor/model/editcommand.h"
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
@@ -95,8 +97,9 @@ void logFocus() {
 // "<dir>/vlist.request": the long list of the active dialog (the first "TrowVList" in it) as the
 // ui layer holds its inner list's bar ("vlist bar <pos> <min> <max> shown|hidden") and as the screen
 // shows it ("vlist native <pos> <thumb> <range>", "vlist native none"), where the list shows on
-// the screen ("vlist rect <left> <top> <right> <bottom>") and its first row ("vlist row <text>"),
-// then "vlist end" ("vlist none" without such a list).
+// the screen ("vlist rect <left> <top> <right> <bottom>"), its first row ("vlist row <text>"), the
+// number of entries it shows and of rows it holds ("vlist count <entries> <rows>") and its selected
+// entry ("vlist selected <text>"), then "vlist end" ("vlist none" without such a list).
 void logVList() {
     if (!takeRequest("vlist.request")) return;
     HWND found = 0;
@@ -133,7 +136,39 @@ void logVList() {
     char row[256] = {};
     if (SendMessage(inner, LB_GETCOUNT, 0, 0) > 0) SendMessage(inner, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(row));
     testLog("vlist row " + std::string(row));
+    testLog("vlist count " + std::to_string(SendMessage(found, vlmGetCount, 0, 0)) + " " +
+            std::to_string(SendMessage(inner, LB_GETCOUNT, 0, 0)));
+    char selected[256] = {};
+    const LRESULT at = SendMessage(found, vlmGetCurSel, 0, 0);
+    if (at >= 0) {
+        vlistReq r;
+        r.controlId = GetDlgCtrlID(found);
+        r.dialog = GetParent(found);
+        r.getText(static_cast<int>(at), selected, sizeof selected);
+    }
+    testLog("vlist selected " + std::string(selected));
     testLog("vlist end");
+}
+// "<dir>/field.request" (holding a control id): that control of the active window, where it shows on
+// the screen ("field rect <left> <top> <right> <bottom>", a list box's row height "field rows
+// <height>") and its text ("field <text>", "field none" without it), then "field end".
+void logField() {
+    std::vector<UINT> ids;
+    if (!takeRequestIds("field.request", ids)) return;
+    const HWND control = ids.empty() ? 0 : GetDlgItem(GetActiveWindow(), static_cast<int>(ids.front()));
+    char text[256] = {};
+    if (control) {
+        GetWindowText(control, text, sizeof text);
+        if (RECT r; wxui::screenRect(control, r))
+            testLog("field rect " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+                    std::to_string(r.right) + " " + std::to_string(r.bottom));
+        char name[32] = {};
+        GetClassName(control, name, sizeof name);
+        if (std::string(name) == "ListBox")
+            testLog("field rows " + std::to_string(SendMessage(control, LB_GETITEMHEIGHT, 0, 0)));
+    }
+    testLog(control ? "field " + std::string(text) : std::string("field none"));
+    testLog("field end");
 }
 // "<dir>/menus.request" (command ids, one a line): each command's menu item, updated as when its
 // menu drops down, is logged as read back from the menu ("menu <id> on|off checked|-").
@@ -183,6 +218,15 @@ void logMenuTips() {
         testLog("menutip " + std::to_string(c) + " " + wxui::menuItemTip(app->frame()->hwnd(), c));
     }
     testLog("menutips end");
+}
+// "<dir>/openmenus.request": the menus open on the screen ("openmenu <items> <height shown> <height
+// needed>", then "openmenus end").
+void logOpenMenus() {
+    if (!takeRequest("openmenus.request")) return;
+    draftwell* app = draftwell::get();
+    std::istringstream lines(app && app->frame() ? wxui::openMenus(app->frame()->hwnd()) : std::string());
+    for (std::string l; std::getline(lines, l);) testLog("openmenu " + l);
+    testLog("openmenus end");
 }
 // "<dir>/commands.request" (command ids, one a line): each command is run on the active window as
 // its menu item runs it ("command <id>" logged after it, then "commands end").
@@ -405,12 +449,14 @@ void testTimer(HWND, UINT, UINT_PTR, DWORD) {
     logFocus();
     logMenuStates();
     logMenuTips();
+    logOpenMenus();
     runCommands();
     logPage();
     saveDesign();
     undoPage();
     logMessages();
     logVList();
+    logField();
     // The tests' sign that what they typed before has been handled: the timer runs from the
     // program's loop, after the input that came before it.
     if (takeRequest("idle.request")) {

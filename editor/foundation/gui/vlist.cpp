@@ -832,7 +832,9 @@ LRESULT TrowVList::onKey(UINT vk, WPARAM wParam) {
         find.position = selection_ != -1 ? selection_ + 1 : top_ + 1;
         find.key = find.position;
         find.aux = reinterpret_cast<std::intptr_t>(text);
-        SendMessage(hwnd_, vlmFindSelect, 0, reinterpret_cast<LPARAM>(&find));
+        // The owner hears of the item found as of any selection the keys make (its fields follow
+        // the list); the list box itself does nothing more with the key.
+        if (SendMessage(hwnd_, vlmFindSelect, 0, reinterpret_cast<LPARAM>(&find)) >= 0 && !dead_) notifySelChange();
         return -1;
     }
     if (paging && selection_ == -1) return -2;

@@ -484,6 +484,9 @@ public:
         commandContext* program = programContext();
         return program ? program->markerLibraries() : nullptr;
     }
+    void loadPartLibraries() override {
+        if (commandContext* program = programContext()) program->loadPartLibraries();
+    }
     void recentPartsStale() override {
         if (recentParts* parts = theRecentParts()) parts->markLibrariesChanged();
     }

@@ -3,6 +3,7 @@
 #include "editor/symbols/wizards/wizresources.h"
 
 #include "editor/foundation/gui/msgboxes.h"
+#include "editor/foundation/gui/vlist.h"
 #include "editor/libraries/footprints.h"
 #include "runtime/textutil.h"
 
@@ -48,6 +49,7 @@ int mgrFPBrowser::initDialog() {
     entryCount = static_cast<int>(entries.size());
     setItemText(fpBrowserIds::filterMessage, "");
     listSelectAll(fpBrowserIds::libraries, 1);
+    SendDlgItemMessage(window, fpBrowserIds::footprints, vlmStart, 0, 0);
     filter();
     for (unsigned m : {fpBrowserIds::all, fpBrowserIds::smt, fpBrowserIds::thru})
         comboAddString(fpBrowserIds::technologyFilter, wizText(m).c_str());
@@ -79,22 +81,37 @@ int mgrFPBrowser::filter() {
             if (libraryNames_[static_cast<std::size_t>(i)] == library) return true;
         return false;
     };
-    int shown = 0;
-    listSelectAll(fpBrowserIds::footprints, 0);
-    while (listCount(fpBrowserIds::footprints) > 0) listDeleteString(fpBrowserIds::footprints, 0);
-    for (entry& e : entries) {
+    shownEntries_.clear();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        entry& e = entries[i];
         const indexpfp* found = footprintList->findFootprint(e.name);
         e.shown = wildcardMatch(namePattern, e.name.c_str()) && found && (anyPins || found->pinCount == pins) &&
                           (anyTechnology || strcasecmp(found->technology.c_str(), technology) == 0) &&
                           librarySelected(e.library)
                       ? 1
                       : 0;
-        if (e.shown) {
-            listAddString(fpBrowserIds::footprints, e.name.c_str());
-            ++shown;
-        }
+        if (e.shown) shownEntries_.push_back(static_cast<int>(i));
     }
-    return shown;
+    // The list asks for the rows it puts on screen; the entries are never copied into it.
+    SendDlgItemMessage(window, fpBrowserIds::footprints, vlmReload, 0, 0);
+    return shownCount();
+}
+
+LRESULT mgrFPBrowser::onListNotify(UINT msg, WPARAM wParam, LPARAM lParam) {
+    const bool rowsGone = msg == vlnRowGone || msg == vlnAllRowsGone;
+    const int id = rowsGone ? static_cast<int>(wParam)
+                   : lParam ? reinterpret_cast<const vlistReq*>(lParam)->controlId
+                            : 0;
+    if (id != fpBrowserIds::footprints) return -2;
+    return vlistAnswerByPosition(msg, lParam, shownCount(), [this](int position) {
+        const int at = shownEntries_[static_cast<std::size_t>(position)];
+        return at >= 0 && at < static_cast<int>(entries.size()) ? entries[static_cast<std::size_t>(at)].name.c_str()
+                                                                : "";
+    });
+}
+
+int mgrFPBrowser::listRows() const {
+    return window ? static_cast<int>(SendDlgItemMessage(window, fpBrowserIds::footprints, LB_GETCOUNT, 0, 0)) : 0;
 }
 
 void mgrFPBrowser::showCurrent() {
@@ -103,13 +120,13 @@ void mgrFPBrowser::showCurrent() {
     // A pattern in the field names no footprint.
     std::snprintf(chosen, sizeof chosen, "%s", hasWildcard(text) ? "" : text);
     setItemText(fpBrowserIds::name, *chosen ? chosen : namePattern);
-    if (*chosen) listSelectString(fpBrowserIds::footprints, chosen);
+    if (*chosen) vlistSelectString(fpBrowserIds::footprints, chosen);
     const indexpfp* found = *chosen ? footprintList->findFootprint(chosen) : nullptr;
     char pins[16] = {};
     if (found && found->pinCount > 0) std::snprintf(pins, sizeof pins, "%d", found->pinCount);
     setItemText(fpBrowserIds::pins, pins);
     setItemText(fpBrowserIds::technology, found ? found->technology.c_str() : "");
-    if (listCount(fpBrowserIds::footprints) < entryCount) {
+    if (shownCount() < entryCount) {
         // The pattern goes in where the message's "%s" stands (the text is never used as a format).
         std::string message = wizText(fpBrowserIds::partialList);
         const std::size_t at = message.find("%s");
@@ -147,6 +164,8 @@ int mgrFPBrowser::onCommand(int id, WPARAM code, LPARAM) {
             showCurrent();
             return 0;
         }
+        // A name typed into the field (no pattern here) is the choice, as a picked one is.
+        std::snprintf(chosen, sizeof chosen, "%s", text);
         finish(1);
         return 1;
     }
@@ -176,7 +195,7 @@ int mgrFPBrowser::onCommand(int id, WPARAM code, LPARAM) {
     case fpBrowserIds::footprints:
         if (code == LBN_SELCHANGE || code == LBN_DBLCLK) {
             char name[100] = {};
-            listGetSelectedText(fpBrowserIds::footprints, name, sizeof name);
+            if (vlistGetSelectedText(fpBrowserIds::footprints, name, sizeof name) < 0) return 0;
             setItemText(fpBrowserIds::name, name);
             showCurrent();
             if (code == LBN_DBLCLK) finish(1);
@@ -197,18 +216,19 @@ int mgrFPBrowser::onCommand(int id, WPARAM code, LPARAM) {
 dlglayout::dialogLayout footprintBrowserLayout() {
     using namespace dlglayout;
     namespace f = fpBrowserIds;
-    dialogLayout l{"DLGFPBROWSER",
-                   "Footprint Browser",
-                   {{label("&Footprint Name:"), field(f::name, 24), label("No. Pins:"), field(f::pins, 6).with(ES_READONLY),
-                     label("Technology:"), field(f::technology, 6).with(ES_READONLY)},
-                    {list(f::footprints, 30, 12).with(LBS_NOTIFY),
-                     group("", {{label("Footprint &Libraries:")},
-                                {list(f::libraries, 24, 6).with(LBS_EXTENDEDSEL | LBS_NOTIFY)},
-                                {button("&Select All", f::selectAll), button("&Unselect All", f::unselectAll)}})},
-                    {group("List Footprints with", {{label("&No. Pins:"), field(f::pinFilter, 6), label("&Technology:"),
-                                                     combo(f::technologyFilter, 8)}})},
-                    {message(f::filterMessage, 40, 1, "Filter Message")}},
-                   {defButton("OK", IDOK), button("Cancel", IDCANCEL), button("&Help", 599)}};
+    dialogLayout l{
+        "DLGFPBROWSER",
+        "Footprint Browser",
+        {{label("&Footprint Name:"), field(f::name, 24), label("No. Pins:"), field(f::pins, 6).with(ES_READONLY),
+          label("Technology:"), field(f::technology, 6).with(ES_READONLY)},
+         {virtualList(f::footprints, 30, 12).with(LBS_NOTIFY),
+          group("", {{label("Footprint &Libraries:")},
+                     {list(f::libraries, 24, 6).with(LBS_EXTENDEDSEL | LBS_NOTIFY)},
+                     {button("&Select All", f::selectAll), button("&Unselect All", f::unselectAll)}})},
+         {group("List Footprints with",
+                {{label("&No. Pins:"), field(f::pinFilter, 6), label("&Technology:"), combo(f::technologyFilter, 8)}})},
+         {message(f::filterMessage, 40, 1, "Filter Message")}},
+        {defButton("OK", IDOK), button("Cancel", IDCANCEL), button("&Help", 599)}};
     l.place = buttonPlace::below;
     return l;
 }

@@ -45,11 +45,16 @@ public:
 
     int initDialog() override;
     int onCommand(int id, WPARAM code, LPARAM lParam) override;
+    // The footprint list asks for the shown entries it puts on screen.
+    LRESULT onListNotify(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     // Marks the entries the filters let through and lists them; their number.
     int filter();
     // The footprint in the name field: its pin count, technology, row and the filter message.
     void showCurrent();
+    // The entries the list shows (those marked shown, in order), and the rows it holds: those on screen.
+    int shownCount() const { return static_cast<int>(shownEntries_.size()); }
+    int listRows() const;
     const char* chosenName() const { return chosen; }
 
     char chosen[100] = {};
@@ -63,6 +68,7 @@ public:
 private:
     void finish(int code);
     std::vector<std::string> libraryNames_;
+    std::vector<int> shownEntries_;  // the list's positions: indices of the shown entries
 };
 
 dlglayout::dialogLayout footprintBrowserLayout();

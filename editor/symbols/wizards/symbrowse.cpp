@@ -4,6 +4,7 @@
 
 #include "editor/dialogs/libbrowsedlg.h"
 #include "editor/foundation/gui/msgboxes.h"
+#include "editor/foundation/gui/vlist.h"
 #include "editor/libraries/liblist.h"
 #include "editor/symbols/symlibcmds.h"
 #include "editor/symbols/wizards/matchpins.h"
@@ -21,6 +22,8 @@ namespace {
 namespace ids = browsePageIds;
 
 std::vector<symlib*> loadedEditorLibraries() {
+    // The browser may be the first to need the editor's libraries (no design opened yet).
+    theSymLibraryHost().loadPartLibraries();
     std::vector<symlib*> out;
     for (genericLib* l : theSymbolLibraries().libraries)
         if (auto* s = dynamic_cast<symlib*>(l)) out.push_back(s);
@@ -95,13 +98,39 @@ std::vector<std::string> mgrWizSymBrowse::shownNames() const {
 }
 
 void mgrWizSymBrowse::showEntries() {
+    shownEntries_.clear();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].shown) shownEntries_.push_back(static_cast<int>(i));
     if (!window) return;
-    SendDlgItemMessage(window, ids::entries, LB_RESETCONTENT, 0, 0);
-    const std::vector<std::string> names = shownNames();
-    for (const std::string& n : names) listAddString(ids::entries, n.c_str());
-    const std::string state = names.size() == entries.size() ? wizText(ids::fullList)
-                                                              : fillText(wizText(ids::partialList), nameFilter);
+    // The list asks for the rows it puts on screen; the entries are never copied into it.
+    SendDlgItemMessage(window, ids::entries, vlmReload, 0, 0);
+    const std::string state = shownEntries_.size() == entries.size() ? wizText(ids::fullList)
+                                                                     : fillText(wizText(ids::partialList), nameFilter);
     setItemText(ids::listState, state.c_str());
+}
+
+LRESULT mgrWizSymBrowse::onListNotify(UINT msg, WPARAM wParam, LPARAM lParam) {
+    const bool rowsGone = msg == vlnRowGone || msg == vlnAllRowsGone;
+    const int id = rowsGone ? static_cast<int>(wParam)
+                   : lParam ? reinterpret_cast<const vlistReq*>(lParam)->controlId
+                            : 0;
+    if (id != ids::entries) return -2;
+    return vlistAnswerByPosition(msg, lParam, static_cast<int>(shownEntries_.size()), [this](int position) {
+        const int at = shownEntries_[static_cast<std::size_t>(position)];
+        return at >= 0 && at < static_cast<int>(entries.size()) ? entries[static_cast<std::size_t>(at)].name.c_str()
+                                                                : "";
+    });
+}
+
+int mgrWizSymBrowse::listRows() const {
+    return window ? static_cast<int>(SendDlgItemMessage(window, ids::entries, LB_GETCOUNT, 0, 0)) : 0;
+}
+
+void mgrWizSymBrowse::selectShown(const std::string& name) {
+    int position = -1;
+    for (std::size_t p = 0; p < shownEntries_.size() && position < 0; ++p)
+        if (sameNoCase(entries[static_cast<std::size_t>(shownEntries_[p])].name, name)) position = static_cast<int>(p);
+    vlistSetCurSel(ids::entries, position);
 }
 
 void mgrWizSymBrowse::applyFilter(const std::string& filter) {
@@ -176,11 +205,12 @@ void mgrWizSymBrowse::updateTexts() {
 
 void mgrWizSymBrowse::typeAhead(const std::string& text) {
     if (hasWildcard(text.c_str()) || sameNoCase(text, chosenName)) return;
-    const std::vector<std::string> names = shownNames();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (strncasecmp(names[i].c_str(), text.c_str(), text.size()) != 0) continue;
-        listSetCurSel(ids::entries, static_cast<int>(i));
-        choose(names[i]);
+    // The entries are taken in their order (no sorting assumed): the first that begins with the text.
+    for (std::size_t p = 0; p < shownEntries_.size(); ++p) {
+        const std::string name = entries[static_cast<std::size_t>(shownEntries_[p])].name;
+        if (strncasecmp(name.c_str(), text.c_str(), text.size()) != 0) continue;
+        vlistSetCurSel(ids::entries, static_cast<int>(p));
+        choose(name);
         return;
     }
 }
@@ -204,10 +234,12 @@ int mgrWizSymBrowse::initDialog() {
                 libraries_.push_back(extra_.get());
             }
         }
+        SendDlgItemMessage(window, ids::entries, vlmStart, 0, 0);
         buildEntries();
         applyFilter(nameFilter);
     } else {
         clearPicture();
+        SendDlgItemMessage(window, ids::entries, vlmStart, 0, 0);
         showEntries();
     }
     disableItem(wizButtons::next);
@@ -221,9 +253,7 @@ int mgrWizSymBrowse::initDialog() {
     setItemText(ids::name, start.c_str());
     settingName_ = false;
     if (!chosenName.empty()) {
-        const std::vector<std::string> names = shownNames();
-        for (std::size_t i = 0; i < names.size(); ++i)
-            if (sameNoCase(names[i], chosenName)) listSetCurSel(ids::entries, static_cast<int>(i));
+        selectShown(chosenName);
         showChosen();
     } else {
         typeAhead(start);
@@ -243,9 +273,9 @@ int mgrWizSymBrowse::onCommand(int id, WPARAM code, LPARAM lParam) {
             chosen.reset();
             chosenName.clear();
             applyFilter(text);
-            if (!shownNames().empty()) {
-                listSetCurSel(ids::entries, 0);
-                choose(shownNames().front());
+            if (!shownEntries_.empty()) {
+                vlistSetCurSel(ids::entries, 0);
+                choose(entries[static_cast<std::size_t>(shownEntries_.front())].name);
             } else {
                 showChosen();
             }
@@ -257,7 +287,7 @@ int mgrWizSymBrowse::onCommand(int id, WPARAM code, LPARAM lParam) {
     }
     if (id == ids::entries && (code == LBN_SELCHANGE || code == LBN_DBLCLK)) {
         char name[200] = {};
-        if (listGetSelectedText(ids::entries, name, sizeof name) >= 0 && *name) {
+        if (vlistGetSelectedText(ids::entries, name, sizeof name) >= 0 && *name) {
             settingName_ = true;
             setItemText(ids::name, name);
             settingName_ = false;
@@ -299,9 +329,7 @@ void mgrWizSymBrowse::browseLibraries() {
     for (entry& e : entries)
         if (sameNoCase(e.name, request.part)) e.shown = true;
     showEntries();
-    const std::vector<std::string> names = shownNames();
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (sameNoCase(names[i], request.part)) listSetCurSel(ids::entries, static_cast<int>(i));
+    selectShown(request.part);
     settingName_ = true;
     setItemText(ids::name, request.part.c_str());
     settingName_ = false;
@@ -370,7 +398,7 @@ bool mgrWizSymBrowse::keepValidSymbols() {
         chosenName.clear();
         showChosen();
     } else {
-        listSetCurSel(ids::entries, 0);
+        vlistSetCurSel(ids::entries, 0);
         settingName_ = true;
         setItemText(ids::name, left.front().c_str());
         settingName_ = false;
@@ -400,7 +428,7 @@ dlglayout::dialogLayout symbolBrowserLayout() {
                    {{message(601, 70, 1).over(2)},
                     {group("", {{label("Symbol &Name:"), field(ids::name, 24)},
                                 {label("Description:"), field(ids::description, 24).with(ES_READONLY)},
-                                {label("Symbol List"), list(ids::entries, 24, 8).with(LBS_NOTIFY | WS_VSCROLL)},
+                                {label("Symbol List"), virtualList(ids::entries, 24, 8).with(LBS_NOTIFY | WS_VSCROLL)},
                                 {label("Library"), field(ids::library, 24).with(ES_READONLY)},
                                 {message(ids::listState, 36, 1).over(2)}}),
                      group("Symbol", {{message(ids::picture, 26, 9).with(SS_OWNERDRAW)},

@@ -63,6 +63,8 @@ public:
 
     int initDialog() override;
     int onCommand(int id, WPARAM code, LPARAM lParam) override;
+    // The symbol list asks for the shown entries it puts on screen.
+    LRESULT onListNotify(UINT msg, WPARAM wParam, LPARAM lParam) override;
     int storeData() override;
     mgrWizIf* nextPage() override;
     int helpContextOf() override { return browsePageIds::help; }
@@ -81,6 +83,8 @@ public:
     // Whether the chosen symbol fits the subcircuit.
     bool fits() const;
     std::vector<std::string> shownNames() const;
+    // The rows the list holds: those on screen, however many entries are shown.
+    int listRows() const;
 
     std::string subcircuit;
     subcktLibrary* models;
@@ -105,9 +109,12 @@ private:
     void showChosen();
     void updateTexts();
     void typeAhead(const std::string& text);
+    // Selects the shown entry of that name in the list (none: nothing selected).
+    void selectShown(const std::string& name);
     libsymdef* find(const std::string& name, std::string* libraryFile);
 
     std::vector<symlib*> libraries_;
+    std::vector<int> shownEntries_;  // the list's positions: indices of the shown entries
     std::unique_ptr<symlib> extra_;
     std::string needsText_, invalidText_, validText_;
     bool settingName_ = false;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+#include <strings.h>
 
 #include "editor/foundation/gui/dialog.h"
 #include "editor/foundation/gui/tests/dlgtest.h"
@@ -64,6 +66,16 @@ struct ModelOwner {
         case vlnNext: return give(r, indexOf(item) < 0 ? -1 : indexOf(item) + 1);
         case vlnAt: return give(r, indexOf(r->key));
         case vlnGetItem: return give(r, indexOf(item));
+        case vlnFindSelect: {
+            // The first item from the start, wrapping round, that begins with the text.
+            const std::string wanted = reinterpret_cast<const char*>(r->aux);
+            for (int n = 0; n < count(); ++n) {
+                const int i = (std::max(0, r->position) + n) % count();
+                if (strncasecmp(texts[static_cast<std::size_t>(i)].c_str(), wanted.c_str(), wanted.size()) == 0)
+                    return give(r, i);
+            }
+            return give(r, -1);
+        }
         case vlnCount:
             if (answersCount) {
                 r->status = 0;
@@ -373,6 +385,20 @@ TEST_F(VListTest, KeysMoveTheSelection) {
     EXPECT_EQ(rows(), range(0, 10));
     EXPECT_EQ(selection(), 0);
     EXPECT_EQ(model.selChanges, 9);
+}
+
+// A letter typed in the list selects the next item beginning with it, wherever it is, and the owner
+// hears of the new selection as of the other keys'; a letter nothing begins with changes nothing.
+TEST_F(VListTest, TypedLetterSelectsTheNextItemAndTellsTheOwner) {
+    ModelOwner model(1000);
+    make(model);
+    EXPECT_EQ(select(vlnAt, 500), 0);
+    key('I');
+    EXPECT_EQ(selection(), 501);
+    EXPECT_EQ(model.selChanges, 1);
+    key('Z');
+    EXPECT_EQ(selection(), 501);
+    EXPECT_EQ(model.selChanges, 1);
 }
 
 TEST_F(VListTest, SelectionScrolledOutAndBack) {

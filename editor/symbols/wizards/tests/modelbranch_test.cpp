@@ -84,7 +84,7 @@ TEST_F(ModelLibraryBranch, ScriptedToASavedLibraryThatReadsBack) {
             char t[100] = {};
             GetDlgItemText(dlg, browsePageIds::listState, t, sizeof t);
             filtered = t;
-            filtered += " " + std::to_string(SendDlgItemMessage(dlg, browsePageIds::entries, LB_GETCOUNT, 0, 0));
+            filtered += " " + std::to_string(longList::count(dlg, browsePageIds::entries));
         })
         .setText(browsePageIds::name, "*")
         .setText(browsePageIds::name, "LOWPASS")

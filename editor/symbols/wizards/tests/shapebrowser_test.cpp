@@ -11,6 +11,7 @@
 #include "editor/libraries/footprints.h"
 #include "editor/libraries/symlib.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -147,7 +148,7 @@ TEST_F(ShapeAndBrowser, BrowserFiltersAThousandFootprints) {
     pfpliblist list;
     list.buildFootprintList();
     auto count = [](int expected) {
-        return [expected](HWND dlg) { EXPECT_EQ(expected, SendDlgItemMessage(dlg, f::footprints, LB_GETCOUNT, 0, 0)); };
+        return [expected](HWND dlg) { EXPECT_EQ(expected, longList::count(dlg, f::footprints)); };
     };
     // Pin counts cycle through 0..49: 20 of the big library's entries per count, and the small
     // library's SO0..SO9 have 0..9 pins; every third entry is SMT.
@@ -181,7 +182,7 @@ TEST_F(ShapeAndBrowser, BrowserFiltersAThousandFootprints) {
         .press(IDOK)
         .call(count(11))
         .expectText(f::filterMessage, "Partial List - FP99*")
-        .select(f::footprints, 1)
+        .call([](HWND dlg) { EXPECT_TRUE(longList::pick(dlg, f::footprints, "FP990", LBN_SELCHANGE)); })
         .expectText(f::name, "FP990")
         .expectText(f::pins, "40")
         .expectText(f::technology, "SMT")
@@ -190,6 +191,77 @@ TEST_F(ShapeAndBrowser, BrowserFiltersAThousandFootprints) {
     EXPECT_EQ(1, browser.runModalHwnd(0));
     EXPECT_STREQ("FP990", browser.chosenName());
     EXPECT_EQ(1010, browser.entryCount);
+}
+
+// The browser over a footprint library of 10,000 entries holds as many rows as over ten: those on
+// screen. The list still reaches every footprint: a letter typed in the list goes past the whole
+// library to the next footprint beginning with it, and a double click on a row near the end chooses
+// it and closes the browser. A name typed into the name field and taken with Enter is the choice.
+TEST_F(ShapeAndBrowser, BrowserOfTenThousandFootprintsHoldsOnlyTheVisibleRows) {
+    testsupport::writeFile(lib + "/ten.flb", footprintLibrary(10, "FP"));
+    testsupport::writeFile(lib + "/many.flb", footprintLibrary(10000, "FP"));
+    testsupport::writeFile(lib + "/small.flb", footprintLibrary(10, "SO"));
+    int visible = 0;
+    auto rowsOver = [&](const std::string& libraries, int expectedCount) {
+        settings(libraries);
+        pfpliblist list;
+        list.buildFootprintList();
+        int rows = -1;
+        mgrFPBrowser browser(&list);
+        responder->onDialog("DLGFPBROWSER")
+            .call([&](HWND dlg) {
+                visible = static_cast<int>(SendDlgItemMessage(dlg, f::footprints, vlmVisibleRows, 0, 0));
+                rows = browser.listRows();
+                EXPECT_EQ(expectedCount, longList::count(dlg, f::footprints));
+            })
+            .press(IDCANCEL);
+        EXPECT_EQ(2, browser.runModalHwnd(0));
+        return rows;
+    };
+    const int rowsOfTen = rowsOver("LIB1=ten\n", 10);
+    const int rowsOfMany = rowsOver("LIB1=many\nLIB2=small\n", 10010);
+    ASSERT_GT(visible, 0);
+    EXPECT_EQ(std::min(10, visible), rowsOfTen);
+    EXPECT_EQ(visible, rowsOfMany) << "the rows on screen, not one a footprint";
+
+    pfpliblist list;
+    list.buildFootprintList();
+    {
+        mgrFPBrowser browser(&list);
+        responder->onDialog("DLGFPBROWSER")
+            .call([](HWND dlg) { SetFocus(GetDlgItem(dlg, f::footprints)); })
+            .key('S')  // past every FP footprint
+            .call([&](HWND dlg) {
+                EXPECT_EQ("SO0", longList::selected(dlg, f::footprints));
+                EXPECT_LE(browser.listRows(), visible);
+            })
+            .expectText(f::name, "SO0")
+            .expectText(f::pins, "")
+            .expectText(f::technology, "SMT")
+            .key('S')  // the next one
+            .call([](HWND dlg) { EXPECT_EQ("SO1", longList::selected(dlg, f::footprints)); })
+            .expectText(f::name, "SO1")
+            .call([&](HWND dlg) {
+                EXPECT_TRUE(longList::pick(dlg, f::footprints, "FP9998", LBN_DBLCLK));
+                EXPECT_LE(browser.listRows(), visible);
+            });
+        EXPECT_EQ(1, browser.runModalHwnd(0));
+        EXPECT_STREQ("FP9998", browser.chosenName());
+    }
+    {
+        mgrFPBrowser browser(&list);
+        responder->onDialog("DLGFPBROWSER").type(f::name, "FP5000").press(IDOK);
+        EXPECT_EQ(1, browser.runModalHwnd(0));
+        EXPECT_STREQ("FP5000", browser.chosenName()) << "the name typed is the choice";
+    }
+    {
+        // Escape: nothing chosen.
+        mgrFPBrowser browser(&list);
+        responder->onDialog("DLGFPBROWSER")
+            .call([](HWND dlg) { SetFocus(GetDlgItem(dlg, f::footprints)); })
+            .key(VK_ESCAPE);
+        EXPECT_EQ(2, browser.runModalHwnd(0));
+    }
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 #include "editor/symbols/wizards/symbrowse.h"
 #include "editor/symbols/wizards/tests/wizfixture.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 namespace b = browsePageIds;
@@ -74,16 +78,12 @@ TEST_F(SymbolBrowser, NameFilterListsAndValidityTexts) {
         .setText(b::name, "D?")
         .call([&](HWND dlg) {
             partialState = text(dlg, b::listState);
-            for (int i = 0; i < static_cast<int>(SendDlgItemMessage(dlg, b::entries, LB_GETCOUNT, 0, 0)); ++i) {
-                char n[50] = {};
-                SendDlgItemMessage(dlg, b::entries, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(n));
-                filtered.push_back(n);
-            }
+            filtered = longList::shown(dlg, b::entries);
             invalid = text(dlg, b::validity);  // D1, the first shown, has no hidden pins
         })
         .setText(b::name, "*")
         .expectText(b::listState, "Full List")
-        .selectString(b::entries, "DZ")
+        .call([](HWND dlg) { EXPECT_TRUE(longList::pick(dlg, b::entries, "DZ", LBN_SELCHANGE)); })
         .call([&](HWND dlg) {
             validity = text(dlg, b::validity);
             EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, wizButtons::next)));
@@ -151,6 +151,71 @@ TEST_F(SymbolBrowser, LibraryBrowserChoiceIsShownAndChosen) {
     EXPECT_EQ(wizNext, page.runPage(0));  // DZ fits GATE: Next was enabled
     EXPECT_EQ("DZ", page.chosenName);
     EXPECT_EQ((std::vector<std::string>{"DZ", "R1"}), page.shownNames());  // shown beside the filtered list
+}
+
+// A library file of symbols with a rectangle body and no pins, one for each name.
+std::string rectangles(const std::vector<std::string>& names) {
+    std::string index, bodies;
+    for (const std::string& n : names) {
+        const std::string body = "*symbol " + n + "\nd part " + n +
+                                 "\n@type p\n@attributes\n@pins\n@graphics 40 20 0 10 10\nr 0 10 0 30 20\n";
+        index += "symloc " + n + " " + std::to_string(bodies.size()) + " " + std::to_string(body.size()) + "\n";
+        bodies += body;
+    }
+    return "*version 16.6 0\n@index\n" + index + bodies;
+}
+
+// The browser over a library of 10,000 symbols holds as many rows as over ten: those on screen. It
+// still reaches every symbol: a name typed into the name field from the far end of the list, a
+// letter typed in the list past the whole library, a double click on a row near the end.
+TEST_F(SymbolBrowser, TenThousandSymbolsHoldOnlyTheVisibleRows) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 10000; ++i) names.push_back("S" + std::to_string(10000 + i));
+    names.push_back("T1");
+    const std::string folder = sandbox.folder("big");
+    testsupport::writeFile(folder + "/ten.slb",
+                           rectangles(std::vector<std::string>(names.begin(), names.begin() + 10)));
+    testsupport::writeFile(folder + "/many.slb", rectangles(names));
+    symlib ten, many;
+    ASSERT_EQ(0, ten.load(folder + "/ten.slb"));
+    ASSERT_EQ(0, many.load(folder + "/many.slb"));
+    int visible = 0, rowsOfTen = -1, rowsOfMany = -1;
+    for (symlib* lib : {&ten, &many}) {
+        shared = lib;
+        mgrWizSymBrowse page("GATE", &models, &slot, std::string());
+        auto& script = responder->onDialog("DLGWIZ_SYMBOL_BROWSER");
+        script.call([&](HWND dlg) {
+            visible = static_cast<int>(SendDlgItemMessage(dlg, b::entries, vlmVisibleRows, 0, 0));
+            (lib == &ten ? rowsOfTen : rowsOfMany) = page.listRows();
+            EXPECT_EQ(lib == &ten ? 10 : 10001, longList::count(dlg, b::entries));
+        });
+        if (lib == &many) {
+            script.type(b::name, "S19998")
+                .call([&](HWND dlg) {
+                    EXPECT_EQ("S19998", longList::selected(dlg, b::entries));
+                    EXPECT_EQ("S19998", page.chosenName);
+                    EXPECT_LE(page.listRows(), visible);
+                })
+                .expectText(b::description, "part S19998")
+                .call([](HWND dlg) { SetFocus(GetDlgItem(dlg, b::entries)); })
+                .key('T')
+                .call([&](HWND dlg) { EXPECT_EQ("T1", longList::selected(dlg, b::entries)); })
+                .expectText(b::name, "T1")
+                .call([&](HWND dlg) {
+                    EXPECT_EQ("T1", page.chosenName);
+                    EXPECT_TRUE(longList::pick(dlg, b::entries, "S19990", LBN_DBLCLK));
+                    EXPECT_LE(page.listRows(), visible);
+                })
+                .expectText(b::name, "S19990")
+                .expectText(b::description, "part S19990");
+        }
+        script.call([](HWND dlg) { SetFocus(GetDlgItem(dlg, b::entries)); }).key(VK_ESCAPE);
+        EXPECT_EQ(wizCancel, page.runPage(0));
+        if (lib == &many) EXPECT_EQ("S19990", page.chosenName);
+    }
+    ASSERT_GT(visible, 0);
+    EXPECT_EQ(std::min(10, visible), rowsOfTen);
+    EXPECT_EQ(visible, rowsOfMany) << "the rows on screen, not one a symbol";
 }
 
 }  // namespace

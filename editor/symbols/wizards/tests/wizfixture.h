@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editor/dialogs/dlgresources.h"
+#include "editor/foundation/gui/vlist.h"
 #include "editor/symbols/wizards/wizresources.h"
 #include "editor/symbols/wizards/wizmgr.h"
 #include "platform/ui/backend.h"
@@ -14,6 +15,62 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+// The long lists of the browsers (the virtual list control) as a user sees them: the entries shown,
+// the selected one, and a click or double click on an entry's row on screen.
+namespace longList {
+inline int count(HWND dlg, int id) {
+    return static_cast<int>(SendDlgItemMessage(dlg, id, vlmGetCount, 0, 0));
+}
+inline std::string selected(HWND dlg, int id) {
+    const int at = static_cast<int>(SendDlgItemMessage(dlg, id, vlmGetCurSel, 0, 0));
+    if (at < 0) return "";
+    char text[256] = {};
+    vlistReq r;
+    r.controlId = id;
+    r.dialog = dlg;
+    r.getText(at, text, sizeof text);
+    return text;
+}
+// The entries the list shows, read through it from the first to the last.
+inline std::vector<std::string> shown(HWND dlg, int id) {
+    std::vector<std::string> out;
+    for (int i = 0; i < count(dlg, id); ++i) {
+        char text[256] = {};
+        vlistReq r;
+        r.controlId = id;
+        r.dialog = dlg;
+        r.getText(i, text, sizeof text);
+        out.push_back(text);
+    }
+    return out;
+}
+// The list scrolled to the entry (as the bar would), its row picked on screen, and the list's own
+// notice of it (LBN_SELCHANGE for a click, LBN_DBLCLK for a double click); false when no row shows it.
+inline bool pick(HWND dlg, int id, const std::string& name, WORD code) {
+    const HWND control = GetDlgItem(dlg, id);
+    vlistReq r;
+    r.controlId = id;
+    r.dialog = dlg;
+    const LRESULT at = r.findNoSelect(name.c_str(), 0);
+    if (at < 0) return false;
+    SendMessage(control, vlmSetTopIndex, 0, at);
+    const HWND inner = GetDlgItem(control, vlistInnerListId);
+    for (int row = 0; row < static_cast<int>(SendMessage(inner, LB_GETCOUNT, 0, 0)); ++row) {
+        char text[256] = {};
+        SendMessage(inner, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
+        if (name != text) continue;
+        SendMessage(inner, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+        // A double click's first click selects the row.
+        if (code == LBN_DBLCLK)
+            SendMessage(control, WM_COMMAND, MAKEWPARAM(vlistInnerListId, LBN_SELCHANGE), static_cast<LPARAM>(inner));
+        SendMessage(control, WM_COMMAND, MAKEWPARAM(vlistInnerListId, code), static_cast<LPARAM>(inner));
+        return true;
+    }
+    return false;
+}
+}  // namespace longList
 
 class WizardTest : public testsupport::SandboxTest {
 protected:
