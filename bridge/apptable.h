@@ -14,13 +14,13 @@
 #include <vector>
 
 struct appEntry {
-    std::string name;        // the unique name: the program name, ';' and the instance
+    std::string name;  // the unique name: the program name, ';' and the instance
     int instance = 0;
-    DWORD id = 0;            // the program's receiving window, as records carry it
-    int connected = 0;       // 1 for the entry its connection made
-    int mode = 0;            // 1 read, 2 write, 3 both; 0 when no file
-    int flags = 0;           // the file's flag bits (IPC_FILE_SET_FLAGS)
-    pathName path;           // the file held, normalised; empty when none
+    DWORD id = 0;                 // the program's receiving window, as records carry it
+    int connected = 0;            // 1 for the entry its connection made
+    int mode = 0;                 // 1 read, 2 write, 3 both; 0 when no file
+    int flags = 0;                // the file's flag bits (IPC_FILE_SET_FLAGS)
+    pathName path;                // the file held, normalised; empty when none
     std::vector<DWORD> watchers;  // programs to tell when this entry ends, newest first
 
     bool holds(const std::string& normalisedPath) const;

@@ -17,10 +17,8 @@
 namespace {
 
 const outsideProgramInfo kPrograms[OUTSIDE_COUNT] = {
-    {"m_pcwndDummyKelbor", "Kelbor", "Kelbor"},
-    {"m_pcwndDummyOstle", "Ostle", "Kelbor"},
-    {"m_pcwndDummyOptimizer", "Optimizer", "Optimizer"},
-    {"m_pcwndDummyShapery", "Parts", "Model Editor"},
+    {"m_pcwndDummyKelbor", "Kelbor", "Kelbor"},          {"m_pcwndDummyOstle", "Ostle", "Kelbor"},
+    {"m_pcwndDummyOptimizer", "Optimizer", "Optimizer"}, {"m_pcwndDummyShapery", "Parts", "Model Editor"},
     {"m_pcwndDummyWavor", "Wavor", "Stimulus Editor"},
 };
 
@@ -128,8 +126,7 @@ std::unique_ptr<outsidePrograms> libraryOutsidePrograms() { return std::make_uni
 
 // ---- Life -----------------------------------------------------------------------------------------
 
-CComLink::CComLink(ipcDes* link, std::unique_ptr<outsidePrograms> outside)
-    : link_(link), outside_(std::move(outside)) {
+CComLink::CComLink(ipcDes* link, std::unique_ptr<outsidePrograms> outside) : link_(link), outside_(std::move(outside)) {
     requestMessage_ = RegisterWindowMessage(comInterfaceMessageName);
 }
 
@@ -161,8 +158,8 @@ bool CComLink::makeDummy(outsideProgram which) {
         if (!RegisterClass(&wc)) return false;
     }
     // Hidden, at the bottom, never shown: only its handle counts, as the program's id.
-    HWND w = CreateWindow(comInterfaceWindowClass, kPrograms[which].windowName, WS_BORDER, 0, 0, 0, 0, 0, 0, 0,
-                          nullptr);
+    HWND w =
+        CreateWindow(comInterfaceWindowClass, kPrograms[which].windowName, WS_BORDER, 0, 0, 0, 0, 0, 0, 0, nullptr);
     if (!w) return false;
     SetWindowLongPtr(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowPos(w, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -196,23 +193,15 @@ DWORD CComLink::simulatorId() {
 
 DWORD& CComLink::requester(outsideProgram which) {
     switch (which) {
-    case OUTSIDE_SIMULATOR:
-        return simulatorRequester_;
-    case OUTSIDE_OPTIMIZER:
-        return optimizerRequester_;
-    case OUTSIDE_MODEL_EDITOR:
-        return modelEditorRequester_;
-    case OUTSIDE_STIMULUS_EDITOR:
-        return stimulusEditorRequester_;
-    default:
-        noRequester_ = 0;
-        return noRequester_;
+    case OUTSIDE_SIMULATOR: return simulatorRequester_;
+    case OUTSIDE_OPTIMIZER: return optimizerRequester_;
+    case OUTSIDE_MODEL_EDITOR: return modelEditorRequester_;
+    case OUTSIDE_STIMULUS_EDITOR: return stimulusEditorRequester_;
+    default: noRequester_ = 0; return noRequester_;
     }
 }
 
-DWORD CComLink::requesterOf(outsideProgram which) const {
-    return const_cast<CComLink*>(this)->requester(which);
-}
+DWORD CComLink::requesterOf(outsideProgram which) const { return const_cast<CComLink*>(this)->requester(which); }
 
 // ---- Requests of the dummy windows ---------------------------------------------------------------
 
@@ -237,7 +226,8 @@ LRESULT CComLink::dummyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         // request goes to the closing window itself, which lives until then (another dummy may be
         // destroyed, with what was posted to it, by a close that runs first).
         const int which = self->programOfDummy(hwnd);
-        if (which >= 0) self->postRequest(static_cast<outsideProgram>(which), COMLINK_DUMMY_CLOSED, static_cast<LPARAM>(hwnd));
+        if (which >= 0)
+            self->postRequest(static_cast<outsideProgram>(which), COMLINK_DUMMY_CLOSED, static_cast<LPARAM>(hwnd));
         return 0;
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
@@ -266,46 +256,23 @@ void CComLink::onRequest(WPARAM request, LPARAM lParam) {
         }
     }
     switch (request) {
-    case COMLINK_START_SIMULATOR:
-        startSimulator();
-        break;
-    case COMLINK_START_OPTIMIZER:
-        startOptimizer();
-        break;
-    case COMLINK_LOAD_SIMULATION:
-        loadSimulationFile(data.first);
-        break;
-    case COMLINK_OPEN_OPTIMIZER_FILE:
-        openOptimizerFile(data.first);
-        break;
-    case COMLINK_SIM_EVENT:
-        handleSimEvent(data);
-        break;
-    case COMLINK_SEND_TO_VIEWER:
-        sendToViewer(data.first);
-        break;
-    case COMLINK_START_MODEL_EDITOR:
-        startEditor(OUTSIDE_MODEL_EDITOR);
-        break;
-    case COMLINK_START_STIMULUS_EDITOR:
-        startEditor(OUTSIDE_STIMULUS_EDITOR);
-        break;
-    case COMLINK_MODEL_EDITOR_COMMAND:
-        modelEditorCommand(data.first);
-        break;
-    case COMLINK_STIMULUS_EDITOR_COMMAND:
-        stimulusEditorCommand(data.first);
-        break;
+    case COMLINK_START_SIMULATOR: startSimulator(); break;
+    case COMLINK_START_OPTIMIZER: startOptimizer(); break;
+    case COMLINK_LOAD_SIMULATION: loadSimulationFile(data.first); break;
+    case COMLINK_OPEN_OPTIMIZER_FILE: openOptimizerFile(data.first); break;
+    case COMLINK_SIM_EVENT: handleSimEvent(data); break;
+    case COMLINK_SEND_TO_VIEWER: sendToViewer(data.first); break;
+    case COMLINK_START_MODEL_EDITOR: startEditor(OUTSIDE_MODEL_EDITOR); break;
+    case COMLINK_START_STIMULUS_EDITOR: startEditor(OUTSIDE_STIMULUS_EDITOR); break;
+    case COMLINK_MODEL_EDITOR_COMMAND: modelEditorCommand(data.first); break;
+    case COMLINK_STIMULUS_EDITOR_COMMAND: stimulusEditorCommand(data.first); break;
     case COMLINK_END_LINK: {
         const int which = programOfDummy(static_cast<DWORD>(lParam));
         if (which >= 0) endLink(static_cast<outsideProgram>(which));
         break;
     }
-    case COMLINK_DUMMY_CLOSED:
-        dummyClosed(static_cast<HWND>(lParam));
-        break;
-    default:
-        break;
+    case COMLINK_DUMMY_CLOSED: dummyClosed(static_cast<HWND>(lParam)); break;
+    default: break;
     }
 }
 
@@ -331,9 +298,7 @@ bool CComLink::filterRequest(WORD code, ipcRecord* record, long* result) {
     }
 
     switch (code) {
-    case IPC_DISCONNECT:
-        requesterGone(record->sender);
-        return false;
+    case IPC_DISCONNECT: requesterGone(record->sender); return false;
     case IPC_FIND_APP: {
         std::string text;
         if (!bridgeRecordText(record, text)) return false;
@@ -343,7 +308,8 @@ bool CComLink::filterRequest(WORD code, ipcRecord* record, long* result) {
                 return true;
             }
         }
-        for (outsideProgram which : {OUTSIDE_VIEWER, OUTSIDE_OPTIMIZER, OUTSIDE_MODEL_EDITOR, OUTSIDE_STIMULUS_EDITOR}) {
+        for (outsideProgram which :
+             {OUTSIDE_VIEWER, OUTSIDE_OPTIMIZER, OUTSIDE_MODEL_EDITOR, OUTSIDE_STIMULUS_EDITOR}) {
             if (plat::equalNoCase(text, kPrograms[which].linkName)) {
                 *result = static_cast<long>(link_->findAppId(kPrograms[which].linkName));
                 return true;
@@ -357,8 +323,7 @@ bool CComLink::filterRequest(WORD code, ipcRecord* record, long* result) {
         if (!bridgeRecordText(record, text)) return false;
         return startProgram(record, text, result);
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -404,8 +369,7 @@ long CComLink::commandTo(outsideProgram which, WORD code, ipcRecord* record) {
             which == OUTSIDE_MODEL_EDITOR ? COMLINK_MODEL_EDITOR_COMMAND : COMLINK_STIMULUS_EDITOR_COMMAND;
         return postData(which, request, std::move(data)) ? 1 : 0;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -429,15 +393,9 @@ bool CComLink::startProgram(ipcRecord* record, const std::string& text, long* re
     requester(which) = record->sender;
     long refused = 0;
     switch (which) {
-    case OUTSIDE_SIMULATOR:
-        refused = startSimulator();
-        break;
-    case OUTSIDE_OPTIMIZER:
-        refused = startOptimizer();
-        break;
-    default:
-        refused = startEditor(which);
-        break;
+    case OUTSIDE_SIMULATOR: refused = startSimulator(); break;
+    case OUTSIDE_OPTIMIZER: refused = startOptimizer(); break;
+    default: refused = startEditor(which); break;
     }
     if (refused) requester(which) = 0;
     *result = refused;
@@ -573,8 +531,7 @@ void CComLink::handleSimEvent(const pendingData& event) {
         link_->postAs(dummies_[OUTSIDE_VIEWER], IPC_COMMAND, "OKtoAddTraces " + quoted(event.first),
                       simulatorRequester_);
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -706,8 +663,8 @@ DWORD CComLink::lockHolder(const std::string& path, int mode) {
     if (!programOfFile(path)) return 0;
     fileLock probe(path.c_str());
     const int state = probe.state();
-    const int conflicting = (mode & 2) ? (FLS_READ | FLS_OTHERS_READ | FLS_WRITE | FLS_OTHER_WRITES)
-                                       : (FLS_WRITE | FLS_OTHER_WRITES);
+    const int conflicting =
+        (mode & 2) ? (FLS_READ | FLS_OTHERS_READ | FLS_WRITE | FLS_OTHER_WRITES) : (FLS_WRITE | FLS_OTHER_WRITES);
     return (state & conflicting) ? ownerOf(path) : 0;
 }
 

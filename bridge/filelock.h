@@ -17,23 +17,23 @@
 // Status codes of the operations.
 enum fileLockStatus {
     FL_DONE = 0,
-    FL_SYSTEM = 1,      // the lock could not be made or given back
-    FL_BUSY = 3,        // not taken within the time-out, or (write) readers are present
-    FL_HELD = 4,        // this object holds a lock already
-    FL_NOT_HELD = 5,    // this object holds no lock
+    FL_SYSTEM = 1,    // the lock could not be made or given back
+    FL_BUSY = 3,      // not taken within the time-out, or (write) readers are present
+    FL_HELD = 4,      // this object holds a lock already
+    FL_NOT_HELD = 5,  // this object holds no lock
     FL_NO_MEMORY = 6,
     FL_NO_PATH = 7,
-    FL_BAD_KIND = 8,    // kind not 1 or 2, letter not r, w or m
+    FL_BAD_KIND = 8,  // kind not 1 or 2, letter not r, w or m
     FL_NO_HANDLE = 9,
 };
 
 // Bits of fileLock::state.
 enum fileLockState {
-    FLS_READ = 1,          // this object reads
+    FLS_READ = 1,  // this object reads
     FLS_OTHERS_READ = 2,
-    FLS_WRITE = 4,         // this object writes
+    FLS_WRITE = 4,  // this object writes
     FLS_OTHER_WRITES = 8,
-    FLS_MODIFY = 16,       // this object holds a modify mark
+    FLS_MODIFY = 16,  // this object holds a modify mark
     FLS_OTHER_MODIFIES = 32,
 };
 

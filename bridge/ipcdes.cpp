@@ -166,13 +166,9 @@ long ipcDes::handleRequest(WORD code, ipcRecord* record) {
     std::string text;
     if (!bridgeRecordText(record, text)) return 0;  // refused whole, never read in part
     switch (code) {
-    case IPC_CONNECT:
-        return connectApp(record, text);
-    case IPC_DISCONNECT:
-        removeApp(record->sender);
-        return 1;
-    case IPC_FIND_APP:
-        return static_cast<long>(findAppId(text.c_str()));
+    case IPC_CONNECT: return connectApp(record, text);
+    case IPC_DISCONNECT: removeApp(record->sender); return 1;
+    case IPC_FIND_APP: return static_cast<long>(findAppId(text.c_str()));
     case IPC_APP_NAME: {
         std::size_t i = 0;
         unsigned long id = 0;
@@ -181,15 +177,11 @@ long ipcDes::handleRequest(WORD code, ipcRecord* record) {
         bridgeWriteReply(record, e->name);
         return 1;
     }
-    case IPC_WATCH_APP:
-        return watchApp(record, text);
+    case IPC_WATCH_APP: return watchApp(record, text);
     case IPC_START_APP:
-    case IPC_START_APP_WAIT:
-        return startProgram(record, text, code == IPC_START_APP_WAIT);
-    case IPC_PUTENV:
-        return putEnv(text);
-    case IPC_FILE_OPEN:
-        return openFile(record, text);
+    case IPC_START_APP_WAIT: return startProgram(record, text, code == IPC_START_APP_WAIT);
+    case IPC_PUTENV: return putEnv(text);
+    case IPC_FILE_OPEN: return openFile(record, text);
     case IPC_FILE_HOLDER: {
         std::string path;
         long mode = 0;
@@ -197,23 +189,17 @@ long ipcDes::handleRequest(WORD code, ipcRecord* record) {
         const appEntry* e = table_->holderOf(normalised(path), static_cast<int>(mode));
         return e ? static_cast<long>(e->id) : 0;
     }
-    case IPC_FILE_CLOSE:
-        return closeFile(record, text);
-    case IPC_FILE_SET_FLAGS:
-        return setFileFlags(record, text, true);
-    case IPC_FILE_CLEAR_FLAGS:
-        return setFileFlags(record, text, false);
-    case IPC_FILE_QUERY_FLAGS:
-        return queryFileFlags(record, text);
-    case IPC_COMMAND:
-        return bridgeWord(record, text);
+    case IPC_FILE_CLOSE: return closeFile(record, text);
+    case IPC_FILE_SET_FLAGS: return setFileFlags(record, text, true);
+    case IPC_FILE_CLEAR_FLAGS: return setFileFlags(record, text, false);
+    case IPC_FILE_QUERY_FLAGS: return queryFileFlags(record, text);
+    case IPC_COMMAND: return bridgeWord(record, text);
     case IPC_APP_ALIVE: {
         std::size_t i = 0;
         unsigned long id = 0;
         return readHex(text, i, id) && id != 0 && table_->firstOf(static_cast<DWORD>(id)) ? 1 : 0;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

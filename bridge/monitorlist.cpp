@@ -50,9 +50,9 @@ std::string monitorList::format(const std::string& name, DWORD id, const std::st
 
 void monitorList::show(const std::string& name, DWORD id, const std::string& path, int mode, int flags) {
     monitorLine line{format(name, id, path, mode, flags), id, path};
-    const auto at = std::upper_bound(lines_.begin(), lines_.end(), line, [](const monitorLine& a, const monitorLine& b) {
-        return plat::lessNoCase(a.text, b.text);
-    });
+    const auto at =
+        std::upper_bound(lines_.begin(), lines_.end(), line,
+                         [](const monitorLine& a, const monitorLine& b) { return plat::lessNoCase(a.text, b.text); });
     lines_.insert(at, std::move(line));
 }
 

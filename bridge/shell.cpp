@@ -190,8 +190,8 @@ HKEY bridgeProgramKey(const char* label) {
     if (!label || !*label) return 0;
     HKEY key = 0;
     const std::string path = std::string(kBridgeKey) + "\\" + label;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                       KEY_READ | KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
+                       nullptr, &key, nullptr) != ERROR_SUCCESS) {
         return 0;
     }
     return key;
@@ -223,7 +223,8 @@ std::string startCmdLine(const char* label) {
     DWORD type = 0;
     DWORD size = 0;
     std::string out;
-    if (RegQueryValueEx(key, "CmdLine", nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_SZ && size > 0) {
+    if (RegQueryValueEx(key, "CmdLine", nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_SZ &&
+        size > 0) {
         std::string buffer(size + 1, '\0');
         if (RegQueryValueEx(key, "CmdLine", nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size) ==
             ERROR_SUCCESS) {

@@ -29,8 +29,8 @@ inline constexpr const char* designManagerWindowTitle = "Kelbor Workspace Manage
 
 // What the bridge's command line asks for.
 struct liaisorCommandLine {
-    bool registerOnly = false;   // "Regserver" after '-' or '/': register and end
-    bool automation = false;     // started for embedding or automation: no workspace manager
+    bool registerOnly = false;        // "Regserver" after '-' or '/': register and end
+    bool automation = false;          // started for embedding or automation: no workspace manager
     std::vector<std::string> passOn;  // the rest, handed to the workspace manager
 };
 liaisorCommandLine parseLiaisorCommandLine(const std::vector<std::string>& arguments);

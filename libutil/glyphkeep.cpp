@@ -40,9 +40,18 @@ struct fileKind {
     const char* extension;
 };
 constexpr fileKind kFileKinds[] = {
-    {32267, "Symbol Libraries (*.slb)|*.slb|Package Libraries (*.plb)|*.plb|Footprint Libraries (*.flb)|*.flb|All Files (*.*)|*.*|", ".slb"},
-    {32266, "Package Libraries (*.plb)|*.plb|Footprint Libraries (*.flb)|*.flb|Symbol Libraries (*.slb)|*.slb|All Files (*.*)|*.*|", ".plb"},
-    {32268, "Footprint Libraries (*.flb)|*.flb|Symbol Libraries (*.slb)|*.slb|Package Libraries (*.plb)|*.plb|All Files (*.*)|*.*|", ".flb"},
+    {32267,
+     "Symbol Libraries (*.slb)|*.slb|Package Libraries (*.plb)|*.plb|Footprint Libraries (*.flb)|*.flb|All Files "
+     "(*.*)|*.*|",
+     ".slb"},
+    {32266,
+     "Package Libraries (*.plb)|*.plb|Footprint Libraries (*.flb)|*.flb|Symbol Libraries (*.slb)|*.slb|All Files "
+     "(*.*)|*.*|",
+     ".plb"},
+    {32268,
+     "Footprint Libraries (*.flb)|*.flb|Symbol Libraries (*.slb)|*.slb|Package Libraries (*.plb)|*.plb|All Files "
+     "(*.*)|*.*|",
+     ".flb"},
 };
 constexpr UINT kOpenTitle = 32233;
 constexpr UINT kAboutEntry = 101;
@@ -79,21 +88,21 @@ void glyphkeepCommandLine::parse(const std::vector<std::string>& args) {
             const std::string flag = arg.substr(1);
             const char letter = flag.empty() ? '\0' : flag[0];
             switch (letter) {
-                case 'i':
-                    if (flag.size() > 1) {
-                        settingsFile = flag.substr(1);
-                    } else if (i + 1 < args.size()) {
-                        const std::string& next = args[++i];
-                        settingsFile = isFlag(next) ? next.substr(1) : next;
-                    } else {
-                        settingsFile.assign(1, 'i');
-                    }
-                    break;
-                case 'f': mode = modeFix; break;
-                case 'x': mode = modeExpand; break;
-                case 'c': mode = modeCompress; break;
-                case 'n': keepMembers = true; break;
-                default: unknownFlags.push_back(arg); break;
+            case 'i':
+                if (flag.size() > 1) {
+                    settingsFile = flag.substr(1);
+                } else if (i + 1 < args.size()) {
+                    const std::string& next = args[++i];
+                    settingsFile = isFlag(next) ? next.substr(1) : next;
+                } else {
+                    settingsFile.assign(1, 'i');
+                }
+                break;
+            case 'f': mode = modeFix; break;
+            case 'x': mode = modeExpand; break;
+            case 'c': mode = modeCompress; break;
+            case 'n': keepMembers = true; break;
+            default: unknownFlags.push_back(arg); break;
             }
             continue;
         }
@@ -146,18 +155,19 @@ std::string glyphkeepLibPath() { return libPathSetting.value; }
 
 void registerGlyphkeepResources() {
     using namespace glyphkeepIds;
-    ui::DialogTemplate main("#102", "Library Expand/Compress", {0, 0, 280, 190},
-                            {
-                                ui::groupBox("Action", -1, 7, 4, 96, 56),
-                                ui::autoRadioButton("Fix &Index", fixIndex, 14, 16, 80, 10, WS_GROUP | WS_TABSTOP),
-                                ui::autoRadioButton("&Expand", expand, 14, 30, 80, 10),
-                                ui::autoRadioButton("&Compress", compress, 14, 44, 80, 10),
-                                ui::defPushButton("&Process File...", processFile, 120, 8, 70, 14, WS_GROUP | WS_TABSTOP),
-                                ui::pushButton("Close", closeButton, 200, 8, 70, 14, WS_TABSTOP),
-                                ui::pushButton("Help", help, 200, 28, 70, 14, WS_TABSTOP),
-                                ui::ltext("Messages:", -1, 7, 64, 100, 8),
-                                ui::listBox(messages, 7, 74, 266, 110, WS_VSCROLL | WS_TABSTOP),
-                            });
+    ui::DialogTemplate main(
+        "#102", "Library Expand/Compress", {0, 0, 280, 190},
+        {
+            ui::groupBox("Action", -1, 7, 4, 96, 56),
+            ui::autoRadioButton("Fix &Index", fixIndex, 14, 16, 80, 10, WS_GROUP | WS_TABSTOP),
+            ui::autoRadioButton("&Expand", expand, 14, 30, 80, 10),
+            ui::autoRadioButton("&Compress", compress, 14, 44, 80, 10),
+            ui::defPushButton("&Process File...", processFile, 120, 8, 70, 14, WS_GROUP | WS_TABSTOP),
+            ui::pushButton("Close", closeButton, 200, 8, 70, 14, WS_TABSTOP),
+            ui::pushButton("Help", help, 200, 28, 70, 14, WS_TABSTOP),
+            ui::ltext("Messages:", -1, 7, 64, 100, 8),
+            ui::listBox(messages, 7, 74, 266, 110, WS_VSCROLL | WS_TABSTOP),
+        });
     ui::registerDialog(main);
     ui::DialogTemplate about("#100", "About glyphkeep", {0, 0, 180, 50},
                              {
@@ -211,31 +221,29 @@ INT_PTR libraryUtilityDialog::run(HWND owner) {
 INT_PTR libraryUtilityDialog::proc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<libraryUtilityDialog*>(GetWindowLongPtr(dialog, DWLP_USER));
     switch (msg) {
-        case WM_INITDIALOG:
-            self = reinterpret_cast<libraryUtilityDialog*>(lParam);
-            SetWindowLongPtr(dialog, DWLP_USER, lParam);
-            self->dialog_ = dialog;
-            self->initDialog();
+    case WM_INITDIALOG:
+        self = reinterpret_cast<libraryUtilityDialog*>(lParam);
+        SetWindowLongPtr(dialog, DWLP_USER, lParam);
+        self->dialog_ = dialog;
+        self->initDialog();
+        return TRUE;
+    case WM_COMMAND: {
+        if (!self) return FALSE;
+        const int id = LOWORD(wParam);
+        switch (id) {
+        case glyphkeepIds::fixIndex: self->mode = glyphkeepCommandLine::modeFix; return TRUE;
+        case glyphkeepIds::expand: self->mode = glyphkeepCommandLine::modeExpand; return TRUE;
+        case glyphkeepIds::compress: self->mode = glyphkeepCommandLine::modeCompress; return TRUE;
+        case glyphkeepIds::processFile: self->onProcessFile(); return TRUE;
+        case glyphkeepIds::help:
+            if (ui::HelpProvider* h = ui::helpProvider()) h->showContents(dialog);
             return TRUE;
-        case WM_COMMAND: {
-            if (!self) return FALSE;
-            const int id = LOWORD(wParam);
-            switch (id) {
-                case glyphkeepIds::fixIndex: self->mode = glyphkeepCommandLine::modeFix; return TRUE;
-                case glyphkeepIds::expand: self->mode = glyphkeepCommandLine::modeExpand; return TRUE;
-                case glyphkeepIds::compress: self->mode = glyphkeepCommandLine::modeCompress; return TRUE;
-                case glyphkeepIds::processFile: self->onProcessFile(); return TRUE;
-                case glyphkeepIds::help:
-                    if (ui::HelpProvider* h = ui::helpProvider()) h->showContents(dialog);
-                    return TRUE;
-                case glyphkeepIds::closeButton:
-                case IDCANCEL:
-                    EndDialog(dialog, id);
-                    return TRUE;
-                default: return FALSE;
-            }
-        }
+        case glyphkeepIds::closeButton:
+        case IDCANCEL: EndDialog(dialog, id); return TRUE;
         default: return FALSE;
+        }
+    }
+    default: return FALSE;
     }
 }
 
@@ -253,8 +261,8 @@ void libraryUtilityDialog::initDialog() {
 
 void libraryUtilityDialog::addLine(const std::string& line) {
     if (!dialog_) return;
-    const LRESULT at = SendDlgItemMessage(dialog_, glyphkeepIds::messages, LB_ADDSTRING, 0,
-                                          reinterpret_cast<LPARAM>(line.c_str()));
+    const LRESULT at =
+        SendDlgItemMessage(dialog_, glyphkeepIds::messages, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
     if (at >= 0) SendDlgItemMessage(dialog_, glyphkeepIds::messages, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
     UpdateWindow(dialog_);
 }
@@ -351,17 +359,15 @@ void libraryUtilityDialog::processLibrary(const std::string& libraryPath) {
     const std::string listPath = libraryOperations::listFileFor(libraryPath);
     int rc = 0;
     switch (mode) {
-        case glyphkeepCommandLine::modeExpand:
-            clearLines();
-            rc = ops_.expandLibrary(libraryPath);
-            break;
-        case glyphkeepCommandLine::modeCompress:
-            rc = ops_.compressLibrary(listPath, libraryPath, !keepMembers_);
-            break;
-        default:
-            clearLines();
-            rc = ops_.fixIndex(libraryPath, keepMembers_);
-            break;
+    case glyphkeepCommandLine::modeExpand:
+        clearLines();
+        rc = ops_.expandLibrary(libraryPath);
+        break;
+    case glyphkeepCommandLine::modeCompress: rc = ops_.compressLibrary(listPath, libraryPath, !keepMembers_); break;
+    default:
+        clearLines();
+        rc = ops_.fixIndex(libraryPath, keepMembers_);
+        break;
     }
     if (rc != 0) failed_ = true;
 }

@@ -408,7 +408,9 @@ int libraryOperations::expandLibrary(const std::string& libraryPath) {
             const bool badPosition = e->position != position;
             if (badLength || badPosition)
                 say("Expand: symbol " + name + " has bad index " +
-                    (badLength && badPosition ? "(length + position)" : badLength ? "(length)" : "(position)"));
+                    (badLength && badPosition ? "(length + position)"
+                     : badLength              ? "(length)"
+                                              : "(position)"));
         } else {
             say("Expand: symbol " + name + " not in index");
         }
@@ -554,7 +556,8 @@ int libraryOperations::compressLibrary(const std::string& listArg, const std::st
         if (compressMember(member, work) != 0) ++errors;
         else compressed.push_back(member);
     }
-    if (!errors && files > 0 && ((existingKind >= 0 && existingKind != kind_) || (namedKind >= 0 && namedKind != kind_))) {
+    if (!errors && files > 0 &&
+        ((existingKind >= 0 && existingKind != kind_) || (namedKind >= 0 && namedKind != kind_))) {
         say(std::string("Compress: fatal error: not a ") + libraryKindWord(kind_) + " library: " + libraryArg);
         clearList();
         return 1;
@@ -564,8 +567,8 @@ int libraryOperations::compressLibrary(const std::string& listArg, const std::st
         // The library stays as it was: nothing of it has been opened for writing yet.
         say("Compress: " + std::to_string(errors) + " error(s)");
     } else {
-        std::string head = formatVersionLine(kUtilityMajor, kUtilityMinor,
-                                             checksumBytes(checksumStart, work.data(), work.size()));
+        std::string head =
+            formatVersionLine(kUtilityMajor, kUtilityMinor, checksumBytes(checksumStart, work.data(), work.size()));
         head += "@index\n";
         for (const auto& e : symlocList_) {
             std::vector<std::string> aliases;

@@ -22,8 +22,8 @@ struct symlocEntry {
     std::string base;       // "": not a kind of another member
     long position = 0;
     long length = 0;
-    int count = 0;          // members an expand matched to this entry
-    std::string extra;      // "" for none
+    int count = 0;      // members an expand matched to this entry
+    std::string extra;  // "" for none
 };
 
 class libraryOperations {

@@ -42,6 +42,6 @@ public:
 protected:
     qoErrorManager();
 
-    std::map<std::string, bool> loaded;                  // modules tried (value always true)
+    std::map<std::string, bool> loaded;                     // modules tried (value always true)
     std::map<std::string, std::vector<std::string>> files;  // module -> its catalogue files
 };

@@ -15,8 +15,8 @@ namespace {
 constexpr int firstButton = 6;
 constexpr int secondButton = 7;
 constexpr int thirdButton = 3;
-constexpr int buttonGap = 8;     // between two buttons of the row
-constexpr int rowMargin = 8;     // the least room left and right of the row
+constexpr int buttonGap = 8;        // between two buttons of the row
+constexpr int rowMargin = 8;        // the least room left and right of the row
 constexpr int captionPadding = 16;  // room around a caption inside its button
 
 ui::DialogTemplate dnsTemplate() {
@@ -129,11 +129,8 @@ std::intptr_t CSMIDnsDialog::dialogProc(HWND dialog, UINT msg, std::uintptr_t wP
         case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;  // Escape, the close box
         default: return FALSE;
         }
-    case WM_PAINT:
-        self->OnPaint();
-        return TRUE;
-    default:
-        return FALSE;
+    case WM_PAINT: self->OnPaint(); return TRUE;
+    default: return FALSE;
     }
 }
 
@@ -234,10 +231,29 @@ void CSMIDnsDialog::layOutButtons(int top) {
     switch (buttons) {
     case 0: shown = 1; break;
     case 1: shown = 2; break;
-    case 4: shown = 2; captions[0] = "Yes"; captions[1] = "No"; break;
-    case 2: shown = 3; captions[0] = "Abort"; captions[1] = "Retry"; captions[2] = "Ignore"; break;
-    case 3: shown = 3; captions[0] = "Yes"; captions[1] = "No"; captions[2] = "Cancel"; break;
-    case 6: shown = 3; captions[0] = "Cancel"; captions[1] = "Try"; captions[2] = "Continue"; break;
+    case 4:
+        shown = 2;
+        captions[0] = "Yes";
+        captions[1] = "No";
+        break;
+    case 2:
+        shown = 3;
+        captions[0] = "Abort";
+        captions[1] = "Retry";
+        captions[2] = "Ignore";
+        break;
+    case 3:
+        shown = 3;
+        captions[0] = "Yes";
+        captions[1] = "No";
+        captions[2] = "Cancel";
+        break;
+    case 6:
+        shown = 3;
+        captions[0] = "Cancel";
+        captions[1] = "Try";
+        captions[2] = "Continue";
+        break;
     default: return;  // any other type keeps the template's buttons
     }
     const bool labelled = labels && buttons != 0;

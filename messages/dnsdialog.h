@@ -36,8 +36,8 @@ class CSMIDnsDialog {
 public:
     CSMIDnsDialog(std::string text, std::string module, int id, UINT buttons, UINT icon, UINT helpId,
                   BOOL showCheckBox);
-    CSMIDnsDialog(std::string text, std::string module, int id, UINT buttons, UINT icon, UINT helpId,
-                  BOOL showCheckBox, const dnsButtonLabels* labels);
+    CSMIDnsDialog(std::string text, std::string module, int id, UINT buttons, UINT icon, UINT helpId, BOOL showCheckBox,
+                  const dnsButtonLabels* labels);
     virtual ~CSMIDnsDialog();
     CSMIDnsDialog(const CSMIDnsDialog&) = delete;
     CSMIDnsDialog& operator=(const CSMIDnsDialog&) = delete;

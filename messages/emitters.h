@@ -41,7 +41,8 @@ namespace msgsig {
 
 // The steps every member with parameters takes: the module's catalogues, a status of its own with
 // the message, and the kind's reporter, whose answer is the member's.
-template <class Report, class... P> int emit(const char* module, unsigned long id, Report report, P... p) {
+template <class Report, class... P>
+int emit(const char* module, unsigned long id, Report report, P... p) {
     qoErrorManager::instance()->ensureLoaded(module);
     SBStatus status(false);
     msgAdd(status, module, id, nullptr, std::move(p)...);
@@ -51,42 +52,41 @@ template <class Report, class... P> int emit(const char* module, unsigned long i
 }  // namespace msgsig
 
 template <class... P>
-    requires msgsig::textMember<P...>
+requires msgsig::textMember<P...>
 int msgText(std::string* out, const char* module, unsigned long id, P... p) {
-    return msgsig::emit(module, id, [out](SBStatus& s) { return msgReportText(out, s); }, std::move(p)...);
-}
-
-template <class... P>
-    requires msgsig::textMember<P...>
-int msgBody(std::string* out, const char* module, unsigned long id, P... p) {
-    return msgsig::emit(module, id, [out](SBStatus& s) { return msgReportBody(out, s); }, std::move(p)...);
-}
-
-template <class... P>
-    requires msgsig::boxMember<P...>
-int msgBox(const char* module, unsigned long id, UINT style, UINT helpId, P... p) {
-    return msgsig::emit(module, id, [=](SBStatus& s) { return msgReportBox(s, style, helpId); }, std::move(p)...);
-}
-
-template <class... P>
-    requires msgsig::boxMember<P...>
-int msgDnsBox(const char* module, unsigned long id, UINT buttons, UINT icon, UINT helpId, BOOL showCheckBox,
-              P... p) {
     return msgsig::emit(
-        module, id,
-        [=](SBStatus& s) { return msgReportDnsBox(s, module, id, buttons, icon, helpId, showCheckBox); },
+        module, id, [out](SBStatus& s) { return msgReportText(out, s); }, std::move(p)...);
+}
+
+template <class... P>
+requires msgsig::textMember<P...>
+int msgBody(std::string* out, const char* module, unsigned long id, P... p) {
+    return msgsig::emit(
+        module, id, [out](SBStatus& s) { return msgReportBody(out, s); }, std::move(p)...);
+}
+
+template <class... P>
+requires msgsig::boxMember<P...>
+int msgBox(const char* module, unsigned long id, UINT style, UINT helpId, P... p) {
+    return msgsig::emit(
+        module, id, [=](SBStatus& s) { return msgReportBox(s, style, helpId); }, std::move(p)...);
+}
+
+template <class... P>
+requires msgsig::boxMember<P...>
+int msgDnsBox(const char* module, unsigned long id, UINT buttons, UINT icon, UINT helpId, BOOL showCheckBox, P... p) {
+    return msgsig::emit(
+        module, id, [=](SBStatus& s) { return msgReportDnsBox(s, module, id, buttons, icon, helpId, showCheckBox); },
         std::move(p)...);
 }
 
 template <class... P>
-    requires msgsig::boxMember<P...>
-int msgDnsBoxLabels(const char* module, unsigned long id, UINT buttons, UINT icon, UINT helpId,
-                    BOOL showCheckBox, const dnsButtonLabels* labels, P... p) {
+requires msgsig::boxMember<P...>
+int msgDnsBoxLabels(const char* module, unsigned long id, UINT buttons, UINT icon, UINT helpId, BOOL showCheckBox,
+                    const dnsButtonLabels* labels, P... p) {
     return msgsig::emit(
         module, id,
-        [=](SBStatus& s) {
-            return msgReportDnsBoxLabels(s, module, id, buttons, icon, helpId, showCheckBox, labels);
-        },
+        [=](SBStatus& s) { return msgReportDnsBoxLabels(s, module, id, buttons, icon, helpId, showCheckBox, labels); },
         std::move(p)...);
 }
 

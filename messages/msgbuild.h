@@ -29,21 +29,34 @@
 namespace msgsig {
 
 // The kind letter of a parameter type; 0 for a type that is no kind.
-template <class T> inline constexpr char kind = 0;
-template <> inline constexpr char kind<const char*> = 's';
-template <> inline constexpr char kind<char*> = 's';
-template <> inline constexpr char kind<std::string> = 'S';
-template <> inline constexpr char kind<strEx> = 'S';
-template <> inline constexpr char kind<int> = 'i';
-template <> inline constexpr char kind<long> = 'l';
-template <> inline constexpr char kind<unsigned long> = 'u';
-template <> inline constexpr char kind<double> = 'd';
-template <> inline constexpr char kind<float> = 'f';
-template <> inline constexpr char kind<char> = 'c';
+template <class T>
+inline constexpr char kind = 0;
+template <>
+inline constexpr char kind<const char*> = 's';
+template <>
+inline constexpr char kind<char*> = 's';
+template <>
+inline constexpr char kind<std::string> = 'S';
+template <>
+inline constexpr char kind<strEx> = 'S';
+template <>
+inline constexpr char kind<int> = 'i';
+template <>
+inline constexpr char kind<long> = 'l';
+template <>
+inline constexpr char kind<unsigned long> = 'u';
+template <>
+inline constexpr char kind<double> = 'd';
+template <>
+inline constexpr char kind<float> = 'f';
+template <>
+inline constexpr char kind<char> = 'c';
 
-template <class... P> inline constexpr std::array<char, sizeof...(P)> letters{kind<P>...};
+template <class... P>
+inline constexpr std::array<char, sizeof...(P)> letters{kind<P>...};
 
-template <std::size_t N> constexpr bool listed(const std::string_view (&table)[N], std::string_view signature) {
+template <std::size_t N>
+constexpr bool listed(const std::string_view (&table)[N], std::string_view signature) {
     for (std::string_view s : table)
         if (s == signature) return true;
     return false;
@@ -51,17 +64,15 @@ template <std::size_t N> constexpr bool listed(const std::string_view (&table)[N
 
 // The members of msgAdd, by number of parameters.
 inline constexpr std::string_view addSignatures[] = {
-    "s", "S", "i", "l", "u", "c", "d", "f",
-    "ss", "sS", "si", "su", "sc", "sd", "sf", "Ss", "SS", "Si", "Sd", "is", "iS", "ii", "id", "ls", "lS", "ll",
-    "cs", "ci", "ds", "dS", "dd", "ff",
-    "sss", "ssi", "ssd", "ssf", "sSS", "sis", "sii", "sll", "sus", "sui", "suu", "sds", "sdd", "sff", "SSs",
-    "SSS", "SSd", "SdS", "Sdd", "iss", "iis", "iii", "iic", "iif", "idd", "lss", "lls", "dss", "dsd", "dSS",
-    "dSd", "dii", "dds", "ddS", "ddd",
-    "ssss", "sssd", "sssf", "ssii", "siss", "siii", "susu", "sdds", "isss", "iiii", "ffff",
-    "sssss", "iisss", "iissi", "iiiii", "illll", "dddds",
-    "ssssss", "ssssii", "ssssll", "sidiii", "suusll", "uuuuuu",
-    "ssssiii",
-    "ssssssss", "ssssllll",
+    "s",      "S",      "i",       "l",        "u",        "c",     "d",     "f",      "ss",     "sS",     "si",
+    "su",     "sc",     "sd",      "sf",       "Ss",       "SS",    "Si",    "Sd",     "is",     "iS",     "ii",
+    "id",     "ls",     "lS",      "ll",       "cs",       "ci",    "ds",    "dS",     "dd",     "ff",     "sss",
+    "ssi",    "ssd",    "ssf",     "sSS",      "sis",      "sii",   "sll",   "sus",    "sui",    "suu",    "sds",
+    "sdd",    "sff",    "SSs",     "SSS",      "SSd",      "SdS",   "Sdd",   "iss",    "iis",    "iii",    "iic",
+    "iif",    "idd",    "lss",     "lls",      "dss",      "dsd",   "dSS",   "dSd",    "dii",    "dds",    "ddS",
+    "ddd",    "ssss",   "sssd",    "sssf",     "ssii",     "siss",  "siii",  "susu",   "sdds",   "isss",   "iiii",
+    "ffff",   "sssss",  "iisss",   "iissi",    "iiiii",    "illll", "dddds", "ssssss", "ssssii", "ssssll", "sidiii",
+    "suusll", "uuuuuu", "ssssiii", "ssssssss", "ssssllll",
 };
 
 // The members of msgAdd that msgParams lacks: msgParams has all the others.
@@ -69,24 +80,20 @@ inline constexpr std::string_view addOnlySignatures[] = {"s", "S", "i", "l", "u"
 
 // The members of the text and body emitters.
 inline constexpr std::string_view textSignatures[] = {
-    "s", "i", "l", "u", "c", "d", "f",
-    "ss", "si", "su", "sc", "sd", "sf", "is", "ii", "id", "ll", "cs", "ci", "ds", "dd", "ff",
-    "sss", "ssi", "ssd", "ssf", "sis", "sii", "sll", "sus", "sui", "suu", "sds", "sdd", "sff", "iss", "iis",
-    "iii", "iic", "iif", "idd", "lls", "dss", "dsd", "dii", "dds", "ddd",
-    "ssss", "sssd", "sssf", "ssii", "siii", "susu", "sdds", "isss", "iiii", "ffff",
-    "sssss", "iisss", "iissi", "iiiii", "illll", "dddds",
-    "ssssss", "ssssii", "ssssll", "sidiii", "suusll", "uuuuuu",
-    "ssssiii",
-    "ssssssss", "ssssllll",
+    "s",      "i",      "l",      "u",       "c",        "d",        "f",     "ss",    "si",     "su",     "sc",
+    "sd",     "sf",     "is",     "ii",      "id",       "ll",       "cs",    "ci",    "ds",     "dd",     "ff",
+    "sss",    "ssi",    "ssd",    "ssf",     "sis",      "sii",      "sll",   "sus",   "sui",    "suu",    "sds",
+    "sdd",    "sff",    "iss",    "iis",     "iii",      "iic",      "iif",   "idd",   "lls",    "dss",    "dsd",
+    "dii",    "dds",    "ddd",    "ssss",    "sssd",     "sssf",     "ssii",  "siii",  "susu",   "sdds",   "isss",
+    "iiii",   "ffff",   "sssss",  "iisss",   "iissi",    "iiiii",    "illll", "dddds", "ssssss", "ssssii", "ssssll",
+    "sidiii", "suusll", "uuuuuu", "ssssiii", "ssssssss", "ssssllll",
 };
 
 // The members of the message-box and both do-not-show emitters.
 inline constexpr std::string_view boxSignatures[] = {
-    "s", "S", "i", "l", "u", "d",
-    "ss", "sS", "si", "su", "sd", "Ss", "SS", "Si", "Sd", "is", "iS", "ii", "ls", "lS", "ll", "ds", "dS", "dd",
-    "sss", "ssd", "sSS", "sus", "sds", "sdd", "SSs", "SSS", "SSd", "SdS", "Sdd", "lss", "dss", "dsd", "dSS",
-    "dSd", "dds", "ddS", "ddd",
-    "ssss", "siss",
+    "s",   "S",   "i",   "l",   "u",   "d",   "ss",  "sS",  "si",  "su",  "sd",  "Ss",  "SS",  "Si",   "Sd",
+    "is",  "iS",  "ii",  "ls",  "lS",  "ll",  "ds",  "dS",  "dd",  "sss", "ssd", "sSS", "sus", "sds",  "sdd",
+    "SSs", "SSS", "SSd", "SdS", "Sdd", "lss", "dss", "dsd", "dSS", "dSd", "dds", "ddS", "ddd", "ssss", "siss",
 };
 
 template <std::size_t N, class... P>
@@ -99,14 +106,18 @@ constexpr bool in(const std::string_view (&table)[N]) {
     }
 }
 
-template <class... P> concept addMember = in<std::size(addSignatures), P...>(addSignatures);
+template <class... P>
+concept addMember = in<std::size(addSignatures), P...>(addSignatures);
 template <class... P>
 concept paramsMember = addMember<P...> && !in<std::size(addOnlySignatures), P...>(addOnlySignatures);
-template <class... P> concept textMember = in<std::size(textSignatures), P...>(textSignatures);
-template <class... P> concept boxMember = in<std::size(boxSignatures), P...>(boxSignatures);
+template <class... P>
+concept textMember = in<std::size(textSignatures), P...>(textSignatures);
+template <class... P>
+concept boxMember = in<std::size(boxSignatures), P...>(boxSignatures);
 
 // Appends one parameter by its kind's rule.
-template <class T> void append(SBParamList& list, const T& p) {
+template <class T>
+void append(SBParamList& list, const T& p) {
     if constexpr (kind<T> == 'S') list.addParameterToList(p.c_str());
     else if constexpr (kind<T> == 's') list.addParameterToList(static_cast<const char*>(p));
     else if constexpr (kind<T> == 'f') list.addParameterToList(static_cast<double>(p));
@@ -116,14 +127,12 @@ template <class T> void append(SBParamList& list, const T& p) {
 }  // namespace msgsig
 
 template <class... P>
-    requires msgsig::paramsMember<P...>
-void msgParams(SBParamList& list, P... p) {
-    (msgsig::append(list, p), ...);
-}
+requires msgsig::paramsMember<P...>
+void msgParams(SBParamList& list, P... p) { (msgsig::append(list, p), ...); }
 
 template <class... P>
-    requires msgsig::addMember<P...>
-smi_error_code msgAdd(SBStatus& status, const char* module, unsigned long id, void* extra, P... p) {
+requires msgsig::addMember<P...> smi_error_code msgAdd(SBStatus& status, const char* module, unsigned long id,
+                                                       void* extra, P... p) {
     smi_error_code result;
     {
         SBParamList list;

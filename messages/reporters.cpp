@@ -147,8 +147,8 @@ int msgReportDnsBox(SBStatus& status, const char* module, unsigned long id, UINT
     return dnsReport(status, module, id, buttons, icon, helpId, showCheckBox, nullptr);
 }
 
-int msgReportDnsBoxLabels(SBStatus& status, const char* module, unsigned long id, UINT buttons, UINT icon,
-                          UINT helpId, BOOL showCheckBox, const dnsButtonLabels* labels) {
+int msgReportDnsBoxLabels(SBStatus& status, const char* module, unsigned long id, UINT buttons, UINT icon, UINT helpId,
+                          BOOL showCheckBox, const dnsButtonLabels* labels) {
     return dnsReport(status, module, id, buttons, icon, helpId, showCheckBox, labels);
 }
 

@@ -55,11 +55,11 @@ int msgReportBox(SBStatus& status, UINT style, UINT helpId);
 // as for msgReportBox), unless an answer is remembered for module and id: then that answer, with
 // nothing shown. Otherwise the dialog's answer: 6, 7 or 3 for its buttons (remembered when the box
 // was ticked), 2 when it was closed otherwise, -1 when it could not be made.
-int msgReportDnsBox(SBStatus& status, const char* module, unsigned long id, UINT buttons, UINT icon,
-                    UINT helpId, BOOL showCheckBox);
+int msgReportDnsBox(SBStatus& status, const char* module, unsigned long id, UINT buttons, UINT icon, UINT helpId,
+                    BOOL showCheckBox);
 // The same with the caller's button captions (null: those of the button type).
-int msgReportDnsBoxLabels(SBStatus& status, const char* module, unsigned long id, UINT buttons, UINT icon,
-                          UINT helpId, BOOL showCheckBox, const dnsButtonLabels* labels);
+int msgReportDnsBoxLabels(SBStatus& status, const char* module, unsigned long id, UINT buttons, UINT icon, UINT helpId,
+                          BOOL showCheckBox, const dnsButtonLabels* labels);
 
 // The answer remembered for module and id (6, 7 or 3); 0 when there is none.
 int dnsStoredAnswer(const char* module, int id);
@@ -74,9 +74,9 @@ int parseMsgTag(const char* text, std::string* module, int* id);
 
 // Results of the extended-help page.
 constexpr int msgHtmlShown = 0;
-constexpr int msgHtmlNoHelp = 1;        // no such message, or it has no extended help
-constexpr int msgHtmlNotWritten = 2;    // the page could not be written (nothing is left behind)
-constexpr int msgHtmlNotOpened = 3;     // the desktop could not open the page (it is removed)
+constexpr int msgHtmlNoHelp = 1;      // no such message, or it has no extended help
+constexpr int msgHtmlNotWritten = 2;  // the page could not be written (nothing is left behind)
+constexpr int msgHtmlNotOpened = 3;   // the desktop could not open the page (it is removed)
 
 // Writes the extended help of the message, unchanged, as a new page in the temporary folder (a
 // file of its own, made with an exclusive open, mode 0600, "msghelp-XXXXXX.html") and opens it

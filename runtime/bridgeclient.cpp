@@ -96,8 +96,7 @@ std::string fileText(const char* path, int number) { return textOf("\"%s\" %i", 
 long startRequest(WORD code, const char* program, const char* arguments, int show) {
     const std::string folder = plat::currentFolder();
     if (folder.empty()) return 1;
-    const std::string text =
-        textOf("%d \"%s\" %s %s", show, folder.c_str(), orEmpty(program), orEmpty(arguments));
+    const std::string text = textOf("%d \"%s\" %s %s", show, folder.c_str(), orEmpty(program), orEmpty(arguments));
     std::vector<char> reply(kStartReply);
     unsigned length = kStartReply;
     return bridgeRequest(code, text.c_str(), 0, reply.data(), &length);
@@ -156,8 +155,7 @@ int bridgeLaunch(int reportFailure) {
     return 1;
 }
 
-DWORD bridgeConnect(const char* appName, HWND ownWindow, char* nameOut, unsigned* nameCapacity,
-                    int reportStartError) {
+DWORD bridgeConnect(const char* appName, HWND ownWindow, char* nameOut, unsigned* nameCapacity, int reportStartError) {
     bridgeLinkState& link = bridgeLink();
     if (link.ownId == 0) {
         // The bridge itself: it only opens the block; its sends go to its own window.
@@ -262,14 +260,12 @@ ipc::~ipc() { bridgeDisconnect(); }
 
 // ---- Requests -----------------------------------------------------------------------------------
 
-DWORD bridgeFindApp(const char* appName) {
-    return static_cast<DWORD>(shortRequest(IPC_FIND_APP, orEmpty(appName)));
-}
+DWORD bridgeFindApp(const char* appName) { return static_cast<DWORD>(shortRequest(IPC_FIND_APP, orEmpty(appName))); }
 
 int bridgeAppName(DWORD id, char* reply, unsigned* replyLength) {
     const unsigned capacity = (reply && replyLength) ? *replyLength : 0;
-    const long result = bridgeRequest(IPC_APP_NAME, textOf("%lx", static_cast<unsigned long>(id)).c_str(), 0,
-                                      reply, replyLength);
+    const long result =
+        bridgeRequest(IPC_APP_NAME, textOf("%lx", static_cast<unsigned long>(id)).c_str(), 0, reply, replyLength);
     // A name cut to the capacity comes without its NUL: the caller still gets a C string.
     if (result != 0 && capacity > 0 && std::memchr(reply, 0, *replyLength) == nullptr) {
         reply[std::min(*replyLength, capacity - 1)] = '\0';

@@ -86,8 +86,7 @@ private:
 // itself, which only opens the block and takes `ownWindow` as the bridge window. A program that
 // PARENT names as started on another's behalf tells that program once that it is up, and PARENT is
 // taken out of the environment.
-DWORD bridgeConnect(const char* appName, HWND ownWindow, char* nameOut, unsigned* nameCapacity,
-                    int reportStartError);
+DWORD bridgeConnect(const char* appName, HWND ownWindow, char* nameOut, unsigned* nameCapacity, int reportStartError);
 // Tells the bridge this program goes and closes the block; every later send returns 0. The
 // bridge's result, 0 when nothing was sent.
 long bridgeDisconnect();

@@ -341,7 +341,8 @@ long bridgeRequest(WORD code, const char* text, DWORD targetId, char* reply, uns
     // A handler that disconnected this program took the block away: nothing of it is touched.
     if (!block.isOpen() || block.data() != opened) return static_cast<long>(result);
     if (rec->reply > 0 && capacity > 0) {
-        const unsigned n = std::min({static_cast<unsigned>(rec->reply), capacity, static_cast<unsigned>(ipcInlineLimit)});
+        const unsigned n =
+            std::min({static_cast<unsigned>(rec->reply), capacity, static_cast<unsigned>(ipcInlineLimit)});
         std::memcpy(reply, rec->text, n);
         *replyLength = n;
     }
@@ -357,7 +358,8 @@ long bridgePost(WORD code, const char* text, DWORD targetId) {
     // A record for the bridge itself is the bridge's to free.
     if (targetId == 0) ipcSlotHandOver(rec, linkState.bridgeWindow);
     const void* const opened = block.data();
-    const LRESULT result = SendMessage(linkState.bridgeWindow, linkState.messageId, code, static_cast<LPARAM>(ipcSlotOffset(rec)));
+    const LRESULT result =
+        SendMessage(linkState.bridgeWindow, linkState.messageId, code, static_cast<LPARAM>(ipcSlotOffset(rec)));
     if (targetId != 0 && block.isOpen() && block.data() == opened) {
         // The bridge marks a record it forwards (reply 0); one still marked one-way was not passed
         // on, so its file has no reader but this program.
@@ -413,8 +415,8 @@ void bridgeReleaseRecord(ipcRecord* record) {
             // sender reads what the receiver wrote rather than the file's path.
             std::memcpy(rec, record, ipcHeadSize);
             const auto room = static_cast<std::size_t>(record->textLength) + 4;
-            const std::size_t n = std::min({static_cast<std::size_t>(std::max(record->reply, 0)),
-                                            static_cast<std::size_t>(ipcInlineLimit), room});
+            const std::size_t n = std::min(
+                {static_cast<std::size_t>(std::max(record->reply, 0)), static_cast<std::size_t>(ipcInlineLimit), room});
             std::memcpy(rec->text, record->text, n);
             rec->link = 0;
         }

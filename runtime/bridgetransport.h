@@ -43,7 +43,7 @@ inline constexpr const char* bridgeWindowTitle = "Kelbor Application Bridge";
 
 inline constexpr int ipcSlotCount = 64;
 inline constexpr int ipcSlotSize = 1024;
-inline constexpr std::size_t ipcMapSize = 64;                                     // offset of slot 0
+inline constexpr std::size_t ipcMapSize = 64;                                        // offset of slot 0
 inline constexpr std::size_t ipcSlotsEnd = ipcMapSize + ipcSlotCount * ipcSlotSize;  // 65,600
 // After the slots: one 32-bit owner id a slot (0 while free).
 inline constexpr std::size_t ipcBlockSize = ipcSlotsEnd + ipcSlotCount * 4;
@@ -70,11 +70,11 @@ static_assert(sizeof(ipcRecord) == ipcSlotSize);
 
 // The link state of this program (one per process).
 struct bridgeLinkState {
-    UINT messageId = 0;            // the registered message; 0 while not connected
-    DWORD ownId = 0xFFFFFFFFu;     // own receiving window as a number; 0 in the bridge itself;
-                                   // all bits set before the first connection and after disconnection
-    HWND bridgeWindow = 0;         // the bridge's receiving window (in the bridge: its own)
-    DWORD parentId = 0;            // id of the program that had this one started; 0 when none
+    UINT messageId = 0;         // the registered message; 0 while not connected
+    DWORD ownId = 0xFFFFFFFFu;  // own receiving window as a number; 0 in the bridge itself;
+                                // all bits set before the first connection and after disconnection
+    HWND bridgeWindow = 0;      // the bridge's receiving window (in the bridge: its own)
+    DWORD parentId = 0;         // id of the program that had this one started; 0 when none
 };
 bridgeLinkState& bridgeLink();
 

@@ -163,8 +163,8 @@ int comServerRegistered(const char* classId, const char* serverKey, const char* 
                 std::string longForm = resolved(unquoted);
                 if (!longForm.empty()) {
                     std::string expectedLong = resolved(expectedPath);
-                    registered = samePath(expectedPath, longForm) ||
-                                 (!expectedLong.empty() && samePath(expectedLong, longForm));
+                    registered =
+                        samePath(expectedPath, longForm) || (!expectedLong.empty() && samePath(expectedLong, longForm));
                 }
             }
         }

@@ -33,8 +33,8 @@ using serverReportCallback = void (*)(const char* text);
 // msgText_ss form): 0 and *out = the message's text, or -1 and *out unchanged when there is no such
 // message. The runtime is below the messages subsystem, so the program installs it at start-up;
 // until then no outcome text is made (and none is reported or logged).
-using serverMessageText = int (*)(std::string* out, const char* module, unsigned long id,
-                                  const char* p1, const char* p2);
+using serverMessageText = int (*)(std::string* out, const char* module, unsigned long id, const char* p1,
+                                  const char* p2);
 // Installs the emitter (null: none); returns the one it replaces.
 serverMessageText setServerMessageText(serverMessageText emitter);
 

@@ -77,7 +77,8 @@ char* fixedToText(double value, int decimals, char* buffer, std::size_t size) {
         }
         const int point = (*p == 'e' ? std::atoi(p + 1) : 0) + 1;  // digits before the decimal point
         std::string whole;
-        for (int i = 0; i < point; ++i) whole += i < static_cast<int>(digits.size()) ? digits[static_cast<size_t>(i)] : '0';
+        for (int i = 0; i < point; ++i)
+            whole += i < static_cast<int>(digits.size()) ? digits[static_cast<size_t>(i)] : '0';
         const size_t nonZero = whole.find_first_not_of('0');
         whole = nonZero == std::string::npos ? "0" : whole.substr(nonZero);
         std::string fraction;
@@ -86,8 +87,7 @@ char* fixedToText(double value, int decimals, char* buffer, std::size_t size) {
             fraction += (i >= 0 && i < static_cast<int>(digits.size())) ? digits[static_cast<size_t>(i)] : '0';
         }
         if (decimals <= 0) fraction = "0";
-        const bool shownNegative =
-            value < 0 && (whole != "0" || fraction.find_first_not_of('0') != std::string::npos);
+        const bool shownNegative = value < 0 && (whole != "0" || fraction.find_first_not_of('0') != std::string::npos);
         text = (shownNegative ? "-" : "") + whole + "." + fraction;
     }
     const std::size_t n = text.size() < size - 1 ? text.size() : size - 1;

@@ -83,13 +83,11 @@ std::string fileSystemName(long statfsType) {
         const char* name;
     };
     static const Known known[] = {
-        {0x4d44, "FAT"},          {0x5346544e, "NTFS"},     {0x7366746e, "NTFS"},
-        {0xf995e849, "HPFS"},     {0x564c, "NWCompat"},     {0x2011bab0, "exFAT"},
-        {0xef53, "ext4"},         {0x9123683e, "btrfs"},    {0x58465342, "xfs"},
-        {0x01021994, "tmpfs"},    {0x858458f6, "ramfs"},    {0x794c7630, "overlay"},
-        {0x6969, "nfs"},          {0xff534d42, "cifs"},     {0xfe534d42, "smb2"},
-        {0x65735546, "fuse"},     {0x2fc12fc1, "zfs"},      {0x73717368, "squashfs"},
-        {0x9660, "iso9660"},      {0x15013346, "udf"},
+        {0x4d44, "FAT"},      {0x5346544e, "NTFS"},     {0x7366746e, "NTFS"},  {0xf995e849, "HPFS"},
+        {0x564c, "NWCompat"}, {0x2011bab0, "exFAT"},    {0xef53, "ext4"},      {0x9123683e, "btrfs"},
+        {0x58465342, "xfs"},  {0x01021994, "tmpfs"},    {0x858458f6, "ramfs"}, {0x794c7630, "overlay"},
+        {0x6969, "nfs"},      {0xff534d42, "cifs"},     {0xfe534d42, "smb2"},  {0x65735546, "fuse"},
+        {0x2fc12fc1, "zfs"},  {0x73717368, "squashfs"}, {0x9660, "iso9660"},   {0x15013346, "udf"},
     };
     const unsigned long t = static_cast<unsigned long>(statfsType) & 0xffffffffUL;
     for (const Known& k : known) {
@@ -167,8 +165,8 @@ void tempFolder(fileSpec& out) {
     if (out.isDirectory() != 1) out.assign("./");
 }
 
-int makeUniqueFileName(fileSpec& out, const char* prefix, const char* folder, const char* name,
-                       const char* ending, int decimal) {
+int makeUniqueFileName(fileSpec& out, const char* prefix, const char* folder, const char* name, const char* ending,
+                       int decimal) {
     fileSpec dir;
     if (folder && *folder) {
         dir.assign(folder);
@@ -176,14 +174,13 @@ int makeUniqueFileName(fileSpec& out, const char* prefix, const char* folder, co
     } else {
         tempFolder(dir);
     }
-    return runtime_detail::makeUniqueFileNameIn(out, prefix, dir.onDisk(), dir.hasLongNames(), name, ending,
-                                                decimal);
+    return runtime_detail::makeUniqueFileNameIn(out, prefix, dir.onDisk(), dir.hasLongNames(), name, ending, decimal);
 }
 
 namespace runtime_detail {
 
-int makeUniqueFileNameIn(fileSpec& out, const char* prefix, const std::string& folder, int longNames,
-                         const char* name, const char* ending, int decimal) {
+int makeUniqueFileNameIn(fileSpec& out, const char* prefix, const std::string& folder, int longNames, const char* name,
+                         const char* ending, int decimal) {
     const std::string base = withSeparator(folder);
     const bool longRule = longNames != 0;
 

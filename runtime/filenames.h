@@ -6,16 +6,16 @@
 #include "runtime/filequeries.h"
 
 // Message numbers (string-table texts the caller reports, followed by the offending name).
-constexpr int msgExtensionTooLong = 815;   // "Extension can only have up to three characters: "
-constexpr int msgFileNameTooLong = 816;    // "Filenames can have only up to eight characters: "
-constexpr int msgInvalidCharacter = 817;   // "File name contains an invalid character: "
-constexpr int msgTooManyPeriods = 823;     // "File name contains more than one period: "
-constexpr int msgComponentTooLong = 824;   // "Path component in file to long: "
-constexpr int msgPathTooLong = 825;        // "Path and file name are to long: "
+constexpr int msgExtensionTooLong = 815;  // "Extension can only have up to three characters: "
+constexpr int msgFileNameTooLong = 816;   // "Filenames can have only up to eight characters: "
+constexpr int msgInvalidCharacter = 817;  // "File name contains an invalid character: "
+constexpr int msgTooManyPeriods = 823;    // "File name contains more than one period: "
+constexpr int msgComponentTooLong = 824;  // "Path component in file to long: "
+constexpr int msgPathTooLong = 825;       // "Path and file name are to long: "
 
 // File-system kinds of a volume.
-constexpr int fsKindFat83 = 0;    // "FAT" with components of at most 12 characters: 8.3 names
-constexpr int fsKindLong = 1;     // "FAT" with longer components, and any other file system
+constexpr int fsKindFat83 = 0;  // "FAT" with components of at most 12 characters: 8.3 names
+constexpr int fsKindLong = 1;   // "FAT" with longer components, and any other file system
 constexpr int fsKindNtfs = 2;
 constexpr int fsKindHpfs = 3;
 constexpr int fsKindFat32 = 4;
@@ -48,12 +48,12 @@ void tempFolder(fileSpec& out);
 // names, "kbr" and ".tmp" on 8.3 volumes); with one, folder/name gets ".000", ".001", ... (decimal
 // flag) or hexadecimal numbers. A name that is already a full path is not joined to the folder.
 // 0 and out = the new file; -1 when the folder is missing or no name could be made.
-int makeUniqueFileName(fileSpec& out, const char* prefix, const char* folder, const char* name,
-                       const char* ending, int decimal);
+int makeUniqueFileName(fileSpec& out, const char* prefix, const char* folder, const char* name, const char* ending,
+                       int decimal);
 
 namespace runtime_detail {
 // makeUniqueFileName for a folder whose volume answer (fileSpec::hasLongNames) is given, so that
 // the 8.3 naming can be exercised on any volume.
-int makeUniqueFileNameIn(fileSpec& out, const char* prefix, const std::string& folder, int longNames,
-                         const char* name, const char* ending, int decimal);
+int makeUniqueFileNameIn(fileSpec& out, const char* prefix, const std::string& folder, int longNames, const char* name,
+                         const char* ending, int decimal);
 }  // namespace runtime_detail

@@ -35,8 +35,8 @@ constexpr unsigned fileAttrArchive = 0x20;
 class fileSpec : public pathName {
 public:
     fileSpec() = default;
-    fileSpec(const pathName& p);            // both fields = p.path
-    explicit fileSpec(const char* name);    // both fields = the name normalised
+    fileSpec(const pathName& p);          // both fields = p.path
+    explicit fileSpec(const char* name);  // both fields = the name normalised
     explicit fileSpec(const std::string& text);
     fileSpec& operator=(const pathName& p);
     void assign(const std::string& text);
@@ -49,8 +49,8 @@ public:
     int exists() const;
     int isFile() const;
     int isDirectory() const;
-    std::int64_t size() const;          // -1 when empty or missing
-    std::int64_t accessTime() const;    // 0 when empty or missing
+    std::int64_t size() const;        // -1 when empty or missing
+    std::int64_t accessTime() const;  // 0 when empty or missing
     std::int64_t modifyTime() const;
     std::int64_t creationTime() const;  // the status change time
     int isReadOnly() const;             // -1 when empty or missing

@@ -25,7 +25,7 @@ namespace {
 
 // The block header keeps the slots at the heap's own alignment.
 constexpr std::size_t blockHeaderBytes = alignof(std::max_align_t) > sizeof(void*) ? alignof(std::max_align_t)
-                                                                                  : sizeof(void*);
+                                                                                   : sizeof(void*);
 
 void poison(void* p, std::size_t n) {
 #ifdef FIXEDPOOL_POISONED_SLOTS
@@ -136,7 +136,10 @@ void fixedPool::give(void* slot) {
     if (--inUse_ == 0 && lastBlock_ && *static_cast<void**>(lastBlock_)) releaseBlocks(true);
 }
 
-static bool heapOnly() { static const bool on = std::getenv("KELBOR_POOL_HEAP") != nullptr; return on; }
+static bool heapOnly() {
+    static const bool on = std::getenv("KELBOR_POOL_HEAP") != nullptr;
+    return on;
+}
 void* fixedPool::take(std::size_t bytes) { return takes(bytes) && !heapOnly() ? take() : ::operator new(bytes); }
 
 void fixedPool::give(void* slot, std::size_t bytes) {

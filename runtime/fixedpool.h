@@ -50,10 +50,10 @@ private:
 
     std::size_t slotBytes_;
     std::size_t blockBytes_;
-    void* lastBlock_ = nullptr;    // each block's first word chains it to the one before
-    char* unused_ = nullptr;       // the rest of the last block, never handed out yet
+    void* lastBlock_ = nullptr;  // each block's first word chains it to the one before
+    char* unused_ = nullptr;     // the rest of the last block, never handed out yet
     std::size_t unusedCount_ = 0;
-    void* freeSlots_ = nullptr;    // released slots, each holding the next one's address
+    void* freeSlots_ = nullptr;  // released slots, each holding the next one's address
     std::size_t inUse_ = 0;
 };
 

@@ -304,8 +304,8 @@ void pathName::abbreviate(std::string& out, int width, int* length) const {
         *length = -(r + 8 + m);
         return;
     }
-    out = path.substr(0, static_cast<size_t>(r) + 1) + ".../" +
-          name.substr(0, static_cast<size_t>(width - r - 8)) + "...";
+    out = path.substr(0, static_cast<size_t>(r) + 1) + ".../" + name.substr(0, static_cast<size_t>(width - r - 8)) +
+          "...";
     *length = width;
 }
 

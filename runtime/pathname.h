@@ -34,12 +34,12 @@ public:
     const char* getPath() const { return path.c_str(); }
     std::string toString() const { return path; }
 
-    int isUNC() const;                          // 1 when the path begins with two separators
-    void drive(std::string& out) const;         // "D:"; empty for UNC or no drive
-    void folder(std::string& out) const;        // "/a/b/" of "D:/a/b/f.txt"
-    void directory(std::string& out) const;     // drive + folder
-    void baseName(std::string& out) const;      // file name without extension
-    void fileName(std::string& out) const;      // file name with extension
+    int isUNC() const;                       // 1 when the path begins with two separators
+    void drive(std::string& out) const;      // "D:"; empty for UNC or no drive
+    void folder(std::string& out) const;     // "/a/b/" of "D:/a/b/f.txt"
+    void directory(std::string& out) const;  // drive + folder
+    void baseName(std::string& out) const;   // file name without extension
+    void fileName(std::string& out) const;   // file name with extension
     void extension(std::string& out, int keepDot = 0) const;
     void withoutExtension(std::string& out) const;  // directory + base name
     // out.given = the directory with its trailing separator, out.path the same without it
@@ -48,7 +48,7 @@ public:
     // The i-th part between separators (after the two leading separators of a UNC path).
     void component(int i, std::string& out) const;
     std::string component(int i) const;
-    void uncRoot(std::string& out) const;       // "//server/share" for a UNC path, else empty
+    void uncRoot(std::string& out) const;  // "//server/share" for a UNC path, else empty
     // The path shortened for display to at most width characters; *length receives the result's
     // length, or the negative of the smallest width that would do. No length place: empty result.
     void abbreviate(std::string& out, int width, int* length) const;

@@ -96,10 +96,8 @@ bool resolveRelative(const std::string& item, settingsFolder& settings, std::str
         size_t separator = item.find_first_of("\\/", pos);
         if (separator == std::string::npos) break;
         std::string part = item.substr(pos, separator - pos);
-        if (part == "..")
-            ++climb;
-        else if (part != ".")
-            break;
+        if (part == "..") ++climb;
+        else if (part != ".") break;
         pos = separator + 1;
     }
     size_t lastSeparator = file.find_last_of("\\/");
@@ -113,9 +111,7 @@ bool resolveRelative(const std::string& item, settingsFolder& settings, std::str
     return true;
 }
 
-std::string quoted(const std::string& path, int quote) {
-    return quote ? "\"" + path + "\"" : path;
-}
+std::string quoted(const std::string& path, int quote) { return quote ? "\"" + path + "\"" : path; }
 
 std::string joinList(const std::vector<std::string>& parts) {
     std::string text;
@@ -166,17 +162,15 @@ int profileGetString(const char* section, const char* key, const char* defaultVa
     // A NUL byte in the file's value ends the text, as for every reader of the buffer.
     for (const std::string& item : splitItems(std::string(buffer, ::strnlen(buffer, count)))) {
         switch (kindOf(item)) {
-            case itemKind::macro:
-                for (std::string& path : expandMacro(item)) paths.push_back(std::move(path));
-                break;
-            case itemKind::relative: {
-                std::string path;
-                if (resolveRelative(item, settings, path)) paths.push_back(std::move(path));
-                break;
-            }
-            case itemKind::plain:
-                paths.push_back(item);
-                break;
+        case itemKind::macro:
+            for (std::string& path : expandMacro(item)) paths.push_back(std::move(path));
+            break;
+        case itemKind::relative: {
+            std::string path;
+            if (resolveRelative(item, settings, path)) paths.push_back(std::move(path));
+            break;
+        }
+        case itemKind::plain: paths.push_back(item); break;
         }
     }
     paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
@@ -213,28 +207,26 @@ int profileWriteString(const char* section, const char* key, const char* value, 
     for (size_t i = 0; i < storedItems.size(); ++i) {
         const std::string& item = storedItems[i];
         switch (kindOf(item)) {
-            case itemKind::macro: {
-                std::vector<std::string> paths = expandMacro(item);
-                if (paths.empty()) unseen.push_back({i, "$" + macroBody(item)});
-                for (const std::string& path : paths) {
-                    provenance[path] = {itemKind::macro, macroBody(item), i};
-                    produced.push_back({{itemKind::macro, macroBody(item)}, path});
-                }
-                break;
+        case itemKind::macro: {
+            std::vector<std::string> paths = expandMacro(item);
+            if (paths.empty()) unseen.push_back({i, "$" + macroBody(item)});
+            for (const std::string& path : paths) {
+                provenance[path] = {itemKind::macro, macroBody(item), i};
+                produced.push_back({{itemKind::macro, macroBody(item)}, path});
             }
-            case itemKind::relative: {
-                std::string path;
-                if (resolveRelative(item, settings, path)) {
-                    provenance[path] = {itemKind::relative, item, i};
-                    produced.push_back({{itemKind::relative, item}, path});
-                } else {
-                    unseen.push_back({i, item});
-                }
-                break;
+            break;
+        }
+        case itemKind::relative: {
+            std::string path;
+            if (resolveRelative(item, settings, path)) {
+                provenance[path] = {itemKind::relative, item, i};
+                produced.push_back({{itemKind::relative, item}, path});
+            } else {
+                unseen.push_back({i, item});
             }
-            case itemKind::plain:
-                provenance[item] = {itemKind::plain, std::string(), i};
-                break;
+            break;
+        }
+        case itemKind::plain: provenance[item] = {itemKind::plain, std::string(), i}; break;
         }
     }
 

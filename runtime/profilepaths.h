@@ -27,25 +27,24 @@
 // key names of the section, as GetPrivateProfileString gives them (each name ended by a NUL, the list
 // by one more), whole and not expanded. A value is read with profileGetString.
 // Returns 0 when nothing was read (key missing and no default, empty value, empty list), else 1.
-int kelborIniGetString(const char* section, const char* key, const char* defaultValue, char* buffer,
-                       int size, const char* file = nullptr, int quote = 0);
+int kelborIniGetString(const char* section, const char* key, const char* defaultValue, char* buffer, int size,
+                       const char* file = nullptr, int quote = 0);
 
 // Writes a value with profileWriteString; file null: the suite's settings file.
 // Returns 1 when the file holds the value afterwards, 0 when it could not be written (no settings
 // file, read-only file, a text that would break the file's lines...).
-int kelborIniWriteString(const char* section, const char* key, const char* value,
-                         const char* file = nullptr, int quote = 0);
+int kelborIniWriteString(const char* section, const char* key, const char* value, const char* file = nullptr,
+                         int quote = 0);
 
 // Reads the value of key with GetPrivateProfileString (default when the key is missing) and puts its
 // expansion into buffer, cut to size - 1 characters and a NUL. When the expansion is empty (only
 // unset macros, say), the buffer keeps the value as read. Returns 0 when the read gave no
 // characters, else 1.
-int profileGetString(const char* section, const char* key, const char* defaultValue, char* buffer,
-                     int size, const char* file, int quote);
+int profileGetString(const char* section, const char* key, const char* defaultValue, char* buffer, int size,
+                     const char* file, int quote);
 
 // Writes value to key with its macro and relative items restored (see above). A null value leaves
 // the key with an empty value ("key="); a null key removes the whole section. At most 1,023
 // characters of the value, of the value stored now and of the merged value are taken: a longer value
 // is not written (0). Returns 1 when the file holds the result afterwards, else 0.
-int profileWriteString(const char* section, const char* key, const char* value, const char* file,
-                       int quote);
+int profileWriteString(const char* section, const char* key, const char* value, const char* file, int quote);

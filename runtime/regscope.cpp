@@ -26,8 +26,8 @@ int perUserComBegin() {
     if (machineWide()) return 1;
     plat::putEnv("OAPERUSERTLIBREG", "1");
     HKEY clsid = 0;
-    LSTATUS result = RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\CLASSES\\CLSID", 0, nullptr,
-                                    REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &clsid, nullptr);
+    LSTATUS result = RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\CLASSES\\CLSID", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                    KEY_ALL_ACCESS, nullptr, &clsid, nullptr);
     if (result == ERROR_SUCCESS) RegCloseKey(clsid);
     HKEY classes = 0;
     if (RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Classes", 0, KEY_ALL_ACCESS, &classes) == ERROR_SUCCESS) {
@@ -86,6 +86,4 @@ int regSetDefaultValue(HKEY root, const char* path, const char* text) {
 
 int isWow64() { return 0; }
 
-std::string classesKeyPath() {
-    return isWow64() ? "Software\\Classes\\Wow6432Node" : "Software\\Classes";
-}
+std::string classesKeyPath() { return isWow64() ? "Software\\Classes\\Wow6432Node" : "Software\\Classes"; }

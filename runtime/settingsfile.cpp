@@ -30,9 +30,7 @@ std::string diskForm(std::string path) {
 }
 
 // A variable that is set and not empty.
-bool envValue(const char* name, std::string& value) {
-    return plat::getEnv(name, value) && !value.empty();
-}
+bool envValue(const char* name, std::string& value) { return plat::getEnv(name, value) && !value.empty(); }
 
 bool isFolder(const std::string& path) {
     struct stat st {};
@@ -54,9 +52,7 @@ bool folderUsable(const std::string& path) {
     return isFolder(path) && ::access(diskForm(path).c_str(), R_OK | W_OK | X_OK) == 0;
 }
 
-void makeFolder(const std::string& path) {
-    ::mkdir(diskForm(path).c_str(), 0700);
-}
+void makeFolder(const std::string& path) { ::mkdir(diskForm(path).c_str(), 0700); }
 
 // HOME made from HOMEDRIVE and HOMEPATH and put into the environment; false without HOMEPATH.
 bool homeFromHomePath(std::string& home) {
@@ -123,8 +119,7 @@ bool kvoSearch(const std::string& relativePath, std::string& out) {
     }
     if (!handle) return false;
     char buffer[2048];
-    if (kvoFindOnSearchPath(handle, relativePath.c_str(), buffer, static_cast<int>(sizeof buffer)) != 0)
-        return false;
+    if (kvoFindOnSearchPath(handle, relativePath.c_str(), buffer, static_cast<int>(sizeof buffer)) != 0) return false;
     out = buffer;
     return true;
 }
@@ -141,8 +136,7 @@ bool kvoUserCopy(const char* folder, const char* version, const char* sourceFile
     if (!folder || !version || !sourceFile) return false;
     std::string source = sourceFile;
     std::string fileName = source;
-    if (auto slash = source.rfind('/'); slash != std::string::npos)
-        fileName = source.substr(slash + 1);
+    if (auto slash = source.rfind('/'); slash != std::string::npos) fileName = source.substr(slash + 1);
     else if (auto backslash = source.rfind('\\'); backslash != std::string::npos)
         fileName = source.substr(backslash + 1);
 
@@ -168,7 +162,8 @@ bool kvoUserCopy(const char* folder, const char* version, const char* sourceFile
     if (!folderUsable(versionFolder)) {
         struct stat st {};
         std::string disk = diskForm(versionFolder);
-        if (::stat(disk.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ::chmod(disk.c_str(), (st.st_mode & 07777) | S_IRWXU);
+        if (::stat(disk.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            ::chmod(disk.c_str(), (st.st_mode & 07777) | S_IRWXU);
         if (!folderUsable(versionFolder)) {
             std::string privateFolder = privateSetupFolder();
             if (privateFolder.empty()) return false;

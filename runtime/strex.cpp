@@ -6,9 +6,7 @@ namespace {
 
 stringTableReader g_reader = nullptr;
 
-bool isWhite(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 }  // namespace
 
@@ -34,8 +32,7 @@ int strEx::findOneOfFrom(int start, const char* set) const {
 
 int strEx::deleteAt(int count, int pos) {
     if (empty()) return 0;
-    if (count <= 0 || pos < 0 || static_cast<size_type>(pos) + static_cast<size_type>(count) > size())
-        return -1;
+    if (count <= 0 || pos < 0 || static_cast<size_type>(pos) + static_cast<size_type>(count) > size()) return -1;
     erase(static_cast<size_type>(pos), static_cast<size_type>(count));
     return 0;
 }

@@ -178,9 +178,7 @@ const char* nextToken(const char* text, const char* delimiters, char* buffer, in
     return end;
 }
 
-int hasWildcard(const char* text) {
-    return text && (std::strchr(text, '?') || std::strchr(text, '*')) ? 1 : 0;
-}
+int hasWildcard(const char* text) { return text && (std::strchr(text, '?') || std::strchr(text, '*')) ? 1 : 0; }
 
 int wildcardMatch(const char* pattern, const char* text) {
     if (!pattern || !text) return 0;
@@ -222,8 +220,8 @@ int wildcardMatch(const char* pattern, const char* text) {
     return *p == '\0' ? 1 : 0;
 }
 
-unsigned wildcardRename(const char* name, const char* sourcePattern, const char* targetPattern,
-                        char* buffer, int size) {
+unsigned wildcardRename(const char* name, const char* sourcePattern, const char* targetPattern, char* buffer,
+                        int size) {
     if (!name || !sourcePattern || !targetPattern || !buffer || size < 1) return msgInvalidReplacementPattern;
     std::string out;
     const char* target = targetPattern;
@@ -325,15 +323,15 @@ unsigned parseEngValue(const char* text, double* out) {
         factor = 1e6;
     } else {
         switch (toLower(*end)) {
-            case 'f': factor = 1e-15; break;
-            case 'p': factor = 1e-12; break;
-            case 'n': factor = 1e-9; break;
-            case 'u': factor = 1e-6; break;
-            case 'm': factor = 1e-3; break;
-            case 'k': factor = 1e3; break;
-            case 'g': factor = 1e9; break;
-            case 't': factor = 1e12; break;
-            default: break;
+        case 'f': factor = 1e-15; break;
+        case 'p': factor = 1e-12; break;
+        case 'n': factor = 1e-9; break;
+        case 'u': factor = 1e-6; break;
+        case 'm': factor = 1e-3; break;
+        case 'k': factor = 1e3; break;
+        case 'g': factor = 1e9; break;
+        case 't': factor = 1e12; break;
+        default: break;
         }
     }
     *out = v * factor;

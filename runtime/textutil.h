@@ -37,8 +37,7 @@ int wildcardMatch(const char* pattern, const char* text);
 // The new name of `name` (which matched `sourcePattern`) for a target pattern made of a fixed
 // prefix and wildcards, into `buffer`. 0, or msgInvalidReplacementPattern when the patterns do
 // not fit each other or the result would not fit in size - 1 characters.
-unsigned wildcardRename(const char* name, const char* sourcePattern, const char* targetPattern,
-                        char* buffer, int size);
+unsigned wildcardRename(const char* name, const char* sourcePattern, const char* targetPattern, char* buffer, int size);
 
 // Length of the vector (dx, dy) rounded to the nearest integer. The wide form serves callers
 // whose differences can leave the int range; intHypot clamps its answer to INT_MAX.

@@ -9,9 +9,9 @@
 #include <vector>
 
 struct tokenRecord {
-    int start = -1;   // offset in the text; -1 for an empty token
-    int length = 0;   // characters, quote characters included
-    int quoted = 0;   // 1 when a quote character was met while the token was scanned
+    int start = -1;  // offset in the text; -1 for an empty token
+    int length = 0;  // characters, quote characters included
+    int quoted = 0;  // 1 when a quote character was met while the token was scanned
     tokenRecord* next = nullptr;
     tokenRecord* prev = nullptr;
 };
@@ -20,12 +20,12 @@ class tokenizerIter;
 
 class tokenizer {
 public:
-    std::string text;        // empty when there was no text or no delimiters
+    std::string text;  // empty when there was no text or no delimiters
     std::string delimiters;
     std::string quotes;
-    int skipEmpty = 0;       // non-zero: empty tokens are dropped
+    int skipEmpty = 0;  // non-zero: empty tokens are dropped
     int textLength = 0;
-    int count = 0;           // number of tokens
+    int count = 0;                  // number of tokens
     tokenRecord* tokens = nullptr;  // first token
 
     // Splits at once when text and delimiters are both non-empty; quotes may be null.

@@ -12,10 +12,14 @@ std::string field(const char* value) {
 
 }  // namespace
 
-viewerMessage::viewerMessage(const char* text, int severity, int id, const char* actionCommand,
-                             const char* fileName, const char* toolName, int flag)
-    : toolName_(field(toolName)), fileName_(field(fileName)), actionCommand_(field(actionCommand)), flag_(flag),
-      id_(id), severity_(severity) {
+viewerMessage::viewerMessage(const char* text, int severity, int id, const char* actionCommand, const char* fileName,
+                             const char* toolName, int flag)
+    : toolName_(field(toolName)),
+      fileName_(field(fileName)),
+      actionCommand_(field(actionCommand)),
+      flag_(flag),
+      id_(id),
+      severity_(severity) {
     static const char* const words[] = {"INFO", "WARNING", "ERROR", "FATAL"};
     if (severity >= 0 && severity <= 3) severityWord_ = words[severity];
     appendText(text);

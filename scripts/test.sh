@@ -17,15 +17,21 @@ python3 scripts/check-editor-rules.py
 # (scripts/check-readme-hooks.py), so a hook that moves cannot leave a wrong line behind.
 python3 scripts/check-readme-hooks.py
 
-# The layout (.clang-format) is checked on the lines the working tree changes against HEAD, in dry
-# run: a developer's own change is held to it, while committed code - a clean clone checks nothing -
-# is left as it stands. What it would change is shown, and the run fails at its end.
+# The layout (.clang-format) holds for every C and C++ file of the tree, committed or not: clang-format
+# in dry run names each file it would change and the run fails at its end (clang-format -i on the
+# file applies it). A table that reads better by columns is kept so between "clang-format off/on".
 format_ok=1
-if command -v git-clang-format >/dev/null 2>&1 && git rev-parse --verify -q HEAD >/dev/null 2>&1; then
-  format_diff="$(git clang-format --diff --extensions c,cc,cpp,h,hpp HEAD 2>&1 || true)"
-  if grep -q '^diff --git' <<<"$format_diff"; then
-    printf '%s\n' "$format_diff"
-    echo "format: the changed lines above do not keep .clang-format (git clang-format applies it)"
+if command -v clang-format >/dev/null 2>&1; then
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    list_sources() { git ls-files -co --exclude-standard -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp'; }
+  else
+    list_sources() { find . -path ./build -prune -o -type f \( -name '*.c' -o -name '*.cc' -o -name '*.cpp' \
+      -o -name '*.h' -o -name '*.hpp' \) -print; }
+  fi
+  format_out="$(list_sources | xargs -r -P "$(nproc)" -n 40 clang-format --dry-run --Werror 2>&1 || true)"
+  if [ -n "$format_out" ]; then
+    grep -o '^[^:]*\.\(c\|cc\|cpp\|h\|hpp\):' <<<"$format_out" | sort -u | sed 's/:$//; s/^/format: /'
+    echo "format: the files above do not keep .clang-format (clang-format -i applies it)"
     format_ok=0
   fi
 fi
@@ -52,7 +58,7 @@ if [ "$#" -gt 0 ]; then
   on_screen ctest --output-on-failure -j "$jobs" "$@"
   rc=$?
   set -e
-  if [ "$format_ok" -eq 0 ]; then echo "format: changed lines not formatted (see above)"; exit 1; fi
+  if [ "$format_ok" -eq 0 ]; then echo "format: files not formatted (see above)"; exit 1; fi
   exit $rc
 fi
 # CTest runs each test suite as one process (cmake/suite-groups.cmake). Test cases that drive a real
@@ -74,7 +80,7 @@ failed=$(( ${failed1:-0} + ${failed2:-0} ))
 total=$(( ${total1:-0} + ${total2:-0} ))
 echo
 echo "tests: $(( total - failed )) passed, $failed failed"
-if [ "$format_ok" -eq 0 ]; then echo "format: changed lines not formatted (see above)"; fi
+if [ "$format_ok" -eq 0 ]; then echo "format: files not formatted (see above)"; fi
 # The last lines of a failed run name each failed test and the first lines of why it failed.
 python3 "$root/scripts/test-failures.py" ctest-parallel.log ctest-screen.log || true
 if [ "$first" -ne 0 ] || [ "$second" -ne 0 ] || [ "$format_ok" -eq 0 ]; then exit 1; fi

@@ -30,9 +30,20 @@ std::string buildInstallRoot() { return fs::path(buildPath("bin")).parent_path()
 // Variables that choose the settings file, the registration scope or logging: a test starts with
 // none of them, whatever the developer's shell has.
 static const char* const kSteeringVariables[] = {
-    "KELBORINIPATH", "HOMEPATH", "HOMEDRIVE", "KLIB", "QUARO_REGISTER_IN_HKLM", "KVN_QUARO_DISABLE_ADMIN_MODE",
-    "BINROOTDIR", "systemroot", "OAPERUSERTLIBREG", "QUARO_LOG_SMI_MESSAGES",
-    "QUARO_DUMP_MSGBOX_MESSAGES_IN_SESSION_LOG", "PARENT", "KELBOR_READY_FD", "KELBOR_SHOW_COMMAND",
+    "KELBORINIPATH",
+    "HOMEPATH",
+    "HOMEDRIVE",
+    "KLIB",
+    "QUARO_REGISTER_IN_HKLM",
+    "KVN_QUARO_DISABLE_ADMIN_MODE",
+    "BINROOTDIR",
+    "systemroot",
+    "OAPERUSERTLIBREG",
+    "QUARO_LOG_SMI_MESSAGES",
+    "QUARO_DUMP_MSGBOX_MESSAGES_IN_SESSION_LOG",
+    "PARENT",
+    "KELBOR_READY_FD",
+    "KELBOR_SHOW_COMMAND",
 };
 
 Sandbox::Sandbox() {
@@ -59,10 +70,8 @@ Sandbox::Sandbox() {
 Sandbox::~Sandbox() {
     // Put the environment back in reverse order, so a variable changed twice ends as it began.
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-        if (it->second.first)
-            plat::putEnv(it->first, it->second.second);
-        else
-            plat::unsetEnv(it->first);
+        if (it->second.first) plat::putEnv(it->first, it->second.second);
+        else plat::unsetEnv(it->first);
     }
     if (path_.empty()) return;
     std::error_code ec;

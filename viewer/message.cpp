@@ -22,10 +22,8 @@ void mwMsg::stampTime() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     char buf[32];
-    if (localtime_r(&now, &local) && std::strftime(buf, sizeof buf, "%I:%M%p", &local) > 0)
-        time = buf;
-    else
-        time.clear();
+    if (localtime_r(&now, &local) && std::strftime(buf, sizeof buf, "%I:%M%p", &local) > 0) time = buf;
+    else time.clear();
 }
 
 namespace {
@@ -171,8 +169,8 @@ mvlStatus readBody(reader& in, mvlContent& out) {
             return mvlStatus::damaged;
         std::string sender;
         if (!in.string(m->severityWord) || !in.string(m->text) || !in.string(m->extendedText) || !in.string(sender) ||
-            !in.string(m->helpRef) || !in.string(m->target) || !in.string(m->object) ||
-            !in.string(m->locateCommand) || !in.string(m->time))
+            !in.string(m->helpRef) || !in.string(m->target) || !in.string(m->object) || !in.string(m->locateCommand) ||
+            !in.string(m->time))
             return mvlStatus::damaged;
         m->setSender(sender);
         m->setSeverity(severity);
@@ -202,8 +200,8 @@ std::string mvlWriteBody(const std::string& pathName, const std::array<int, 4>& 
         putU32(out, iconBitmapIds[static_cast<std::size_t>(icon)]);
         putU32(out, static_cast<std::uint32_t>(m->flag));
         putU32(out, static_cast<std::uint32_t>(m->helpId));
-        for (const std::string* s : {&m->severityWord, &m->text, &m->extendedText, &m->sender, &m->helpRef,
-                                     &m->target, &m->object, &m->locateCommand, &m->time})
+        for (const std::string* s : {&m->severityWord, &m->text, &m->extendedText, &m->sender, &m->helpRef, &m->target,
+                                     &m->object, &m->locateCommand, &m->time})
             putString(out, *s);
     }
     return out;

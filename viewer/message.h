@@ -9,10 +9,10 @@
 #include <vector>
 
 struct mwMsg {
-    int sequence = 0;      // 1-based number in its list, set when appended
-    int located = 0;       // 1 while it is the message last located or selected by a find
-    int severity = 0;      // 0 INFO, 1 WARNING, 2 ERROR, 3 FATAL
-    int iconIndex = 0;     // 2 x severity, plus 1 with extended text
+    int sequence = 0;   // 1-based number in its list, set when appended
+    int located = 0;    // 1 while it is the message last located or selected by a find
+    int severity = 0;   // 0 INFO, 1 WARNING, 2 ERROR, 3 FATAL
+    int iconIndex = 0;  // 2 x severity, plus 1 with extended text
     std::string severityWord;
     std::string text;
     std::string extendedText;
@@ -22,9 +22,9 @@ struct mwMsg {
     std::string target;
     std::string object;
     std::string locateCommand;
-    int flag = 0;            // 1: the target is found by name; else by the holder of the object file
+    int flag = 0;  // 1: the target is found by name; else by the holder of the object file
     int helpId = 0;
-    std::string time;        // "%I:%M%p" of the local time it was made
+    std::string time;  // "%I:%M%p" of the local time it was made
     // A note the viewer adds itself (a reloaded file's "too many messages"); never saved.
     bool note = false;
 

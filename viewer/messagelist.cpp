@@ -35,17 +35,26 @@ std::string fileCauseText(int error) {
     int cause = 1;
     switch (error) {
     case ENOENT: cause = 2; break;
-    case ENOTDIR: case ENAMETOOLONG: case ELOOP: cause = 3; break;
-    case EMFILE: case ENFILE: cause = 4; break;
-    case EACCES: case EPERM: case EROFS: case EISDIR: cause = 5; break;
-    case EBADF: case EINVAL: cause = 6; break;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: cause = 3; break;
+    case EMFILE:
+    case ENFILE: cause = 4; break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: cause = 5; break;
+    case EBADF:
+    case EINVAL: cause = 6; break;
     case EBUSY: cause = 7; break;
     case EMLINK: cause = 8; break;
     case ESPIPE: cause = 9; break;
     case EIO: cause = 10; break;
     case ETXTBSY: cause = 11; break;
-    case EDEADLK: case ENOLCK: cause = 12; break;
-    case ENOSPC: case EDQUOT: cause = 13; break;
+    case EDEADLK:
+    case ENOLCK: cause = 12; break;
+    case ENOSPC:
+    case EDQUOT: cause = 13; break;
     case 0: return " ";
     default: break;
     }
@@ -161,9 +170,8 @@ void messageList::takeContent(mvlContent& content, std::size_t cap, const std::s
     if (i < content.messages.size()) {
         heldBackAt_ = messages_.size();
         for (std::size_t j = i; j < content.messages.size(); ++j) heldBack_.push_back(std::move(content.messages[j]));
-        const std::string notes[2] = {
-            viewerFormat(viewerString(viewerText::tooManyMessages), file.c_str()),
-            viewerFormat(viewerString(viewerText::listingOnly), static_cast<int>(cap))};
+        const std::string notes[2] = {viewerFormat(viewerString(viewerText::tooManyMessages), file.c_str()),
+                                      viewerFormat(viewerString(viewerText::listingOnly), static_cast<int>(cap))};
         for (const auto& text : notes) {
             auto m = std::make_unique<mwMsg>();
             m->text = text;

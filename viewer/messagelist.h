@@ -72,7 +72,11 @@ public:
     long selected() const { return selected_; }
     mwMsg* selectedMessage() { return selected_ >= 0 ? messages_[static_cast<std::size_t>(selected_)].get() : nullptr; }
     void select(long index);
-    void selectRow(long row) { select(row >= 0 && static_cast<std::size_t>(row) < rows_.size() ? static_cast<long>(rows_[static_cast<std::size_t>(row)]) : -1); }
+    void selectRow(long row) {
+        select(row >= 0 && static_cast<std::size_t>(row) < rows_.size()
+                   ? static_cast<long>(rows_[static_cast<std::size_t>(row)])
+                   : -1);
+    }
 
     // Files. The body form (File > Save As) and the automatic form (the stem + ".MVL").
     std::string bodyBytes();

@@ -84,10 +84,8 @@ std::string designKey(std::string_view design) {
     std::string extension;
     path.extension(extension);
     std::string key;
-    if (extension.empty())
-        path.baseName(key);
-    else
-        path.withoutExtension(key);
+    if (extension.empty()) path.baseName(key);
+    else path.withoutExtension(key);
     return key;
 }
 

@@ -41,8 +41,9 @@ const std::vector<std::pair<unsigned, const char*>> table = {
     {61478, "The file region is locked."},
     {61479, "The disk is full."},
     {61480, "The end of the file was reached."},
-    {61481, "An error occurred while attempting to save the file\n%s : %s\n\nIf you want to continue without "
-            "saving the file, click on Cancel.\n\nIf you can, fix the problem and click Retry.\n\n"},
+    {61481,
+     "An error occurred while attempting to save the file\n%s : %s\n\nIf you want to continue without "
+     "saving the file, click on Cancel.\n\nIf you can, fix the problem and click Retry.\n\n"},
     {61482, "The file %s has too many messages."},
     {61483, "Listing only the first %d messages."},
     {61484, "System error launching default browser."},

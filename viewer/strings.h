@@ -8,13 +8,13 @@
 #include <vector>
 
 namespace viewerText {
-constexpr unsigned caption = 61446;            // "Message Viewer"
+constexpr unsigned caption = 61446;  // "Message Viewer"
 constexpr unsigned smallerFont = 61447;
 constexpr unsigned additionalInfoCaption = 61448;
 constexpr unsigned unnamed = 61449;
-constexpr unsigned severityInfo = 61450;       // 61450..61453: INFO, WARNING, ERROR, FATAL
+constexpr unsigned severityInfo = 61450;  // 61450..61453: INFO, WARNING, ERROR, FATAL
 constexpr unsigned versionMismatch = 61454;
-constexpr unsigned headingSeverity = 61455;    // 61455..61458: the four column headings
+constexpr unsigned headingSeverity = 61455;  // 61455..61458: the four column headings
 constexpr unsigned noEntryFor = 61459;
 constexpr unsigned configurationProblem = 61460;
 constexpr unsigned cantAccessApplication = 61461;
@@ -23,7 +23,7 @@ constexpr unsigned clearWindow = 61463;
 constexpr unsigned printedAt = 61464;
 constexpr unsigned logFor = 61465;
 constexpr unsigned cantAccessClipboard = 61466;
-constexpr unsigned fileCauseFirst = 61467;     // 61467..61480: file error causes 1..14
+constexpr unsigned fileCauseFirst = 61467;  // 61467..61480: file error causes 1..14
 constexpr unsigned saveError = 61481;
 constexpr unsigned tooManyMessages = 61482;
 constexpr unsigned listingOnly = 61483;

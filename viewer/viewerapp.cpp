@@ -23,7 +23,9 @@ DWORD linkBridge::fileHolder(const std::string& path) {
 
 long linkBridge::postCommand(const std::string& text, DWORD id) { return bridgePostCommand(text.c_str(), id); }
 
-long linkBridge::postObjectText(const std::string& text, DWORD id) { return bridgePost(ipcObjectText, text.c_str(), id); }
+long linkBridge::postObjectText(const std::string& text, DWORD id) {
+    return bridgePost(ipcObjectText, text.c_str(), id);
+}
 
 long linkBridge::startProgram(const std::string& program, const std::string& arguments, int show) {
     return bridgeStartProgram(program.c_str(), arguments.c_str(), show);
@@ -70,15 +72,17 @@ startCommand splitStartCommand(const std::string& commandLine) {
 
 namespace {
 
-bool holdsKey(const std::string& text, const char* key) { return text.find(std::string(key) + "~=") != std::string::npos; }
+bool holdsKey(const std::string& text, const char* key) {
+    return text.find(std::string(key) + "~=") != std::string::npos;
+}
 
 std::string valueOr(const std::string& text, const char* key, const char* fallback = "") {
     return packetValue(text, key).value_or(fallback);
 }
 
-const char* const commandWords[] = {"MW_ON_TOP",       "MW_CLEAR",   "MW_SET_DESIGN", "MW_END_DESIGN",
-                                    "MW_SET_HELP",     "MW_SET_APP", "MW_SET_AUTOFIND", "MW_DISPLAY",
-                                    "MW_LOCATE",       "MW_EXIT",    "MW_FIND",       "MW_GET_STATUS"};
+const char* const commandWords[] = {"MW_ON_TOP",   "MW_CLEAR",   "MW_SET_DESIGN",   "MW_END_DESIGN",
+                                    "MW_SET_HELP", "MW_SET_APP", "MW_SET_AUTOFIND", "MW_DISPLAY",
+                                    "MW_LOCATE",   "MW_EXIT",    "MW_FIND",         "MW_GET_STATUS"};
 
 }  // namespace
 
@@ -93,8 +97,9 @@ long viewerApp::onBridgeMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!bridgeReceive(message, wParam, lParam, &record, &code)) return 0;
     if (!record) return 1;
     const DWORD sender = record->sender;
-    std::string text(record->text, strnlen(record->text, record->textLength > 0 ? static_cast<std::size_t>(record->textLength)
-                                                                                  : sizeof record->text));
+    std::string text(record->text,
+                     strnlen(record->text, record->textLength > 0 ? static_cast<std::size_t>(record->textLength)
+                                                                  : sizeof record->text));
     bridgeReleaseRecord(record);
     receive(code, sender, std::move(text));
     return 1;
@@ -242,7 +247,8 @@ messageList* viewerApp::findOrMake(const std::string& key, const std::string& ap
     return findList(key);
 }
 
-int viewerApp::setDesign(const std::string& app, const std::string& key, const std::string& help, const std::string& rest) {
+int viewerApp::setDesign(const std::string& app, const std::string& key, const std::string& help,
+                         const std::string& rest) {
     (void)help;
     messageList* list = nullptr;
     if (auto previous = packetValue(rest, "TXT")) {
@@ -267,8 +273,7 @@ int viewerApp::setDesign(const std::string& app, const std::string& key, const s
             else if (status == mvlStatus::damaged)
                 host_.messageBox(viewerFormat(viewerString(viewerText::damagedList), file.c_str()),
                                  viewerString(viewerText::caption), viewerBox::ok | viewerBox::iconExclamation);
-            else if (list->size() > 0 || list->columnWidths()[0] != -1)
-                host_.columnWidthsLoaded(widths);
+            else if (list->size() > 0 || list->columnWidths()[0] != -1) host_.columnWidthsLoaded(widths);
         }
     }
     list->addSender(app);
@@ -357,8 +362,7 @@ void viewerApp::flushPending(DWORD startedId) {
         if (!target.empty() && name.size() >= target.size() &&
             plat::equalNoCase(std::string_view(name).substr(0, target.size()), target))
             postFind(*message, startedId);
-        else
-            stay.push_back(message);
+        else stay.push_back(message);
     }
     pending_ = std::move(stay);
 }

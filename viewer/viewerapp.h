@@ -124,7 +124,8 @@ public:
 private:
     messageList* findOrMake(const std::string& key, const std::string& app, const std::string& help);
     int setDesign(const std::string& app, const std::string& key, const std::string& help, const std::string& rest);
-    int displayMessage(const std::string& app, const std::string& key, const std::string& help, const std::string& rest);
+    int displayMessage(const std::string& app, const std::string& key, const std::string& help,
+                       const std::string& rest);
     int endDesign(const std::string& app, const std::string& key, const std::string& rest);
     void autoSave(messageList& list);
     void postFind(const mwMsg& message, DWORD id);

@@ -25,12 +25,13 @@ namespace {
 // Not a request: the simulator's link object tells of an event.
 constexpr WORD kEvent = 0xFFFF;
 
-const WORD kCodes[] = {IPC_CONNECT, IPC_DISCONNECT, IPC_FIND_APP, IPC_APP_NAME, IPC_WATCH_APP, IPC_FILE_OPEN,
-                       IPC_FILE_HOLDER, IPC_FILE_CLOSE, IPC_FILE_SET_FLAGS, IPC_FILE_CLEAR_FLAGS,
-                       IPC_FILE_QUERY_FLAGS, IPC_COMMAND, IPC_APP_ALIVE, IPC_CHILD_STARTED, 0,
-                       IPC_START_APP, IPC_START_APP_WAIT, kEvent};
-const char* const kOutsideNames[] = {"kelbor", "KelborAD.exe", "C:\\x\\gavrin", "ostle", "optimize", "parts",
-                                     "/x/Shapery", "wavor"};
+const WORD kCodes[] = {
+    IPC_CONNECT,          IPC_DISCONNECT,     IPC_FIND_APP,   IPC_APP_NAME,       IPC_WATCH_APP,
+    IPC_FILE_OPEN,        IPC_FILE_HOLDER,    IPC_FILE_CLOSE, IPC_FILE_SET_FLAGS, IPC_FILE_CLEAR_FLAGS,
+    IPC_FILE_QUERY_FLAGS, IPC_COMMAND,        IPC_APP_ALIVE,  IPC_CHILD_STARTED,  0,
+    IPC_START_APP,        IPC_START_APP_WAIT, kEvent};
+const char* const kOutsideNames[] = {"kelbor",   "KelborAD.exe", "C:\\x\\gavrin", "ostle",
+                                     "optimize", "parts",        "/x/Shapery",    "wavor"};
 
 // Outside programs that start and accept everything; the simulator's link object's texts are the
 // last request's text.

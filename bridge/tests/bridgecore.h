@@ -39,7 +39,7 @@ inline LRESULT journalingClientProc(std::map<HWND, std::vector<std::string>>* jo
     if (bridgeReceive(msg, wParam, lParam, &record, &code)) {
         if (record && journal)
             (*journal)[hwnd].push_back(std::to_string(code) + " " + hexOf(record->sender) + " " +
-                                             std::string(record->text));
+                                       std::string(record->text));
         bridgeReleaseRecord(record);
         result = 1;
     } else if (msg == WM_SYSCOMMAND && closes) {

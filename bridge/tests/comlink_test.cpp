@@ -150,9 +150,7 @@ struct fakePrograms : outsidePrograms {
         return w.makeOptimizer ? std::make_unique<fakeOptimizer>(w) : nullptr;
     }
     std::unique_ptr<wSchShaperyInterface> modelEditor() override { return std::make_unique<fakeModelEditor>(w); }
-    std::unique_ptr<wSchWavorInterface> stimulusEditor() override {
-        return std::make_unique<fakeStimulusEditor>(w);
-    }
+    std::unique_ptr<wSchWavorInterface> stimulusEditor() override { return std::make_unique<fakeStimulusEditor>(w); }
     std::unique_ptr<kelborIpcLinkObject> ipcLink() override {
         return w.makeLink ? std::make_unique<fakeIpcLink>(w) : nullptr;
     }
@@ -348,7 +346,8 @@ TEST_F(ComLinkTest, RecordsToTheOutsideProgramsBecomeCallsOneTurnLater) {
     world.simCallback(2, world.simContext);
     world.simCallback(4, world.simContext);
     pump();
-    EXPECT_EQ((std::vector<std::string>{"50 " + hexOf(sim) + " \"" + cir + "\" 0", "50 " + hexOf(sim) + " \"" + cir + "\" 2"}),
+    EXPECT_EQ((std::vector<std::string>{"50 " + hexOf(sim) + " \"" + cir + "\" 0",
+                                        "50 " + hexOf(sim) + " \"" + cir + "\" 2"}),
               taken(b));
     // The viewer without a link object: accepted, nothing done.
     EXPECT_EQ(1, askTo(a, IPC_COMMAND, "Trace", id(OUTSIDE_VIEWER)));
@@ -381,7 +380,8 @@ TEST_F(ComLinkTest, RecordsToTheOutsideProgramsBecomeCallsOneTurnLater) {
         {"file saveaslib\n/w/b.lib", {"model+", "model.saveAsLib /w/b.lib", "model-"}},
         {"Part Get_Part\nR1", {"model+", "model.getPart R1|2", "model-"}},
         {"Part Create_Part\nR2", {"model+", "model.createPart R2|2", "model-"}},
-        {"Part Copy_Part\nR3\n/w/to.lib\n/w/from.lib", {"model+", "model.copyPart /w/to.lib|/w/from.lib|R3|2", "model-"}},
+        {"Part Copy_Part\nR3\n/w/to.lib\n/w/from.lib",
+         {"model+", "model.copyPart /w/to.lib|/w/from.lib|R3|2", "model-"}},
         {"Part Copy_Part\nR3\n/w/to.lib", {"model+", "model-"}},
         {"File OpenLib", {"model+", "model-"}},
     };

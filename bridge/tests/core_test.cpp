@@ -41,14 +41,10 @@ TEST_F(CoreTest, FindNameAliveAndNameLookups) {
         const char* name;
         HWND expected;
     } cases[] = {
-        {"foo", b},       // base name: the newest instance
-        {"FOO", b},       // letter case does not count
-        {"foo;0", a},     // exact
-        {"Foo;1", b},
-        {"foo;2", 0},
-        {"fo", 0},
-        {"other", c},
-        {"Other;0", c},
+        {"foo", b},    // base name: the newest instance
+        {"FOO", b},    // letter case does not count
+        {"foo;0", a},  // exact
+        {"Foo;1", b}, {"foo;2", 0}, {"fo", 0}, {"other", c}, {"Other;0", c},
     };
     for (const auto& k : cases) EXPECT_EQ(k.expected, static_cast<HWND>(ask(a, IPC_FIND_APP, k.name))) << k.name;
 
@@ -165,7 +161,7 @@ TEST_F(CoreTest, FlagsAreSetClearedAndQueried) {
         {4095, 0, a},  // any nonzero flags
         {1, 0, a},
         {2, 0, 0},
-        {0, 0, 0},     // 0 asks for flags of exactly 65535
+        {0, 0, 0},  // 0 asks for flags of exactly 65535
         {4095, static_cast<DWORD>(b), 0},
     };
     for (const auto& k : cases) {
@@ -237,7 +233,8 @@ TEST_F(CoreTest, BridgeWordsInAnyLetterCase) {
     EXPECT_EQ(1, mainMessages(liaisorShowMessageName));
     const UINT closeAll = RegisterWindowMessage(liaisorCloseAppsMessageName);
     bool toldRequester = false;
-    for (const auto& p : mainLog) toldRequester = toldRequester || (p.msg == closeAll && p.lParam == static_cast<LPARAM>(a));
+    for (const auto& p : mainLog)
+        toldRequester = toldRequester || (p.msg == closeAll && p.lParam == static_cast<LPARAM>(a));
     EXPECT_TRUE(toldRequester);
 }
 
@@ -287,11 +284,7 @@ TEST_F(CoreTest, StartRequestsAndEnvironment) {
         const char* text;
         long expected;
     } cases[] = {
-        {"1", 2},
-        {"1 \"/tmp\"", 2},
-        {"1 \"/tmp\"   ", 2},
-        {"x \"/tmp\" prog", 2},
-        {"1 \"\" prog", 2},
+        {"1", 2}, {"1 \"/tmp\"", 2}, {"1 \"/tmp\"   ", 2}, {"x \"/tmp\" prog", 2}, {"1 \"\" prog", 2},
     };
     for (const auto& k : cases) EXPECT_EQ(k.expected, ask(a, IPC_START_APP, k.text)) << k.text;
     // A program that does not exist: the system's error code.

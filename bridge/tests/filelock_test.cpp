@@ -101,7 +101,8 @@ TEST_F(FileLockTest, HoldersInAnotherProcess) {
     for (const row& r : rows) {
         SCOPED_TRACE("kind " + std::to_string(r.kind) + " modify " + std::to_string(r.modify));
         plat::StartOptions o;
-        o.arguments = {std::string(SUITE_TESTS_DIR) + "/bridge/bridge_lockholder", path, std::to_string(r.kind), std::to_string(r.modify)};
+        o.arguments = {std::string(SUITE_TESTS_DIR) + "/bridge/bridge_lockholder", path, std::to_string(r.kind),
+                       std::to_string(r.modify)};
         o.readyTimeoutMs = 10000;
         plat::Process holder;
         ASSERT_EQ(0, holder.start(o));

@@ -194,7 +194,8 @@ TEST_F(LiaisorTest, EndsWithinASweepOfTheLastDisconnect) {
     const auto t0 = std::chrono::steady_clock::now();
     int code = -1;
     EXPECT_TRUE(bridge.waitForExit(6000, &code));
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_LE(ms, 5500);  // one sweep period and the time to end
     EXPECT_EQ(0, code);
 }
@@ -204,7 +205,8 @@ TEST_F(LiaisorTest, AKilledClientIsNoticedAndItsSlotsReclaimed) {
     std::string watcherName;
     HWND watcher = connect("watcher", &watcherName);
     const std::string path = sandbox.file("held.sch", "x");
-    plat::Process& victim = start({std::string(SUITE_TESTS_DIR) + "/bridge/bridge_stressclient", "victim", path, "3", "5", "60000"});
+    plat::Process& victim =
+        start({std::string(SUITE_TESTS_DIR) + "/bridge/bridge_stressclient", "victim", path, "3", "5", "60000"});
     const DWORD victimId = static_cast<DWORD>(ask(watcher, IPC_FIND_APP, "victim"));
     ASSERT_NE(0u, victimId);
     EXPECT_EQ(1, ask(watcher, IPC_WATCH_APP, "avictim"));
@@ -291,16 +293,16 @@ TEST_F(LiaisorTest, AHundredClientsAtOnceUnderLoad) {
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < kClients; ++i) {
         const std::string path = sandbox.file("load" + std::to_string(i) + ".sch", "x");
-        clients.push_back(&start({std::string(SUITE_TESTS_DIR) + "/bridge/bridge_stressclient", "load", path, "1", "0", "500",
-                                  "leave"},
-                                 -1));
+        clients.push_back(&start(
+            {std::string(SUITE_TESTS_DIR) + "/bridge/bridge_stressclient", "load", path, "1", "0", "500", "leave"},
+            -1));
     }
     int clean = 0;
     std::map<int, int> codes;  // exit code -> clients
     for (plat::Process* p : clients) {
         int code = -1;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            t0 + std::chrono::seconds(90) - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(t0 + std::chrono::seconds(90) -
+                                                                                std::chrono::steady_clock::now());
         if (p->waitForExit(std::max<int>(0, static_cast<int>(left.count())), &code) && code == 0) ++clean;
         ++codes[code];
     }

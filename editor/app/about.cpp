@@ -39,19 +39,19 @@ LRESULT aboutIconProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         EndPaint(hwnd, &ps);
         return 0;
     }
-    return g_staticProc ? CallWindowProc(g_staticProc, hwnd, msg, wParam, lParam) : DefWindowProc(hwnd, msg, wParam, lParam);
+    return g_staticProc ? CallWindowProc(g_staticProc, hwnd, msg, wParam, lParam)
+                        : DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
 }  // namespace
 
 const dialogLayout& aboutLayout() {
-    static const dialogLayout layout{
-        "DLGABNS",
-        "About",
-        {{icon(idAboutIcon), message(idAboutProduct, 28, 1, "Kelbor Draftworks")},
-         {gap(), message(idAboutVersion, 28, 1, kAboutVersionText)},
-         {gap(), message(idAboutBuild, 28, 1, kAboutBuildNumber)}},
-        {defButton("OK", IDOK)}};
+    static const dialogLayout layout{"DLGABNS",
+                                     "About",
+                                     {{icon(idAboutIcon), message(idAboutProduct, 28, 1, "Kelbor Draftworks")},
+                                      {gap(), message(idAboutVersion, 28, 1, kAboutVersionText)},
+                                      {gap(), message(idAboutBuild, 28, 1, kAboutBuildNumber)}},
+                                     {defButton("OK", IDOK)}};
     return layout;
 }
 

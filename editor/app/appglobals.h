@@ -31,9 +31,9 @@ bool settingsFileExists(const std::string& name, std::string& resolved);
 
 // The outcome of choosing the settings file.
 struct settingsChoice {
-    std::string path;                        // the file the configuration is read from ("" none)
+    std::string path;                          // the file the configuration is read from ("" none)
     std::vector<std::string> bridgeArguments;  // {"-i", path} when the command line named one
-    std::vector<std::string> missing;        // resolved paths of missing files, one box each
+    std::vector<std::string> missing;          // resolved paths of missing files, one box each
 };
 // The command line's file when it exists, else the default one (the suite's settings file as the
 // runtime finds it, `defaultPath`); every missing file is named once.

@@ -23,11 +23,11 @@ constexpr UINT ID_HELP_ABOUT = 57664;
 constexpr UINT ID_VIEW_FIT = cmd::viewFit;
 
 // Strings.
-constexpr UINT IDS_REGISTRY_KEY = 61446;   // "Kelbor"
-constexpr UINT IDS_OPEN_TITLE = 61440;     // "Open"
-constexpr UINT IDS_PRODUCT_TEXT = 29097;   // "Kelbor Draftworks"
-constexpr UINT IDS_ABOUT_TITLE = 29098;    // "About Draftworks"
-constexpr UINT IDS_NEW_DOCUMENT = 29150;   // "new"
+constexpr UINT IDS_REGISTRY_KEY = 61446;  // "Kelbor"
+constexpr UINT IDS_OPEN_TITLE = 61440;    // "Open"
+constexpr UINT IDS_PRODUCT_TEXT = 29097;  // "Kelbor Draftworks"
+constexpr UINT IDS_ABOUT_TITLE = 29098;   // "About Draftworks"
+constexpr UINT IDS_NEW_DOCUMENT = 29150;  // "new"
 constexpr UINT IDS_NO_AUTOSAVE_TIMER = 2630;
 
 // The registered message of the single instance: a running editor comes forward and answers it

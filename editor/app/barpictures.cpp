@@ -167,7 +167,8 @@ canvas drawingOf(const std::string& name) {
         for (int x = 0; x < 16; ++x) c.dot(x, 7 + ((x / 2) % 4 == 0 ? -3 : (x / 2) % 4 == 2 ? 3 : 0), teal);
         for (int x = 0; x < 16; ++x) c.dot(x, 7 + ((x + 1) / 2 % 4 == 0 ? -3 : (x + 1) / 2 % 4 == 2 ? 3 : 0), teal);
     } else if (is("simulate")) {
-        for (int i = 0; i < 6; ++i) c.line(4, 2 + i, 4 + 2 * i, 2 + i, lime), c.line(4, 12 - i, 4 + 2 * i, 12 - i, lime);
+        for (int i = 0; i < 6; ++i)
+            c.line(4, 2 + i, 4 + 2 * i, 2 + i, lime), c.line(4, 12 - i, 4 + 2 * i, 12 - i, lime);
         c.line(4, 7, 14, 7, lime);
     } else if (is("voltage-marker")) {  // a probe with V
         c.line(2, 14, 8, 8, red);
@@ -226,12 +227,15 @@ std::vector<std::uint32_t> toolBarPictures(const std::vector<std::string>& pictu
         if (suitePicture(pictures[i])) {
             const std::vector<std::uint32_t> one = ui::toolBarStrip({pictures[i]}, kKey);
             for (int y = 0; y < H; ++y)
-                for (int x = 0; x < W; ++x) pixels[static_cast<std::size_t>(y + top) * width + i * W + static_cast<std::size_t>(x)] = one[static_cast<std::size_t>(y * W + x)];
+                for (int x = 0; x < W; ++x)
+                    pixels[static_cast<std::size_t>(y + top) * width + i * W + static_cast<std::size_t>(x)] =
+                        one[static_cast<std::size_t>(y * W + x)];
             continue;
         }
         const canvas c = drawingOf(pictures[i]);
         for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) pixels[static_cast<std::size_t>(y + top) * width + i * W + static_cast<std::size_t>(x)] = c.px[y][x];
+            for (int x = 0; x < W; ++x)
+                pixels[static_cast<std::size_t>(y + top) * width + i * W + static_cast<std::size_t>(x)] = c.px[y][x];
     }
     return pixels;
 }

@@ -26,8 +26,8 @@ void CDraftwellCmdLineInfo::parse(const std::vector<std::string>& arguments) {
         const std::string& a = arguments[i];
         const bool last = i + 1 == arguments.size();
         // After a lone "i" the next argument is the path, whatever it begins with ("-i /x.ini").
-        bool flag = !settingsPathNext_ && a.size() > 1 &&
-                    (a[0] == '-' || (a[0] == '/' && a.find('/', 1) == std::string::npos));
+        bool flag =
+            !settingsPathNext_ && a.size() > 1 && (a[0] == '-' || (a[0] == '/' && a.find('/', 1) == std::string::npos));
         if (flag) parseParam(a.substr(1), true, last);
         else parseParam(a, false, last);
     }

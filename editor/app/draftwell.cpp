@@ -191,8 +191,7 @@ bool CDraftwellDoc::onOpenDocument(const std::string& path) {
             // The reader's messages have no viewer to go to yet: the box names the design.
             char number[32];
             std::snprintf(number, sizeof number, "%d", rc);
-            const std::string problem =
-                "The design " + path + " could not be read (message " + number + ").";
+            const std::string problem = "The design " + path + " could not be read (message " + number + ").";
             MessageBox(g_app ? g_app->mainWindowHandle() : 0, problem.c_str(), productName, MB_OK | MB_ICONEXCLAMATION);
         }
         return false;
@@ -339,7 +338,8 @@ bool CDraftwellApp::initInstance(const std::vector<std::string>& arguments, int 
         std::vector<schWnd*> windows;
         if (auto* self = dynamic_cast<draftwell*>(this); self && self->documentOf(design)) {
             for (ui::View* v : self->documentOf(design)->views()) {
-                if (auto* view = dynamic_cast<editDesignView*>(v); view && view->editing()) windows.push_back(view->editing());
+                if (auto* view = dynamic_cast<editDesignView*>(v); view && view->editing())
+                    windows.push_back(view->editing());
             }
         }
         return windows;
@@ -441,7 +441,8 @@ ui::Document* CDraftwellApp::openDocumentFile(const std::string& name) {
         // The untouched design of the start is replaced in its window.
         const auto docs = schematicTemplate->documents();
         auto* doc = docs.empty() ? nullptr : dynamic_cast<CDraftwellDoc*>(docs.front());
-        editDesignView* view = doc && doc->views().size() == 1 ? dynamic_cast<editDesignView*>(doc->views().front()) : nullptr;
+        editDesignView* view =
+            doc && doc->views().size() == 1 ? dynamic_cast<editDesignView*>(doc->views().front()) : nullptr;
         page* pg = nullptr;
         if (view && doc->design && doc->design->getPage(view->pageNumber(), &pg) == 0 && pg &&
             !(pg->state & PAGE_MODIFIED) && !doc->design->needsSave() && doc->path().empty()) {
@@ -572,7 +573,8 @@ void CDraftwellApp::editLibrary() {
 
 void CDraftwellApp::onAbout() {
     registerFrameDialogs();
-    auto* box = new mgrAboutPlain(appText(IDS_PRODUCT_TEXT).c_str(), appText(IDS_ABOUT_TITLE).c_str(), "program-draftwell");
+    auto* box =
+        new mgrAboutPlain(appText(IDS_PRODUCT_TEXT).c_str(), appText(IDS_ABOUT_TITLE).c_str(), "program-draftwell");
     box->runModalHwnd(mainWindowHandle());
     delete box;
 }

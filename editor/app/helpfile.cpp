@@ -42,9 +42,7 @@ int helpFile::request(helpCommand command, unsigned long data) {
 
 int helpFile::showTopic(unsigned long topic) { return request(helpCommand::context, topic); }
 int helpFile::contents() { return request(helpCommand::contents, 1); }
-int helpFile::search(const char* keyword) {
-    return request(helpCommand::partialKey, keyword && *keyword ? 1ul : 0ul);
-}
+int helpFile::search(const char* keyword) { return request(helpCommand::partialKey, keyword && *keyword ? 1ul : 0ul); }
 int helpFile::helpOnHelp() { return request(helpCommand::helpOnHelp, 0); }
 int helpFile::close() {
     if (owner_ && IsWindow(owner_)) {

@@ -8,8 +8,23 @@
 
 // The program's help requests.
 enum class helpCommand {
-    context, contents, finder, key, partialKey, command, contextMenu, contextPopup, forceFile, helpOnHelp,
-    multiKey, setIndex, setWindowPosition, setPopupPosition, trainingCard, whatsThis, quit,
+    context,
+    contents,
+    finder,
+    key,
+    partialKey,
+    command,
+    contextMenu,
+    contextPopup,
+    forceFile,
+    helpOnHelp,
+    multiKey,
+    setIndex,
+    setWindowPosition,
+    setPopupPosition,
+    trainingCard,
+    whatsThis,
+    quit,
 };
 // What the viewer is asked.
 enum class viewerCommand { none, displayContext, tableOfContents, displayTopic, search };

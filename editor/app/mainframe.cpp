@@ -82,10 +82,11 @@ struct barSpec {
     cfgbool* setting;
     DWORD dock;
 };
-const barSpec kBars[kBarCount] = {
-    {59408, "129", 5645, &cfg_ShowStdToolBar, CBRS_ALIGN_TOP},  {59409, "135", 5646, &cfg_ShowDrwToolBar, CBRS_ALIGN_TOP},
-    {59412, "136", 5647, &cfg_ShowGfxToolBar, CBRS_ALIGN_LEFT}, {59413, "137", 5650, &cfg_ShowSimToolBar, CBRS_ALIGN_TOP},
-    {59410, "134", 5649, &cfg_ShowSymToolBar, CBRS_ALIGN_TOP}};
+const barSpec kBars[kBarCount] = {{59408, "129", 5645, &cfg_ShowStdToolBar, CBRS_ALIGN_TOP},
+                                  {59409, "135", 5646, &cfg_ShowDrwToolBar, CBRS_ALIGN_TOP},
+                                  {59412, "136", 5647, &cfg_ShowGfxToolBar, CBRS_ALIGN_LEFT},
+                                  {59413, "137", 5650, &cfg_ShowSimToolBar, CBRS_ALIGN_TOP},
+                                  {59410, "134", 5649, &cfg_ShowSymToolBar, CBRS_ALIGN_TOP}};
 
 constexpr int kPartComboButton = 5;
 constexpr int kMarkerComboButton = 3;
@@ -248,7 +249,8 @@ LRESULT barProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         item->itemHeight = static_cast<UINT>(std::max(16, textHeight(hwnd, barFont(), "M") + 4));
         return TRUE;
     }
-    const LRESULT r = g_barProc ? CallWindowProc(g_barProc, hwnd, msg, wParam, lParam) : DefWindowProc(hwnd, msg, wParam, lParam);
+    const LRESULT r =
+        g_barProc ? CallWindowProc(g_barProc, hwnd, msg, wParam, lParam) : DefWindowProc(hwnd, msg, wParam, lParam);
     if (msg == WM_SIZE && g_frame) g_frame->barLaidOut(hwnd);
     return r;
 }
@@ -271,11 +273,13 @@ LRESULT partComboEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     }
-    return g_comboEditProc ? CallWindowProc(g_comboEditProc, hwnd, msg, wParam, lParam) : DefWindowProc(hwnd, msg, wParam, lParam);
+    return g_comboEditProc ? CallWindowProc(g_comboEditProc, hwnd, msg, wParam, lParam)
+                           : DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
 void subclassBar(HWND bar) {
-    const auto previous = reinterpret_cast<WNDPROC>(SetWindowLongPtr(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&barProc)));
+    const auto previous =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtr(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&barProc)));
     if (previous != &barProc) g_barProc = previous;
 }
 
@@ -347,14 +351,15 @@ bool CTrowToolBar::setButtonTable(const toolButtonRecord* table, int count) {
         const int h = rect.bottom - rect.top;
         HWND control = 0;
         if (r.kind == 3) {
-            control = CreateWindowEx(0, WC_COMBOBOX, "", WS_CHILD | WS_VISIBLE | r.style, rect.left, rect.top, r.width,
-                                     h + 8 * h - 56 > h ? 8 * h - 56 + h : 150, bar_, static_cast<HMENU>(r.id), 0, nullptr);
+            control =
+                CreateWindowEx(0, WC_COMBOBOX, "", WS_CHILD | WS_VISIBLE | r.style, rect.left, rect.top, r.width,
+                               h + 8 * h - 56 > h ? 8 * h - 56 + h : 150, bar_, static_cast<HMENU>(r.id), 0, nullptr);
         } else if (r.kind == 4) {
-            control = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | WS_BORDER | r.style, rect.left, rect.top, r.width,
-                                     h + 7, bar_, static_cast<HMENU>(r.id), 0, nullptr);
+            control = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | WS_BORDER | r.style, rect.left, rect.top,
+                                     r.width, h + 7, bar_, static_cast<HMENU>(r.id), 0, nullptr);
         } else {
-            control = CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE | r.style, rect.left, rect.top, rect.right - rect.left, h,
-                                     bar_, static_cast<HMENU>(r.id), 0, nullptr);
+            control = CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE | r.style, rect.left, rect.top,
+                                     rect.right - rect.left, h, bar_, static_cast<HMENU>(r.id), 0, nullptr);
         }
         if (!control) return false;
         SendMessage(control, WM_SETFONT, reinterpret_cast<WPARAM>(barFont()), FALSE);
@@ -383,8 +388,8 @@ bool CDraftwellToolBar::createControls(HWND) {
     table[kPartComboButton].control = &partCombo.hwnd;
     if (!setButtonTable(table.data(), static_cast<int>(table.size()))) return false;
     if (HWND edit = partCombo.hwnd ? GetDlgItem(partCombo.hwnd, ID_COMBO_EDIT) : HWND{}) {
-        const auto previous =
-            reinterpret_cast<WNDPROC>(SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&partComboEditProc)));
+        const auto previous = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&partComboEditProc)));
         if (previous != &partComboEditProc) g_comboEditProc = previous;
     }
     layout(false);
@@ -583,7 +588,8 @@ bool CMainFrame::createFrame(int showCommand) {
         return false;
     answerInstanceMessage(kInstanceMessage);
     if (registerInstanceWindowClass()) {
-        instanceWindow_ = CreateWindowEx(0, kInstanceWindowClass, kInstanceWindowTitle, WS_BORDER, 0, 0, 0, 0, 0, 0, 0, nullptr);
+        instanceWindow_ =
+            CreateWindowEx(0, kInstanceWindowClass, kInstanceWindowTitle, WS_BORDER, 0, 0, 0, 0, 0, 0, 0, nullptr);
         if (instanceWindow_) plat::publishWindow(instanceWindow_);
     }
     plat::publishWindow(hwnd());
@@ -615,7 +621,8 @@ bool CMainFrame::createBars() {
     for (int i = 0; i < kBarCount; ++i) {
         wanted_[i] = kBars[i].setting->value ? 1 : 0;
         const ui::BarInfo* info = barInfo(bar(i));
-        const bool vertical = info && !info->floating && (info->dock == CBRS_ALIGN_LEFT || info->dock == CBRS_ALIGN_RIGHT);
+        const bool vertical =
+            info && !info->floating && (info->dock == CBRS_ALIGN_LEFT || info->dock == CBRS_ALIGN_RIGHT);
         if (i == barDrawing) drawing_.layout(vertical);
         if (i == barSimulation) simulation_.layout(vertical);
     }
@@ -679,8 +686,10 @@ void CMainFrame::showBar(int index, int show, int delay, int recalc) {
         RECT r{}, screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
         GetWindowRect(info->floatWindow, &r);
         POINT at{r.left, r.top};
-        if (r.left < screen.left || r.left > screen.right) at.x = r.left < screen.left ? 0 : screen.right - (r.right - r.left);
-        if (r.top < screen.top || r.top > screen.bottom) at.y = r.top < screen.top ? 0 : screen.bottom - (r.bottom - r.top);
+        if (r.left < screen.left || r.left > screen.right)
+            at.x = r.left < screen.left ? 0 : screen.right - (r.right - r.left);
+        if (r.top < screen.top || r.top > screen.bottom)
+            at.y = r.top < screen.top ? 0 : screen.bottom - (r.bottom - r.top);
         if (at.x != r.left || at.y != r.top) floatBar(b, at);
     }
     (void)delay;
@@ -806,7 +815,8 @@ void CMainFrame::saveFrameState() {
             kBars[i].setting->changed = 1;
         }
     }
-    if (ui::Application* app = ui::Application::instance()) app->writeProfileInt("Toolbar-NumberCreated", "Bars", barsCreated_);
+    if (ui::Application* app = ui::Application::instance())
+        app->writeProfileInt("Toolbar-NumberCreated", "Bars", barsCreated_);
 }
 
 void CMainFrame::showRepeatCommand(UINT id) {
@@ -884,7 +894,8 @@ void CMainFrame::addFrameCommands() {
         status_.show(IsWindowVisible(statusBar()) ? 0 : 1);
         recalcLayout();
     });
-    onUpdateCommand(ID_VIEW_STATUS_BAR, [this](ui::CommandState& s) { s.setCheck(IsWindowVisible(statusBar()) ? 1 : 0); });
+    onUpdateCommand(ID_VIEW_STATUS_BAR,
+                    [this](ui::CommandState& s) { s.setCheck(IsWindowVisible(statusBar()) ? 1 : 0); });
     onCommand(ID_VIEW_TOOLBARS, [this] {
         registerFrameDialogs();
         auto* d = new CViewSchToolbars(this);
@@ -902,7 +913,8 @@ void CMainFrame::addFrameCommands() {
             const auto row = SendMessage(combo, CB_GETCURSEL, 0, 0);
             if (ui::commandNotifyCode() == CBN_SELENDOK && row >= 0 && !drawing_.partCombo.refilling) {
                 char name[260] = {};
-                if (SendMessage(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0) < static_cast<LRESULT>(sizeof name))
+                if (SendMessage(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0) <
+                    static_cast<LRESULT>(sizeof name))
                     SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(name));
                 partComboPlace(name);
             }
@@ -981,8 +993,7 @@ LRESULT CMainFrame::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             return ui::MainFrame::windowProc(msg, wParam, reinterpret_cast<LPARAM>(wanted.c_str()));
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return ui::MainFrame::windowProc(msg, wParam, lParam);
 }
@@ -993,11 +1004,14 @@ CViewSchToolbars::CViewSchToolbars(CMainFrame* frame) : dlgMgr(0), frame_(frame)
 
 int CViewSchToolbars::initDialog() {
     const HWND list = GetDlgItem(window, listId);
-    const std::pair<UINT, int> rows[] = {{5645, barStandard}, {5646, barDrawing}, {5650, barSimulation}, {5647, barGraphics}};
+    const std::pair<UINT, int> rows[] = {
+        {5645, barStandard}, {5646, barDrawing}, {5650, barSimulation}, {5647, barGraphics}};
     for (const auto& [title, index] : rows) {
-        const auto at = static_cast<int>(SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text(title).c_str())));
+        const auto at =
+            static_cast<int>(SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text(title).c_str())));
         SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(at), index);
-        SendMessage(list, CLM_SETCHECK, static_cast<WPARAM>(at), frame_ && frame_->isBarVisible(index) ? BST_CHECKED : BST_UNCHECKED);
+        SendMessage(list, CLM_SETCHECK, static_cast<WPARAM>(at),
+                    frame_ && frame_->isBarVisible(index) ? BST_CHECKED : BST_UNCHECKED);
     }
     return 1;
 }
@@ -1024,7 +1038,8 @@ int CViewSchToolbars::onCommand(int id, WPARAM code, LPARAM lParam) {
 void registerFrameDialogs() {
     using namespace dlglayout;
     registerLayout(aboutLayout());
-    static const dialogLayout toolbars{"DLGTOOLBARS", "Toolbars", {{list(CViewSchToolbars::listId, 26, 4)}}, {defButton("Close", IDOK)}};
+    static const dialogLayout toolbars{
+        "DLGTOOLBARS", "Toolbars", {{list(CViewSchToolbars::listId, 26, 4)}}, {defButton("Close", IDOK)}};
     // The rows carry check boxes: the list is the check list.
     ui::DialogTemplate t = resolve(toolbars);
     for (ui::ControlTemplate& c : t.controls)

@@ -36,14 +36,14 @@ constexpr UINT ID_HELP_HOME_PAGE = 33074;
 constexpr UINT ID_HELP_SUPPORT = 33075;
 
 // Strings of the frame.
-constexpr UINT IDS_FRAME_TITLE = 128;          // "Kelbor Draftworks"
-constexpr UINT IDS_SCHEMATIC_DOC = 129;        // "Schematic"
-constexpr UINT IDS_SYMBOL_EDITOR = 134;        // "Symbol Editor"
-constexpr UINT IDS_IDLE_PROMPT = 57345;        // "For Help, Press F1"
-constexpr UINT IDS_COMMAND_FORMAT = 61447;     // "Cmd: %s"
-constexpr UINT IDS_BROWSER_FAILED = 61461;     // "System error launching default browser."
-constexpr UINT IDS_HOME_PAGE = 33076;          // the maker's home page
-constexpr UINT IDS_SUPPORT_PAGE = 33079;       // the support page
+constexpr UINT IDS_FRAME_TITLE = 128;       // "Kelbor Draftworks"
+constexpr UINT IDS_SCHEMATIC_DOC = 129;     // "Schematic"
+constexpr UINT IDS_SYMBOL_EDITOR = 134;     // "Symbol Editor"
+constexpr UINT IDS_IDLE_PROMPT = 57345;     // "For Help, Press F1"
+constexpr UINT IDS_COMMAND_FORMAT = 61447;  // "Cmd: %s"
+constexpr UINT IDS_BROWSER_FAILED = 61461;  // "System error launching default browser."
+constexpr UINT IDS_HOME_PAGE = 33076;       // the maker's home page
+constexpr UINT IDS_SUPPORT_PAGE = 33079;    // the support page
 
 // The five bars, in the order they are made (`programBar`, whose rows the commands' tables give).
 constexpr int kBarCount = programBarCount;
@@ -218,7 +218,6 @@ private:
     int wanted_[kBarCount] = {1, 1, 1, 1, 1};
     bool relayout_ = false;
 };
-
 
 // View > Toolbars...: the four design bars in a check list; a change shows or hides the bar.
 class CViewSchToolbars : public dlgMgr {

@@ -54,9 +54,9 @@ std::vector<ui::MenuTemplateItem> popupsOf(const viewCommand* table, int count) 
         std::string path = e.menu;
         // The captions carry their mnemonics; the tables name the menus plainly.
         static const std::pair<const char*, const char*> captions[] = {
-            {"File", "&File"},     {"Edit", "&Edit"},         {"Draw", "&Draw"},       {"Navigate", "&Navigate"},
-            {"View", "&View"},     {"Options", "&Options"},   {"Analysis", "&Analysis"}, {"Tools", "&Tools"},
-            {"Markers", "&Markers"}, {"Window", "&Window"},   {"Graphics", "&Graphics"}, {"Part", "&Part"},
+            {"File", "&File"},          {"Edit", "&Edit"},       {"Draw", "&Draw"},         {"Navigate", "&Navigate"},
+            {"View", "&View"},          {"Options", "&Options"}, {"Analysis", "&Analysis"}, {"Tools", "&Tools"},
+            {"Markers", "&Markers"},    {"Window", "&Window"},   {"Graphics", "&Graphics"}, {"Part", "&Part"},
             {"Packaging", "Pac&kaging"}};
         const std::string top = path.substr(0, path.find(" > "));
         for (const auto& [plain, caption] : captions) {
@@ -75,8 +75,9 @@ void addWindowItems(ui::MenuTemplateItem& window) {
 }
 
 ui::MenuTemplateItem helpMenu() {
-    return popup("&Help", {menuItem("Kelbor on the &Web", ID_HELP_HOME_PAGE), menuItem("Customer &Support", ID_HELP_SUPPORT),
-                           menuSeparator(), menuItem("&About Draftworks...", ID_HELP_ABOUT)});
+    return popup("&Help",
+                 {menuItem("Kelbor on the &Web", ID_HELP_HOME_PAGE), menuItem("Customer &Support", ID_HELP_SUPPORT),
+                  menuSeparator(), menuItem("&About Draftworks...", ID_HELP_ABOUT)});
 }
 
 ui::MenuTemplateItem recentFiles() { return menuItem("Recent File", ID_FILE_MRU_FILE1, MF_GRAYED); }
@@ -86,12 +87,13 @@ std::vector<ui::MenuTemplateItem> schematicBar() {
     const viewCommand* table = viewCommandTable(&count);
     std::vector<ui::MenuTemplateItem> bar = popupsOf(table, count);
     ui::MenuTemplateItem& file = popupOf(bar, "&File");
-    std::vector<ui::MenuTemplateItem> items = {menuItem("&New", ID_FILE_NEW_SCHEMATIC), menuItem("&Open...", ID_FILE_OPEN_SCHEMATIC),
+    std::vector<ui::MenuTemplateItem> items = {menuItem("&New", ID_FILE_NEW_SCHEMATIC),
+                                               menuItem("&Open...", ID_FILE_OPEN_SCHEMATIC),
                                                menuItem("&Close", ID_FILE_CLOSE), menuSeparator()};
     items.insert(items.end(), file.items.begin(), file.items.end());
-    items.insert(items.end(), {menuItem("Print Set&up...", ID_FILE_PRINT_SETUP), menuItem("Check&point...", ID_FILE_CHECKPOINT),
-                               menuSeparator(), recentFiles(), menuSeparator(),
-                               menuItem("E&xit", ID_APP_EXIT)});
+    items.insert(items.end(),
+                 {menuItem("Print Set&up...", ID_FILE_PRINT_SETUP), menuItem("Check&point...", ID_FILE_CHECKPOINT),
+                  menuSeparator(), recentFiles(), menuSeparator(), menuItem("E&xit", ID_APP_EXIT)});
     file.items = items;
     ui::MenuTemplateItem& view = popupOf(bar, "&View");
     view.items.insert(view.items.end(), {menuSeparator(), menuItem("&Toolbars...", ID_VIEW_TOOLBARS),
@@ -110,8 +112,9 @@ std::vector<ui::MenuTemplateItem> symbolBar() {
     for (ui::MenuTemplateItem& item : file.items) {
         if (item.id == symcmd::close) item.id = ID_FILE_CLOSE;
     }
-    file.items.insert(file.items.end(), {menuSeparator(), menuItem("Print Set&up...", ID_FILE_PRINT_SETUP_SYMBOL), menuSeparator(),
-                                         recentFiles(), menuSeparator(), menuItem("E&xit", ID_APP_EXIT)});
+    file.items.insert(file.items.end(),
+                      {menuSeparator(), menuItem("Print Set&up...", ID_FILE_PRINT_SETUP_SYMBOL), menuSeparator(),
+                       recentFiles(), menuSeparator(), menuItem("E&xit", ID_APP_EXIT)});
     ui::MenuTemplateItem& view = popupOf(bar, "&View");
     view.items.insert(view.items.end(), {menuSeparator(), menuItem("&Toolbar", ID_VIEW_SYMBOL_TOOLBAR),
                                          menuItem("&Status Bar", ID_VIEW_STATUS_BAR)});
@@ -155,12 +158,14 @@ void registerDraftwellMenus() {
     }
     ui::registerStrings(prompts);
     const auto recent = recentFiles();
-    ui::registerMenu(kMainMenu, {popup("&File", {menuItem("&New", ID_FILE_NEW_SCHEMATIC), menuItem("&Open...", ID_FILE_OPEN_SCHEMATIC),
-                                                 menuItem("&Edit Library", ID_FILE_EDIT_LIBRARY), menuSeparator(),
-                                                 menuItem("Print Set&up...", ID_FILE_PRINT_SETUP), menuSeparator(), recent,
-                                                 menuSeparator(), menuItem("E&xit", ID_APP_EXIT)}),
-                                 popup("&View", {menuItem("&Toolbars...", ID_VIEW_TOOLBARS), menuItem("&Status Bar", ID_VIEW_STATUS_BAR)}),
-                                 helpMenu()});
+    ui::registerMenu(
+        kMainMenu,
+        {popup("&File", {menuItem("&New", ID_FILE_NEW_SCHEMATIC), menuItem("&Open...", ID_FILE_OPEN_SCHEMATIC),
+                         menuItem("&Edit Library", ID_FILE_EDIT_LIBRARY), menuSeparator(),
+                         menuItem("Print Set&up...", ID_FILE_PRINT_SETUP), menuSeparator(), recent, menuSeparator(),
+                         menuItem("E&xit", ID_APP_EXIT)}),
+         popup("&View", {menuItem("&Toolbars...", ID_VIEW_TOOLBARS), menuItem("&Status Bar", ID_VIEW_STATUS_BAR)}),
+         helpMenu()});
     ui::registerMenu(kSchematicMenu, schematicBar());
     ui::registerMenu(kSymbolMenu, symbolBar());
     ui::registerAccelerators(kMainMenu, {{FVIRTKEY | FCONTROL, 'O', ID_FILE_OPEN_SCHEMATIC}});

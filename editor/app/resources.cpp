@@ -21,10 +21,12 @@ void registerDraftwellResources() {
         {2669, "Operation canceled by user"},
         {2680, "The Library Path is not specified in Options/Editor Configuration..."},
         {2706, "There was no configured libraries or no library section, [PART LIBS], in the .INI file"},
-        {2708, "The cached package indexes cannot be saved, which slows later starts: check the disk space and "
-               "that the BACKUP folder exists. File: "},
-        {2709, "The cached symbol indexes cannot be saved, which slows later starts: check the disk space and "
-               "that the BACKUP folder exists. File: "},
+        {2708,
+         "The cached package indexes cannot be saved, which slows later starts: check the disk space and "
+         "that the BACKUP folder exists. File: "},
+        {2709,
+         "The cached symbol indexes cannot be saved, which slows later starts: check the disk space and "
+         "that the BACKUP folder exists. File: "},
         {2801, "Invalid format "},
         // What reading and writing a design and its pages end in (editor/document, editor/model).
         {2803, "Unable to open file"},
@@ -54,7 +56,8 @@ void registerDraftwellResources() {
         {2439, "DSL file not found "},
         {2634, "Invalid IPC message "},
         {2659, "No parts found matching the criteria."},
-        {2704, "There is no physical representation of the node or device\nin the Schematic(s) that make up this design. "},
+        {2704,
+         "There is no physical representation of the node or device\nin the Schematic(s) that make up this design. "},
         {2805, "Internal data corruption, "},
         {2806, "Odd number of connections in junction specification, line: "},
         {2809, "Invalid connection(s) occured during readin. Connection deleted."},
@@ -94,7 +97,9 @@ void registerDraftwellResources() {
         {2932, "Unabled to generate digital stimulus for unlabeled port."},
         {2940, "Labeled wires merged."},
         {2941, "Symbol type(s) have changed.  Fixup was done"},
-        {2943, "To Cross-Ostle hierarchical blocks and symbols and their connected nets,\npush into the block or symbol and cross ostle on the subschematic's I/F port."},
+        {2943,
+         "To Cross-Ostle hierarchical blocks and symbols and their connected nets,\npush into the block or symbol and "
+         "cross ostle on the subschematic's I/F port."},
         {2944, "Invalid Page Offset"},
         {2945, "Invalid end of page"},
         {3220, "Part not found"},
@@ -105,7 +110,9 @@ void registerDraftwellResources() {
         {3404, "Checking DSL Procedure "},
         {3408, "  Unable to open DSL file: "},
         {3409, "Mismatch between DSL procedure interface nodes and DSL pins."},
-        {28809, "%s was created by an earlier version of Draftworks.  Conversion may be required for attributes to display at correct positions.  Convert?"},
+        {28809,
+         "%s was created by an earlier version of Draftworks.  Conversion may be required for attributes to display at "
+         "correct positions.  Convert?"},
         {28810, "Checking..."},
         {28812, "Checking page %d of %d"},
         {28813, "Check the warnings before saving conversion changes."},

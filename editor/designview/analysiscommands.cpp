@@ -26,7 +26,8 @@ bool fileExists(const std::string& path) {
 std::string withExtension(const std::string& path, const std::string& ext) {
     const std::size_t slash = path.rfind('/');
     const std::size_t dot = path.rfind('.');
-    const std::string base = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
+    const std::string base =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
     return base + ext;
 }
 
@@ -167,7 +168,7 @@ int writeStimulusLibrary(const std::string& path, int major, int minor) {
         return e;
     }
     const std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     ::localtime_r(&now, &local);
     char when[128];
     std::strftime(when, sizeof when, "%a %X %x", &local);

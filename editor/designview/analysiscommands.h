@@ -14,8 +14,8 @@
 
 namespace analysiscmd {
 
-constexpr int msgNetlistAborted = 2431;      // "Netlisting aborted."
-constexpr int msgErcWarning = 2453;          // "ERC Warning:"
+constexpr int msgNetlistAborted = 2431;        // "Netlisting aborted."
+constexpr int msgErcWarning = 2453;            // "ERC Warning:"
 constexpr int msgDatabaseCheckAborted = 2638;  // "Database check aborted."
 constexpr int msgUnableToStartApplication = 2641;
 constexpr int msgNoUnprocessedBackAnnotation = 29452;  // "No unprocessed back annotation were found."
@@ -41,8 +41,7 @@ constexpr const char* textStartingStimulusEditor = "Starting Stimulus Editor..."
 constexpr const char* textUnableToStartStimulusEditor = "Unable to start Stimulus Editor";
 constexpr const char* textStartingLayoutEditor = "Starting Larkspan...";
 constexpr const char* textHandingBoardOver = "Writing the board for pcb-rnd...";
-constexpr const char* textNotPackaged =
-    "Warning:  the schematic has not been packaged.Do you want to package it?    ";
+constexpr const char* textNotPackaged = "Warning:  the schematic has not been packaged.Do you want to package it?    ";
 constexpr const char* textAppendPageNumber =
     "The Restricted Operation 'Append Page number to wire labels' option is enabled.\nThis option should not be "
     "enabled for draftworks that are to be simulated.\nUse Options\\Restricted Operations to disable this option.";

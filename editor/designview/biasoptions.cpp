@@ -7,9 +7,7 @@
 #include "platform/ui/comctl.h"
 #include "platform/ui/resources.h"
 
-CSimDatOpt::CSimDatOpt() : dlgMgr(0) {
-    setTemplate("DLGSIMDATOPT");
-}
+CSimDatOpt::CSimDatOpt() : dlgMgr(0) { setTemplate("DLGSIMDATOPT"); }
 
 int CSimDatOpt::initDialog() {
     const HWND spin = GetDlgItem(window, spinId);

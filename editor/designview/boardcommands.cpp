@@ -177,7 +177,8 @@ public:
     int createNetlist(schematic* design, const std::string& tool) override {
         layoutToolSpec format;
         if (!design || !designAnalysisHost::layoutSpec(tool, &format)) return 1;
-        return writeLayoutNetlist(*design->root(), format, nullptr, [] { return new schematic; }, nullptr);
+        return writeLayoutNetlist(
+            *design->root(), format, nullptr, [] { return new schematic; }, nullptr);
     }
     bool isTopLevelWindow(schematic*) override { return true; }
     // The Back Annotate command brings the messages forward itself after the run: once.
@@ -256,9 +257,7 @@ int xnfNetlistsOf(schematic& root, const std::string& file, const std::string& e
 }
 
 // The extension of the XILINX description's netlists.
-std::string xnfExtension(const toolDesc& xilinx) {
-    return xilinx.EXT && *xilinx.EXT ? xilinx.EXT : ".xnf";
-}
+std::string xnfExtension(const toolDesc& xilinx) { return xilinx.EXT && *xilinx.EXT ? xilinx.EXT : ".xnf"; }
 
 // Tools > Run XACTstep: the hierarchy saved, the XNF netlists of the FPGA design (the one XILINX
 // sub-design, or the one chosen) written, then the FPGA design manager the XILINX configuration
@@ -430,9 +429,11 @@ std::string missingToolText(const std::string& tool, const std::string& commandL
 
 int highlightInLayout(editDesignView& view, schState& st, designAnalysisHost& host) {
     if (strcasecmp(cfg_LAYOUTFORMAT.value, "LARKSPAN") != 0) {
-        const std::string text = std::string("Highlighting in the layout editor needs Larkspan, the suite's board tool, which is "
-                                             "not installed on this system. The layout format in use (LAYOUTFORMAT) is ") +
-                                 cfg_LAYOUTFORMAT.value + ", and the layout editor LARKSPANCMD names takes no selection.";
+        const std::string text =
+            std::string(
+                "Highlighting in the layout editor needs Larkspan, the suite's board tool, which is "
+                "not installed on this system. The layout format in use (LAYOUTFORMAT) is ") +
+            cfg_LAYOUTFORMAT.value + ", and the layout editor LARKSPANCMD names takes no selection.";
         infoBoxText(text.c_str(), 29055, view.hwnd());
         return 1;
     }
@@ -630,11 +631,13 @@ int packageCommand(editDesignView& view, schState& st, designAnalysisHost& host)
     registerDialogsOnce();
     schematic& root = *st.design->root();
     packageRecord record;
-    record.scope = static_cast<std::uint32_t>(cfg_ANNOASSIGN.value < 0 || cfg_ANNOASSIGN.value > 2 ? 1 : cfg_ANNOASSIGN.value);
+    record.scope =
+        static_cast<std::uint32_t>(cfg_ANNOASSIGN.value < 0 || cfg_ANNOASSIGN.value > 2 ? 1 : cfg_ANNOASSIGN.value);
     record.refStart = cfg_refStart.value;
     record.pageIncrement = cfg_refPageStartInc.value;
     record.levelIncrement = cfg_refSchStartInc.value;
-    record.function = static_cast<std::uint32_t>(cfg_ANNOFUNCTION.value < 0 || cfg_ANNOFUNCTION.value > 2 ? 0 : cfg_ANNOFUNCTION.value);
+    record.function = static_cast<std::uint32_t>(
+        cfg_ANNOFUNCTION.value < 0 || cfg_ANNOFUNCTION.value > 2 ? 0 : cfg_ANNOFUNCTION.value);
     record.classes = thePackageClassIndex().classOrder();
     record.priorities = thePackageClassIndex().classOrder();
     if (mgrAnno(record).runModalHwnd(view.hwnd()) != IDOK) return 1;
@@ -668,7 +671,8 @@ int packageCommand(editDesignView& view, schState& st, designAnalysisHost& host)
         if (root.hasPackagingRecord()) {
             if (!host.askOkCancel(textPackagingLost)) return 1;
             commandContext* program = programContext();
-            if (schematicListMgr* list = program ? program->designList() : nullptr) list->clearInstanceAttributes(&root);
+            if (schematicListMgr* list = program ? program->designList() : nullptr)
+                list->clearInstanceAttributes(&root);
             if ((rc = root.removePackagingTargets()) != 0) return rc;
             showNewTargets(root);
         }
@@ -680,7 +684,8 @@ int packageCommand(editDesignView& view, schState& st, designAnalysisHost& host)
         boardStatus(view, textUnannotating);
         if (record.scope != 0) {
             commandContext* program = programContext();
-            if (schematicListMgr* list = program ? program->designList() : nullptr) list->clearInstanceAttributes(&root);
+            if (schematicListMgr* list = program ? program->designList() : nullptr)
+                list->clearInstanceAttributes(&root);
             rc = root.unannotateTargets(static_cast<int>(record.scope), st.design == &root ? st.pg : nullptr);
             if (rc == 0) showNewTargets(root);
         }
@@ -755,9 +760,7 @@ void reports(ui::View& view, UINT, int) {
     withHost(view, [](editDesignView& v, schState& st, designAnalysisHost& h) { reportsCommand(v, st, h); });
 }
 
-void configureLayout(ui::View& view, UINT, int) {
-    configureLayoutEditor(view.hwnd());
-}
+void configureLayout(ui::View& view, UINT, int) { configureLayoutEditor(view.hwnd()); }
 
 void browseNetlist(ui::View& view, UINT, int) {
     withHost(view, [](editDesignView&, schState&, designAnalysisHost& h) { browseLayoutNetlist(h); });

@@ -67,9 +67,7 @@ int checkpointEditorCallback(const char* path, int command, char* buffer, unsign
         deliver(command5, buffer, outSize);
         return checkpointOk;
     }
-    default:
-        deliver(g_editor->settingsFile(), buffer, outSize);
-        return checkpointOk;
+    default: deliver(g_editor->settingsFile(), buffer, outSize); return checkpointOk;
     }
 }
 

@@ -17,11 +17,11 @@ constexpr unsigned ID_FILE_CHECKPOINT = 33050;
 // Results of the callback.
 enum : int {
     checkpointOk = 0,
-    checkpointUnchanged = 1,    // command 2: open, nothing to save
-    checkpointOpenFailed = 2,   // command 1
-    checkpointModified = 3,     // command 2: open with changes
-    checkpointCloseRefused = 4, // command 3
-    checkpointSaveFailed = 5,   // command 4
+    checkpointUnchanged = 1,     // command 2: open, nothing to save
+    checkpointOpenFailed = 2,    // command 1
+    checkpointModified = 3,      // command 2: open with changes
+    checkpointCloseRefused = 4,  // command 3
+    checkpointSaveFailed = 5,    // command 4
 };
 
 // What the callback asks of the editor's windows and documents.

@@ -132,8 +132,9 @@ int closeDesignWindows(editDesignView& view) {
 }
 
 void registerCloseLevelStrings(HINSTANCE instance) {
-    ui::registerStrings({{hierarchyCloses, "Closing this schematic closes every level of the hierarchy opened below it.\n"
-                                           "Do you want to continue?    "},
+    ui::registerStrings({{hierarchyCloses,
+                          "Closing this schematic closes every level of the hierarchy opened below it.\n"
+                          "Do you want to continue?    "},
                          {savePage, "Save changes to current page?    "},
                          {savingPage, "Saving page..."},
                          {pageSaved, "Page saved."},

@@ -8,10 +8,6 @@ commandContext* g_context = nullptr;
 
 }  // namespace
 
-commandContext* programContext() {
-    return g_context;
-}
+commandContext* programContext() { return g_context; }
 
-void setProgramContext(commandContext* context) {
-    g_context = context;
-}
+void setProgramContext(commandContext* context) { g_context = context; }

@@ -163,9 +163,7 @@ int designAnalysisHost::portsWithoutStimulus() {
     return status ? 0 : missing;
 }
 
-bool designAnalysisHost::generatesPortStimuli() {
-    return (root_.setupFlags & setupAutoGenStim) != 0;
-}
+bool designAnalysisHost::generatesPortStimuli() { return (root_.setupFlags & setupAutoGenStim) != 0; }
 
 int designAnalysisHost::generatePortStimuli(const std::string& library) {
     designStimuli ports(root_);

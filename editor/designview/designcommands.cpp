@@ -85,7 +85,9 @@ public:
     void status(const std::string& text) override {
         if (schWnd* w = view_.editing()) w->showStatusText(text.c_str());
     }
-    void reportError(int id, const std::string& extra) override { errorBoxIdAppend(static_cast<unsigned>(id), extra.c_str()); }
+    void reportError(int id, const std::string& extra) override {
+        errorBoxIdAppend(static_cast<unsigned>(id), extra.c_str());
+    }
     void information(const std::string& text) override { infoBoxText(text.c_str(), 29055, view_.hwnd()); }
     void showPage(schState& st, bool noRedraw, bool noFit) override {
         if (schWnd* w = view_.editing()) w->refreshTitle();
@@ -263,7 +265,8 @@ public:
             for (schematic* child : designs[i]->openChildren) designs.push_back(child);
         for (schematic* d : designs) {
             if (!hasUnsavedChanges(*d)) continue;
-            const std::string text = "Save changes to " + (d->filePath().empty() ? std::string("new") : d->filePath()) + "?";
+            const std::string text =
+                "Save changes to " + (d->filePath().empty() ? std::string("new") : d->filePath()) + "?";
             const int answer = askYesNoCancel("Draftworks", text.c_str(), view_.hwnd());
             if (answer == 2) return 1;
             if (answer == 701 && saveDesignFile(*d, nullptr, 1) != 0) return 1;
@@ -379,15 +382,15 @@ void withDesign(editDesignView& view, Body body) {
 
 }  // namespace
 
-std::unique_ptr<pageCommandHost> makeWindowPageHost(editDesignView& view) { return std::make_unique<windowPageHost>(view); }
+std::unique_ptr<pageCommandHost> makeWindowPageHost(editDesignView& view) {
+    return std::make_unique<windowPageHost>(view);
+}
 
 namespace designbody {
 
 namespace {
 
-editDesignView* viewOf(ui::View& view) {
-    return dynamic_cast<editDesignView*>(&view);
-}
+editDesignView* viewOf(ui::View& view) { return dynamic_cast<editDesignView*>(&view); }
 
 // Runs `body` on the window's design with the window's page host.
 template <typename Body>

@@ -134,7 +134,8 @@ int writeDesignNetlist(schematic& design, const designNetlistRequest& request,
 }
 
 reportsKept::reportsKept(std::string* out)
-    : reporter_(theNetlistReporter()), before_(reporter_.errorHandler()),
+    : reporter_(theNetlistReporter()),
+      before_(reporter_.errorHandler()),
       kept_(std::make_unique<keptReports>(out, before_)) {
     reporter_.setErrorHandler(kept_.get());
 }
@@ -191,7 +192,8 @@ int writeBoardHandover(schematic& design, const layoutToolSpec& desc, netlistShe
     return status;
 }
 
-int packageDesignFor(schematic& design, int scope, const layoutToolSpec& desc, netlistShell* shell, std::string* reports) {
+int packageDesignFor(schematic& design, int scope, const layoutToolSpec& desc, netlistShell* shell,
+                     std::string* reports) {
     netlistTool tool = layoutToolOf(desc);
     tool.type = toolPackager;
     schematicNetlistDesign view(design);

@@ -15,9 +15,9 @@ class netlistShell;
 class schematic;
 
 struct designNetlistRequest {
-    int type = 1;             // the description's kind (1 simulator, 6 LVS, 7 subcircuit)
-    bool subcircuit = false;  // the window's design as a subcircuit
-    bool forNgspice = true;   // the simulator of this system reads the names whole
+    int type = 1;              // the description's kind (1 simulator, 6 LVS, 7 subcircuit)
+    bool subcircuit = false;   // the window's design as a subcircuit
+    bool forNgspice = true;    // the simulator of this system reads the names whole
     std::string settingsPath;  // the settings file of the "KELBOR NETLIST" lines
     std::string ext;           // the circuit file's extension ("": ".cir")
     // The description's name and its netlist and alias extensions ("": "KELBOR", ".net", ".als").
@@ -63,7 +63,8 @@ int writeBoardHandover(schematic& design, const layoutToolSpec& tool, netlistShe
 // The Package command's run over the root design: the packager with the scope (0 keep valid
 // references, 1 keep only those the user marked, 2 renumber everything) and the layout tool's
 // description, the results written to the design as per-instance values. 0 or 2453 when written.
-int packageDesignFor(schematic& design, int scope, const layoutToolSpec& tool, netlistShell* shell, std::string* reports);
+int packageDesignFor(schematic& design, int scope, const layoutToolSpec& tool, netlistShell* shell,
+                     std::string* reports);
 
 // The XNF netlists of an FPGA design (the programmable-logic vendor's netlist of the design and of
 // each schematic below it, in the folder named after the design): the run's status (0, 2453 or

@@ -55,8 +55,8 @@ struct openedDesign {
     schematic* design = nullptr;  // one reference, the caller's to release
     page* pg = nullptr;           // the page shown (null when it could not be loaded)
     int pageNumber = 0;
-    int untitled = 0;             // 1 when an untitled design stands in (cancelled or failed)
-    int definitionShown = 0;      // 1 when the definition (2910) was handed out for an instance
+    int untitled = 0;         // 1 when an untitled design stands in (cancelled or failed)
+    int definitionShown = 0;  // 1 when the definition (2910) was handed out for an instance
 };
 
 // Opens `name` (".sch" added to a name without extension) for a window: as an instance of `root`

@@ -72,7 +72,8 @@ int readDesignSetups(schematic& design, analysisSetupSet& set) {
         // The kept lines begin with the section's own "@analysis" line, which the reader is
         // handed as the line in hand.
         for (std::size_t i = 0; i < root.analysisLines.size(); ++i)
-            if (i > 0 || root.analysisLines[0].rfind("@analysis", 0) != 0) f.printf("%s\n", root.analysisLines[i].c_str());
+            if (i > 0 || root.analysisLines[0].rfind("@analysis", 0) != 0)
+                f.printf("%s\n", root.analysisLines[i].c_str());
         f.close();
     }
     zfile f(pathName(section.path), "r");

@@ -7,17 +7,11 @@
 #include "editor/model/pageservices.h"
 #include "editor/model/symitems.h"
 
-std::string designStimuli::designPath() const {
-    return root_.filePath();
-}
+std::string designStimuli::designPath() const { return root_.filePath(); }
 
-std::string designStimuli::instanceName() const {
-    return root_.instanceName();
-}
+std::string designStimuli::instanceName() const { return root_.instanceName(); }
 
-int designStimuli::pageCount() const {
-    return root_.pageCount();
-}
+int designStimuli::pageCount() const { return root_.pageCount(); }
 
 int designStimuli::pagePorts(int index, std::vector<stimulusPort>& ports) {
     ports.clear();
@@ -97,9 +91,5 @@ void designStimuli::report(int number, const std::string& text, long x, long y) 
     reportCheckFinding(f);
 }
 
-int designStimuli::versionMajor() const {
-    return schematicWriterMajor;
-}
-int designStimuli::versionMinor() const {
-    return schematicWriterMinor;
-}
+int designStimuli::versionMajor() const { return schematicWriterMajor; }
+int designStimuli::versionMinor() const { return schematicWriterMinor; }

@@ -124,7 +124,8 @@ bool confirmUndoLoss(schState* st) {
     const bool history = st && st->pg && st->pg->currentStamp >= 2;
     const HWND owner = st && st->window ? st->window->view : 0;
     // Each question has its "Don't show this dialog again." box, which turns its item off.
-    if (cfg_WarnUndoRedoLoseUndo.value && history) return askUnlessTurnedOff(cfg_WarnUndoRedoLoseUndo, msgCannotUndoLosesUndo, 0, 1, owner) != 0;
+    if (cfg_WarnUndoRedoLoseUndo.value && history)
+        return askUnlessTurnedOff(cfg_WarnUndoRedoLoseUndo, msgCannotUndoLosesUndo, 0, 1, owner) != 0;
     return askUnlessTurnedOff(cfg_WarnUndoRedo, msgCannotUndo, 0, 1, owner) != 0;
 }
 
@@ -889,7 +890,9 @@ int viewRedraw(schState* st) {
 
 int markerPlace(schState* st, int kind, int repeat) {
     if (!st || !st->design || !st->pg) return 1;
-    const char* name = kind == 0 ? cfg_nodeMarkerName.value : kind == 1 ? cfg_vDiffMarkerName.value : cfg_iMarkerName.value;
+    const char* name = kind == 0   ? cfg_nodeMarkerName.value
+                       : kind == 1 ? cfg_vDiffMarkerName.value
+                                   : cfg_iMarkerName.value;
     return markerPlaceNamed(st, name, repeat);
 }
 

@@ -38,22 +38,23 @@ constexpr const char* searchingMarkers = "Searching for markers...";
 constexpr const char* markerMissing = "Check your libraries. Marker symbol missing: ";
 constexpr const char* notMarkerSymbol = "The symbol must be a marker type symbol:  ";
 constexpr const char* undoQuestion = "This operation cannot be undone.\r\nContinue?";
-constexpr const char* undoLossQuestion = "This operation cannot be undone and undo information will be lost.\r\nContinue?";
+constexpr const char* undoLossQuestion =
+    "This operation cannot be undone and undo information will be lost.\r\nContinue?";
 constexpr const char* continueEditing = "Continue editing selected items?    ";
 }  // namespace editmsg
 
 // What the commands remember of one window between runs.
 struct commandMemory {
-    point lastPaste;               // where the last auto-repeat put its copies
-    std::string textBuffer;        // the text of Draw > Text
-    std::uint32_t placedId = 0;    // the item placed last (its id on the page)
+    point lastPaste;             // where the last auto-repeat put its copies
+    std::string textBuffer;      // the text of Draw > Text
+    std::uint32_t placedId = 0;  // the item placed last (its id on the page)
     // The segments drawn last (clones owned here): the wire or bus that auto-repeat draws again.
     std::vector<std::unique_ptr<schitem>> wireTemplates;
     int wireTemplatesAreBus = 0;
     // The Find criteria, and the record Replace starts from.
     std::unique_ptr<searchCriteria> search;
     std::unique_ptr<replaceRecord> replace;
-    int markerSides = 0;           // sides of a differential marker still to connect
+    int markerSides = 0;  // sides of a differential marker still to connect
     commandMemory();
     ~commandMemory();
 };
@@ -69,8 +70,8 @@ void clearClipboardSet();
 // What the bodies tell the user besides boxes: a beep, and the window's status line. Tests put
 // their recorders here.
 struct commandFeedback {
-    std::function<void()> beep;                       // null: the exclamation sound
-    std::function<void(const std::string&)> status;   // null: the window's status line
+    std::function<void()> beep;                      // null: the exclamation sound
+    std::function<void(const std::string&)> status;  // null: the window's status line
 };
 commandFeedback& feedback();
 void beepExclamation();

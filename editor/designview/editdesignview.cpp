@@ -49,7 +49,8 @@ public:
         // The status line said what the last command or operation came to: a command that takes
         // over from it starts with an empty line (what it says itself then replaces it).
         if (cancel) w->clearStatus();
-        if (cancel && w->actions() && view_.editState() && view_.editState()->actionState != 1) w->actions()->event(2, nullptr);
+        if (cancel && w->actions() && view_.editState() && view_.editState()->actionState != 1)
+            w->actions()->event(2, nullptr);
         // Idle, a text typed in place is committed first (Esc, which the key table makes this
         // cancel, ends the entry; a command such as Save takes the text with it).
         else if (cancel && w->actions()) w->actions()->refresh();

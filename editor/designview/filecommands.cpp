@@ -165,15 +165,18 @@ fileCommandHost& programFileHost() {
     host.askExportPath = [](const std::string& proposed) {
         std::string extension = stringText(printdlg::msgExportExtension, ".dxf");
         if (!extension.empty() && extension[0] == '.') extension.erase(0, 1);
-        return promptSavePath("Export File Specification", stringText(printdlg::msgExportFilter, "AutoCAD Files (*.dxf)|*.dxf|"),
-                              extension.c_str(), proposed);
+        return promptSavePath("Export File Specification",
+                              stringText(printdlg::msgExportFilter, "AutoCAD Files (*.dxf)|*.dxf|"), extension.c_str(),
+                              proposed);
     };
     host.ask = [](const std::string& question, int yesNoOnly) {
         if (yesNoOnly) return askYesNoText(question.c_str()) == 701 ? IDYES : IDNO;
         const int r = askYesNoCancelText(question.c_str());
         return r == 701 ? IDYES : r == 702 ? IDNO : IDCANCEL;
     };
-    host.error = [](unsigned id, const std::string& extra) { errorBoxIdAppend(id, extra.empty() ? nullptr : extra.c_str()); };
+    host.error = [](unsigned id, const std::string& extra) {
+        errorBoxIdAppend(id, extra.empty() ? nullptr : extra.c_str());
+    };
     host.status = [](const std::string& t) {
         if (commandContext* program = programContext()) program->status(t);
     };
@@ -212,7 +215,8 @@ std::string saveQuestionFor(const std::string& path) {
     pathName(path).abbreviate(shown, width, &length);
     // A path whose last part alone is too long keeps its end.
     if (length < 0 || shown.empty() || static_cast<int>(shown.size()) > width) {
-        shown = static_cast<int>(path.size()) > width && width > 3 ? "..." + path.substr(path.size() - (width - 3)) : path;
+        shown =
+            static_cast<int>(path.size()) > width && width > 3 ? "..." + path.substr(path.size() - (width - 3)) : path;
     }
     const std::size_t at = format.find("%s");
     if (at == std::string::npos) return format;
@@ -421,26 +425,16 @@ int newDesignWindow(schState* st) {
 
 namespace filebody {
 
-void save(ui::View& view, UINT, int) {
-    fileSave(designStateOf(view), programFileHost());
-}
+void save(ui::View& view, UINT, int) { fileSave(designStateOf(view), programFileHost()); }
 
-void saveAs(ui::View& view, UINT, int) {
-    fileSaveAs(designStateOf(view), programFileHost());
-}
+void saveAs(ui::View& view, UINT, int) { fileSaveAs(designStateOf(view), programFileHost()); }
 
-void exportDxf(ui::View& view, UINT, int) {
-    fileExportDxf(designStateOf(view), programFileHost());
-}
+void exportDxf(ui::View& view, UINT, int) { fileExportDxf(designStateOf(view), programFileHost()); }
 
 void import(ui::View&, UINT, int) {}
 
-void print(ui::View& view, UINT, int) {
-    filePrint(designStateOf(view));
-}
+void print(ui::View& view, UINT, int) { filePrint(designStateOf(view)); }
 
-void printCurrent(ui::View& view, UINT, int) {
-    filePrintCurrent(designStateOf(view));
-}
+void printCurrent(ui::View& view, UINT, int) { filePrintCurrent(designStateOf(view)); }
 
 }  // namespace filebody

@@ -25,19 +25,19 @@ class View;
 }
 
 namespace filecmd {
-constexpr unsigned msgSaveAllChanges = 29054;   // "Save all changes to %s?    "
-constexpr unsigned msgSaveNewDesign = 29146;    // "Save new schematic?    "
-constexpr unsigned msgMixedPageModes = 2661;    // inch and metric pages in one export
-constexpr unsigned msgNameNotLegal = 2662;      // the export file is not a ".dxf" file
-constexpr unsigned msgPageNotLoaded = 2663;     // "Could not load page for display/print/export"
-constexpr unsigned msgCannotOpenFile = 805;     // "Cannot open file: "
-constexpr unsigned msgCannotWrite = 801;        // the export could not be written whole
-constexpr unsigned msgFileDidNotOpen = 2808;    // the save's file did not open
-constexpr unsigned msgExporting = 29178;        // "Exporting..."
-constexpr unsigned msgExportComplete = 29179;   // "Export complete. "
-constexpr unsigned msgExportingPage = 29180;    // "Exporting page %d"
-constexpr int questionWidth = 98;               // the save question fits this many characters
-constexpr int borderLayer = 24;                 // the sheet border's layer
+constexpr unsigned msgSaveAllChanges = 29054;  // "Save all changes to %s?    "
+constexpr unsigned msgSaveNewDesign = 29146;   // "Save new schematic?    "
+constexpr unsigned msgMixedPageModes = 2661;   // inch and metric pages in one export
+constexpr unsigned msgNameNotLegal = 2662;     // the export file is not a ".dxf" file
+constexpr unsigned msgPageNotLoaded = 2663;    // "Could not load page for display/print/export"
+constexpr unsigned msgCannotOpenFile = 805;    // "Cannot open file: "
+constexpr unsigned msgCannotWrite = 801;       // the export could not be written whole
+constexpr unsigned msgFileDidNotOpen = 2808;   // the save's file did not open
+constexpr unsigned msgExporting = 29178;       // "Exporting..."
+constexpr unsigned msgExportComplete = 29179;  // "Export complete. "
+constexpr unsigned msgExportingPage = 29180;   // "Exporting page %d"
+constexpr int questionWidth = 98;              // the save question fits this many characters
+constexpr int borderLayer = 24;                // the sheet border's layer
 }  // namespace filecmd
 
 // The folder the file dialogs of Open and Save As start in: the folder of the active design's

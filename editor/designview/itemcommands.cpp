@@ -161,7 +161,8 @@ int editGraphicsProperties(schState* st) {
     }
     endStep(st, scope, done);
     const COLORREF white = RGB(255, 255, 255);
-    if (((changed & DM_LINECOLOR) && chosen.LineColor == white) || ((changed & DM_FILLCOLOR) && chosen.FillColor == white))
+    if (((changed & DM_LINECOLOR) && chosen.LineColor == white) ||
+        ((changed & DM_FILLCOLOR) && chosen.FillColor == white))
         infoBoxText(itemmsg::whiteOutline, 0, ownerOf(st));
     return done ? 0 : 1;
 }

@@ -16,7 +16,8 @@ constexpr const char* globalEditQuestion = "Globally edit attributes of all sele
 constexpr const char* globalEditCaption = "Edit Attributes";
 constexpr const char* itemsUpdated = "%d item(s) updated";
 constexpr const char* selectGraphics = "You have to select some graphics to perform this operation.";
-constexpr const char* whiteOutline = "Objects with white outline color will not \nshow when printed on monochrome printers";
+constexpr const char* whiteOutline =
+    "Objects with white outline color will not \nshow when printed on monochrome printers";
 constexpr const char* markAdvancedTitle = "Mark Advanced...";
 }  // namespace itemmsg
 

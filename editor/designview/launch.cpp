@@ -41,9 +41,7 @@ std::vector<std::unique_ptr<watchedProgram>>& watched() {
 
 UINT_PTR watchTimer = 0;
 
-void watchTick(HWND, UINT, UINT_PTR, DWORD) {
-    checkWatchedPrograms();
-}
+void watchTick(HWND, UINT, UINT_PTR, DWORD) { checkWatchedPrograms(); }
 
 }  // namespace
 
@@ -160,9 +158,7 @@ int launchClaimed(const char* commandLine, const char* file, const std::string* 
 }
 }  // namespace
 
-int launchWithFile(const char* commandLine, const char* file) {
-    return launchClaimed(commandLine, file, nullptr);
-}
+int launchWithFile(const char* commandLine, const char* file) { return launchClaimed(commandLine, file, nullptr); }
 
 int launchWithFile(const char* commandLine, const char* file, const std::string& setting) {
     return launchClaimed(commandLine, file, &setting);

@@ -8,9 +8,7 @@
 
 namespace {
 
-levelWindow* windowOf(const hierLevelState* record) {
-    return record->shownIn ? record->shownIn : record->originWindow;
-}
+levelWindow* windowOf(const hierLevelState* record) { return record->shownIn ? record->shownIn : record->originWindow; }
 
 }  // namespace
 

@@ -122,9 +122,7 @@ int programLinkRequests::updateDesignsFromLibraries() {
     return rc;
 }
 
-int programLinkRequests::releaseLibraryFile(const std::string& file) {
-    return closeLibraryFiles(file.c_str());
-}
+int programLinkRequests::releaseLibraryFile(const std::string& file) { return closeLibraryFiles(file.c_str()); }
 
 int programLinkRequests::libraryListChanged() {
     commandContext* program = programContext();
@@ -146,9 +144,7 @@ int programLinkRequests::backAnnotate(const std::string& design, const std::stri
     return backAnnotateCommand(*views.front(), *st, *host, tool, changes, true);
 }
 
-bool programLinkRequests::isDesignOpen(const std::string& file) {
-    return openDesign(file) != nullptr;
-}
+bool programLinkRequests::isDesignOpen(const std::string& file) { return openDesign(file) != nullptr; }
 
 int programLinkRequests::selectFromLayoutItem(const std::string& design, const std::string& reference,
                                               const std::string& pin, bool netMode) {
@@ -169,6 +165,4 @@ void programLinkRequests::showLayoutSelection(int* items, int* pages) {
     selected_ = 0;
 }
 
-void programLinkRequests::reportSelectionError(int result, const std::string& item) {
-    showMessage(result, item);
-}
+void programLinkRequests::reportSelectionError(int result, const std::string& item) { showMessage(result, item); }

@@ -15,9 +15,7 @@
 
 namespace {
 
-schState* stateOf(void* window) {
-    return static_cast<schState*>(window);
-}
+schState* stateOf(void* window) { return static_cast<schState*>(window); }
 
 }  // namespace
 
@@ -71,9 +69,7 @@ void* programNavigation::currentWindow() {
     return view ? view->editState() : nullptr;
 }
 
-void programNavigation::activate(void* window) {
-    bringToFront(window);
-}
+void programNavigation::activate(void* window) { bringToFront(window); }
 
 void programNavigation::clearSelection(void* window) {
     schState* st = stateOf(window);
@@ -93,22 +89,16 @@ int programNavigation::selectionBounds(void* window, box* out) {
     return st->first.bounds(out);
 }
 
-void programNavigation::zoomTo(void* window, const box& view) {
-    zoomViewTo(stateOf(window), view);
-}
+void programNavigation::zoomTo(void* window, const box& view) { zoomViewTo(stateOf(window), view); }
 
-void programNavigation::showSelection(void* window) {
-    showSelectionInView(stateOf(window));
-}
+void programNavigation::showSelection(void* window) { showSelectionInView(stateOf(window)); }
 
 void* programNavigation::windowForDesign(schematic* design) {
     const std::vector<schState*> shown = windowsOfDesign(design);
     return shown.empty() ? nullptr : shown.front();
 }
 
-void programNavigation::centreOn(void* window, point at) {
-    centreViewOn(stateOf(window), at);
-}
+void programNavigation::centreOn(void* window, point at) { centreViewOn(stateOf(window), at); }
 
 schematic* programNavigation::findInstance(const std::string& file, const std::string& instanceText) {
     return designs_.findByPath(file, instanceText.c_str());

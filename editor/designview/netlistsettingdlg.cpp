@@ -62,9 +62,7 @@ int CNetlistSettingDlg::apply(int id) {
 int CNetlistSettingDlg::onCommand(int id, WPARAM code, LPARAM lParam) {
     LRESULT answer = 0;
     switch (id) {
-    case listId:
-        files_.reflect(WM_COMMAND, MAKEWPARAM(id, code), lParam, &answer);
-        return 0;
+    case listId: files_.reflect(WM_COMMAND, MAKEWPARAM(id, code), lParam, &answer); return 0;
     case newId: files_.newEntry(); return 0;
     case editId: files_.editSelected(); return 0;
     case deleteId: {
@@ -131,7 +129,8 @@ void registerNetlistSettingDialog() {
     registerLayout(dialogLayout{
         netlistSettingTemplate,
         "Netlist Setting",
-        {{group("Netlist Format", {{radio("&Flat", D::flatId, true), radio("Hie&rarchical", D::hierarchicalId)}}).over(5)},
+        {{group("Netlist Format", {{radio("&Flat", D::flatId, true), radio("Hie&rarchical", D::hierarchicalId)}})
+              .over(5)},
          {check("&Make .PARAM Commands Global", D::globalId).over(5)},
          {label("Templates").over(5)},
          {button("NEW", D::newId), button("EDIT", D::editId), button("DEL", D::deleteId), button("UP", D::upId),

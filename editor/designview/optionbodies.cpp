@@ -108,7 +108,9 @@ void setProgramAutoPanDelay(int milliseconds) {
 
 namespace optcmd {
 
-char unitOf(const schState* st) { return st && st->pg && st->pg->unitLetter ? static_cast<char>(st->pg->unitLetter) : 'i'; }
+char unitOf(const schState* st) {
+    return st && st->pg && st->pg->unitLetter ? static_cast<char>(st->pg->unitLetter) : 'i';
+}
 
 void autoRepeat(optionBodiesHost& host, char unit) {
     autoRepeatRecord r;

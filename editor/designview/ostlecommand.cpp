@@ -56,7 +56,8 @@ ostleOutcome ostleSetup(ostleSetupHost& host, analysisSetupSet& set, schematic* 
     const int newAutoRun = r.start.autoRun == 0 ? 1 : 0;
     const int newStartup = 3 - r.start.atStartup;
     const int newMask = static_cast<int>(r.mask);
-    if (newCsdf != csdf || newMask != mask || newAutoRun != autoRunFlag || newStartup != startup || newMonitor != monitor) {
+    if (newCsdf != csdf || newMask != mask || newAutoRun != autoRunFlag || newStartup != startup ||
+        newMonitor != monitor) {
         set.setOstle(newCsdf, newMask, all, newAutoRun, newStartup, newMonitor);
         outcome.recordChanged = true;
         if (newCsdf != csdf || newMask != mask) {

@@ -31,9 +31,9 @@ public:
 namespace optcmd {
 // What one run of the setup changed.
 struct ostleOutcome {
-    bool ok = false;              // the sheet ended with OK
-    bool recordChanged = false;   // the setup record took new values
-    bool resimulate = false;      // the text format or the mask changed: the design was touched
+    bool ok = false;             // the sheet ended with OK
+    bool recordChanged = false;  // the setup record took new values
+    bool resimulate = false;     // the text format or the mask changed: the design was touched
     bool checkpointWritten = false;
 };
 // The setup on `set` (the record of `root`); the root is touched when the text format or the

@@ -92,8 +92,7 @@ int showCurrentPage(schState& st, pageCommandHost& host, int loadResult, bool no
         // The details of these are in the message viewer's list.
         if (loadResult == msgInvalidFormat || loadResult == msgSymbolsNotFound || loadResult == msgLibNotFound)
             host.bringViewerToFront();
-        else if (loadResult != msgInvalidConnections)
-            host.reportError(loadResult, "");
+        else if (loadResult != msgInvalidConnections) host.reportError(loadResult, "");
     }
     host.showPage(st, noRedraw, noFit);
     if (loadResult == msgInvalidConnections) host.bringViewerToFront();

@@ -36,7 +36,8 @@ constexpr const char* textCopyPageInUse =
 constexpr const char* textNoBlockFolder =
     "Non-existent directory specified for the subschematic .\nUse Edit/Views to correct: \n";
 constexpr const char* textNoPartFolder =
-    "Non-existent directory specified for the subschematic.\nEdit the symbol and use Edit/Set Schematic to correct: \n ";
+    "Non-existent directory specified for the subschematic.\nEdit the symbol and use Edit/Set Schematic to correct: "
+    "\n ";
 
 }  // namespace pagecmd
 
@@ -140,9 +141,9 @@ int editSchematicDefinition(schState& st, instanceModeHost& host);
 // Push: the item pushed into and the level below it.
 struct lowerLevel {
     schitem* item = nullptr;
-    std::string file;       // the lower level's file, found beside the design or along LIBPATH
+    std::string file;  // the lower level's file, found beside the design or along LIBPATH
     bool isBlock = false;
-    std::string instance;   // the item's REFDES, "?" without one
+    std::string instance;  // the item's REFDES, "?" without one
 };
 constexpr const char* textSaveBeforePush = "New draftworks must first be saved.";
 constexpr const char* textViewNetlistQuestion =

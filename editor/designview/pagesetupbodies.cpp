@@ -154,7 +154,8 @@ class programPageSetup : public pageSetupHost {
 public:
     explicit programPageSetup(editDesignView& view) : view_(view) {}
     void inform(int message) override {
-        if (message == pagesetupmsg::librariesChanged) infoBoxText(pagesetupmsg::librariesChangedText, 29055, view_.hwnd());
+        if (message == pagesetupmsg::librariesChanged)
+            infoBoxText(pagesetupmsg::librariesChangedText, 29055, view_.hwnd());
     }
     void releaseLibraries() override {
         if (commandContext* program = programContext()) program->releaseLibraries();

@@ -20,7 +20,8 @@ class schematic;
 
 namespace pagesetupmsg {
 constexpr int librariesChanged = 2618;
-constexpr const char* librariesChangedText = "The list of libraries has changed.  The current schematic will be reloaded";
+constexpr const char* librariesChangedText =
+    "The list of libraries has changed.  The current schematic will be reloaded";
 constexpr int pageLoadStops[2] = {2801, 2809};  // page loads after which the viewer stays where it is
 }  // namespace pagesetupmsg
 

@@ -168,7 +168,8 @@ int fileEditSymbol(schState* st) {
 
 // --- Model -----------------------------------------------------------------------------------------
 
-std::string uniqueInstanceModelName(const std::string& model, bool (*exists)(const std::string&, void*), void* context) {
+std::string uniqueInstanceModelName(const std::string& model, bool (*exists)(const std::string&, void*),
+                                    void* context) {
     char name[101] = {};
     std::snprintf(name, sizeof name, "%s-X", model.c_str());
     for (int guard = 0; exists && exists(name, context) && guard < 100000; ++guard)
@@ -208,7 +209,8 @@ std::string editInstanceModel(schState* st, schitem* item) {
     const std::string value = model && model->value ? model->value : "";
     showStatus(st, partmsg::searchingLibraries);
     const std::string path = st->design->filePath();
-    if (const std::string folder = fs::path(path).parent_path().string(); !folder.empty()) plat::setCurrentFolder(folder);
+    if (const std::string folder = fs::path(path).parent_path().string(); !folder.empty())
+        plat::setCurrentFolder(folder);
     designModels models(*st->design);
     const bool own = !model->isSymbolOwned();
     char text[256];
@@ -415,7 +417,8 @@ libsymdef* librarySymbolOf(const blockSymbol& shape, const std::string& name, sy
     sym->height = shape.height;
     for (int i = 0; i < shape.pins.count(); ++i) sym->body->pins.add(shape.pins.pinAt(i)->clone());
     for (const auto& g : shape.graphics) sym->body->graphics.emplace_back(g->clone());
-    for (list2pNode* n = shape.defaults.head; n; n = n->next) sym->attributes.append(shape.defaults.at(n)->cloneAttribute());
+    for (list2pNode* n = shape.defaults.head; n; n = n->next)
+        sym->attributes.append(shape.defaults.at(n)->cloneAttribute());
     for (const auto& [view, value] : shape.views) sym->setView(view.c_str(), value.c_str());
     sym->addTypeAttributes();
     return sym;
@@ -449,7 +452,8 @@ schitem* replaceBlock(schState* st, editCommand& scope, block* item, libsymdef* 
         }
     }
     // A part of the symbol derives its PART from the symbol's name already.
-    if (!attributeOf(made, "PART")) giveAttribute(made, attribute::attributeByName("PART", name.c_str()), nullptr, st->design);
+    if (!attributeOf(made, "PART"))
+        giveAttribute(made, attribute::attributeByName("PART", name.c_str()), nullptr, st->design);
     const point at = item->anchor;
     st->first.remove(item);
     setSelectionState(item, 0);
@@ -484,7 +488,8 @@ int editConvertBlock(schState* st) {
         if (!askBlockSymbolName(st, &name)) break;
         const std::string path = chooseLibraryFile(st);
         if (path.empty()) break;
-        if (const std::string folder = fs::path(path).parent_path().string(); !folder.empty()) plat::setCurrentFolder(folder);
+        if (const std::string folder = fs::path(path).parent_path().string(); !folder.empty())
+            plat::setCurrentFolder(folder);
         pageModifiedState saved;
         pg->saveModifiedState(&saved);
         symlib* lib = nullptr;
@@ -523,6 +528,4 @@ int editConvertBlock(schState* st) {
 
 // --- the strings -----------------------------------------------------------------------------------
 
-void registerPartCommandStrings() {
-    ui::registerStrings({{partmsg::libraryFilterId, symlibcmd::fileFilter}});
-}
+void registerPartCommandStrings() { ui::registerStrings({{partmsg::libraryFilterId, symlibcmd::fileFilter}}); }

@@ -30,7 +30,8 @@ constexpr const char* saveAsTitle = "Save As";
 constexpr const char* symbolNamePrompt = "Enter name for current symbol:";
 constexpr const char* chooseBlockLibrary = "Choose Library to Save Block";
 constexpr unsigned libraryFilterId = 29303;  // "Symbol Library Files (*.slb)|*.slb|All Files (*.*)|*.*|"
-constexpr const char* modelEditorMissing = "The model editor is not part of this system: edit the instance model as text.";
+constexpr const char* modelEditorMissing =
+    "The model editor is not part of this system: edit the instance model as text.";
 constexpr const char* stimulusEditorMissing =
     "The stimulus editor is not part of this system: the stimulus names were kept on the selected items.";
 constexpr unsigned modelNotFound = 2888;  // "Can't find this model/subcircuit name in any lib or include file:  "

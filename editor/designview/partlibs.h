@@ -15,7 +15,8 @@ enum : int {
     msgNoMarkerLibraries = 2625,   // "Warning:  no marker libraries are configured"
     msgMarkerInConfigured = 2632,  // "Warning:  marker libraries should not be in configured list. Ignoring "
     msgNoLibraryPath = 2680,       // "The Library Path is not specified in Options/Editor Configuration..."
-    msgNoLibrarySection = 2706,    // "There was no configured libraries or no library section, [PART LIBS], in the .INI file"
+    msgNoLibrarySection =
+        2706,  // "There was no configured libraries or no library section, [PART LIBS], in the .INI file"
     msgPackageCacheUnsaved = 2708,
     msgSymbolCacheUnsaved = 2709,
 };

@@ -352,7 +352,8 @@ int filePrint(schState* st) {
     for (const auto& m : margins)
         if (strcasecmp(m.now, m.was) != 0) m.item.assign(m.now);
     runPrintJob(o, [&](drawenv& dev, const printerPage& paper) {
-        return o.selectedOnly ? printArea(*st, dev, scale, o, paper) : printPages(*st->design, dev, scale, flags, o, paper);
+        return o.selectedOnly ? printArea(*st, dev, scale, o, paper)
+                              : printPages(*st->design, dev, scale, flags, o, paper);
     });
     SetCursor(LoadCursor(0, IDC_ARROW));
     return 0;
@@ -384,7 +385,8 @@ int filePrintCurrent(schState* st) {
     const int scale = scaleOf(o, false);
     const int index = std::max(0, st->pageNumber - 1);
     runPrintJob(o, [&](drawenv& dev, const printerPage& paper) {
-        return st->first.boxValid ? printArea(*st, dev, scale, o, paper) : printPage(*st->design, index, dev, scale, o, paper);
+        return st->first.boxValid ? printArea(*st, dev, scale, o, paper)
+                                  : printPage(*st->design, index, dev, scale, o, paper);
     });
     SetCursor(LoadCursor(0, IDC_ARROW));
     return 0;

@@ -28,7 +28,7 @@ using printOptions = printRecord;
 // and in millimetres.
 struct printerPage {
     double printableWidthMm = 0, printableHeightMm = 0;
-    double paperWidth = 0, paperHeight = 0;      // hundredths of an inch
+    double paperWidth = 0, paperHeight = 0;  // hundredths of an inch
     double paperWidthMm = 0, paperHeightMm = 0;
 };
 printerPage printerPageOf(const gdiPrinterSettings& settings);

@@ -30,11 +30,10 @@ int netlistOpenDesign(schematicListMgr& designs, const std::string& path, bool s
     designAnalysisHost host(*design->root(), [] { return new schematic; });
     host.setPldChanged(pldChanged);
     bool fpga = false;
-    const int status =
-        host.createNetlist(subcircuit        ? analysiscmd::netlistKind::subcircuit
-                           : withParasitics ? analysiscmd::netlistKind::withParasitics
-                                            : analysiscmd::netlistKind::simulator,
-                           &fpga);
+    const int status = host.createNetlist(subcircuit       ? analysiscmd::netlistKind::subcircuit
+                                          : withParasitics ? analysiscmd::netlistKind::withParasitics
+                                                           : analysiscmd::netlistKind::simulator,
+                                          &fpga);
     if (reports) *reports = host.reports();
     return status;
 }
@@ -59,7 +58,8 @@ int programSimulation::setupDialog(schematic& design, HWND owner, bool digital) 
         result = dlg.runModalHwnd(owner) == 1 ? 0 : 1;
         // The analyses the simulator of this system cannot run are said at once, with the reason;
         // Simulate refuses them until they are switched off (the setups are kept as they are).
-        const std::vector<std::string> refused = result == 0 && simulatorIsNgspice() ? ngspiceRefusals(set) : std::vector<std::string>();
+        const std::vector<std::string> refused =
+            result == 0 && simulatorIsNgspice() ? ngspiceRefusals(set) : std::vector<std::string>();
         if (!refused.empty()) {
             std::string text = "ngspice cannot run these analyses; Simulate refuses them until they are switched off:";
             for (const std::string& why : refused) text += "\n- " + why;
@@ -67,7 +67,8 @@ int programSimulation::setupDialog(schematic& design, HWND owner, bool digital) 
         }
     }
     if (set.changed()) {
-        if (const int rc = storeDesignSetups(root, set)) errorBoxIdAppend(static_cast<unsigned>(rc), root.filePath().c_str());
+        if (const int rc = storeDesignSetups(root, set))
+            errorBoxIdAppend(static_cast<unsigned>(rc), root.filePath().c_str());
         root.touch();
     }
     return result;
@@ -94,7 +95,8 @@ int programSimulation::includeFilesDialog(schematic& design, HWND owner) {
     files->stimuli = after.stimuli;
     files->setDefined();
     set.setChanged();
-    if (const int rc = storeDesignSetups(root, set)) errorBoxIdAppend(static_cast<unsigned>(rc), root.filePath().c_str());
+    if (const int rc = storeDesignSetups(root, set))
+        errorBoxIdAppend(static_cast<unsigned>(rc), root.filePath().c_str());
     root.touch();
     return 0;
 }

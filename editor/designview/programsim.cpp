@@ -189,13 +189,15 @@ programSimulation::programSimulation(schematicListMgr& designs, HWND owner, bool
     // Only a bridge that runs already is joined: the editor starts none and works without one.
     if (useBridge && FindWindow(bridgeWindowClass, bridgeWindowTitle)) impl_->receiver = makeReceiver();
     if (impl_->receiver) {
-        auto linked = std::make_unique<ipcDraftwell>(linkName, impl_->receiver, impl_->linkHost, loadToolLinkSettings());
+        auto linked =
+            std::make_unique<ipcDraftwell>(linkName, impl_->receiver, impl_->linkHost, loadToolLinkSettings());
         if (linked->id() != 0) impl_->link = std::move(linked);
     }
     if (!impl_->link) {
         if (impl_->receiver) DestroyWindow(impl_->receiver);
         impl_->receiver = 0;
-        impl_->link = std::make_unique<toolLink>(bridgeToolPort(), impl_->linkHost, systemToolClock(), loadToolLinkSettings(), 0);
+        impl_->link =
+            std::make_unique<toolLink>(bridgeToolPort(), impl_->linkHost, systemToolClock(), loadToolLinkSettings(), 0);
     }
     receivingLink = impl_->link.get();
     impl_->host.link = impl_->link.get();
@@ -223,7 +225,8 @@ int programSimulation::simulate(schematic& design) { return simulateWith(design,
 
 int programSimulation::simulateWithParasitics(schematic& design) {
     const toolDesc* signal = theToolDescArray() ? theToolDescArray()->findByName(signalToolName) : nullptr;
-    return simulateWith(design, signal ? simToolFiles::of(*signal) : simToolFiles{signalToolName, ".pcr", ".pot", ".pdt", ".ptt"});
+    return simulateWith(
+        design, signal ? simToolFiles::of(*signal) : simToolFiles{signalToolName, ".pcr", ".pot", ".pdt", ".ptt"});
 }
 
 int programSimulation::simulateWith(schematic& design, const simToolFiles& tool) {

@@ -43,8 +43,9 @@ int runRecentPartDialog(HWND parent) {
 
 void registerRecentPartDialog() {
     using namespace dlglayout;
-    registerLayout(dialogLayout{"#142",
-                                "",
-                                {{label("Recently used part")}, {editCombo(mgrMRUPart::comboId, 30)}},
-                                {defButton("OK", IDOK), button("Cancel", IDCANCEL), button("&Browse...", mgrMRUPart::browseId)}});
+    registerLayout(
+        dialogLayout{"#142",
+                     "",
+                     {{label("Recently used part")}, {editCombo(mgrMRUPart::comboId, 30)}},
+                     {defButton("OK", IDOK), button("Cancel", IDCANCEL), button("&Browse...", mgrMRUPart::browseId)}});
 }

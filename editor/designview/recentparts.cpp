@@ -230,7 +230,9 @@ bool recentParts::ask(int, const std::string& text) { return askYesNoText(text.c
 
 void recentParts::messageBox(int, const std::string& text) { errorBox(text.c_str(), 0); }
 
-bool recentParts::confirmLibraryEdit() { return confirmLibraryEditing(browser_ && browserOpen_ ? browser_->window : 0); }
+bool recentParts::confirmLibraryEdit() {
+    return confirmLibraryEditing(browser_ && browserOpen_ ? browser_->window : 0);
+}
 
 bool recentParts::progress(const std::string& text, int) {
     schState* st = activeState ? activeState() : currentWindowState();

@@ -76,8 +76,7 @@ symbolPlan planSymbol(const std::vector<symbolPort>& ports, const std::vector<sy
     const int k = (h + 1) / 2;
     int width = 5 * grid;
     if (k > 2) width = (k + 1) * grid;
-    const int byNames =
-        2 * pinLength + 8 * static_cast<int>(longestName(plan.pins, 0) + longestName(plan.pins, 1)) + 8;
+    const int byNames = 2 * pinLength + 8 * static_cast<int>(longestName(plan.pins, 0) + longestName(plan.pins, 1)) + 8;
     width = roundUp(std::max(width, byNames), grid);
     plan.width = width;
     plan.bodyLeft = pinLength;
@@ -85,7 +84,8 @@ symbolPlan planSymbol(const std::vector<symbolPort>& ports, const std::vector<sy
     int height = (std::max(plan.leftCount, plan.rightCount) + 1) * grid;
     std::size_t firstHalf = 0, secondHalf = 0;
     for (int j = 0; j < h; ++j)
-        (j < k ? firstHalf : secondHalf) = std::max(j < k ? firstHalf : secondHalf, hidden[static_cast<std::size_t>(j)].pinName.size());
+        (j < k ? firstHalf : secondHalf) =
+            std::max(j < k ? firstHalf : secondHalf, hidden[static_cast<std::size_t>(j)].pinName.size());
     height = std::max(height, 8 * static_cast<int>(firstHalf + secondHalf) + 8);
     plan.height = height;
     // Numbers: the left pins first, each side in port order.
@@ -128,8 +128,9 @@ int appendTemplatePins(std::string& templ, const std::vector<std::string>& names
 
 std::string symbolTemplate(std::vector<std::string> names, const std::string& sortPin, bool* complete) {
     if (strcasecmp(sortPin.c_str(), "no") != 0)
-        std::stable_sort(names.begin(), names.end(),
-                         [](const std::string& a, const std::string& b) { return naturalCompare(a.c_str(), b.c_str()) < 0; });
+        std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+            return naturalCompare(a.c_str(), b.c_str()) < 0;
+        });
     static const std::string tail = " @model";
     std::string templ = "X^@refdes";
     const int full = appendTemplatePins(templ, names, templateValueLimit, tail.size());
@@ -159,8 +160,7 @@ int writeSymbolIntoLibrary(symlib& lib, libsymdef* sym, const std::string& name,
     return rc;
 }
 
-int symbolizeDesign(schematic& design, const std::string& name, const std::string& libraryPath,
-                    symbolizeHost& host) {
+int symbolizeDesign(schematic& design, const std::string& name, const std::string& libraryPath, symbolizeHost& host) {
     const int grid = host.grid() > 0 ? host.grid() : 10;
     const int pinLength = pindef("default", 'n', nullptr).getLength();
     // The interface ports of every page, each net once.

@@ -18,9 +18,10 @@ class symlib;
 
 namespace symbolize {
 
-constexpr int msgTemplateIncomplete = 2620;  // "Cannot write all the pin names to the TEMPLATE attribute directly: try @ and complete manually"
+constexpr int msgTemplateIncomplete =
+    2620;  // "Cannot write all the pin names to the TEMPLATE attribute directly: try @ and complete manually"
 constexpr int msgLibraryInSymbolEditor = 2650;  // "This library is currently being edited in the Symbol Editor"
-constexpr int msgSymbolizeErrors = 2938;  // "Errors occurred while symbolizing, symbolization is not done."
+constexpr int msgSymbolizeErrors = 2938;        // "Errors occurred while symbolizing, symbolization is not done."
 constexpr const char* textEnterName = "Enter name for current symbol:";
 constexpr const char* textSaveAs = "Save As";
 constexpr const char* textChooseLibrary = "Choose Library for Schematic Symbol";
@@ -45,7 +46,7 @@ struct symbolHiddenNet {
 struct plannedPin {
     std::string name;
     int erc = 'b';
-    int side = 0;   // 0 left, 1 right, 2 top, 3 bottom (hidden)
+    int side = 0;  // 0 left, 1 right, 2 top, 3 bottom (hidden)
     int x = 0, y = 0;
     int number = 0;
     bool hidden = false;
@@ -104,8 +105,7 @@ int writeSymbolIntoLibrary(symlib& lib, libsymdef* sym, const std::string& name,
 
 // The symbol `name` of the design's ports written into the library file `libraryPath` (made when
 // missing, the symbol replaced when present). 0, or the first message shown.
-int symbolizeDesign(schematic& design, const std::string& name, const std::string& libraryPath,
-                    symbolizeHost& host);
+int symbolizeDesign(schematic& design, const std::string& name, const std::string& libraryPath, symbolizeHost& host);
 // File > Symbolize on the window's design: asks for the name and the library, then
 // `symbolizeDesign`. 0, or 1 when cancelled.
 int fileSymbolize(schState& st, symbolizeHost& host);

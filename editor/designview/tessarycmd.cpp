@@ -51,10 +51,8 @@ public:
     // With parasitics the signal-integrity description's circuit is written and simulated; without
     // them it is the window's own Simulate.
     void simulate(const std::string& tool) override {
-        if (tool == "TESSARY")
-            runSimulate(host_, true);
-        else
-            view_.runCommand(cmd::analysisSimulate);
+        if (tool == "TESSARY") runSimulate(host_, true);
+        else view_.runCommand(cmd::analysisSimulate);
     }
     void markChanged() override { root_.touch(); }
     void clearMessages() override { host_.clearMessages(); }

@@ -414,90 +414,40 @@ bool idle(const viewFacts& f) { return f.state && f.actionState == 1; }
 bool anySelected(const viewFacts& f) { return f.selectedItems + f.selectedSegments > 0; }
 
 // The update rules, each named for what it answers.
-bool inst(const viewFacts& f) {
-    return f.state && f.instanceMode;
-}
-bool layout(const viewFacts& f) {
-    return !f.layoutCommand.empty() && f.window;
-}
+bool inst(const viewFacts& f) { return f.state && f.instanceMode; }
+bool layout(const viewFacts& f) { return !f.layoutCommand.empty() && f.window; }
 
-commandLook window(const viewFacts& f) {
-    return enabledIf(f.window);
-}
-commandLook always(const viewFacts&) {
-    return enabledIf(true);
-}
-commandLook editable(const viewFacts& f) {
-    return enabledIf(f.state && !inst(f));
-}
-commandLook undo(const viewFacts& f) {
-    return enabledIf(f.state && f.currentStamp > 1);
-}
-commandLook redo(const viewFacts& f) {
-    return enabledIf(f.state && f.currentStamp < f.highestStamp);
-}
-commandLook idleSelection(const viewFacts& f) {
-    return enabledIf(idle(f) && anySelected(f));
-}
-commandLook idleItems(const viewFacts& f) {
-    return enabledIf(idle(f) && f.selectedItems > 0);
-}
-commandLook paste(const viewFacts& f) {
-    return enabledIf(idle(f) && f.clipboardFull && !inst(f));
-}
-commandLook areaBox(const viewFacts& f) {
-    return enabledIf(f.state && f.boxValid);
-}
-commandLook deleteSelection(const viewFacts& f) {
-    return enabledIf(idle(f) && anySelected(f) && !inst(f));
-}
-commandLook label(const viewFacts& f) {
-    return enabledIf(idle(f) && f.anyCanLabel && !inst(f));
-}
-commandLook model(const viewFacts& f) {
-    return enabledIf(idle(f) && f.anyHasModel);
-}
-commandLook stimulus(const viewFacts& f) {
-    return enabledIf(f.state && f.anyStimulus && !inst(f));
-}
-commandLook symbol(const viewFacts& f) {
-    return enabledIf(f.state && f.anySymbolNotBlock);
-}
+commandLook window(const viewFacts& f) { return enabledIf(f.window); }
+commandLook always(const viewFacts&) { return enabledIf(true); }
+commandLook editable(const viewFacts& f) { return enabledIf(f.state && !inst(f)); }
+commandLook undo(const viewFacts& f) { return enabledIf(f.state && f.currentStamp > 1); }
+commandLook redo(const viewFacts& f) { return enabledIf(f.state && f.currentStamp < f.highestStamp); }
+commandLook idleSelection(const viewFacts& f) { return enabledIf(idle(f) && anySelected(f)); }
+commandLook idleItems(const viewFacts& f) { return enabledIf(idle(f) && f.selectedItems > 0); }
+commandLook paste(const viewFacts& f) { return enabledIf(idle(f) && f.clipboardFull && !inst(f)); }
+commandLook areaBox(const viewFacts& f) { return enabledIf(f.state && f.boxValid); }
+commandLook deleteSelection(const viewFacts& f) { return enabledIf(idle(f) && anySelected(f) && !inst(f)); }
+commandLook label(const viewFacts& f) { return enabledIf(idle(f) && f.anyCanLabel && !inst(f)); }
+commandLook model(const viewFacts& f) { return enabledIf(idle(f) && f.anyHasModel); }
+commandLook stimulus(const viewFacts& f) { return enabledIf(f.state && f.anyStimulus && !inst(f)); }
+commandLook symbol(const viewFacts& f) { return enabledIf(f.state && f.anySymbolNotBlock); }
 commandLook properties(const viewFacts& f) {
     commandLook l = enabledIf(f.state && anySelected(f) && !inst(f) && f.propertyKind != 0);
     if (l.enabled) l.text = f.propertyKind == 1 ? "Graphics Propert&ies..." : "Text Propert&ies...";
     return l;
 }
-commandLook views(const viewFacts& f) {
-    return enabledIf(idle(f) && (f.anyBlock || f.anyNamedViews));
-}
-commandLook pinErc(const viewFacts& f) {
-    return enabledIf(idle(f) && (f.anyBlock || f.anySymbolNotBlock));
-}
-commandLook block(const viewFacts& f) {
-    return enabledIf(f.state && f.anyBlock);
-}
-commandLook rotate(const viewFacts& f) {
-    return enabledIf(f.state && f.anyCanRotate && !inst(f));
-}
-commandLook flip(const viewFacts& f) {
-    return enabledIf(f.state && f.anyCanMirror && !inst(f));
-}
+commandLook views(const viewFacts& f) { return enabledIf(idle(f) && (f.anyBlock || f.anyNamedViews)); }
+commandLook pinErc(const viewFacts& f) { return enabledIf(idle(f) && (f.anyBlock || f.anySymbolNotBlock)); }
+commandLook block(const viewFacts& f) { return enabledIf(f.state && f.anyBlock); }
+commandLook rotate(const viewFacts& f) { return enabledIf(f.state && f.anyCanRotate && !inst(f)); }
+commandLook flip(const viewFacts& f) { return enabledIf(f.state && f.anyCanMirror && !inst(f)); }
 commandLook align(const viewFacts& f) {
     return enabledIf(f.state && f.selectedItems + f.selectedSegments >= 2 && !inst(f));
 }
-commandLook placePart(const viewFacts& f) {
-    return enabledIf(f.state && !inst(f) && f.partBarVisible);
-}
-commandLook repeat(const viewFacts& f) {
-    return enabledIf(f.state && f.repeatCommand != 0);
-}
-commandLook previousPage(const viewFacts& f) {
-    return enabledIf(f.state && f.design && f.pageNumber > 1);
-}
-commandLook nextPage(const viewFacts& f) {
-    return enabledIf(f.state && f.design && f.pageNumber < f.pageCount);
-}
+commandLook placePart(const viewFacts& f) { return enabledIf(f.state && !inst(f) && f.partBarVisible); }
+commandLook repeat(const viewFacts& f) { return enabledIf(f.state && f.repeatCommand != 0); }
+commandLook previousPage(const viewFacts& f) { return enabledIf(f.state && f.design && f.pageNumber > 1); }
+commandLook nextPage(const viewFacts& f) { return enabledIf(f.state && f.design && f.pageNumber < f.pageCount); }
 commandLook instance(const viewFacts& f) {
     commandLook l = enabledIf(f.state && f.design && !f.isRootDesign && f.hierLevel > 0);
     l.check = l.enabled && inst(f) ? 1 : 0;
@@ -508,29 +458,17 @@ commandLook definition(const viewFacts& f) {
     l.check = f.window && !inst(f) ? 1 : 0;
     return l;
 }
-commandLook push(const viewFacts& f) {
-    return enabledIf(f.anyBlock || f.anyNamedViews);
-}
-commandLook pop(const viewFacts& f) {
-    return enabledIf(f.hierLevel > 0);
-}
-commandLook top(const viewFacts& f) {
-    return enabledIf(f.state && f.design && !f.isRootDesign);
-}
-commandLook zoomPrevious(const viewFacts& f) {
-    return enabledIf(f.state && f.viewHistory);
-}
+commandLook push(const viewFacts& f) { return enabledIf(f.anyBlock || f.anyNamedViews); }
+commandLook pop(const viewFacts& f) { return enabledIf(f.hierLevel > 0); }
+commandLook top(const viewFacts& f) { return enabledIf(f.state && f.design && !f.isRootDesign); }
+commandLook zoomPrevious(const viewFacts& f) { return enabledIf(f.state && f.viewHistory); }
 commandLook optimizedParams(const viewFacts& f) {
     commandLook l = enabledIf(f.window);
     l.check = f.optParamMode != 0 ? 1 : 0;
     return l;
 }
-commandLook packageDefinition(const viewFacts& f) {
-    return enabledIf(idle(f) && anySelected(f));
-}
-commandLook layoutConfigured(const viewFacts& f) {
-    return enabledIf(layout(f));
-}
+commandLook packageDefinition(const viewFacts& f) { return enabledIf(idle(f) && anySelected(f)); }
+commandLook layoutConfigured(const viewFacts& f) { return enabledIf(layout(f)); }
 commandLook runLayout(const viewFacts& f) {
     commandLook l = enabledIf(layout(f));
     if (strcasecmp(f.layoutFormat.c_str(), "LARKSPAN") == 0) l.text = "&Run Larkspan";
@@ -541,9 +479,7 @@ commandLook resultsEnable(const viewFacts& f) {
     l.check = f.biasOn ? 1 : 0;
     return l;
 }
-commandLook resultsOptions(const viewFacts& f) {
-    return enabledIf(f.state && f.biasOn);
-}
+commandLook resultsOptions(const viewFacts& f) { return enabledIf(f.state && f.biasOn); }
 // Show/Hide Selected Voltages or Currents: checked when every such attribute selected is shown.
 commandLook selectedResults(const viewFacts& f, bool visible, int count, int shown) {
     commandLook l = enabledIf(f.biasOn && f.state && visible && count > 0);
@@ -561,18 +497,10 @@ commandLook resultsDisplay(const viewFacts& f, bool visible) {
     l.check = l.enabled && visible ? 1 : 0;
     return l;
 }
-commandLook voltageDisplay(const viewFacts& f) {
-    return resultsDisplay(f, f.voltagesLayerVisible);
-}
-commandLook currentDisplay(const viewFacts& f) {
-    return resultsDisplay(f, f.currentsLayerVisible);
-}
-commandLook selectAll(const viewFacts& f) {
-    return enabledIf(f.state);
-}
-commandLook cut(const viewFacts& f) {
-    return enabledIf(idle(f) && f.selectedItems > 0 && !inst(f));
-}
+commandLook voltageDisplay(const viewFacts& f) { return resultsDisplay(f, f.voltagesLayerVisible); }
+commandLook currentDisplay(const viewFacts& f) { return resultsDisplay(f, f.currentsLayerVisible); }
+commandLook selectAll(const viewFacts& f) { return enabledIf(f.state); }
+commandLook cut(const viewFacts& f) { return enabledIf(idle(f) && f.selectedItems > 0 && !inst(f)); }
 
 // The rules by their names' values.
 using ruleFn = commandLook (*)(const viewFacts&);
@@ -726,7 +654,8 @@ std::string promptOf(const viewCommand& c) {
     return prompt.substr(0, tip) + reason + prompt.substr(tip);
 }
 
-bool commandRouter::route(UINT id, int actionState, commandScopeHooks& scope, const std::function<bool(UINT)>& dispatch) {
+bool commandRouter::route(UINT id, int actionState, commandScopeHooks& scope,
+                          const std::function<bool(UINT)>& dispatch) {
     const viewCommand* c = findViewCommand(id);
     if (c && (c->flags & cmdNoScope)) return dispatch(id);
     // An operation under way is cancelled first, unless the command acts on it (a part being
@@ -810,8 +739,8 @@ viewFacts factsOfView(schWnd* window) {
         int width = 0;
         f.anyStimulus = f.anyStimulus || item->stimulusInfo(text, sizeof text, &width, type, sizeof type) > 0;
         // Wires and buses (through a segment), ports and markers carry a label.
-        f.anyCanLabel = f.anyCanLabel || dynamic_cast<segment*>(item) || dynamic_cast<port*>(item) ||
-                        dynamic_cast<marker*>(item);
+        f.anyCanLabel =
+            f.anyCanLabel || dynamic_cast<segment*>(item) || dynamic_cast<port*>(item) || dynamic_cast<marker*>(item);
     }
     f.propertyKind = primitiveKind < 0 ? 0 : primitiveKind + 1;
     // The selection's result values: all shown, or not all (which is what the check tells).

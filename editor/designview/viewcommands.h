@@ -24,12 +24,12 @@ class View;
 
 // What the update rules read. Counts and flags about the first selection set are precomputed.
 struct viewFacts {
-    bool window = false;       // the view has an editing window
-    bool state = false;        // ... with a schematic editing state
-    int actionState = 1;       // 1 = idle
-    bool design = false;       // the state shows a design
-    bool isRootDesign = true;  // the design shown is its hierarchy's root
-    bool instanceMode = false; // the design is in instance-editing mode
+    bool window = false;        // the view has an editing window
+    bool state = false;         // ... with a schematic editing state
+    int actionState = 1;        // 1 = idle
+    bool design = false;        // the state shows a design
+    bool isRootDesign = true;   // the design shown is its hierarchy's root
+    bool instanceMode = false;  // the design is in instance-editing mode
     int pageNumber = 0;
     int pageCount = 0;
     int currentStamp = 1;  // the current page's time stamps (1/1 without a page)
@@ -136,8 +136,8 @@ enum designRule : int {
 commandLook applyUpdateRule(int rule, const viewFacts& f);
 
 enum viewCommandFlags : unsigned {
-    cmdRepeatable = 1,   // a body that ran becomes the command Repeat runs again
-    cmdRepeatAware = 2,  // the body takes the repeat flag
+    cmdRepeatable = 1,      // a body that ran becomes the command Repeat runs again
+    cmdRepeatAware = 2,     // the body takes the repeat flag
     cmdKeepsOperation = 4,  // does not cancel the mouse operation under way
     cmdNoScope = 8,         // runs by the frame's routing alone, without the scope
     cmdNoUpdate = 16,       // has a handler but no update rule
@@ -174,11 +174,11 @@ struct viewCommand {
     UINT id;
     int rule;  // designRule or symbolRule; 0: none (see cmdNoUpdate)
     unsigned flags;
-    const char* menu = nullptr;    // the popup ("A > B" inside A); null: not on the menu
-    const char* text = nullptr;    // the item's text with its key after a tab ("&Wire\tCtrl+W")
-    const char* prompt = nullptr;  // "prompt\ntip" of the string table; null: none of its own
-    const char* noBody = nullptr;  // why the command is greyed: the program has no body for it
-    const char* keys = nullptr;    // keys besides the one the text shows, ", " between them
+    const char* menu = nullptr;     // the popup ("A > B" inside A); null: not on the menu
+    const char* text = nullptr;     // the item's text with its key after a tab ("&Wire\tCtrl+W")
+    const char* prompt = nullptr;   // "prompt\ntip" of the string table; null: none of its own
+    const char* noBody = nullptr;   // why the command is greyed: the program has no body for it
+    const char* keys = nullptr;     // keys besides the one the text shows, ", " between them
     const char* picture = nullptr;  // the name of its bar picture (barpictures.cpp)
     barPlace bars[2] = {};          // its buttons (the analysis commands stand on two bars)
     commandBody body = nullptr;     // null: a register function of the window installs its handler

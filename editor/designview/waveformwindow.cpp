@@ -22,7 +22,7 @@
 namespace {
 
 constexpr const char* kClass = "DraftwellWaveforms";
-const COLORREF kColours[] = {RGB(0, 90, 200), RGB(200, 40, 40), RGB(0, 140, 60), RGB(150, 60, 180),
+const COLORREF kColours[] = {RGB(0, 90, 200),  RGB(200, 40, 40), RGB(0, 140, 60),  RGB(150, 60, 180),
                              RGB(210, 120, 0), RGB(0, 150, 160), RGB(120, 120, 0), RGB(90, 90, 90)};
 
 std::string lower(std::string t) {
@@ -252,8 +252,8 @@ public:
         beginTraceBatch();
     }
     void sendTraceDeletes() override {}
-    void replaceTrace(const std::string&, const std::string&, const std::string&, const std::string&, const std::string&,
-                      const std::string&, unsigned, int) override {}
+    void replaceTrace(const std::string&, const std::string&, const std::string&, const std::string&,
+                      const std::string&, const std::string&, unsigned, int) override {}
     void selectDeleteTrace(const std::string&, const std::string&, const std::string&, unsigned, int) override {}
 
 private:

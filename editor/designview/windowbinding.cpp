@@ -1,6 +1,5 @@
 #include "editor/designview/windowbinding.h"
 
-
 #include "editor/designview/designsave.h"
 #include "editor/designview/levelnav.h"
 #include "editor/document/schematiclist.h"

@@ -37,8 +37,7 @@ public:
     schematic* createUntitled() override;
     void addRef(schematic* design) override;
     void release(schematic*& design) override;
-    int checkAutosave(schWnd* window, const std::string& path, const char* autosaveExtension,
-                      int noQuestion) override;
+    int checkAutosave(schWnd* window, const std::string& path, const char* autosaveExtension, int noQuestion) override;
     void setDocumentDesign(schWnd* window, schematic* design) override;
     hierLevelState* newLevelRecord(schWnd* window, hierLevelState* parent) override;
     int openParentLevel(schWnd* window, hierLevelState* parent) override;

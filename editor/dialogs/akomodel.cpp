@@ -114,10 +114,8 @@ std::string insertParameters(const std::string& text, const std::vector<std::str
     }
     std::string out = text;
     if (closeAt != std::string::npos) {
-        if (isBlankText(text.substr(closeLineStart, closeAt - closeLineStart)))
-            out.insert(closeLineStart, block);
-        else
-            out.insert(closeAt, "\r\n" + block);
+        if (isBlankText(text.substr(closeLineStart, closeAt - closeLineStart))) out.insert(closeLineStart, block);
+        else out.insert(closeAt, "\r\n" + block);
         return out;
     }
     if (lastCodeEnd == std::string::npos) return out + block;

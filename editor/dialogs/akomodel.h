@@ -37,10 +37,10 @@ std::vector<std::string> parameterPieces(const std::string& text);
 std::string insertParameters(const std::string& text, const std::vector<std::string>& pieces);
 
 struct expansion {
-    bool expanded = false;     // at least one base's parameters were looked at
-    std::string text;          // the text with the bases' parameters
-    std::string missing;       // a base found nowhere (or not a model), else empty
-    std::string unreadable;    // a base's library that could not be read, else empty
+    bool expanded = false;   // at least one base's parameters were looked at
+    std::string text;        // the text with the bases' parameters
+    std::string missing;     // a base found nowhere (or not a model), else empty
+    std::string unreadable;  // a base's library that could not be read, else empty
 };
 
 // Expands the text's AKO reference through `find`, then each base's own reference in turn. A base

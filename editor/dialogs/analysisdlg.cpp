@@ -24,9 +24,9 @@ constexpr int helpDigitalSetup = 53513;
 constexpr unsigned msgSaveTitle = 23849;  // "Save"
 
 // The options of the Digital Setup by their index in the options record.
-constexpr int optionInitState = 8;   // DIGINITSTATE
-constexpr int optionIoLevel = 9;     // DIGIOLVL
-constexpr int optionTimingMode = 10; // DIGMNTYMX
+constexpr int optionInitState = 8;    // DIGINITSTATE
+constexpr int optionIoLevel = 9;      // DIGIOLVL
+constexpr int optionTimingMode = 10;  // DIGMNTYMX
 
 std::string resText(unsigned id) {
     char buffer[512];
@@ -506,7 +506,8 @@ int mgrOpt::apply(int) { return 0; }
 
 // ---- Digital setup and the implementation's advanced setup ------------------------------------
 
-mgrDOpts::mgrDOpts(const analysisSetupOPTIONS* options, const analysisSetupIMPL* impl) : options_(*options), impl_(*impl) {
+mgrDOpts::mgrDOpts(const analysisSetupOPTIONS* options, const analysisSetupIMPL* impl)
+    : options_(*options), impl_(*impl) {
     setTemplate("DLGDOPTS");
     helpContext = helpDigitalSetup;
 }
@@ -766,9 +767,8 @@ int mgrDAdv::apply(int id) {
         });
     } else {
         const int index = id == idOptions ? analysisSetupSet::indexOPTIONS : analysisSetupSet::indexTEMP;
-        changed = set_.editSetup(index, [&](analysisSetup& r) {
-            return dialogs_.record ? dialogs_.record(index, r, owner) : 0;
-        });
+        changed = set_.editSetup(
+            index, [&](analysisSetup& r) { return dialogs_.record ? dialogs_.record(index, r, owner) : 0; });
     }
     busy = 0;
     if (changed && design_) design_->touch();
@@ -885,24 +885,23 @@ dialogLayout tranLayout() {
 dialogLayout sweepLayout(char kind) {
     const char* name = kind == 'n' ? "DLGNEST" : kind == 'p' ? "DLGPARAM" : "DLGDC";
     const char* caption = kind == 'n' ? "DC Nested Sweep" : kind == 'p' ? "Parametric" : "DC Sweep";
-    std::vector<row> rows = {
-        {group("Swept Var. Type", {{radio("&Voltage Source", 101, true)},
-                                   {radio("&Temperature", 102)},
-                                   {radio("&Current Source", 103)},
-                                   {radio("&Model Parameter", 104)},
-                                   {radio("&Global Parameter", 105)}}),
-         group("", {{lab("&Name:", 301), field(301, 14)},
-                    {lab("Model T&ype:", 302), field(302, 14)},
-                    {lab("Mod&el Name:", 303), field(303, 14)},
-                    {lab("&Param. Name:", 304), field(304, 14)}})},
-        {group("Sweep Type", {{radio("&Linear", 106, true)},
-                              {radio("&Octave", 107)},
-                              {radio("&Decade", 108)},
-                              {radio("Value Li&st", 109)}}),
-         group("", {{lab("Sta&rt Value:", 305), field(305, 14)},
-                    {lab("End V&alue:", 306), field(306, 14)},
-                    {lab("Pts/Decade:", 307), field(307, 14)},
-                    {lab("Val&ues:", 308), field(308, 14)}})}};
+    std::vector<row> rows = {{group("Swept Var. Type", {{radio("&Voltage Source", 101, true)},
+                                                        {radio("&Temperature", 102)},
+                                                        {radio("&Current Source", 103)},
+                                                        {radio("&Model Parameter", 104)},
+                                                        {radio("&Global Parameter", 105)}}),
+                              group("", {{lab("&Name:", 301), field(301, 14)},
+                                         {lab("Model T&ype:", 302), field(302, 14)},
+                                         {lab("Mod&el Name:", 303), field(303, 14)},
+                                         {lab("&Param. Name:", 304), field(304, 14)}})},
+                             {group("Sweep Type", {{radio("&Linear", 106, true)},
+                                                   {radio("&Octave", 107)},
+                                                   {radio("&Decade", 108)},
+                                                   {radio("Value Li&st", 109)}}),
+                              group("", {{lab("Sta&rt Value:", 305), field(305, 14)},
+                                         {lab("End V&alue:", 306), field(306, 14)},
+                                         {lab("Pts/Decade:", 307), field(307, 14)},
+                                         {lab("Val&ues:", 308), field(308, 14)}})}};
     if (kind == 'n') rows.push_back({check("Enable Nested Sweep", mgrDC::idNestedEnabled).over(2)});
     std::vector<cell> buttons = okCancel();
     if (kind == 'd') buttons.push_back(button("Nested S&weep...", mgrDC::idPage));
@@ -915,8 +914,11 @@ dialogLayout monteLayout() {
             "Monte Carlo or Worst Case",
             {{group("Analysis", {{radio("&Worst Case", 101, true)}, {radio("&Monte Carlo", 102)}}),
               group("Analysis Type", {{radio("&AC", 103, true)}, {radio("&DC", 104)}, {radio("&Transient", 105)}}),
-              group("Function", {{radio("YMAX", 106, true)}, {radio("MAX", 107)}, {radio("MIN", 108)},
-                                 {radio("RISE", 109)}, {radio("FALL", 110)}})},
+              group("Function", {{radio("YMAX", 106, true)},
+                                 {radio("MAX", 107)},
+                                 {radio("MIN", 108)},
+                                 {radio("RISE", 109)},
+                                 {radio("FALL", 110)}})},
              {group("MC Options", {{radio("None", 111, true), radio("All", 112)},
                                    {radio("First*", 113), radio("Every*", 114)},
                                    {radio("Runs*", 115), check("List", 201)}}),
@@ -935,67 +937,69 @@ dialogLayout monteLayout() {
 
 dialogLayout biasLayout() {
     auto conditions = [](int step) {
-        return row{lab("Step:", step), field(step, 6), lab("MC Run:", step + 1), field(step + 1, 6),
-                   lab("Temp:", step + 2), field(step + 2, 6)};
+        return row{lab("Step:", step), field(step, 6),         lab("MC Run:", step + 1),
+                   field(step + 1, 6), lab("Temp:", step + 2), field(step + 2, 6)};
     };
-    return {"DLGBIAS",
-            "Save Bias Point",
-            {{group("DC", {{lab("File:", 301), field(301, 24).over(3), check("NOSUBCKT", 201).over(2)},
-                           conditions(302),
-                           {lab("DC1:", 305), field(305, 6), lab("DC2:", 306), field(306, 6)}})},
-             {group("OP", {{lab("File:", 307), field(307, 24).over(3), check("NOSUBCKT", 202).over(2)},
-                           conditions(308)})},
-             {group("TRAN", {{lab("File:", 311), field(311, 24).over(3), check("NOSUBCKT", 203).over(2)},
-                             conditions(312),
-                             {lab("Time:", 315), field(315, 6), check("Time REPEAT", 204).over(2)}})}},
-            okCancel()};
+    return {
+        "DLGBIAS",
+        "Save Bias Point",
+        {{group("DC", {{lab("File:", 301), field(301, 24).over(3), check("NOSUBCKT", 201).over(2)},
+                       conditions(302),
+                       {lab("DC1:", 305), field(305, 6), lab("DC2:", 306), field(306, 6)}})},
+         {group("OP", {{lab("File:", 307), field(307, 24).over(3), check("NOSUBCKT", 202).over(2)}, conditions(308)})},
+         {group("TRAN", {{lab("File:", 311), field(311, 24).over(3), check("NOSUBCKT", 203).over(2)},
+                         conditions(312),
+                         {lab("Time:", 315), field(315, 6), check("Time REPEAT", 204).over(2)}})}},
+        okCancel()};
 }
 
 dialogLayout optionsLayout() {
-    return {"DLGOPT",
-            "Options",
-            {{list(mgrOpt::idValues, 30, 10).with(LBS_USETABSTOPS), list(mgrOpt::idSwitches, 26, 10).with(LBS_USETABSTOPS)},
-             {field(mgrOpt::idValue, 30), button("&Accept", mgrOpt::idAccept)}},
-            {defButton("&OK", IDOK), button("Cancel", IDCANCEL), button("&Reset All", mgrOpt::idResetAll)}};
+    return {
+        "DLGOPT",
+        "Options",
+        {{list(mgrOpt::idValues, 30, 10).with(LBS_USETABSTOPS), list(mgrOpt::idSwitches, 26, 10).with(LBS_USETABSTOPS)},
+         {field(mgrOpt::idValue, 30), button("&Accept", mgrOpt::idAccept)}},
+        {defButton("&OK", IDOK), button("Cancel", IDCANCEL), button("&Reset All", mgrOpt::idResetAll)}};
 }
 
 dialogLayout digitalOptionsLayout() {
-    return {"DLGDOPTS",
-            "Digital Setup",
-            {{group("Timing Mode", {{radio("&Minimum", 101, true)},
-                                    {radio("&Typical", 102)},
-                                    {radio("Maxim&um", 103)},
-                                    {radio("&Worst-case (Min/Max)", 104)}}),
-              group("Default A/D Interface", {{radio("&Level 1", 105, true)},
-                                              {radio("Level &2", 106)},
-                                              {radio("Level &3", 107)},
-                                              {radio("Level &4", 108)}})},
-             {group("Flip-flop Initialization", {{radio("All &0", 109, true), radio("All &1", 110), radio("All &X", 111)}})
-                  .over(2)},
-             {group("Morik", {{check("&Capture Test Vectors", mgrDOpts::idCapture).over(3)},
-                              {label("&Sample Window:", 603), field(mgrDOpts::idSampleWindow, 12), label("sec")}})
-                  .over(2)}},
-            {defButton("OK", IDOK), button("Cancel", IDCANCEL), button("&Advanced...", mgrDOpts::idAdvanced),
-             button("Help", idHelpButton)}};
+    return {
+        "DLGDOPTS",
+        "Digital Setup",
+        {{group("Timing Mode", {{radio("&Minimum", 101, true)},
+                                {radio("&Typical", 102)},
+                                {radio("Maxim&um", 103)},
+                                {radio("&Worst-case (Min/Max)", 104)}}),
+          group("Default A/D Interface", {{radio("&Level 1", 105, true)},
+                                          {radio("Level &2", 106)},
+                                          {radio("Level &3", 107)},
+                                          {radio("Level &4", 108)}})},
+         {group("Flip-flop Initialization", {{radio("All &0", 109, true), radio("All &1", 110), radio("All &X", 111)}})
+              .over(2)},
+         {group("Morik", {{check("&Capture Test Vectors", mgrDOpts::idCapture).over(3)},
+                          {label("&Sample Window:", 603), field(mgrDOpts::idSampleWindow, 12), label("sec")}})
+              .over(2)}},
+        {defButton("OK", IDOK), button("Cancel", IDCANCEL), button("&Advanced...", mgrDOpts::idAdvanced),
+         button("Help", idHelpButton)}};
 }
 
 dialogLayout implLayout() {
-    return {"DLGLEVER",
-            "Morik Advanced Setup",
-            {{group("Timing Mode", {{radio("&System Default", 101, true)},
-                                    {radio("&Minimum", 102)},
-                                    {radio("&Typical", 103)},
-                                    {radio("Maxim&um", 104)},
-                                    {radio("&Worst-case (Min/Max)", 105)}}),
-              group("A/D Interface", {{radio("System &Default", 106, true)},
-                                      {radio("Level &1", 107)},
-                                      {radio("Level &2", 108)},
-                                      {radio("Level &3", 109)},
-                                      {radio("Level &4", 110)}})},
-             {group("Supply Nodes", {{lab("&Power:", 301), field(301, 14), lab("&Ground:", 302), field(302, 14)}})
-                  .over(2)},
-             {message(-1, 52, 1, "These settings only apply to the PLD device(s) being simulated.").over(2)}},
-            okCancel()};
+    return {
+        "DLGLEVER",
+        "Morik Advanced Setup",
+        {{group("Timing Mode", {{radio("&System Default", 101, true)},
+                                {radio("&Minimum", 102)},
+                                {radio("&Typical", 103)},
+                                {radio("Maxim&um", 104)},
+                                {radio("&Worst-case (Min/Max)", 105)}}),
+          group("A/D Interface", {{radio("System &Default", 106, true)},
+                                  {radio("Level &1", 107)},
+                                  {radio("Level &2", 108)},
+                                  {radio("Level &3", 109)},
+                                  {radio("Level &4", 110)}})},
+         {group("Supply Nodes", {{lab("&Power:", 301), field(301, 14), lab("&Ground:", 302), field(302, 14)}}).over(2)},
+         {message(-1, 52, 1, "These settings only apply to the PLD device(s) being simulated.").over(2)}},
+        okCancel()};
 }
 
 dialogLayout globalParamLayout() {

@@ -21,14 +21,14 @@
 
 class schematic;
 
-constexpr unsigned msgEmptyValueList = 13012;    // "You must specify at least one value to sweep"
-constexpr unsigned msgMonteCarloRuns = 13025;    // "Monte Carlo runs must be between 2 and 1000"
-constexpr unsigned msgNeedOutputVars = 13036;    // "Please enter one or more output variables"
-constexpr unsigned msgNeedFileName = 204;        // "Please specify a valid file name"
-constexpr unsigned msgContinueExiting = 23895;   // "Continue exiting dialog?"
-constexpr unsigned msgSaveBeforeQuit = 23809;    // "Save changes before quitting?"
-constexpr unsigned msgLoadBiasCaption = 23852;   // "Load Bias Point"
-constexpr unsigned msgLoadBiasPrompt = 23853;    // "Enter Load Bias File Name:"
+constexpr unsigned msgEmptyValueList = 13012;   // "You must specify at least one value to sweep"
+constexpr unsigned msgMonteCarloRuns = 13025;   // "Monte Carlo runs must be between 2 and 1000"
+constexpr unsigned msgNeedOutputVars = 13036;   // "Please enter one or more output variables"
+constexpr unsigned msgNeedFileName = 204;       // "Please specify a valid file name"
+constexpr unsigned msgContinueExiting = 23895;  // "Continue exiting dialog?"
+constexpr unsigned msgSaveBeforeQuit = 23809;   // "Save changes before quitting?"
+constexpr unsigned msgLoadBiasCaption = 23852;  // "Load Bias Point"
+constexpr unsigned msgLoadBiasPrompt = 23853;   // "Enter Load Bias File Name:"
 
 // What the analysis dialogs share: whole texts of the controls and the three checks.
 class analysisDlg : public dlgMgr {

@@ -132,8 +132,8 @@ void mgrEdAt::showCurrent() {
         const attribute* shown = rows_[static_cast<std::size_t>(selection_)];
         // The row's attribute when it is in the working list; a symbol's row stands for the
         // working list's attribute of its name.
-        current_ = attributes_->contains(shown) ? const_cast<attribute*>(shown)
-                                                : attributes_->findByName(shown->name());
+        current_ =
+            attributes_->contains(shown) ? const_cast<attribute*>(shown) : attributes_->findByName(shown->name());
     }
     if (!current_) {
         disableItem(edAtDisplay);
@@ -370,8 +370,7 @@ int mgrEdAt::apply(int id) {
     case edAtDelete: {
         // A pending change of another attribute stays in the fields.
         const std::string typed = namePart(fieldText(*this, edAtName).c_str());
-        const bool otherPending =
-            changePending() && current_ && !plat::equalNoCase(typed, current_->name());
+        const bool otherPending = changePending() && current_ && !plat::equalNoCase(typed, current_->name());
         deleteAttribute();
         if (!otherPending) {
             setItemText(edAtName, "");
@@ -458,7 +457,7 @@ void mgrEdVw::showCurrent() {
 int mgrEdVw::saveAttribute() {
     const std::string name = namePart(fieldText(*this, edAtName).c_str());
     const std::string value = fieldText(*this, edAtValue);
-    const unsigned refused = name.empty()                           ? msgNameRequired
+    const unsigned refused = name.empty()                          ? msgNameRequired
                              : name.find('=') != std::string::npos ? msgEqualSignInName
                              : value.empty()                       ? msgSpecifyValue
                                                                    : 0;
@@ -666,8 +665,8 @@ int mgrDupAt::apply(int id) {
     attr_->setValue(typed.c_str());
     int notice = 0;
     const unsigned refused = item_ ? item_->checkAttributeValue(attr_, applyArg_, &notice) : 0;
-    const bool listed = std::any_of(values_.begin(), values_.end(),
-                                    [&](const std::string& v) { return plat::equalNoCase(v, typed); });
+    const bool listed =
+        std::any_of(values_.begin(), values_.end(), [&](const std::string& v) { return plat::equalNoCase(v, typed); });
     // A refused value never passes; a warning is said once (a label already on the page is none
     // when it is one of the values being reconciled).
     const bool warn = notice && !(notice == msgLabelInUse && listed) && !warned_;
@@ -819,7 +818,8 @@ int editorAttributeDialogs::reconcileValues(const char* name, const char* const*
 std::vector<dialogLayout> attributeEditLayouts() {
     const char* fileLabel = "Schematic or DSL File Name";
     return {
-        {"DLGEDAT", "Attributes",
+        {"DLGEDAT",
+         "Attributes",
          {{label("&Name"), field(edAtName, 30), button("&Save Attr", edAtSave)},
           {label("&Value"), field(edAtValue, 30), button("C&hange Display", edAtDisplay)},
           {gap(), editCombo(edAtValueChoice, 30), button("&Delete", edAtDelete)},
@@ -827,31 +827,36 @@ std::vector<dialogLayout> attributeEditLayouts() {
           {check("Include N&on-changeable Attributes", edAtNonChangeable).over(3)},
           {check("Include S&ystem-defined Attributes", edAtSystem).over(3)}},
          {defButton("OK", IDOK), button("Cancel", IDCANCEL)}},
-        {"DLGEDVW", "Edit Views",
+        {"DLGEDVW",
+         "Edit Views",
          {{label("&View Name", edAtNameLabel), field(edAtName, 30), button("&Save View", edAtSave)},
           {label(fileLabel, edAtValueLabel), field(edAtValue, 30), button("&Browse...", edAtBrowse)},
           {list(edAtRows, 44, 8).over(2), button("&Delete", edAtDelete)}},
          {defButton("OK", IDOK), button("Cancel", IDCANCEL)}},
-        {"DLGSHVW", "Show Views",
+        {"DLGSHVW",
+         "Show Views",
          {{label("View Name", edAtNameLabel), field(edAtName, 30)},
           {label("Schematic Name", edAtValueLabel), field(edAtValue, 30)},
           {list(edAtRows, 44, 8).over(2)},
           {message(edAtNote, 44, 2, "For non-blocks, views must be changed using the the Symbol Editor.").over(2)}},
          {defButton("OK", IDOK)}},
         {"DLGSELVW", "Select View", {{list(edAtRows, 40, 8)}}, {defButton("OK", IDOK), button("Cancel", IDCANCEL)}},
-        {"DLGEDIT1", "Set Attribute Value",
+        {"DLGEDIT1",
+         "Set Attribute Value",
          {{message(edAtNameLabel, 16, 1), field(edAtName, 40)}},
          {defButton("OK", IDOK), button("Cancel", IDCANCEL)}},
-        {"DLGPERC", "Edit Pin ERC",
-         {{label("Pin Name"), field(edAtName, 16), label("ERC"), combo(edAtRows, 16)},
-          {list(402, 40, 10).over(4)}},
+        {"DLGPERC",
+         "Edit Pin ERC",
+         {{label("Pin Name"), field(edAtName, 16), label("ERC"), combo(edAtRows, 16)}, {list(402, 40, 10).over(4)}},
          {defButton("OK", IDOK), button("Cancel", IDCANCEL)}},
-        {"DLGDUPAT", "Reconcile Duplicate Attributes",
+        {"DLGDUPAT",
+         "Reconcile Duplicate Attributes",
          {{message(edAtNameLabel, 40, 1).over(2)},
           {label("Attr &Value:"), field(edAtName, 30)},
           {label("Va&lues:"), list(edAtRows, 30, 6)}},
          {defButton("OK", IDOK)}},
-        {"DLGGBLED", "Global Edit Attributes",
+        {"DLGGBLED",
+         "Global Edit Attributes",
          {{label("Attribute &Name"), field(edAtName, 30)}, {label("&Value"), field(edAtValue, 30)}},
          {defButton("OK", IDOK), button("Cancel", IDCANCEL), button("&Browse...", edAtSave)}},
     };

@@ -26,21 +26,31 @@ class pindefArray;
 class schematic;
 class schitem;
 
-constexpr unsigned msgNameRequired = 13031;        // "Please specify a name"
-constexpr unsigned msgNotChangeable = 13033;      // "This attribute is not changeable from the schematic editor"
+constexpr unsigned msgNameRequired = 13031;   // "Please specify a name"
+constexpr unsigned msgNotChangeable = 13033;  // "This attribute is not changeable from the schematic editor"
 // On a page edited as an instance: 13039 "Only annotated attributes may be deleted while editing
 // the instance", 13040 "Attribute may be not added while editing an instance", 13041 "Only
 // annotated attributes may be changed while editing an instance".
 constexpr unsigned msgInstanceNoDelete = 13039;
 constexpr unsigned msgInstanceNoAdd = 13040;
 constexpr unsigned msgInstanceNoChange = 13041;
-constexpr unsigned msgSystemHidden = 13062;       // "Warning: this is a system attribute and display of ..."
-constexpr unsigned msgSpecifyValue = 13091;       // "Please specify a Value"
+constexpr unsigned msgSystemHidden = 13062;  // "Warning: this is a system attribute and display of ..."
+constexpr unsigned msgSpecifyValue = 13091;  // "Please specify a Value"
 
 enum attributeEditControl : int {
-    edAtName = 301, edAtValue = 302, edAtRows = 401, edAtValueChoice = 402, edAtSave = 501, edAtDisplay = 502,
-    edAtDelete = 503, edAtBrowse = 504, edAtNonChangeable = 201, edAtSystem = 202, edAtNameLabel = 601,
-    edAtValueLabel = 602, edAtNote = 603
+    edAtName = 301,
+    edAtValue = 302,
+    edAtRows = 401,
+    edAtValueChoice = 402,
+    edAtSave = 501,
+    edAtDisplay = 502,
+    edAtDelete = 503,
+    edAtBrowse = 504,
+    edAtNonChangeable = 201,
+    edAtSystem = 202,
+    edAtNameLabel = 601,
+    edAtValueLabel = 602,
+    edAtNote = 603
 };
 
 // Where a notice of an item's check goes (the status bar in the editor); null: nowhere.

@@ -53,11 +53,26 @@ attribute* newHiddenAttribute(int id, const char* value) {
 
 void layersOf(int option, int layer, int* valueLayer, int* nameLayer) {
     switch (option) {
-    case attrValueOnly: *valueLayer = layer; *nameLayer = 0; break;
-    case attrNameOnly: *valueLayer = 0; *nameLayer = layer; break;
-    case attrBoth: *valueLayer = layer; *nameLayer = layer; break;
-    case attrBothIfDefined: *valueLayer = layer; *nameLayer = LAYER_VALUEDEF; break;
-    default: *valueLayer = 0; *nameLayer = 0; break;
+    case attrValueOnly:
+        *valueLayer = layer;
+        *nameLayer = 0;
+        break;
+    case attrNameOnly:
+        *valueLayer = 0;
+        *nameLayer = layer;
+        break;
+    case attrBoth:
+        *valueLayer = layer;
+        *nameLayer = layer;
+        break;
+    case attrBothIfDefined:
+        *valueLayer = layer;
+        *nameLayer = LAYER_VALUEDEF;
+        break;
+    default:
+        *valueLayer = 0;
+        *nameLayer = 0;
+        break;
     }
 }
 
@@ -139,7 +154,12 @@ void mgrAlist::showAttribute(int row) {
     else uncheckItem(attrChangeable);
     bool predefined = false;
     fillLayers(this, valueLayer ? valueLayer : defaultLayerOf(a->name(), &predefined), attrLayer);
-    struct pick { int which; const choiceCode* table; int letter; int id; };
+    struct pick {
+        int which;
+        const choiceCode* table;
+        int letter;
+        int id;
+    };
     for (const pick& p : {pick{listOrientations, orientationCodes, o, attrOrientation},
                           pick{listHorizontal, horizontalCodes, h, attrHorizontal},
                           pick{listVertical, verticalCodes, v, attrVertical}}) {
@@ -201,8 +221,8 @@ int mgrAlist::saveAttribute() {
     if (isItemChecked(attrKeepRotation)) a->flags |= ATTR_RELATIVE;
     else a->flags &= ~ATTR_RELATIVE;
     a->setDisplay(valueLayer, nameLayer, letterAt(listOrientations, comboCurSel(attrOrientation)),
-                  letterAt(listHorizontal, comboCurSel(attrHorizontal)), letterAt(listVertical, comboCurSel(attrVertical)),
-                  sizeField(*this, attrSize, holder_->size));
+                  letterAt(listHorizontal, comboCurSel(attrHorizontal)),
+                  letterAt(listVertical, comboCurSel(attrVertical)), sizeField(*this, attrSize, holder_->size));
     fillList();
     return 1;
 }
@@ -226,7 +246,8 @@ int mgrAlist::deleteAttribute() {
     } else {
         const int row = holder_->list->indexOf(a);
         holder_->list->deleteOne(a);
-        if (selected_ >= holder_->list->count() || (row >= 0 && selected_ > row)) selected_ = holder_->list->count() - 1;
+        if (selected_ >= holder_->list->count() || (row >= 0 && selected_ > row))
+            selected_ = holder_->list->count() - 1;
     }
     fillList();
     setItemText(attrName, "");
@@ -394,7 +415,8 @@ int editPinFormAttributes(dlgMgr* owner, mgrUtils* form, pinFormRecord* record, 
                           const attributeHolder& defaults) {
     auto* copies = new attrList;
     if (pin->attributes)
-        for (list2pNode* n = pin->attributes->head; n; n = n->next) copies->append(pin->attributes->at(n)->cloneAttribute());
+        for (list2pNode* n = pin->attributes->head; n; n = n->next)
+            copies->append(pin->attributes->at(n)->cloneAttribute());
     const char floatMode[2] = {record->modelled ? record->floatMode : 'u', 0};
     if (attribute* a = copies->findById(ATTR_FLOAT)) a->setValue(floatMode);
     else if (floatMode[0] != floatCodes[0].letter) copies->append(newHiddenAttribute(ATTR_FLOAT, floatMode));
@@ -447,7 +469,11 @@ void mgrPlist::restoreImplicitPins() {
 }
 
 int pinFormCommand(mgrUtils& form, dialog& d, int id, WPARAM code, pinFormRecord* record, int netLabel) {
-    struct choice { int id; int list; char* letter; };
+    struct choice {
+        int id;
+        int list;
+        char* letter;
+    };
     const choice all[] = {{pinFormType, mgrUtils::listPinTypes, &record->type},
                           {pinFormOrientation, mgrUtils::listOrientations, &record->orientation},
                           {pinFormHorizontal, mgrUtils::listHorizontal, &record->horizontal},
@@ -481,9 +507,7 @@ int pinFormCommand(mgrUtils& form, dialog& d, int id, WPARAM code, pinFormRecord
     }
 }
 
-int mgrPlist::apply(int id) {
-    return id == IDOK ? storePin(current_) : 0;
-}
+int mgrPlist::apply(int id) { return id == IDOK ? storePin(current_) : 0; }
 
 int mgrPlist::onCommand(int id, WPARAM code, LPARAM lParam) {
     if (busy) return dlgMgr::onCommand(id, code, lParam);
@@ -503,9 +527,7 @@ int mgrPlist::onCommand(int id, WPARAM code, LPARAM lParam) {
     }
     case pinFormAttributes: editPinAttributes(); return 0;
     case IDOK: return apply(IDOK) ? closeWith(*this, IDOK) : 0;
-    case IDCANCEL:
-        restoreImplicitPins();
-        return closeWith(*this, IDCANCEL);
+    case IDCANCEL: restoreImplicitPins(); return closeWith(*this, IDCANCEL);
     default: return 0;
     }
 }
@@ -514,7 +536,8 @@ int mgrPlist::onCommand(int id, WPARAM code, LPARAM lParam) {
 
 std::vector<dialogLayout> attributeListLayouts() {
     return {
-        {"DLGALIST", "Attributes",
+        {"DLGALIST",
+         "Attributes",
          {{label("&Name:"), field(attrName, 22), label("La&yer:"), combo(attrLayer, 18, 12)},
           {label("&Value:"), field(attrValue, 22), label("&Orient:"), combo(attrOrientation, 18)},
           {button("&Save Attr", attrSave), button("&Del Attr", attrDelete), label("&Hjust:"),
@@ -530,7 +553,8 @@ std::vector<dialogLayout> attributeListLayouts() {
           {check("&Changeable in schematic", attrChangeable).over(2), label("Si&ze:"), number(attrSize, 6)},
           {check("&Keep relative rotation", attrKeepRotation).over(2)}},
          {defButton("&OK", IDOK), button("Cancel", IDCANCEL)}},
-        {"DLGPLIST", "Pin List",
+        {"DLGPLIST",
+         "Pin List",
          {{list(pinListNames, 14, 14),
            group("Pin Attributes",
                  {{label("Pin &Name:"), field(pinFormName, 16), check("&Display Name", pinFormShowName).over(2)},

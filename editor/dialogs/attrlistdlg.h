@@ -43,9 +43,23 @@ struct attributeHolder {
 };
 
 enum attributeControl : int {
-    attrName = 301, attrValue = 302, attrSize = 303, attrRows = 401, attrOrientation = 402, attrHorizontal = 403,
-    attrVertical = 404, attrLayer = 405, attrSave = 501, attrDelete = 502, attrValueOnly = 101, attrNameOnly = 102,
-    attrBoth = 103, attrBothIfDefined = 104, attrNone = 105, attrChangeable = 201, attrKeepRotation = 204
+    attrName = 301,
+    attrValue = 302,
+    attrSize = 303,
+    attrRows = 401,
+    attrOrientation = 402,
+    attrHorizontal = 403,
+    attrVertical = 404,
+    attrLayer = 405,
+    attrSave = 501,
+    attrDelete = 502,
+    attrValueOnly = 101,
+    attrNameOnly = 102,
+    attrBoth = 103,
+    attrBothIfDefined = 104,
+    attrNone = 105,
+    attrChangeable = 201,
+    attrKeepRotation = 204
 };
 
 // What the "What to Display" buttons mean (shared with the Change Attribute dialog): the value and

@@ -81,7 +81,8 @@ int checkBlockFileName(const std::string& typed, blockType type, const std::stri
         message = static_cast<unsigned>(nameMessage);
     // A DSL file beside the schematic it is used in must not share that schematic's name.
     const std::size_t typedDot = extensionDot(typed);
-    if (message == 0 && typedDot != std::string::npos && lower(typed.substr(typedDot + 1)) == "dsl" && !blockPath.empty()) {
+    if (message == 0 && typedDot != std::string::npos && lower(typed.substr(typedDot + 1)) == "dsl" &&
+        !blockPath.empty()) {
         std::string full = fileName;
         if (full[0] != '/') {
             const std::size_t slash = blockPath.rfind('/');
@@ -164,7 +165,8 @@ int mgrBlkSetUp::onCommand(int id, WPARAM code, LPARAM lParam) {
             comboSelectString(targetCombo, kXilinx);
             checkItem(implementedCheck);
         }
-        for (int c : std::initializer_list<int>{603, 604, targetCombo, familyCombo, 605, implementedCheck}) row == 0 ? enableItem(c) : disableItem(c);
+        for (int c : std::initializer_list<int>{603, 604, targetCombo, familyCombo, 605, implementedCheck})
+            row == 0 ? enableItem(c) : disableItem(c);
         return 0;
     }
     if (families_ && id == targetCombo && code == CBN_SELCHANGE) {
@@ -185,13 +187,15 @@ int mgrBlkSetUp::apply(int id) {
     }
     if (id == implementedCheck) {
         const bool on = isItemChecked(implementedCheck) != 0;
-        for (int c : std::initializer_list<int>{604, targetCombo, 605, familyCombo}) on ? enableItem(c) : disableItem(c);
+        for (int c : std::initializer_list<int>{604, targetCombo, 605, familyCombo})
+            on ? enableItem(c) : disableItem(c);
         return 0;
     }
     if (id == browseButton) {
         const int type = comboCurSel(typeCombo) < 0 ? 0 : comboCurSel(typeCombo);
         busy = 1;
-        browseInto(*this, resourceText(23901), resourceText(29300).empty() ? ".sch" : resourceText(29300).c_str(), kTypeFilters[type], fileField);
+        browseInto(*this, resourceText(23901), resourceText(29300).empty() ? ".sch" : resourceText(29300).c_str(),
+                   kTypeFilters[type], fileField);
         busy = 0;
         return 0;
     }
@@ -214,8 +218,8 @@ mgrFPGASettings::mgrFPGASettings(const fpgaSettings& settings, const std::vector
 
 void mgrFPGASettings::enableByImplemented() {
     const bool on = isItemChecked(implementedCheck) != 0;
-    for (int id : std::initializer_list<int>{602, targetCombo, 603, familyCombo, functionalRadio, xbloxRadio, 606, timingRadio, userXnfRadio,
-                   browseButton, fileField, 605, 604})
+    for (int id : std::initializer_list<int>{602, targetCombo, 603, familyCombo, functionalRadio, xbloxRadio, 606,
+                                             timingRadio, userXnfRadio, browseButton, fileField, 605, 604})
         on ? enableItem(id) : disableItem(id);
     if (on && !isItemChecked(userXnfRadio)) {
         disableItem(fileField);
@@ -266,7 +270,8 @@ int mgrFPGASettings::apply(int id) {
         return 0;
     }
     if (id == browseButton) {
-        browseInto(*this, "FPGA Settings", resourceText(29319).empty() ? ".xtf" : resourceText(29319).c_str(), 29320, fileField);
+        browseInto(*this, "FPGA Settings", resourceText(29319).empty() ? ".xtf" : resourceText(29319).c_str(), 29320,
+                   fileField);
         return 0;
     }
     if (id != IDOK) return 1;
@@ -363,7 +368,8 @@ int mgrXilinxSelectSubDesign::initDialog() {
 int mgrXilinxSelectSubDesign::apply(int id) {
     if (id == IDOK) {
         const int row = comboCurSel(pathCombo);
-        chosen_ = row >= 0 && row < static_cast<int>(paths_.size()) ? paths_[static_cast<std::size_t>(row)] : std::string();
+        chosen_ =
+            row >= 0 && row < static_cast<int>(paths_.size()) ? paths_[static_cast<std::size_t>(row)] : std::string();
     }
     return 1;
 }
@@ -406,7 +412,8 @@ int mgrXilinxFindNetName::apply(int id) {
     }
     query_.netName = name;
     const int row = comboCurSel(designCombo);
-    query_.designPath = row >= 0 && row < static_cast<int>(designs_.size()) ? designs_[static_cast<std::size_t>(row)] : "";
+    query_.designPath =
+        row >= 0 && row < static_cast<int>(designs_.size()) ? designs_[static_cast<std::size_t>(row)] : "";
     return 1;
 }
 
@@ -427,10 +434,9 @@ const dialogLayout& blockSetupFpgaLayout() {
         "Set Up Block",
         {{label("&Filename:", 601), field(mgrBlkSetUp::fileField, 36)},
          {label("&Type:", 602), combo(mgrBlkSetUp::typeCombo, 20, 4)},
-         {group("Implementation",
-                {{check("Implemented as Programmable Logic", mgrBlkSetUp::implementedCheck).over(2)},
-                 {label("T&arget:", 604), combo(mgrBlkSetUp::targetCombo, 20, 4)},
-                 {label("&Family:", 605), combo(mgrBlkSetUp::familyCombo, 20, 8)}})
+         {group("Implementation", {{check("Implemented as Programmable Logic", mgrBlkSetUp::implementedCheck).over(2)},
+                                   {label("T&arget:", 604), combo(mgrBlkSetUp::targetCombo, 20, 4)},
+                                   {label("&Family:", 605), combo(mgrBlkSetUp::familyCombo, 20, 8)}})
               .over(2)}},
         {defButton("OK", IDOK), button("Cancel", IDCANCEL), button("&Browse...", mgrBlkSetUp::browseButton),
          button("&Help", idHelpButton)}};
@@ -444,8 +450,8 @@ const dialogLayout& fpgaSettingsLayout() {
         "FPGA Settings",
         {{label("Settings for:", 607), message(m::pathText, 26, 1)},
          {check("Implemented as Programmable Logic", m::implementedCheck).over(2)},
-         {group("Implementation",
-                {{label("T&arget:", 602), combo(m::targetCombo, 20, 4)}, {label("&Family:", 603), combo(m::familyCombo, 20, 8)}})
+         {group("Implementation", {{label("T&arget:", 602), combo(m::targetCombo, 20, 4)},
+                                   {label("&Family:", 603), combo(m::familyCombo, 20, 8)}})
               .over(2)},
          {group("XILINX Simulation Netlist",
                 {{radio("F&unctional", m::functionalRadio, true).over(3)},
@@ -460,12 +466,12 @@ const dialogLayout& fpgaSettingsLayout() {
 }
 
 const dialogLayout& translatorsLayout() {
-    static const dialogLayout layout{"DLGTLATE",
-                                     "Translators",
-                                     {{label("&Translator:"), combo(mgrTranslators::nameCombo, 24, 8)},
-                                      {label("&View:"), field(mgrTranslators::valueField, 40)}},
-                                     {defButton("&OK", IDOK), button("Cancel", IDCANCEL),
-                                      button("&Apply", mgrTranslators::applyButton)}};
+    static const dialogLayout layout{
+        "DLGTLATE",
+        "Translators",
+        {{label("&Translator:"), combo(mgrTranslators::nameCombo, 24, 8)},
+         {label("&View:"), field(mgrTranslators::valueField, 40)}},
+        {defButton("&OK", IDOK), button("Cancel", IDCANCEL), button("&Apply", mgrTranslators::applyButton)}};
     return layout;
 }
 
@@ -488,18 +494,19 @@ std::vector<dialogLayout> blockDialogLayouts() {
 }
 
 void registerBlockDialogs(HINSTANCE instance) {
-    ui::registerStrings({{blockmsg::dslExtension, "File name must have .DSL extension."},
-                         {blockmsg::dslSameName, "DSL files cannot have the same name as the schematic in which they are used."},
-                         {blockmsg::saveQuestion, "Save changes to current attribute?"},
-                         {blockmsg::saveCaption, "Save"},
-                         {blockmsg::noNetName, "You must enter a Xilinx net name"},
-                         {23901, "Setup Block"},
-                         {29300, ".sch"},
-                         {29301, "Schematic Files (*.sch)|*.sch|All Files (*.*)|*.*|"},
-                         {29322, "DSL Files (*.dsl)|*.dsl|All Files (*.*)|*.*|"},
-                         {29323, "XNF Netlist Files (*.xnf,*.xtf,*.xff)|*.xnf;*.xff;*.xtf|"},
-                         {29319, ".xtf"},
-                         {29320, "XACT Files (*.xtf)|*.xtf|All Files (*.*)|*.*|"}},
-                        instance);
+    ui::registerStrings(
+        {{blockmsg::dslExtension, "File name must have .DSL extension."},
+         {blockmsg::dslSameName, "DSL files cannot have the same name as the schematic in which they are used."},
+         {blockmsg::saveQuestion, "Save changes to current attribute?"},
+         {blockmsg::saveCaption, "Save"},
+         {blockmsg::noNetName, "You must enter a Xilinx net name"},
+         {23901, "Setup Block"},
+         {29300, ".sch"},
+         {29301, "Schematic Files (*.sch)|*.sch|All Files (*.*)|*.*|"},
+         {29322, "DSL Files (*.dsl)|*.dsl|All Files (*.*)|*.*|"},
+         {29323, "XNF Netlist Files (*.xnf,*.xtf,*.xff)|*.xnf;*.xff;*.xtf|"},
+         {29319, ".xtf"},
+         {29320, "XACT Files (*.xtf)|*.xtf|All Files (*.*)|*.*|"}},
+        instance);
     for (const dialogLayout& l : blockDialogLayouts()) registerLayout(l, instance);
 }

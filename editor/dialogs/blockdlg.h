@@ -13,9 +13,10 @@
 #include <vector>
 
 namespace blockmsg {
-constexpr unsigned noFileName = 204;     // "Please specify a valid file name"
+constexpr unsigned noFileName = 204;      // "Please specify a valid file name"
 constexpr unsigned dslExtension = 13075;  // "File name must have .DSL extension."
-constexpr unsigned dslSameName = 13067;   // "DSL files cannot have the same name as the schematic in which they are used."
+constexpr unsigned dslSameName =
+    13067;  // "DSL files cannot have the same name as the schematic in which they are used."
 constexpr unsigned nestedOpen = 13051;    // "Nested dialog must be closed before you can do this."
 constexpr unsigned saveQuestion = 23850;  // "Save changes to current attribute?"
 constexpr unsigned saveCaption = 23849;   // "Save"
@@ -36,8 +37,13 @@ int checkBlockFileName(const std::string& typed, blockType type, const std::stri
 class mgrBlkSetUp : public dlgMgr {
 public:
     enum : int {
-        fileField = 301, typeCombo = 401, targetCombo = 402, familyCombo = 403, implementedCheck = 201,
-        browseButton = 501, helpButton = 599
+        fileField = 301,
+        typeCombo = 401,
+        targetCombo = 402,
+        familyCombo = 403,
+        implementedCheck = 201,
+        browseButton = 501,
+        helpButton = 599
     };
     // With `families` the dialog offers the implementation (target and family).
     mgrBlkSetUp(const blockSetupRec* record, const char* caption, const std::vector<std::string>* families);
@@ -66,8 +72,16 @@ public:
 class mgrFPGASettings : public dlgMgr {
 public:
     enum : int {
-        implementedCheck = 201, targetCombo = 401, familyCombo = 402, functionalRadio = 102, timingRadio = 103,
-        userXnfRadio = 104, xbloxRadio = 105, fileField = 301, pathText = 302, browseButton = 501
+        implementedCheck = 201,
+        targetCombo = 401,
+        familyCombo = 402,
+        functionalRadio = 102,
+        timingRadio = 103,
+        userXnfRadio = 104,
+        xbloxRadio = 105,
+        fileField = 301,
+        pathText = 302,
+        browseButton = 501
     };
     mgrFPGASettings(const fpgaSettings& settings, const std::vector<std::string>& families);
     int initDialog() override;

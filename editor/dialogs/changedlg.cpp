@@ -253,7 +253,8 @@ int blockPinChange::run(pindef* pin, blockSymbol* symbol) {
 
 std::vector<dialogLayout> changeDialogLayouts() {
     return {
-        {"DLGCHGA", "Change Attribute",
+        {"DLGCHGA",
+         "Change Attribute",
          {{label("&Name:"), field(chgAttrName, 24), label("La&yer:"), combo(chgAttrLayer, 18, 12)},
           {label("&Value:"), field(chgAttrValue, 24), label("&Orient:"), combo(chgAttrOrientation, 18)},
           {label("Si&ze:"), number(chgAttrSize, 6), label("&Hjust:"), combo(chgAttrHorizontal, 18)},
@@ -267,13 +268,15 @@ std::vector<dialogLayout> changeDialogLayouts() {
            check("&Changeable in schematic", chgAttrChangeable).over(2)},
           {gap(), gap(), check("&Keep relative orientation", chgAttrKeepRotation).over(2)}},
          {defButton("OK", IDOK), button("Cancel", IDCANCEL)}},
-        {"DLGCHGT", "Change Text",
+        {"DLGCHGT",
+         "Change Text",
          {{label("&Text:"), field(chgTextString, 40).over(3)},
           {label("&Size:"), number(chgTextSize, 6), label("&Orient:"), combo(chgTextOrientation, 16)},
           {gap(), gap(), label("&Hjust:"), combo(chgTextHorizontal, 16)},
           {gap(), gap(), label("&Vjust:"), combo(chgTextVertical, 16)}},
          {defButton("OK", IDOK), button("Cancel", IDCANCEL)}},
-        {"DLGCHGP", "Change Pin",
+        {"DLGCHGP",
+         "Change Pin",
          {{label("Pin &Name:"), field(pinFormName, 16), check("&Display Name", pinFormShowName).over(2)},
           {label("&Type:", chgPinTypeLabel), combo(pinFormType, 16, 12), label("Si&ze:"), number(pinFormSize, 6)},
           {label("P&in="), field(pinFormNumber, 16), label("&Orient:"), combo(pinFormOrientation, 14)},

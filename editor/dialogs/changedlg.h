@@ -23,19 +23,30 @@ class pindef;
 class schitem;
 class text;
 
-constexpr unsigned msgInvalidName = 13026;       // "Invalid name"
-constexpr unsigned msgEqualSignInName = 13077;   // "Attribute names can not have equal signs (=) in them."
-constexpr unsigned msgTextRequired = 13087;      // "You must specify text.  To delete text, use Edit/Delete"
-constexpr unsigned msgOutOfMemory = 51;          // "Out of memory"
+constexpr unsigned msgInvalidName = 13026;      // "Invalid name"
+constexpr unsigned msgEqualSignInName = 13077;  // "Attribute names can not have equal signs (=) in them."
+constexpr unsigned msgTextRequired = 13087;     // "You must specify text.  To delete text, use Edit/Delete"
+constexpr unsigned msgOutOfMemory = 51;         // "Out of memory"
 // Appended to the item's message in Change Attribute and Reconcile Duplicate Attributes.
 constexpr const char* continueSuffix = ".  Change attribute or press OK in dialog to continue";
 
 enum changeAttributeControl : int {
-    chgAttrName = 301, chgAttrValue = 302, chgAttrSize = 303, chgAttrChangeable = 201, chgAttrKeepRotation = 204,
-    chgAttrOrientation = 401, chgAttrHorizontal = 402, chgAttrVertical = 403, chgAttrLayer = 404
+    chgAttrName = 301,
+    chgAttrValue = 302,
+    chgAttrSize = 303,
+    chgAttrChangeable = 201,
+    chgAttrKeepRotation = 204,
+    chgAttrOrientation = 401,
+    chgAttrHorizontal = 402,
+    chgAttrVertical = 403,
+    chgAttrLayer = 404
 };
 enum changeTextControl : int {
-    chgTextString = 301, chgTextSize = 302, chgTextOrientation = 401, chgTextHorizontal = 402, chgTextVertical = 403
+    chgTextString = 301,
+    chgTextSize = 302,
+    chgTextOrientation = 401,
+    chgTextHorizontal = 402,
+    chgTextVertical = 403
 };
 // Labels of the Change Pin form the dialog disables for a pin that may not change type or net.
 enum changePinLabel : int { chgPinTypeLabel = 602, chgPinNetLabel = 607 };

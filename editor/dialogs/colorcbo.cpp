@@ -55,9 +55,7 @@ void COwnColorCbo::attach(HWND combo) {
     SendMessage(combo_, CB_SETITEMHEIGHT, 0, h);
 }
 
-int COwnColorCbo::count() const {
-    return combo_ ? static_cast<int>(SendMessage(combo_, CB_GETCOUNT, 0, 0)) : 0;
-}
+int COwnColorCbo::count() const { return combo_ ? static_cast<int>(SendMessage(combo_, CB_GETCOUNT, 0, 0)) : 0; }
 
 const COwnColorCbo::entry* COwnColorCbo::entryAt(int index) const {
     if (!combo_ || index < 0) return nullptr;
@@ -71,7 +69,8 @@ int COwnColorCbo::insertEntry(int index, std::unique_ptr<entry> e) {
     const int n = count();
     if (index < 0 || index > n) index = n;
     // Inserted at its place whatever the control's sort style: the order is the palette's.
-    const auto at = static_cast<int>(SendMessage(combo_, CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(e.get())));
+    const auto at = static_cast<int>(
+        SendMessage(combo_, CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(e.get())));
     if (at < 0) return -1;
     SendMessage(combo_, CB_SETITEMDATA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(e.get()));
     records_.push_back(std::move(e));

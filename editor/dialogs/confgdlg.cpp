@@ -110,9 +110,9 @@ void fillList(dialog& d, int id, const std::vector<std::string>& texts) {
 }
 
 cfgstr* const toolItems[toolCommandRecord::count] = {
-    &cfg_simulator, &cfg_KELBORCMD,    &cfg_KELBORADCMD,  &cfg_WAVORCMD,     &cfg_FETTLECMD,
-    &cfg_OSTLECMD,  &cfg_MORIKCMD,     &cfg_TESSARYCMD,   &cfg_TESSTRANCMD,  &cfg_OPTIMIZERCMD,
-    &cfg_TEXTEDITCMD, &cfg_HERALDOCMD, &cfg_XNF2KLCMD,    &cfg_inifile};
+    &cfg_simulator,   &cfg_KELBORCMD,  &cfg_KELBORADCMD, &cfg_WAVORCMD,    &cfg_FETTLECMD,
+    &cfg_OSTLECMD,    &cfg_MORIKCMD,   &cfg_TESSARYCMD,  &cfg_TESSTRANCMD, &cfg_OPTIMIZERCMD,
+    &cfg_TEXTEDITCMD, &cfg_HERALDOCMD, &cfg_XNF2KLCMD,   &cfg_inifile};
 
 }  // namespace
 
@@ -543,7 +543,8 @@ int mgrAdCfg::initDialog() {
     const bool kelbor = sameText(sim, "KELBOR");
     if (kelbor) checkItem(adKelbor);
     else if (sameText(sim, "KELBORAD")) checkItem(adKelborAd);
-    setItemText(adSimCmd, record_.values[kelbor ? toolCommandRecord::kelborCmd : toolCommandRecord::kelborAdCmd].c_str());
+    setItemText(adSimCmd,
+                record_.values[kelbor ? toolCommandRecord::kelborCmd : toolCommandRecord::kelborAdCmd].c_str());
     const int stops[] = {40};
     listSetTabStops(adOthers, 1, stops);
     for (const otherCommand& c : otherCommands())
@@ -623,17 +624,16 @@ const dialogLayout& configLayout() {
 }
 
 const dialogLayout& librarySettingsLayout() {
-    static const dialogLayout layout{
-        "DLGLIBSET",
-        "Library Settings",
-        {{list(lbList, 44, 8).over(3)},
-         {label("Library Name:"), field(lbName, 30).over(2)},
-         {check("Symbol", lbSymbol), label("File Extension:"), field(lbSymExt, 10)},
-         {check("Package", lbPackage), label("File Extension:"), field(lbPkgExt, 10)},
-         {message(601, 44, 2, "A \"*\" marks a library used in every design.").over(3)}},
-        {defButton("OK", IDOK), button("Cancel", IDCANCEL), button("&Add*", lbAddGlobal),
-         button("Add &Local", lbAddLocal), button("&Change", lbChange), button("&Delete", lbDelete),
-         button("&Browse...", lbBrowse)}};
+    static const dialogLayout layout{"DLGLIBSET",
+                                     "Library Settings",
+                                     {{list(lbList, 44, 8).over(3)},
+                                      {label("Library Name:"), field(lbName, 30).over(2)},
+                                      {check("Symbol", lbSymbol), label("File Extension:"), field(lbSymExt, 10)},
+                                      {check("Package", lbPackage), label("File Extension:"), field(lbPkgExt, 10)},
+                                      {message(601, 44, 2, "A \"*\" marks a library used in every design.").over(3)}},
+                                     {defButton("OK", IDOK), button("Cancel", IDCANCEL), button("&Add*", lbAddGlobal),
+                                      button("Add &Local", lbAddLocal), button("&Change", lbChange),
+                                      button("&Delete", lbDelete), button("&Browse...", lbBrowse)}};
     return layout;
 }
 
@@ -641,14 +641,12 @@ const dialogLayout& appSettingsLayout() {
     static const dialogLayout layout{
         "DLGADCFG",
         "App Settings",
-        {{group("Simulate Command",
-                {{radio("Kelbor", adKelbor, true), radio("KelborAD", adKelborAd)},
-                 {label("Command:"), field(adSimCmd, 36)}})},
+        {{group("Simulate Command", {{radio("Kelbor", adKelbor, true), radio("KelborAD", adKelborAd)},
+                                     {label("Command:"), field(adSimCmd, 36)}})},
          {group("Other Commands", {{list(adOthers, 44, 6).over(2)}, {label("Command:"), field(adOtherCmd, 36)}})},
-         {group("Configuration File ",
-                {{label("If not specified with -i on command line:").over(2)},
-                 {radio("Use default (%s)", adDefaultIni, true).over(2)},
-                 {radio("Other", adOtherIni), field(adIniFile, 36)}})}},
+         {group("Configuration File ", {{label("If not specified with -i on command line:").over(2)},
+                                        {radio("Use default (%s)", adDefaultIni, true).over(2)},
+                                        {radio("Other", adOtherIni), field(adIniFile, 36)}})}},
         {defButton("OK", IDOK), button("Cancel", IDCANCEL)}};
     return layout;
 }
@@ -667,7 +665,8 @@ void registerConfigDialogs(HINSTANCE instance) {
          {productCaption, "Draftworks"},
          {symbolExtension, ".slb"},
          {packageExtension, ".plb"},
-         {libraryFilter, "Symbol Library Files (*.slb)|*.slb|Package Library Files (*.plb)|*.plb|All Files (*.*)|*.*|"}},
+         {libraryFilter,
+          "Symbol Library Files (*.slb)|*.slb|Package Library Files (*.plb)|*.plb|All Files (*.*)|*.*|"}},
         instance);
     registerLayout(configLayout(), instance);
     registerLayout(librarySettingsLayout(), instance);

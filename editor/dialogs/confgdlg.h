@@ -22,17 +22,17 @@ class mgrPgSet;
 class schematic;
 
 namespace confgmsg {
-constexpr unsigned noLibraryName = 13021;    // "Enter a library name before choosing ADD or CHANGE"
-constexpr unsigned libraryTwice = 13022;     // "Library appears more than once:  "
-constexpr unsigned libPathTooLong = 13058;   // "Library Search path must be less than 512 characters"
-constexpr unsigned fractionMinutes = 13064;  // "Fractions of a minute are not allowed"
+constexpr unsigned noLibraryName = 13021;     // "Enter a library name before choosing ADD or CHANGE"
+constexpr unsigned libraryTwice = 13022;      // "Library appears more than once:  "
+constexpr unsigned libPathTooLong = 13058;    // "Library Search path must be less than 512 characters"
+constexpr unsigned fractionMinutes = 13064;   // "Fractions of a minute are not allowed"
 constexpr unsigned directoryMissing = 13079;  // "Directory specified in library path does not exist: ..."
-constexpr unsigned needsQuotes = 13080;      // "The library path contains a directory requiring double quotes: ..."
-constexpr unsigned emptyLibPath = 13089;     // "You must specify least one directory for the library path."
-constexpr unsigned notAdded = 23904;         // "Add* or Add Local was not done to add a new library. ..."
-constexpr unsigned browseTitle = 23943;      // "Browse"
-constexpr unsigned productCaption = 29055;   // "Draftworks"
-constexpr unsigned symbolExtension = 29302;  // ".slb"
+constexpr unsigned needsQuotes = 13080;       // "The library path contains a directory requiring double quotes: ..."
+constexpr unsigned emptyLibPath = 13089;      // "You must specify least one directory for the library path."
+constexpr unsigned notAdded = 23904;          // "Add* or Add Local was not done to add a new library. ..."
+constexpr unsigned browseTitle = 23943;       // "Browse"
+constexpr unsigned productCaption = 29055;    // "Draftworks"
+constexpr unsigned symbolExtension = 29302;   // ".slb"
 constexpr unsigned packageExtension = 29304;  // ".plb"
 constexpr unsigned libraryFilter = 29308;
 }  // namespace confgmsg
@@ -43,8 +43,21 @@ constexpr int maxLibraryPathLength = 511;
 // The tool commands edited by App Settings, in this order.
 struct toolCommandRecord {
     enum {
-        simulator, kelborCmd, kelborAdCmd, wavorCmd, partsCmd, ostleCmd, morikCmd, tessaryCmd,
-        tesstranCmd, optimizerCmd, textEditCmd, heraldoCmd, xnf2klCmd, iniFile, count
+        simulator,
+        kelborCmd,
+        kelborAdCmd,
+        wavorCmd,
+        partsCmd,
+        ostleCmd,
+        morikCmd,
+        tessaryCmd,
+        tesstranCmd,
+        optimizerCmd,
+        textEditCmd,
+        heraldoCmd,
+        xnf2klCmd,
+        iniFile,
+        count
     };
     std::array<std::string, count> values;
 };

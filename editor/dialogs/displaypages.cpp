@@ -14,10 +14,14 @@ using namespace dlglayout;
 colourChoice commonSwitchedColour(mgrDefaultDisplayProperties* frame, int displayInfo::*flag,
                                   COLORREF displayInfo::*colour) {
     int on = 0;
-    if (flag && !commonLayerValue<int>(frame, [&](const layerProps& r) { return r.info.*flag ? 1 : 0; }, &on)) return {};
+    if (flag && !commonLayerValue<int>(
+                    frame, [&](const layerProps& r) { return r.info.*flag ? 1 : 0; }, &on))
+        return {};
     if (flag && !on) return {1, 0};
     COLORREF c = 0;
-    if (!commonLayerValue<COLORREF>(frame, [&](const layerProps& r) { return r.info.*colour; }, &c)) return {};
+    if (!commonLayerValue<COLORREF>(
+            frame, [&](const layerProps& r) { return r.info.*colour; }, &c))
+        return {};
     return {2, c};
 }
 
@@ -105,11 +109,12 @@ void displayPageBase::showColourSlot(colourSlot& s, bool enabled) {
 
 void displayPageBase::showWidthStyle(int displayInfo::*width, int displayInfo::*style, bool enabled) {
     int w = 0, st = 0;
-    if (enabled && commonLayerValue<int>(frame_, [&](const layerProps& r) { return r.info.*width; }, &w))
+    if (enabled && commonLayerValue<int>(
+                       frame_, [&](const layerProps& r) { return r.info.*width; }, &w))
         width_.selectNearest(w);
-    else
-        SendMessage(width_.handle(), CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    const bool common = enabled && commonLayerValue<int>(frame_, [&](const layerProps& r) { return r.info.*style; }, &st);
+    else SendMessage(width_.handle(), CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    const bool common = enabled && commonLayerValue<int>(
+                                       frame_, [&](const layerProps& r) { return r.info.*style; }, &st);
     style_.selectValue(common ? st : -1);
     EnableWindow(width_.handle(), enabled ? TRUE : FALSE);
     EnableWindow(style_.handle(), enabled ? TRUE : FALSE);
@@ -188,10 +193,10 @@ void mgrDefaultDisplayPropertiesText::loadValues() {
     EnableWindow(GetDlgItem(window, idPageBrowse), text ? TRUE : FALSE);
     std::string name;
     int size = 0;
-    const bool commonName =
-        text && commonLayerValue<std::string>(frame_, [](const layerProps& r) { return r.info.FontName; }, &name);
-    const bool commonSize =
-        text && commonLayerValue<int>(frame_, [](const layerProps& r) { return r.info.FontHeight; }, &size);
+    const bool commonName = text && commonLayerValue<std::string>(
+                                        frame_, [](const layerProps& r) { return r.info.FontName; }, &name);
+    const bool commonSize = text && commonLayerValue<int>(
+                                        frame_, [](const layerProps& r) { return r.info.FontHeight; }, &size);
     rewriting_ = true;
     setItemText(idPageFontName, commonName ? name.c_str() : "");
     setItemText(idPageInches, commonSize ? inchText(size).c_str() : "");
@@ -205,9 +210,12 @@ void mgrDefaultDisplayPropertiesText::loadValues() {
     showWidthStyle(&displayInfo::FrameWidth, &displayInfo::FrameStyle, text);
     int rounded = 0;
     const bool commonRounded =
-        text && commonLayerValue<int>(frame_, [](const layerProps& r) { return r.info.FrameRounded ? 1 : 0; }, &rounded);
+        text && commonLayerValue<int>(
+                    frame_, [](const layerProps& r) { return r.info.FrameRounded ? 1 : 0; }, &rounded);
     CheckDlgButton(window, idPageRounded,
-                   !commonRounded ? (text ? BST_INDETERMINATE : BST_UNCHECKED) : rounded ? BST_CHECKED : BST_UNCHECKED);
+                   !commonRounded ? (text ? BST_INDETERMINATE : BST_UNCHECKED)
+                   : rounded      ? BST_CHECKED
+                                  : BST_UNCHECKED);
 }
 
 void mgrDefaultDisplayPropertiesText::sizeTyped(int id, bool leaving) {
@@ -262,8 +270,7 @@ int mgrDefaultDisplayPropertiesText::onCommand(int id, WPARAM code, LPARAM lPara
         writeLayers([on](displayInfo& d) { d.FrameRounded = on; });
         return 0;
     }
-    default:
-        return displayPageBase::onCommand(id, code, lParam);
+    default: return displayPageBase::onCommand(id, code, lParam);
     }
 }
 
@@ -303,7 +310,8 @@ void mgrDefaultDisplayPropertiesGeneral::loadValues() {
 }
 
 int mgrDefaultDisplayPropertiesGeneral::onCommand(int id, WPARAM code, LPARAM lParam) {
-    if ((id != idPageDisplay && id != idPagePrint) || code != BN_CLICKED) return displayPageBase::onCommand(id, code, lParam);
+    if ((id != idPageDisplay && id != idPagePrint) || code != BN_CLICKED)
+        return displayPageBase::onCommand(id, code, lParam);
     // The user never makes a switch indeterminate: a click turns it on, or off when it was on.
     const int on = IsDlgButtonChecked(window, id) == BST_CHECKED ? 0 : 1;
     for (int i : frame_->selectedLayers()) {
@@ -335,23 +343,25 @@ std::unique_ptr<displayPropertiesPage> makePage(mgrDefaultDisplayProperties* fra
 
 std::vector<dialogLayout> displayPageLayouts() {
     // The Text page is the tallest: the frame's four combos stand two by two to fit the tab.
-    return {{"#149", "Text",
+    return {{"#149",
+             "Text",
              {{label("Name:"), field(idPageFontName, 16).with(ES_READONLY).over(2), button("Browse", idPageBrowse)},
               {label("Size:"), number(idPageInches, 6), label("in"), number(idPageMillimetres, 6), label("mm")},
               {label("Color:"), smallCombo(idPageTextColour).over(2)},
-              {group("Frame",
-                     {{label("Color:"), smallCombo(idPageColour), label("Width:"), smallCombo(idPageWidth)},
-                      {label("Fill:"), smallCombo(idPageFill), label("Style:"), smallCombo(idPageStyle)},
-                      {check("Rounded Corners", idPageRounded).over(4)}})
+              {group("Frame", {{label("Color:"), smallCombo(idPageColour), label("Width:"), smallCombo(idPageWidth)},
+                               {label("Fill:"), smallCombo(idPageFill), label("Style:"), smallCombo(idPageStyle)},
+                               {check("Rounded Corners", idPageRounded).over(4)}})
                    .over(5)}},
              {}},
-            {"#148", "Graphics",
+            {"#148",
+             "Graphics",
              {{label("Color:"), drawnCombo(idPageColour)},
               {label("Width:"), drawnCombo(idPageWidth)},
               {label("Style:"), drawnCombo(idPageStyle)},
               {label("Fill:"), drawnCombo(idPageFill)}},
              {}},
-            {"#147", "General",
+            {"#147",
+             "General",
              {{check("Display", idPageDisplay).over(2)},
               {check("Print", idPagePrint).over(2)},
               {label("Color:"), drawnCombo(idPageColour)}},

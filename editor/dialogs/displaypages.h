@@ -18,9 +18,18 @@
 
 // Control ids of the pages.
 enum : int {
-    idPageBrowse = 1000, idPageFontName = 1030, idPageInches = 1031, idPageMillimetres = 1032, idPageTextColour = 1014,
-    idPageColour = 1010, idPageWidth = 1011, idPageStyle = 1012, idPageFill = 1013, idPageRounded = 1066,
-    idPageDisplay = 1066, idPagePrint = 1067
+    idPageBrowse = 1000,
+    idPageFontName = 1030,
+    idPageInches = 1031,
+    idPageMillimetres = 1032,
+    idPageTextColour = 1014,
+    idPageColour = 1010,
+    idPageWidth = 1011,
+    idPageStyle = 1012,
+    idPageFill = 1013,
+    idPageRounded = 1066,
+    idPageDisplay = 1066,
+    idPagePrint = 1067
 };
 
 // The value every selected layer has, read by `get`; false when they differ or none is selected.

@@ -301,13 +301,12 @@ public:
             if (c.text.find('\n') == std::string::npos) style |= SS_LEFTNOWORDWRAP;
             out_.push_back(ui::ltext(c.text, c.id, du(x), du(n.h > 8 ? y : mid), du(w), du(n.h), style));
             break;
-        case cellKind::field:
-            out_.push_back(ui::editText(c.id, du(x), du(mid), du(w), du(n.h), style));
-            break;
+        case cellKind::field: out_.push_back(ui::editText(c.id, du(x), du(mid), du(w), du(n.h), style)); break;
         case cellKind::combo:
             // The template's height holds the open list; the closed box is the row's.
-            out_.push_back(ui::comboBox(c.id, du(x), du(mid), du(w), du(n.h + std::max(1, c.lines) * 8 + 2),
-                                        (c.editable ? CBS_DROPDOWN | CBS_AUTOHSCROLL : CBS_DROPDOWNLIST) | WS_VSCROLL | style));
+            out_.push_back(
+                ui::comboBox(c.id, du(x), du(mid), du(w), du(n.h + std::max(1, c.lines) * 8 + 2),
+                             (c.editable ? CBS_DROPDOWN | CBS_AUTOHSCROLL : CBS_DROPDOWNLIST) | WS_VSCROLL | style));
             break;
         case cellKind::list:
             if (c.windowClass.empty()) {
@@ -333,12 +332,11 @@ public:
         case cellKind::message:
             out_.push_back(ui::ltext(c.text, c.id, du(x), du(y), du(w), du(n.h), SS_NOPREFIX | style));
             break;
-        case cellKind::icon:
-            out_.push_back(ui::icon(c.text, c.id, du(x), du(y), du(n.w), du(n.h), style));
-            break;
+        case cellKind::icon: out_.push_back(ui::icon(c.text, c.id, du(x), du(y), du(n.w), du(n.h), style)); break;
         case cellKind::group: {
             const gridSize g = measureGrid(c.rows);
-            out_.push_back(ui::groupBox(c.text, -1, du(x), du(y), du(w), du(g.height() + kGroupTop + kGroupBottom), style));
+            out_.push_back(
+                ui::groupBox(c.text, -1, du(x), du(y), du(w), du(g.height() + kGroupTop + kGroupBottom), style));
             grid(c.rows, x + kGroupSide, y + kGroupTop);
             break;
         }
@@ -398,13 +396,13 @@ ui::DialogTemplate resolve(const dialogLayout& layout) {
         }
         height = y - kMargin + kButtonHeight;
     }
-    return ui::DialogTemplate(layout.name, layout.caption,
-                              {0, 0, du(width + 2 * kMargin), du(height + 2 * kMargin)}, std::move(controls),
-                              layout.style);
+    return ui::DialogTemplate(layout.name, layout.caption, {0, 0, du(width + 2 * kMargin), du(height + 2 * kMargin)},
+                              std::move(controls), layout.style);
 }
 
 void registerLayout(const dialogLayout& layout, HINSTANCE instance) {
-    ui::registerDialogMaker(layout.name, [layout] { return resolve(layout); }, instance);
+    ui::registerDialogMaker(
+        layout.name, [layout] { return resolve(layout); }, instance);
 }
 
 }  // namespace dlglayout

@@ -30,12 +30,12 @@ enum class cellKind { label, field, combo, list, check, radio, button, defButton
 struct cell {
     cellKind kind = cellKind::gap;
     int id = -1;
-    std::string text;  // label, caption, or the icon's resource name
-    int chars = 0;     // fields, combos, lists, messages: width in average characters
-    int lines = 1;     // lists and messages: height in lines; combos: lines of the drop-down list
-    DWORD style = 0;   // added to the kind's own styles
-    int span = 1;      // columns taken
-    bool editable = false;  // combos: the user may type a text of their own
+    std::string text;                     // label, caption, or the icon's resource name
+    int chars = 0;                        // fields, combos, lists, messages: width in average characters
+    int lines = 1;                        // lists and messages: height in lines; combos: lines of the drop-down list
+    DWORD style = 0;                      // added to the kind's own styles
+    int span = 1;                         // columns taken
+    bool editable = false;                // combos: the user may type a text of their own
     std::vector<std::vector<cell>> rows;  // a group's own rows
     std::vector<std::string> texts;       // headings: one text a column
     std::vector<int> stops;               // headings: where the second, third... start (dialog units)
@@ -93,7 +93,7 @@ cell headings(std::vector<std::string> texts, std::vector<int> stops);
 enum class buttonPlace { right, below };
 
 struct dialogLayout {
-    std::string name;     // the template's name, "DLG..."
+    std::string name;  // the template's name, "DLG..."
     std::string caption;
     std::vector<row> rows;
     std::vector<cell> buttons;

@@ -19,12 +19,12 @@ constexpr unsigned msgNestedDialogOpen = 13051;  // "Nested dialog must be close
 constexpr unsigned msgNestedDialogOpenShell = 1029;
 
 // Control id ranges of every template.
-constexpr int firstOptionId = 101;   // option and answer buttons 101-1xx
-constexpr int firstCheckId = 201;    // check boxes
-constexpr int firstFieldId = 301;    // edit fields
-constexpr int firstListId = 401;     // lists, combos, virtual lists
-constexpr int firstButtonId = 501;   // buttons the dialog or its caller answers
-constexpr int firstLabelId = 601;    // labels the code sets
+constexpr int firstOptionId = 101;  // option and answer buttons 101-1xx
+constexpr int firstCheckId = 201;   // check boxes
+constexpr int firstFieldId = 301;   // edit fields
+constexpr int firstListId = 401;    // lists, combos, virtual lists
+constexpr int firstButtonId = 501;  // buttons the dialog or its caller answers
+constexpr int firstLabelId = 601;   // labels the code sets
 
 // Reads number field `id` of the dialog: blanks around the digits are allowed, a sign is not. A
 // field holding anything but digits is refused with 13046 and its text, a number outside

@@ -58,22 +58,50 @@ std::vector<dialogLayout> questionLayouts() {
         all.push_back(checkLayout(("DLGCHECKOK_" + n + "_LINE").c_str(), lines, false));
     }
     // Kept with the others though the yes/no question is asked through the message box.
-    all.push_back({"DLGYN", "Yes or No", {{message(601, 40, 2, "Text")}},
-                   {button("&YES", 701), button("&No", 702)}, buttonPlace::below});
+    all.push_back({"DLGYN",
+                   "Yes or No",
+                   {{message(601, 40, 2, "Text")}},
+                   {button("&YES", 701), button("&No", 702)},
+                   buttonPlace::below});
     return all;
 }
 
 void registerDialogResources(HINSTANCE instance) {
     ui::registerStrings(
-        {{23811, "normal"}, {23812, "bubble"}, {23813, "clock"}, {23814, "inv clock"}, {23815, "ANSI in"},
-         {23816, "ANSI out"}, {23817, "ANSI inv clock"}, {23822, "zero length"}, {23928, "normal (long)"},
-         {23929, "bubble (long)"}, {23930, "clock  (long)"}, {23931, "inv clock (long)"},
-         {23818, "horizontal"}, {23819, "vertical"}, {23820, "upsidedown"}, {23821, "down"},
-         {23823, "left"}, {23824, "center"}, {23825, "right"}, {23826, "bottom"}, {23827, "top"},
-         {23828, "don't care"}, {23829, "input"}, {23830, "output"}, {23831, "bidir"}, {23832, "highZ"},
-         {23833, "open collector"}, {23927, "open emitter"}, {23834, "power"},
-         {idsColorNone, "None"}, {idsColorCustom, "Custom Color..."},
-         {23874, "Error"}, {23872, "RtoGND"}, {23873, "UniqueNet"},
+        {{23811, "normal"},
+         {23812, "bubble"},
+         {23813, "clock"},
+         {23814, "inv clock"},
+         {23815, "ANSI in"},
+         {23816, "ANSI out"},
+         {23817, "ANSI inv clock"},
+         {23822, "zero length"},
+         {23928, "normal (long)"},
+         {23929, "bubble (long)"},
+         {23930, "clock  (long)"},
+         {23931, "inv clock (long)"},
+         {23818, "horizontal"},
+         {23819, "vertical"},
+         {23820, "upsidedown"},
+         {23821, "down"},
+         {23823, "left"},
+         {23824, "center"},
+         {23825, "right"},
+         {23826, "bottom"},
+         {23827, "top"},
+         {23828, "don't care"},
+         {23829, "input"},
+         {23830, "output"},
+         {23831, "bidir"},
+         {23832, "highZ"},
+         {23833, "open collector"},
+         {23927, "open emitter"},
+         {23834, "power"},
+         {idsColorNone, "None"},
+         {idsColorCustom, "Custom Color..."},
+         {23874, "Error"},
+         {23872, "RtoGND"},
+         {23873, "UniqueNet"},
          {msgNoSuchString, "No such string in resource."},
          {msgImproperInteger, "Improper integer "},
          {msgNumberOutOfRange, "Invalid number, must be between %d and %d."},
@@ -81,8 +109,9 @@ void registerDialogResources(HINSTANCE instance) {
          {msgNestedDialogOpenShell, "Nested dialog must be closed before you can do this."},
          {msgCannotUndo, "This operation cannot be undone.\r\nContinue?"},
          {msgCannotUndoLosesUndo, "This operation cannot be undone and undo information will be lost.\r\nContinue?"},
-         {msgLibraryChangeLosesUndo, "Making changes to a library used by any displayed pages will result in "
-                                     "undo/redo information being lost.  Continue?"}},
+         {msgLibraryChangeLosesUndo,
+          "Making changes to a library used by any displayed pages will result in "
+          "undo/redo information being lost.  Continue?"}},
         instance);
     for (const dialogLayout& l : questionLayouts()) registerLayout(l, instance);
     registerLibraryEntryResources(instance);

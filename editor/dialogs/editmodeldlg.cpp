@@ -4,8 +4,7 @@
 
 using namespace dlglayout;
 
-mgrModel::mgrModel(const std::string& name, bool symbolModel)
-    : dlgMgr(0), name_(name), symbolModel_(symbolModel) {
+mgrModel::mgrModel(const std::string& name, bool symbolModel) : dlgMgr(0), name_(name), symbolModel_(symbolModel) {
     setTemplate(symbolModel ? "DLGSMODEL_PARTS" : "DLGMODEL_PARTS");
     helpContext = 53249;
 }

@@ -19,7 +19,9 @@ using namespace dlglayout;
 searchCriteria::searchCriteria() : criteria(new attrList) {}
 
 searchCriteria::searchCriteria(const searchCriteria& other)
-    : clearSelection(other.clearSelection), selectAll(other.selectAll), criteria(new attrList),
+    : clearSelection(other.clearSelection),
+      selectAll(other.selectAll),
+      criteria(new attrList),
       allPages(other.allPages) {
     for (list2pNode* n = other.criteria->head; n; n = n->next) criteria->append(new attribute(*other.criteria->at(n)));
 }
@@ -112,10 +114,8 @@ int mgrSrch::apply(int id) {
         emptyFields();
         changed_ = 1;
         return 0;
-    case IDOK:
-        break;
-    default:
-        return 0;
+    case IDOK: break;
+    default: return 0;
     }
     criteria_.clearSelection = isItemChecked(idClearSelection) ? 1 : 0;
     criteria_.selectAll = isItemChecked(idSelectAll) ? 1 : 0;
@@ -226,7 +226,10 @@ int mgrRepl::apply(int id) {
     if (id == idCurrentPage || id == idAllPages) enableTarget(true);
     if (id != IDOK) return 0;
     const int keep = isItemChecked(idKeepAttributes) ? 1 : 0;
-    const int scope = isItemChecked(idSelectedOnly) ? 0 : isItemChecked(idCurrentPage) ? 1 : isItemChecked(idAllPages) ? 2 : 0;
+    const int scope = isItemChecked(idSelectedOnly)  ? 0
+                      : isItemChecked(idCurrentPage) ? 1
+                      : isItemChecked(idAllPages)    ? 2
+                                                     : 0;
     char target[100];
     char replacement[100];
     getItemText(idTarget, target, sizeof target);

@@ -19,11 +19,11 @@ class attrList;
 class curlibs;
 
 // Messages of the two dialogs.
-constexpr unsigned msgSpecifyCriterionName = 13031;          // "Please specify a name"
-constexpr unsigned msgEnterSearchCriteria = 13032;  // "Please enter search criteria or press CANCEL"
-constexpr unsigned msgEnterPartToReplace = 13019;   // "You must enter the name of the part to replace"
-constexpr unsigned msgReplacementNotFound = 3220;          // "Part not found"
-constexpr unsigned msgReplacePort = 13052;          // "Port symbols must be replaced by another port symbol"
+constexpr unsigned msgSpecifyCriterionName = 13031;  // "Please specify a name"
+constexpr unsigned msgEnterSearchCriteria = 13032;   // "Please enter search criteria or press CANCEL"
+constexpr unsigned msgEnterPartToReplace = 13019;    // "You must enter the name of the part to replace"
+constexpr unsigned msgReplacementNotFound = 3220;    // "Part not found"
+constexpr unsigned msgReplacePort = 13052;           // "Port symbols must be replaced by another port symbol"
 constexpr unsigned msgReplacePart = 13053;
 constexpr unsigned msgReplaceAnnotation = 13054;
 constexpr unsigned msgReplaceViewpoint = 13055;
@@ -54,8 +54,16 @@ public:
 class mgrSrch : public dlgMgr {
 public:
     enum : int {
-        idSelectAll = 101, idSelectNext = 102, idCurrentPage = 103, idAllPages = 104, idClearSelection = 201,
-        idName = 301, idValue = 302, idCriteria = 402, idAddCriterion = 501, idDeleteAll = 502
+        idSelectAll = 101,
+        idSelectNext = 102,
+        idCurrentPage = 103,
+        idAllPages = 104,
+        idClearSelection = 201,
+        idName = 301,
+        idValue = 302,
+        idCriteria = 402,
+        idAddCriterion = 501,
+        idDeleteAll = 502
     };
     // A copy of the caller's criteria, or fresh ones when null.
     explicit mgrSrch(const searchCriteria* criteria);
@@ -81,7 +89,7 @@ struct replaceRecord {
     std::int32_t scope = 1;           // 0 selected parts, 1 the current page, 2 all pages
     char targetPart[100] = {};
     char replacement[100] = {};
-    curlibs* libraries = nullptr;     // where both names are looked up (the global list too); not owned
+    curlibs* libraries = nullptr;  // where both names are looked up (the global list too); not owned
 
     // What the Replace Part command starts every run with: nothing kept, selected parts, no names.
     static replaceRecord forCommand(curlibs* libraries);
@@ -96,8 +104,14 @@ unsigned symbolClassMismatch(int target, int replacement);
 class mgrRepl : public dlgMgr {
 public:
     enum : int {
-        idSelectedOnly = 101, idCurrentPage = 102, idAllPages = 103, idKeepAttributes = 201, idTarget = 301,
-        idReplacement = 302, idTargetLabel = 601, idReplacementLabel = 602
+        idSelectedOnly = 101,
+        idCurrentPage = 102,
+        idAllPages = 103,
+        idKeepAttributes = 201,
+        idTarget = 301,
+        idReplacement = 302,
+        idTargetLabel = 601,
+        idReplacementLabel = 602
     };
     // The caller's record (null: the defaults) and the number of items selected.
     mgrRepl(const replaceRecord* record, int selectedCount);

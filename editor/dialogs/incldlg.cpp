@@ -225,8 +225,6 @@ const dialogLayout& includeFilesLayout() {
 }
 
 void registerIncludeFilesDialog(HINSTANCE instance) {
-    ui::registerStrings({{29306, ".lib"},
-                         {29307, "Model Library Files (*.lib)|*.lib|All Files (*.*)|*.*|"}},
-                        instance);
+    ui::registerStrings({{29306, ".lib"}, {29307, "Model Library Files (*.lib)|*.lib|All Files (*.*)|*.*|"}}, instance);
     registerLayout(includeFilesLayout(), instance);
 }

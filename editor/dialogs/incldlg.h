@@ -28,9 +28,20 @@ int writeNetlistSection(const std::vector<std::string>& before, const std::vecto
 class mgrIncl : public dlgMgr {
 public:
     enum : int {
-        nameField = 301, libraryList = 401, includeList = 402, stimulusList = 403, addLibraryGlobal = 501,
-        addIncludeGlobal = 502, addStimulusGlobal = 503, addLibrary = 504, addInclude = 505, addStimulus = 506,
-        deleteButton = 507, changeButton = 508, browseButton = 509, uniqueNamesBox = 201
+        nameField = 301,
+        libraryList = 401,
+        includeList = 402,
+        stimulusList = 403,
+        addLibraryGlobal = 501,
+        addIncludeGlobal = 502,
+        addStimulusGlobal = 503,
+        addLibrary = 504,
+        addInclude = 505,
+        addStimulus = 506,
+        deleteButton = 507,
+        changeButton = 508,
+        browseButton = 509,
+        uniqueNamesBox = 201
     };
     explicit mgrIncl(const includeFilesRecord& record);
     int initDialog() override;

@@ -325,13 +325,15 @@ int mgrGetp::onCommand(int id, WPARAM code, LPARAM lParam) {
 
 std::vector<dialogLayout> libraryBrowseLayouts() {
     return {
-        {"DLGIMPT", "Import",
+        {"DLGIMPT",
+         "Import",
          {{label("File Name:"), field(importPath, 36)},
           {label("Part Name:", importPartLabel), field(importPart, 36)},
           {label("Folder:"), message(importFolder, 36, 1).with(SS_PATHELLIPSIS)},
           {label("Files:"), list(importFiles, 36, 10)}},
          {defButton("OK", IDOK), button("Cancel", IDCANCEL), button("&Browse...", importBrowse)}},
-        {"DLGGETP", "Library Browser",
+        {"DLGGETP",
+         "Library Browser",
          {{label("&Part Name:"), gap()},
           {field(browserName, 24), gap()},
           {label("P&art"), label("&Library")},

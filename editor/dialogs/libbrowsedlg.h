@@ -17,13 +17,19 @@ class genericLib;
 class libsymdef;
 class symlib;
 
-constexpr unsigned msgSpecifyFileName = 204;      // "Please specify a valid file name"
-constexpr unsigned msgSpecifyName = 1030;         // "Please specify a name"
-constexpr unsigned msgEnterPartName = 13016;      // "Please enter a part name or select one from the list"
-constexpr unsigned msgInEarlierLibrary = 13004;   // "This symbol also appears in a previous library"
+constexpr unsigned msgSpecifyFileName = 204;     // "Please specify a valid file name"
+constexpr unsigned msgSpecifyName = 1030;        // "Please specify a name"
+constexpr unsigned msgEnterPartName = 13016;     // "Please enter a part name or select one from the list"
+constexpr unsigned msgInEarlierLibrary = 13004;  // "This symbol also appears in a previous library"
 
-enum importControl : int { importPath = 301, importPart = 302, importFiles = 401, importBrowse = 501,
-                           importFolder = 601, importPartLabel = 602 };
+enum importControl : int {
+    importPath = 301,
+    importPart = 302,
+    importFiles = 401,
+    importBrowse = 501,
+    importFolder = 601,
+    importPartLabel = 602
+};
 
 class mgrImpt : public mgrOpen {
 public:
@@ -51,9 +57,9 @@ private:
 
 // What the caller asks of the Library Browser and reads back.
 struct partRequest {
-    std::string library;      // the chosen library's path
-    std::string part;         // the part's name
-    int filter = 0;           // symbol type letter of the parts listed (0: all)
+    std::string library;  // the chosen library's path
+    std::string part;     // the part's name
+    int filter = 0;       // symbol type letter of the parts listed (0: all)
     int partRow = 0;
     int libraryRow = 0;
     libsymdef* found = nullptr;  // out: the part, loaded from its library (owned by its entry)

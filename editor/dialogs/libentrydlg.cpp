@@ -292,7 +292,8 @@ int mgrDel::deleteEntry() {
         }
         // Its AKO entries keep the base's name and look it up again when next loaded.
         if (packages_) static_cast<pkglib*>(library_)->relinkAkoAliases(entry->name.c_str(), nullptr);
-        else if (auto* symbols = dynamic_cast<symlib*>(library_)) symbols->relinkAkoAliases(entry->name.c_str(), nullptr);
+        else if (auto* symbols = dynamic_cast<symlib*>(library_))
+            symbols->relinkAkoAliases(entry->name.c_str(), nullptr);
         if (!packages_ && open_ && open_->akoBaseName() && plat::equalNoCase(open_->akoBaseName(), entry->name))
             baseRemoved_ = 1;
     }
@@ -488,24 +489,29 @@ int mgrExpt::onCommand(int id, WPARAM code, LPARAM lParam) {
 
 std::vector<dialogLayout> libraryEntryLayouts() {
     return {
-        {"DLGPARTS", "Get",
+        {"DLGPARTS",
+         "Get",
          {{label("&Part Name:", entryLabel1), field(entryName, 32)}, {gap(), list(entryList, 32, 12)}},
          {defButton("&Edit", IDOK), button("Cancel", IDCANCEL)}},
-        {"DLGCPSYM", "Copy Part",
+        {"DLGCPSYM",
+         "Copy Part",
          {{label("&New Part Name:", entryLabel1), field(entryName, 32)},
           {label("&Existing Part Name:", entryLabel2), field(entryExisting, 32)},
           {label("&Part:", entryLabel3), list(entryList, 32, 10)},
           {message(entryLibraryLabel, 44, 2, "Library").over(2)}},
          {defButton("OK", IDOK), button("Cancel", IDCANCEL), button("&Select Lib", entrySelectLib)}},
-        {"DLGDEL", "Remove",
+        {"DLGDEL",
+         "Remove",
          {{label("&Part Name:", entryLabel1), field(entryName, 32)}, {gap(), list(entryList, 32, 12)}},
          {defButton("&Delete", IDOK), button("&Close", IDCANCEL)}},
-        {"DLGMERGE", "Get Symbol Graphics",
+        {"DLGMERGE",
+         "Get Symbol Graphics",
          {{label("&Part Name:"), field(entryName, 32)},
           {label("P&art:"), list(entryList, 32, 10)},
           {message(entryLabel1, 44, 2, "Library").over(2)}},
          {defButton("OK", IDOK), button("Cancel", IDCANCEL), button("&Select Lib", entrySelectLib)}},
-        {"DLGEXPT", "Export Parts",
+        {"DLGEXPT",
+         "Export Parts",
          {{label("&Part Name:", entryLabel2), field(entryName, 32)},
           {label("&File Name:"), field(entryFile, 32)},
           {label("Folder:"), message(entryLabel3, 32, 2)},
@@ -516,22 +522,21 @@ std::vector<dialogLayout> libraryEntryLayouts() {
 }
 
 void registerLibraryEntryResources(HINSTANCE instance) {
-    ui::registerStrings(
-        {{msgPartNotFound, "Part not found"},
-         {msgNameRepeated, "This symbol name or alias appears previously in this library"},
-         {msgNameInTarget, "This symbol name or alias appears previously in the current library"},
-         {msgChangeNameOrOk, ".  Change new name or press OK in dialog to continue."},
-         {msgLibraryLabel, "Library: %s"},
-         {msgNewLibrary, "<new>"},
-         {msgAkoBaseDelete, "This is an AKO base part.  Press Delete in dialog to continue"},
-         {msgNameNotSpecified, "Symbol name not specified"},
-         {msgInvalidFormat, "Invalid format: "},
-         {msgRemovePackageCaption, "Remove Package Definition"},
-         {msgPkgNameLabel, "Pkg Name:"},
-         {msgNewPkgNameLabel, "New Pkg Name:"},
-         {msgExistingPkgNameLabel, "Existing Pkg Name:"},
-         {1213, "No name specified"},
-         {1212, "Spaces are not allowed in symbol or package names"}},
-        instance);
+    ui::registerStrings({{msgPartNotFound, "Part not found"},
+                         {msgNameRepeated, "This symbol name or alias appears previously in this library"},
+                         {msgNameInTarget, "This symbol name or alias appears previously in the current library"},
+                         {msgChangeNameOrOk, ".  Change new name or press OK in dialog to continue."},
+                         {msgLibraryLabel, "Library: %s"},
+                         {msgNewLibrary, "<new>"},
+                         {msgAkoBaseDelete, "This is an AKO base part.  Press Delete in dialog to continue"},
+                         {msgNameNotSpecified, "Symbol name not specified"},
+                         {msgInvalidFormat, "Invalid format: "},
+                         {msgRemovePackageCaption, "Remove Package Definition"},
+                         {msgPkgNameLabel, "Pkg Name:"},
+                         {msgNewPkgNameLabel, "New Pkg Name:"},
+                         {msgExistingPkgNameLabel, "Existing Pkg Name:"},
+                         {1213, "No name specified"},
+                         {1212, "Spaces are not allowed in symbol or package names"}},
+                        instance);
     for (const dialogLayout& l : libraryEntryLayouts()) registerLayout(l, instance);
 }

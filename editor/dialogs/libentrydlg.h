@@ -27,24 +27,31 @@ class pkglib;
 class symlib;
 
 // Messages of the library entry dialogs.
-constexpr unsigned msgPartNotFound = 3220;          // "Part not found"
-constexpr unsigned msgNameRepeated = 13013;         // "This symbol name or alias appears previously in this library"
-constexpr unsigned msgNameInTarget = 13014;         // "... appears previously in the current library"
-constexpr unsigned msgChangeNameOrOk = 23805;       // ".  Change new name or press OK in dialog to continue."
-constexpr unsigned msgLibraryLabel = 23804;         // "Library: %s"
-constexpr unsigned msgNewLibrary = 23835;           // "<new>"
-constexpr unsigned msgAkoBaseDelete = 13027;        // "This is an AKO base part.  Press Delete in dialog to continue"
-constexpr unsigned msgNameNotSpecified = 13015;     // "Symbol name not specified"
-constexpr unsigned msgInvalidFormat = 3201;         // "Invalid format: "
-constexpr unsigned msgRemovePackageCaption = 23859; // "Remove Package Definition"
-constexpr unsigned msgPkgNameLabel = 23864;         // "Pkg Name:"
-constexpr unsigned msgNewPkgNameLabel = 23865;      // "New Pkg Name:"
-constexpr unsigned msgExistingPkgNameLabel = 23866; // "Existing Pkg Name:"
+constexpr unsigned msgPartNotFound = 3220;           // "Part not found"
+constexpr unsigned msgNameRepeated = 13013;          // "This symbol name or alias appears previously in this library"
+constexpr unsigned msgNameInTarget = 13014;          // "... appears previously in the current library"
+constexpr unsigned msgChangeNameOrOk = 23805;        // ".  Change new name or press OK in dialog to continue."
+constexpr unsigned msgLibraryLabel = 23804;          // "Library: %s"
+constexpr unsigned msgNewLibrary = 23835;            // "<new>"
+constexpr unsigned msgAkoBaseDelete = 13027;         // "This is an AKO base part.  Press Delete in dialog to continue"
+constexpr unsigned msgNameNotSpecified = 13015;      // "Symbol name not specified"
+constexpr unsigned msgInvalidFormat = 3201;          // "Invalid format: "
+constexpr unsigned msgRemovePackageCaption = 23859;  // "Remove Package Definition"
+constexpr unsigned msgPkgNameLabel = 23864;          // "Pkg Name:"
+constexpr unsigned msgNewPkgNameLabel = 23865;       // "New Pkg Name:"
+constexpr unsigned msgExistingPkgNameLabel = 23866;  // "Existing Pkg Name:"
 
 // Control ids of the entry dialogs.
 enum libEntryControl : int {
-    entryName = 301, entryExisting = 302, entryFile = 302, entryList = 401, entrySelectLib = 501,
-    entryLabel1 = 601, entryLabel2 = 602, entryLabel3 = 603, entryLibraryLabel = 604
+    entryName = 301,
+    entryExisting = 302,
+    entryFile = 302,
+    entryList = 401,
+    entrySelectLib = 501,
+    entryLabel1 = 601,
+    entryLabel2 = 602,
+    entryLabel3 = 603,
+    entryLibraryLabel = 604
 };
 
 // "Get": the name of an entry to edit.

@@ -16,7 +16,9 @@ struct blackInk {
     HBRUSH brush;
     HGDIOBJ oldPen, oldBrush;
     blackInk(HDC d, int penStyle = PS_SOLID, bool fill = true)
-        : dc(d), pen(CreatePen(penStyle, 1, RGB(0, 0, 0))), filled(fill),
+        : dc(d),
+          pen(CreatePen(penStyle, 1, RGB(0, 0, 0))),
+          filled(fill),
           brush(filled ? CreateSolidBrush(RGB(0, 0, 0)) : static_cast<HBRUSH>(GetStockObject(NULL_BRUSH))) {
         oldPen = SelectObject(dc, pen);
         oldBrush = SelectObject(dc, brush);
@@ -51,9 +53,7 @@ int lineSampleCombo::addEntry(int value, const char* text) {
     return at;
 }
 
-int lineSampleCombo::count() const {
-    return combo_ ? static_cast<int>(SendMessage(combo_, CB_GETCOUNT, 0, 0)) : 0;
-}
+int lineSampleCombo::count() const { return combo_ ? static_cast<int>(SendMessage(combo_, CB_GETCOUNT, 0, 0)) : 0; }
 
 int lineSampleCombo::valueAt(int index) const {
     if (!combo_ || index < 0 || index >= count()) return -1;
@@ -213,7 +213,10 @@ namespace {
 struct arrowBox {
     int left, right, y, length, width;
     explicit arrowBox(const RECT& r)
-        : left(r.left + 3), right(r.right - 3), y((r.top + r.bottom) / 2), length((right - left) / 3),
+        : left(r.left + 3),
+          right(r.right - 3),
+          y((r.top + r.bottom) / 2),
+          length((right - left) / 3),
           width((r.bottom - r.top - 6) / 2) {}
 };
 

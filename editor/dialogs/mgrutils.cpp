@@ -26,11 +26,11 @@ const choiceCode ercCodes[] = {{23828, 'x'}, {23829, 'i'}, {23830, 'o'}, {23831,
 const choiceCode floatCodes[] = {{23874, 'e'}, {23872, 'r'}, {23873, 'n'}, {0, 0}};
 
 const attributeLayerRow attributeLayers[attributeLayerRows] = {
-    {LAYER_PINNO, true},       {LAYER_PINNAME, true},   {LAYER_HIDDENPINS, false}, {LAYER_TITLEBLOCK, false},
-    {LAYER_PAGEBOUNDARY, false}, {LAYER_JUNCTION, false}, {LAYER_PORT, false},       {LAYER_MARKER, false},
-    {LAYER_REFDES, true},      {LAYER_SYMNAMES, true},  {LAYER_WIRELABEL, true},   {LAYER_ATTRIBUTES, true},
-    {LAYER_TEXT1, true},       {LAYER_TEXT2, true},     {LAYER_TEXT3, true},       {LAYER_TEXT4, true},
-    {LAYER_SIM_CURRENTS, true}, {LAYER_SIM_VOLTAGES, true}};
+    {LAYER_PINNO, true},         {LAYER_PINNAME, true},     {LAYER_HIDDENPINS, false}, {LAYER_TITLEBLOCK, false},
+    {LAYER_PAGEBOUNDARY, false}, {LAYER_JUNCTION, false},   {LAYER_PORT, false},       {LAYER_MARKER, false},
+    {LAYER_REFDES, true},        {LAYER_SYMNAMES, true},    {LAYER_WIRELABEL, true},   {LAYER_ATTRIBUTES, true},
+    {LAYER_TEXT1, true},         {LAYER_TEXT2, true},       {LAYER_TEXT3, true},       {LAYER_TEXT4, true},
+    {LAYER_SIM_CURRENTS, true},  {LAYER_SIM_VOLTAGES, true}};
 
 namespace {
 
@@ -114,9 +114,15 @@ void mgrUtils::fillPinTypes(dialog* d, int letter, int id) {
     }
     fillCodes(listPinTypes, pinTypeCodes, d, letter, id);
 }
-void mgrUtils::fillOrientations(dialog* d, int letter, int id) { fillCodes(listOrientations, orientationCodes, d, letter, id); }
-void mgrUtils::fillHorizontalJust(dialog* d, int letter, int id) { fillCodes(listHorizontal, horizontalCodes, d, letter, id); }
-void mgrUtils::fillVerticalJust(dialog* d, int letter, int id) { fillCodes(listVertical, verticalCodes, d, letter, id); }
+void mgrUtils::fillOrientations(dialog* d, int letter, int id) {
+    fillCodes(listOrientations, orientationCodes, d, letter, id);
+}
+void mgrUtils::fillHorizontalJust(dialog* d, int letter, int id) {
+    fillCodes(listHorizontal, horizontalCodes, d, letter, id);
+}
+void mgrUtils::fillVerticalJust(dialog* d, int letter, int id) {
+    fillCodes(listVertical, verticalCodes, d, letter, id);
+}
 void mgrUtils::fillErcTypes(dialog* d, int letter, int id) { fillCodes(listErc, ercCodes, d, letter, id); }
 void mgrUtils::fillFloatModes(dialog* d, int letter, int id) { fillCodes(listFloat, floatCodes, d, letter, id); }
 
@@ -330,9 +336,10 @@ void mgrUtils::showPin(pindef* pin, symdef* symbol, dialog* d, pinFormRecord* re
 
     if (ako) {
         // An AKO symbol's pins are its base's: shown, never edited.
-        for (int id : std::initializer_list<int>{IDOK, pinFormName, pinFormSize, pinFormNet, pinFormNumber, pinFormAttributes, pinFormType,
-                       pinFormOrientation, pinFormHorizontal, pinFormVertical, pinFormErc, pinFormFloat,
-                       pinFormShowName, pinFormHidden, pinFormModelled})
+        for (int id :
+             std::initializer_list<int>{IDOK, pinFormName, pinFormSize, pinFormNet, pinFormNumber, pinFormAttributes,
+                                        pinFormType, pinFormOrientation, pinFormHorizontal, pinFormVertical, pinFormErc,
+                                        pinFormFloat, pinFormShowName, pinFormHidden, pinFormModelled})
             d->disableItem(id);
     }
     d->focusItem(pinFormName);

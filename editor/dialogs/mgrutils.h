@@ -62,23 +62,40 @@ struct pinFormRecord {
     char horizontal = 'l';
     char vertical = 'b';
     char erc = 'x';
-    int modelled = 0;               // 0 when the pin's FLOAT letter is "u"
+    int modelled = 0;  // 0 when the pin's FLOAT letter is "u"
     char floatMode = 'e';
 };
 
 // Control ids of the pin form.
 enum pinFormControl : int {
-    pinFormName = 301, pinFormSize = 302, pinFormNet = 303, pinFormNumber = 304,
-    pinFormType = 401, pinFormOrientation = 402, pinFormHorizontal = 403, pinFormVertical = 404,
-    pinFormErc = 405, pinFormFloat = 406,
-    pinFormShowName = 201, pinFormHidden = 202, pinFormModelled = 203,
+    pinFormName = 301,
+    pinFormSize = 302,
+    pinFormNet = 303,
+    pinFormNumber = 304,
+    pinFormType = 401,
+    pinFormOrientation = 402,
+    pinFormHorizontal = 403,
+    pinFormVertical = 404,
+    pinFormErc = 405,
+    pinFormFloat = 406,
+    pinFormShowName = 201,
+    pinFormHidden = 202,
+    pinFormModelled = 203,
     pinFormAttributes = 501
 };
 
 class mgrUtils {
 public:
-    enum { listPinTypes = 0, listLayers = 0, listOrientations = 1, listHorizontal = 2, listVertical = 3,
-           listErc = 4, listFloat = 5, listCount = 6 };
+    enum {
+        listPinTypes = 0,
+        listLayers = 0,
+        listOrientations = 1,
+        listHorizontal = 2,
+        listVertical = 3,
+        listErc = 4,
+        listFloat = 5,
+        listCount = 6
+    };
 
     struct choiceList {
         choiceEntry* entries = nullptr;

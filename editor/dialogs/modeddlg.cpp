@@ -26,8 +26,14 @@ bool askReplace(const std::string& name, void* owner) {
 
 mgrModed::mgrModed(const std::string& name, const std::string& copiedFrom, int line, bool baseModel,
                    const std::string& saveTo, bool keepName, bool inDesign)
-    : dlgMgr(0), name_(name), copiedFrom_(copiedFrom), saveTo_(saveTo), line_(line), baseModel_(baseModel),
-      keepName_(keepName), inDesign_(inDesign) {
+    : dlgMgr(0),
+      name_(name),
+      copiedFrom_(copiedFrom),
+      saveTo_(saveTo),
+      line_(line),
+      baseModel_(baseModel),
+      keepName_(keepName),
+      inDesign_(inDesign) {
     setTemplate("DLGMODED");
     helpContext = 53250;
 }
@@ -104,7 +110,8 @@ int mgrModed::apply(int id) {
     getItemText(saveToField, path.data(), static_cast<int>(path.size()));
     getItemText(textField, text.data(), static_cast<int>(text.size()));
     HWND owner = window;
-    const modeltext::modelSaveResult r = modeltext::saveModelText(text.data(), path.data(), origin_, askReplace, &owner);
+    const modeltext::modelSaveResult r =
+        modeltext::saveModelText(text.data(), path.data(), origin_, askReplace, &owner);
     if (r.message) errorBoxIdAppend(r.message, nullptr);
     if (r.error) errorBoxIdAppend(modelmsg::cannotOpen, path.data());
     if (!r.saved) return 0;
@@ -117,14 +124,14 @@ int mgrModed::apply(int id) {
 
 const dialogLayout& modelTextLayout() {
     using m = mgrModed;
-    static const dialogLayout layout{
-        "DLGMODED",
-        "Edit Model Text",
-        {{group("Copied From", {{label("Model Name:"), message(m::nameText, 50, 1)}, {label("Library:"), message(m::libraryText, 50, 1)}})},
-         {group("Save To", {{label("Library:"), field(m::saveToField, 50)}})},
-         {textArea(m::textField, 72, 16)}},
-        {button("Expand AKO(s)", m::expandButton), defButton("&OK", m::okButton), button("Cancel", IDCANCEL),
-         button("&Help", idHelpButton)}};
+    static const dialogLayout layout{"DLGMODED",
+                                     "Edit Model Text",
+                                     {{group("Copied From", {{label("Model Name:"), message(m::nameText, 50, 1)},
+                                                             {label("Library:"), message(m::libraryText, 50, 1)}})},
+                                      {group("Save To", {{label("Library:"), field(m::saveToField, 50)}})},
+                                      {textArea(m::textField, 72, 16)}},
+                                     {button("Expand AKO(s)", m::expandButton), defButton("&OK", m::okButton),
+                                      button("Cancel", IDCANCEL), button("&Help", idHelpButton)}};
     return layout;
 }
 

@@ -12,7 +12,14 @@
 
 class mgrModed : public dlgMgr {
 public:
-    enum : int { nameText = 601, libraryText = 602, saveToField = 301, textField = 302, expandButton = 501, okButton = 502 };
+    enum : int {
+        nameText = 601,
+        libraryText = 602,
+        saveToField = 301,
+        textField = 302,
+        expandButton = 501,
+        okButton = 502
+    };
     // `line` is where the model search found the definition in `copiedFrom` ("" opens an empty
     // text for a new model). With `baseModel` and not `keepName` the definition is loaded as a copy
     // under `name`; `inDesign`: a base model is then never overwritten.

@@ -104,10 +104,8 @@ std::vector<std::string> modelPieces(const std::vector<std::string>& source) {
         // "name = value" and "name= value" become one word.
         tokens.clear();
         for (const std::string& w : words(l)) {
-            if (!tokens.empty() && (w[0] == '=' || tokens.back().back() == '='))
-                tokens.back() += w;
-            else
-                tokens.push_back(w);
+            if (!tokens.empty() && (w[0] == '=' || tokens.back().back() == '=')) tokens.back() += w;
+            else tokens.push_back(w);
         }
         std::size_t firstOfLine = out.size();
         for (const std::string& t : tokens) {
@@ -133,10 +131,8 @@ std::vector<std::string> modelPieces(const std::vector<std::string>& source) {
                 continue;
             }
             headWords = 4;
-            if (isTolerance(t) && !out.empty() && !out.back().comment && out.size() > 1)
-                out.back().text += " " + t;
-            else
-                out.push_back({t, false});
+            if (isTolerance(t) && !out.empty() && !out.back().comment && out.size() > 1) out.back().text += " " + t;
+            else out.push_back({t, false});
         }
         if (!note.empty()) {
             if (out.size() > firstOfLine || (!out.empty() && !out.back().comment)) out.back().text += " " + note;
@@ -249,7 +245,7 @@ std::string definitionName(const std::string& text, bool* isModel) {
 std::string packModelText(const std::string& text) {
     std::string out;
     std::size_t column = 0;
-    bool written = false;  // a piece has been written
+    bool written = false;    // a piece has been written
     bool lineHolds = false;  // the current output line holds a piece
     for (const std::string& l : splitLines(text)) {
         if (l.empty()) {
@@ -305,7 +301,8 @@ int replaceDefinition(const std::string& libraryPath, int first, int last, const
     for (int n = 1; n < first; ++n) result += lines[static_cast<std::size_t>(n - 1)] + "\n";
     result += text;
     if (!result.empty() && result.back() != '\n') result += '\n';
-    for (int n = last + 1; n <= static_cast<int>(lines.size()); ++n) result += lines[static_cast<std::size_t>(n - 1)] + "\n";
+    for (int n = last + 1; n <= static_cast<int>(lines.size()); ++n)
+        result += lines[static_cast<std::size_t>(n - 1)] + "\n";
     return plat::writeFileAtomic(libraryPath, result);
 }
 

@@ -9,15 +9,15 @@
 #include <vector>
 
 namespace modelmsg {
-constexpr unsigned cannotOpen = 2808;         // "Cannot open file: " + path
-constexpr unsigned notFound = 2888;           // "Can't find this model/subcircuit name in any lib or include file:  "
-constexpr unsigned baseModel = 13042;         // "Can not change base model definition, use symbol editor instead"
-constexpr unsigned noModelName = 13047;       // "Can not find a valid model or subcircuit name."
-constexpr unsigned noAko = 13048;             // "Definition does not have an AKO reference in it."
-constexpr unsigned nestedOpen = 13051;        // "Nested dialog must be closed before you can do this."
-constexpr unsigned tooLarge = 13068;          // "Model definition is too large for editor, lines truncated"
+constexpr unsigned cannotOpen = 2808;    // "Cannot open file: " + path
+constexpr unsigned notFound = 2888;      // "Can't find this model/subcircuit name in any lib or include file:  "
+constexpr unsigned baseModel = 13042;    // "Can not change base model definition, use symbol editor instead"
+constexpr unsigned noModelName = 13047;  // "Can not find a valid model or subcircuit name."
+constexpr unsigned noAko = 13048;        // "Definition does not have an AKO reference in it."
+constexpr unsigned nestedOpen = 13051;   // "Nested dialog must be closed before you can do this."
+constexpr unsigned tooLarge = 13068;     // "Model definition is too large for editor, lines truncated"
 inline constexpr const char* searchingText = "Searching libraries, please wait...";  // 29083
-inline constexpr const char* searchingForText = "Searching for model: %s.";         // 29149
+inline constexpr const char* searchingForText = "Searching for model: %s.";          // 29149
 }  // namespace modelmsg
 
 namespace modeltext {
@@ -30,10 +30,10 @@ constexpr int lookBack = 120;
 constexpr std::size_t packWidth = 78;
 
 struct loadedDefinition {
-    std::string text;      // lines ended by "\r\n", as the edit control shows them
-    bool isModel = false;  // a .MODEL statement (else a subcircuit)
-    int firstLine = 0;     // the library lines the definition takes (1-based, inclusive); a save
-    int lastLine = 0;      // replaces exactly these
+    std::string text;        // lines ended by "\r\n", as the edit control shows them
+    bool isModel = false;    // a .MODEL statement (else a subcircuit)
+    int firstLine = 0;       // the library lines the definition takes (1-based, inclusive); a save
+    int lastLine = 0;        // replaces exactly these
     bool truncated = false;  // a line was dropped at textLimit
 };
 
@@ -67,9 +67,9 @@ int appendDefinition(const std::string& libraryPath, const std::string& text);
 
 // What the editor knows of the definition it loaded, for saving the edited text.
 struct modelOrigin {
-    std::string name;        // the name it had when loaded
-    std::string library;     // the library it was copied from ("" for a new model)
-    int firstLine = 0;       // its extent there
+    std::string name;     // the name it had when loaded
+    std::string library;  // the library it was copied from ("" for a new model)
+    int firstLine = 0;    // its extent there
     int lastLine = 0;
     bool protectedBase = false;  // a base model of a design: never overwritten here
 };

@@ -12,7 +12,7 @@
 
 // One message as the line formatter reads it.
 struct messageRecord {
-    double x = -1;             // place on the page in internal units; negative: no place
+    double x = -1;  // place on the page in internal units; negative: no place
     double y = -1;
     std::int32_t reserved[2] = {};
     const char* item = nullptr;  // the object the message is about (part reference, net, pin)

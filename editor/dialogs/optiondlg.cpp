@@ -55,24 +55,54 @@ int readLimitedSize(dialog& d, int id, char unit, std::uint32_t* out) {
 
 // Schematic Display Options controls.
 enum : int {
-    dsGridOn = 201, dsOrthogonal = 203, dsStayOnGrid = 204, dsRubberband = 206, dsCursorXY = 208,
-    dsTextStayOnGrid = 209, dsSnapToPin = 210, dsGridSize = 301, dsTextGridSize = 302, dsGravity = 303
+    dsGridOn = 201,
+    dsOrthogonal = 203,
+    dsStayOnGrid = 204,
+    dsRubberband = 206,
+    dsCursorXY = 208,
+    dsTextStayOnGrid = 209,
+    dsSnapToPin = 210,
+    dsGridSize = 301,
+    dsTextGridSize = 302,
+    dsGravity = 303
 };
 // Symbol Display Options controls.
 enum : int {
-    syGridOn = 201, sySnapToGrid = 203, syStayOnGrid = 205, syCursorXY = 206, syTextStayOnGrid = 207,
-    syGridSpacing = 301, syGravity = 302, syTextSpacing = 303
+    syGridOn = 201,
+    sySnapToGrid = 203,
+    syStayOnGrid = 205,
+    syCursorXY = 206,
+    syTextStayOnGrid = 207,
+    syGridSpacing = 301,
+    syGravity = 302,
+    syTextSpacing = 303
 };
 // Auto-Repeat, Pan & Zoom, Auto Naming, Restricted Operations controls.
 enum : int { repEnable = 201, repHorizontal = 301, repVertical = 302 };
-enum : int { pzFactor = 301, pzFit = 302, pzAutoPan = 201, pzHotZone = 303, pzSensitivity = 304, pzCoarse = 305, pzFine = 306 };
+enum : int {
+    pzFactor = 301,
+    pzFit = 302,
+    pzAutoPan = 201,
+    pzHotZone = 303,
+    pzSensitivity = 304,
+    pzCoarse = 305,
+    pzFine = 306
+};
 enum : int { lbNaming = 201, lbIncrement = 202, lbStart = 301, lbTemplate = 302 };
 enum : int { roConnect = 201, roAppendPage = 202, roUnconnected = 203, roStimulus = 204, roStimulusWarnings = 205 };
 
 const char pinTypeLetters[12] = {'n', 'b', 'c', 'k', 'o', 'i', 'p', 'z', 'r', 't', 's', 'u'};
-const char* const pinTypeLabels[12] = {"&Normal",       "&Bubble",        "&Clock",       "B&ubble Clock",
-                                       "ANSI Inverted &Out", "ANSI Inverted &In", "ANSI Inverted Cloc&k",
-                                       "&Zero Length",  "No&rmal (long)", "B&ubble (long)", "C&lock (long)",
+const char* const pinTypeLabels[12] = {"&Normal",
+                                       "&Bubble",
+                                       "&Clock",
+                                       "B&ubble Clock",
+                                       "ANSI Inverted &Out",
+                                       "ANSI Inverted &In",
+                                       "ANSI Inverted Cloc&k",
+                                       "&Zero Length",
+                                       "No&rmal (long)",
+                                       "B&ubble (long)",
+                                       "C&lock (long)",
                                        "Bubbl&e Clock (long)"};
 
 }  // namespace
@@ -241,7 +271,9 @@ int mgrPanZoom::apply(int id) {
     if (id != IDOK) return 0;
     char text[100];
     // Out of range: the question offers the nearer bound; Cancel keeps the dialog open.
-    auto ask = [&](const std::string& question) { return confirmOkCancel("Pan & Zoom", question.c_str(), window) == IDOK; };
+    auto ask = [&](const std::string& question) {
+        return confirmOkCancel("Pan & Zoom", question.c_str(), window) == IDOK;
+    };
     panZoomRecord r = record_;
     getItemText(pzFactor, text, sizeof text);
     double factor = 0;
@@ -249,8 +281,8 @@ int mgrPanZoom::apply(int id) {
     if (factor < 1.0 || factor > 20.0) {
         const double bound = factor < 1.0 ? 1.0 : 20.0;
         char question[512];
-        std::snprintf(question, sizeof question, resourceText(clampFactor).c_str(), resourceText(firstPanZoomLabel).c_str(), factor,
-                      1.0, 20.0, bound);
+        std::snprintf(question, sizeof question, resourceText(clampFactor).c_str(),
+                      resourceText(firstPanZoomLabel).c_str(), factor, 1.0, 20.0, bound);
         if (!ask(question)) return 0;
         factor = bound;
     }
@@ -260,8 +292,10 @@ int mgrPanZoom::apply(int id) {
         std::int32_t* value;
         int low, high;
     };
-    numberField fields[] = {{pzFit, &r.zoomFit, 50, 100},     {pzHotZone, &r.hotZone, 0, 5},
-                            {pzSensitivity, &r.sensitivity, 0, 5000}, {pzCoarse, &r.coarseDelta, 1, 100},
+    numberField fields[] = {{pzFit, &r.zoomFit, 50, 100},
+                            {pzHotZone, &r.hotZone, 0, 5},
+                            {pzSensitivity, &r.sensitivity, 0, 5000},
+                            {pzCoarse, &r.coarseDelta, 1, 100},
                             {pzFine, &r.fineDelta, 1, 100}};
     for (int i = 0; i < 5; ++i) {
         numberField& f = fields[i];
@@ -272,7 +306,8 @@ int mgrPanZoom::apply(int id) {
             const int bound = v < f.low ? f.low : f.high;
             char question[512];
             std::snprintf(question, sizeof question, resourceText(clampNumber).c_str(),
-                          resourceText(firstPanZoomLabel + 1 + static_cast<unsigned>(i)).c_str(), v, f.low, f.high, bound);
+                          resourceText(firstPanZoomLabel + 1 + static_cast<unsigned>(i)).c_str(), v, f.low, f.high,
+                          bound);
             if (!ask(question)) return 0;
             v = bound;
         }
@@ -389,7 +424,8 @@ int mgrPinType::apply(int id) {
 
 mgrChkSch::mgrChkSch(std::vector<std::string> visible, std::vector<std::string> hidden,
                      std::vector<std::string> interface, std::vector<std::string> global, std::string symbol)
-    : dlgMgr(0), lists_{std::move(visible), std::move(hidden), std::move(interface), std::move(global)},
+    : dlgMgr(0),
+      lists_{std::move(visible), std::move(hidden), std::move(interface), std::move(global)},
       symbol_(std::move(symbol)) {
     setTemplate("DLGCHKSCH");
 }
@@ -412,9 +448,8 @@ std::vector<dialogLayout> optionLayouts() {
                     {check("S&tay-on-Grid", dsStayOnGrid), check("&Rubberband", dsRubberband).over(2)},
                     {check("&Cursor X and Y", dsCursorXY), check("S&nap-to-Pin", dsSnapToPin).over(2)},
                     {label("Grid Si&ze:"), field(dsGridSize, 8), label("mm", 601)},
-                    {group("Text Grid",
-                           {{check("Sta&y-on-Grid", dsTextStayOnGrid).over(3)},
-                            {label("Gri&d Size:"), field(dsTextGridSize, 8), label("mm", 602)}})
+                    {group("Text Grid", {{check("Sta&y-on-Grid", dsTextStayOnGrid).over(3)},
+                                         {label("Gri&d Size:"), field(dsTextGridSize, 8), label("mm", 602)}})
                          .over(3)},
                     {label("Gra&vity:"), field(dsGravity, 8), label("mm", 603)}},
                    okCancel});

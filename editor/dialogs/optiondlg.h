@@ -14,12 +14,12 @@
 #include <vector>
 
 namespace optionmsg {
-constexpr unsigned gridSizeZero = 13037;    // "Please enter a grid size greater than 0"
-constexpr unsigned valueTooLarge = 13095;   // "You must limit your entries to values no greater than "
-constexpr unsigned clampFactor = 23925;     // "%s = %g,\r\n should be %g - %g,\r\n setting to %g."
-constexpr unsigned clampNumber = 23926;     // "%s = %d,\r\n should be %d - %d,\r\n setting to %d."
+constexpr unsigned gridSizeZero = 13037;       // "Please enter a grid size greater than 0"
+constexpr unsigned valueTooLarge = 13095;      // "You must limit your entries to values no greater than "
+constexpr unsigned clampFactor = 23925;        // "%s = %g,\r\n should be %g - %g,\r\n setting to %g."
+constexpr unsigned clampNumber = 23926;        // "%s = %d,\r\n should be %d - %d,\r\n setting to %d."
 constexpr unsigned firstPanZoomLabel = 23919;  // "Zoom factor" ... 23924 "Fine pan delta"
-constexpr unsigned mismatchCaption = 23851;  // "Pin/port mismatch:"
+constexpr unsigned mismatchCaption = 23851;    // "Pin/port mismatch:"
 constexpr unsigned appendPageNumberWarning = 23957;
 }  // namespace optionmsg
 
@@ -47,8 +47,8 @@ private:
 };
 
 struct symbolDisplayRecord {
-    std::uint32_t gridOn = 1, snapToGrid = 1, gravity = 1, stayOnGrid = 1, spare = 0, cursorXY = 1,
-                  textStayOnGrid = 1, gridSpacing = 10, textSpacing = 5, spare2 = 0, spare3 = 0;
+    std::uint32_t gridOn = 1, snapToGrid = 1, gravity = 1, stayOnGrid = 1, spare = 0, cursorXY = 1, textStayOnGrid = 1,
+                  gridSpacing = 10, textSpacing = 5, spare2 = 0, spare3 = 0;
     std::uint32_t unit = 'i';
 };
 

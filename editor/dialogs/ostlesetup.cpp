@@ -66,10 +66,8 @@ void sheet::chooseCollect(int cls, int choice) {
     if (!offers(cls, choice)) return;
     if (cls == 3 && !data.digitalEnabled) return;
     data.choice[cls] = choice;
-    if (cls == 0 || cls == 3)
-        couple();
-    else
-        data.modified = true;
+    if (cls == 0 || cls == 3) couple();
+    else data.modified = true;
 }
 
 void sheet::setAutoLoad(bool on) {

@@ -119,7 +119,8 @@ public:
                 SendDlgItemMessage(page, id, CB_RESETCONTENT, 0, 0);
                 for (int k = 0; k < 4; ++k)
                     if (ostleSetup::offers(c, k))
-                        SendDlgItemMessage(page, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ostleSetup::collectNames[k]));
+                        SendDlgItemMessage(page, id, CB_ADDSTRING, 0,
+                                           reinterpret_cast<LPARAM>(ostleSetup::collectNames[k]));
             }
             showChoices(page, d);
             return TRUE;
@@ -249,17 +250,16 @@ const dialogLayout& ostleStartupLayout() {
 }
 
 const dialogLayout& ostleDataLayout() {
-    static const dialogLayout layout{
-        dataTemplate,
-        "Data Collection",
-        {{check("&Text data file format (CSDF)", ostleIds::textFormat).over(2)},
-         {label("&Voltages:"), combo(ostleIds::collectCombos[0], 26, 4)},
-         {label("&Currents:"), combo(ostleIds::collectCombos[1], 26, 4)},
-         {label("&Power:"), combo(ostleIds::collectCombos[2], 26, 3)},
-         {label("&Digital:"), combo(ostleIds::collectCombos[3], 26, 3)},
-         {label("&Noise:"), combo(ostleIds::collectCombos[4], 26, 3)}},
-        {},
-        buttonPlace::below};
+    static const dialogLayout layout{dataTemplate,
+                                     "Data Collection",
+                                     {{check("&Text data file format (CSDF)", ostleIds::textFormat).over(2)},
+                                      {label("&Voltages:"), combo(ostleIds::collectCombos[0], 26, 4)},
+                                      {label("&Currents:"), combo(ostleIds::collectCombos[1], 26, 4)},
+                                      {label("&Power:"), combo(ostleIds::collectCombos[2], 26, 3)},
+                                      {label("&Digital:"), combo(ostleIds::collectCombos[3], 26, 3)},
+                                      {label("&Noise:"), combo(ostleIds::collectCombos[4], 26, 3)}},
+                                     {},
+                                     buttonPlace::below};
     return layout;
 }
 
@@ -268,10 +268,11 @@ const dialogLayout& ostleCheckpointLayout() {
         checkpointTemplate,
         "Checkpoint",
         {{check("&Automatically load data for open checkpoints", ostleIds::autoLoad)},
-         {group("Show Results In",
-                {{radio("The same window for all schematics (working and checkpoint)", ostleIds::sameWindow, true)},
-                 {radio("A separate window for each working schematic including its checkpoints", ostleIds::perWorking)},
-                 {radio("A separate window for each schematic (working or checkpoint)", ostleIds::perSchematic)}})}},
+         {group(
+             "Show Results In",
+             {{radio("The same window for all schematics (working and checkpoint)", ostleIds::sameWindow, true)},
+              {radio("A separate window for each working schematic including its checkpoints", ostleIds::perWorking)},
+              {radio("A separate window for each schematic (working or checkpoint)", ostleIds::perSchematic)}})}},
         {},
         buttonPlace::below};
     return layout;

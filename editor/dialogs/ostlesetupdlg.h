@@ -17,11 +17,11 @@ constexpr int helpContext = 7427;
 
 // The controls of the three pages.
 namespace ostleIds {
-constexpr int autoRun = 105, monitor = 106, noAutoRun = 107;         // start-up: auto-run radios
+constexpr int autoRun = 105, monitor = 106, noAutoRun = 107;  // start-up: auto-run radios
 constexpr int restore = 108, allMarkers = 109, selectedMarkers = 110, noMarkers = 111;
-constexpr int textFormat = 201;                                       // data collection
-constexpr int collectCombos[5] = {1081, 1090, 1091, 1092, 1093};      // Voltages ... Noise
-constexpr int autoLoad = 1077;                                        // checkpoint
+constexpr int textFormat = 201;                                   // data collection
+constexpr int collectCombos[5] = {1081, 1090, 1091, 1092, 1093};  // Voltages ... Noise
+constexpr int autoLoad = 1077;                                    // checkpoint
 constexpr int sameWindow = 1078, perWorking = 1079, perSchematic = 1080;
 }  // namespace ostleIds
 

@@ -123,7 +123,10 @@ int mgrAnno::apply(int id) {
         return 0;
     }
     if (id != IDOK) return 0;
-    record_.scope = isItemChecked(idAllButUser) ? 1 : isItemChecked(idOnlyUnpackaged) ? 0 : isItemChecked(idAll) ? 2 : 1;
+    record_.scope = isItemChecked(idAllButUser)       ? 1
+                    : isItemChecked(idOnlyUnpackaged) ? 0
+                    : isItemChecked(idAll)            ? 2
+                                                      : 1;
     record_.function = isItemChecked(idPackageAndAssign) ? packageAndAssign
                        : isItemChecked(idAssignOnly)     ? assignOnly
                        : isItemChecked(idUndoPackaging)  ? undoPackaging
@@ -211,25 +214,21 @@ int mgrClassPr::apply(int id) {
         rebuild(priorityRow_);
         return 0;
     }
-    case IDOK:
-        record_.priorities = working_;
-        return 1;
-    default:
-        return 0;
+    case IDOK: record_.priorities = working_; return 1;
+    default: return 0;
     }
 }
 
 // ---- Templates --------------------------------------------------------------------------------
 
 const dialogLayout& toolsLayout() {
-    static const dialogLayout layout{
-        "DLGTOOLS",
-        "Configure Tools",
-        {{label("&Layout Netlist Format:"), combo(mgrTools::idFormat, 20)},
-         {label("&Netlist File Extension:"), field(mgrTools::idNetlistExt, 10)},
-         {label("&ECO File Extension:"), field(mgrTools::idEcoExt, 10)},
-         {label("Layout Editor &Command Line:"), field(mgrTools::idCommandLine, 40)}},
-        {defButton("OK", IDOK), button("Cancel", IDCANCEL)}};
+    static const dialogLayout layout{"DLGTOOLS",
+                                     "Configure Tools",
+                                     {{label("&Layout Netlist Format:"), combo(mgrTools::idFormat, 20)},
+                                      {label("&Netlist File Extension:"), field(mgrTools::idNetlistExt, 10)},
+                                      {label("&ECO File Extension:"), field(mgrTools::idEcoExt, 10)},
+                                      {label("Layout Editor &Command Line:"), field(mgrTools::idCommandLine, 40)}},
+                                     {defButton("OK", IDOK), button("Cancel", IDCANCEL)}};
     return layout;
 }
 

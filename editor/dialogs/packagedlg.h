@@ -64,9 +64,17 @@ constexpr int referenceLimit = 61439;
 class mgrAnno : public dlgMgr {
 public:
     enum : int {
-        idPackageAndAssign = 101, idAssignOnly = 102, idUndoPackaging = 103, idAllButUser = 104,
-        idOnlyUnpackaged = 105, idAll = 106, idStart = 301, idPageIncrement = 302, idLevelIncrement = 303,
-        idPriorities = 401, idSetupPriorities = 501
+        idPackageAndAssign = 101,
+        idAssignOnly = 102,
+        idUndoPackaging = 103,
+        idAllButUser = 104,
+        idOnlyUnpackaged = 105,
+        idAll = 106,
+        idStart = 301,
+        idPageIncrement = 302,
+        idLevelIncrement = 303,
+        idPriorities = 401,
+        idSetupPriorities = 501
     };
     explicit mgrAnno(packageRecord& record);
 

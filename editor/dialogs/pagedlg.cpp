@@ -381,21 +381,26 @@ void mgrCpyPg::takeResult(copyPageResult& out) {
 std::vector<dialogLayout> pageDialogLayouts() {
     const std::vector<cell> okCancel = {defButton("OK", IDOK), button("Cancel", IDCANCEL)};
     return {
-        {"DLGEDPG", "Page Info",
+        {"DLGEDPG",
+         "Page Info",
          {{label("&Page Title:"), field(pageInfoTitle, 40)}, {gap(), check("&Simulation Only", pageInfoSimOnly)}},
          okCancel},
-        {"DLGWHERE", "Where",
+        {"DLGWHERE",
+         "Where",
          {{label("Current Schematic:"), field(whereDesign, 44).with(ES_READONLY)},
           {label("Hierarchy Path:"), field(wherePath, 44).with(ES_READONLY)},
           {label("Levels Pushed Into:"), list(whereLevels, 44, 6)}},
          {defButton("OK", IDOK)}},
-        {"DLGNEWPG", "Create Page",
+        {"DLGNEWPG",
+         "Create Page",
          {{label("Page &Title:"), field(newPageTitle, 40)}, {label("Page &Number:"), number(newPageNumber, 6)}},
          okCancel},
-        {"DLGSELPG", "Select Page",
+        {"DLGSELPG",
+         "Select Page",
          {{label("Page"), label("Title")}, {list(selectPageList, 48, 10).with(LBS_USETABSTOPS).over(2)}},
          okCancel},
-        {"DLGCPYPG", "Copy Page",
+        {"DLGCPYPG",
+         "Copy Page",
          {{label("&Schematic Name:"), field(copyPageName, 30).over(2)},
           {label("Path:"), message(copyPagePath, 40, 1).with(SS_PATHELLIPSIS).over(2)},
           {label("&Directory"), label("Schematic &File"), label("&Page")},
@@ -407,8 +412,9 @@ std::vector<dialogLayout> pageDialogLayouts() {
 
 void registerPageDialogResources(HINSTANCE instance) {
     ui::registerStrings({{msgIllegalPageNumber, "Illegal page number"},
-                         {msgPageInUse, "The specified page is in use and cannot be copied:\r\n%s p.%.1d\r\n"
-                                        "Please close all views before copying."},
+                         {msgPageInUse,
+                          "The specified page is in use and cannot be copied:\r\n%s p.%.1d\r\n"
+                          "Please close all views before copying."},
                          {msgFileNameNotValid, "File name is not valid."},
                          {msgSpecifyValidFile, "Please specify a valid file name"},
                          {msgDeletePageCaption, "Delete Page"},

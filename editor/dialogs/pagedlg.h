@@ -123,8 +123,13 @@ private:
 
 // ---- Copy Page ------------------------------------------------------------------------------------
 
-enum copyPageControl : int { copyPageName = 301, copyPageFolders = 401, copyPageFiles = 402, copyPagePages = 403,
-                             copyPagePath = 601 };
+enum copyPageControl : int {
+    copyPageName = 301,
+    copyPageFolders = 401,
+    copyPageFiles = 402,
+    copyPagePages = 403,
+    copyPagePath = 601
+};
 
 // How the Copy Page dialog reaches another design: the open-design list of the program opens a file
 // (reusing a design already loaded) with one reference for the caller, adds a reference to a

@@ -212,8 +212,8 @@ void storePageSizeTable() {
     for (const pageSizeEntry& e : pageSizeTable()) {
         const int letter = static_cast<int>(e.letter);
         setSheetSize(letter, e.width, e.height, e.pinToPin);
-        setBorderMetrics(letter, static_cast<int>(e.zoned), static_cast<int>(e.rounded), e.hZones, e.vZones,
-                         e.hMargin, e.vMargin, static_cast<int>(e.hNumbers), static_cast<int>(e.vNumbers),
+        setBorderMetrics(letter, static_cast<int>(e.zoned), static_cast<int>(e.rounded), e.hZones, e.vZones, e.hMargin,
+                         e.vMargin, static_cast<int>(e.hNumbers), static_cast<int>(e.vNumbers),
                          static_cast<int>(e.hDescending), static_cast<int>(e.vDescending));
     }
 }
@@ -255,8 +255,8 @@ void mgrPgSet::showRow() {
     // The rounded tick is the shown row's: another row's tick is never stored into this one.
     if (e.rounded) checkItem(roundedCheck);
     else uncheckItem(roundedCheck);
-    const int zoneControls[] = {hZonesField, hMarginField, vZonesField, vMarginField, hLetters, hNumbers, hAscending,
-                                hDescending, vLetters, vNumbers, vAscending, vDescending};
+    const int zoneControls[] = {hZonesField, hMarginField, vZonesField, vMarginField, hLetters,   hNumbers,
+                                hAscending,  hDescending,  vLetters,    vNumbers,     vAscending, vDescending};
     if (!e.zoned) {
         checkItem(outlineRadio);
         uncheckItem(zonedRadio);
@@ -389,9 +389,8 @@ const dialogLayout& pageSizeLayout() {
          {radio("&D   34 x 22", 104), radio("A&1   841 x 594", 110)},
          {radio("&E   44 x 34", 105), radio("A&0   1189 x 841", 111)},
          {radio("&User Defined (inches)", 106), radio("User Defined (&mm)", 112)},
-         {group("User Defined Size",
-                {{label("&Horiz:"), field(horizField, 8), label("mm", horizUnit)},
-                 {label("&Vert:"), field(vertField, 8), label("mm", vertUnit)}})
+         {group("User Defined Size", {{label("&Horiz:"), field(horizField, 8), label("mm", horizUnit)},
+                                      {label("&Vert:"), field(vertField, 8), label("mm", vertUnit)}})
               .over(2)}},
         {defButton("OK", IDOK), button("Cancel", IDCANCEL)}};
     return layout;
@@ -402,24 +401,22 @@ const dialogLayout& pageSettingsLayout() {
         "DLGPGSET",
         "Page Settings",
         {{label("Page Size:"), combo(rowCombo, 22, 12)},
-         {group("Drawing Area",
-                {{label("Width:"), field(widthField, 8), label("mm", 601)},
-                 {label("Height:"), field(heightField, 8), label("mm", 602)}})
+         {group("Drawing Area", {{label("Width:"), field(widthField, 8), label("mm", 601)},
+                                 {label("Height:"), field(heightField, 8), label("mm", 602)}})
               .over(2)},
          {label("Pin-to-Pin Spacing:"), field(pinToPinField, 8), label("mm", 603)},
          {group("Borders",
-                {{radio("Outline", outlineRadio, true), radio("Zoned", zonedRadio), check("Rounded Corners", roundedCheck)},
-                 {group("Horizontal",
-                        {{label("Zones:"), field(hZonesField, 6), gap()},
-                         {label("Margin:"), field(hMarginField, 6), label("mm", 604)},
-                         {radio("Letters", hLetters, true), radio("Numbers", hNumbers), gap()},
-                         {radio("Ascending", hAscending, true), radio("Descending", hDescending), gap()}})
+                {{radio("Outline", outlineRadio, true), radio("Zoned", zonedRadio),
+                  check("Rounded Corners", roundedCheck)},
+                 {group("Horizontal", {{label("Zones:"), field(hZonesField, 6), gap()},
+                                       {label("Margin:"), field(hMarginField, 6), label("mm", 604)},
+                                       {radio("Letters", hLetters, true), radio("Numbers", hNumbers), gap()},
+                                       {radio("Ascending", hAscending, true), radio("Descending", hDescending), gap()}})
                       .over(3)},
-                 {group("Vertical",
-                        {{label("Zones:"), field(vZonesField, 6), gap()},
-                         {label("Margin:"), field(vMarginField, 6), label("mm", 605)},
-                         {radio("Letters", vLetters, true), radio("Numbers", vNumbers), gap()},
-                         {radio("Ascending", vAscending, true), radio("Descending", vDescending), gap()}})
+                 {group("Vertical", {{label("Zones:"), field(vZonesField, 6), gap()},
+                                     {label("Margin:"), field(vMarginField, 6), label("mm", 605)},
+                                     {radio("Letters", vLetters, true), radio("Numbers", vNumbers), gap()},
+                                     {radio("Ascending", vAscending, true), radio("Descending", vDescending), gap()}})
                       .over(3)}})
               .over(3)}},
         {defButton("OK", IDOK), button("Cancel", IDCANCEL)}};

@@ -14,18 +14,18 @@
 class page;
 
 namespace pagesizemsg {
-constexpr unsigned inchDecimals = 1206;     // "resolution can only be specified to two decimal places:  "
+constexpr unsigned inchDecimals = 1206;       // "resolution can only be specified to two decimal places:  "
 constexpr unsigned quarterMillimetre = 1207;  // "size must be in .25 millimeter increments:  "
-constexpr unsigned mustBePositive = 13008;  // "Must be greater than 0"
-constexpr unsigned pageTooLarge = 13010;    // "Specified page dimension(s) exceeds limit of 75inches or 1905mm"
-constexpr unsigned noDimensions = 13011;    // "Please specify page dimensions"
+constexpr unsigned mustBePositive = 13008;    // "Must be greater than 0"
+constexpr unsigned pageTooLarge = 13010;      // "Specified page dimension(s) exceeds limit of 75inches or 1905mm"
+constexpr unsigned noDimensions = 13011;      // "Please specify page dimensions"
 constexpr unsigned pinToPinTooSmall = 13028;  // "Minimum pin to pin spacing is 10 units"
-constexpr unsigned hZonesRange = 13083;     // "The number of horizontal zones must be between "
+constexpr unsigned hZonesRange = 13083;       // "The number of horizontal zones must be between "
 constexpr unsigned vZonesRange = 13084;
 constexpr unsigned hMarginRange = 13085;
 constexpr unsigned vMarginRange = 13086;
-constexpr unsigned hZonesLimits = 13093;    // "%i and %i for the given width"
-constexpr unsigned vZonesLimits = 13094;    // "%i and %i for the given height"
+constexpr unsigned hZonesLimits = 13093;  // "%i and %i for the given width"
+constexpr unsigned vZonesLimits = 13094;  // "%i and %i for the given height"
 }  // namespace pagesizemsg
 
 // A size as the sheet dialogs show it: inches (unit 'i', hundredths) as "%05.2f" ("%06.2f" when

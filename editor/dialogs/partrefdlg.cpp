@@ -92,7 +92,8 @@ int mgrEdRef::initDialog() {
     setItemText(gateCombo, gate_.c_str());
     setItemText(packageTypeCombo, packageType_.c_str());
     if (comboSelectString(gateCombo, gate_.c_str()) < 0) setItemText(gateCombo, gate_.c_str());
-    if (comboSelectString(packageTypeCombo, packageType_.c_str()) < 0) setItemText(packageTypeCombo, packageType_.c_str());
+    if (comboSelectString(packageTypeCombo, packageType_.c_str()) < 0)
+        setItemText(packageTypeCombo, packageType_.c_str());
     focusItem(refdesField);
     selectAllText(refdesField);
     return 0;
@@ -120,7 +121,10 @@ void mgrEdRef::getResults(char* refdes, int refdesSize, char* gate, int gateSize
 
 // ---- Optimizer Parameters ----------------------------------------------------------------------------
 mgrEdOP::mgrEdOP(std::vector<optParam>* params, const char* caption)
-    : dlgMgr(0), target_(params), params_(params ? *params : std::vector<optParam>()), caption_(caption ? caption : "") {
+    : dlgMgr(0),
+      target_(params),
+      params_(params ? *params : std::vector<optParam>()),
+      caption_(caption ? caption : "") {
     setTemplate("DLGEDOP");
 }
 
@@ -348,7 +352,8 @@ const dialogLayout& optimizerLayout() {
         "DLGEDOP",
         "Optimizer Parameters",
         {{label("Name"), field(mgrEdOP::nameField, 16), label("Initial Value"), field(mgrEdOP::initialField, 12)},
-         {label("Current Value"), field(mgrEdOP::currentField, 12), label("Lower Limit"), field(mgrEdOP::lowerField, 12)},
+         {label("Current Value"), field(mgrEdOP::currentField, 12), label("Lower Limit"),
+          field(mgrEdOP::lowerField, 12)},
          {label("Upper Limit"), field(mgrEdOP::upperField, 12), label("Tolerance"), field(mgrEdOP::toleranceField, 12)},
          {headings({"Name", "Initial Value", "Current Value"},
                    {std::begin(optimizerTabStops), std::end(optimizerTabStops)})

@@ -28,7 +28,8 @@ public:
     int initDialog() override;
     int apply(int id) override;
     // Copies the three texts, at most size - 1 characters each, always terminated.
-    void getResults(char* refdes, int refdesSize, char* gate, int gateSize, char* packageType, int packageTypeSize) const;
+    void getResults(char* refdes, int refdesSize, char* gate, int gateSize, char* packageType,
+                    int packageTypeSize) const;
 
 private:
     std::string caption_, refdes_, gate_, packageType_, gateType_;
@@ -38,8 +39,16 @@ private:
 class mgrEdOP : public dlgMgr {
 public:
     enum : int {
-        nameField = 301, initialField = 302, currentField = 303, lowerField = 304, upperField = 305,
-        toleranceField = 306, paramList = 401, addButton = 501, saveButton = 502, deleteButton = 503
+        nameField = 301,
+        initialField = 302,
+        currentField = 303,
+        lowerField = 304,
+        upperField = 305,
+        toleranceField = 306,
+        paramList = 401,
+        addButton = 501,
+        saveButton = 502,
+        deleteButton = 503
     };
     static constexpr int maxParameters = 8;  // what a part stores
     // Works on a copy of `params`; OK writes the copy back into *params.

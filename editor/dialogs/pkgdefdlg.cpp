@@ -139,7 +139,8 @@ void checkDuplicates(const pkgdef& p, findings& out) {
             auto names = namesOf(groupFor(*t, g.get()));
             const auto shared = namesOf(t->shared.get());
             names.insert(names.end(), shared.begin(), shared.end());
-            for (const auto& n : repeated(names)) out.add(1, msgPkgDuplicatePin, pkgdlg::duplicatePin, n, g->name, t->names);
+            for (const auto& n : repeated(names))
+                out.add(1, msgPkgDuplicatePin, pkgdlg::duplicatePin, n, g->name, t->names);
         }
     for (const auto& g : p.gateTypes) {
         std::vector<std::string> all;
@@ -152,7 +153,8 @@ void checkDuplicates(const pkgdef& p, findings& out) {
         for (const auto& group : t->groups)
             for (const auto& pin : group->pins) numbers.insert(numbers.end(), pin->numbers.begin(), pin->numbers.end());
         if (t->shared)
-            for (const auto& pin : t->shared->pins) numbers.insert(numbers.end(), pin->numbers.begin(), pin->numbers.end());
+            for (const auto& pin : t->shared->pins)
+                numbers.insert(numbers.end(), pin->numbers.begin(), pin->numbers.end());
         for (const auto& n : repeated(numbers))
             out.add(1, msgDuplicateAssignment, pkgdlg::duplicateAssignment, n, "", t->names);
     }
@@ -207,7 +209,9 @@ void checkSymbols(const pkgdef& p, const std::vector<pkgdef*>& symbols, findings
                          const std::vector<std::string>&, const std::vector<std::string>&);
         } rules[] = {
             {msgSharedNotHidden, pkgdlg::sharedNotHidden, sharedPins,
-             [](const std::string& n, const auto&, const auto&, const auto& vis, const auto&) { return holds(vis, n); }},
+             [](const std::string& n, const auto&, const auto&, const auto& vis, const auto&) {
+                 return holds(vis, n);
+             }},
             {msgHiddenNotShared, pkgdlg::hiddenNotShared, hidden,
              [](const std::string& n, const auto& gp, const auto&, const auto&, const auto&) { return holds(gp, n); }},
             {msgPackageMissingPin, pkgdlg::packageMissingPin, visible,
@@ -240,17 +244,15 @@ void checkSymbols(const pkgdef& p, const std::vector<pkgdef*>& symbols, findings
 
 }  // namespace
 
-std::string packageWarningLine(int level, const std::string& text, const std::string& item,
-                               const std::string& gateType, const std::string& packageType) {
+std::string packageWarningLine(int level, const std::string& text, const std::string& item, const std::string& gateType,
+                               const std::string& packageType) {
     std::string line(static_cast<std::size_t>(6 * level), ' ');
     line += text;
     if (!item.empty()) line += " " + item;
     if (!gateType.empty() && !packageType.empty())
         line += " (gate type = " + gateType + ", pkg type = " + packageType + ")";
-    else if (!gateType.empty())
-        line += " (gate type = " + gateType + ")";
-    else if (!packageType.empty())
-        line += " (pkg type = " + packageType + ")";
+    else if (!gateType.empty()) line += " (gate type = " + gateType + ")";
+    else if (!packageType.empty()) line += " (pkg type = " + packageType + ")";
     return line;
 }
 
@@ -267,8 +269,13 @@ std::vector<packageFinding> packageFindings(const pkgdef& package, const std::ve
 
 mgrPkg::mgrPkg(pkgdef* package, std::string* nameText, const char* caption, bool viewer, pkgliblist* libraries,
                const std::vector<pkgdef*>* symbols)
-    : dlgMgr(0), package_(package), nameText_(nameText), caption_(caption ? caption : ""), viewer_(viewer),
-      libraries_(libraries), symbols_(symbols) {
+    : dlgMgr(0),
+      package_(package),
+      nameText_(nameText),
+      caption_(caption ? caption : ""),
+      viewer_(viewer),
+      libraries_(libraries),
+      symbols_(symbols) {
     setTemplate(viewer ? "DLGPKGVW" : "DLGPKG");
     helpContext = helpTopic;
     report = [](int id, const std::string& line) { reportLibraryProblem({id, line, std::string()}); };
@@ -326,7 +333,8 @@ void mgrPkg::fillLists() {
     setItemText(idGates, g ? g->gateText().c_str() : "");
     if (t && g)
         if (const pinNoGroup* group = groupFor(*t, g))
-            for (const auto& pin : group->pins) listAddString(idPins, (pin->name + " = " + joined(pin->numbers)).c_str());
+            for (const auto& pin : group->pins)
+                listAddString(idPins, (pin->name + " = " + joined(pin->numbers)).c_str());
     if (t && t->shared)
         for (const auto& pin : t->shared->pins)
             listAddString(idSharedPins, (pin->name + " = " + joined(pin->numbers)).c_str());
@@ -616,9 +624,9 @@ void mgrPkg::changeAko() {
     if (!base.empty()) {
         int error = 0;
         pkgdef* found = libraries_ ? libraries_->findPackage(base, &error, false, nullptr) : nullptr;
-        const int rc = found ? package_->linkAkoBase(base.c_str(), found->library, found)
-                             : libraries_ ? (error ? error : msgPkgPartNotFound)
-                                          : package_->linkAkoBase(base.c_str(), package_->library, nullptr);
+        const int rc = found        ? package_->linkAkoBase(base.c_str(), found->library, found)
+                       : libraries_ ? (error ? error : msgPkgPartNotFound)
+                                    : package_->linkAkoBase(base.c_str(), package_->library, nullptr);
         if (rc != 0 || !package_->isAko()) {
             errorBox((std::string(packageEditMessageText(rc ? rc : msgPkgNoAkoBase)) + base).c_str(), window);
             showButtons();
@@ -666,7 +674,8 @@ int mgrPkg::saveCheck() {
     char typed[1025];
     getItemText(idName, typed, sizeof typed);
     const std::string name = typed;
-    if (name.empty() || std::any_of(name.begin(), name.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); })) {
+    if (name.empty() ||
+        std::any_of(name.begin(), name.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); })) {
         errorBox(pkgdlg::specifyName, window);
         focusItem(idName);
         return 0;
@@ -708,12 +717,18 @@ dialogLayout definitionLayout(bool viewer) {
     if (viewer) {
         buttons = {defButton("Close", IDOK), button("P&rint", mgrPkg::idPrint), button("Help", mgrPkg::idHelp)};
     } else {
-        buttons = {defButton("OK", IDOK), button("Cancel", IDCANCEL), button("&Change AKO", mgrPkg::idChangeAko),
+        buttons = {defButton("OK", IDOK),
+                   button("Cancel", IDCANCEL),
+                   button("&Change AKO", mgrPkg::idChangeAko),
                    button("Edit &Gate Types", mgrPkg::idEditGateTypes),
-                   button("Edit Package &Types", mgrPkg::idEditPackageTypes), button("Edit &Pins", mgrPkg::idEditPins),
-                   button("Edit &Shared Pins", mgrPkg::idEditSharedPins), button("Edit Pin S&waps", mgrPkg::idEditSwaps),
-                   button("P&rint", mgrPkg::idPrint), button("Edit &AKO", mgrPkg::idEditAko),
-                   button("Create &Instance", mgrPkg::idCreateInstance), button("Help", mgrPkg::idHelp)};
+                   button("Edit Package &Types", mgrPkg::idEditPackageTypes),
+                   button("Edit &Pins", mgrPkg::idEditPins),
+                   button("Edit &Shared Pins", mgrPkg::idEditSharedPins),
+                   button("Edit Pin S&waps", mgrPkg::idEditSwaps),
+                   button("P&rint", mgrPkg::idPrint),
+                   button("Edit &AKO", mgrPkg::idEditAko),
+                   button("Create &Instance", mgrPkg::idCreateInstance),
+                   button("Help", mgrPkg::idHelp)};
     }
     return {viewer ? "DLGPKGVW" : "DLGPKG", "Package Definition", rows, buttons};
 }

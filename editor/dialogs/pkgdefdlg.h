@@ -20,35 +20,35 @@ class pkgdef;
 class pkgliblist;
 
 namespace pkgdlg {
-inline constexpr const char* duplicateGateType = "Duplicate gate name: ";                                 // 1010
-inline constexpr const char* noAkoBaseFound = "No package AKO definition found: ";                        // 1041
-inline constexpr const char* akoSameName = "The AKO name cannot be the same as the package name";        // 1058
-inline constexpr const char* specifyName = "Please specify a package name";                              // 1059
-inline constexpr const char* duplicatePin = "Duplicate pin name:";                                       // 1073
-inline constexpr const char* pinsInconsistent = "Pin names are not consistent between package types.";   // 1074
-inline constexpr const char* pinInTwoSwaps = "Pin exists in more than one swap entry:";                  // 1075
-inline constexpr const char* incomplete = "Incomplete pin definition(s) for package type: ";             // 1081
-inline constexpr const char* warningsIn = "Warning(s) encountered in package: ";                        // 1099
+inline constexpr const char* duplicateGateType = "Duplicate gate name: ";                                        // 1010
+inline constexpr const char* noAkoBaseFound = "No package AKO definition found: ";                               // 1041
+inline constexpr const char* akoSameName = "The AKO name cannot be the same as the package name";                // 1058
+inline constexpr const char* specifyName = "Please specify a package name";                                      // 1059
+inline constexpr const char* duplicatePin = "Duplicate pin name:";                                               // 1073
+inline constexpr const char* pinsInconsistent = "Pin names are not consistent between package types.";           // 1074
+inline constexpr const char* pinInTwoSwaps = "Pin exists in more than one swap entry:";                          // 1075
+inline constexpr const char* incomplete = "Incomplete pin definition(s) for package type: ";                     // 1081
+inline constexpr const char* warningsIn = "Warning(s) encountered in package: ";                                 // 1099
 inline constexpr const char* sharedInconsistent = "Shared pin names are not consistent between package types.";  // 1100
-inline constexpr const char* notInAllTypes = "Pin does not exist in all package types:";                 // 1101
-inline constexpr const char* notAllGates = "Pin does not contain assignments for all gates: ";           // 1102
-inline constexpr const char* sharedUnassigned = "Shared pin does not contain an assignment: ";           // 1103
-inline constexpr const char* duplicateAssignment = "Duplicate pin assignment: ";                         // 1104
-inline constexpr const char* pinsDiffer = "Pins on the package do not match pins on corresponding symbol: ";  // 1105
-inline constexpr const char* packageMissingPin = "Package missing pin: ";                                // 1106
-inline constexpr const char* symbolMissingPin = "Symbol missing pin: ";                                  // 1107
-inline constexpr const char* packageMissingShared = "Package missing shared pin: ";                     // 1108
-inline constexpr const char* symbolMissingHidden = "Symbol missing hidden pin: ";                        // 1109
-inline constexpr const char* hiddenNotShared = "Pin is hidden on symbol but non-shared on package: ";    // 1110
-inline constexpr const char* sharedNotHidden = "Pin is shared on package but not hidden on symbol: ";    // 1111
-inline constexpr const char* noSymbolForGate = "No symbol has been designated for gate type: ";         // 1112
-inline constexpr const char* changeAkoTitle = "Change AKO";                                              // 31206
-inline constexpr const char* akoPrompt = "AKO:";                                                         // 31204
-inline constexpr const char* continueSaving = "Continue saving package definition ?";                   // 31211
-inline constexpr const char* pinsTitle = " Pin Assignments";                                             // 31215
-inline constexpr const char* pinsOfGateTitle = " Pin Assignments - Gate Type ";                          // 31216
-inline constexpr const char* sharedPinsTitle = " Shared Pin Assignments";                                // 31219
-inline constexpr const char* reportTitle = "Package Definition Report";                                  // 31275
+inline constexpr const char* notInAllTypes = "Pin does not exist in all package types:";                         // 1101
+inline constexpr const char* notAllGates = "Pin does not contain assignments for all gates: ";                   // 1102
+inline constexpr const char* sharedUnassigned = "Shared pin does not contain an assignment: ";                   // 1103
+inline constexpr const char* duplicateAssignment = "Duplicate pin assignment: ";                                 // 1104
+inline constexpr const char* pinsDiffer = "Pins on the package do not match pins on corresponding symbol: ";     // 1105
+inline constexpr const char* packageMissingPin = "Package missing pin: ";                                        // 1106
+inline constexpr const char* symbolMissingPin = "Symbol missing pin: ";                                          // 1107
+inline constexpr const char* packageMissingShared = "Package missing shared pin: ";                              // 1108
+inline constexpr const char* symbolMissingHidden = "Symbol missing hidden pin: ";                                // 1109
+inline constexpr const char* hiddenNotShared = "Pin is hidden on symbol but non-shared on package: ";            // 1110
+inline constexpr const char* sharedNotHidden = "Pin is shared on package but not hidden on symbol: ";            // 1111
+inline constexpr const char* noSymbolForGate = "No symbol has been designated for gate type: ";                  // 1112
+inline constexpr const char* changeAkoTitle = "Change AKO";                            // 31206
+inline constexpr const char* akoPrompt = "AKO:";                                       // 31204
+inline constexpr const char* continueSaving = "Continue saving package definition ?";  // 31211
+inline constexpr const char* pinsTitle = " Pin Assignments";                           // 31215
+inline constexpr const char* pinsOfGateTitle = " Pin Assignments - Gate Type ";        // 31216
+inline constexpr const char* sharedPinsTitle = " Shared Pin Assignments";              // 31219
+inline constexpr const char* reportTitle = "Package Definition Report";                // 31275
 inline constexpr const char* reportHeader = "** Package Definition **";
 }  // namespace pkgdlg
 
@@ -65,16 +65,32 @@ struct packageFinding {
 std::vector<packageFinding> packageFindings(const pkgdef& package, const std::vector<pkgdef*>* symbols);
 // A warning line: six blanks per level, the text, a blank and the item when there is one, then the
 // gate type and package type as far as they are known.
-std::string packageWarningLine(int level, const std::string& text, const std::string& item,
-                               const std::string& gateType, const std::string& packageType);
+std::string packageWarningLine(int level, const std::string& text, const std::string& item, const std::string& gateType,
+                               const std::string& packageType);
 
 class mgrPkg : public dlgMgr {
 public:
     enum : int {
-        idName = 301, idAko = 601, idGateCount = 602, idGateTypeCount = 603, idGates = 604, idPackageTypes = 401,
-        idGateType = 402, idPins = 403, idSharedPins = 404, idSwaps = 405, idChangeAko = 501,
-        idEditPackageTypes = 502, idEditGateTypes = 503, idEditPins = 504, idEditSharedPins = 505,
-        idEditSwaps = 506, idPrint = 507, idEditAko = 508, idCreateInstance = 509, idHelp = 599
+        idName = 301,
+        idAko = 601,
+        idGateCount = 602,
+        idGateTypeCount = 603,
+        idGates = 604,
+        idPackageTypes = 401,
+        idGateType = 402,
+        idPins = 403,
+        idSharedPins = 404,
+        idSwaps = 405,
+        idChangeAko = 501,
+        idEditPackageTypes = 502,
+        idEditGateTypes = 503,
+        idEditPins = 504,
+        idEditSharedPins = 505,
+        idEditSwaps = 506,
+        idPrint = 507,
+        idEditAko = 508,
+        idCreateInstance = 509,
+        idHelp = 599
     };
     static constexpr int helpTopic = 57601;
 

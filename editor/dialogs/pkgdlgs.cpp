@@ -458,7 +458,8 @@ void mgrPinAssign::getResult() {
     std::vector<pinAssignEntry> out;
     for (const row& r : rows_) {
         if (r.name.empty()) continue;
-        auto it = std::find_if(out.begin(), out.end(), [&](const pinAssignEntry& e) { return equalNoCase(e.name, r.name); });
+        auto it =
+            std::find_if(out.begin(), out.end(), [&](const pinAssignEntry& e) { return equalNoCase(e.name, r.name); });
         if (it == out.end()) {
             out.push_back({r.name, std::vector<std::string>(static_cast<std::size_t>(gates_))});
             it = out.end() - 1;
@@ -470,7 +471,8 @@ void mgrPinAssign::getResult() {
 
 // ---- Pin Swaps ----------------------------------------------------------------------------------------
 
-mgrPinSwap::mgrPinSwap(const std::string& gateType, pkgdef* package) : dlgMgr(0), gateType_(gateType), package_(package) {
+mgrPinSwap::mgrPinSwap(const std::string& gateType, pkgdef* package)
+    : dlgMgr(0), gateType_(gateType), package_(package) {
     setTemplate("DLGPSWAP");
     if (const gateDesc* d = package_ ? package_->findGateType(gateType_) : nullptr) swaps_ = d->swaps;
 }
@@ -553,7 +555,7 @@ mgrPackageClasses::mgrPackageClasses(std::vector<classEntry>& entries) : dlgMgr(
 
 classEntry* mgrPackageClasses::currentClass() {
     return class_ >= 0 && class_ < static_cast<int>(entries_.size()) ? &entries_[static_cast<std::size_t>(class_)]
-                                                                      : nullptr;
+                                                                     : nullptr;
 }
 
 void mgrPackageClasses::fillClasses() {
@@ -581,9 +583,9 @@ void mgrPackageClasses::fillTypes(int select) {
 }
 
 void mgrPackageClasses::enableAll(bool on) {
-    for (int id : {static_cast<int>(idClass), static_cast<int>(idTypes), static_cast<int>(idAdd),
-                   static_cast<int>(idChange), static_cast<int>(idDelete), static_cast<int>(IDOK),
-                   static_cast<int>(idText)})
+    for (int id :
+         {static_cast<int>(idClass), static_cast<int>(idTypes), static_cast<int>(idAdd), static_cast<int>(idChange),
+          static_cast<int>(idDelete), static_cast<int>(IDOK), static_cast<int>(idText)})
         if (on) enableItem(id);
         else disableItem(id);
 }
@@ -851,8 +853,8 @@ std::vector<dialogLayout> packageEditLayouts() {
                    " Pin Assignments - Gate Type ",
                    {{label("&Package Types:"), field(mgrPinAssign::idType, 16).over(4)},
                     {label("&Gate:"), field(mgrPinAssign::idGate, 8).over(4)},
-                    {label("Pin &Name:"), field(mgrPinAssign::idPinName, 12), label("="),
-                     label("Pin N&o.:"), field(mgrPinAssign::idPinNumber, 8)},
+                    {label("Pin &Name:"), field(mgrPinAssign::idPinName, 12), label("="), label("Pin N&o.:"),
+                     field(mgrPinAssign::idPinNumber, 8)},
                     {list(mgrPinAssign::idList, 36, 10).over(5)}},
                    {defButton("OK", IDOK), button("Cancel", IDCANCEL), button("&Save Assignment", mgrPinAssign::idSave),
                     button("&Delete", mgrPinAssign::idDelete)}});
@@ -863,15 +865,15 @@ std::vector<dialogLayout> packageEditLayouts() {
                     {list(mgrPinAssign::idList, 30, 10).over(3)}},
                    {defButton("OK", IDOK), button("Cancel", IDCANCEL), button("&Save Assignment", mgrPinAssign::idSave),
                     button("&Delete", mgrPinAssign::idDelete)}});
-    all.push_back({"DLGPSWAP",
-                   "Pin Swaps",
-                   {{label("Package:"), message(mgrPinSwap::idPackage, 20, 1), label("Gates:"),
-                     message(mgrPinSwap::idGates, 16, 1)},
-                    {label("Pin Names").over(2), label("Pin Swaps").over(2)},
-                    {list(mgrPinSwap::idPins, 20, 10).with(LBS_MULTIPLESEL).over(2),
-                     list(mgrPinSwap::idSwaps, 24, 10).over(2)}},
-                   {defButton("OK", IDOK), button("Cancel", IDCANCEL), button("&Assign", mgrPinSwap::idAssign),
-                    button("&Clear", mgrPinSwap::idClear)}});
+    all.push_back(
+        {"DLGPSWAP",
+         "Pin Swaps",
+         {{label("Package:"), message(mgrPinSwap::idPackage, 20, 1), label("Gates:"),
+           message(mgrPinSwap::idGates, 16, 1)},
+          {label("Pin Names").over(2), label("Pin Swaps").over(2)},
+          {list(mgrPinSwap::idPins, 20, 10).with(LBS_MULTIPLESEL).over(2), list(mgrPinSwap::idSwaps, 24, 10).over(2)}},
+         {defButton("OK", IDOK), button("Cancel", IDCANCEL), button("&Assign", mgrPinSwap::idAssign),
+          button("&Clear", mgrPinSwap::idClear)}});
     all.push_back({"DLGPACKT",
                    "Configure Package Types",
                    {{label("Class:"), combo(mgrPackageClasses::idClass, 24)},

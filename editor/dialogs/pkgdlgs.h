@@ -19,35 +19,36 @@ class pkgdef;
 
 namespace pkgdlg {
 // Message and question texts of these dialogs and of the package definition editor.
-inline constexpr const char* entryInList = "This entry is already in the list";                       // 1011
-inline constexpr const char* typeInList = "Package type is already in the list";                      // 1013
-inline constexpr const char* duplicateNumber = "Warning:  duplicate pinumber ";                       // 1012
-inline constexpr const char* nestedOpen = "Nested dialog must be closed before you can do this.";     // 1029
-inline constexpr const char* pinNameRequired = "Pin name is required";                                // 1040
-inline constexpr const char* missingType = "Missing package type";                                    // 1042
-inline constexpr const char* noCommas = "Commas are not allowed in pin numbers";                      // 1046
-inline constexpr const char* validGates = "Valid gates are: ";                                        // 1056
-inline constexpr const char* gateNotRecognized = "Gate name not recognized.\nEdit gate types first.";  // 1060
+inline constexpr const char* entryInList = "This entry is already in the list";                          // 1011
+inline constexpr const char* typeInList = "Package type is already in the list";                         // 1013
+inline constexpr const char* duplicateNumber = "Warning:  duplicate pinumber ";                          // 1012
+inline constexpr const char* nestedOpen = "Nested dialog must be closed before you can do this.";        // 1029
+inline constexpr const char* pinNameRequired = "Pin name is required";                                   // 1040
+inline constexpr const char* missingType = "Missing package type";                                       // 1042
+inline constexpr const char* noCommas = "Commas are not allowed in pin numbers";                         // 1046
+inline constexpr const char* validGates = "Valid gates are: ";                                           // 1056
+inline constexpr const char* gateNotRecognized = "Gate name not recognized.\nEdit gate types first.";    // 1060
 inline constexpr const char* twoPinsForSwap = "At least two pin names must be selected for a pin swap";  // 1061
-inline constexpr const char* pinNotOnSymbol = "Pin name does not appear on symbol.  Save anyway?";     // 31205
-inline constexpr const char* classTypesGo = "Package types defined for this class will be deleted.";  // 31207
-inline constexpr const char* gateTypesCaption = "Edit Gate Types";                                    // 31208
-inline constexpr const char* classesCaption = "Configure Package Classes";                            // 31209
-inline constexpr const char* typesCaption = "Edit Package Types";                                     // 31210
-inline constexpr const char* gateTypeGoes = "All pin assignments for this gate type will be deleted.  Continue?";  // 31212
-inline constexpr const char* classLabel = "Package Class";                                            // 31213
-inline constexpr const char* savePinAssignment = "Save pin assignment?";                              // 31214
+inline constexpr const char* pinNotOnSymbol = "Pin name does not appear on symbol.  Save anyway?";       // 31205
+inline constexpr const char* classTypesGo = "Package types defined for this class will be deleted.";     // 31207
+inline constexpr const char* gateTypesCaption = "Edit Gate Types";                                       // 31208
+inline constexpr const char* classesCaption = "Configure Package Classes";                               // 31209
+inline constexpr const char* typesCaption = "Edit Package Types";                                        // 31210
+inline constexpr const char* gateTypeGoes =
+    "All pin assignments for this gate type will be deleted.  Continue?";                                     // 31212
+inline constexpr const char* classLabel = "Package Class";                                                    // 31213
+inline constexpr const char* savePinAssignment = "Save pin assignment?";                                      // 31214
 inline constexpr const char* typeGoes = "Pin assignments for this package type will be deleted.  Continue?";  // 31217
-inline constexpr const char* saveCaption = "Save";                                                    // 31218
-inline constexpr const char* addNewType = "Add new package type?";                                    // 31221
-inline constexpr const char* saveTypeChanges = "Save changes to current package type?";               // 31224
-inline constexpr const char* saveCurrentPin = "Save current pin assignment?";                         // 31225
-inline constexpr const char* saveClassChanges = "Save changes to current package class?";             // 31227
-inline constexpr const char* addNewClass = "Add new package class?";                                  // 31228
-inline constexpr const char* addSwapForSelected = "Add pin swap for currently selected pins?";        // 31231
+inline constexpr const char* saveCaption = "Save";                                                            // 31218
+inline constexpr const char* addNewType = "Add new package type?";                                            // 31221
+inline constexpr const char* saveTypeChanges = "Save changes to current package type?";                       // 31224
+inline constexpr const char* saveCurrentPin = "Save current pin assignment?";                                 // 31225
+inline constexpr const char* saveClassChanges = "Save changes to current package class?";                     // 31227
+inline constexpr const char* addNewClass = "Add new package class?";                                          // 31228
+inline constexpr const char* addSwapForSelected = "Add pin swap for currently selected pins?";                // 31231
 inline constexpr const char* swapCaption = "Draftworks";
 inline constexpr const char* enterClassFirst =
-    "Enter a package class before proceeding by pressing the Edit Classes button";                     // 31303
+    "Enter a package class before proceeding by pressing the Edit Classes button";  // 31303
 
 // The text without any white space.
 std::string withoutWhiteSpace(const std::string& text);
@@ -56,9 +57,9 @@ std::string withoutWhiteSpace(const std::string& text);
 // ---- Edit Package Types ("DLGPACK1") ----------------------------------------------------------------
 struct packageTypesRecord {
     int gateTypeCount = 0;
-    std::vector<pinOut*> objects;          // null for a row added here
+    std::vector<pinOut*> objects;  // null for a row added here
     std::vector<std::string> names;
-    std::vector<std::string> configured;   // the configured package types offered in 402
+    std::vector<std::string> configured;  // the configured package types offered in 402
 };
 
 class mgrPack1 : public dlgMgr {
@@ -108,14 +109,21 @@ struct pinAssignEntry {
 };
 struct pinAssignRecord {
     std::vector<pinAssignEntry> pins;
-    std::string packageTypeName;              // at most 100 characters
+    std::string packageTypeName;                           // at most 100 characters
     const std::vector<std::string>* symbolPins = nullptr;  // the designated symbol's, or none
 };
 
 class mgrPinAssign : public dlgMgr {
 public:
-    enum : int { idType = 301, idGate = 302, idPinName = 303, idPinNumber = 304, idList = 401, idSave = 501,
-                 idDelete = 502 };
+    enum : int {
+        idType = 301,
+        idGate = 302,
+        idPinName = 303,
+        idPinNumber = 304,
+        idList = 401,
+        idSave = 501,
+        idDelete = 502
+    };
     // A null gate type edits shared pins.
     mgrPinAssign(const gateDesc* gateType, pinAssignRecord& record, const std::string& title);
     int initDialog() override;
@@ -169,8 +177,15 @@ private:
 // ---- Configure Package Types ("DLGPACKT") ------------------------------------------------------------
 class mgrPackageClasses : public dlgMgr {
 public:
-    enum : int { idClass = 401, idText = 301, idTypes = 402, idEditClasses = 501, idAdd = 502, idChange = 503,
-                 idDelete = 504 };
+    enum : int {
+        idClass = 401,
+        idText = 301,
+        idTypes = 402,
+        idEditClasses = 501,
+        idAdd = 502,
+        idChange = 503,
+        idDelete = 504
+    };
     explicit mgrPackageClasses(std::vector<classEntry>& entries);
     int initDialog() override;
     int preCommand(int id, WPARAM wParam) override;

@@ -298,7 +298,8 @@ cell unitLabel(int id) { return message(id, 4, 1, "in"); }
 std::vector<dialogLayout> printDialogLayouts() {
     const std::vector<cell> okCancel = {defButton("OK", IDOK), button("Cancel", IDCANCEL)};
     return {
-        {"DLGPRINT", "Print",
+        {"DLGPRINT",
+         "Print",
          {{label("Current Printer:"), message(schPrintPrinter, 48, 1).over(2)},
           {label("&Pages:"), gap(), gap()},
           {list(schPrintPages, 30, 10).with(LBS_MULTIPLESEL | LBS_USETABSTOPS),
@@ -312,13 +313,15 @@ std::vector<dialogLayout> printDialogLayouts() {
                .over(2)}},
          {defButton("OK", IDOK), button("Cancel", IDCANCEL), button("Select &All", schPrintSelectAll),
           button("Page &Setup...", schPrintPageSetup), button("Pr&inter Select...", schPrintPrinterSelect)}},
-        {"DLGPAGE", "Page Setup",
+        {"DLGPAGE",
+         "Page Setup",
          {{group("Margins", {{label("Left:"), field(pageSetupLeft, 8), unitLabel(pageSetupUnitFirst)},
                              {label("Top:"), field(pageSetupTop, 8), unitLabel(pageSetupUnitFirst + 1)},
                              {label("Right:"), field(pageSetupRight, 8), unitLabel(pageSetupUnitFirst + 2)},
                              {label("Bottom:"), field(pageSetupBottom, 8), unitLabel(pageSetupUnitFirst + 3)}})}},
          okCancel},
-        {"DLGSCHEXPORT", "Draftworks Export",
+        {"DLGSCHEXPORT",
+         "Draftworks Export",
          {{label("&Pages:")},
           {list(schExportPages, 30, 10).with(LBS_MULTIPLESEL | LBS_USETABSTOPS)},
           {check("Selected Area Only", schExportSelectedOnly)}},
@@ -327,14 +330,15 @@ std::vector<dialogLayout> printDialogLayouts() {
 }
 
 void registerPrintDialogResources(HINSTANCE instance) {
-    ui::registerStrings({{msgZoomOutOfRange, "Zoom must be between 10% and 400%"},
-                         {msgExportFilter, "AutoCAD Files (*.dxf)|*.dxf|"},
-                         {msgExportExtension, ".dxf"},
-                         {msgExportNameNotLegal, "Export file name specified is not legal for the intended application. "},
-                         {msgCannotOpenFile, "Cannot open file: "},
-                         {msgExporting, "Exporting..."},
-                         {msgExportComplete, "Export complete. "}},
-                        instance);
+    ui::registerStrings(
+        {{msgZoomOutOfRange, "Zoom must be between 10% and 400%"},
+         {msgExportFilter, "AutoCAD Files (*.dxf)|*.dxf|"},
+         {msgExportExtension, ".dxf"},
+         {msgExportNameNotLegal, "Export file name specified is not legal for the intended application. "},
+         {msgCannotOpenFile, "Cannot open file: "},
+         {msgExporting, "Exporting..."},
+         {msgExportComplete, "Export complete. "}},
+        instance);
     ui::registerIconName("PortIcon", instance);
     ui::registerIconName("LandIcon", instance);
     for (const dialogLayout& l : printDialogLayouts()) registerLayout(l, instance);

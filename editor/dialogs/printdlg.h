@@ -13,13 +13,13 @@
 #include <vector>
 
 namespace printdlg {
-constexpr unsigned msgZoomOutOfRange = 13072;  // "Zoom must be between 10% and 400%"
-constexpr unsigned msgExportFilter = 29318;    // "AutoCAD Files (*.dxf)|*.dxf|"
+constexpr unsigned msgZoomOutOfRange = 13072;   // "Zoom must be between 10% and 400%"
+constexpr unsigned msgExportFilter = 29318;     // "AutoCAD Files (*.dxf)|*.dxf|"
 constexpr unsigned msgExportExtension = 29317;  // ".dxf"
 constexpr unsigned msgExportNameNotLegal = 2662;
-constexpr unsigned msgCannotOpenFile = 805;     // "Cannot open file: "
-constexpr unsigned msgExporting = 29178;        // "Exporting..."
-constexpr unsigned msgExportComplete = 29179;   // "Export complete. "
+constexpr unsigned msgCannotOpenFile = 805;    // "Cannot open file: "
+constexpr unsigned msgExporting = 29178;       // "Exporting..."
+constexpr unsigned msgExportComplete = 29179;  // "Export complete. "
 constexpr int zoomLowest = 10;
 constexpr int zoomHighest = 400;
 }  // namespace printdlg
@@ -27,12 +27,12 @@ constexpr int zoomHighest = 400;
 // The print command's settings, copied whole into the Print dialog and out again.
 struct printRecord {
     static constexpr int textSize = 100;
-    std::uint32_t unit = 'i';         // 'i' inch, 'm' millimetre
-    std::uint32_t scaling = 0;        // 1 auto-fit, 2 user zoom factor
-    std::uint32_t orientation = 0;    // 1 landscape, 2 portrait
-    std::uint32_t selectedOnly = 0;   // print only the selected area
-    char printer[textSize] = {};      // "%s on %s" of device and port
-    char zoom[textSize] = {};         // percent, decimal
+    std::uint32_t unit = 'i';        // 'i' inch, 'm' millimetre
+    std::uint32_t scaling = 0;       // 1 auto-fit, 2 user zoom factor
+    std::uint32_t orientation = 0;   // 1 landscape, 2 portrait
+    std::uint32_t selectedOnly = 0;  // print only the selected area
+    char printer[textSize] = {};     // "%s on %s" of device and port
+    char zoom[textSize] = {};        // percent, decimal
     char left[textSize] = {}, top[textSize] = {}, right[textSize] = {}, bottom[textSize] = {};
 };
 
@@ -42,16 +42,31 @@ long zoomTextValue(const char* text);
 // A margin as shown when the setting is empty: "0.50" on inch pages, "15" on millimetre pages.
 const char* defaultMarginText(char unit);
 
-enum schPrintControl : int { schPrintAutoFit = 101, schPrintUserZoom = 102, schPrintLandscape = 103,
-                             schPrintPortrait = 104, schPrintSelectedOnly = 201, schPrintZoom = 301,
-                             schPrintPages = 401, schPrintSelectAll = 501, schPrintPageSetup = 502,
-                             schPrintPrinterSelect = 503, schPrintPrinter = 601, schPrintIcon = 1001 };
+enum schPrintControl : int {
+    schPrintAutoFit = 101,
+    schPrintUserZoom = 102,
+    schPrintLandscape = 103,
+    schPrintPortrait = 104,
+    schPrintSelectedOnly = 201,
+    schPrintZoom = 301,
+    schPrintPages = 401,
+    schPrintSelectAll = 501,
+    schPrintPageSetup = 502,
+    schPrintPrinterSelect = 503,
+    schPrintPrinter = 601,
+    schPrintIcon = 1001
+};
 
 // ---- Page Setup ---------------------------------------------------------------------------------------
 
 // Its record is the symbol editor's `pageMarginsRecord`: margins[0..3] are left, top, right, bottom.
-enum pageSetupControl : int { pageSetupLeft = 301, pageSetupTop = 302, pageSetupRight = 303, pageSetupBottom = 304,
-                              pageSetupUnitFirst = 601 };
+enum pageSetupControl : int {
+    pageSetupLeft = 301,
+    pageSetupTop = 302,
+    pageSetupRight = 303,
+    pageSetupBottom = 304,
+    pageSetupUnitFirst = 601
+};
 
 class mgrPage : public dlgMgr {
 public:

@@ -57,7 +57,8 @@ std::string fontSizeMessage(unsigned id) {
     char buffer[256];
     const std::string loaded = loadResString(id, buffer, sizeof buffer);
     if (!loaded.empty() && loaded != "No such string in resource.") return loaded;
-    return id == msgFontSizeRange ? "Font size in inch must be between 0.01 and 22.75." : "Invalid input for font size: ";
+    return id == msgFontSizeRange ? "Font size in inch must be between 0.01 and 22.75."
+                                  : "Invalid input for font size: ";
 }
 
 bool chooseTextFont(HWND owner, const std::string& face, const std::string& inches, std::string* chosenFace,
@@ -191,8 +192,14 @@ displayMask bitsOf(propertyKind kind, int id) {
 
 propertyEdit::propertyEdit(propertyKind k, const displayInfo& record, displayMask mask, const std::vector<int>& l,
                            bool arrows, bool fill)
-    : kind(k), initial(record), working(record), result(record), initialMask(mask), layers(l),
-      arrowsAvailable(arrows), fillAvailable(fill) {
+    : kind(k),
+      initial(record),
+      working(record),
+      result(record),
+      initialMask(mask),
+      layers(l),
+      arrowsAvailable(arrows),
+      fillAvailable(fill) {
     std::vector<const displayInfo*> records;
     for (int i : layers) {
         if (!isValidLayer(static_cast<unsigned>(i))) continue;
@@ -248,8 +255,7 @@ unsigned propertyEdit::acceptText(const propertyControls& c, std::string* text) 
     if (inches.empty() && !(initialMask & DM_FONTHEIGHT)) {
         sizeGiven = false;  // the items' sizes differ and the user gave none: each keeps its own
     } else if (const unsigned refused = checkInchText(c.inches, &size)) {
-        if (text)
-            *text = refused == msgFontSizeRange ? fontSizeMessage(refused) : fontSizeMessage(refused) + c.inches;
+        if (text) *text = refused == msgFontSizeRange ? fontSizeMessage(refused) : fontSizeMessage(refused) + c.inches;
         return refused;
     }
     // Compared with the items' face, not the working one: Browse puts its choice into both the field
@@ -351,12 +357,11 @@ const dialogLayout& textPropertiesLayout() {
         {{label("&Name:"), field(idTextFontName, 20).over(3), button("&Browse", idTextBrowse)},
          {label("Size:"), number(idTextInches, 7), label("in"), number(idTextMillimetres, 7), label("mm")},
          {label("&Color:"), drawnCombo(idTextColour).over(3), gap()},
-         {group("Frame",
-                {{label("Color:"), drawnCombo(idTextFrameColour)},
-                 {label("Width:"), drawnCombo(idTextFrameWidth)},
-                 {label("Style:"), drawnCombo(idTextFrameStyle)},
-                 {label("&Fill:"), drawnCombo(idTextFill)},
-                 {check("R&ounded Corners", idTextRounded).over(2)}})
+         {group("Frame", {{label("Color:"), drawnCombo(idTextFrameColour)},
+                          {label("Width:"), drawnCombo(idTextFrameWidth)},
+                          {label("Style:"), drawnCombo(idTextFrameStyle)},
+                          {label("&Fill:"), drawnCombo(idTextFill)},
+                          {check("R&ounded Corners", idTextRounded).over(2)}})
               .over(5)},
          {label("Using defaults for layer").over(5)},
          {message(idPropLayers, 36, 2).over(5)}},
@@ -372,10 +377,9 @@ const dialogLayout& graphicPropertiesLayout() {
          {label("St&yle:"), drawnCombo(idGraphicStyle)},
          {label("&Color:"), drawnCombo(idGraphicColour)},
          {label("&Fill:"), drawnCombo(idGraphicFill)},
-         {group("Arrowhead",
-                {{label("&Style:"), drawnCombo(idArrowEnds)},
-                 {label("&Type:"), drawnCombo(idArrowType)},
-                 {label("Si&ze:"), combo(idArrowSize, 14)}})
+         {group("Arrowhead", {{label("&Style:"), drawnCombo(idArrowEnds)},
+                              {label("&Type:"), drawnCombo(idArrowType)},
+                              {label("Si&ze:"), combo(idArrowSize, 14)}})
               .over(2)},
          {label("Using defaults for layer").over(2)},
          {message(idPropLayers, 30, 2).over(2)}},
@@ -478,9 +482,7 @@ int mgrPropertyDialog::onCommand(int id, WPARAM code, LPARAM) {
         return 0;
     }
     switch (id) {
-    case idPropRestore:
-        showControls(edit_.restoreDefaults());
-        return 0;
+    case idPropRestore: showControls(edit_.restoreDefaults()); return 0;
     case IDOK:
     case idPropOk: {
         std::string text;
@@ -592,11 +594,8 @@ int mgrTextProperties::onCommand(int id, WPARAM code, LPARAM lParam) {
     case idTextRounded:
         if (code == BN_CLICKED) edit_.touched(id);
         return 0;
-    case idTextBrowse:
-        browse();
-        return 0;
-    default:
-        return mgrPropertyDialog::onCommand(id, code, lParam);
+    case idTextBrowse: browse(); return 0;
+    default: return mgrPropertyDialog::onCommand(id, code, lParam);
     }
 }
 
@@ -615,7 +614,8 @@ int mgrGraphicProperties::initDialog() {
     ends_.fill();
     type_.attach(GetDlgItem(window, idArrowType));
     type_.fill();
-    for (const arrowSizeChoice& s : arrowSizeChoices()) SendDlgItemMessage(window, idArrowSize, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.name));
+    for (const arrowSizeChoice& s : arrowSizeChoices())
+        SendDlgItemMessage(window, idArrowSize, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.name));
     if (!edit_.arrowsAvailable)
         for (int id : {idArrowEnds, idArrowType, idArrowSize}) disableItem(id);
     showControls(edit_.initialControls());

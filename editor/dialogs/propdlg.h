@@ -27,13 +27,26 @@ constexpr unsigned msgFontSizeInvalid = 13097;  // "Invalid input for font size:
 enum : int { idPropLayers = 1040, idPropRestore = 1002, idPropOk = 1065, idPropCancel = 1001 };
 // Text Properties ("#159").
 enum : int {
-    idTextFontName = 1030, idTextBrowse = 1003, idTextInches = 1031, idTextMillimetres = 1032, idTextColour = 1014,
-    idTextFrameColour = 1010, idTextFrameWidth = 1011, idTextFrameStyle = 1070, idTextFill = 1013, idTextRounded = 1066
+    idTextFontName = 1030,
+    idTextBrowse = 1003,
+    idTextInches = 1031,
+    idTextMillimetres = 1032,
+    idTextColour = 1014,
+    idTextFrameColour = 1010,
+    idTextFrameWidth = 1011,
+    idTextFrameStyle = 1070,
+    idTextFill = 1013,
+    idTextRounded = 1066
 };
 // Graphics Properties ("#158").
 enum : int {
-    idGraphicWidth = 1068, idGraphicStyle = 1069, idGraphicFill = 1012, idGraphicColour = 1013, idArrowEnds = 1014,
-    idArrowType = 1015, idArrowSize = 1016
+    idGraphicWidth = 1068,
+    idGraphicStyle = 1069,
+    idGraphicFill = 1012,
+    idGraphicColour = 1013,
+    idArrowEnds = 1014,
+    idArrowType = 1015,
+    idArrowSize = 1016
 };
 
 // ---- Font sizes (hundredths of an inch) -----------------------------------------------------------
@@ -54,8 +67,7 @@ unsigned checkInchText(const std::string& text, int* size);
 std::string fontSizeMessage(unsigned id);
 // The desktop's font chooser (scalable fonts only) opened on the face and the inch text: true
 // after OK, with the face and the size in hundredths of an inch.
-bool chooseTextFont(HWND owner, const std::string& face, const std::string& inches, std::string* chosenFace,
-                    int* size);
+bool chooseTextFont(HWND owner, const std::string& face, const std::string& inches, std::string* chosenFace, int* size);
 
 // ---- What the controls hold ---------------------------------------------------------------------
 // A colour combo: nothing selected (0), the no-colour entry (1) or a colour (2).

@@ -106,9 +106,8 @@ int mgrSetup::apply(int id) {
             return dialogs_.digital ? dialogs_.digital(options, impl, owner) : 0;
         });
     } else {
-        changed = set_.editSetup(record, [&](analysisSetup& r) {
-            return dialogs_.record ? dialogs_.record(record, r, owner) : 0;
-        });
+        changed = set_.editSetup(
+            record, [&](analysisSetup& r) { return dialogs_.record ? dialogs_.record(record, r, owner) : 0; });
         if (changed && id != idOptions) {
             checkItem(id - 300);
             set_.setEnabled(record, 1);
@@ -212,12 +211,14 @@ int mgrSetD::apply(int id) {
         return 0;
     };
     const std::string timing = std::to_string(firstChecked(idMinimum, 4) + 1);
-    if (!plat::equalNoCase(timing, record_.timingMode)) copyOut(timing.c_str(), record_.timingMode, sizeof record_.timingMode);
+    if (!plat::equalNoCase(timing, record_.timingMode))
+        copyOut(timing.c_str(), record_.timingMode, sizeof record_.timingMode);
     record_.testVectors = isItemChecked(idTestVectors) ? 1 : 0;
     getItemText(idSampleWindow, record_.sampleWindow, sizeof record_.sampleWindow);
     if (record_.testVectors && !record_.sampleWindow[0]) return requireField(idSampleWindow, idSampleWindowLabel);
     const std::string init = std::to_string(firstChecked(idAllZero, 3));
-    if (!plat::equalNoCase(init, record_.flipFlopInit)) copyOut(init.c_str(), record_.flipFlopInit, sizeof record_.flipFlopInit);
+    if (!plat::equalNoCase(init, record_.flipFlopInit))
+        copyOut(init.c_str(), record_.flipFlopInit, sizeof record_.flipFlopInit);
     return 1;
 }
 
@@ -269,8 +270,7 @@ const dialogLayout& digitalSetupLayout() {
                                 {radio("Ma&ximum", 103)},
                                 {radio("&Worst-case (Min/Max)", 104)}})
               .over(3)},
-         {group("Flip-flop Initialization",
-                {{radio("All &0", 105, true), radio("All &1", 106), radio("All &X", 107)}})
+         {group("Flip-flop Initialization", {{radio("All &0", 105, true), radio("All &1", 106), radio("All &X", 107)}})
               .over(3)},
          {group("Morik", {{check("Create &Test Vectors", mgrSetD::idTestVectors).over(3)},
                           {label("&Sample Window:", mgrSetD::idSampleWindowLabel), field(mgrSetD::idSampleWindow, 14),

@@ -70,8 +70,16 @@ int usesDigitalSetup(const char* simulator);
 class mgrSetD : public dlgMgr {
 public:
     enum : int {
-        idMinimum = 101, idWorstCase = 104, idAllZero = 105, idAllX = 107, idTestVectors = 201, idDuration = 301,
-        idSampleWindow = 302, idAdvanced = 501, idDurationLabel = 601, idSampleWindowLabel = 603
+        idMinimum = 101,
+        idWorstCase = 104,
+        idAllZero = 105,
+        idAllX = 107,
+        idTestVectors = 201,
+        idDuration = 301,
+        idSampleWindow = 302,
+        idAdvanced = 501,
+        idDurationLabel = 601,
+        idSampleWindowLabel = 603
     };
     // `advanced` runs the Advanced Setup dialog over the given owner (null: nothing to run).
     mgrSetD(schematic* design, const digitalSetupRecord* record, std::function<void(schematic*, HWND)> advanced = {});

@@ -198,8 +198,7 @@ int mgrAddTx::getText(char* buffer, int size) const {
 
 // ---- Print -----------------------------------------------------------------------------------------
 
-mgrPrSym::mgrPrSym(genericLib* library, symbolPrintRecord* record)
-    : dlgMgr(0), library_(library), record_(record) {
+mgrPrSym::mgrPrSym(genericLib* library, symbolPrintRecord* record) : dlgMgr(0), library_(library), record_(record) {
     setTemplate("DLGPRSYM");
     portrait_ = LoadIcon(0, "PortIcon");
     landscape_ = LoadIcon(0, "LandIcon");
@@ -219,7 +218,8 @@ void mgrPrSym::showIcon() {
 void mgrPrSym::showPrinter() {
     if (printerSettings* p = appPrinterSettings()) {
         p->loadDefault();
-        std::snprintf(record_->printer, sizeof record_->printer, "%s on %s", p->deviceName.c_str(), p->portName.c_str());
+        std::snprintf(record_->printer, sizeof record_->printer, "%s on %s", p->deviceName.c_str(),
+                      p->portName.c_str());
     }
     setItemText(printPrinterText, record_->printer);
 }
@@ -416,23 +416,28 @@ int mgrSymExport::onCommand(int id, WPARAM code, LPARAM lParam) {
 std::vector<dialogLayout> symbolDialogLayouts() {
     const auto options = [](int first, const char* caption) {
         return group(caption, {{check("Symbol &Image", first), check("Symbol &Data", first + 1)},
-                                {check("Attri&butes", first + 2), check("Pi&n Data", first + 3)}});
+                               {check("Attri&butes", first + 2), check("Pi&n Data", first + 3)}});
     };
     return {
-        {"DLGDESC", "Definition",
+        {"DLGDESC",
+         "Definition",
          {{label("&Part Name:"), field(defName, 24), label("&Type:"), combo(defType, 20, 14)},
           {label("&Description:"), field(defDescription, 24).over(3)},
           {label("A&KO Name:"), field(defAko, 24), label("A&lias list:"), editCombo(defAliases, 20)},
           {gap(), check("D&o not display in Part Browser", defHidden), button("&Add", defAddAlias),
            button("&Delete", defDeleteAlias)}},
          {defButton("OK", IDOK), button("Cancel", IDCANCEL)}},
-        {"DLGADDTX", "Add Text", {{label("&Text:"), field(301, 48)}}, {defButton("OK", IDOK), button("Cancel", IDCANCEL)}},
-        {"DLGPRSYM", " Print",
+        {"DLGADDTX",
+         "Add Text",
+         {{label("&Text:"), field(301, 48)}},
+         {defButton("OK", IDOK), button("Cancel", IDCANCEL)}},
+        {"DLGPRSYM",
+         " Print",
          {{label("&Parts:"), check("&Current Symbol Only", printCurrentOnly)},
-          {list(printParts, 28, 12).with(LBS_MULTIPLESEL), group("Scaling",
-              {{radio("Auto-&fit: one symbol per printer page", printAutoFit, true)},
-               {radio("&User-definable zoom factor (%):", printZoomFactor)},
-               {number(printZoom, 6)}})},
+          {list(printParts, 28, 12).with(LBS_MULTIPLESEL),
+           group("Scaling", {{radio("Auto-&fit: one symbol per printer page", printAutoFit, true)},
+                             {radio("&User-definable zoom factor (%):", printZoomFactor)},
+                             {number(printZoom, 6)}})},
           {button("Select &All Parts", printSelectAll),
            group("Orientation", {{radio("&Landscape", printLandscape, true), icon(printIcon)},
                                  {radio("P&ortrait", printPortrait), gap()}})},
@@ -440,7 +445,8 @@ std::vector<dialogLayout> symbolDialogLayouts() {
           {message(printPrinterText, 56, 1).over(2)}},
          {defButton("OK", IDOK), button("Cancel", IDCANCEL), button("Prin&ter Select...", printPrinter),
           button("Pa&ge Setup...", printPageSetup)}},
-        {"DLGSYMEXPORT", "Symbols Export",
+        {"DLGSYMEXPORT",
+         "Symbols Export",
          {{label("&Symbols:"), check("Current Symbol Only", exportCurrentOnly)},
           {list(exportSymbols, 28, 10).with(LBS_MULTIPLESEL), options(exportImage, "Export")},
           {button("Select &All", exportSelectAll), gap()}},
@@ -449,10 +455,20 @@ std::vector<dialogLayout> symbolDialogLayouts() {
 }
 
 void registerSymbolDialogResources(HINSTANCE instance) {
-    ui::registerStrings({{23836, "component"}, {23837, "annotation"}, {23838, "hier port"}, {23839, "global port"},
-                         {23840, "offpage"}, {23841, "titleblock"}, {23842, "border"}, {23843, "marker"},
-                         {23844, "viewpoint"}, {23845, "current ostle"}, {23846, "optimizer parameters"},
-                         {23906, "stimulus"}, {23907, "simulation control"}, {23932, "No Connect"},
+    ui::registerStrings({{23836, "component"},
+                         {23837, "annotation"},
+                         {23838, "hier port"},
+                         {23839, "global port"},
+                         {23840, "offpage"},
+                         {23841, "titleblock"},
+                         {23842, "border"},
+                         {23843, "marker"},
+                         {23844, "viewpoint"},
+                         {23845, "current ostle"},
+                         {23846, "optimizer parameters"},
+                         {23906, "stimulus"},
+                         {23907, "simulation control"},
+                         {23932, "No Connect"},
                          {msgAkoSameAsName, "The AKO name cannot be the same as the part name"},
                          {msgZoomRange, "Zoom must be between 10 and 1000%"}},
                         instance);

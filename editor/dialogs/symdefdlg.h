@@ -15,8 +15,8 @@
 
 class genericLib;
 
-constexpr unsigned msgAkoSameAsName = 13069;   // "The AKO name cannot be the same as the part name"
-constexpr unsigned msgZoomRange = 13073;       // "Zoom must be between 10 and 1000%"
+constexpr unsigned msgAkoSameAsName = 13069;  // "The AKO name cannot be the same as the part name"
+constexpr unsigned msgZoomRange = 13073;      // "Zoom must be between 10 and 1000%"
 
 // ---- Definition -------------------------------------------------------------------------------------
 
@@ -26,7 +26,7 @@ struct symbolDefinitionRecord {
     std::string name;
     std::unique_ptr<std::vector<std::string>> aliases;  // null: no alias list
     std::string description;
-    std::string ako;       // empty: not an AKO symbol
+    std::string ako;  // empty: not an AKO symbol
     char type = 'p';
     int hideInBrowser = 0;
 };
@@ -34,8 +34,16 @@ struct symbolDefinitionRecord {
 // The symbol types offered ({string id, type letter}, ending with zeros).
 extern const choiceCode symbolTypeCodes[];
 
-enum definitionControl : int { defDescription = 301, defName = 302, defAko = 303, defAliases = 401, defType = 402,
-                               defAddAlias = 501, defDeleteAlias = 502, defHidden = 201 };
+enum definitionControl : int {
+    defDescription = 301,
+    defName = 302,
+    defAko = 303,
+    defAliases = 401,
+    defType = 402,
+    defAddAlias = 501,
+    defDeleteAlias = 502,
+    defHidden = 201
+};
 
 class mgrDesc : public dlgMgr {
 public:
@@ -87,8 +95,8 @@ struct symbolPrintRecord {
     int currentOnly = 0;
     int image = 1, data = 1, attributes = 1, pins = 1;
     std::vector<unsigned char> selection;  // bit per list row: byte row / 8, bit row % 8
-    int scaling = 1;      // 1 auto-fit, 2 zoom factor
-    int orientation = 1;  // 1 landscape, 2 portrait
+    int scaling = 1;                       // 1 auto-fit, 2 zoom factor
+    int orientation = 1;                   // 1 landscape, 2 portrait
     char printer[textSize] = {};
     char zoom[textSize] = "100";
     char margins[4][textSize] = {};
@@ -102,10 +110,24 @@ struct pageMarginsRecord {
 // Runs the Page Setup dialog over the given dialog: 1 when its OK changed the margins.
 using pageSetupRunner = std::function<int(pageMarginsRecord&, dialog* over)>;
 
-enum printControl : int { printAutoFit = 101, printZoomFactor = 102, printLandscape = 103, printPortrait = 104,
-                          printCurrentOnly = 201, printImage = 202, printData = 203, printAttributes = 204,
-                          printPins = 205, printZoom = 301, printParts = 401, printSelectAll = 501,
-                          printPageSetup = 502, printPrinter = 503, printPrinterText = 601, printIcon = 1001 };
+enum printControl : int {
+    printAutoFit = 101,
+    printZoomFactor = 102,
+    printLandscape = 103,
+    printPortrait = 104,
+    printCurrentOnly = 201,
+    printImage = 202,
+    printData = 203,
+    printAttributes = 204,
+    printPins = 205,
+    printZoom = 301,
+    printParts = 401,
+    printSelectAll = 501,
+    printPageSetup = 502,
+    printPrinter = 503,
+    printPrinterText = 601,
+    printIcon = 1001
+};
 
 class mgrPrSym : public mgrUtils, public dlgMgr {
 public:
@@ -143,8 +165,15 @@ struct symbolExportOptions {
     int image = 1, data = 1, attributes = 1, pins = 1;
 };
 
-enum exportControl : int { exportCurrentOnly = 201, exportImage = 202, exportData = 203, exportAttributes = 204,
-                           exportPins = 205, exportSymbols = 401, exportSelectAll = 501 };
+enum exportControl : int {
+    exportCurrentOnly = 201,
+    exportImage = 202,
+    exportData = 203,
+    exportAttributes = 204,
+    exportPins = 205,
+    exportSymbols = 401,
+    exportSelectAll = 501
+};
 
 class mgrSymExport : public mgrUtils, public dlgMgr {
 public:

@@ -91,7 +91,8 @@ tessaryPanelRecord tessaryRecordFromSettings(const tessarySettings& s, const std
     r.boardStack = s.boardStack.path;
     r.opMode = s.opMode;
     r.selMode = s.selMode;
-    if (const std::vector<std::string>* names = s.extractSignals()) (r.selMode ? r.extractPins : r.extractNames) = *names;
+    if (const std::vector<std::string>* names = s.extractSignals())
+        (r.selMode ? r.extractPins : r.extractNames) = *names;
     if (layoutTool && layoutTool->EXT && *layoutTool->EXT) {
         const std::string netlist = tessaryWithExtension(designPath, layoutTool->EXT);
         if (exists(netlist)) r.layoutNetlist = netlist;
@@ -378,7 +379,8 @@ int mgrTessary::extractSignalsCopy(std::vector<std::string>& out) const {
 void mgrTessary::runSimulate(bool withParasitics) {
     tessaryPanelHost& host = *services_.host;
     tessarySettings& settings = host.settings();
-    if (withParasitics && !plat::equalNoCase(record_.minLength, settings.minLength)) settings.minLength = record_.minLength;
+    if (withParasitics && !plat::equalNoCase(record_.minLength, settings.minLength))
+        settings.minLength = record_.minLength;
     if (record_.opMode == 1) {
         const std::string output = tessaryWithExtension(record_.pcbFile, withParasitics ? ".pnt" : ".net");
         int problems = 1;

@@ -29,26 +29,26 @@ class toolDesc;
 class viewerLink;
 
 namespace tessarymsg {
-constexpr unsigned improperNumber = 13006;     // "Improper number"
-constexpr unsigned invalidName = 13026;        // "Invalid name"
-constexpr unsigned noSignals = 13060;          // "Please specify one or more signals for which to extract parasitics"
-constexpr unsigned willNotExit = 13061;        // "Tessary will not exit - "
-constexpr unsigned selectRouted = 23876;       // "Select routed PCB file"
-constexpr unsigned selectStack = 23877;        // "Select board stack file"
-constexpr unsigned signalNames = 23878;        // "Signal names:"
-constexpr unsigned viewSignals = 23879;        // "View signals"
-constexpr unsigned layoutNetlist = 23880;      // "PCB Layout Netlist: "
-constexpr unsigned routedFile = 23881;         // "Routed PCB Layout File: "
-constexpr unsigned noBoardStack = 23893;       // "No boardstack file found"
-constexpr unsigned noRoutedFile = 23894;       // "No routed PCB file found"
-constexpr unsigned continueExiting = 23895;    // "Continue exiting dialog?"
-constexpr unsigned selectSignals = 23896;      // "Select signals"
-constexpr unsigned unloadQuestion = 29008;     // the viewer holds the simulator's data file
-constexpr unsigned starting = 29095;           // "Starting Tessary..."
+constexpr unsigned improperNumber = 13006;   // "Improper number"
+constexpr unsigned invalidName = 13026;      // "Invalid name"
+constexpr unsigned noSignals = 13060;        // "Please specify one or more signals for which to extract parasitics"
+constexpr unsigned willNotExit = 13061;      // "Tessary will not exit - "
+constexpr unsigned selectRouted = 23876;     // "Select routed PCB file"
+constexpr unsigned selectStack = 23877;      // "Select board stack file"
+constexpr unsigned signalNames = 23878;      // "Signal names:"
+constexpr unsigned viewSignals = 23879;      // "View signals"
+constexpr unsigned layoutNetlist = 23880;    // "PCB Layout Netlist: "
+constexpr unsigned routedFile = 23881;       // "Routed PCB Layout File: "
+constexpr unsigned noBoardStack = 23893;     // "No boardstack file found"
+constexpr unsigned noRoutedFile = 23894;     // "No routed PCB file found"
+constexpr unsigned continueExiting = 23895;  // "Continue exiting dialog?"
+constexpr unsigned selectSignals = 23896;    // "Select signals"
+constexpr unsigned unloadQuestion = 29008;   // the viewer holds the simulator's data file
+constexpr unsigned starting = 29095;         // "Starting Tessary..."
 constexpr unsigned routedFilter = 29314;
 constexpr unsigned stackFilter = 29315;
 constexpr unsigned unableToUnload = 2617;
-constexpr unsigned incorrectNumber = 1404;     // "Incorrect number format "
+constexpr unsigned incorrectNumber = 1404;  // "Incorrect number format "
 constexpr const char* closeBeforeExtraction = "Please close it before beginning extraction";
 constexpr const char* cannotOpenOutput = "Cannot open Tessary output file: ";
 constexpr const char* cannotOpenInput = "Cannot open Tessary input file: ";
@@ -74,8 +74,8 @@ struct tessarySetupRecord {
     std::string pcbFile;
     std::string boardStack;
     std::vector<tessaryMarked> markedItems;  // filled when needed; never copied with the setup
-    int opMode = 0;   // 0 native, 1 external
-    int selMode = 0;  // 0 by signal name, 1 by device pin
+    int opMode = 0;                          // 0 native, 1 external
+    int selMode = 0;                         // 0 by signal name, 1 by device pin
     std::vector<std::string> extractNames;
     std::vector<std::string> extractPins;  // REF:PIN
     std::string extractPinText;
@@ -150,9 +150,21 @@ void tessaryRecordToSettings(const tessaryPanelRecord& record, tessarySettings& 
 class mgrTessary : public dlgMgr {
 public:
     enum : int {
-        autoWithBox = 201, autoWithoutBox = 202, setupBox = 203, analysisBox = 204, combineBox = 205,
-        nativeRadio = 206, externalRadio = 207, extractButton = 501, withButton = 502, withoutButton = 503,
-        setupButton = 504, analysisButton = 505, selectButton = 506, modeButton = 507, netlistText = 601,
+        autoWithBox = 201,
+        autoWithoutBox = 202,
+        setupBox = 203,
+        analysisBox = 204,
+        combineBox = 205,
+        nativeRadio = 206,
+        externalRadio = 207,
+        extractButton = 501,
+        withButton = 502,
+        withoutButton = 503,
+        setupButton = 504,
+        analysisButton = 505,
+        selectButton = 506,
+        modeButton = 507,
+        netlistText = 601,
         routedText = 602
     };
     mgrTessary(tessaryPanelRecord& record, const std::vector<std::string>* extractList, tessaryServices services);
@@ -187,8 +199,14 @@ private:
 class mgrTesySetup : public dlgMgr {
 public:
     enum : int {
-        minLengthField = 301, pcbField = 302, stackField = 303, browsePcb = 501, browseStack = 502,
-        createStack = 503, crosstalkButton = 504, extractButton = 505
+        minLengthField = 301,
+        pcbField = 302,
+        stackField = 303,
+        browsePcb = 501,
+        browseStack = 502,
+        createStack = 503,
+        crosstalkButton = 504,
+        extractButton = 505
     };
     mgrTesySetup(tessarySetupRecord& record, const tessaryServices& services);
     int initDialog() override;
@@ -213,8 +231,14 @@ struct tessaryCrosstalk {
 
 class mgrTesyXTalk : public dlgMgr {
 public:
-    enum : int { victimRadio = 101, listRadio = 102, allRadio = 103, neighboursField = 301, radiusField = 302,
-                 runLengthField = 303 };
+    enum : int {
+        victimRadio = 101,
+        listRadio = 102,
+        allRadio = 103,
+        neighboursField = 301,
+        radiusField = 302,
+        runLengthField = 303
+    };
     mgrTesyXTalk(tessaryCrosstalk& record, bool fixedMode);
     int initDialog() override;
     int apply(int id) override;

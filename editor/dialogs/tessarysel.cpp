@@ -28,7 +28,8 @@ std::string itemText(dialog& d, int id) {
     std::vector<char> text(textSize);
     for (;;) {
         const int n = d.getItemTextRaw(id, text.data(), static_cast<int>(text.size()));
-        if (n + 1 < static_cast<int>(text.size())) return std::string(text.data(), static_cast<std::size_t>(n > 0 ? n : 0));
+        if (n + 1 < static_cast<int>(text.size()))
+            return std::string(text.data(), static_cast<std::size_t>(n > 0 ? n : 0));
         text.resize(text.size() * 4);
     }
 }
@@ -193,9 +194,7 @@ int mgrTesySetup::apply(int id) {
         enableExtract();
         return 0;
     }
-    case extractButton:
-        record_.opMode == 0 ? viewMarkedSignals() : chooseSignals();
-        return 0;
+    case extractButton: record_.opMode == 0 ? viewMarkedSignals() : chooseSignals(); return 0;
     case 5: bringToFront(); return 0;
     default: return 0;
     }
@@ -374,7 +373,8 @@ int mgrSelSigs::apply(int id) {
     switch (id) {
     case IDOK: names_ = listRows(*this, extractList); return 1;
     case addButton:
-        if (listCurSel(layoutList) >= 0) listAddString(extractList, listText(*this, layoutList, listCurSel(layoutList)).c_str());
+        if (listCurSel(layoutList) >= 0)
+            listAddString(extractList, listText(*this, layoutList, listCurSel(layoutList)).c_str());
         return 0;
     case allButton:
         for (const std::string& n : listRows(*this, layoutList)) listAddString(extractList, n.c_str());
@@ -566,14 +566,13 @@ const dialogLayout& viewSignalsLayout() {
 
 const dialogLayout& selectSignalsLayout() {
     using m = mgrSelSigs;
-    static const dialogLayout layout{
-        "DLGSELSIGS",
-        "Select Signals for Extraction",
-        {{label("Signals In Layout"), label("Signals to Extract")},
-         {list(m::layoutList, 24, 12), list(m::extractList, 24, 12)},
-         {button("Select All", m::allButton), gap()},
-         {button("Add", m::addButton), button("Delete", m::deleteButton)}},
-        {defButton("OK", IDOK), button("Cancel", IDCANCEL)}};
+    static const dialogLayout layout{"DLGSELSIGS",
+                                     "Select Signals for Extraction",
+                                     {{label("Signals In Layout"), label("Signals to Extract")},
+                                      {list(m::layoutList, 24, 12), list(m::extractList, 24, 12)},
+                                      {button("Select All", m::allButton), gap()},
+                                      {button("Add", m::addButton), button("Delete", m::deleteButton)}},
+                                     {defButton("OK", IDOK), button("Cancel", IDCANCEL)}};
     return layout;
 }
 
@@ -588,34 +587,35 @@ const dialogLayout& selectionModeLayout() {
 
 const dialogLayout& signalPinsLayout() {
     using m = mgrSelSigPin;
-    static const dialogLayout layout{
-        "DLGSELSIGPIN",
-        "Select Extract Signal Pins",
-        {{label("Layout Packages"), label("Selected Pins")},
-         {list(m::packageList, 20, 12), list(m::pinList, 20, 12)},
-         {button("&Select", m::selectButton), button("&Delete", m::deleteButton)},
-         {button("&All", m::allButton), gap()}},
-        {defButton("OK", IDOK), button("Cancel", IDCANCEL)}};
+    static const dialogLayout layout{"DLGSELSIGPIN",
+                                     "Select Extract Signal Pins",
+                                     {{label("Layout Packages"), label("Selected Pins")},
+                                      {list(m::packageList, 20, 12), list(m::pinList, 20, 12)},
+                                      {button("&Select", m::selectButton), button("&Delete", m::deleteButton)},
+                                      {button("&All", m::allButton), gap()}},
+                                     {defButton("OK", IDOK), button("Cancel", IDCANCEL)}};
     return layout;
 }
 
 const dialogLayout& packagePinsLayout() {
     using m = mgrSelPkgPin;
-    static const dialogLayout layout{
-        "DLGSELPKGPIN",
-        "Select Package Pins",
-        {{label("Package Pins")}, {list(m::pinList, 30, 10)}, {field(m::pinField, 30)},
-         {button("Select", m::selectButton)}, {button("Delete", m::deleteButton)}},
-        {defButton("OK", IDOK), button("Cancel", IDCANCEL)}};
+    static const dialogLayout layout{"DLGSELPKGPIN",
+                                     "Select Package Pins",
+                                     {{label("Package Pins")},
+                                      {list(m::pinList, 30, 10)},
+                                      {field(m::pinField, 30)},
+                                      {button("Select", m::selectButton)},
+                                      {button("Delete", m::deleteButton)}},
+                                     {defButton("OK", IDOK), button("Cancel", IDCANCEL)}};
     return layout;
 }
 
 }  // namespace
 
 const std::vector<const dialogLayout*>& tessaryLayouts() {
-    static const std::vector<const dialogLayout*> all{&tessaryPanelLayout(), &setupLayout(),      &crosstalkLayout(),
-                                                      &viewListLayout(),     &viewSignalsLayout(), &selectSignalsLayout(),
-                                                      &selectionModeLayout(), &signalPinsLayout(), &packagePinsLayout()};
+    static const std::vector<const dialogLayout*> all{
+        &tessaryPanelLayout(),  &setupLayout(),         &crosstalkLayout(),  &viewListLayout(),   &viewSignalsLayout(),
+        &selectSignalsLayout(), &selectionModeLayout(), &signalPinsLayout(), &packagePinsLayout()};
     return all;
 }
 

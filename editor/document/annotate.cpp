@@ -22,7 +22,8 @@ int assignPartReference(int scope, schematic& design, epart& item) {
     // A packaged part's REFDES is derived from its package reference and gate: the number goes
     // there, so that the gate letter stays behind it.
     auto* asPart = dynamic_cast<part*>(&item);
-    if (asPart && asPart->attributes && asPart->attributes->findById(ATTR_PKGREF)) asPart->setPackageReference(number.c_str());
+    if (asPart && asPart->attributes && asPart->attributes->findById(ATTR_PKGREF))
+        asPart->setPackageReference(number.c_str());
     else item.setRefdes(number.c_str());
     return 1;
 }
@@ -43,8 +44,7 @@ int assignReferenceDesignators(schematic& design, int scope, int start) {
         partiter parts(&pg->parts);
         for (part* p = parts.first(); p; p = parts.next()) changed |= assignPartReference(scope, design, *p);
         simiter simItems(&pg->viewPoints);
-        for (setviewpt* v = simItems.first(); v; v = simItems.next())
-            changed |= assignPartReference(scope, design, *v);
+        for (setviewpt* v = simItems.first(); v; v = simItems.next()) changed |= assignPartReference(scope, design, *v);
         bool keep = false;
         if (changed) {
             design.markNeedsSave();

@@ -8,9 +8,9 @@
 
 #include "editor/document/opendesigns.h"
 
-constexpr int msgAutosaving = 29088;         // "Autosaving..."
-constexpr int msgAutosaveComplete = 29089;   // "Autosaving complete."
-constexpr int msgAutosaveErrors = 29090;     // "Errors occured during autosaving."
+constexpr int msgAutosaving = 29088;        // "Autosaving..."
+constexpr int msgAutosaveComplete = 29089;  // "Autosaving complete."
+constexpr int msgAutosaveErrors = 29090;    // "Errors occured during autosaving."
 
 // A schematic window's autosave: only when the design changed since its last autosave, with the
 // window's status bar and wait cursor; a failure is reported. 0 or the autosave's error.

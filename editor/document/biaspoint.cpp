@@ -39,9 +39,7 @@ bool readDouble(std::FILE* stream, double& out) {
 
 }  // namespace
 
-biasPointResults::biasPointResults(const std::string& path, int digits) : digits(digits) {
-    loaded = load(path);
-}
+biasPointResults::biasPointResults(const std::string& path, int digits) : digits(digits) { loaded = load(path); }
 
 int biasPointResults::load(const std::string& path) {
     if (fileClaims().claimFile(path) != 0) return 0;
@@ -76,31 +74,30 @@ int biasPointResults::read(std::FILE* stream) {
         char buffer[engTextBufferSize];
         double value = 0;
         switch (letter) {
-            case 'n':
-            case 'N':
-                if (!readDouble(stream, value)) return 0;
-                item.kind = "V";
-                formatEngValue(value, std::fabs(value), 'V', digits, buffer, sizeof buffer);
-                item.value = buffer;
-                break;
-            case 'p':
-            case 'P':
-                if (!readDouble(stream, value)) return 0;
-                item.isCurrent = 1;
-                item.kind = "I";
-                formatEngValue(value, std::fabs(value), 'A', digits, buffer, sizeof buffer);
-                item.value = buffer;
-                break;
-            case 's':
-            case 'S': {
-                int level = std::fgetc(stream);
-                if (level == EOF) return 0;
-                item.kind = "LVL";
-                item.value.assign(1, static_cast<char>(level));
-                break;
-            }
-            default:
-                return 0;  // 'W' and every other letter: not a results file we can read
+        case 'n':
+        case 'N':
+            if (!readDouble(stream, value)) return 0;
+            item.kind = "V";
+            formatEngValue(value, std::fabs(value), 'V', digits, buffer, sizeof buffer);
+            item.value = buffer;
+            break;
+        case 'p':
+        case 'P':
+            if (!readDouble(stream, value)) return 0;
+            item.isCurrent = 1;
+            item.kind = "I";
+            formatEngValue(value, std::fabs(value), 'A', digits, buffer, sizeof buffer);
+            item.value = buffer;
+            break;
+        case 's':
+        case 'S': {
+            int level = std::fgetc(stream);
+            if (level == EOF) return 0;
+            item.kind = "LVL";
+            item.value.assign(1, static_cast<char>(level));
+            break;
+        }
+        default: return 0;  // 'W' and every other letter: not a results file we can read
         }
         auto [it, made] = entries_.try_emplace(name);
         if (made) it->second.name = name;

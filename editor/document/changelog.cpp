@@ -19,8 +19,8 @@ std::string changeStamp(std::int64_t t) {
     std::tm fields{};
     if (!::localtime_r(&value, &fields)) fields = std::tm{};
     char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d:%02d:%02d:%02d", fields.tm_year, fields.tm_mon,
-                  fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d:%02d:%02d:%02d", fields.tm_year, fields.tm_mon, fields.tm_mday,
+                  fields.tm_hour, fields.tm_min, fields.tm_sec);
     return buffer;
 }
 
@@ -50,13 +50,10 @@ std::string changeRecord::line() const {
         return std::string(1, char(kind)) + " " + nm + " " + stamp + head + text;
     case 'b':
         std::snprintf(head, sizeof head, " e %d ", status);
-        return std::string("b ") + nm + " " + stamp + " " + changeStamp(extraTime) + ";" +
-               std::to_string(extraTime) + head + text;
-    case 'c':
-        return "c " + stamp;
-    default:
-        std::snprintf(head, sizeof head, "%c %d ", kind, status);
-        return head + stamp + " e " + text;
+        return std::string("b ") + nm + " " + stamp + " " + changeStamp(extraTime) + ";" + std::to_string(extraTime) +
+               head + text;
+    case 'c': return "c " + stamp;
+    default: std::snprintf(head, sizeof head, "%c %d ", kind, status); return head + stamp + " e " + text;
     }
 }
 

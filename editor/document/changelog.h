@@ -17,11 +17,11 @@
 
 class zfile;
 
-constexpr int msgInvalidStatusLine = 2831;    // "Invalid status line"
+constexpr int msgInvalidStatusLine = 2831;      // "Invalid status line"
 constexpr int statusSimulationLaunched = 2832;  // status values only, no text
 constexpr int statusSimulationFailed = 2833;
 constexpr int statusPackagingInvalid = 2897;
-constexpr int statusErcWarning = 2453;          // "ERC Warning:"
+constexpr int statusErcWarning = 2453;  // "ERC Warning:"
 
 class changeRecord {
 public:
@@ -35,8 +35,7 @@ public:
 
     changeRecord() = default;
     // time 0 means now (the suite's clock; 0 while zero time stamps are on).
-    changeRecord(std::int64_t time, const char* text, int kind, int status, const char* name,
-                 std::int64_t extraTime);
+    changeRecord(std::int64_t time, const char* text, int kind, int status, const char* name, std::int64_t extraTime);
 
     void setTime(std::int64_t t);
     void setText(const char* t);

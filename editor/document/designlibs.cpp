@@ -49,7 +49,8 @@ int schematic::loadLibraries() {
             int rc = list.addLibraryFrom(name, false, false, in);
             if (rc == msgLibNotFound) {
                 char text[2200];
-                std::snprintf(text, sizeof text, "Local library '%s' not found for '%s'", name.c_str(), filePath().c_str());
+                std::snprintf(text, sizeof text, "Local library '%s' not found for '%s'", name.c_str(),
+                              filePath().c_str());
                 documentReport(msgLocalLibraryMissing, text);
             }
             if (rc && rc != msgLibNotFound && libraryFailure.empty()) {

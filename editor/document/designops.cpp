@@ -84,9 +84,7 @@ int addPageHits(schematic& design, page* pg, attrList* criteria, searchHitList* 
 int searchItems(schematic& design, attrList* criteria, searchHitList* hits, int* count) {
     if (count) *count = 0;
     return eachPage(
-        design,
-        [&](page* pg) { return addPageHits(design, pg, criteria, hits, count) > 0 ? 1 : 0; },
-        false);
+        design, [&](page* pg) { return addPageHits(design, pg, criteria, hits, count) > 0 ? 1 : 0; }, false);
 }
 
 int findItemOnPages(schematic& design, std::uint32_t id, searchHitList* hits) {
@@ -156,7 +154,8 @@ int collectPorts(schematic& design, const char* name, std::vector<std::unique_pt
     return 0;
 }
 
-int collectInterfaceNames(schematic& design, std::vector<std::string>* interfaceNames, std::vector<std::string>* globals) {
+int collectInterfaceNames(schematic& design, std::vector<std::string>* interfaceNames,
+                          std::vector<std::string>* globals) {
     attrList names, nets;
     int firstError = 0;
     for (int n = 1; n <= design.pageCount(); ++n) {
@@ -207,7 +206,8 @@ int collectImplementations(schematic& design, list2p* refs, int check) {
     if (design.hasImplementation()) {
         const std::string file = design.filePath();
         const std::string instance = design.instancePathText();
-        if (refs) refs->append(new hierSchRef(design.implementationName(), file.c_str(), instance.c_str(), &design.hier));
+        if (refs)
+            refs->append(new hierSchRef(design.implementationName(), file.c_str(), instance.c_str(), &design.hier));
         if (!check) return 0;
         // Only the heads are needed to check the parts' views: nothing is left loaded.
         return checkViewInterfaces(design, design.implementationName(), 1);
@@ -244,8 +244,8 @@ int collectImplementations(schematic& design, list2p* refs, int check) {
     return firstError;
 }
 
-int searchItemsInHierarchy(schematic& design, attrList* criteria, searchHitList* hits, int* count,
-                           const char* viewName, int descend, childDesigns& children) {
+int searchItemsInHierarchy(schematic& design, attrList* criteria, searchHitList* hits, int* count, const char* viewName,
+                           int descend, childDesigns& children) {
     if (count) *count = 0;
     int firstError = 0;
     const int rc = eachPage(
@@ -259,7 +259,8 @@ int searchItemsInHierarchy(schematic& design, attrList* criteria, searchHitList*
                     schematic* child = nullptr;
                     if (!p || children.open(p, viewName, &child) != 0 || !child) continue;
                     int childCount = 0;
-                    const int r = searchItemsInHierarchy(*child, criteria, hits, &childCount, viewName, descend, children);
+                    const int r =
+                        searchItemsInHierarchy(*child, criteria, hits, &childCount, viewName, descend, children);
                     if (count) *count += childCount;
                     if (r && !firstError) firstError = r;
                     children.release(child);
@@ -321,8 +322,9 @@ int convertAttributePositions(schematic& design, conversionDialogs& dialogs) {
         }
         if (!rc) rc = design.loadPage(n, &pg);
         if (rc == msgInvalidConnections) {
-            dialogs.errorBox(rc, "Invalid connection(s) occured during readin. Connection deleted. "
-                                 "Check the warnings before saving conversion changes.");
+            dialogs.errorBox(rc,
+                             "Invalid connection(s) occured during readin. Connection deleted. "
+                             "Check the warnings before saving conversion changes.");
         } else if (rc) {
             dialogs.errorBox(rc, "Skipping conversion of this page " + path + " page " + std::to_string(n));
             if (pg) design.unloadPage(n);

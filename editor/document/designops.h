@@ -59,7 +59,8 @@ int collectPorts(schematic& design, const char* name, std::vector<std::unique_pt
 // nets of parts' hidden pins) over every page in page-number order, each name once per list, in
 // the order met. A page not in memory is read head-only for it and dropped again. The first error
 // (getting or reading a page, a hidden pin assigned to no net) is answered; the walk goes on.
-int collectInterfaceNames(schematic& design, std::vector<std::string>* interfaceNames, std::vector<std::string>* globals);
+int collectInterfaceNames(schematic& design, std::vector<std::string>* interfaceNames,
+                          std::vector<std::string>* globals);
 // The reference designators (REFDES and PKGREF values) of every part and block over every page,
 // in the order met; a page not in memory is read head-only for it and dropped again, a page that
 // cannot be read adds nothing.
@@ -88,18 +89,20 @@ list2p* implementationsIfNetlisted(schematic& design, const char* tool, list2p* 
 // As `searchItems`, and with `descend` and a view name the same search goes on in the child
 // design behind every part's view of that name (opened through `children` and released again),
 // down the whole hierarchy; *count takes the children's matches too. The first error met.
-int searchItemsInHierarchy(schematic& design, attrList* criteria, searchHitList* hits, int* count,
-                           const char* viewName, int descend, childDesigns& children);
+int searchItemsInHierarchy(schematic& design, attrList* criteria, searchHitList* hits, int* count, const char* viewName,
+                           int descend, childDesigns& children);
 
 // Messages of the attribute conversion of designs written by versions before 5.4.
-constexpr int msgConvertQuestion = 28809;  // "%s was created by an earlier version of Draftworks.  Conversion may be required for attributes to display at correct positions.  Convert?"
+constexpr int msgConvertQuestion = 28809;  // "%s was created by an earlier version of Draftworks.  Conversion may be
+                                           // required for attributes to display at correct positions.  Convert?"
 constexpr int msgConvertChecking = 28810;  // "Checking..."
-constexpr int msgConvertCheckingPage = 28812;  // "Checking page %d of %d"
+constexpr int msgConvertCheckingPage = 28812;   // "Checking page %d of %d"
 constexpr int msgConvertCheckWarnings = 28813;  // "Check the warnings before saving conversion changes."
-constexpr int msgConvertRelocated = 28814;  // "%d attributes relocated."
-constexpr int msgConvertAborted = 28815;    // "Conversion aborted.  No changes were made."
-constexpr int msgConvertComplete = 28816;   // "Conversion complete.  Changes will be made permanent the next time the schematic is saved."
-constexpr int msgConvertFailed = 2896;      // "Errors occurred during conversion.  Conversion not done."
+constexpr int msgConvertRelocated = 28814;      // "%d attributes relocated."
+constexpr int msgConvertAborted = 28815;        // "Conversion aborted.  No changes were made."
+constexpr int msgConvertComplete =
+    28816;  // "Conversion complete.  Changes will be made permanent the next time the schematic is saved."
+constexpr int msgConvertFailed = 2896;  // "Errors occurred during conversion.  Conversion not done."
 
 // What the attribute conversion shows: the busy cursor, its question, the progress box and the
 // boxes that end it. The editor shows them with its boxes and progress box; tests record them.

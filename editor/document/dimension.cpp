@@ -34,10 +34,8 @@ int parseDimension(const char* text, char unit, int* value) {
             result = unit == 'i' ? 1206 : 1207;
             f.resize(2);
         }
-        if (f.size() >= 2)
-            v += sign * decimal(f);
-        else
-            v += sign * decimal(f) * 10;
+        if (f.size() >= 2) v += sign * decimal(f);
+        else v += sign * decimal(f) * 10;
     }
     if (unit != 'i') {
         if (v % 25 != 0) result = 1207;

@@ -75,8 +75,8 @@ private:
 
 bool isSeparator(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 
-const char* const kQualifiers[] = {"CLOCKED_BY", "LATCHED_BY", "CLOCK_ENABLED_BY", "RESET_BY", "PRESET_BY",
-                                   "ENABLED_BY", "DEFAULT_TO", "NO_REDUCE", "BOTH_EDGES_OF"};
+const char* const kQualifiers[] = {"CLOCKED_BY", "LATCHED_BY", "CLOCK_ENABLED_BY", "RESET_BY",     "PRESET_BY",
+                                   "ENABLED_BY", "DEFAULT_TO", "NO_REDUCE",        "BOTH_EDGES_OF"};
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
@@ -86,15 +86,15 @@ void setDslReporter(dslReporter* reporter) { reporter_ = reporter; }
 
 const char* dslKindName(char kind) {
     switch (kind) {
-        case 'b': return "Bidir";
-        case 'c': return "OC";
-        case 'e': return "OE";
-        case 'h': return "HighZ";
-        case 'i': return "Input";
-        case 'o': return "Output";
-        case 'p': return "Power";
-        case 'x': return "Dontcare";
-        default: return "Unknown";
+    case 'b': return "Bidir";
+    case 'c': return "OC";
+    case 'e': return "OE";
+    case 'h': return "HighZ";
+    case 'i': return "Input";
+    case 'o': return "Output";
+    case 'p': return "Power";
+    case 'x': return "Dontcare";
+    default: return "Unknown";
     }
 }
 
@@ -329,7 +329,8 @@ int dslFile::writeTemplate(const std::string& name, const std::vector<dslPin>& p
     std::string text = "\nPROCEDURE " + name + " ( ";
     if (!inputs.text.empty()) text += "\n\tINPUT " + inputs.text + " ;";
     if (!outputs.text.empty()) text += "\n\tOUTPUT " + outputs.text + " ;";
-    for (const std::string& h : highZ) text += "\n\tOUTPUT " + h + " ENABLED_BY   ; \"enter Enable signal for this HighZ port.";
+    for (const std::string& h : highZ)
+        text += "\n\tOUTPUT " + h + " ENABLED_BY   ; \"enter Enable signal for this HighZ port.";
     if (!biputs.text.empty()) text += "\n\tBIPUT " + biputs.text + " ;";
     text += "\n); \n\t\" TODO: add your DSL code below.\n\n\nEND " + name + "; \n";
     const bool written = std::fwrite(text.data(), 1, text.size(), f.get()) == text.size();

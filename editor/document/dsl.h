@@ -14,10 +14,10 @@
 
 #include "runtime/pathname.h"
 
-constexpr int msgDslPortWithoutPin = 3401;   // "  No corresponding pin for port "
-constexpr int msgDslMissingPin = 3402;       // "  DSL procedure does not include pin "
+constexpr int msgDslPortWithoutPin = 3401;     // "  No corresponding pin for port "
+constexpr int msgDslMissingPin = 3402;         // "  DSL procedure does not include pin "
 constexpr int msgDslDirectionMismatch = 3403;  // "  Pin/port direction mismatch: ..."
-constexpr int msgDslChecking = 3404;         // "Checking DSL Procedure "
+constexpr int msgDslChecking = 3404;           // "Checking DSL Procedure "
 constexpr int msgDslNoProcedure = 3406;
 constexpr int msgDslCannotOpen = 3408;       // "  Unable to open DSL file: "
 constexpr int msgDslMismatch = 3409;         // "Mismatch between DSL procedure interface nodes and DSL pins."

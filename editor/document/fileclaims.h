@@ -10,8 +10,14 @@ class documentFileClaims {
 public:
     virtual ~documentFileClaims() = default;
     // 0 when the file is this program's to read; 2610 when another program holds it.
-    virtual int claimFile(const std::string& path) { (void)path; return 0; }
-    virtual int releaseFile(const std::string& path) { (void)path; return 0; }
+    virtual int claimFile(const std::string& path) {
+        (void)path;
+        return 0;
+    }
+    virtual int releaseFile(const std::string& path) {
+        (void)path;
+        return 0;
+    }
 };
 
 // The claims in force (never null); `claims` null puts back the default that grants every claim.

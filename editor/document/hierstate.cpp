@@ -55,7 +55,8 @@ void hierLevelState::removeChild(hierLevelState* child) { removeLevelFromList(&c
 
 int hierLevelState::detach() {
     int n = 0;
-    for (list2pNode* c = children.head; c; c = c->next, ++n) static_cast<hierLevelState*>(c->data)->originWindow = nullptr;
+    for (list2pNode* c = children.head; c; c = c->next, ++n)
+        static_cast<hierLevelState*>(c->data)->originWindow = nullptr;
     shownIn = nullptr;
     return n;
 }

@@ -15,9 +15,9 @@
 class genericLib;
 class page;
 
-constexpr int msgUpdatingDesigns = 28439;  // the status text while the open designs are updated
-constexpr int msgIrreversible = 29170;     // "This operation cannot be undone.\r\nContinue?"
-constexpr int msgLosesUndo = 29171;        // "... cannot be undone and undo information will be lost. ..."
+constexpr int msgUpdatingDesigns = 28439;       // the status text while the open designs are updated
+constexpr int msgIrreversible = 29170;          // "This operation cannot be undone.\r\nContinue?"
+constexpr int msgLosesUndo = 29171;             // "... cannot be undone and undo information will be lost. ..."
 constexpr int msgLibraryEditLosesUndo = 29193;  // "Making changes to a library used by any displayed pages ..."
 
 // Libraries taken out of use: deleted by librariesChanged once no page refers to them.

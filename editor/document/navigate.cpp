@@ -386,8 +386,8 @@ int locateFromLayout(schematic* root, const char* packageRef, const char* pinNum
 }
 
 int locateFromLayout(schematic* root, const char* packageRef, const char* pinNumber, int* count,
-                     std::vector<void*>* usedWindows, int netMode, const char* viewName,
-                     navigationWindows& windows, childDesigns& children) {
+                     std::vector<void*>* usedWindows, int netMode, const char* viewName, navigationWindows& windows,
+                     childDesigns& children) {
     const layoutHierarchy hierarchy{viewName, &children};
     return locateFromLayoutIn(root, packageRef, pinNumber, count, usedWindows, netMode, windows, &hierarchy);
 }
@@ -478,8 +478,8 @@ int sendLayoutSelection(schematic* design, const std::vector<schitem*>& items, i
     return sent;
 }
 
-int goToLocation(schematic* design, int x, int y, int pageNumber, const char* instanceFile,
-                 const char* instanceText, const hierPath* path, navigationWindows& windows) {
+int goToLocation(schematic* design, int x, int y, int pageNumber, const char* instanceFile, const char* instanceText,
+                 const hierPath* path, navigationWindows& windows) {
     if (!design) return 0;
     schematic* target = design;
     if (instanceFile && instanceText && *instanceText) {

@@ -19,15 +19,19 @@ class schematic;
 class schitem;
 
 // Message numbers of navigation.
-constexpr int msgNoPhysicalNode = 2704;  // "There is no physical representation of the node or device\nin the Schematic(s) that make up this design. "
+constexpr int msgNoPhysicalNode = 2704;     // "There is no physical representation of the node or device\nin the
+                                            // Schematic(s) that make up this design. "
 constexpr int msgInvalidIpcMessage = 2634;  // "Invalid IPC message "
 constexpr int msgNoPartsMatching = 2659;    // "No parts found matching the criteria."
 // A layout request for a design no window can show: 2808 "Cannot open file: " (with the design's
 // file). The design is not open; nothing of an optimizer parameter is involved, so the text that
 // says so (2636) is not given.
 constexpr int msgDesignNotShown = 2808;
-constexpr int msgLayoutNeedsPush = 2943;  // "To Cross-Ostle hierarchical blocks and symbols and their connected nets,\npush into the block or symbol and cross ostle on the subschematic's I/F port."
-constexpr unsigned msgNoFpgaSubdesigns = 2670;  // "This design does not contain any XILINX subdesigns.  Use Tools/FPGA Settings to specify the correct target and family."
+constexpr int msgLayoutNeedsPush =
+    2943;  // "To Cross-Ostle hierarchical blocks and symbols and their connected nets,\npush into the block or symbol
+           // and cross ostle on the subschematic's I/F port."
+constexpr unsigned msgNoFpgaSubdesigns = 2670;  // "This design does not contain any XILINX subdesigns.  Use Tools/FPGA
+                                                // Settings to specify the correct target and family."
 
 // What navigation needs of the editing windows. A window is an opaque handle; null is none.
 class navigationWindows {
@@ -137,8 +141,8 @@ int locateFromLayout(schematic* root, const char* packageRef, const char* pinNum
 // view and are searched the same way, down the hierarchy (the children given back afterwards;
 // each match holds its design). A net request reads the pages quietly.
 int locateFromLayout(schematic* root, const char* packageRef, const char* pinNumber, int* count,
-                     std::vector<void*>* usedWindows, int netMode, const char* viewName,
-                     navigationWindows& windows, childDesigns& children);
+                     std::vector<void*>* usedWindows, int netMode, const char* viewName, navigationWindows& windows,
+                     childDesigns& children);
 
 // Selects the net or items named by a programmable-logic hierarchical signal name ("U1/U2/DATA",
 // or "U1/$N_42" for an automatic net name, 42 being an item id) below `fpgaDesign`, opening
@@ -162,8 +166,8 @@ int sendLayoutSelection(schematic* design, const std::vector<schitem*>& items, i
 // As above on the named instance when a file and a non-empty instance text are given: the text cut
 // after its last ':' (which stays); an instance not open gets a window opened on it first. Falls
 // back to the design itself when the instance cannot be had. Always 0.
-int goToLocation(schematic* design, int x, int y, int pageNumber, const char* instanceFile,
-                 const char* instanceText, const hierPath* path, navigationWindows& windows);
+int goToLocation(schematic* design, int x, int y, int pageNumber, const char* instanceFile, const char* instanceText,
+                 const hierPath* path, navigationWindows& windows);
 
 // The design carrying the programmable-logic implementation: the root when it has one (one more
 // reference counted); else, with `ask`, the root's "XILINX" implementations that are schematic

@@ -348,4 +348,3 @@ int schematic::deletePage(int n) {
     touch();
     return 0;
 }
-

@@ -11,7 +11,7 @@
 
 #include "editor/model/symitems.h"  // msgUnlabeledPort 2908 "Unlabeled port."
 
-constexpr int msgNoPortStimulus = 2931;      // "There is no stimulus on Interface port '%s', schematic "
+constexpr int msgNoPortStimulus = 2931;         // "There is no stimulus on Interface port '%s', schematic "
 constexpr int msgUnlabeledPortStimulus = 2932;  // "Unabled to generate digital stimulus for unlabeled port."
 
 // An interface port as the stimulus operations see it.

@@ -22,8 +22,9 @@
 #include "editor/model/symbolmessages.h"
 #include "editor/model/sheets.h"
 
-void documentReport(int message, const std::string& text) { reportMessage(static_cast<unsigned>(message), text.c_str()); }
-
+void documentReport(int message, const std::string& text) {
+    reportMessage(static_cast<unsigned>(message), text.c_str());
+}
 
 // ---- construction ----------------------------------------------------------------------------
 
@@ -138,7 +139,8 @@ void schematic::setModified(int stamp) {
         for (std::size_t i = 0; i < designs.size(); ++i) {
             if (designs[i]->biasValuesShown) designs[i]->clearShownBiasValues();
             for (schematic* child : designs[i]->openChildren)
-                if (child && std::find(designs.begin(), designs.end(), child) == designs.end()) designs.push_back(child);
+                if (child && std::find(designs.begin(), designs.end(), child) == designs.end())
+                    designs.push_back(child);
         }
         for (schematic* s = this; s; s = s->isRoot() ? nullptr : s->parent)
             if (s->biasValuesShown) s->clearShownBiasValues();
@@ -163,9 +165,7 @@ void schematic::clearShownBiasValues() {
     biasValuesShown = false;
 }
 
-int schematic::hasBiasResults() {
-    return root()->biasResultsFile.empty() ? 0 : 1;
-}
+int schematic::hasBiasResults() { return root()->biasResultsFile.empty() ? 0 : 1; }
 
 biasResultLookup* schematic::loadBiasResults() {
     const std::string& path = root()->biasResultsFile;
@@ -416,9 +416,7 @@ std::string schematic::expandRefdes(const char* templ) { return counters.expand(
 
 std::string schematic::subcircuitPath() const { return pathWithExtension(".sub"); }
 
-std::string schematic::simulatorOutputPath() {
-    return root()->pathWithExtension(".out");
-}
+std::string schematic::simulatorOutputPath() { return root()->pathWithExtension(".out"); }
 
 int schematic::dslFileList(std::vector<std::string>* out) const {
     const std::string cnl = pathWithExtension(".cnl");

@@ -51,27 +51,30 @@ class pkgdef;
 
 // Message numbers of the document.
 enum : int {
-    msgUnableToOpen = 2803,           // "Unable to open file"
-    msgCannotOpenForWriting = 2804,   // "Cannot open file for writing "
-    msgCannotOpenSchematic = 2808,    // "Cannot open file: "
-    msgBackupFailed = 2810,           // "Unable to back up the old schematic: schematic written to file: "
-    msgNewerVersion = 2811,           // "This schematic was created with a newer version of Draftworks."
+    msgUnableToOpen = 2803,          // "Unable to open file"
+    msgCannotOpenForWriting = 2804,  // "Cannot open file for writing "
+    msgCannotOpenSchematic = 2808,   // "Cannot open file: "
+    msgBackupFailed = 2810,          // "Unable to back up the old schematic: schematic written to file: "
+    msgNewerVersion = 2811,          // "This schematic was created with a newer version of Draftworks."
     // 2814 "Cannot find symbol:" is the model's msgCannotFindSymbol (symbolmessages.h).
-    msgPageDoesNotExist = 2820,       // "Page does not exist"
-    msgAnalysisSection = 2829,        // "Analysis section: Improper format or missing"
-    msgTempFile = 2851,               // "Cannot open temporary file!"
-    msgTempPageFile = 2869,           // "Cannot open temporary page file!"
-    msgSectionMismatch = 2881,        // "Internal error: Section mismatch" (never reported)
-    msgOnlySameGate = 2891,           // "Only pins in the same gate may be swapped"
-    msgParasiticSettings = 2894,      // "Incorrect setting(s) for parasitic extraction, using default(s)"
-    msgLocalLibraryMissing = 2935,    // "Local library '%s' not found for '%s'"
+    msgPageDoesNotExist = 2820,     // "Page does not exist"
+    msgAnalysisSection = 2829,      // "Analysis section: Improper format or missing"
+    msgTempFile = 2851,             // "Cannot open temporary file!"
+    msgTempPageFile = 2869,         // "Cannot open temporary page file!"
+    msgSectionMismatch = 2881,      // "Internal error: Section mismatch" (never reported)
+    msgOnlySameGate = 2891,         // "Only pins in the same gate may be swapped"
+    msgParasiticSettings = 2894,    // "Incorrect setting(s) for parasitic extraction, using default(s)"
+    msgLocalLibraryMissing = 2935,  // "Local library '%s' not found for '%s'"
     msgNoPageMemory = 51
 };
 
-
 // Design flags.
 enum : unsigned {
-    designInSync = 1, designNeedsSave = 2, designNewFile = 4, designEndUnknown = 8, designOptimizerPending = 16
+    designInSync = 1,
+    designNeedsSave = 2,
+    designNewFile = 4,
+    designEndUnknown = 8,
+    designOptimizerPending = 16
 };
 
 // Simulation states.
@@ -404,8 +407,7 @@ private:
     std::unique_ptr<::packageLibraries> packageChain_;  // made on first use; asks the lists each time
     char* readHeader(char* line, int* failed);
     char* readLibrarySpecs(char* line, int* status);
-    char* readKeptSection(char* line, const char* keyword, std::vector<std::string>& lines, int* present,
-                          int* status);
+    char* readKeptSection(char* line, const char* keyword, std::vector<std::string>& lines, int* present, int* status);
     char* readTargets(char* line, int* status);
     char* readAttributes(char* line, int* status);
     char* readTranslators(char* line, int* status);
@@ -416,8 +418,8 @@ private:
     int readFailure(const char* section, const char* line);
     // Writes the design (sections, then what pageSource_ gives) into a replacement of `target`,
     // which takes the old file's place only when everything was written.
-    int writeDesignTo(const std::string& target, long* dataStart, std::vector<long>* lengths,
-                      attrList* extraTargets, plat::NewFile access);
+    int writeDesignTo(const std::string& target, long* dataStart, std::vector<long>* lengths, attrList* extraTargets,
+                      plat::NewFile access);
     // Every record's bytes in index order into `out`, or only into the checksum.
     int copyPageData(zfile* out, std::uint32_t* sum);
     // The page writer, into the record's own temporary page file or at the position of a file.

@@ -26,7 +26,8 @@ bool startsNoCase(const char* line, const char* keyword, std::size_t count) {
 }
 
 bool samePathNoCase(const std::string& a, const std::string& b) {
-    return pathName(a).path.size() == pathName(b).path.size() && strcasecmp(pathName(a).cstr(), pathName(b).cstr()) == 0;
+    return pathName(a).path.size() == pathName(b).path.size() &&
+           strcasecmp(pathName(a).cstr(), pathName(b).cstr()) == 0;
 }
 
 const char* const setupWords[] = {"unconnectedPins", "connectViaLabel", "connectViaLocalLabels",
@@ -93,7 +94,7 @@ int schematic::open(const char* path, const char* mode) {
         return file->setMode(mode) ? msgCannotOpenSchematic : 0;
     }
     // A pipe, folder or device is no design, and opening a pipe would wait for a writer.
-    if (struct stat info {}; ::stat(path, &info) == 0 && !S_ISREG(info.st_mode)) return msgCannotOpenSchematic;
+    if (struct stat info{}; ::stat(path, &info) == 0 && !S_ISREG(info.st_mode)) return msgCannotOpenSchematic;
     int error = 0;
     auto f = std::make_unique<zfile>(pathName(std::string(path)), mode, &error);
     if (error || f->state() == zfile::stateFailed) return msgCannotOpenSchematic;
@@ -477,7 +478,8 @@ int schematic::writeLibLines(zfile& out) const {
         bool keptName = false;
         for (const std::string& kept : libLineNames_) {
             if (kept.empty() || writingFolder_.empty()) continue;
-            if (kept[0] == '/' ? kept == path : samePathNoCase(pathName(writingFolder_ + "/" + kept).toString(), path)) {
+            if (kept[0] == '/' ? kept == path
+                               : samePathNoCase(pathName(writingFolder_ + "/" + kept).toString(), path)) {
                 name = kept;
                 keptName = true;
                 break;
@@ -486,7 +488,8 @@ int schematic::writeLibLines(zfile& out) const {
         // A library in the design's own folder (or below it) is named from there, so that the
         // design and its libraries can move together; one elsewhere by its full path.
         const std::string folder = writingFolder_ + "/";
-        if (!keptName && !writingFolder_.empty() && path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0)
+        if (!keptName && !writingFolder_.empty() && path.size() > folder.size() &&
+            path.compare(0, folder.size(), folder) == 0)
             name = path.substr(folder.size());
         if (int rc = out.printf("lib \"%s\" %lu\n", name.c_str(), static_cast<unsigned long>(l->id))) return rc;
     }
@@ -772,8 +775,7 @@ int schematic::autosave(const char* extension, const char* xrefExtension, int fo
     return rc;
 }
 
-int schematic::writeAutosave(const char* path, const char* xrefPath, attrList* sectionTargets,
-                             attrList* xrefTargets) {
+int schematic::writeAutosave(const char* path, const char* xrefPath, attrList* sectionTargets, attrList* xrefTargets) {
     // The changed loaded pages as they are now, the others as stored, in one scratch file.
     zfile* scratchRaw = nullptr;
     if (openTempZfile("w+b", &scratchRaw, nullptr, nullptr, "upd", ".tmp") != 0 || !scratchRaw) return msgTempFile;

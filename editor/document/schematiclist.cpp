@@ -16,9 +16,7 @@
 
 namespace {
 
-std::string keyOf(const schematic* d) {
-    return designPathKey(d->filePath());
-}
+std::string keyOf(const schematic* d) { return designPathKey(d->filePath()); }
 
 bool sameInstance(const schematic* d, const char* instancePath) {
     return d->instancePathText() == (instancePath ? instancePath : "");
@@ -331,6 +329,4 @@ int draftwellSchematicListMgr::claimFile(const std::string& path) {
     return granted ? 0 : msgFileHeldElsewhere;
 }
 
-void draftwellSchematicListMgr::releaseFile(const std::string& path) {
-    bridgeReleaseFile(path.c_str(), 3);
-}
+void draftwellSchematicListMgr::releaseFile(const std::string& path) { bridgeReleaseFile(path.c_str(), 3); }

@@ -4,6 +4,9 @@
 #pragma once
 
 enum : unsigned {
-    setupUnconnectedPins = 1, setupConnectViaLabel = 2, setupConnectViaLocalLabels = 4,
-    setupNoStimWarnings = 8, setupAutoGenStim = 16
+    setupUnconnectedPins = 1,
+    setupConnectViaLabel = 2,
+    setupConnectViaLocalLabels = 4,
+    setupNoStimWarnings = 8,
+    setupAutoGenStim = 16
 };

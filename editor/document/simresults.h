@@ -15,11 +15,11 @@ std::string designSidePath(const std::string& designPath, const char* extension)
 
 // Simulation states of a design.
 enum simulationState {
-    simNone = 0,      // no simulation known
+    simNone = 0,  // no simulation known
     simLaunched = 1,
-    simFailed = 2,    // failed, or no results
-    simLoaded = 3,    // results loaded
-    simStale = 4,     // the design changed after the simulation
+    simFailed = 2,  // failed, or no results
+    simLoaded = 3,  // results loaded
+    simStale = 4,   // the design changed after the simulation
 };
 
 constexpr int msgSimulationLaunched = 2832;
@@ -68,9 +68,7 @@ public:
     // The open output file and the offset just after its bias-point heading (0 when it has none).
     zfile* resultsFile() const { return results_.get(); }
     long biasOffset() const { return biasOffset_; }
-    bool hasSimulationResults() const {
-        return (state_ == simFailed || state_ == simLoaded) && results_ != nullptr;
-    }
+    bool hasSimulationResults() const { return (state_ == simFailed || state_ == simLoaded) && results_ != nullptr; }
 
     int state() const { return state_; }
     void setState(int state) { state_ = state; }
@@ -86,8 +84,7 @@ public:
     // The output-variable text of a marker expression in the simulator's names, or false (and
     // `out` empty) when it cannot be given: a bus "{A,B[1:0]}" gives "N(a) N(b1) ..." for each
     // member with an alias; "V(A,B)" the two node voltages "V(a) V(b)"; a net or pin name "N(a)".
-    static bool markerOutputText(const std::string& expression, const resultNameTranslator* names,
-                                 std::string& out);
+    static bool markerOutputText(const std::string& expression, const resultNameTranslator* names, std::string& out);
 
 private:
     void closeResults();

@@ -16,7 +16,9 @@ std::string upper(std::string s) {
 std::string subParamTable::keyOf(const char* subcircuit) {
     std::string key = subcircuit ? subcircuit : "";
     if (key.size() > 1023) key.resize(1023);
-    for (char& c : key) c = std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : '_';
+    for (char& c : key)
+        c = std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::toupper(static_cast<unsigned char>(c)))
+                                                        : '_';
     return key;
 }
 

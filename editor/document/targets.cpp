@@ -335,7 +335,8 @@ void schematic::dropTargets(const std::function<bool(targetAttr*)>& drop) {
 
 int schematic::removePackagingTargets() {
     auto isPackaging = [](targetAttr* t) {
-        return t && (t->flags & ATTR_PREDEFINED) && (t->id == ATTR_PKGREF || t->id == ATTR_PKGTYPE || t->id == ATTR_GATE);
+        return t && (t->flags & ATTR_PREDEFINED) &&
+               (t->id == ATTR_PKGREF || t->id == ATTR_PKGTYPE || t->id == ATTR_GATE);
     };
     heldTargets held(*this);
     for (list2pNode* n = pendingTargets.head; n;) {

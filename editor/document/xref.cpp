@@ -77,7 +77,9 @@ int xrefRecord::parse(const char* line) {
     return 0;
 }
 
-std::string xrefRecord::text() const { return instance + "\t" + pkgref + ":" + gate + "\t" + component + "\t" + pkgtype; }
+std::string xrefRecord::text() const {
+    return instance + "\t" + pkgref + ":" + gate + "\t" + component + "\t" + pkgtype;
+}
 
 namespace {
 
@@ -153,7 +155,8 @@ xrefList::xrefList(const char* path) {
     if (swept.insert(sweep).second) removeLeftoverXrefWorkFiles(sweep);
     const std::string workName = "xrf." + std::to_string(::getpid());
     zfile* made = nullptr;
-    if (openTempZfile("w+t", &made, folder.empty() ? nullptr : folder.c_str(), workName.c_str(), nullptr, nullptr) == 0) {
+    if (openTempZfile("w+t", &made, folder.empty() ? nullptr : folder.c_str(), workName.c_str(), nullptr, nullptr) ==
+        0) {
         work_.reset(made);
         workPath_ = work_->path().toString();
         if (stored_) copyStoredIntoWork();

@@ -15,8 +15,8 @@
 
 class zfile;
 
-constexpr int msgNoXrfFile = 2883;       // "No XRF file found"
-constexpr int msgNoXrfEntry = 2884;      // "No entry in XRF file"
+constexpr int msgNoXrfFile = 2883;         // "No XRF file found"
+constexpr int msgNoXrfEntry = 2884;        // "No entry in XRF file"
 constexpr int msgInvalidXrfFormat = 2885;  // "Invalid XRF format"
 
 struct xrefRecord {
@@ -105,4 +105,3 @@ private:
     std::string path_;
     int loaded_ = 0;
 };
-

@@ -66,8 +66,8 @@ public:
     int index = 0;
     const char* const defaultText;  // static text, not owned
 
-    cfgcolor(const char* key, colorTable* table, const char* defaultText,
-             const char* section = nullptr, int prefixed = 0);
+    cfgcolor(const char* key, colorTable* table, const char* defaultText, const char* section = nullptr,
+             int prefixed = 0);
     ~cfgcolor() override;
 
     COLORREF color() const { return table ? table->colorAt(index) : 0; }

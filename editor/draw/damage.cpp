@@ -108,8 +108,7 @@ int damageRecorder::drawText(const char* text, int x, int y, int size, int, int,
     addText(text, x, y, size);
     return 0;
 }
-int damageRecorder::drawTextClipped(const char* text, int x, int y, int, int, const fontSpec* fspec, box* clip,
-                                    int) {
+int damageRecorder::drawTextClipped(const char* text, int x, int y, int, int, const fontSpec* fspec, box* clip, int) {
     if (clip) addBox(clip->x1, clip->y1, clip->x2, clip->y2, 1);
     else addText(text, x, y, fspec ? fspec->size : font.size);
     return 0;

@@ -32,9 +32,9 @@ public:
     boxList damaged;
 
     void invalidate(box* area, int erase) override;
-    void textExtent(const char* text, int size, int angle, int* height, int* width, int* ascent,
-                    int* charWidth, int* ascentAgain, int* descent, int* internalLeading,
-                    const fontSpec* fspec, int fullWidth) override;
+    void textExtent(const char* text, int size, int angle, int* height, int* width, int* ascent, int* charWidth,
+                    int* ascentAgain, int* descent, int* internalLeading, const fontSpec* fspec,
+                    int fullWidth) override;
     int isTextLegible(int height) override;
 
     int drawLine(int x1, int y1, int x2, int y2) override;
@@ -43,10 +43,10 @@ public:
     int drawArc(point* start, point* mid, point* end) override;
     int drawRect(box* r) override;
     int drawCircle(point* centre, int radius) override;
-    int drawText(const char* text, int x, int y, int size, int hJust, int vJust, int angle,
-                 int mirrored, int ignored) override;
-    int drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec* fspec,
-                        box* clip, int ignored) override;
+    int drawText(const char* text, int x, int y, int size, int hJust, int vJust, int angle, int mirrored,
+                 int ignored) override;
+    int drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec* fspec, box* clip,
+                        int ignored) override;
     int drawRoundRect(box* r, int rx, int ry) override;
     int fillRoundRect(box* r, int radius, const COLORREF* fill) override;
     int fillTriangle(point* a, point* b, point* c, const COLORREF* fill) override;
@@ -68,8 +68,7 @@ public:
     int eraseFilledRoundRect(box* r, int radius) override;
     int eraseFilledCircle(point* centre, int radius) override;
     int eraseCircle(point* centre, int radius) override;
-    int eraseText(const char* text, int x, int y, int size, int hJust, int vJust, int angle,
-                  int mirrored) override;
+    int eraseText(const char* text, int x, int y, int size, int hJust, int vJust, int angle, int mirrored) override;
 
 private:
     point last_;  // where lineTo goes on from

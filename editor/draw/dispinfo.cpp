@@ -143,11 +143,10 @@ int displayInfo::assign(const displayInfo& o) {
 }
 
 bool displayInfo::operator==(const displayInfo& o) const {
-    return LineOn == o.LineOn && LineColor == o.LineColor && LineWidth == o.LineWidth &&
-           LineStyle == o.LineStyle && ArrowEnds == o.ArrowEnds && ArrowStyle == o.ArrowStyle &&
-           ArrowWidth == o.ArrowWidth && ArrowLength == o.ArrowLength && Fill == o.Fill &&
-           FillColor == o.FillColor && Frame == o.Frame && FrameColor == o.FrameColor &&
-           FrameWidth == o.FrameWidth && FrameStyle == o.FrameStyle &&
+    return LineOn == o.LineOn && LineColor == o.LineColor && LineWidth == o.LineWidth && LineStyle == o.LineStyle &&
+           ArrowEnds == o.ArrowEnds && ArrowStyle == o.ArrowStyle && ArrowWidth == o.ArrowWidth &&
+           ArrowLength == o.ArrowLength && Fill == o.Fill && FillColor == o.FillColor && Frame == o.Frame &&
+           FrameColor == o.FrameColor && FrameWidth == o.FrameWidth && FrameStyle == o.FrameStyle &&
            FrameRounded == o.FrameRounded && FontName == o.FontName && FontHeight == o.FontHeight;
 }
 
@@ -174,10 +173,9 @@ std::string displayInfo::toKeywordText() const {
 }
 
 int displayInfo::parseKeywordText(const char* text) {
-    static const char* const keys[14] = {"LineOn", "LineColor", "LineWidth", "LineStyle",
-                                         "ArrowHead", "Fill", "FillColor", "Frame", "FrameColor",
-                                         "FrameWidth", "FrameStyle", "FrameRounded", "FontName",
-                                         "FontHeight"};
+    static const char* const keys[14] = {"LineOn",     "LineColor",    "LineWidth", "LineStyle",  "ArrowHead",
+                                         "Fill",       "FillColor",    "Frame",     "FrameColor", "FrameWidth",
+                                         "FrameStyle", "FrameRounded", "FontName",  "FontHeight"};
     if (!text) return 0;
     bool seen[14] = {};
     int result = 0;
@@ -194,29 +192,29 @@ int displayInfo::parseKeywordText(const char* text) {
         const std::string& v = parts[1];
         int width = 0;
         switch (k) {
-            case 0: LineOn = onOff(v); break;
-            case 1: LineColor = parseColor(v.c_str()); break;
-            case 2: LineWidth = widthFromName(v.c_str(), &width) ? width : intOf(v); break;
-            case 3: LineStyle = lineStyleFromWord(v.c_str()); break;
-            case 4: {
-                std::vector<std::string> n = split(v, '/', false);
-                if (n.size() >= 4) {
-                    ArrowEnds = intOf(n[0]);
-                    ArrowStyle = intOf(n[1]);
-                    ArrowWidth = intOf(n[2]);
-                    ArrowLength = intOf(n[3]);
-                }
-                break;
+        case 0: LineOn = onOff(v); break;
+        case 1: LineColor = parseColor(v.c_str()); break;
+        case 2: LineWidth = widthFromName(v.c_str(), &width) ? width : intOf(v); break;
+        case 3: LineStyle = lineStyleFromWord(v.c_str()); break;
+        case 4: {
+            std::vector<std::string> n = split(v, '/', false);
+            if (n.size() >= 4) {
+                ArrowEnds = intOf(n[0]);
+                ArrowStyle = intOf(n[1]);
+                ArrowWidth = intOf(n[2]);
+                ArrowLength = intOf(n[3]);
             }
-            case 5: Fill = onOff(v); break;
-            case 6: FillColor = parseColor(v.c_str()); break;
-            case 7: Frame = onOff(v); break;
-            case 8: FrameColor = parseColor(v.c_str()); break;
-            case 9: FrameWidth = intOf(v); break;
-            case 10: FrameStyle = lineStyleFromWord(v.c_str()); break;
-            case 11: FrameRounded = onOff(v); break;
-            case 12: FontName = v; break;
-            case 13: FontHeight = intOf(v); break;
+            break;
+        }
+        case 5: Fill = onOff(v); break;
+        case 6: FillColor = parseColor(v.c_str()); break;
+        case 7: Frame = onOff(v); break;
+        case 8: FrameColor = parseColor(v.c_str()); break;
+        case 9: FrameWidth = intOf(v); break;
+        case 10: FrameStyle = lineStyleFromWord(v.c_str()); break;
+        case 11: FrameRounded = onOff(v); break;
+        case 12: FontName = v; break;
+        case 13: FontHeight = intOf(v); break;
         }
     }
     return result;
@@ -244,16 +242,15 @@ COLORREF parseColor(const char* text) {
     static const struct {
         const char* name;
         COLORREF value;
-    } names[] = {{"BLACK", 0x000000},     {"BLUE", 0xFF0000},      {"GREEN", 0x00FF00},
-                 {"CYAN", 0xFFFF00},      {"RED", 0x0000FF},       {"MAGENTA", 0xFF00FF},
-                 {"YELLOW", 0x00FFFF},    {"BRIGHTWHITE", 0xFFFFFF}, {"BROWN", 0},
-                 {"LIGHTGRAY", 0xC0C0C0}, {"DARKGRAY", 0x808080},  {"DARKBLUE", 0x800000},
-                 {"DARKGREEN", 0x008000}, {"DARKCYAN", 0},         {"DARKRED", 0x000080},
+    } names[] = {{"BLACK", 0x000000},      {"BLUE", 0xFF0000},        {"GREEN", 0x00FF00},
+                 {"CYAN", 0xFFFF00},       {"RED", 0x0000FF},         {"MAGENTA", 0xFF00FF},
+                 {"YELLOW", 0x00FFFF},     {"BRIGHTWHITE", 0xFFFFFF}, {"BROWN", 0},
+                 {"LIGHTGRAY", 0xC0C0C0},  {"DARKGRAY", 0x808080},    {"DARKBLUE", 0x800000},
+                 {"DARKGREEN", 0x008000},  {"DARKCYAN", 0},           {"DARKRED", 0x000080},
                  {"DARKMAGENTA", 0x800080}};
     for (const auto& n : names) {
         if (strcasecmp(text, n.name) != 0) continue;
-        if (n.value == 0 && std::strcmp(n.name, "BLACK") != 0)
-            return namedColorRegistry::get()->valueOf(n.name);
+        if (n.value == 0 && std::strcmp(n.name, "BLACK") != 0) return namedColorRegistry::get()->valueOf(n.name);
         return n.value;
     }
     return unreadableColor;
@@ -264,8 +261,10 @@ int widthFromName(const char* text, int* out) {
     const struct {
         const char* name;
         const cfgint* item;
-    } widths[] = {{"VERYTHIN", &cfg_VERYTHINLINESIZE}, {"THIN", &cfg_THINLINESIZE},
-                  {"MEDIUM", &cfg_MEDIUMLINESIZE},     {"THICK", &cfg_THICKLINESIZE},
+    } widths[] = {{"VERYTHIN", &cfg_VERYTHINLINESIZE},
+                  {"THIN", &cfg_THINLINESIZE},
+                  {"MEDIUM", &cfg_MEDIUMLINESIZE},
+                  {"THICK", &cfg_THICKLINESIZE},
                   {"VERYTHICK", &cfg_VERYTHICKLINESIZE}};
     for (const auto& w : widths) {
         if (strcasecmp(text, w.name) == 0) {
@@ -286,8 +285,7 @@ int lineStyleFromWord(const char* text) {
     return v;
 }
 
-displayMask* commonDisplay(displayMask* out, const displayInfo* const* records, int count,
-                           displayInfo* common) {
+displayMask* commonDisplay(displayMask* out, const displayInfo* const* records, int count, displayInfo* common) {
     if (!out) return out;
     *out = DM_ALL;
     if (!records || count <= 0) return out;
@@ -319,8 +317,7 @@ displayMask* commonDisplay(displayMask* out, const displayInfo* const* records, 
 
 // --- displayRef -------------------------------------------------------------------------------
 
-displayRef::displayRef(const displayRef& other)
-    : layerDefault(other.layerDefault), inherit(other.inherit) {
+displayRef::displayRef(const displayRef& other) : layerDefault(other.layerDefault), inherit(other.inherit) {
     if (other.own && !other.inheritsAll()) own = new displayInfo(*other.own);
 }
 
@@ -419,14 +416,14 @@ void displayRef::arrowHead(int out[4]) const {
     out[3] = d.ArrowLength;
 }
 
-#define DISPLAY_SETTER(type, name, field, bit)  \
-    void displayRef::name(type v) {             \
-        if (v == base().field) {                \
-            inherit |= (bit);                   \
-        } else {                                \
-            inherit &= ~displayMask(bit);       \
-            ensureOwn()->field = v;             \
-        }                                       \
+#define DISPLAY_SETTER(type, name, field, bit) \
+    void displayRef::name(type v) {            \
+        if (v == base().field) {               \
+            inherit |= (bit);                  \
+        } else {                               \
+            inherit &= ~displayMask(bit);      \
+            ensureOwn()->field = v;            \
+        }                                      \
     }
 DISPLAY_SETTER(int, setLineOn, LineOn, DM_LINEON)
 DISPLAY_SETTER(COLORREF, setLineColor, LineColor, DM_LINECOLOR)
@@ -479,10 +476,10 @@ void displayRef::setFillColor(COLORREF c) {
 }
 
 int displayRef::apply(const displayInfo* d, displayMask set, displayMask inheritBits) {
-    static const displayMask order[] = {DM_LINEON, DM_LINECOLOR, DM_LINEWIDTH, DM_LINESTYLE,
-                                        DM_ARROWENDS, DM_ARROWSIZE, DM_ARROWSTYLE, DM_FILL,
-                                        DM_FILLCOLOR, DM_FRAME, DM_FRAMECOLOR, DM_FRAMEWIDTH,
-                                        DM_FRAMESTYLE, DM_FRAMEROUNDED, DM_FONTNAME, DM_FONTHEIGHT};
+    static const displayMask order[] = {DM_LINEON,     DM_LINECOLOR,    DM_LINEWIDTH,  DM_LINESTYLE,
+                                        DM_ARROWENDS,  DM_ARROWSIZE,    DM_ARROWSTYLE, DM_FILL,
+                                        DM_FILLCOLOR,  DM_FRAME,        DM_FRAMECOLOR, DM_FRAMEWIDTH,
+                                        DM_FRAMESTYLE, DM_FRAMEROUNDED, DM_FONTNAME,   DM_FONTHEIGHT};
     for (displayMask bit : order) {
         if (inheritBits & bit) {
             inherit |= bit;
@@ -490,24 +487,22 @@ int displayRef::apply(const displayInfo* d, displayMask set, displayMask inherit
         }
         if (!(set & bit) || !d) continue;
         switch (bit) {
-            case DM_LINEON: setLineOn(d->LineOn); break;
-            case DM_LINECOLOR: setLineColor(d->LineColor); break;
-            case DM_LINEWIDTH: setLineWidth(d->LineWidth); break;
-            case DM_LINESTYLE: setLineStyle(d->LineStyle); break;
-            case DM_ARROWENDS:
-            case DM_ARROWSIZE:
-            case DM_ARROWSTYLE:
-                setArrowHead(d->ArrowEnds, d->ArrowStyle, d->ArrowWidth, d->ArrowLength);
-                break;
-            case DM_FILL: setFill(d->Fill); break;
-            case DM_FILLCOLOR: setFillColor(d->FillColor); break;
-            case DM_FRAME: setFrame(d->Frame); break;
-            case DM_FRAMECOLOR: setFrameColor(d->FrameColor); break;
-            case DM_FRAMEWIDTH: setFrameWidth(d->FrameWidth); break;
-            case DM_FRAMESTYLE: setFrameStyle(d->FrameStyle); break;
-            case DM_FRAMEROUNDED: setFrameRounded(d->FrameRounded); break;
-            case DM_FONTNAME: setFontName(d->FontName); break;
-            case DM_FONTHEIGHT: setFontHeight(d->FontHeight); break;
+        case DM_LINEON: setLineOn(d->LineOn); break;
+        case DM_LINECOLOR: setLineColor(d->LineColor); break;
+        case DM_LINEWIDTH: setLineWidth(d->LineWidth); break;
+        case DM_LINESTYLE: setLineStyle(d->LineStyle); break;
+        case DM_ARROWENDS:
+        case DM_ARROWSIZE:
+        case DM_ARROWSTYLE: setArrowHead(d->ArrowEnds, d->ArrowStyle, d->ArrowWidth, d->ArrowLength); break;
+        case DM_FILL: setFill(d->Fill); break;
+        case DM_FILLCOLOR: setFillColor(d->FillColor); break;
+        case DM_FRAME: setFrame(d->Frame); break;
+        case DM_FRAMECOLOR: setFrameColor(d->FrameColor); break;
+        case DM_FRAMEWIDTH: setFrameWidth(d->FrameWidth); break;
+        case DM_FRAMESTYLE: setFrameStyle(d->FrameStyle); break;
+        case DM_FRAMEROUNDED: setFrameRounded(d->FrameRounded); break;
+        case DM_FONTNAME: setFontName(d->FontName); break;
+        case DM_FONTHEIGHT: setFontHeight(d->FontHeight); break;
         }
     }
     if (inheritsAll()) dropOwn();
@@ -530,8 +525,7 @@ std::string displayRef::compactText() const {
     field(DM_LINESTYLE, std::to_string(o.LineStyle));
     if ((inherit & DM_ARROW) != DM_ARROW) {
         char arrow[64];
-        std::snprintf(arrow, sizeof arrow, "%d/%d/%d/%d", o.ArrowEnds, o.ArrowStyle, o.ArrowWidth,
-                      o.ArrowLength);
+        std::snprintf(arrow, sizeof arrow, "%d/%d/%d/%d", o.ArrowEnds, o.ArrowStyle, o.ArrowWidth, o.ArrowLength);
         t += arrow;
     }
     t += ',';

@@ -52,10 +52,22 @@ public:
 // One flag per property, low 16 bits.
 using displayMask = std::uint32_t;
 enum : displayMask {
-    DM_LINEON = 0x0001, DM_LINECOLOR = 0x0002, DM_LINEWIDTH = 0x0004, DM_LINESTYLE = 0x0008,
-    DM_ARROWENDS = 0x0010, DM_ARROWSIZE = 0x0020, DM_ARROWSTYLE = 0x0040, DM_FILL = 0x0080,
-    DM_FILLCOLOR = 0x0100, DM_FRAME = 0x0200, DM_FRAMECOLOR = 0x0400, DM_FRAMEWIDTH = 0x0800,
-    DM_FRAMESTYLE = 0x1000, DM_FRAMEROUNDED = 0x2000, DM_FONTNAME = 0x4000, DM_FONTHEIGHT = 0x8000,
+    DM_LINEON = 0x0001,
+    DM_LINECOLOR = 0x0002,
+    DM_LINEWIDTH = 0x0004,
+    DM_LINESTYLE = 0x0008,
+    DM_ARROWENDS = 0x0010,
+    DM_ARROWSIZE = 0x0020,
+    DM_ARROWSTYLE = 0x0040,
+    DM_FILL = 0x0080,
+    DM_FILLCOLOR = 0x0100,
+    DM_FRAME = 0x0200,
+    DM_FRAMECOLOR = 0x0400,
+    DM_FRAMEWIDTH = 0x0800,
+    DM_FRAMESTYLE = 0x1000,
+    DM_FRAMEROUNDED = 0x2000,
+    DM_FONTNAME = 0x4000,
+    DM_FONTHEIGHT = 0x8000,
     DM_ARROW = DM_ARROWENDS | DM_ARROWSIZE | DM_ARROWSTYLE,
     DM_ALL = 0xFFFF
 };
@@ -83,7 +95,7 @@ public:
     const displayInfo* getLayerDefault() const { return layerDefault; }
     displayInfo* ensureOwn();  // made with the default values when absent
     void dropOwn();
-    void resetToLayer();       // everything inherited, `own` deleted
+    void resetToLayer();  // everything inherited, `own` deleted
     int inheritsAll() const { return (inherit & DM_ALL) == DM_ALL; }
     // Copies flags and layer; `own` is duplicated when `other` overrides something (default values
     // when it has none). 1 when `other` is this reference itself, else 0.
@@ -163,5 +175,4 @@ int lineStyleFromWord(const char* text);
 
 // Which properties all records share (reference: the first; `common` receives a copy of it). An
 // empty list gives every bit and leaves `common` alone.
-displayMask* commonDisplay(displayMask* out, const displayInfo* const* records, int count,
-                           displayInfo* common);
+displayMask* commonDisplay(displayMask* out, const displayInfo* const* records, int count, displayInfo* common);

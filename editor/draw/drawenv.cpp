@@ -110,8 +110,8 @@ void drawenv::deviceToLogical(point*) {}
 void drawenv::logicalToDevice(point*) {}
 void drawenv::setViewportOrigin(int, int) {}
 
-void drawenv::textExtent(const char*, int, int, int* height, int* width, int* ascent,
-                         int* charWidth, int*, int*, int*, const fontSpec*, int) {
+void drawenv::textExtent(const char*, int, int, int* height, int* width, int* ascent, int* charWidth, int*, int*, int*,
+                         const fontSpec*, int) {
     if (height) *height = 0;
     if (width) *width = 0;
     if (ascent) *ascent = 0;
@@ -175,14 +175,12 @@ point halfTurn(const point& p, std::int64_t mx, std::int64_t my) {
 
 }  // namespace
 
-int drawenv::drawArrow(point* from, point* to, int width, int length, int ends, int style,
-                       int noShaft) {
+int drawenv::drawArrow(point* from, point* to, int width, int length, int ends, int style, int noShaft) {
     if (!noShaft) drawLine(from->x, from->y, to->x, to->y);
     double h = width * 0.5;
     double spread = std::atan2(h, static_cast<double>(length));
     double r = std::sqrt(h * h + static_cast<double>(length) * length);
-    double direction = std::atan2(static_cast<double>(from->y) - to->y,
-                                  static_cast<double>(to->x) - from->x);
+    double direction = std::atan2(static_cast<double>(from->y) - to->y, static_cast<double>(to->x) - from->x);
     point barb1{truncToInt(from->x + std::cos(direction + spread) * r),
                 truncToInt(from->y - std::sin(direction + spread) * r)};
     point barb2{truncToInt(from->x + std::cos(direction - spread) * r),
@@ -203,9 +201,7 @@ int drawenv::drawArc(point*, point*, point*) { return 0; }
 int drawenv::drawRect(box*) { return 0; }
 int drawenv::drawCircle(point*, int) { return 0; }
 int drawenv::drawText(const char*, int, int, int, int, int, int, int, int) { return 0; }
-int drawenv::drawTextClipped(const char*, int, int, int, int, const fontSpec*, box*, int) {
-    return 0;
-}
+int drawenv::drawTextClipped(const char*, int, int, int, int, const fontSpec*, box*, int) { return 0; }
 
 int drawenv::drawRoundRect(box* r, int rx, int ry) {
     const int x1 = r->x1, y1 = r->y1, x2 = r->x2, y2 = r->y2;
@@ -233,8 +229,10 @@ int drawenv::fillRoundRect(box* r, int radius, const COLORREF* fill) {
     box vertical{r->x1 + radius, r->y1, r->x2 - radius, r->y2};
     fillRect(&horizontal, &c);
     fillRect(&vertical, &c);
-    point corners[4] = {{r->x1 + radius, r->y1 + radius}, {r->x2 - radius, r->y1 + radius},
-                        {r->x1 + radius, r->y2 - radius}, {r->x2 - radius, r->y2 - radius}};
+    point corners[4] = {{r->x1 + radius, r->y1 + radius},
+                        {r->x2 - radius, r->y1 + radius},
+                        {r->x1 + radius, r->y2 - radius},
+                        {r->x2 - radius, r->y2 - radius}};
     for (point& centre : corners) fillCircle(&centre, radius, &c);
     setFillColor(oldFill);
     setPenColor(oldPen);
@@ -292,8 +290,7 @@ int clampInt(wide v) {
 
 }  // namespace
 
-int circleThrough3Points(const point* p1, const point* p2, const point* p3, int* cx, int* cy,
-                         int* radius) {
+int circleThrough3Points(const point* p1, const point* p2, const point* p3, int* cx, int* cy, int* radius) {
     // Every product is formed in 128 bits: with 32-bit coordinates the squares need 64 bits and
     // the cross products of squares and differences up to about 100.
     const wide x1 = p1->x, y1 = p1->y, x2 = p2->x, y2 = p2->y, x3 = p3->x, y3 = p3->y;
@@ -313,8 +310,7 @@ int circleThrough3Points(const point* p1, const point* p2, const point* p3, int*
     if (cx) *cx = ix;
     if (cy) *cy = iy;
     if (radius) {
-        std::int64_t r = intHypotWide(static_cast<std::int64_t>(p1->x) - ix,
-                                      static_cast<std::int64_t>(p1->y) - iy);
+        std::int64_t r = intHypotWide(static_cast<std::int64_t>(p1->x) - ix, static_cast<std::int64_t>(p1->y) - iy);
         *radius = r > INT_MAX ? INT_MAX : static_cast<int>(r);
     }
     return 0;

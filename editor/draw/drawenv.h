@@ -20,15 +20,22 @@
 #include "platform/base/types.h"
 
 class list2p;
-class XDibImage;   // picture data, defined with the image support
+class XDibImage;  // picture data, defined with the image support
 class XMetafile;
 struct deviceFont;  // the drawing system's description of a chosen font (devices define it)
 
 // Line styles and raster operations of the drawing state.
 enum : int { SOLIDLINE = 0, DASHEDLINE = 1, DOTTEDLINE = 2 };
 enum : int {
-    ROP_COPY = 0, ROP_MERGE = 1, ROP_XOR = 2, ROP_MASKNOTPEN = 3, ROP_NOTCOPY = 4,
-    ROP_NOTMERGE = 5, ROP_NOTXOR = 6, ROP_MASK = 7, ROP_INVERT = 8
+    ROP_COPY = 0,
+    ROP_MERGE = 1,
+    ROP_XOR = 2,
+    ROP_MASKNOTPEN = 3,
+    ROP_NOTCOPY = 4,
+    ROP_NOTMERGE = 5,
+    ROP_NOTXOR = 6,
+    ROP_MASK = 7,
+    ROP_INVERT = 8
 };
 
 // Face, nominal size and angle (tenths of a degree) of a text. Equal when the faces are equal
@@ -46,15 +53,15 @@ struct fontSpec {
 // apart from the pen so that a window keeps (and saves, and gives back) its view while the items it
 // draws change the pen as they please; two windows on one page have two views.
 struct viewState {
-    point viewOrigin;          // logical coordinate at the top-left corner of the view
-    int viewWidth = 0;         // logical size of the view at the current zoom
+    point viewOrigin;   // logical coordinate at the top-left corner of the view
+    int viewWidth = 0;  // logical size of the view at the current zoom
     int viewHeight = 0;
-    int pageWidth = 0;         // logical size of the drawing at zoom 100
+    int pageWidth = 0;  // logical size of the drawing at zoom 100
     int pageHeight = 0;
-    int zoom = 100;            // percent; below 10 only where a zoom to an area needs it
-    int reservedBottom = 0;    // device pixels at the bottom of a window that are not view
-    int unitLetter = 'i';      // 'i' inches; any other letter metric
-    int scale = 10;            // units scale; never below 1
+    int zoom = 100;          // percent; below 10 only where a zoom to an area needs it
+    int reservedBottom = 0;  // device pixels at the bottom of a window that are not view
+    int unitLetter = 'i';    // 'i' inches; any other letter metric
+    int scale = 10;          // units scale; never below 1
 
     // The visible area in logical coordinates (origin to origin + size).
     box visibleArea() const;
@@ -67,11 +74,11 @@ struct penState {
     int lineStyle = SOLIDLINE;
     int lineWidth = 1;
     int rasterOp = ROP_COPY;
-    int fontCharWidth = 0;     // character width asked for when the font was made (0: the font's own)
-    int fontHeight = 0;        // pixel height of the current font
-    fontSpec font;             // font of the next text operation
-    int highlightDashed = 0;   // rubber-band outlines dashed instead of in their layer's style
-    int fontFaceMatched = 0;   // the device really chose the requested face
+    int fontCharWidth = 0;    // character width asked for when the font was made (0: the font's own)
+    int fontHeight = 0;       // pixel height of the current font
+    fontSpec font;            // font of the next text operation
+    int highlightDashed = 0;  // rubber-band outlines dashed instead of in their layer's style
+    int fontFaceMatched = 0;  // the device really chose the requested face
 };
 
 // A device: the view, the pen and the operations. Every drawing operation of an item takes the
@@ -118,9 +125,8 @@ public:
     virtual void setViewportOrigin(int x, int y);  // base: nothing (every device supplies it)
     // Logical size and metrics of a text; the first four out-values are always written (all 0 for
     // an empty text), the last three only when given. Base: all 0.
-    virtual void textExtent(const char* text, int size, int angle, int* height, int* width,
-                            int* ascent, int* charWidth, int* ascentAgain, int* descent,
-                            int* internalLeading, const fontSpec* fspec, int fullWidth);
+    virtual void textExtent(const char* text, int size, int angle, int* height, int* width, int* ascent, int* charWidth,
+                            int* ascentAgain, int* descent, int* internalLeading, const fontSpec* fspec, int fullWidth);
     virtual void logicalToDeviceDistance(int* dx, int* dy);
     virtual void getFontMetrics(const fontSpec* fspec, deviceFont* out, int size);
     virtual COLORREF nearestColor(COLORREF c);
@@ -135,17 +141,16 @@ public:
     virtual int drawLine(int x1, int y1, int x2, int y2);
     virtual int lineTo(int x, int y);
     virtual int drawArrowHead(point* a, point* b, point* tip, int style);
-    virtual int drawArrow(point* from, point* to, int width, int length, int ends, int style,
-                          int noShaft);
+    virtual int drawArrow(point* from, point* to, int width, int length, int ends, int style, int noShaft);
     virtual int drawGappedLine(int x1, int y1, int x2, int y2);
     virtual int drawArc(point* start, point* mid, point* end);
     virtual int drawRect(box* r);
     virtual int drawCircle(point* centre, int radius);
     // hJust 'l', 'c' or 'r'; vJust 'b', 't' or any other letter for the baseline.
-    virtual int drawText(const char* text, int x, int y, int size, int hJust, int vJust, int angle,
-                         int mirrored, int ignored);
-    virtual int drawTextClipped(const char* text, int x, int y, int hJust, int vJust,
-                                const fontSpec* fspec, box* clip, int ignored);
+    virtual int drawText(const char* text, int x, int y, int size, int hJust, int vJust, int angle, int mirrored,
+                         int ignored);
+    virtual int drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec* fspec, box* clip,
+                                int ignored);
     virtual int drawRoundRect(box* r, int rx, int ry);
     virtual int fillRoundRect(box* r, int radius, const COLORREF* fill);
     virtual int fillTriangle(point* a, point* b, point* c, const COLORREF* fill);
@@ -168,8 +173,7 @@ public:
     virtual int eraseFilledRoundRect(box* r, int radius);
     virtual int eraseFilledCircle(point* centre, int radius);
     virtual int eraseCircle(point* centre, int radius);
-    virtual int eraseText(const char* text, int x, int y, int size, int hJust, int vJust, int angle,
-                          int mirrored);
+    virtual int eraseText(const char* text, int x, int y, int size, int hJust, int vJust, int angle, int mirrored);
     virtual int paintBackgroundOn(void* deviceContext, box* r);
     virtual int drawHandle(point* p, int w, int h);
 
@@ -194,8 +198,7 @@ drawenv* setMeasuringDevice(drawenv* device);
 // Centre and radius of the circle through three points. Collinear or repeated points give radius 0
 // and centre p2. The products are formed in 64 bits, so any 32-bit coordinates are safe; a centre
 // or radius beyond the 32-bit range is clamped. Returns 0.
-int circleThrough3Points(const point* p1, const point* p2, const point* p3, int* cx, int* cy,
-                         int* radius);
+int circleThrough3Points(const point* p1, const point* p2, const point* p3, int* cx, int* cy, int* radius);
 
 // Thousandths of an inch as typographic points.
 double milsToPoints(double value);

@@ -24,6 +24,4 @@ void drawCatalogueMessage(const char* module, unsigned number, const char* p1, c
     send({drawReport::catalogueMessage, number, module, p1, p2});
 }
 
-void drawTrace(int level, const char* text) {
-    send({drawReport::trace, unsigned(level), nullptr, text, nullptr});
-}
+void drawTrace(int level, const char* text) { send({drawReport::trace, unsigned(level), nullptr, text, nullptr}); }

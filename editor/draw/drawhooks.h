@@ -23,11 +23,11 @@ void drawTrace(int level, const char* text);
 
 // String-table numbers the drawing library reports.
 enum : unsigned {
-    msgInvalidArcData = 2209,        // "Invalid arc data"
-    msgInvalidLineData = 2210,       // "Invalid line data"
-    msgInvalidCircleData = 2211,     // "Invalid circle data"
-    msgInvalidRectangleData = 2212,  // "Invalid rectangle data"
-    msgInvalidPictureFormat = 2213,  // "Invalid format"
+    msgInvalidArcData = 2209,              // "Invalid arc data"
+    msgInvalidLineData = 2210,             // "Invalid line data"
+    msgInvalidCircleData = 2211,           // "Invalid circle data"
+    msgInvalidRectangleData = 2212,        // "Invalid rectangle data"
+    msgInvalidPictureFormat = 2213,        // "Invalid format"
     msgGraphicsFormatNotSupported = 3027,  // "Graphics Format Not Supported"
     msgErrorReadingGraphicsFile = 3028,    // "Error Reading in Graphics File"
     msgErrorProcessingPicture = 3029,      // "Error Processing Picture Data"

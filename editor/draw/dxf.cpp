@@ -29,9 +29,9 @@ int clampInt(long long v) { return v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MI
 
 const char* styleName(int style) {
     switch (style) {
-        case DASHEDLINE: return "DASHEDLINE";
-        case DOTTEDLINE: return "DOTTEDLINE";
-        default: return "SOLIDLINE";
+    case DASHEDLINE: return "DASHEDLINE";
+    case DOTTEDLINE: return "DOTTEDLINE";
+    default: return "SOLIDLINE";
     }
 }
 
@@ -139,16 +139,16 @@ int grDXF::beginDraw(int, box* L, void*) {
     const double s = dxfScale;
     box lim = L ? *L : box{};
     put("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n 1\nAC1009\n  9\n$INSBASE\n 10\n0\n 20\n0\n 30\n0\n");
-    put("  9\n$LIMMIN\n 10\n" + g(lim.x1 * s) + "\n 20\n" + g(lim.y1 * s) + "\n  9\n$LIMMAX\n 10\n" +
-        g(lim.x2 * s) + "\n 20\n" + g(lim.y2 * s) + "\n");
+    put("  9\n$LIMMIN\n 10\n" + g(lim.x1 * s) + "\n 20\n" + g(lim.y1 * s) + "\n  9\n$LIMMAX\n 10\n" + g(lim.x2 * s) +
+        "\n 20\n" + g(lim.y2 * s) + "\n");
     put("  0\nENDSEC\n");
     put("  0\nSECTION\n  2\nTABLES\n");
     put("  0\nTABLE\n  2\nLTYPE\n 70\n 25\n  0\nLTYPE\n  2\nSOLIDLINE\n 70\n64\n  3\nSolid line\n 72\n65\n"
         " 73\n 0\n 40\n0.0\n  0\nLTYPE\n  2\nDASHEDLINE\n 70\n64\n  3\nDashed line\n 72\n65\n 73\n2\n 40\n" +
         g(5 * s) + "\n 49\n" + g(3.5 * s) + "\n");
     put(" 49\n" + g(-1.5 * s) + "\n");
-    put("  0\nLTYPE\n  2\nDOTTEDLINE\n 70\n64\n  3\nDotted line\n 72\n65\n 73\n2\n 40\n" + g(2 * s) +
-        "\n 49\n" + g(s) + "\n 49\n" + g(-s) + "\n  0\nENDTAB\n");
+    put("  0\nLTYPE\n  2\nDOTTEDLINE\n 70\n64\n  3\nDotted line\n 72\n65\n 73\n2\n 40\n" + g(2 * s) + "\n 49\n" + g(s) +
+        "\n 49\n" + g(-s) + "\n  0\nENDTAB\n");
     put("  0\nTABLE\n  2\nLAYER\n 70\n1\n  0\nLAYER\n  2\n0\n  6\nSOLIDLINE\n 62\n7\n 70\n0\n  0\nENDTAB\n");
     put("  0\nTABLE\n  2\nSTYLE\n 70\n1\n  0\nSTYLE\n  2\nSTANDARD\n 70\n0\n 40\n0.0\n 41\n1.0\n 50\n0.0\n"
         " 71\n0\n 42\n0.2\n  3\nTXT\n  0\nENDTAB\n");
@@ -233,9 +233,8 @@ void grDXF::setViewportOrigin(int x, int y) {
     lastOffsetY = y;
 }
 
-void grDXF::textExtent(const char* text, int, int, int* height, int* width, int* ascent,
-                       int* charWidth, int* ascentAgain, int* descent, int* internalLeading,
-                       const fontSpec* fspec, int) {
+void grDXF::textExtent(const char* text, int, int, int* height, int* width, int* ascent, int* charWidth,
+                       int* ascentAgain, int* descent, int* internalLeading, const fontSpec* fspec, int) {
     const int f = fspec ? fspec->size : font.size;
     if (f == 0) return;
     const int cw = f / 2 + 1;
@@ -352,8 +351,7 @@ int grDXF::drawRect(box* r) {
         lineTo(x1, y2);
     } else {
         polylineHead(penACI, widthOut, true);
-        for (point p : {toOutput(x1, y2), toOutput(x2, y2), toOutput(x2, y1), toOutput(x1, y1)})
-            vertex(p.x, p.y, 0);
+        for (point p : {toOutput(x1, y2), toOutput(x2, y2), toOutput(x2, y1), toOutput(x1, y1)}) vertex(p.x, p.y, 0);
         seqEnd();
     }
     return 1;
@@ -539,8 +537,7 @@ int grDXF::drawPolyline(point* pts, int n) {
     return 1;
 }
 
-int grDXF::textEntity(const char* text, double X, double Y, double H, int angle, int hJust, int vJust,
-                      int mirrored) {
+int grDXF::textEntity(const char* text, double X, double Y, double H, int angle, int hJust, int vJust, int mirrored) {
     if (angle == 1800) {
         X -= H;
         Y -= H;
@@ -555,11 +552,23 @@ int grDXF::textEntity(const char* text, double X, double Y, double H, int angle,
     const int degrees = angle / 10;
     double sn = 0, cs = 1;
     switch (degrees) {
-        case 0: break;
-        case 90: sn = 1; cs = 0; break;
-        case 180: sn = 0; cs = -1; break;
-        case 270: sn = -1; cs = 0; break;
-        default: sn = std::sin(degrees * M_PI / 180); cs = std::cos(degrees * M_PI / 180); break;
+    case 0: break;
+    case 90:
+        sn = 1;
+        cs = 0;
+        break;
+    case 180:
+        sn = 0;
+        cs = -1;
+        break;
+    case 270:
+        sn = -1;
+        cs = 0;
+        break;
+    default:
+        sn = std::sin(degrees * M_PI / 180);
+        cs = std::cos(degrees * M_PI / 180);
+        break;
     }
     const double mx = mirrored ? -1 : 1;
     double ax = X + 0.2 * H * sn * mx, ay = Y - 0.2 * H * cs;
@@ -581,22 +590,20 @@ int grDXF::textEntity(const char* text, double X, double Y, double H, int angle,
     }
     const int hcode = hJust == 'c' ? 1 : (hJust == 'r' ? 2 : 0);
     const int vcode = vJust == 'b' ? 1 : (vJust == 't' ? 3 : 0);
-    put("  0\nTEXT\n  8\n0\n 62\n" + i(penACI) + "\n 10\n" + g(sx) + "\n 20\n" + g(sy) + "\n 30\n0.0\n 40\n" +
-        g(H) + "\n  1\n" + oneLine(text) + "\n 50\n" + i(degrees) + "\n 41\n1.098\n 72\n" + i(hcode) +
-        "\n 11\n" + g(ax) + "\n 21\n" + g(ay) + "\n 31\n0\n 73\n" + i(vcode) + "\n");
+    put("  0\nTEXT\n  8\n0\n 62\n" + i(penACI) + "\n 10\n" + g(sx) + "\n 20\n" + g(sy) + "\n 30\n0.0\n 40\n" + g(H) +
+        "\n  1\n" + oneLine(text) + "\n 50\n" + i(degrees) + "\n 41\n1.098\n 72\n" + i(hcode) + "\n 11\n" + g(ax) +
+        "\n 21\n" + g(ay) + "\n 31\n0\n 73\n" + i(vcode) + "\n");
     return 1;
 }
 
-int grDXF::drawText(const char* text, int x, int y, int size, int hJust, int vJust, int angle,
-                    int mirrored, int) {
+int grDXF::drawText(const char* text, int x, int y, int size, int hJust, int vJust, int angle, int mirrored, int) {
     if (!hasFile() || !text || outsideClip(x, y)) return 0;
     point o = toOutput(x, y);
     const double H = (double(font.size) * size) / 100.0 * dxfScale * 0.588;
     return textEntity(text, o.x * dxfScale, o.y * dxfScale, H, angle, hJust, vJust, mirrored);
 }
 
-int grDXF::drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec* fspec,
-                           box*, int) {
+int grDXF::drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec* fspec, box*, int) {
     if (!hasFile() || !text || !fspec || outsideClip(x, y)) return 0;
     point o = toOutput(x, y);
     const double H = fspec->size * dxfScale * 0.588;

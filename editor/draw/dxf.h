@@ -24,11 +24,11 @@ public:
     double widthOut = 0.0;  // polyline width: lineWidth - 1 when above 0, else lineWidth
     char lineTypeName[100] = "SOLIDLINE";
     int penACI = 7;
-    int fillACI;            // the colour number of the initial (black) fill colour to begin with
+    int fillACI;  // the colour number of the initial (black) fill colour to begin with
     int pageOffsetY = 0;
     int offsetX = 0;
     int lastOffsetY = 0;
-    point current;          // lineTo's position, in output coordinates before scaling
+    point current;  // lineTo's position, in output coordinates before scaling
     int headerPending = 1;
 
     // Opens the replacement of `path`; error() tells when that failed (nothing is written then).
@@ -54,13 +54,12 @@ public:
     int setView(point* origin, point* size) override;
     int setClip(box* area) override;
     void setViewportOrigin(int x, int y) override;
-    void textExtent(const char* text, int size, int angle, int* height, int* width, int* ascent,
-                    int* charWidth, int* ascentAgain, int* descent, int* internalLeading,
-                    const fontSpec* fspec, int fullWidth) override;
+    void textExtent(const char* text, int size, int angle, int* height, int* width, int* ascent, int* charWidth,
+                    int* ascentAgain, int* descent, int* internalLeading, const fontSpec* fspec,
+                    int fullWidth) override;
     int drawLine(int x1, int y1, int x2, int y2) override;
     int lineTo(int x, int y) override;
-    int drawArrow(point* from, point* to, int width, int length, int ends, int style,
-                  int noShaft) override;
+    int drawArrow(point* from, point* to, int width, int length, int ends, int style, int noShaft) override;
     int drawRoundRect(box* r, int rx, int ry) override;
     int drawGappedLine(int x1, int y1, int x2, int y2) override;
     int drawArc(point* start, point* mid, point* end) override;
@@ -71,10 +70,10 @@ public:
     int fillTriangle(point* a, point* b, point* c, const COLORREF* fill) override;
     int fillPolygon(point* pts, int n, const COLORREF* fill) override;
     int drawPolyline(point* pts, int n) override;
-    int drawText(const char* text, int x, int y, int size, int hJust, int vJust, int angle,
-                 int mirrored, int ignored) override;
-    int drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec* fspec,
-                        box* clip, int ignored) override;
+    int drawText(const char* text, int x, int y, int size, int hJust, int vJust, int angle, int mirrored,
+                 int ignored) override;
+    int drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec* fspec, box* clip,
+                        int ignored) override;
     int drawBitmap(XDibImage* image, box* r) override;
     int drawMetafile(XMetafile* picture, box* r) override;
 
@@ -93,8 +92,7 @@ private:
     void lineEntity(point a, point b);
     int solid(point a, point b, point c, point d);
     int triangulate(const point* pts, int n, const COLORREF* fill);
-    int textEntity(const char* text, double x, double y, double h, int angleTenths, int hJust,
-                   int vJust, int mirrored);
+    int textEntity(const char* text, double x, double y, double h, int angleTenths, int hJust, int vJust, int mirrored);
 
     std::unique_ptr<plat::ReplaceFile> out_;
     std::string buffer_;

@@ -144,9 +144,7 @@ int gprim::invalidate(drawenv* dev, point* offset) {
     return 0;
 }
 
-int gprim::readLegacyRecord(zfile* f, char* line, int len, int* err) {
-    return parseRecord(f, line, len, err);
-}
+int gprim::readLegacyRecord(zfile* f, char* line, int len, int* err) { return parseRecord(f, line, len, err); }
 int gprim::parseRecord(zfile*, char*, int, int*) { return 0; }
 int gprim::writeRecord(zfile*) { return 0; }
 int gprim::supportsArrowHeads() { return 0; }
@@ -187,8 +185,7 @@ int gprim::distanceToShape(point*, point*, point*, int, int) { return pickUnset;
 int gprim::compareHits(pickRecord* a, pickRecord* b) {
     if (a->rank != b->rank) return a->rank < b->rank ? -1 : 1;
     if (a->distanceToShape != b->distanceToShape) return a->distanceToShape < b->distanceToShape ? -1 : 1;
-    if (a->distanceFromCentre != b->distanceFromCentre)
-        return a->distanceFromCentre < b->distanceFromCentre ? -1 : 1;
+    if (a->distanceFromCentre != b->distanceFromCentre) return a->distanceFromCentre < b->distanceFromCentre ? -1 : 1;
     return 0;
 }
 int gprim::getHandles(point**, int**) { return 0; }
@@ -209,12 +206,8 @@ int gprim::transformFits(point* pivot, point* anchor, point* min, int angle, int
     return a.x >= limit.x && a.y >= limit.y && c.x >= limit.x && c.y >= limit.y;
 }
 
-int gprim::rotateFits(point* pivot, point* anchor, point* min) {
-    return transformFits(pivot, anchor, min, 900, 0);
-}
-int gprim::mirrorFits(point* pivot, point* anchor, point* min) {
-    return transformFits(pivot, anchor, min, 0, 1);
-}
+int gprim::rotateFits(point* pivot, point* anchor, point* min) { return transformFits(pivot, anchor, min, 900, 0); }
+int gprim::mirrorFits(point* pivot, point* anchor, point* min) { return transformFits(pivot, anchor, min, 0, 1); }
 int gprim::applyDisplay(displayInfo* d, displayMask set, displayMask inheritBits) {
     return display.apply(d, set, inheritBits);
 }
@@ -243,8 +236,7 @@ std::string* gprim::layerDescription(std::string* out) const {
 
 layerProps* gprim::findLayer() const { return theLayers().findLayer(display.layerDefault); }
 
-void gprim::fillPickDistances(pickRecord* out, point* p, point* offset, point* pivot, int angle,
-                              int mirrored) {
+void gprim::fillPickDistances(pickRecord* out, point* p, point* offset, point* pivot, int angle, int mirrored) {
     if (!out) return;
     out->distanceToBounds = distanceToBounds(p, offset, pivot, angle, mirrored);
     out->distanceFromCentre = distanceFromCentre(p, offset, pivot, angle, mirrored);

@@ -55,8 +55,7 @@ public:
     virtual int takeEditedText();
     virtual int endTextEdit();
     virtual char* textOf();
-    virtual int getTextProps(int* layer, char* orientationLetter, char* hAlign, char* vAlign,
-                             int* size);
+    virtual int getTextProps(int* layer, char* orientationLetter, char* hAlign, char* vAlign, int* size);
     virtual gprim* clone() const;
     virtual int translate(point* delta);
     virtual int moveTo(point* p);
@@ -65,8 +64,8 @@ public:
     virtual point* anchorPoint(point* out);
     virtual int drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored,
                          int copyMode, int keepColour, int fill, box* clip);
-    virtual int draw(drawenv* dev, point* offset, point* pivot, int angle, int mirrored, int copyMode,
-                     int keepColour, int fill, box* clip);
+    virtual int draw(drawenv* dev, point* offset, point* pivot, int angle, int mirrored, int copyMode, int keepColour,
+                     int fill, box* clip);
     virtual int eraseWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored);
     virtual int eraseAt(drawenv* dev, point* offset, point* pivot, int angle, int mirrored);
     virtual int drawClipped(drawenv* dev, point* offset, box* clip);
@@ -112,8 +111,7 @@ public:
     // The description (else the name) of the layer whose record this primitive inherits from.
     std::string* layerDescription(std::string* out) const;
     layerProps* findLayer() const;
-    void fillPickDistances(pickRecord* out, point* p, point* offset, point* pivot, int angle,
-                           int mirrored);
+    void fillPickDistances(pickRecord* out, point* p, point* offset, point* pivot, int angle, int mirrored);
 
 protected:
     int transformFits(point* pivot, point* anchor, point* min, int angle, int mirrored);

@@ -33,10 +33,10 @@ public:
     virtual ~pictureCodec() = default;
     // Status as above; on 0 *out holds the picture. fileSize and the header kind (0 core, 1 info)
     // or metafile kind (0 standard, 1 enhanced, 2 placeable) are filled when known.
-    virtual int loadBitmap(const std::string& path, std::shared_ptr<const pictureData>* out,
-                           int* fileSize, int* headerKind) = 0;
-    virtual int loadMetafile(const std::string& path, std::shared_ptr<const pictureData>* out,
-                             int* fileSize, int* kind) = 0;
+    virtual int loadBitmap(const std::string& path, std::shared_ptr<const pictureData>* out, int* fileSize,
+                           int* headerKind) = 0;
+    virtual int loadMetafile(const std::string& path, std::shared_ptr<const pictureData>* out, int* fileSize,
+                             int* kind) = 0;
 };
 pictureCodec* setPictureCodec(pictureCodec* codec);  // gives back the previous one
 pictureCodec* currentPictureCodec();

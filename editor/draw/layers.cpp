@@ -89,8 +89,8 @@ int layerProps::assign(const layerProps& other) {
 }
 
 bool layerProps::operator==(const layerProps& o) const {
-    return info == o.info && display == o.display && description == o.description &&
-           name == o.name && overbarsAllowed == o.overbarsAllowed && print == o.print;
+    return info == o.info && display == o.display && description == o.description && name == o.name &&
+           overbarsAllowed == o.overbarsAllowed && print == o.print;
 }
 
 int layerProps::isVisible() const { return printing ? print : display; }
@@ -181,9 +181,7 @@ void setDefaults(layerProps* r) {
 }
 
 int isValidLayer(unsigned index) { return index < unsigned(LAYER_COUNT); }
-int isProfileLayer(int i) {
-    return isValidLayer(unsigned(i)) && !inList(i, {0, 14, 18, 25, 27, 29});
-}
+int isProfileLayer(int i) { return isValidLayer(unsigned(i)) && !inList(i, {0, 14, 18, 25, 27, 29}); }
 int isDisplayFixed(int i) { return inList(i, {17, 19, 20, 25, 35, 36}); }
 int isPrintFixed(int i) { return isDisplayFixed(i); }
 int usesFont(int i) {
@@ -212,8 +210,8 @@ void layerTable::load(const char* settingsPath) {
         if (!isProfileLayer(i)) continue;
         char value[1024] = {};
         // A key that is missing reads as the sentinel, which no profile value can be.
-        GetPrivateProfileString(layerProfileSection, layers_[i].name.c_str(), "\x01", value,
-                                sizeof value, profilePath.c_str());
+        GetPrivateProfileString(layerProfileSection, layers_[i].name.c_str(), "\x01", value, sizeof value,
+                                profilePath.c_str());
         if (value[0] == '\x01' && value[1] == 0) continue;
         layers_[i].parseProfileText(value);
     }
@@ -225,8 +223,8 @@ int layerTable::saveAndRelease() {
     for (int i = 0; i < LAYER_COUNT; ++i) {
         if (!isProfileLayer(i) || !(changed_[i] & 1)) continue;
         std::string value = layers_[i].toProfileText();
-        if (path.empty() || !WritePrivateProfileString(layerProfileSection, layers_[i].name.c_str(),
-                                                       value.c_str(), path.c_str()))
+        if (path.empty() ||
+            !WritePrivateProfileString(layerProfileSection, layers_[i].name.c_str(), value.c_str(), path.c_str()))
             result = 801;
     }
     setDefaults(layers_);
@@ -234,9 +232,7 @@ int layerTable::saveAndRelease() {
     return result;
 }
 
-layerProps& layerTable::layer(int index) {
-    return layers_[(index >= 0 && index < LAYER_COUNT) ? index : 0];
-}
+layerProps& layerTable::layer(int index) { return layers_[(index >= 0 && index < LAYER_COUNT) ? index : 0]; }
 
 const layerProps& layerTable::layer(int index) const {
     return layers_[(index >= 0 && index < LAYER_COUNT) ? index : 0];
@@ -249,9 +245,7 @@ std::uint32_t* layerTable::setLayer(int index, const layerProps& r) {
     return &changed_[index];
 }
 
-std::uint32_t layerTable::changedWord(int index) const {
-    return isValidLayer(unsigned(index)) ? changed_[index] : 0;
-}
+std::uint32_t layerTable::changedWord(int index) const { return isValidLayer(unsigned(index)) ? changed_[index] : 0; }
 
 layerProps* layerTable::findLayer(const displayInfo* d) {
     for (auto& l : layers_)

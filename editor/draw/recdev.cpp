@@ -26,9 +26,8 @@ void nullDevice::getDeviceSize(int* width, int* height) {
 
 void nullDevice::setViewportOrigin(int, int) {}
 
-void nullDevice::textExtent(const char* text, int size, int, int* height, int* width, int* ascent,
-                            int* charWidth, int* ascentAgain, int* descent, int* internalLeading,
-                            const fontSpec*, int) {
+void nullDevice::textExtent(const char* text, int size, int, int* height, int* width, int* ascent, int* charWidth,
+                            int* ascentAgain, int* descent, int* internalLeading, const fontSpec*, int) {
     const long n = text ? static_cast<long>(std::strlen(text)) : 0;
     const int h = n ? size : 0;
     const int a = h * 4 / 5;
@@ -43,9 +42,7 @@ void nullDevice::textExtent(const char* text, int size, int, int* height, int* w
 
 int nullDevice::isTextLegible(int height) { return height >= 4 ? 1 : 0; }
 int nullDevice::drawText(const char*, int, int, int, int, int, int, int, int) { return 0; }
-int nullDevice::drawTextClipped(const char*, int, int, int, int, const fontSpec*, box*, int) {
-    return 1;
-}
+int nullDevice::drawTextClipped(const char*, int, int, int, int, const fontSpec*, box*, int) { return 1; }
 int nullDevice::fillTriangle(point*, point*, point*, const COLORREF*) { return 0; }
 
 void recordingDevice::log(const char* format, ...) {
@@ -69,8 +66,7 @@ std::string recordingDevice::text() const {
 int recordingDevice::count(const std::string& word) const {
     int n = 0;
     for (const std::string& c : calls) {
-        if (c.compare(0, word.size(), word) == 0 && (c.size() == word.size() || c[word.size()] == ' '))
-            ++n;
+        if (c.compare(0, word.size(), word) == 0 && (c.size() == word.size() || c[word.size()] == ' ')) ++n;
     }
     return n;
 }
@@ -123,13 +119,12 @@ int recordingDevice::drawCircle(point* c, int radius) {
     log("circle %d %d %d", c->x, c->y, radius);
     return 0;
 }
-int recordingDevice::drawText(const char* text, int x, int y, int size, int hJust, int vJust,
-                              int angle, int mirrored, int) {
+int recordingDevice::drawText(const char* text, int x, int y, int size, int hJust, int vJust, int angle, int mirrored,
+                              int) {
     log("text %d %d %d %c%c %d %d %s", x, y, size, hJust, vJust, angle, mirrored, text ? text : "");
     return 0;
 }
-int recordingDevice::drawTextClipped(const char* text, int x, int y, int hJust, int vJust,
-                                     const fontSpec*, box*, int) {
+int recordingDevice::drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec*, box*, int) {
     log("cliptext %d %d %c%c %s", x, y, hJust, vJust, text ? text : "");
     return 1;
 }
@@ -139,8 +134,7 @@ int recordingDevice::fillTriangle(point* a, point* b, point* c, const COLORREF* 
     return 0;
 }
 int recordingDevice::fillRect(box* r, const COLORREF* fill) {
-    log("fillrect %d %d %d %d %06X", r->x1, r->y1, r->x2, r->y2,
-        static_cast<unsigned>(fill ? *fill : fillColor));
+    log("fillrect %d %d %d %d %06X", r->x1, r->y1, r->x2, r->y2, static_cast<unsigned>(fill ? *fill : fillColor));
     return 0;
 }
 int recordingDevice::fillPolygon(point* pts, int n, const COLORREF* fill) {
@@ -158,8 +152,7 @@ int recordingDevice::drawPolyline(point* pts, int n) {
     return 0;
 }
 int recordingDevice::fillCircle(point* c, int radius, const COLORREF* fill) {
-    log("fillcircle %d %d %d %06X", c->x, c->y, radius,
-        static_cast<unsigned>(fill ? *fill : fillColor));
+    log("fillcircle %d %d %d %06X", c->x, c->y, radius, static_cast<unsigned>(fill ? *fill : fillColor));
     return 0;
 }
 int recordingDevice::eraseLine(int x1, int y1, int x2, int y2) {
@@ -174,10 +167,9 @@ int recordingDevice::eraseCircle(point* c, int radius) {
     log("erasecircle %d %d %d", c->x, c->y, radius);
     return 0;
 }
-int recordingDevice::eraseText(const char* text, int x, int y, int size, int hJust, int vJust,
-                               int angle, int mirrored) {
-    log("erasetext %d %d %d %c%c %d %d %s", x, y, size, hJust, vJust, angle, mirrored,
-        text ? text : "");
+int recordingDevice::eraseText(const char* text, int x, int y, int size, int hJust, int vJust, int angle,
+                               int mirrored) {
+    log("erasetext %d %d %d %c%c %d %d %s", x, y, size, hJust, vJust, angle, mirrored, text ? text : "");
     return 0;
 }
 int recordingDevice::drawHandle(point* p, int w, int h) {

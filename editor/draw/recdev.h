@@ -14,7 +14,7 @@
 
 class nullDevice : public drawenv {
 public:
-    int deviceWidth = 280;   // millimetres, as a window device reports its surface
+    int deviceWidth = 280;  // millimetres, as a window device reports its surface
     int deviceHeight = 200;
 
     COLORREF setPenColor(COLORREF c) override;
@@ -24,14 +24,14 @@ public:
     int setLineWidth(int width) override;
     void getDeviceSize(int* width, int* height) override;
     void setViewportOrigin(int x, int y) override;
-    void textExtent(const char* text, int size, int angle, int* height, int* width, int* ascent,
-                    int* charWidth, int* ascentAgain, int* descent, int* internalLeading,
-                    const fontSpec* fspec, int fullWidth) override;
+    void textExtent(const char* text, int size, int angle, int* height, int* width, int* ascent, int* charWidth,
+                    int* ascentAgain, int* descent, int* internalLeading, const fontSpec* fspec,
+                    int fullWidth) override;
     int isTextLegible(int height) override;
-    int drawText(const char* text, int x, int y, int size, int hJust, int vJust, int angle,
-                 int mirrored, int ignored) override;
-    int drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec* fspec,
-                        box* clip, int ignored) override;
+    int drawText(const char* text, int x, int y, int size, int hJust, int vJust, int angle, int mirrored,
+                 int ignored) override;
+    int drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec* fspec, box* clip,
+                        int ignored) override;
     int fillTriangle(point* a, point* b, point* c, const COLORREF* fill) override;
 };
 
@@ -57,10 +57,10 @@ public:
     int drawArc(point* start, point* mid, point* end) override;
     int drawRect(box* r) override;
     int drawCircle(point* centre, int radius) override;
-    int drawText(const char* text, int x, int y, int size, int hJust, int vJust, int angle,
-                 int mirrored, int ignored) override;
-    int drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec* fspec,
-                        box* clip, int ignored) override;
+    int drawText(const char* text, int x, int y, int size, int hJust, int vJust, int angle, int mirrored,
+                 int ignored) override;
+    int drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec* fspec, box* clip,
+                        int ignored) override;
     int fillTriangle(point* a, point* b, point* c, const COLORREF* fill) override;
     int fillRect(box* r, const COLORREF* fill) override;
     int fillPolygon(point* pts, int n, const COLORREF* fill) override;
@@ -69,8 +69,7 @@ public:
     int eraseLine(int x1, int y1, int x2, int y2) override;
     int eraseRect(box* r) override;
     int eraseCircle(point* centre, int radius) override;
-    int eraseText(const char* text, int x, int y, int size, int hJust, int vJust, int angle,
-                  int mirrored) override;
+    int eraseText(const char* text, int x, int y, int size, int hJust, int vJust, int angle, int mirrored) override;
     int drawHandle(point* p, int w, int h) override;
     void invalidate(box* area, int erase) override;
 

@@ -33,9 +33,7 @@ int handles(const std::vector<point>& pts, const std::vector<int>& kinds, point*
     return n;
 }
 
-void turn(point& p, const point* pivot) {
-    rotatePoint(&p, pivot ? *pivot : point{0, 0}, 0, 0, 900, 0);
-}
+void turn(point& p, const point* pivot) { rotatePoint(&p, pivot ? *pivot : point{0, 0}, 0, 0, 900, 0); }
 
 }  // namespace
 
@@ -76,9 +74,7 @@ rubberBandScope::~rubberBandScope() {
 
 // --- polyline ---------------------------------------------------------------------------------
 
-point* polyline::vertex(int i) {
-    return (i >= 0 && i < vertexCount()) ? &vertices_[std::size_t(i)] : nullptr;
-}
+point* polyline::vertex(int i) { return (i >= 0 && i < vertexCount()) ? &vertices_[std::size_t(i)] : nullptr; }
 
 void polyline::deleteVertex(int i) {
     if (i >= 0 && i < vertexCount()) vertices_.erase(vertices_.begin() + i);
@@ -244,27 +240,22 @@ void polyline::drawArrows(drawenv* dev, const displayInfo& d, std::vector<point>
     const std::size_t n = pts.size();
     if (!dev || n < 2) return;
     switch (d.ArrowEnds) {
-        case 1:
-            dev->drawArrow(&pts[1], &pts[0], d.ArrowWidth, d.ArrowLength, 1, d.ArrowStyle, 1);
-            break;
-        case 2:
+    case 1: dev->drawArrow(&pts[1], &pts[0], d.ArrowWidth, d.ArrowLength, 1, d.ArrowStyle, 1); break;
+    case 2: dev->drawArrow(&pts[n - 1], &pts[n - 2], d.ArrowWidth, d.ArrowLength, 2, d.ArrowStyle, 1); break;
+    case 3:
+        if (n > 2) {
             dev->drawArrow(&pts[n - 1], &pts[n - 2], d.ArrowWidth, d.ArrowLength, 2, d.ArrowStyle, 1);
-            break;
-        case 3:
-            if (n > 2) {
-                dev->drawArrow(&pts[n - 1], &pts[n - 2], d.ArrowWidth, d.ArrowLength, 2, d.ArrowStyle, 1);
-                dev->drawArrow(&pts[1], &pts[0], d.ArrowWidth, d.ArrowLength, 1, d.ArrowStyle, 1);
-            } else {
-                dev->drawArrow(&pts[1], &pts[0], d.ArrowWidth, d.ArrowLength, 3, d.ArrowStyle, 1);
-            }
-            break;
-        default:
-            break;
+            dev->drawArrow(&pts[1], &pts[0], d.ArrowWidth, d.ArrowLength, 1, d.ArrowStyle, 1);
+        } else {
+            dev->drawArrow(&pts[1], &pts[0], d.ArrowWidth, d.ArrowLength, 3, d.ArrowStyle, 1);
+        }
+        break;
+    default: break;
     }
 }
 
-int polyline::drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored,
-                       int copyMode, int keepColour, int fill, box* clip) {
+int polyline::drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
+                       int keepColour, int fill, box* clip) {
     if (!d || !dev) return 0;
     if (clipSkips(this, offset, clip)) return 1;
     if (vertices_.size() < 2) return 0;
@@ -718,8 +709,8 @@ int circle::resizeTo(point* p, int) {
     return 1;
 }
 
-int circle::drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored,
-                     int copyMode, int keepColour, int fill, box* clip) {
+int circle::drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
+                     int keepColour, int fill, box* clip) {
     if (!d || !dev) return 0;
     if (clipSkips(this, offset, clip)) return 1;
     point c = placePoint(centre, offset, pivot, angle, mirrored);

@@ -81,10 +81,10 @@ point* zrect::anchorPoint(point* out) {
     if (!out) return out;
     box b = ordered(corner1, corner2);
     switch (orientation) {
-        case 900: *out = point{b.x1, b.y2}; break;
-        case 1800: *out = point{b.x2, b.y2}; break;
-        case 2700: *out = point{b.x2, b.y1}; break;
-        default: *out = point{b.x1, b.y1}; break;
+    case 900: *out = point{b.x1, b.y2}; break;
+    case 1800: *out = point{b.x2, b.y2}; break;
+    case 2700: *out = point{b.x2, b.y1}; break;
+    default: *out = point{b.x1, b.y1}; break;
     }
     return out;
 }
@@ -157,10 +157,22 @@ int zrect::rotate90(point* pivot, int) {
         const int x1 = corner1.x, y1 = corner1.y, x2 = corner2.x, y2 = corner2.y;
         const int w = std::abs(x2 - x1), h = std::abs(y2 - y1);
         switch (orientation) {
-            case 0: corner1 = {x2, y2 - h}; corner2 = {x2 + h, y2 - h + w}; break;
-            case 900: corner1 = {x1, y1 - w}; corner2 = {x1 + h, y1}; break;
-            case 1800: corner1 = {x1 - h, y2 - w}; corner2 = {x1, y2}; break;
-            default: corner1 = {x2 - h, y2}; corner2 = {x2, y2 + w}; break;
+        case 0:
+            corner1 = {x2, y2 - h};
+            corner2 = {x2 + h, y2 - h + w};
+            break;
+        case 900:
+            corner1 = {x1, y1 - w};
+            corner2 = {x1 + h, y1};
+            break;
+        case 1800:
+            corner1 = {x1 - h, y2 - w};
+            corner2 = {x1, y2};
+            break;
+        default:
+            corner1 = {x2 - h, y2};
+            corner2 = {x2, y2 + w};
+            break;
         }
         return 0;
     }
@@ -195,8 +207,8 @@ int zrect::mirror(point* pivot, int* minX) {
     return 0;
 }
 
-int zrect::drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored,
-                    int copyMode, int keepColour, int fill, box* clip) {
+int zrect::drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
+                    int keepColour, int fill, box* clip) {
     if (!d || !dev) return 0;
     if (clip && !intersectsRect(offset, clip)) return 1;
     if (copyMode) dev->setRasterOp(ROP_COPY);
@@ -339,8 +351,8 @@ int zPicture::drawInverted(drawenv* dev, point* offset, point* pivot, int angle,
 
 int zPicture::writeRecord(zfile* f) {
     if (!f) return 0;
-    int e = f->printf("%c %c %d %d %d %d \"%s\"", pictureLetter, pictureKind, corner1.x, corner1.y,
-                      corner2.x, corner2.y, fileName.c_str());
+    int e = f->printf("%c %c %d %d %d %d \"%s\"", pictureLetter, pictureKind, corner1.x, corner1.y, corner2.x,
+                      corner2.y, fileName.c_str());
     int e2 = f->printf("\n");
     return (e || e2) ? 1 : 0;
 }
@@ -354,8 +366,8 @@ int imagePicture::isCreated() {
     return 0;
 }
 
-int imagePicture::draw(drawenv* dev, point* offset, point* pivot, int angle, int mirrored, int copyMode, int,
-                       int, box* clip) {
+int imagePicture::draw(drawenv* dev, point* offset, point* pivot, int angle, int mirrored, int copyMode, int, int,
+                       box* clip) {
     if (!dev) return 1;
     if (!isCreated()) return 1;
     if (clip && !intersectsRect(offset, clip)) return 1;
@@ -478,17 +490,17 @@ gprim* makePrimitiveForRecord(const char* line, int layer) {
     const char* s = line;
     while (*s == ' ' || *s == '\t') ++s;
     switch (*s) {
-        case 'r': return new zrect(layer);
-        case 'v': return new polyline(layer);
-        case 'a': return new arc(layer);
-        case 'c': return new circle(layer);
-        case 'i': {
-            const char* k = s + 1;
-            while (*k == ' ' || *k == '\t') ++k;
-            if (*k == 'b') return new dibitmap(layer);
-            if (*k == 'm') return new metafile(layer);
-            return new zPicture(layer);
-        }
-        default: return nullptr;
+    case 'r': return new zrect(layer);
+    case 'v': return new polyline(layer);
+    case 'a': return new arc(layer);
+    case 'c': return new circle(layer);
+    case 'i': {
+        const char* k = s + 1;
+        while (*k == ' ' || *k == '\t') ++k;
+        if (*k == 'b') return new dibitmap(layer);
+        if (*k == 'm') return new metafile(layer);
+        return new zPicture(layer);
+    }
+    default: return nullptr;
     }
 }

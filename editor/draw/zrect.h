@@ -90,8 +90,8 @@ protected:
 class imagePicture : public zPicture {
 public:
     using zPicture::zPicture;
-    int draw(drawenv* dev, point* offset, point* pivot, int angle, int mirrored, int copyMode, int keepColour,
-             int fill, box* clip) override;
+    int draw(drawenv* dev, point* offset, point* pivot, int angle, int mirrored, int copyMode, int keepColour, int fill,
+             box* clip) override;
     int drawSelected(drawenv* dev, point* offset, box* clip) override;
     int eraseAt(drawenv* dev, point* offset, point* pivot, int angle, int mirrored) override;
     int parseRecord(zfile* f, char* line, int len, int* err) override;

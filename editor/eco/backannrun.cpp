@@ -57,8 +57,9 @@ const char* backann::messageText(int id) {
         {notComparedNote, "The latest layout netlist was not compared against."},
         {saveAllChanges, "All changes will be saved.  Continue?"},
         {readError, "Error reading backannotation file.  See message viewer."},
-        {crossReferenceMissing, "Could not preview/start back annotation. \r\nThe cross reference file may be "
-                                "unavailable. \r\nRegenerate the layout netlist and try again."},
+        {crossReferenceMissing,
+         "Could not preview/start back annotation. \r\nThe cross reference file may be "
+         "unavailable. \r\nRegenerate the layout netlist and try again."},
         {ecomsg::noUnprocessed, "No unprocessed back annotation were found."},
         {ecomsg::successful, "Successful back annotation."},
     };
@@ -251,7 +252,8 @@ int backAnnotationRuns::offerBackAnnotation() {
         // The request comes back through the bridge once the window has finished opening; its
         // command puts the counter back. A request that did not go out never will, so its count
         // is given back now.
-        const long posted = link_->requestBackAnnotation(file.c_str(), boardTool, root->pathWithExtension(".bco").c_str());
+        const long posted =
+            link_->requestBackAnnotation(file.c_str(), boardTool, root->pathWithExtension(".bco").c_str());
         if (posted != 0) --busy_;
         return static_cast<int>(posted);
     }

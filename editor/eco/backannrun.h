@@ -23,12 +23,12 @@ class zfile;
 
 namespace backann {
 enum : int {
-    couldNotStart = 2004,     // "Could not start back annotation, check cross reference file"
+    couldNotStart = 2004,  // "Could not start back annotation, check cross reference file"
     designNotOpen = 2636,
-    cancelledByUser = 2669,   // "Operation canceled by user"
-    saveSilently = 2624,      // a save result returned without a box
-    notInSyncPreview = 29161, // question: changes made since the layout netlist
-    notInSyncNote = 29162,    // "Changes have been made since the layout netlist."
+    cancelledByUser = 2669,    // "Operation canceled by user"
+    saveSilently = 2624,       // a save result returned without a box
+    notInSyncPreview = 29161,  // question: changes made since the layout netlist
+    notInSyncNote = 29162,     // "Changes have been made since the layout netlist."
     notComparedPreview = 29163,
     notComparedNote = 29164,  // "The latest layout netlist was not compared against."
     saveAllChanges = 29168,   // "All changes will be saved.  Continue?"

@@ -222,7 +222,9 @@ void bomItem::formatLines(bool tabbed, const bomReport& report) {
         const std::string a = k < attrLines.size() ? attrLines[k].substr(0, 32) : " ";
         const std::string r = k < refLines.size() ? refLines[k] : std::string(16, ' ');
         if (tabbed) lines.push_back(c.substr(0, 8) + "\t" + m + "\t" + a + "\t" + r);
-        else lines.push_back(padded(c, bomCountWidth) + padded(m, bomMfgWidth) + padded(a, bomAttrWidth) + padded(r, bomRefWidth));
+        else
+            lines.push_back(padded(c, bomCountWidth) + padded(m, bomMfgWidth) + padded(a, bomAttrWidth) +
+                            padded(r, bomRefWidth));
     }
 }
 

@@ -23,7 +23,7 @@ enum : unsigned {
     cannotOpenDescriptions = 1062,  // "Unable to open component description file: "
     cannotOpenNetlist = 1063,       // "Unable to open layout netlist file: "
     badLine = 50,
-    cannotOpenTemporary = 822,      // "Cannot open temporary file"
+    cannotOpenTemporary = 822,  // "Cannot open temporary file"
 };
 }
 
@@ -59,8 +59,8 @@ public:
     bool described = false;
     std::vector<std::string> refs;
     std::string mfgId;
-    std::vector<std::string> lines;   // the formatted lines, rebuilt by formatLines
-    bomAttributes outputAttributes;   // (column name, value) in column order
+    std::vector<std::string> lines;  // the formatted lines, rebuilt by formatLines
+    bomAttributes outputAttributes;  // (column name, value) in column order
     // 0 when the raw item belongs to this item's group, 1 otherwise.
     int matches(const bomRawItem& raw) const;
     // The item's lines: Count, Mfg ID, Attributes and RefDes columns, padded (text report) or
@@ -108,5 +108,4 @@ public:
 
 // The design's bill-of-materials netlist: the board tool's layout netlist of the design written to
 // "<design>.tmp" (the tool description's other settings kept): 0, 2453 or the run's status.
-int layoutNetlistSource(netlistDesign& design, const netlistTool& boardTool, netlistShell& shell,
-                        std::string& path);
+int layoutNetlistSource(netlistDesign& design, const netlistTool& boardTool, netlistShell& shell, std::string& path);

@@ -267,7 +267,7 @@ int trowECO::writeReport(const char* reportPath, unsigned titleId, unsigned inco
 
     std::string text;
     if (!hasTitle) text += title;
-    std::tm local {};
+    std::tm local{};
     const std::time_t t = static_cast<std::time_t>(time);
     char date[64] = "";
     if (::localtime_r(&t, &local)) ::asctime_r(&local, date);
@@ -314,8 +314,8 @@ int trowECOReader::read(int dir, std::int64_t since) {
     auto failure = [&](unsigned status) {
         if (!failed) failed = status;
         if (ecoReporter* reporter = currentEcoReporter()) {
-            const std::string where = ecoFormat(ecoMessageText(ecomsg::lineInFile),
-                                                {std::to_string(in.lineNumber), path, in.line});
+            const std::string where =
+                ecoFormat(ecoMessageText(ecomsg::lineInFile), {std::to_string(in.lineNumber), path, in.line});
             reporter->reportAtLine(status, where, path, in.lineNumber);
         }
     };

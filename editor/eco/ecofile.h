@@ -25,7 +25,6 @@
 #include "editor/foundation/timestamp.h"
 #include "editor/foundation/zfile.h"
 
-
 // Where the change-order code reports: the editor's error reporter. The program installs it; the
 // setter gives back the one it replaces. Without one, nothing is reported.
 class ecoReporter {
@@ -52,13 +51,13 @@ public:
     int borrowed = 0;
     std::string path;
 
-    std::vector<std::unique_ptr<ecoObj>> all;  // every record read or added, in file order until prepared
-    std::vector<ecoObj*> manual;               // need a manual change (records of all)
-    std::vector<ecoObj*> automatic;            // applied to the design (records of all)
-    std::vector<ecoObj*> invalid;              // reported as invalid (records of all)
-    std::vector<ecoObj*> notApplied;           // a handler could not apply them (records of all)
+    std::vector<std::unique_ptr<ecoObj>> all;        // every record read or added, in file order until prepared
+    std::vector<ecoObj*> manual;                     // need a manual change (records of all)
+    std::vector<ecoObj*> automatic;                  // applied to the design (records of all)
+    std::vector<ecoObj*> invalid;                    // reported as invalid (records of all)
+    std::vector<ecoObj*> notApplied;                 // a handler could not apply them (records of all)
     std::vector<std::unique_ptr<ecoObj>> discarded;  // set aside; owned
-    int reducedCount = 0;                      // records whose reduction did something
+    int reducedCount = 0;                            // records whose reduction did something
 
     trowECO() = default;
     // On a file that belongs to the caller.
@@ -99,12 +98,12 @@ class trowECOReader : public trowECO {
 public:
     enum direction : int { noDirection = 0, backward = 1, forward = 2 };
 
-    std::string line;                  // the current line
-    int more = 0;                      // a current line exists
-    std::int64_t newestStamp = 0;      // largest record stamp taken
+    std::string line;              // the current line
+    int more = 0;                  // a current line exists
+    std::int64_t newestStamp = 0;  // largest record stamp taken
     std::int64_t newestNetlistStamp = 0;
     int lineNumber = 0;
-    unsigned warning = 0;              // a warning to show with the records (0: none)
+    unsigned warning = 0;  // a warning to show with the records (0: none)
 
     using trowECO::trowECO;
     // Reads the records stamped after `since` (group headers whatever their stamp): 1 when there

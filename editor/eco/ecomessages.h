@@ -9,10 +9,10 @@
 namespace ecomsg {
 
 enum : unsigned {
-    tooLong = 804,             // "Element in list exceeds maximum length: "
-    cannotOpen = 805,          // "Cannot open file: "
-    outOfMemory = 51,          // "Out of memory"
-    invalidCommand = 1066,     // "Invalid ECO command: "
+    tooLong = 804,          // "Element in list exceeds maximum length: "
+    cannotOpen = 805,       // "Cannot open file: "
+    outOfMemory = 51,       // "Out of memory"
+    invalidCommand = 1066,  // "Invalid ECO command: "
     noCommand = 1083,
     noStamp = 1084,
     noOldRef = 1085,
@@ -28,8 +28,8 @@ enum : unsigned {
     noNet = 1095,
     noAttrName = 1096,
     noAttrValue = 1097,
-    syntaxError = 2002,        // "ECO File Syntax Error: "
-    cannotUpdate = 2003,       // "Unable to make ECO updates"
+    syntaxError = 2002,          // "ECO File Syntax Error: "
+    cannotUpdate = 2003,         // "Unable to make ECO updates"
     backAnnotationError = 2005,  // "Back Annotation Error: "
     cannotFindSymbol = 2814,
     noXrfFile = 2883,
@@ -68,7 +68,7 @@ enum : unsigned {
     invalidEnd = 31263,
     notAppliedBegin = 31264,
     notAppliedEnd = 31265,
-    lineInFile = 31301,        // "Line #%d in %s:  %s"
+    lineInFile = 31301,  // "Line #%d in %s:  %s"
     // Back-annotation from the layout tools and the synthesis tool.
     unsupportedFunction = 2001,  // "Unsupported Back Annotation function: "
     noCnlFile = 2495,            // "Unable to open .cnl file"
@@ -95,15 +95,15 @@ enum : unsigned {
     startingBackAnnotation = 29418,
     backAnnotationEnded = 29419,
     deletingPage = 29420,
-    noUnprocessed = 29452,       // "No unprocessed back annotation were found."
-    successful = 29453,          // "Successful back annotation."
-    previewCaption = 29454,      // "Back Annotate Preview"
+    noUnprocessed = 29452,   // "No unprocessed back annotation were found."
+    successful = 29453,      // "Successful back annotation."
+    previewCaption = 29454,  // "Back Annotate Preview"
     addingPartAs = 29458,
-    invalidPinOffset = 2854,     // "Internal error - invalid pin offset"
-    noPartForPort = 2901,        // "Part not found "
-    cannotOpenEcoFile = 13057,   // "Could not open ECO file"
-    previewFileName = 31268,     // "Enter name of eco preview file"
-    previewReport = 31273,       // "ECO Preview Report"
+    invalidPinOffset = 2854,    // "Internal error - invalid pin offset"
+    noPartForPort = 2901,       // "Part not found "
+    cannotOpenEcoFile = 13057,  // "Could not open ECO file"
+    previewFileName = 31268,    // "Enter name of eco preview file"
+    previewReport = 31273,      // "ECO Preview Report"
 };
 
 }  // namespace ecomsg

@@ -105,9 +105,10 @@ int CadstarEcoTranslator::translate(int*) {
                 if (pins.size() != 2) break;
                 if (used) continue;  // only the first pair of gate pins is taken
                 used = true;
-                const int swap = plat::equalNoCase(refs[0], refs[1])
-                                     ? ops.swapGatesInPart(pins[0].c_str(), pins[1].c_str(), refs[0].c_str())
-                                     : ops.swapGates(refs[0].c_str(), pins[0].c_str(), refs[1].c_str(), pins[1].c_str());
+                const int swap =
+                    plat::equalNoCase(refs[0], refs[1])
+                        ? ops.swapGatesInPart(pins[0].c_str(), pins[1].c_str(), refs[0].c_str())
+                        : ops.swapGates(refs[0].c_str(), pins[0].c_str(), refs[1].c_str(), pins[1].c_str());
                 if (swap) {
                     say(ecomsg::backAnnotationError,
                         ecoFormat("Swapping gates %s and %s on part %s", {pins[0], pins[1], refs[0]}));
@@ -151,9 +152,9 @@ struct padsWord {
 };
 
 constexpr padsWord padsKeywords[] = {
-    {"*PADS-ECO*", 1}, {"*NET*", 2},      {"*JOINNETS*", 3}, {"*DELPIN*", 4},   {"*SPLITNET*", 5},
-    {"*RENNET*", 6},   {"*PART*", 7},     {"*DELPART*", 8},  {"*RENPART*", 9},  {"*CHGPART*", 10},
-    {"*SWPGATES*", 11}, {"*SWPPINS*", 12}, {"*REMARK*", 13}, {"*END*", 0},
+    {"*PADS-ECO*", 1},  {"*NET*", 2},      {"*JOINNETS*", 3}, {"*DELPIN*", 4},  {"*SPLITNET*", 5},
+    {"*RENNET*", 6},    {"*PART*", 7},     {"*DELPART*", 8},  {"*RENPART*", 9}, {"*CHGPART*", 10},
+    {"*SWPGATES*", 11}, {"*SWPPINS*", 12}, {"*REMARK*", 13},  {"*END*", 0},
 };
 
 constexpr const char* signalWord = "*SIGNAL*";
@@ -208,9 +209,9 @@ bool PadsEcoTranslator::next() {
         }
         if (tooLong) {
             // A token this long is no name the schematic has: said, and passed over.
-            say(ecomsg::syntaxError, ecoFormat("line %d: token longer than %d characters: %s...",
-                                               {std::to_string(tokenLine_), std::to_string(tokenSize - 1),
-                                                std::string(token_, 32)}));
+            say(ecomsg::syntaxError,
+                ecoFormat("line %d: token longer than %d characters: %s...",
+                          {std::to_string(tokenLine_), std::to_string(tokenSize - 1), std::string(token_, 32)}));
             keepFirst(result_, ecomsg::syntaxError);
             continue;
         }
@@ -252,8 +253,7 @@ int PadsEcoTranslator::reportEntry(int section, const std::vector<std::string>& 
     case kwPart: id = ecomsg::addPart; break;
     case kwDelPart: id = ecomsg::deletePart; break;
     case kwChgPart: id = ecomsg::changePart; break;
-    case kwRenPart:
-        return renamePart(operations(), w[0], w[1]);
+    case kwRenPart: return renamePart(operations(), w[0], w[1]);
     default: return 0;
     }
     say(ecomsg::unsupportedFunction, formatted(id, args));

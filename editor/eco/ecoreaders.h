@@ -43,17 +43,29 @@ public:
     static constexpr int tokenSize = 256;
     // The codes of the keywords (-1 for an identifier).
     enum keyword : int {
-        kwEnd = 0, kwHeader = 1, kwNet = 2, kwJoinNets = 3, kwDelPin = 4, kwSplitNet = 5, kwRenNet = 6,
-        kwPart = 7, kwDelPart = 8, kwRenPart = 9, kwChgPart = 10, kwSwpGates = 11, kwSwpPins = 12,
-        kwRemark = 13, identifier = -1
+        kwEnd = 0,
+        kwHeader = 1,
+        kwNet = 2,
+        kwJoinNets = 3,
+        kwDelPin = 4,
+        kwSplitNet = 5,
+        kwRenNet = 6,
+        kwPart = 7,
+        kwDelPart = 8,
+        kwRenPart = 9,
+        kwChgPart = 10,
+        kwSwpGates = 11,
+        kwSwpPins = 12,
+        kwRemark = 13,
+        identifier = -1
     };
     static int keywordCode(const char* token);
 
 private:
     char token_[tokenSize] = {};
     int code_ = identifier;
-    int line_ = 1;        // the line the next character is on
-    int tokenLine_ = 0;   // the line the current token begins on
+    int line_ = 1;            // the line the next character is on
+    int tokenLine_ = 0;       // the line the current token begins on
     bool have_ = false;       // a current token (false at the end of the file)
     bool endedLine_ = false;  // the current token was ended by a line end
     int pushed_ = -1;         // a character read ahead

@@ -40,6 +40,7 @@ constexpr unsigned noRef = ecomsg::noRef, noNet = ecomsg::noNet, noName = ecomsg
                    noValue = ecomsg::noAttrValue;
 
 // The kinds with a body of fields, in code order from delcomp (4).
+// clang-format off
 const kindInfo kinds[] = {
     {ecoDelComp, 1, {{F::fRef, 0, noRef}}, "", ecomsg::describeDelComp, 1, {F::fRef}, 1, {F::fRef}, false},
     {ecoDelAttrFromComp, 2, {{F::fRef, 0, noRef}, {F::fAttrName, 0, noName}}, " ", ecomsg::describeDelAttrFromComp,
@@ -90,6 +91,7 @@ const kindInfo kinds[] = {
      ecomsg::describeAddPinToNet, 4, {F::fRef, F::fPin, F::fNet, summaryArg}, 3, {F::fRef, F::fPin, F::fNet},
      true},
 };
+// clang-format on
 
 const kindInfo* kindOf(int code) {
     if (code < ecoDelComp || code > ecoAddPinToNet) return nullptr;
@@ -112,16 +114,26 @@ struct keywordRow {
 
 // The table the reader looks keywords up in (first match) and the writer codes.
 const keywordRow keywordTable[] = {
-    {"*refrename", ecoRefRename},       {"*netrename", ecoNetRename},
-    {"*pinswap", ecoPinSwap},           {"*gateswap", ecoGateSwap},
-    {"*addcomp", ecoAddComp},           {"*delcomp", ecoDelComp},
-    {"*addpintonet", ecoAddPinToNet},   {"*delpinfromnet", ecoDelPinFromNet},
-    {"*addattrtonet", ecoAddAttrToNet}, {"*delattrfromnet", ecoDelAttrFromNet},
-    {"*changenetattrval", ecoChangeNetAttrVal}, {"*footprintchange", ecoFootprintChange},
-    {"*compchange", ecoCompChange},     {"*addattrtocomp", ecoAddAttrToComp},
-    {"*delattrfromcomp", ecoDelAttrFromComp}, {"*changecompattrval", ecoChangeCompAttrVal},
-    {"*addnet", ecoAddNet},             {"*synchronized", ecoSynchronized},
-    {"*ECOgroupheader", ecoGroupHeader}, {nullptr, ecoUnknown},
+    {"*refrename", ecoRefRename},
+    {"*netrename", ecoNetRename},
+    {"*pinswap", ecoPinSwap},
+    {"*gateswap", ecoGateSwap},
+    {"*addcomp", ecoAddComp},
+    {"*delcomp", ecoDelComp},
+    {"*addpintonet", ecoAddPinToNet},
+    {"*delpinfromnet", ecoDelPinFromNet},
+    {"*addattrtonet", ecoAddAttrToNet},
+    {"*delattrfromnet", ecoDelAttrFromNet},
+    {"*changenetattrval", ecoChangeNetAttrVal},
+    {"*footprintchange", ecoFootprintChange},
+    {"*compchange", ecoCompChange},
+    {"*addattrtocomp", ecoAddAttrToComp},
+    {"*delattrfromcomp", ecoDelAttrFromComp},
+    {"*changecompattrval", ecoChangeCompAttrVal},
+    {"*addnet", ecoAddNet},
+    {"*synchronized", ecoSynchronized},
+    {"*ECOgroupheader", ecoGroupHeader},
+    {nullptr, ecoUnknown},
 };
 
 std::string upper(std::string_view s) {
@@ -218,8 +230,8 @@ bool ecoLines::next(unsigned* status) {
     if (text > 0 && buffer[text - 1] == '\n') --text;
     if (text > 0 && buffer[text - 1] == '\r') --text;
     std::size_t n = text;
-    while (n > 0 && (buffer[n - 1] == ' ' || buffer[n - 1] == '\t' || buffer[n - 1] == '\r' ||
-                     buffer[n - 1] == '\f' || buffer[n - 1] == '\v'))
+    while (n > 0 && (buffer[n - 1] == ' ' || buffer[n - 1] == '\t' || buffer[n - 1] == '\r' || buffer[n - 1] == '\f' ||
+                     buffer[n - 1] == '\v'))
         --n;
     line.assign(buffer, n);
     if (text > static_cast<std::size_t>(ecoLineLimit) || (length == sizeof buffer - 1 && buffer[length - 1] != '\n')) {
@@ -266,7 +278,8 @@ int ecoPinList::renameRef(const char* oldRef, const char* newRef, std::int64_t s
     std::vector<std::string> items = splitItems(text);
     const std::string prefix = std::string(oldRef) + ".";
     for (std::size_t i = 0; i < items.size() && i < base.size(); ++i) {
-        if (base[i].size() >= prefix.size() && plat::equalNoCase(std::string_view(base[i]).substr(0, prefix.size()), prefix)) {
+        if (base[i].size() >= prefix.size() &&
+            plat::equalNoCase(std::string_view(base[i]).substr(0, prefix.size()), prefix)) {
             items[i] = std::string(newRef) + "." + base[i].substr(prefix.size());
         }
     }

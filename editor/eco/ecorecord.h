@@ -70,7 +70,7 @@ private:
 class ecoPinList {
 public:
     std::string text;
-    std::string baseline;         // the text before the first reference rename of renameStamp
+    std::string baseline;  // the text before the first reference rename of renameStamp
     std::int64_t renameStamp = 0;
 
     // "(" and at most four items, then ")" or "...)" when items were left out, in at most room - 1

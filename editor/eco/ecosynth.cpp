@@ -21,7 +21,6 @@ using ecowords::split;
 
 constexpr int pageFull = 2900;  // the page's automatic placement found no room
 
-
 void error(const std::string& text) {
     if (ecoReporter* r = currentEcoReporter()) r->report(ecomsg::backAnnotationError, text);
 }

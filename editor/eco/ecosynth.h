@@ -66,8 +66,8 @@ public:
     int needsCrossReference() override { return 0; }
 
 private:
-    int firstNewPage_ = 0;            // the number the first page of this run has
-    std::vector<int> earlierPages_;   // the numbers of the earlier run's pages
+    int firstNewPage_ = 0;                           // the number the first page of this run has
+    std::vector<int> earlierPages_;                  // the numbers of the earlier run's pages
     std::map<std::string, std::string> signatures_;  // external net -> global signal
     page* current_ = nullptr;
     int currentNumber_ = 0;

@@ -35,8 +35,7 @@ void namedEcoTranslator::report(unsigned number, const std::string& text) {
     if (ecoReporter* r = currentEcoReporter()) r->report(number, text);
 }
 
-unsupportedEcoTranslator::unsupportedEcoTranslator(schematic* target, zfile* changes, const char* tool,
-                                                   const char* why)
+unsupportedEcoTranslator::unsupportedEcoTranslator(schematic* target, zfile* changes, const char* tool, const char* why)
     : namedEcoTranslator(target, changes, tool), why_(why) {}
 
 int unsupportedEcoTranslator::translate(int*) {
@@ -64,9 +63,9 @@ int LarkspanEcoTranslator::translate(int* status) {
     reader_->prepare();
 
     std::vector<ecoObj*> unselected;
-    const int choice = g_preview ? g_preview->show(*reader_, ecomsg::previewCaption, reader_->warning, previewHelpId,
-                                                   &unselected)
-                                 : previewCancel;
+    const int choice =
+        g_preview ? g_preview->show(*reader_, ecomsg::previewCaption, reader_->warning, previewHelpId, &unselected)
+                  : previewCancel;
     if (choice != previewApply && choice != previewDiscardAll) {
         reader_.reset();
         return ecomsg::noUnprocessed;
@@ -90,7 +89,8 @@ int LarkspanEcoTranslator::translate(int* status) {
     } else if (design) {
         const std::string path = design->pathWithExtension(".blg");
         if (!path.empty())
-            reader_->writeReport(path.c_str(), ecomsg::reportTitle, ecomsg::reportIncorporated, ecomsg::reportNote, now);
+            reader_->writeReport(path.c_str(), ecomsg::reportTitle, ecomsg::reportIncorporated, ecomsg::reportNote,
+                                 now);
     }
     if (design) {
         if (!record) {

@@ -155,8 +155,7 @@ bool sameNoCase(const char* a, const char* b, std::size_t n) {
 
 }  // namespace
 
-stringSet::stringSet(int initialBytes, std::uint32_t bitCount)
-    : bitCount_(bitCount == 0 ? 1 : bitCount) {
+stringSet::stringSet(int initialBytes, std::uint32_t bitCount) : bitCount_(bitCount == 0 ? 1 : bitCount) {
     mapBytes_ = (bitCount_ + 7) / 8;
     map_ = new unsigned char[mapBytes_]();
     for (int n = initialBytes; n > 0; n -= maxInitialBlock) addBlock(std::min(n, maxInitialBlock));

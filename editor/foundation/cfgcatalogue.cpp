@@ -12,14 +12,17 @@
 [[maybe_unused]] static const bool veryThickFormerKey = (cfg_VERYTHICKLINESIZE.formerKey = "THICKLINESIZE", true);
 
 // Border settings, one prefixed section a sheet size.
-const char* const cfgBorderSizeNames[cfgBorderSizeCount] = {"A", "B", "C", "D", "E", "User",
+const char* const cfgBorderSizeNames[cfgBorderSizeCount] = {"A",  "B",  "C",  "D",  "E",  "User",
                                                             "A4", "A3", "A2", "A1", "A0", "User0"};
 
-#define BORDER_ITEMS(sec, style, rounded, hz, vz, hm, vm, hl, vl, vo, ho)                              \
-    {{"BORDERSTYLE", style, sec, 1},  {"BORDERROUNDED", rounded, sec, 1}, {"BORDERHZONES", hz, sec, 1}, \
-     {"BORDERVZONES", vz, sec, 1},    {"BORDERHMARGIN", hm, sec, 1},      {"BORDERVMARGIN", vm, sec, 1}, \
-     {"BORDERHLABEL", hl, sec, 1},    {"BORDERVLABEL", vl, sec, 1},       {"BORDERVORDER", vo, sec, 1}, \
-     {"BORDERHORDER", ho, sec, 1}}
+#define BORDER_ITEMS(sec, style, rounded, hz, vz, hm, vm, hl, vl, vo, ho)                                 \
+    {                                                                                                     \
+        {"BORDERSTYLE", style, sec, 1}, {"BORDERROUNDED", rounded, sec, 1}, {"BORDERHZONES", hz, sec, 1}, \
+            {"BORDERVZONES", vz, sec, 1}, {"BORDERHMARGIN", hm, sec, 1}, {"BORDERVMARGIN", vm, sec, 1},   \
+            {"BORDERHLABEL", hl, sec, 1}, {"BORDERVLABEL", vl, sec, 1}, {"BORDERVORDER", vo, sec, 1}, {   \
+            "BORDERHORDER", ho, sec, 1                                                                    \
+        }                                                                                                 \
+    }
 
 cfgBorderSettings cfg_borderSettings[cfgBorderSizeCount] = {
     BORDER_ITEMS("SIZE A BORDER SETTINGS", 1, 0, 2, 2, 38, 25, 1, 0, 1, 1),
@@ -41,14 +44,13 @@ cfgBorderSettings cfg_borderSettings[cfgBorderSizeCount] = {
 // File types. Kind 13, the drill tool definitions, defaults to ".tdf", the extension its filter
 // shows, so that a name typed without extension gets the extension of the files listed.
 const fileTypeRecord fileTypeTable[fileTypeCount] = {
-    {0, ".adf", 32200},  {1, ".bco", 32201},  {2, ".blg", 32202},  {3, ".bnl", 32203},
-    {4, ".cct", 32204},  {5, ".do", 32205},   {6, ".dxf", 32206},  {8, ".flb", 32209},
-    {7, ".fpr", 32208},  {10, ".flg", 32207}, {11, ".g??", 32220}, {12, ".job", 32210},
-    {13, ".tdf", 32211}, {14, ".nlf", 32212}, {15, ".nlf", 32213}, {16, ".pdf", 32216},
-    {17, ".pkg", 32218}, {18, ".plb", 32219}, {20, ".psl", 32221}, {21, ".pca", 32215},
-    {22, ".pad", 32214}, {23, ".rte", 32222}, {24, ".plb", 32217}, {25, ".txt", 32225},
-    {26, ".sch", 32223}, {27, ".slb", 32226}, {28, ".lib", 32227}, {29, ".stl", 32228},
-    {30, ".inc", 32229}, {19, ".ymp", 32230}, {9, ".ypk", 32231},  {34, ".*", 32232},
+    {0, ".adf", 32200},  {1, ".bco", 32201},  {2, ".blg", 32202},  {3, ".bnl", 32203},  {4, ".cct", 32204},
+    {5, ".do", 32205},   {6, ".dxf", 32206},  {8, ".flb", 32209},  {7, ".fpr", 32208},  {10, ".flg", 32207},
+    {11, ".g??", 32220}, {12, ".job", 32210}, {13, ".tdf", 32211}, {14, ".nlf", 32212}, {15, ".nlf", 32213},
+    {16, ".pdf", 32216}, {17, ".pkg", 32218}, {18, ".plb", 32219}, {20, ".psl", 32221}, {21, ".pca", 32215},
+    {22, ".pad", 32214}, {23, ".rte", 32222}, {24, ".plb", 32217}, {25, ".txt", 32225}, {26, ".sch", 32223},
+    {27, ".slb", 32226}, {28, ".lib", 32227}, {29, ".stl", 32228}, {30, ".inc", 32229}, {19, ".ymp", 32230},
+    {9, ".ypk", 32231},  {34, ".*", 32232},
 };
 
 const fileTypeRecord& fileTypeFor(int kind) {

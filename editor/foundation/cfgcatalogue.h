@@ -30,16 +30,16 @@ constexpr int cfgListedItemCount = 0
 // The border settings of one sheet size, in the prefixed section "SIZE <size> BORDER SETTINGS";
 // the members register in this order.
 struct cfgBorderSettings {
-    cfgbool style;      // BORDERSTYLE
-    cfgbool rounded;    // BORDERROUNDED
-    cfgint hZones;      // BORDERHZONES
-    cfgint vZones;      // BORDERVZONES
-    cfgint hMargin;     // BORDERHMARGIN
-    cfgint vMargin;     // BORDERVMARGIN
-    cfgbool hLabel;     // BORDERHLABEL
-    cfgbool vLabel;     // BORDERVLABEL
-    cfgbool vOrder;     // BORDERVORDER
-    cfgbool hOrder;     // BORDERHORDER
+    cfgbool style;    // BORDERSTYLE
+    cfgbool rounded;  // BORDERROUNDED
+    cfgint hZones;    // BORDERHZONES
+    cfgint vZones;    // BORDERVZONES
+    cfgint hMargin;   // BORDERHMARGIN
+    cfgint vMargin;   // BORDERVMARGIN
+    cfgbool hLabel;   // BORDERHLABEL
+    cfgbool vLabel;   // BORDERVLABEL
+    cfgbool vOrder;   // BORDERVORDER
+    cfgbool hOrder;   // BORDERHORDER
 };
 // Sizes in the order A, B, C, D, E, User, A4, A3, A2, A1, A0, User0 (cfgBorderSizeNames).
 constexpr int cfgBorderSizeCount = 12;

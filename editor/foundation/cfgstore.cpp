@@ -97,7 +97,9 @@ void cfgint::restoreDefault() {
     markLoaded();
 }
 
-void cfgint::formatValue(char* buffer, int size) const { std::snprintf(buffer, static_cast<size_t>(size), "%d", value); }
+void cfgint::formatValue(char* buffer, int size) const {
+    std::snprintf(buffer, static_cast<size_t>(size), "%d", value);
+}
 
 cfgbool::cfgbool(const char* k, int def, const char* s, int p)
     : cfgItem(k, s, p), value(def ? 1 : 0), defaultValue(def ? 1 : 0) {

@@ -16,8 +16,7 @@ char* engValueText(double value, char unit, int digits);
 // The formatter itself: `magnitude` chooses the scale letter, `value` is what is printed.
 // Writes at most size - 1 characters and the terminator; digit counts are bounded so that the
 // text always fits in engTextBufferSize.
-void formatEngValue(double value, double magnitude, char unit, int digits, char* out,
-                    std::size_t size);
+void formatEngValue(double value, double magnitude, char unit, int digits, char* out, std::size_t size);
 
 // Removes blanks, tabs and newlines from both ends, in place (null allowed).
 void trimWhite(char* text);

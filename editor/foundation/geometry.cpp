@@ -22,9 +22,7 @@ int clampDistance(std::int64_t v) { return v > INT_MAX ? INT_MAX : static_cast<i
 
 std::int64_t absDiff(std::int64_t a, std::int64_t b) { return a > b ? a - b : b - a; }
 
-bool between(std::int64_t v, std::int64_t a, std::int64_t b) {
-    return a < b ? (a <= v && v <= b) : (b <= v && v <= a);
-}
+bool between(std::int64_t v, std::int64_t a, std::int64_t b) { return a < b ? (a <= v && v <= b) : (b <= v && v <= a); }
 
 bool strictlyBetween(std::int64_t v, std::int64_t a, std::int64_t b) {
     return a < b ? (a < v && v < b) : (b < v && v < a);
@@ -244,7 +242,8 @@ std::int64_t lineSeg::nearest(const point& p, point& out) const {
     const double k = p.x / m + p.y;
     const double fx = std::trunc(m * (k - b) / (m * m + 1.0));
     const double fy = std::trunc((m * m * k + b) / (m * m + 1.0));
-    if (strictlyBetween(static_cast<std::int64_t>(fx), x1, x2) && strictlyBetween(static_cast<std::int64_t>(fy), y1, y2)) {
+    if (strictlyBetween(static_cast<std::int64_t>(fx), x1, x2) &&
+        strictlyBetween(static_cast<std::int64_t>(fy), y1, y2)) {
         out = {static_cast<std::int32_t>(fx), static_cast<std::int32_t>(fy)};
         wide num = static_cast<wide>(aA) * p.x + static_cast<wide>(bA) * p.y + cA;
         if (num < 0) num = -num;
@@ -335,10 +334,19 @@ int rotatePoint(point* p, const point& origin, int dx, int dy, int angle, int mi
     const std::int64_t ry = static_cast<std::int64_t>(p->y) - origin.y;
     std::int64_t ux = rx, uy = ry;
     switch (r) {
-        case 900: ux = ry; uy = -rx; break;
-        case 1800: ux = -rx; uy = -ry; break;
-        case 2700: ux = -ry; uy = rx; break;
-        default: break;
+    case 900:
+        ux = ry;
+        uy = -rx;
+        break;
+    case 1800:
+        ux = -rx;
+        uy = -ry;
+        break;
+    case 2700:
+        ux = -ry;
+        uy = rx;
+        break;
+    default: break;
     }
     if (mirror) ux = -ux;
     const std::int64_t nx = origin.x + ux + dx;

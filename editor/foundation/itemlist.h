@@ -76,7 +76,7 @@ class attrPair {
 public:
     enum : std::uint32_t { notWritten = 1u, flagBit1 = 2u };
 
-    char* name = nullptr;   // heap copies, owned
+    char* name = nullptr;  // heap copies, owned
     char* value = nullptr;
     std::uint32_t flags = 0;
 

@@ -33,10 +33,8 @@ std::vector<std::string> libraryLineWords(const std::string& line) {
         std::string word;
         bool quoted = false;
         while (at < line.size() && (quoted || !isBlank(line[at]))) {
-            if (line[at] == '"')
-                quoted = !quoted;
-            else
-                word += line[at];
+            if (line[at] == '"') quoted = !quoted;
+            else word += line[at];
             ++at;
         }
         out.push_back(word);
@@ -110,10 +108,8 @@ void collectIncludedFiles(const char* file, const std::string& searchPath, std::
 int scanIncludeFiles(const char* file, const std::string& searchPath, const std::string& name, std::string& path,
                      const char* stimulusKind, int searchAll) {
     std::vector<std::string> files;
-    if (file)
-        files.push_back(file);
-    else
-        files = netlistSectionLibraries();
+    if (file) files.push_back(file);
+    else files = netlistSectionLibraries();
     if (searchAll) {
         std::vector<std::string> all, missing;
         for (const std::string& f : files) collectIncludedFiles(f.c_str(), searchPath, all, missing);

@@ -743,8 +743,8 @@ int findModelDefinition(const char* file, const char* directories, const char* n
         for (const std::string& value : netlistLines()) {
             std::string keyword, target;
             firstWords(value.c_str(), " \t\n", keyword, target);
-            const bool wanted = stimulus ? isKeyword(keyword, ".stmlib")
-                                         : isKeyword(keyword, ".lib") || isKeyword(keyword, ".inc");
+            const bool wanted =
+                stimulus ? isKeyword(keyword, ".stmlib") : isKeyword(keyword, ".lib") || isKeyword(keyword, ".inc");
             if (!wanted) continue;
             if (target.empty()) {
                 if (isKeyword(keyword, ".lib")) files.emplace_back("nom.lib");

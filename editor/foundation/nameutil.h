@@ -82,9 +82,9 @@ char vertAlignCode(char c, int* errors);
 char horzAlignCode(char c, int* errors);
 
 // ---- File names ------------------------------------------------------------------------------------
-int isSchematicFile(const char* name);        // ".sch" or no extension; not "*..."
-int isXilinxNetFile(const char* name);        // ".XNF", ".XFF", ".XTF"
-int isXilinxLibName(const char* name);        // "XC*", "XBLOX", "XILINX"
+int isSchematicFile(const char* name);          // ".sch" or no extension; not "*..."
+int isXilinxNetFile(const char* name);          // ".XNF", ".XFF", ".XTF"
+int isXilinxLibName(const char* name);          // "XC*", "XBLOX", "XILINX"
 int extensionMatchesSetting(const char* name);  // the comparison text is empty: always 0
 
 // ---- Reports ----------------------------------------------------------------------------------------

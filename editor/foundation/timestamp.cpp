@@ -19,10 +19,10 @@ void timeStamp::set(std::int64_t t) {
     } else if (t == 0) {
         t = static_cast<std::int64_t>(plat::wallSeconds());
     }
-    std::tm tm {};
+    std::tm tm{};
     if (!toLocal(t, tm)) {
         t = 0;
-        if (!toLocal(0, tm)) tm = std::tm {};
+        if (!toLocal(0, tm)) tm = std::tm{};
     }
     time = t;
     second = tm.tm_sec;
@@ -37,7 +37,7 @@ void timeStamp::set(std::int64_t t) {
 }
 
 std::tm timeStamp::calendar() const {
-    std::tm tm {};
+    std::tm tm{};
     tm.tm_sec = second;
     tm.tm_min = minute;
     tm.tm_hour = hour;

@@ -165,8 +165,7 @@ zfile::zfile(const pathName& path, const char* mode, int* error) : path_(path) {
     bool twins = false;
     for (list2pNode* n = pool.files.head; n; n = n->next) {
         auto* f = static_cast<zfile*>(n->data);
-        if (f->state_ != stateClosed && f->state_ != stateFailed && f->samePath(path_) &&
-            !isReadMode(f->mode_)) {
+        if (f->state_ != stateClosed && f->state_ != stateFailed && f->samePath(path_) && !isReadMode(f->mode_)) {
             state_ = stateFailed;
             shareKind_ = openFailed;
             mode_ = requested.substr(0, 3);
@@ -528,7 +527,8 @@ int zfile::copyFrom(zfile* source, long count) {
         if (!modeCanRead(source->mode_)) return msgReadImproperMode;
         source->switchTo(false);
         // Never more than is to be copied, so that the source stands just after the copied bytes.
-        const std::size_t want = count < static_cast<long>(sizeof block) ? static_cast<std::size_t>(count) : sizeof block;
+        const std::size_t want =
+            count < static_cast<long>(sizeof block) ? static_cast<std::size_t>(count) : sizeof block;
         const std::size_t got = std::fread(block, 1, want, source->fp_);
         if (got == 0) break;
         if (!bringBack(false)) return msgCannotReopen;

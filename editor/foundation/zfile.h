@@ -29,25 +29,25 @@ class fileSpec;
 
 // File error codes (string-table numbers). 815 to 817 and 823 to 825 are the file-name messages of
 // runtime/filenames.h.
-constexpr int msgDiskWriteFailed = 801;     // "Unable to write to disk:  check if disk is full"
-constexpr int msgReadImproperMode = 802;    // "Unable to read from file - improper mode"
-constexpr int msgWriteImproperMode = 803;   // "Unable to write to file - improper mode"
-constexpr int msgElementTooLong = 804;      // "Element in list exceeds maximum length: "
-constexpr int msgCannotOpenFile = 805;      // "Cannot open file: "
-constexpr int msgCannotOpenBackupDir = 806; // "Cannot open directory for backup: "
-constexpr int msgSeekFailed = 807;          // "File error, fseek failed"
-constexpr int msgTellFailed = 808;          // "File error, ftell failed"
-constexpr int msgCannotReopen = 809;        // "File error, cannot reopen"
-constexpr int msgCannotReadItems = 810;     // "File error, cannot read requested items"
-constexpr int msgPreviousOpenError = 811;   // "Previous error in opening file"
-constexpr int msgBackupPermission = 812;    // "Backup failed: Permission denied to file"
-constexpr int msgBackupBadFile = 813;       // "Backup failed: Bad file number"
-constexpr int msgBackupCannotWrite = 814;   // "Backup failed: Cannot write to file"
-constexpr int msgBlanksInFileName = 818;    // "Blanks are not allowed in file names: "
-constexpr int msgNoFileName = 819;          // "No filename?!: "
-constexpr int msgFileAlreadyOpen = 820;     // "File has already been opened: "
-constexpr int msgDirectoryMissing = 821;    // "Directory in path does not exist: "
-constexpr int msgCannotOpenTemp = 822;      // "Cannot open temporary file"
+constexpr int msgDiskWriteFailed = 801;      // "Unable to write to disk:  check if disk is full"
+constexpr int msgReadImproperMode = 802;     // "Unable to read from file - improper mode"
+constexpr int msgWriteImproperMode = 803;    // "Unable to write to file - improper mode"
+constexpr int msgElementTooLong = 804;       // "Element in list exceeds maximum length: "
+constexpr int msgCannotOpenFile = 805;       // "Cannot open file: "
+constexpr int msgCannotOpenBackupDir = 806;  // "Cannot open directory for backup: "
+constexpr int msgSeekFailed = 807;           // "File error, fseek failed"
+constexpr int msgTellFailed = 808;           // "File error, ftell failed"
+constexpr int msgCannotReopen = 809;         // "File error, cannot reopen"
+constexpr int msgCannotReadItems = 810;      // "File error, cannot read requested items"
+constexpr int msgPreviousOpenError = 811;    // "Previous error in opening file"
+constexpr int msgBackupPermission = 812;     // "Backup failed: Permission denied to file"
+constexpr int msgBackupBadFile = 813;        // "Backup failed: Bad file number"
+constexpr int msgBackupCannotWrite = 814;    // "Backup failed: Cannot write to file"
+constexpr int msgBlanksInFileName = 818;     // "Blanks are not allowed in file names: "
+constexpr int msgNoFileName = 819;           // "No filename?!: "
+constexpr int msgFileAlreadyOpen = 820;      // "File has already been opened: "
+constexpr int msgDirectoryMissing = 821;     // "Directory in path does not exist: "
+constexpr int msgCannotOpenTemp = 822;       // "Cannot open temporary file"
 
 // At most this many streams of zfile objects are open at once.
 constexpr int zfileOpenLimit = 5;
@@ -124,11 +124,11 @@ private:
     int shareKind_ = notShared;
     long parkedPosition_ = 0;
     std::unique_ptr<plat::ReplaceFile> rewrite_;  // the replacement in progress, until committed
-    std::string pendingTemp() const;  // its temporary file; empty when there is none
-    bool ownsFile_ = false;     // the file did not exist before this object wrote it
-    bool lastWasWrite_ = false; // update streams need a seek between writing and reading
-    bool midLine_ = false;      // readLine stopped inside a line
-    bool skippingLine_ = false; // ... of a line that is being skipped
+    std::string pendingTemp() const;              // its temporary file; empty when there is none
+    bool ownsFile_ = false;                       // the file did not exist before this object wrote it
+    bool lastWasWrite_ = false;                   // update streams need a seek between writing and reading
+    bool midLine_ = false;                        // readLine stopped inside a line
+    bool skippingLine_ = false;                   // ... of a line that is being skipped
 };
 
 // A record line built field by field and handed to the file in whole pieces: writing a page puts
@@ -210,16 +210,16 @@ std::uint32_t checksumBytes(std::uint32_t reg, const void* data, std::size_t siz
 
 // A new unique file (runtime/filenames.h makeUniqueFileName; directory null: the temporary folder)
 // opened as a zfile in the mode: 0 and *out the file, or 822 and *out null.
-int openTempZfile(const char* mode, zfile** out, const char* directory, const char* name,
-                  const char* prefix, const char* extension);
+int openTempZfile(const char* mode, zfile** out, const char* directory, const char* name, const char* prefix,
+                  const char* extension);
 // Copies the file into the backup folder (the configured one when usable, else BACKUP below the
 // working folder) before it is overwritten. 0; 1 when the file failed or no folder can be used;
 // 805 when the file cannot be read; 812, 813, 814 or 801 when the copy cannot be written.
 int saveBackupCopy(zfile& file, const pathName& backupDirectory);
 // Looks for the name in firstDir and then in each folder of the ";"-separated list. 1 and out the
 // file found; 0 and out the name. A name beginning with n >= 3 dots climbs n - 1 folders.
-int findInSearchPath(const char* firstDir, const char* dirList, const char* name,
-                     const char* defaultExtension, pathName& out);
+int findInSearchPath(const char* firstDir, const char* dirList, const char* name, const char* defaultExtension,
+                     pathName& out);
 // 1 when the file exists, is not empty and the system grants the access (0 exists, 2 write,
 // 4 read, 6 both); never changes anything on the disk.
 int fileAccessible(const fileSpec& file, int accessMode);

@@ -7,7 +7,6 @@
 #include "editor/libraries/linetokens.h"
 #include "platform/base/nocase.h"
 
-
 int indexpfp::parseIndexLine(std::string_view line, genericLib* library) {
     if (line.size() > libMaxIndexLine || line.size() < 6) return msgLibBadIndexEntry;
     const auto tokens = lineTokens(line.substr(6));

@@ -50,7 +50,8 @@ bool samePathText(const std::string& a, const std::string& b) {
 bool modeEquals(const std::string& a, const char* b) { return plat::equalNoCase(a, b ? b : ""); }
 
 bool endsWithNoCase(const std::string& text, std::string_view tail) {
-    return text.size() >= tail.size() && plat::equalNoCase(std::string_view(text).substr(text.size() - tail.size()), tail);
+    return text.size() >= tail.size() &&
+           plat::equalNoCase(std::string_view(text).substr(text.size() - tail.size()), tail);
 }
 
 bool isReadOnlyFile(const std::string& path) {
@@ -73,8 +74,7 @@ void reportLibraryProblem(const libReport& report) {
 // ---------------------------------------------------------------------------------------------
 // indexlib
 
-indexlib::indexlib(genericLib* library, std::string_view nameField, long pos, long len)
-    : position(pos), length(len) {
+indexlib::indexlib(genericLib* library, std::string_view nameField, long pos, long len) : position(pos), length(len) {
     setFromField(splitNameField(nameField), library);
 }
 
@@ -128,8 +128,7 @@ zfile* indexlib::openBody(long* lengthOut, libdef* def) {
     if (def) definition = def;
     if (!stream) return nullptr;
     const std::string mode = stream->getMode();
-    if (mode.find('+') == std::string::npos && mode.find('r') == std::string::npos &&
-        stream->setMode("r+b") != 0)
+    if (mode.find('+') == std::string::npos && mode.find('r') == std::string::npos && stream->setMode("r+b") != 0)
         return nullptr;
     if (stream->seek(position, SEEK_SET) != 0) return nullptr;
     if (lengthOut) *lengthOut = length;
@@ -360,8 +359,7 @@ int indexliblist::writeIndexLines(std::string& out) {
 
 genericLib::genericLib() : genericLib(std::make_unique<indexliblist>()) {}
 
-genericLib::genericLib(std::unique_ptr<indexliblist> index)
-    : index_(std::move(index)), nameBits_(kNameBits / 64, 0) {}
+genericLib::genericLib(std::unique_ptr<indexliblist> index) : index_(std::move(index)), nameBits_(kNameBits / 64, 0) {}
 
 genericLib::genericLib(std::uint32_t start, int major, int minor) : genericLib() {
     bodiesStart = start;
@@ -723,8 +721,9 @@ int genericLib::saveAs(const std::string& pathArg) {
             e->length = static_cast<long>(bodies.size() - before);
         }
     }
-    if (rc == 0) rc = writeLibraryFile(pathName(pathArg).path, bodies,
-                                       checksumBytes(checksumStart, bodies.data(), bodies.size()), nullptr);
+    if (rc == 0)
+        rc = writeLibraryFile(pathName(pathArg).path, bodies,
+                              checksumBytes(checksumStart, bodies.data(), bodies.size()), nullptr);
     for (const auto& p : saved) {
         p.entry->position = p.position;
         p.entry->length = p.length;

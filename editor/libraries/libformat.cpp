@@ -172,9 +172,8 @@ int parseIndexLine(std::string_view line, libIndexLine& out) {
     return 0;
 }
 
-std::string formatIndexLine(const std::string& name, const std::vector<std::string>& aliases,
-                            const std::string& extra, const std::string& ako, long position, long length,
-                            std::string_view tail) {
+std::string formatIndexLine(const std::string& name, const std::vector<std::string>& aliases, const std::string& extra,
+                            const std::string& ako, long position, long length, std::string_view tail) {
     std::string line = "symloc " + name;
     for (const auto& alias : aliases) line += "," + alias;
     if (!extra.empty()) line += ";" + extra;

@@ -80,9 +80,8 @@ bool isIndexLine(std::string_view line);
 int parseIndexLine(std::string_view line, libIndexLine& out);
 // "symloc <name>[,alias...][;extra][:ako] <position> <length>[ <tail>]\n"; the tail is "b" for
 // a hidden entry, or whatever words the writer keeps after the length ("" for none).
-std::string formatIndexLine(const std::string& name, const std::vector<std::string>& aliases,
-                            const std::string& extra, const std::string& ako, long position, long length,
-                            std::string_view tail);
+std::string formatIndexLine(const std::string& name, const std::vector<std::string>& aliases, const std::string& extra,
+                            const std::string& ako, long position, long length, std::string_view tail);
 inline std::string formatIndexLine(const std::string& name, const std::vector<std::string>& aliases,
                                    const std::string& extra, const std::string& ako, long position, long length,
                                    bool hidden) {

@@ -182,8 +182,9 @@ int liblist::loadIndexCache(zfile* cacheFile, const std::vector<std::string>& na
                 if (rc == 0) {
                     lib->index().reserve(static_cast<int>(lines.size()));
                     for (std::size_t i = 0; i < lines.size() && rc == 0; ++i)
-                        rc = isIndexLine(lines[i]) ? lib->index().blockEntry(static_cast<int>(i))->parseIndexLine(lines[i], lib)
-                                                   : msgLibBadIndexEntry;
+                        rc = isIndexLine(lines[i])
+                                 ? lib->index().blockEntry(static_cast<int>(i))->parseIndexLine(lines[i], lib)
+                                 : msgLibBadIndexEntry;
                 }
                 if (rc == 0) rc = lib->openFile(record.path, "rb");
                 if (rc == 0) {
@@ -427,7 +428,9 @@ int parseLibraryListEntry(const std::string& text, std::string* symbolLibrary, s
             std::size_t open = text.find('[', std::min(tokens[0].size(), text.size()));
             std::size_t close = text.rfind(']');
             if (open == std::string::npos) kinds = text.substr(std::min(tokens[0].size(), text.size()));
-            else kinds = text.substr(open + 1, close == std::string::npos || close < open ? std::string::npos : close - open - 1);
+            else
+                kinds = text.substr(open + 1,
+                                    close == std::string::npos || close < open ? std::string::npos : close - open - 1);
         }
         // The kinds: symbol library extension, package library extension.
         std::vector<std::string> parts;

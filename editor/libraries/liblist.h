@@ -25,8 +25,8 @@ class pkgdef;
 class pkglib;
 class zfile;
 
-constexpr int msgLibLoadFailed = 1026;  // "Error loading library. Check if configured twice. "
-constexpr int msgLibNotFound = 1027;    // "Library not found: "
+constexpr int msgLibLoadFailed = 1026;       // "Error loading library. Check if configured twice. "
+constexpr int msgLibNotFound = 1027;         // "Library not found: "
 constexpr int msgLibLoadingIndexes = 31302;  // "Loading Indexes for %s"
 
 // What a cache record says of its library.
@@ -53,8 +53,7 @@ public:
     virtual ~liblist() = default;
 
     // A library object of the list's kind: from its file (load) or from a cache record.
-    virtual int newLibrary(const std::string& path, genericLib** library, const libCacheRecord* record,
-                           bool load) = 0;
+    virtual int newLibrary(const std::string& path, genericLib** library, const libCacheRecord* record, bool load) = 0;
     // A library of that file the process already holds, or null.
     virtual genericLib* findLoaded(const std::string& fileName) = 0;
     virtual void appendTo(liblist& other) const;

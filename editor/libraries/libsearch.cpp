@@ -60,8 +60,8 @@ bool libSearchTerm::matches(std::string_view text) const {
 
 libSearchExpressions::libSearchExpressions(std::string_view query) {
     query = query.substr(0, maxText);
-    std::string text = query.find('"') != std::string_view::npos ? std::string(trimmed(query, " \t\n"))
-                                                                 : collapseWhite(query);
+    std::string text =
+        query.find('"') != std::string_view::npos ? std::string(trimmed(query, " \t\n")) : collapseWhite(query);
     if (text.empty()) {
         addTerm(std::string(), libSearchTerm::opNone, false);
         return;
@@ -119,9 +119,9 @@ int libSearchExpressions::evaluate(std::string_view text) const {
     for (const auto& term : terms_) {
         const bool m = term.matches(normal);
         switch (term.op) {
-            case libSearchTerm::opAnd: result = result && m; break;
-            case libSearchTerm::opOr: result = result || m; break;
-            default: result = m; break;
+        case libSearchTerm::opAnd: result = result && m; break;
+        case libSearchTerm::opOr: result = result || m; break;
+        default: result = m; break;
         }
     }
     return result ? 1 : 0;

@@ -26,8 +26,7 @@ int charClass(unsigned char c) {
     c &= 0x7f;
     if (c == 0 || c == '\n' || c == ';') return clsEnd;
     if ((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-') return clsNumber;
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '$' || c == '/' || c == '*' ||
-        c == '%')
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '$' || c == '/' || c == '*' || c == '%')
         return clsWord;
     if (c == '{') return 8;
     if (c == '}') return 16;
@@ -57,10 +56,9 @@ struct kindRow {
 
 // The ".MODEL" type words (compared whole).
 constexpr kindRow modelWords[] = {
-    {"D", 5, 1},        {"NPN", 10, 2},     {"PNP", 10, 3},      {"NJF", 12, 4},   {"PJF", 12, 5},
-    {"NMOS", 13, 6},    {"PMOS", 13, 7},    {"CORE", 3, 8},      {"NIGBT", 11, 9}, {"GASFET", 6, 15},
-    {"CAP", 2, 16},     {"IND", 7, 17},     {"RES", 18, 18},     {"VSWITCH", 24, 19},
-    {"TRN", 20, 20},    {"ISWITCH", 8, 21}, {"LPNP", 9, 23},
+    {"D", 5, 1},     {"NPN", 10, 2},      {"PNP", 10, 3},   {"NJF", 12, 4},     {"PJF", 12, 5},  {"NMOS", 13, 6},
+    {"PMOS", 13, 7}, {"CORE", 3, 8},      {"NIGBT", 11, 9}, {"GASFET", 6, 15},  {"CAP", 2, 16},  {"IND", 7, 17},
+    {"RES", 18, 18}, {"VSWITCH", 24, 19}, {"TRN", 20, 20},  {"ISWITCH", 8, 21}, {"LPNP", 9, 23},
 };
 
 // The "*DEVICE=" kind words without a qualifier, in the order they are tried (each compared at the

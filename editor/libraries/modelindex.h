@@ -24,8 +24,8 @@ const char* modelClassListingName(int deviceClass);
 class modLib {
 public:
     struct entry {
-        std::string name;     // upper case
-        long offset = 0;      // file position of the block's first line
+        std::string name;         // upper case
+        long offset = 0;          // file position of the block's first line
         std::int64_t length = 0;  // bytes of the block
         int deviceClass = modelClassNone;
         int modelKind = 0;

@@ -215,8 +215,8 @@ bool partBrowser::editSymbol() {
     const libsymdef* definition = previewSymbol_;
     if (auto* base = dynamic_cast<const libsymdef*>(definition->akoBase)) {
         const char* baseName = definition->akoBaseName();
-        if (host_.ask(msgPbEditAko, formatText(partBrowserMessageText(msgPbEditAko), previewName_.c_str(),
-                                               baseName ? baseName : "")))
+        if (host_.ask(msgPbEditAko,
+                      formatText(partBrowserMessageText(msgPbEditAko), previewName_.c_str(), baseName ? baseName : "")))
             definition = base;
     }
     if (!host_.openSymbolEditor(definition)) return false;

@@ -13,17 +13,17 @@ class symlib;
 class libsymdef;
 
 // Message numbers of the part browser (partBrowserMessageText gives the texts).
-constexpr int msgPbFound = 23936;            // "Found %d items"
-constexpr int msgPbBuilding = 23937;         // "Building new part list"
-constexpr int msgPbFullList = 23938;         // "Full List"
-constexpr int msgPbPartialList = 23939;      // "Partial List - %s"
-constexpr int msgPbStartingSearch = 23940;   // "Starting Search"
-constexpr int msgPbSearching = 23941;        // "Searching %s\n%d matches so far"
-constexpr int msgPbMatchesSoFar = 23942;     // "%d matches so far"
-constexpr int msgPbRestoreList = 23947;      // "There were %d matches\nDo you want to restore ..."
-constexpr int msgPbNotInList = 13074;        // "Part Name '%s' exists, but is not in the current list..."
-constexpr int msgPbEditAko = 23948;          // "%s is an AKO part.\nDo you want to edit the part it references (%s)?"
-constexpr int msgPbPartNotFound = 3220;      // "Part not found"
+constexpr int msgPbFound = 23936;           // "Found %d items"
+constexpr int msgPbBuilding = 23937;        // "Building new part list"
+constexpr int msgPbFullList = 23938;        // "Full List"
+constexpr int msgPbPartialList = 23939;     // "Partial List - %s"
+constexpr int msgPbStartingSearch = 23940;  // "Starting Search"
+constexpr int msgPbSearching = 23941;       // "Searching %s\n%d matches so far"
+constexpr int msgPbMatchesSoFar = 23942;    // "%d matches so far"
+constexpr int msgPbRestoreList = 23947;     // "There were %d matches\nDo you want to restore ..."
+constexpr int msgPbNotInList = 13074;       // "Part Name '%s' exists, but is not in the current list..."
+constexpr int msgPbEditAko = 23948;         // "%s is an AKO part.\nDo you want to edit the part it references (%s)?"
+constexpr int msgPbPartNotFound = 3220;     // "Part not found"
 constexpr int pbCommandPlace = 102;
 constexpr int pbCommandPlaceClose = 103;
 constexpr int pbCommandLibraries = 104;

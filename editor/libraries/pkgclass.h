@@ -16,7 +16,7 @@
 class cfgStore;
 
 struct packageClassAssignment {
-    std::string typeName;   // "" when none was given
+    std::string typeName;  // "" when none was given
     std::string className;
 };
 

@@ -47,7 +47,6 @@ constexpr messageText kMessages[] = {
 constexpr std::size_t kMaxLine = 1023;
 constexpr std::size_t kMaxField = 99;
 
-
 bool startsNoCase(std::string_view line, std::string_view word) {
     return line.size() >= word.size() && equalNoCase(line.substr(0, word.size()), word);
 }
@@ -209,9 +208,9 @@ int gateDesc::removePinFromSwaps(std::string_view pin) {
     std::vector<std::string> kept;
     for (const auto& s : swaps) {
         auto fields = commaFields(s, true);
-        fields.erase(std::remove_if(fields.begin(), fields.end(),
-                                    [pin](const std::string& f) { return equalNoCase(f, pin); }),
-                     fields.end());
+        fields.erase(
+            std::remove_if(fields.begin(), fields.end(), [pin](const std::string& f) { return equalNoCase(f, pin); }),
+            fields.end());
         if (!fields.empty()) kept.push_back(joinComma(fields));
     }
     swaps = std::move(kept);
@@ -224,7 +223,8 @@ int gateDesc::checkSwaps(std::vector<std::string>& twice) const {
     for (const auto& s : swaps)
         for (const auto& f : commaFields(s, true)) {
             if (f.empty()) continue;
-            const bool again = std::any_of(seen.begin(), seen.end(), [&f](const std::string& x) { return equalNoCase(x, f); });
+            const bool again =
+                std::any_of(seen.begin(), seen.end(), [&f](const std::string& x) { return equalNoCase(x, f); });
             if (!again) {
                 seen.push_back(f);
                 continue;
@@ -513,8 +513,7 @@ int pkgdef::readText(std::string_view body, genericLib* lib) {
                 if (err == 0) packageTypes.push_back(std::move(type));
             }
         } else if (startsNoCase(line, "@attributes")) {
-            while ((have = lines.next(line)) && !line.empty() && line[0] != '@' && line[0] != '*') {
-            }
+            while ((have = lines.next(line)) && !line.empty() && line[0] != '@' && line[0] != '*') {}
         } else if (startsNoCase(line, "@types")) {
             section = "types";
             auto tw = lineTokens(line);
@@ -793,7 +792,8 @@ int pkgdef::sharedPinNumbers(std::vector<std::string>& numbers, std::string_view
     const pinOut* t = findPackageType(p);
     if (!t) return msgPkgBadPackageType;
     if (t->shared)
-        for (const auto& pin : t->shared->pins) numbers.push_back(pin->numbers.empty() ? std::string() : pin->numbers[0]);
+        for (const auto& pin : t->shared->pins)
+            numbers.push_back(pin->numbers.empty() ? std::string() : pin->numbers[0]);
     return 0;
 }
 
@@ -905,14 +905,14 @@ std::string pkgdef::reportText() const {
     std::string out = "\nPackage:\n  " + indexName();
     out += base ? std::string("    AKO: ") + base + "      from  " + from + "\n" : "      from  " + from + "\n";
     out += "    Number of Gates:\n      " + std::to_string(gateCount) + "\n";
-    if (gateTypes.size() > 1)
-        out += "    Number of Gate Types:\n      " + std::to_string(gateTypes.size()) + "\n";
+    if (gateTypes.size() > 1) out += "    Number of Gate Types:\n      " + std::to_string(gateTypes.size()) + "\n";
     const bool multiGate =
         gateTypes.size() > 1 || (!gateTypes.empty() && gateTypes[0]->gateText().find(',') != std::string::npos);
     if (gateTypes.size() > 1) {
         for (const auto& g : gateTypes) {
             const std::string names = g->gateText();
-            out += "        Gates for Gate Type " + g->name + ":\n          " + (names.empty() ? "unnamed" : names) + "\n";
+            out +=
+                "        Gates for Gate Type " + g->name + ":\n          " + (names.empty() ? "unnamed" : names) + "\n";
         }
     } else if (gateTypes.size() == 1 && gateCount > 1) {
         out += "        Gates:\n          " + gateTypes[0]->gateText() + "\n";

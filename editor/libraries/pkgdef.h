@@ -29,28 +29,28 @@
 #include "editor/model/partdata.h"
 
 // Message numbers of the packages (the editor's string table; packageMessageText gives the text).
-constexpr int msgPkgBaseUnreadable = 1001;    // "Unable to read base part from current library: "
-constexpr int msgPkgInvalidPinName = 1004;    // "Invalid pin name "
-constexpr int msgPkgAkoReadError = 1006;      // "Package AKO definition readin error: "
-constexpr int msgPkgReading = 1014;           // "reading package %s"
-constexpr int msgPkgReadingAt = 1015;         // "reading package %s (%s); line: %s"
-constexpr int msgPkgFileInit = 1018;          // "File initialization error reading package"
-constexpr int msgPkgBadGateIndex = 1019;      // "Invalid gate "
-constexpr int msgPkgBadFormat = 1021;         // "Invalid format: "
-constexpr int msgPkgBadGate = 1022;           // "Invalid gate "
-constexpr int msgPkgBadGateType = 1023;       // "Invalid gate type "
-constexpr int msgPkgBadPackageType = 1024;    // "Invalid package type "
-constexpr int msgPkgNoDefaultType = 1035;     // "No default package type "
-constexpr int msgPkgNoGates = 1037;           // "No gates defined for this package type"
-constexpr int msgPkgNoAkoBase = 1041;         // "No package AKO definition found: "
-constexpr int msgPkgPartNotFound = 1043;      // "Part not found"
-constexpr int msgPkgNoSuchPin = 1044;         // "No such pin "
-constexpr int msgPkgReadFailed = 1047;        // "Error during package readin."
-constexpr int msgPkgMissingGateType = 1048;   // "Missing gate type in pin out section"
-constexpr int msgPkgGateTypesUnread = 1049;   // "Error reading gate types"
-constexpr int msgPkgTypesUnread = 1053;       // "Error reading @type subsection"
-constexpr int msgPkgSwapTwice = 1075;         // "Pin listed in more than one swap entry: "
-constexpr int msgPkgBadSwap = 1076;           // "Invalid swap entry:"
+constexpr int msgPkgBaseUnreadable = 1001;   // "Unable to read base part from current library: "
+constexpr int msgPkgInvalidPinName = 1004;   // "Invalid pin name "
+constexpr int msgPkgAkoReadError = 1006;     // "Package AKO definition readin error: "
+constexpr int msgPkgReading = 1014;          // "reading package %s"
+constexpr int msgPkgReadingAt = 1015;        // "reading package %s (%s); line: %s"
+constexpr int msgPkgFileInit = 1018;         // "File initialization error reading package"
+constexpr int msgPkgBadGateIndex = 1019;     // "Invalid gate "
+constexpr int msgPkgBadFormat = 1021;        // "Invalid format: "
+constexpr int msgPkgBadGate = 1022;          // "Invalid gate "
+constexpr int msgPkgBadGateType = 1023;      // "Invalid gate type "
+constexpr int msgPkgBadPackageType = 1024;   // "Invalid package type "
+constexpr int msgPkgNoDefaultType = 1035;    // "No default package type "
+constexpr int msgPkgNoGates = 1037;          // "No gates defined for this package type"
+constexpr int msgPkgNoAkoBase = 1041;        // "No package AKO definition found: "
+constexpr int msgPkgPartNotFound = 1043;     // "Part not found"
+constexpr int msgPkgNoSuchPin = 1044;        // "No such pin "
+constexpr int msgPkgReadFailed = 1047;       // "Error during package readin."
+constexpr int msgPkgMissingGateType = 1048;  // "Missing gate type in pin out section"
+constexpr int msgPkgGateTypesUnread = 1049;  // "Error reading gate types"
+constexpr int msgPkgTypesUnread = 1053;      // "Error reading @type subsection"
+constexpr int msgPkgSwapTwice = 1075;        // "Pin listed in more than one swap entry: "
+constexpr int msgPkgBadSwap = 1076;          // "Invalid swap entry:"
 
 // The text of a package message, or the libraries' text (libraryMessageText) for another number.
 const char* packageMessageText(int id);
@@ -237,8 +237,7 @@ public:
     int renamePin(const char* oldPin, const char* newPin, std::string_view g);
     int setPinNumberOfGate(const char* pin, const char* gate, const char* number, std::string_view g,
                            std::string_view p);
-    int setPinNumbers(const char* pin, const std::vector<std::string>& numbers, std::string_view g,
-                      std::string_view p);
+    int setPinNumbers(const char* pin, const std::vector<std::string>& numbers, std::string_view g, std::string_view p);
     int clearPinNumbers(const char* pin, std::string_view g, std::string_view p);
     int addSharedPin(const char* pin);
     int removeSharedPin(const char* pin);

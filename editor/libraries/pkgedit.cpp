@@ -194,9 +194,9 @@ int pkgdef::removePin(const char* pin, std::string_view g) {
             ++it;
             continue;
         }
-        fields.erase(std::remove_if(fields.begin(), fields.end(),
-                                    [pin](const std::string& f) { return equalNoCase(f, pin); }),
-                     fields.end());
+        fields.erase(
+            std::remove_if(fields.begin(), fields.end(), [pin](const std::string& f) { return equalNoCase(f, pin); }),
+            fields.end());
         if (fields.size() >= 2) rebuilt.push_back(joined(fields));
         it = d->swaps.erase(it);
     }
@@ -470,8 +470,7 @@ int pkgdef::checkPinNames(std::string_view g, std::vector<std::string>* list) co
     if (!d || !first || !first->groupOf(d->name)) return msgPkgBadGateType;
     const auto names = pinNames(first->groupOf(d->name));
     for (std::size_t i = 1; i < packageTypes.size(); ++i)
-        if (compareNames(names, pinNames(packageTypes[i]->groupOf(d->name)), list, list))
-            return msgPkgPinsInconsistent;
+        if (compareNames(names, pinNames(packageTypes[i]->groupOf(d->name)), list, list)) return msgPkgPinsInconsistent;
     return 0;
 }
 
@@ -479,8 +478,7 @@ int pkgdef::checkSharedPinNames(std::vector<std::string>* list) const {
     if (packageTypes.size() < 2) return 0;
     const auto names = pinNames(packageTypes.front()->shared.get());
     for (std::size_t i = 1; i < packageTypes.size(); ++i)
-        if (compareNames(names, pinNames(packageTypes[i]->shared.get()), list, list))
-            return msgPkgSharedInconsistent;
+        if (compareNames(names, pinNames(packageTypes[i]->shared.get()), list, list)) return msgPkgSharedInconsistent;
     return 0;
 }
 

@@ -46,8 +46,8 @@ pkgWizardData::pkgWizardData(pkgdef* p, int v1, int v2, const std::string& gateT
     }
 }
 
-pkgCreateWiz::pkgCreateWiz(pkgWizardHost& host, pkgdef* package, int value1, int value2, int option1,
-                           int option2, int option3)
+pkgCreateWiz::pkgCreateWiz(pkgWizardHost& host, pkgdef* package, int value1, int value2, int option1, int option2,
+                           int option3)
     : host_(host), options_{option1, option2, option3}, data_(package, value1, value2) {}
 
 int pkgCreateWiz::checkPackage() const {

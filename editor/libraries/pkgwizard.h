@@ -11,14 +11,14 @@
 #include "editor/libraries/pkgdef.h"
 
 // Message numbers of the wizard's checks (packageWizardMessageText gives the texts).
-constexpr int msgPkgWizInconsistent = 1601;     // "Internal Error: Package information inconsistent."
-constexpr int msgPkgWizNoTypes = 1602;          // "Package does not have any package types."
-constexpr int msgPkgWizPinNames = 1603;         // "Pin names are not consistent between package types."
-constexpr int msgPkgWizSharedNames = 1604;      // "Shared pin names are not consistent between package types."
-constexpr int msgPkgWizPinsNotUnique = 1605;    // "Pin names are not unique for this package."
-constexpr int msgPkgWizGatesNotUnique = 1606;   // "Gate names are not unique for this package."
-constexpr int msgPkgWizSwapsNotUnique = 1607;   // "Pin swaps are not unique for this package."
-constexpr int msgPkgWizAko = 1616;              // "The packaging can not be used to edit AKO packages."
+constexpr int msgPkgWizInconsistent = 1601;    // "Internal Error: Package information inconsistent."
+constexpr int msgPkgWizNoTypes = 1602;         // "Package does not have any package types."
+constexpr int msgPkgWizPinNames = 1603;        // "Pin names are not consistent between package types."
+constexpr int msgPkgWizSharedNames = 1604;     // "Shared pin names are not consistent between package types."
+constexpr int msgPkgWizPinsNotUnique = 1605;   // "Pin names are not unique for this package."
+constexpr int msgPkgWizGatesNotUnique = 1606;  // "Gate names are not unique for this package."
+constexpr int msgPkgWizSwapsNotUnique = 1607;  // "Pin swaps are not unique for this package."
+constexpr int msgPkgWizAko = 1616;             // "The packaging can not be used to edit AKO packages."
 
 const char* packageWizardMessageText(int id);
 
@@ -28,11 +28,11 @@ struct pkgWizardData {
     // package's first gate type.
     pkgWizardData(pkgdef* package, int value1, int value2, const std::string& gateTypeName = {});
 
-    int multiGate = 0;       // the gate type has more than one gate
-    int hasSwaps = 0;        // the gate type has swap entries
-    int hasSharedPins = 0;   // the first package type has shared pins
-    int pinsPerGate = 1;     // pins of the gate type in the first package type, at least 1
-    int usable = 0;          // 0 without a package, gate types or the named gate type, or for an ako package
+    int multiGate = 0;      // the gate type has more than one gate
+    int hasSwaps = 0;       // the gate type has swap entries
+    int hasSharedPins = 0;  // the first package type has shared pins
+    int pinsPerGate = 1;    // pins of the gate type in the first package type, at least 1
+    int usable = 0;         // 0 without a package, gate types or the named gate type, or for an ako package
     int value1 = 0;
     int value2 = 0;
     std::unique_ptr<pfpliblist> footprintLibraries;
@@ -55,8 +55,7 @@ public:
 
 class pkgCreateWiz {
 public:
-    pkgCreateWiz(pkgWizardHost& host, pkgdef* package, int value1, int value2, int option1, int option2,
-                 int option3);
+    pkgCreateWiz(pkgWizardHost& host, pkgdef* package, int value1, int value2, int option1, int option2, int option3);
     virtual ~pkgCreateWiz() = default;
 
     // The checks, in order; 0 or the number of the first that fails.

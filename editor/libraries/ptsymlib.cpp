@@ -56,9 +56,7 @@ ptSymLib::ptSymLib(const std::string& path) : path_(path) {
     state_ = readIndex();
 }
 
-void ptSymLib::report(const std::string& text) {
-    reportLibraryProblem({0, text, path_});
-}
+void ptSymLib::report(const std::string& text) { reportLibraryProblem({0, text, path_}); }
 
 int ptSymLib::readIndex() {
     nodes_.clear();
@@ -111,10 +109,10 @@ int ptSymLib::readIndex() {
     // class writes), they place the bodies; so a body that holds a "*symbol" line of its own does
     // not shift the ones after it.
     const bool offsetsHold = atBodies && std::all_of(nodes_.begin(), nodes_.end(), [&](const node& n) {
-        const std::size_t at = lineStart + static_cast<std::size_t>(n.offset);
-        return n.offset >= 0 && at + static_cast<std::size_t>(n.length) <= bytes.size() &&
-               bytes.compare(at, 7, "*symbol") == 0;
-    });
+                                 const std::size_t at = lineStart + static_cast<std::size_t>(n.offset);
+                                 return n.offset >= 0 && at + static_cast<std::size_t>(n.length) <= bytes.size() &&
+                                        bytes.compare(at, 7, "*symbol") == 0;
+                             });
     if (offsetsHold) {
         for (auto& n : nodes_) n.position = static_cast<long>(lineStart) + n.offset;
         return 0;
@@ -202,8 +200,8 @@ bool ptSymLib::loadBody(node& n, bool internalCheck) {
     std::size_t got = std::fread(text.data(), 1, text.size(), fp.get());
     if (got != text.size()) return false;
     if (text.compare(0, 7, "*symbol") != 0) {
-        report((internalCheck ? "INTERNAL ERROR: while reading symbol " : "Error reading symbol ") + n.name +
-               " from " + path_);
+        report((internalCheck ? "INTERNAL ERROR: while reading symbol " : "Error reading symbol ") + n.name + " from " +
+               path_);
     }
     n.body = std::move(text);
     return true;

@@ -56,8 +56,8 @@ struct plainRow {
     int kind;
     const char* name;
     const char* description;
-    const char* refdes;   // the default reference ("Q?")
-    char letter;          // the netlist letter of the device
+    const char* refdes;  // the default reference ("Q?")
+    char letter;         // the netlist letter of the device
     std::vector<const char*> pins;
     int width;
     int height;
@@ -85,8 +85,8 @@ std::string plainText(const plainRow& row) {
         for (int i = 1; i < n; ++i) {
             bool top = (i % 2) == 1;
             int y = top ? -10 : h + 10;
-            t += "p 0 " + std::to_string(mid + 3) + " " + std::to_string(top ? -5 : h + 5) + " vln 100 " +
-                 row.pins[i] + " n " + std::to_string(mid) + " " + std::to_string(y) + (top ? " d\n" : " v\n");
+            t += "p 0 " + std::to_string(mid + 3) + " " + std::to_string(top ? -5 : h + 5) + " vln 100 " + row.pins[i] +
+                 " n " + std::to_string(mid) + " " + std::to_string(y) + (top ? " d\n" : " v\n");
         }
     } else {
         const int left = (n + 1) / 2;
@@ -118,6 +118,8 @@ templateStore& store() {
         const char* area = "a 0 u 0 0 0 0 hln 100 AREA=\n";
         const char* none = "";
         const char* value = "a 0 u 0 0 0 0 hln 100 VALUE=1\n";
+        // One symbol a row, read across.
+        // clang-format off
         const std::vector<plainRow> plain = {
             {2, "npn", "npn bipolar transistor device", "Q?", 'Q', {"b", "c", "e"}, 20, 40, "@graphics 20 40 0 20 10", area, "@MODEL ?AREA/@AREA/"},
             {3, "pnp", "pnp bipolar transistor device", "Q?", 'Q', {"b", "c", "e"}, 20, 40, "@graphics 20 40 0 20 10", area, "@MODEL ?AREA/@AREA/"},
@@ -146,6 +148,7 @@ templateStore& store() {
             {24, "ndar", "npn darlington transistor device", "Q?", 'Q', {"b", "c", "e"}, 40, 50, "@graphics 40 50 0 20 10", none, "@MODEL"},
             {25, "pdar", "pnp darlington transistor device", "Q?", 'Q', {"b", "c", "e"}, 40, 50, "@graphics 40 50 0 20 10", none, "@MODEL"},
         };
+        // clang-format on
         templateStore made;
         made.texts.reserve(plain.size() + 1);
         made.texts.emplace_back(diodeText);
@@ -275,8 +278,8 @@ subcktInterface parseSubcktLine(const std::string& line) {
         if (atEnd(pos)) break;
         std::string token;
         if (part == &out.nodes) {
-            while (pos < n && (std::isalnum(static_cast<unsigned char>(line[pos])) ||
-                               std::strchr("_.=$:+-/()\\*%", line[pos])))
+            while (pos < n &&
+                   (std::isalnum(static_cast<unsigned char>(line[pos])) || std::strchr("_.=$:+-/()\\*%", line[pos])))
                 token += line[pos++];
         } else {
             while (pos < n && !isBlank(pos) && line[pos] != '=' && !atEnd(pos)) token += line[pos++];

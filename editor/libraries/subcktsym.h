@@ -19,9 +19,9 @@ constexpr int symGenTooWide = 5;          // a line of the symbol (its TEMPLATE)
 
 // One row of the built-in device symbols.
 struct deviceSymbolTemplate {
-    int kind;              // the model kind (modelindex.h)
-    const char* name;      // "diode", "npn", ...
-    const char* text;      // the record without its "*symbol" line; `M model name, `S symbol name
+    int kind;          // the model kind (modelindex.h)
+    const char* name;  // "diode", "npn", ...
+    const char* text;  // the record without its "*symbol" line; `M model name, `S symbol name
 };
 // The 26 rows in table order (kind 20 stands twice; a lookup by number finds "trn").
 const std::vector<deviceSymbolTemplate>& deviceSymbolTemplates();
@@ -58,13 +58,13 @@ int generateModelSymbol(const std::string& modelLibrary, const std::string& symb
 class ptSymLib {
 public:
     struct node {
-        std::string name;        // the index's name field
-        long offset = 0;         // the sum of the lengths of the bodies before it
-        long length = 0;         // bytes of the body
-        long position = -1;      // where the body lies in the current file; -1 when not found
+        std::string name;                 // the index's name field
+        long offset = 0;                  // the sum of the lengths of the bodies before it
+        long length = 0;                  // bytes of the body
+        long position = -1;               // where the body lies in the current file; -1 when not found
         std::optional<std::string> body;  // loaded on demand, or given when added
-        std::string secondName;  // kept, never written
-        bool hidden = false;     // the index line's hidden flag, written back as it was
+        std::string secondName;           // kept, never written
+        bool hidden = false;              // the index line's hidden flag, written back as it was
     };
 
     explicit ptSymLib(const std::string& path);

@@ -137,10 +137,10 @@ int libsymdef::fitOutline(bool squareBody, int mode, bool skipHidden) {
     if (!body) return 0;
     struct sideInfo {
         int count = 0;
-        int length = 0;                                     // the longest pin
-        int reach = 0;                                      // the longest pin, hidden ones too
-        int all = 0;                                        // the pins, hidden ones too
-        box extent{100000, 100000, -100000, -100000};       // union of the pins' extents
+        int length = 0;                                // the longest pin
+        int reach = 0;                                 // the longest pin, hidden ones too
+        int all = 0;                                   // the pins, hidden ones too
+        box extent{100000, 100000, -100000, -100000};  // union of the pins' extents
         int width() const { return count ? extent.x2 - extent.x1 : 0; }
         int height() const { return count ? extent.y2 - extent.y1 : 0; }
     } sides[5];
@@ -172,8 +172,8 @@ int libsymdef::fitOutline(bool squareBody, int mode, bool skipHidden) {
     } else {
         bodyH = std::max(across / 2 + 10 * std::max(left.count, right.count),
                          across / 2 - top.length - bottom.length + top.height() + bottom.height());
-        bodyW = 10 * std::max(top.count, bottom.count) - right.length - left.length + left.width() + right.width() +
-                across;
+        bodyW =
+            10 * std::max(top.count, bottom.count) - right.length - left.length + left.width() + right.width() + across;
     }
     // The names of the top and the bottom pins run into the body towards each other: the body is at
     // least as high as both reach, and a pitch between them, so that they never meet.
@@ -265,7 +265,8 @@ void libsymdef::buildDataSheet(bool withDrawing, bool withData, bool withAttribu
     if (withAttributes) {
         add(0, y += pitch, 75, "Attributes");
         for (list2pNode* n = attributes.head; n; n = n->next)
-            if (const attribute* a = attributes.at(n)) add(0, y += pitch, 60, std::string(a->name()) + " = " + a->value);
+            if (const attribute* a = attributes.at(n))
+                add(0, y += pitch, 60, std::string(a->name()) + " = " + a->value);
     }
     if (withPins) {
         // The table stands right of the texts above; a column full to the page's height goes on
@@ -361,8 +362,8 @@ int libsymdef::collectViewFiles(std::vector<std::string>& list) const {
         const char* value = view ? view->value : nullptr;
         if (!value || !*value || isStarNamePtr(value) || extensionMatchesSetting(value)) continue;
         const std::string full = pathName(value).path;
-        const bool held = std::any_of(list.begin(), list.end(),
-                                      [&full](const std::string& f) { return pathName(f).path == full; });
+        const bool held =
+            std::any_of(list.begin(), list.end(), [&full](const std::string& f) { return pathName(f).path == full; });
         if (held) continue;
         list.emplace_back(value);
         ++appended;

@@ -28,9 +28,7 @@ constexpr typeRow typeTable[] = {
     {'t', LAYER_SYMBOLS},      {'v', LAYER_MARKER},
 };
 
-bool startsNoCase(const char* line, const char* word) {
-    return ::strncasecmp(line, word, std::strlen(word)) == 0;
-}
+bool startsNoCase(const char* line, const char* word) { return ::strncasecmp(line, word, std::strlen(word)) == 0; }
 
 // Cuts a raw line at its line end.
 void cutLineEnd(char* line) { line[std::strcspn(line, "\r\n")] = 0; }
@@ -145,8 +143,7 @@ int libsymdef::write(zfile& f, const std::string& nameText) {
             if (int e = p->write(&f)) return e;
     if (displayLayer == -1) {
         if (int e = f.printf("@graphics %d %d %d %d\n", width, height, originX, originY)) return e;
-    } else if (int e = f.printf("@graphics %d %d %d %d %d\n", width, height, originX, originY,
-                                displayLayer)) {
+    } else if (int e = f.printf("@graphics %d %d %d %d %d\n", width, height, originX, originY, displayLayer)) {
         return e;
     }
     for (auto& g : body->graphics)
@@ -189,8 +186,7 @@ int libsymdef::readRecord(symlib* lib, zfile* f, std::string* lineInHand, bool e
     }
     if (!startsNoCase(line, "*symbol")) return fail(msgSymInvalidFormat, "header");
 
-    char name[symLineMax] = "", t1[recordTokenMax + 1] = "", t2[recordTokenMax + 1] = "",
-         t3[recordTokenMax + 1] = "";
+    char name[symLineMax] = "", t1[recordTokenMax + 1] = "", t2[recordTokenMax + 1] = "", t3[recordTokenMax + 1] = "";
     std::sscanf(line, "%*s %1023s %100s %100s %100s", name, t1, t2, t3);
     if (::strcasecmp(t1, "ako") == 0) {
         std::memcpy(t3, t2, sizeof t3);
@@ -241,8 +237,8 @@ int libsymdef::readRecord(symlib* lib, zfile* f, std::string* lineInHand, bool e
             more = next();
             if (more) {
                 int err = 0;
-                char* rest = (attrs ? attributes : views).read(f, line, sizeof line, &err,
-                                                              attrs ? static_cast<unsigned>(ATTR_ELSEWHERE) : 0u);
+                char* rest = (attrs ? attributes : views)
+                                 .read(f, line, sizeof line, &err, attrs ? static_cast<unsigned>(ATTR_ELSEWHERE) : 0u);
                 if (err) sectionError = err;
                 more = rest != nullptr;
             }
@@ -316,23 +312,23 @@ int libsymdef::readGraphics(zfile* f, char* line, bool* more) {
         int err = 0;
         int reserved = 0;
         switch (c) {
-            case 'z': g = std::make_unique<text>(); break;
-            case 's': g = std::make_unique<text>(LAYER_SYMTEXT); break;
-            case 'p': reserved = msgSymPolygons; break;
-            case 'R': reserved = msgSymFilledRects; break;
-            case 'C': reserved = msgSymFilledCircles; break;
-            case 'P': reserved = msgSymFilledPolygons; break;
-            default:
-                g.reset(makePrimitiveForRecord(line, displayLayer));
-                if (!g) reserved = msgSymUnknownGraphic;
+        case 'z': g = std::make_unique<text>(); break;
+        case 's': g = std::make_unique<text>(LAYER_SYMTEXT); break;
+        case 'p': reserved = msgSymPolygons; break;
+        case 'R': reserved = msgSymFilledRects; break;
+        case 'C': reserved = msgSymFilledCircles; break;
+        case 'P': reserved = msgSymFilledPolygons; break;
+        default:
+            g.reset(makePrimitiveForRecord(line, displayLayer));
+            if (!g) reserved = msgSymUnknownGraphic;
         }
         if (!g) {
             problem(reserved, reserved == msgSymUnknownGraphic ? std::string(line) : std::string());
             *more = f->readLine(line, symLineMax, &ferr) != nullptr;
             continue;
         }
-        const int left = c == 's' ? g->readLegacyRecord(f, line, symLineMax, &err)
-                                  : g->parseRecord(f, line, symLineMax, &err);
+        const int left =
+            c == 's' ? g->readLegacyRecord(f, line, symLineMax, &err) : g->parseRecord(f, line, symLineMax, &err);
         body->graphics.push_back(std::move(g));
         if (err && !sectionError) sectionError = err;
         if (err) break;
@@ -471,18 +467,18 @@ void libsymdef::addTypeAttributes() {
         if (hide) a->flags &= ~static_cast<unsigned>(ATTR_CHANGEABLE);
     };
     switch (type) {
-        case 'e': imply(ATTR_MARKERTYPE, "NODE", 0, 0, false); break;
-        case 'h': imply(ATTR_ERC, "", LAYER_ATTRIBUTES, 0x81, false); [[fallthrough]];
-        case 'g':
-        case 'o': imply(ATTR_LABEL, "", 0, 0x83, false); break;
-        case 's': imply(ATTR_SIMULATIONONLY, "", LAYER_ATTRIBUTES, 0, true); [[fallthrough]];
-        case 'p':
-            imply(ATTR_REFDES, "U?", LAYER_REFDES, 0, false);
-            imply(ATTR_PART, "", LAYER_SYMNAMES, 0, true);
-            imply(ATTR_MODEL, "", 0, 0, true);
-            imply(ATTR_TEMPLATE, "", 0, 0, true);
-            break;
-        default: break;
+    case 'e': imply(ATTR_MARKERTYPE, "NODE", 0, 0, false); break;
+    case 'h': imply(ATTR_ERC, "", LAYER_ATTRIBUTES, 0x81, false); [[fallthrough]];
+    case 'g':
+    case 'o': imply(ATTR_LABEL, "", 0, 0x83, false); break;
+    case 's': imply(ATTR_SIMULATIONONLY, "", LAYER_ATTRIBUTES, 0, true); [[fallthrough]];
+    case 'p':
+        imply(ATTR_REFDES, "U?", LAYER_REFDES, 0, false);
+        imply(ATTR_PART, "", LAYER_SYMNAMES, 0, true);
+        imply(ATTR_MODEL, "", 0, 0, true);
+        imply(ATTR_TEMPLATE, "", 0, 0, true);
+        break;
+    default: break;
     }
 }
 
@@ -523,39 +519,36 @@ int libsymdef::chooseView(std::string* value, std::string* viewName) const {
     return 0;
 }
 
-attribute* libsymdef::findImplicitPinAttr(const char* pinName) const {
-    return findImplicitPin(attributes, pinName);
-}
+attribute* libsymdef::findImplicitPinAttr(const char* pinName) const { return findImplicitPin(attributes, pinName); }
 
-void libsymdef::placedBoxCorners(int x, int y, int mirror, int rotation, int* x1, int* y1, int* x2,
-                                 int* y2) const {
+void libsymdef::placedBoxCorners(int x, int y, int mirror, int rotation, int* x1, int* y1, int* x2, int* y2) const {
     const int dx = width - originX, dy = height - originY;
     const int m = mirror ? 1 : 0;
     int bx = 0, by = 0, w = width, h = height;
     switch (rotation) {
-        case 900:
-            bx = x - (m ? dy : originY);
-            by = y - dx;
-            std::swap(w, h);
-            break;
-        case 1800:
-            bx = x - (m ? originX : dx);
-            by = y - dy;
-            break;
-        case 2700:
-            bx = x - (m ? originY : dy);
-            by = y - originX;
-            std::swap(w, h);
-            break;
-        default:
-            if (rotation != 0) {
-                char text[160];
-                std::snprintf(text, sizeof text, "%d (%s)", rotation,
-                              entry && !entry->name.empty() ? entry->name.c_str() : "<new>");
-                problem(msgSymUnknownRotation, text);
-            }
-            bx = x - (m ? dx : originX);
-            by = y - originY;
+    case 900:
+        bx = x - (m ? dy : originY);
+        by = y - dx;
+        std::swap(w, h);
+        break;
+    case 1800:
+        bx = x - (m ? originX : dx);
+        by = y - dy;
+        break;
+    case 2700:
+        bx = x - (m ? originY : dy);
+        by = y - originX;
+        std::swap(w, h);
+        break;
+    default:
+        if (rotation != 0) {
+            char text[160];
+            std::snprintf(text, sizeof text, "%d (%s)", rotation,
+                          entry && !entry->name.empty() ? entry->name.c_str() : "<new>");
+            problem(msgSymUnknownRotation, text);
+        }
+        bx = x - (m ? dx : originX);
+        by = y - originY;
     }
     if (x1) *x1 = bx;
     if (y1) *y1 = by;
@@ -578,7 +571,8 @@ void libsymdef::drawPlacedNumbered(drawenv* dev, point anchor, int mirror, int a
         for (const auto& g : body->graphics) {
             if (mode == drawErase) g->eraseAt(dev, &offset, &pivot, angle, mirror);
             else if (mode == drawSelected) g->draw(dev, &offset, &pivot, angle, mirror, 1, 1, 1, nullptr);
-            else if (colourLayer && !g->textOf()) g->drawWith(dev, &colours, &offset, &pivot, angle, mirror, 1, 0, 1, nullptr);
+            else if (colourLayer && !g->textOf())
+                g->drawWith(dev, &colours, &offset, &pivot, angle, mirror, 1, 0, 1, nullptr);
             else g->draw(dev, &offset, &pivot, angle, mirror, 1, 0, 1, nullptr);
         }
         if (recolour) d->setPenColor(oldPen);

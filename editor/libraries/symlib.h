@@ -23,14 +23,14 @@ class symlib;
 class pkgdef;
 
 // Message numbers of the symbol record and the symbol library.
-constexpr int msgSymNoBase = 1001;            // "Unable to read base part from current library: "
-constexpr int msgSymInvalidFormat = 3201;     // "Invalid format: "
-constexpr int msgSymUnexpectedEnd = 3211;     // "Unexpected end of file, reading "
-constexpr int msgSymPolygons = 3213;          // "Polygons not yet implemented"
-constexpr int msgSymFilledRects = 3214;       // "Filled rectangles not yet implemented"
-constexpr int msgSymFilledCircles = 3215;     // "Filled circles not yet implemented"
-constexpr int msgSymFilledPolygons = 3216;    // "Filled polygons not yet implemented"
-constexpr int msgSymUnknownGraphic = 3217;    // "Unknown graphics keyword"
+constexpr int msgSymNoBase = 1001;          // "Unable to read base part from current library: "
+constexpr int msgSymInvalidFormat = 3201;   // "Invalid format: "
+constexpr int msgSymUnexpectedEnd = 3211;   // "Unexpected end of file, reading "
+constexpr int msgSymPolygons = 3213;        // "Polygons not yet implemented"
+constexpr int msgSymFilledRects = 3214;     // "Filled rectangles not yet implemented"
+constexpr int msgSymFilledCircles = 3215;   // "Filled circles not yet implemented"
+constexpr int msgSymFilledPolygons = 3216;  // "Filled polygons not yet implemented"
+constexpr int msgSymUnknownGraphic = 3217;  // "Unknown graphics keyword"
 constexpr int msgSymUnknownRotation = 3219;
 constexpr int msgSymPartNotFound = 3220;      // "Part not found"   // "Unknown rotation: "
 constexpr int msgSymAkoNotFound = 3225;       // "AKO definition not found: "
@@ -39,7 +39,7 @@ constexpr int msgSymReadFailed = 3228;        // "Error during symbol readin."
 constexpr int msgSymInvalidType = 3230;       // "Invalid symbol type"
 constexpr int msgSymTypeSection = 3232;       // "Error reading @type subsection"
 constexpr int msgSymGraphicsSection = 3234;   // "Error reading @graphics subsection"
-constexpr int msgSymNoViews = 3240;          // "No views "
+constexpr int msgSymNoViews = 3240;           // "No views "
 constexpr int msgSymInvalidPinName = 3257;    // "Invalid pin name "
 constexpr int msgSymInvalidPinNumber = 3259;  // "Invalid pin number "
 constexpr int msgSymBlockAko = 3239;          // "Error reading block:  Blocks cannot be AKO."
@@ -60,7 +60,7 @@ struct symbolBody {
     symbolBody(const symbolBody&) = delete;
     symbolBody& operator=(const symbolBody&) = delete;
     ~symbolBody();
-    pindefArray pins;                             // the pins are owned
+    pindefArray pins;                              // the pins are owned
     std::vector<std::unique_ptr<gprim>> graphics;  // drawing order
 };
 
@@ -93,8 +93,7 @@ public:
 
     // The placed box with the rotation in tenths of a degree; other rotations than 0, 900, 1800
     // and 2700 report 3219 and count as 0.
-    void placedBoxCorners(int x, int y, int mirror, int rotation, int* x1, int* y1, int* x2,
-                          int* y2) const;
+    void placedBoxCorners(int x, int y, int mirror, int rotation, int* x1, int* y1, int* x2, int* y2) const;
     // Adds the attributes the type implies when missing (REFDES, PART, MODEL, TEMPLATE for parts
     // and stimuli, LABEL for ports, ERC for interface ports, MARKERTYPE for markers).
     void addTypeAttributes();
@@ -162,8 +161,8 @@ public:
     // Mode 0: by side, then y (left, right) or x (bottom, top); mode 1: round the body.
     void sortPins(int mode);
     // A package of the symbol's pins (see pkgedit): 0 and the package, or the first error.
-    int makePackage(std::unique_ptr<pkgdef>* out, const char* packageName, bool continueOnError,
-                    bool hiddenAsShared, const char* defaultGate) const;
+    int makePackage(std::unique_ptr<pkgdef>* out, const char* packageName, bool continueOnError, bool hiddenAsShared,
+                    const char* defaultGate) const;
 
     // symdef
     int typeLetter() const override { return type; }

@@ -55,7 +55,8 @@ int annotation::replaceSymbol(const char* name, symdef* definition, int keep) {
         attribute* own = partAttr->cloneAttribute();
         own->flags &= ~ATTR_SYMBOL_OWNED;
         own->setValue(name ? name : "");
-        const bool shared = partAttr->isSymbolOwned() || attributes->isShared(partAttr) || (partAttr->flags & ATTR_BORROWED);
+        const bool shared =
+            partAttr->isSymbolOwned() || attributes->isShared(partAttr) || (partAttr->flags & ATTR_BORROWED);
         attributes->remove(partAttr);
         if (!shared) delete partAttr;
         attributes->append(own);

@@ -19,16 +19,36 @@
 namespace {
 
 const predefinedAttribute rows[ATTR_PREDEFINED_COUNT] = {
-    {"BIASVALUE", 13, 0, 0, 0x003},  {"COLOR", 13, 0, 0, 0x002},     {"COMPONENT", 13, 0, 1, 0x003},
-    {"ERC", 13, 0, 1, 0x003},        {"FAMILY", 13, 0, 1, 0x003},    {"FLOAT", 13, 0, 1, 0x003},
-    {"GATE", 13, 0, 1, 0x003},       {"GATETYPE", 13, 0, 1, 0x003},  {"IMPL", 13, 0, 1, 0x003},
-    {"LABEL", 3, 1, 1, 0x103},       {"MARKERTYPE", 13, 0, 0, 0x003}, {"MODEL", 13, 1, 0, 0x003},
-    {"NODE", 13, 0, 0, 0x003},       {"PAGECOUNT", 13, 0, 0, 0x003}, {"PAGENO", 13, 0, 0, 0x003},
-    {"PAGESIZE", 13, 0, 0, 0x003},   {"PAGETITLE", 13, 0, 0, 0x003}, {"PART", 11, 1, 0, 0x003},
-    {"PIN", 1, 1, 1, 0x003},         {"PKGREF", 13, 0, 0, 0x003},    {"PKGTYPE", 13, 0, 1, 0x003},
-    {"PLMODEL", 13, 0, 1, 0x003},    {"OSTLEVAR", 13, 0, 0, 0x003},  {"REFDES", 9, 1, 0, 0x002},
-    {"SIMULATIONONLY", 13, 0, 1, 0x003}, {"SOURCE", 13, 0, 1, 0x003}, {"STIMTYPE", 13, 0, 1, 0x003},
-    {"STIMULUS", 13, 0, 1, 0x003},   {"SWAP", 13, 0, 1, 0x003},      {"TAG", 14, 1, 1, 0x003},
+    {"BIASVALUE", 13, 0, 0, 0x003},
+    {"COLOR", 13, 0, 0, 0x002},
+    {"COMPONENT", 13, 0, 1, 0x003},
+    {"ERC", 13, 0, 1, 0x003},
+    {"FAMILY", 13, 0, 1, 0x003},
+    {"FLOAT", 13, 0, 1, 0x003},
+    {"GATE", 13, 0, 1, 0x003},
+    {"GATETYPE", 13, 0, 1, 0x003},
+    {"IMPL", 13, 0, 1, 0x003},
+    {"LABEL", 3, 1, 1, 0x103},
+    {"MARKERTYPE", 13, 0, 0, 0x003},
+    {"MODEL", 13, 1, 0, 0x003},
+    {"NODE", 13, 0, 0, 0x003},
+    {"PAGECOUNT", 13, 0, 0, 0x003},
+    {"PAGENO", 13, 0, 0, 0x003},
+    {"PAGESIZE", 13, 0, 0, 0x003},
+    {"PAGETITLE", 13, 0, 0, 0x003},
+    {"PART", 11, 1, 0, 0x003},
+    {"PIN", 1, 1, 1, 0x003},
+    {"PKGREF", 13, 0, 0, 0x003},
+    {"PKGTYPE", 13, 0, 1, 0x003},
+    {"PLMODEL", 13, 0, 1, 0x003},
+    {"OSTLEVAR", 13, 0, 0, 0x003},
+    {"REFDES", 9, 1, 0, 0x002},
+    {"SIMULATIONONLY", 13, 0, 1, 0x003},
+    {"SOURCE", 13, 0, 1, 0x003},
+    {"STIMTYPE", 13, 0, 1, 0x003},
+    {"STIMULUS", 13, 0, 1, 0x003},
+    {"SWAP", 13, 0, 1, 0x003},
+    {"TAG", 14, 1, 1, 0x003},
     {"TEMPLATE", 13, 0, 0, 0x003},
 };
 
@@ -880,8 +900,7 @@ void attrList::ownAll() {
     while (pos) {
         attribute* a = at(pos);
         const bool atMark = a == mark;
-        const bool replace = (a->flags & ATTR_BORROWED) && !(a->flags & ATTR_SYMBOL_OWNED) &&
-                             !a->isInstanceAttribute();
+        const bool replace = (a->flags & ATTR_BORROWED) && !(a->flags & ATTR_SYMBOL_OWNED) && !a->isInstanceAttribute();
         a->flags &= ~ATTR_BORROWED;
         if (replace) {
             append(a->cloneAttribute());
@@ -916,8 +935,7 @@ int attrList::merge(attribute* a) {
     if (!a) return 0;
     for (list2pNode* n = head; n; n = n->next) {
         attribute* e = at(n);
-        const bool same = (e->id != -1 && e->id == a->id) ||
-                          (*a->name() && strcasecmp(e->name(), a->name()) == 0);
+        const bool same = (e->id != -1 && e->id == a->id) || (*a->name() && strcasecmp(e->name(), a->name()) == 0);
         if (same) return std::strcmp(e->value, a->value) == 0 ? 1 : 2;
     }
     append(a);
@@ -1032,4 +1050,3 @@ void attrList::releaseAll() {
     clear();
     mark = nullptr;
 }
-

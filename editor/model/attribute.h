@@ -27,18 +27,42 @@ enum : unsigned {
     ATTR_DELETABLE = 0x080,
     ATTR_RELATIVE = 0x100,
     ATTR_FIXEDPOS = 0x200,
-    ATTR_BORROWED = 0x400       // shared from another list; cleared on every copy
+    ATTR_BORROWED = 0x400  // shared from another list; cleared on every copy
 };
 
 // Predefined attribute ids.
 enum predefinedAttributeId : int {
-    ATTR_BIASVALUE = 0, ATTR_COLOR = 1, ATTR_COMPONENT = 2, ATTR_ERC = 3, ATTR_FAMILY = 4,
-    ATTR_FLOAT = 5, ATTR_GATE = 6, ATTR_GATETYPE = 7, ATTR_IMPL = 8, ATTR_LABEL = 9,
-    ATTR_MARKERTYPE = 10, ATTR_MODEL = 11, ATTR_NODE = 12, ATTR_PAGECOUNT = 13, ATTR_PAGENO = 14,
-    ATTR_PAGESIZE = 15, ATTR_PAGETITLE = 16, ATTR_PART = 17, ATTR_PIN = 18, ATTR_PKGREF = 19,
-    ATTR_PKGTYPE = 20, ATTR_PLMODEL = 21, ATTR_OSTLEVAR = 22, ATTR_REFDES = 23,
-    ATTR_SIMULATIONONLY = 24, ATTR_SOURCE = 25, ATTR_STIMTYPE = 26, ATTR_STIMULUS = 27,
-    ATTR_SWAP = 28, ATTR_TAG = 29, ATTR_TEMPLATE = 30,
+    ATTR_BIASVALUE = 0,
+    ATTR_COLOR = 1,
+    ATTR_COMPONENT = 2,
+    ATTR_ERC = 3,
+    ATTR_FAMILY = 4,
+    ATTR_FLOAT = 5,
+    ATTR_GATE = 6,
+    ATTR_GATETYPE = 7,
+    ATTR_IMPL = 8,
+    ATTR_LABEL = 9,
+    ATTR_MARKERTYPE = 10,
+    ATTR_MODEL = 11,
+    ATTR_NODE = 12,
+    ATTR_PAGECOUNT = 13,
+    ATTR_PAGENO = 14,
+    ATTR_PAGESIZE = 15,
+    ATTR_PAGETITLE = 16,
+    ATTR_PART = 17,
+    ATTR_PIN = 18,
+    ATTR_PKGREF = 19,
+    ATTR_PKGTYPE = 20,
+    ATTR_PLMODEL = 21,
+    ATTR_OSTLEVAR = 22,
+    ATTR_REFDES = 23,
+    ATTR_SIMULATIONONLY = 24,
+    ATTR_SOURCE = 25,
+    ATTR_STIMTYPE = 26,
+    ATTR_STIMULUS = 27,
+    ATTR_SWAP = 28,
+    ATTR_TAG = 29,
+    ATTR_TEMPLATE = 30,
     ATTR_PREDEFINED_COUNT = 31
 };
 
@@ -56,7 +80,7 @@ int predefinedIdOf(const char* name);
 
 // Message numbers of the attribute records.
 constexpr int msgAttributeInvalidFormat = 1201;
-constexpr int msgRecordInvalidFormat = 2801;   // "Invalid format "
+constexpr int msgRecordInvalidFormat = 2801;  // "Invalid format "
 constexpr int msgTargetSyntax = 2882;
 
 class attribute : public text {
@@ -71,8 +95,8 @@ public:
     std::int16_t id = -1;
     unsigned mask = 0;
     char* value = nullptr;  // owned; never null
-    int valueLayer = 13;  // 0: value not shown
-    int savedLayer = 13;  // last non-zero value layer; 32 or 33 marks a simulation result
+    int valueLayer = 13;    // 0: value not shown
+    int savedLayer = 13;    // last non-zero value layer; 32 or 33 marks a simulation result
 
     // A free attribute with an empty name and value: name layer 0, "h", "l", "n", size 100.
     attribute();
@@ -312,6 +336,5 @@ public:
 void renumberTargetPages(attrList* list, int first, int last);
 targetAttr* findTargetAttribute(attrList* list, const char* target, const char* name);
 targetAttr* findTargetAttributeById(attrList* list, const char* target, int id);
-char* readTargetAttributes(attrList* list, zfile* f, char* line, int len, int* err,
-                           unsigned extraFlags);
+char* readTargetAttributes(attrList* list, zfile* f, char* line, int len, int* err, unsigned extraFlags);
 int writeTargetAttributes(attrList* list, zfile* f, unsigned excludeFlags);

@@ -103,9 +103,7 @@ int blockSymbol::removePin(int index) {
     return 0;
 }
 
-attribute* blockSymbol::findImplicitPinAttr(const char* pinName) const {
-    return findImplicitPin(defaults, pinName);
-}
+attribute* blockSymbol::findImplicitPinAttr(const char* pinName) const { return findImplicitPin(defaults, pinName); }
 
 void blockSymbol::setImplicitPin(const char* pinName, const char* value, bool remove) {
     setImplicitPinIn(defaults, pinName, value, remove);
@@ -240,7 +238,8 @@ block* copyBlock(const block& source, page* pg) {
     // A new version lists the junctions of the one it follows (which then hands them over), as
     // the versions of parts do; without them a block's version stood unjoined.
     if (pg) {
-        for (list2pNode* n = source.pinJunctions.head; n; n = n->next) b->pinJunctions.append(static_cast<junction*>(n->data));
+        for (list2pNode* n = source.pinJunctions.head; n; n = n->next)
+            b->pinJunctions.append(static_cast<junction*>(n->data));
     }
     return b;
 }
@@ -861,8 +860,9 @@ int block::resolveSubschematic(const char* fromFile, const char* toFile, int* ch
         std::string full = value;
         if (value[0] != '/' && !fromFolder.empty()) full = fromFolder + "/" + value;
         const std::string folder = folderPart(full);
-        const std::string relocated =
-            strcasecmp(folder.c_str(), toFolder.c_str()) == 0 ? full.substr(folder.empty() ? 0 : folder.size() + 1) : full;
+        const std::string relocated = strcasecmp(folder.c_str(), toFolder.c_str()) == 0
+                                          ? full.substr(folder.empty() ? 0 : folder.size() + 1)
+                                          : full;
         if (relocated == value) continue;
         view.second = relocated;
         if (changed) ++*changed;

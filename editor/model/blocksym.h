@@ -31,10 +31,10 @@ public:
     std::string description;
     int type = 'p';
     point originPoint{};
-    int width = 40;   // the bounding size, kept equal to the outline's
+    int width = 40;  // the bounding size, kept equal to the outline's
     int height = 100;
-    pindefArray pins;    // owned
-    attrList defaults;   // owned attributes
+    pindefArray pins;   // owned
+    attrList defaults;  // owned attributes
     std::vector<std::pair<std::string, std::string>> views;
     std::vector<std::unique_ptr<gprim>> graphics;  // the outline rectangle first
 

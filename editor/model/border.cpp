@@ -23,8 +23,8 @@ bool isMetricLetter(int letter) { return (letter >= 'a' && letter <= 'e') || let
 
 }  // namespace
 
-int getBorderMetrics(int letter, int* style, int* rounded, int* hzones, int* vzones, int* hmargin,
-                     int* vmargin, int* hlabel, int* vlabel, int* horder, int* vorder) {
+int getBorderMetrics(int letter, int* style, int* rounded, int* hzones, int* vzones, int* hmargin, int* vmargin,
+                     int* hlabel, int* vlabel, int* horder, int* vorder) {
     const cfgBorderSettings& r = rowOf(letter);
     if (style) *style = r.style.value;
     if (rounded) *rounded = r.rounded.value;
@@ -39,8 +39,8 @@ int getBorderMetrics(int letter, int* style, int* rounded, int* hzones, int* vzo
     return 1;
 }
 
-int setBorderMetrics(int letter, int style, int rounded, int hzones, int vzones, int hmargin,
-                     int vmargin, int hlabel, int vlabel, int horder, int vorder) {
+int setBorderMetrics(int letter, int style, int rounded, int hzones, int vzones, int hmargin, int vmargin, int hlabel,
+                     int vlabel, int horder, int vorder) {
     cfgBorderSettings& r = rowOf(letter);
     // setValue stores only a different value and marks the item changed only while it differs
     // from the value the file holds, so a switch set and set back is not saved.
@@ -70,10 +70,10 @@ int zborder::draw(drawenv* dev, const box* update) {
     const layerProps& layer = theLayers().layer(LAYER_PAGEBOUNDARY);
     // A border whose page has not given it a sheet yet frames nothing.
     if (!d || !layer.isVisible() || x1 == x2 || y1 == y2) return 0;
-    int style = 0, rounded = 0, hzones = 0, vzones = 0, hmargin = 0, vmargin = 0, hlabel = 0, vlabel = 0,
-        horder = 0, vorder = 0;
-    getBorderMetrics(sheetLetter, &style, &rounded, &hzones, &vzones, &hmargin, &vmargin, &hlabel, &vlabel,
-                     &horder, &vorder);
+    int style = 0, rounded = 0, hzones = 0, vzones = 0, hmargin = 0, vmargin = 0, hlabel = 0, vlabel = 0, horder = 0,
+        vorder = 0;
+    getBorderMetrics(sheetLetter, &style, &rounded, &hzones, &vzones, &hmargin, &vmargin, &hlabel, &vlabel, &horder,
+                     &vorder);
     const int hm = d->toLogical(hmargin);
     const int vm = d->toLogical(vmargin);
     const box inner{x1, y1, x2, y2};

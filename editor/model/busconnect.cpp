@@ -265,8 +265,7 @@ copper* bus::joinBus(copper* other, page* pg, list2p* changes) {
 
 // --- pins ---------------------------------------------------------------------------------------
 
-int bus::connectPin(page* pg, junction* j, schitem* partItem, const char* pinName, const char* busName,
-                    int pinIndex) {
+int bus::connectPin(page* pg, junction* j, schitem* partItem, const char* pinName, const char* busName, int pinIndex) {
     if (!j) return 1;
     if (!busName) busName = signalName(-1, nullptr);
     const int k = memberCount(busName);

@@ -133,7 +133,8 @@ int segment::nearestPoint(const point& p, point* q, int tolerance) const {
     if (s.x == e.x) return nearestOnAxis(p, s, e, q, true);
     if (s.y == e.y) return nearestOnAxis(p, s, e, q, false);
     const std::int64_t dx = std::int64_t{s.x} - e.x, dy = std::int64_t{e.y} - s.y;
-    const std::int64_t len = point{0, 0}.distanceTo(point{static_cast<std::int32_t>(dy), static_cast<std::int32_t>(dx)});
+    const std::int64_t len =
+        point{0, 0}.distanceTo(point{static_cast<std::int32_t>(dy), static_cast<std::int32_t>(dx)});
     if (len == 0) return -1;
     const std::int64_t d = (p.x * dy + p.y * dx - (e.y * dx + e.x * dy)) / len;
     const std::int64_t dist = d < 0 ? -d : d;
@@ -621,7 +622,8 @@ C* copyCopper(const C& from, page* pg) {
         if (from.labelSegment == n->data) fresh->labelSegment = s;
     }
     // The versions share their junction objects; the sides point at one version at a time.
-    for (list2pNode* n = from.junctionList.head; n; n = n->next) fresh->junctionList.append(static_cast<junction*>(n->data));
+    for (list2pNode* n = from.junctionList.head; n; n = n->next)
+        fresh->junctionList.append(static_cast<junction*>(n->data));
     fresh->onPage = from.onPage;
     return fresh;
 }
@@ -759,9 +761,7 @@ int wire::revertVersion(page* pg) { return pg ? revertFromList(this, pg->wires) 
 int bus::addToPage(page* pg, int) { return enterPage(this, pg, busKind); }
 int bus::removeFromPage(page* pg, int) { return leavePage(this, pg, busKind); }
 // A bus header without an id is a format error, unlike a wire's.
-char* bus::read(zfile* f, char* line, int size, int* message) {
-    return readCopper(this, f, line, size, message, true);
-}
+char* bus::read(zfile* f, char* line, int size, int* message) { return readCopper(this, f, line, size, message, true); }
 int bus::write(zfile* f, int) { return writeCopper(this, f, 'b'); }
 int bus::linkIntoList(page* pg) { return linkInto(this, pg, busKind); }
 schitem* bus::newVersionCopy(page* pg) { return copyCopper(*this, pg); }

@@ -24,14 +24,14 @@
 #include "editor/model/pagelists.h"
 
 // Message numbers of the wire and segment records and labels.
-constexpr int msgWireFormat = 2822;        // "Invalid wire or segment format"
-constexpr int msgNoSegments = 2859;        // "Wire or bus contains no segments - ignoring"
-constexpr int msgLabelInUse = 2824;        // "This label is already in use on the page"
-constexpr int msgWireManySignals = 2825;   // "This label specifies more than one signal for a wire"
-constexpr int msgWireNotInBus = 2834;      // "Wire not in bus's list of signals"
-constexpr int msgWireLabelFormat = 2838;   // "Bad format in wire label"
-constexpr int msgLabeledWiresMerged = 2940; // "Labeled wires merged."
-constexpr int msgBusLabelFormat = 2835;    // "Acceptable bus labels must be A[0-5] or CLK,CLKA,CLKD"
+constexpr int msgWireFormat = 2822;          // "Invalid wire or segment format"
+constexpr int msgNoSegments = 2859;          // "Wire or bus contains no segments - ignoring"
+constexpr int msgLabelInUse = 2824;          // "This label is already in use on the page"
+constexpr int msgWireManySignals = 2825;     // "This label specifies more than one signal for a wire"
+constexpr int msgWireNotInBus = 2834;        // "Wire not in bus's list of signals"
+constexpr int msgWireLabelFormat = 2838;     // "Bad format in wire label"
+constexpr int msgLabeledWiresMerged = 2940;  // "Labeled wires merged."
+constexpr int msgBusLabelFormat = 2835;      // "Acceptable bus labels must be A[0-5] or CLK,CLKA,CLKD"
 
 class block;
 class bus;
@@ -46,9 +46,9 @@ public:
     static void* operator new(std::size_t bytes);
     static void operator delete(void* p, std::size_t bytes);
 
-    point endPoint;                  // the second end; the first is the anchor
-    copper* owner = nullptr;         // not owned
-    copper* previousOwner = nullptr; // the wire it was taken from during the current edit
+    point endPoint;                   // the second end; the first is the anchor
+    copper* owner = nullptr;          // not owned
+    copper* previousOwner = nullptr;  // the wire it was taken from during the current edit
 
     explicit segment(const point* at = nullptr);
     // The owner drops the segment from its segment list first.
@@ -56,8 +56,14 @@ public:
 
     point* getStart() { return &anchor; }
     point* getEnd() { return &endPoint; }
-    int setStart(point p) { anchor = p; return 0; }
-    int setEnd(point p) { endPoint = p; return 0; }
+    int setStart(point p) {
+        anchor = p;
+        return 0;
+    }
+    int setEnd(point p) {
+        endPoint = p;
+        return 0;
+    }
     copper* getOwner() const { return owner; }
     void setOwner(copper* c) { owner = c; }
     int isZeroLength() const { return anchor.equals(endPoint); }
@@ -182,9 +188,7 @@ public:
     void drawDragged(drawenv* dev, int dx, int dy, int eraseFlag) override;
     segment* copyItem(page* pg) override;
     void setMemberName(const char* name) override { memberText = name ? name : ""; }
-    const char* getMemberName() const override {
-        return memberText.empty() ? nullptr : memberText.c_str();
-    }
+    const char* getMemberName() const override { return memberText.empty() ? nullptr : memberText.c_str(); }
     int hasLabel() override;
     schitem* clone() override;
     // A fresh id, then placed as a new bus segment.
@@ -203,8 +207,8 @@ public:
 
 class copper : public schitem {
 public:
-    jnlist junctionList;          // every junction touching this copper; no page: iterated raw
-    list2p segments;              // segment*, owned
+    jnlist junctionList;  // every junction touching this copper; no page: iterated raw
+    list2p segments;      // segment*, owned
     segment* labelSegment = nullptr;
     box extent{-1, -1, 0, 0};     // bounds of the live segments; x1 = y1 = -1: unset
     culist* ancestors = nullptr;  // older versions; the list is owned, not the versions
@@ -402,8 +406,8 @@ public:
     virtual int connectToItem(schitem* item, page* pg, list2p* changes);
     virtual int kindMapping(int value);
     virtual unsigned checkLabel(const char* textValue, page* pg);
-    virtual int connectPin(page* pg, junction* j, schitem* partItem, const char* pinName,
-                           const char* copperName, int pinIndex);
+    virtual int connectPin(page* pg, junction* j, schitem* partItem, const char* pinName, const char* copperName,
+                           int pinIndex);
     virtual int splitSegment(segment* s, point* at, page* pg, list2p* changes);
     virtual int setSegmentLabel(page* pg, segment* s, const char* textValue, int flag);
     virtual int joinOnPage(page* pg, list2p* changes);
@@ -539,24 +543,24 @@ void forEachPinnedItem(page* pg, const std::function<void(epart*)>& visit);
 // What a wire or bus adds is neutral in its deletion record: a record joins, splits and labels
 // nothing. Its ancestor is the wire or bus owning the item it was made for, so that a record made
 // for a segment stands for the whole wire or bus.
-#define COPPER_RECORD_ENTRIES                                                                       \
-    int absorbWire(page*, copper*, list2p*) override { return 0; }                                  \
-    int absorbBus(page*, copper*, list2p*) override { return 0; }                                   \
-    int connectCopper(copper*, int, page*, list2p*) override { return 0; }                          \
-    int connectFromBus(copper*, int, page*, list2p*) override { return 0; }                         \
-    int connectFromWire(copper*, int, page*, list2p*) override { return 0; }                        \
-    int connectToItem(schitem*, page*, list2p*) override { return 0; }                              \
-    unsigned checkLabel(const char*, page*) override { return 0; }                                  \
+#define COPPER_RECORD_ENTRIES                                                                        \
+    int absorbWire(page*, copper*, list2p*) override { return 0; }                                   \
+    int absorbBus(page*, copper*, list2p*) override { return 0; }                                    \
+    int connectCopper(copper*, int, page*, list2p*) override { return 0; }                           \
+    int connectFromBus(copper*, int, page*, list2p*) override { return 0; }                          \
+    int connectFromWire(copper*, int, page*, list2p*) override { return 0; }                         \
+    int connectToItem(schitem*, page*, list2p*) override { return 0; }                               \
+    unsigned checkLabel(const char*, page*) override { return 0; }                                   \
     int connectPin(page*, junction*, schitem*, const char*, const char*, int) override { return 0; } \
-    int splitSegment(segment*, point*, page*, list2p*) override { return 0; }                       \
-    int setSegmentLabel(page*, segment*, const char*, int) override { return 0; }                   \
-    int joinOnPage(page*, list2p*) override { return 0; }                                           \
-    int connectedItem(junction*, bool, page*) override { return 0; }                                \
-    void collectForRejoin(list2p*) override {}                                                      \
-    int setAncestor(schitem* item) override {                                                       \
-        if (!item) return 1;                                                                        \
-        schitem* owner = item->ownerCopper();                                                       \
-        return copper::setAncestor(owner ? owner : item);                                           \
+    int splitSegment(segment*, point*, page*, list2p*) override { return 0; }                        \
+    int setSegmentLabel(page*, segment*, const char*, int) override { return 0; }                    \
+    int joinOnPage(page*, list2p*) override { return 0; }                                            \
+    int connectedItem(junction*, bool, page*) override { return 0; }                                 \
+    void collectForRejoin(list2p*) override {}                                                       \
+    int setAncestor(schitem* item) override {                                                        \
+        if (!item) return 1;                                                                         \
+        schitem* owner = item->ownerCopper();                                                        \
+        return copper::setAncestor(owner ? owner : item);                                            \
     }
 
 // Deletion records of wires and buses: the id and the version fields only.

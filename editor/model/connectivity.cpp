@@ -200,7 +200,8 @@ int page::collectGlobalNets(attrList* globals, portlist* interfacePorts, attrLis
             if (!value) {
                 const char* refdes = p->attributes->getValueById(ATTR_REFDES);
                 char text[600];
-                std::snprintf(text, sizeof text, "Part '%s' has a hidden pin '%s' that is not assigned to any net (%d, %d), page %d",
+                std::snprintf(text, sizeof text,
+                              "Part '%s' has a hidden pin '%s' that is not assigned to any net (%d, %d), page %d",
                               refdes ? refdes : "", p->pins[i].pinName(), p->anchor.x, p->anchor.y, getNumber());
                 reportMessage(msgHiddenPinUnassigned, text);
                 result = msgHiddenPinUnassigned;

@@ -307,8 +307,7 @@ void copper::collectAttributeConflicts(attrList* firstSeen, attrList* conflicts)
         if (!a->value || !*a->value) continue;
         attribute* seen = firstSeen->findMatch(a);
         if (!seen) firstSeen->append(a);
-        else if (*seen->value && !equalNoCase(seen->value, a->value) && !conflicts->findMatch(a))
-            conflicts->append(a);
+        else if (*seen->value && !equalNoCase(seen->value, a->value) && !conflicts->findMatch(a)) conflicts->append(a);
     }
 }
 
@@ -327,7 +326,8 @@ attribute* ownMatch(copper* c, const attribute* a) {
 
 }  // namespace
 
-int copper::mergeAttributeConflicts(copper* const* wires, int count, attrList* conflicts, attrList* firstSeen, page* pg) {
+int copper::mergeAttributeConflicts(copper* const* wires, int count, attrList* conflicts, attrList* firstSeen,
+                                    page* pg) {
     if (!pg || !attributes) return 0;
     int result = 0;
     for (list2pNode* n = conflicts ? conflicts->head : nullptr; n; n = n->next) {
@@ -480,14 +480,16 @@ segment* copper::textSegment() {
     for (list2pNode* n = segments.head; n && !at; n = n->next) {
         auto* s = static_cast<segment*>(n->data);
         if (!live(s)) continue;
-        const std::int64_t dx = std::int64_t{s->endPoint.x} - s->anchor.x, dy = std::int64_t{s->endPoint.y} - s->anchor.y;
+        const std::int64_t dx = std::int64_t{s->endPoint.x} - s->anchor.x,
+                           dy = std::int64_t{s->endPoint.y} - s->anchor.y;
         const std::int64_t len = dx * dx + dy * dy;
         if (len >= longest) longest = len;
     }
     for (list2pNode* n = segments.head; n && !labelSegment && longest >= 0; n = n->next) {
         auto* s = static_cast<segment*>(n->data);
         if (!live(s)) continue;
-        const std::int64_t dx = std::int64_t{s->endPoint.x} - s->anchor.x, dy = std::int64_t{s->endPoint.y} - s->anchor.y;
+        const std::int64_t dx = std::int64_t{s->endPoint.x} - s->anchor.x,
+                           dy = std::int64_t{s->endPoint.y} - s->anchor.y;
         if (dx * dx + dy * dy == longest) at = s;
     }
     return at;
@@ -548,7 +550,8 @@ int copper::replaceAttributes(attrList* list, attribute* a, page* pg, schematic*
         // The first of them takes the others over.
         auto* first = static_cast<copper*>(same.head->data);
         list2p scratch;
-        for (list2pNode* n = same.head->next; n; n = n->next) first->absorbBus(pg, static_cast<copper*>(n->data), &scratch);
+        for (list2pNode* n = same.head->next; n; n = n->next)
+            first->absorbBus(pg, static_cast<copper*>(n->data), &scratch);
     }
     return result;
 }

@@ -553,7 +553,8 @@ copper* page::mergeTouchingWires(copper* w, list2p* rebuilt) {
     for (list2pNode* n = set.head; n; n = n->next) all.push_back(static_cast<copper*>(n->data));
     attrList firstSeen, conflicts;
     for (copper* c : all) c->collectAttributeConflicts(&firstSeen, &conflicts);
-    if (conflicts.head) first->mergeAttributeConflicts(all.data(), static_cast<int>(all.size()), &conflicts, &firstSeen, this);
+    if (conflicts.head)
+        first->mergeAttributeConflicts(all.data(), static_cast<int>(all.size()), &conflicts, &firstSeen, this);
     firstSeen.releaseAll();
     conflicts.releaseAll();
     for (std::size_t i = 1; i < all.size(); ++i) {

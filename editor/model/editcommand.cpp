@@ -30,9 +30,7 @@ void editCommand::end() {
     scope_->end();
 }
 
-page* editCommand::scopedPage() const {
-    return scope_ ? scope_->pg : nullptr;
-}
+page* editCommand::scopedPage() const { return scope_ ? scope_->pg : nullptr; }
 
 void editCommand::beginManual(page* pg, const std::string& stepName) {
     if (!pg) return;

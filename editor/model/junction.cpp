@@ -463,31 +463,32 @@ char* junction::read(zfile* f, char* line, int size, int* message) {
         // A wire's or a port's side ('w', 's') is found by its id alone: it keeps no texts.
         if (sd.kind != 'w' && sd.kind != 's') sd.named = new jconnrArray;
         switch (sd.kind) {
-            case 'P': case 'S': case 'b': {
-                sd.named->add(sd.kind == 'P' ? nameText : nullptr, nullptr);
-                int signals = 0;
-                while ((current = f->readLine(line, size, &err)) && isContinuation(line)) {
-                    const char* q = line;
-                    char signal[recordTokenMax + 1];
-                    if (!nextRecordToken(&q, signal, sizeof signal)) return fail(msgJunctionFormat, "line:\n\t%s");
-                    if (signals++ == 0) sd.named->setSecond(0, signal);
-                    else sd.named->add(sd.kind == 'P' ? nameText : nullptr, signal);
-                }
-                break;
+        case 'P':
+        case 'S':
+        case 'b': {
+            sd.named->add(sd.kind == 'P' ? nameText : nullptr, nullptr);
+            int signals = 0;
+            while ((current = f->readLine(line, size, &err)) && isContinuation(line)) {
+                const char* q = line;
+                char signal[recordTokenMax + 1];
+                if (!nextRecordToken(&q, signal, sizeof signal)) return fail(msgJunctionFormat, "line:\n\t%s");
+                if (signals++ == 0) sd.named->setSecond(0, signal);
+                else sd.named->add(sd.kind == 'P' ? nameText : nullptr, signal);
             }
-            case 'i': case 'p':
-                sd.named->add(nameText, nullptr);
-                current = f->readLine(line, size, &err);
-                break;
-            case 'n':
-                sd.named->add(idText, nullptr);
-                current = f->readLine(line, size, &err);
-                break;
-            case 's': case 'w':
-                current = f->readLine(line, size, &err);
-                break;
-            default:
-                return fail(msgJunctionFormat, "junction specification, line = %s\n");
+            break;
+        }
+        case 'i':
+        case 'p':
+            sd.named->add(nameText, nullptr);
+            current = f->readLine(line, size, &err);
+            break;
+        case 'n':
+            sd.named->add(idText, nullptr);
+            current = f->readLine(line, size, &err);
+            break;
+        case 's':
+        case 'w': current = f->readLine(line, size, &err); break;
+        default: return fail(msgJunctionFormat, "junction specification, line = %s\n");
         }
         ++sides;
     }
@@ -532,7 +533,6 @@ int junction::linkIntoList(page* pg) {
     if (pg) pg->junctions.append(this);
     return 0;
 }
-
 
 void junction::bounds(box* out) {
     if (!out) return;

@@ -105,7 +105,7 @@ private:
 };
 
 struct junctionSide {
-    schitem* item = nullptr;       // not owned
+    schitem* item = nullptr;  // not owned
     jconnSlot conns;
     jconnrArray* named = nullptr;  // owned; the texts as read, until the page relinks the side
     std::uint32_t itemId = 0;      // as read; all bits set for a side given by name

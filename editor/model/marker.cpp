@@ -18,7 +18,7 @@ namespace {
 
 const char* const markerKindNames[] = {"NODE", "CURRENT", "VOLTAGEDIFF", "VIEWPOINT", "DEVICE"};
 
-constexpr unsigned msgPairMissing = 2848;          // "The other side of the marker pair is missing"
+constexpr unsigned msgPairMissing = 2848;           // "The other side of the marker pair is missing"
 constexpr unsigned msgMarkerWireUnlabelled = 2847;  // "Markers will be ignored unless wire or bus is labeled..."
 
 attribute* ownAttribute(schitem* item, attribute* a) { return changeableAttribute(item, a); }
@@ -40,9 +40,7 @@ void ensureHidden(schitem* item, int id, const char* value) {
     if (!item->attributes->findById(id)) item->attributes->append(attribute::attributeById(id, value, 0));
 }
 
-bool startsWith(const std::string& s, const char* head) {
-    return strncasecmp(s.c_str(), head, std::strlen(head)) == 0;
-}
+bool startsWith(const std::string& s, const char* head) { return strncasecmp(s.c_str(), head, std::strlen(head)) == 0; }
 
 // The pieces of a marker's variable as the walk over its pin's connections finds them.
 struct markerNameState {
@@ -235,8 +233,7 @@ unsigned marker::markerVariable(int kindCode, const char* pathText, std::string&
         } else if (std::strchr("BJMQZbjmqz", letter)) {
             if ((letter == 'M' || letter == 'm') && (n[0] == 's' || n[0] == 'S') && st.symbolPins == 3)
                 out = "(I" + n + f + "(" + path + r + ")+IB" + f + "(" + path + r + "))";
-            else
-                out = "I" + n + f + "(" + path + r + ")";
+            else out = "I" + n + f + "(" + path + r + ")";
         } else if (!std::strchr("EGeg", letter) || (n != "1" && n != "2" && !startsWith(n, "in"))) {
             out = "I(" + path + r + ":" + n + ")";
         } else {
@@ -329,8 +326,8 @@ int marker::markerViewerUpdate(page* pg, int) {
     return static_cast<int>(markerViewerUpdate(pg, path.c_str()));
 }
 
-unsigned marker::markerViewerRecord(page* pg, const char* pathText, std::uint32_t* id, int* kindOut,
-                                    std::string* label, std::string* expression) {
+unsigned marker::markerViewerRecord(page* pg, const char* pathText, std::uint32_t* id, int* kindOut, std::string* label,
+                                    std::string* expression) {
     if (label) label->clear();
     if (expression) expression->clear();
     if (!hasTool(nullptr)) return 0;

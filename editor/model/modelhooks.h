@@ -101,8 +101,8 @@ public:
         int ercType = 'b';  // the port's electrical type letter
     };
     // 0 and the child, or a message number (a missing file gives the list's own message).
-    virtual int open(const std::string& path, const std::string& instanceText,
-                     const std::string& hierPathText, void** child) = 0;
+    virtual int open(const std::string& path, const std::string& instanceText, const std::string& hierPathText,
+                     void** child) = 0;
     // The interface ports of every page of the child; 0, or non-zero when they cannot be had.
     virtual int collectPorts(void* child, std::vector<port>* ports) = 0;
     virtual void release(void* child) = 0;
@@ -135,27 +135,27 @@ subschematicHook* currentSubschematicHook();
 
 // Message numbers the model reports.
 enum : unsigned {
-    msgAttributeValueFixed = 2893,    // "Attribute value cannot be changed: "
-    msgViewpointIgnored = 2736,       // "Viewpoint will be ignored.  It must be connected to a wire or a pin"
-    msgMarkerIgnored = 2845,          // "Marker will be ignored.  It must be connected to a wire or a pin"
-    msgCurrentMarkerIgnored = 2846,   // "Current marker will be ignored (not on a 2,3 or 4 terminal Kelbor device)."
-    msgDeviceMarkerNeedsPin = 2895,   // "Device markers must connect to a pin on a part"
+    msgAttributeValueFixed = 2893,   // "Attribute value cannot be changed: "
+    msgViewpointIgnored = 2736,      // "Viewpoint will be ignored.  It must be connected to a wire or a pin"
+    msgMarkerIgnored = 2845,         // "Marker will be ignored.  It must be connected to a wire or a pin"
+    msgCurrentMarkerIgnored = 2846,  // "Current marker will be ignored (not on a 2,3 or 4 terminal Kelbor device)."
+    msgDeviceMarkerNeedsPin = 2895,  // "Device markers must connect to a pin on a part"
     msgNoView = 2871,
     msgBlockPinsTied = 2912,
-    msgSimulationOnlyPage = 28807,    // "SIMULATION ONLY PAGE"
-    msgRefdesSpaces = 2921,           // "Reference designators can not have spaces in them"
-    msgNotInterfacePort = 2876,       // "Symbol is not an interface port: "
-    msgNoViewOfPart = 2924,           // "There is no view %s for part %s"
-    msgNoPortForPin = 2922,           // "There is no port corresponding to pin "
-    msgNoPinForPort = 2923,           // "There is no pin corresponding to port "
-    msgPortErcMismatch = 2926,        // "Hierarchical port '%s' erc doesn't match '%s' pin erc "
+    msgSimulationOnlyPage = 28807,  // "SIMULATION ONLY PAGE"
+    msgRefdesSpaces = 2921,         // "Reference designators can not have spaces in them"
+    msgNotInterfacePort = 2876,     // "Symbol is not an interface port: "
+    msgNoViewOfPart = 2924,         // "There is no view %s for part %s"
+    msgNoPortForPin = 2922,         // "There is no port corresponding to pin "
+    msgNoPinForPort = 2923,         // "There is no pin corresponding to port "
+    msgPortErcMismatch = 2926,      // "Hierarchical port '%s' erc doesn't match '%s' pin erc "
     msgLayoutPushInto = 2943,
     msgNoSuchPinNumber = 2909,
-    msgNoViews = 3240,                // "No views "        // "Pin number does not exist on the part"
-    msgInvalidBlockFormat = 2870,     // "Invalid block format"
-    msgInvalidPinOffset = 2854,       // "Internal error - invalid pin offset"
-    msgDuplicatePinName = 2903,       // "Duplicate pin name "
-    msgPinsTiedByOutline = 2942,      // "Pins '%s' and '%s' tied together by segment overlying block outline."
-    msgMultipleOptparams = 2905,      // "Multiple optparam symbols ignored"
-    msgOptparamNotTop = 2906          // "optparam symbol ignored. It must be in top schematic."
+    msgNoViews = 3240,             // "No views "        // "Pin number does not exist on the part"
+    msgInvalidBlockFormat = 2870,  // "Invalid block format"
+    msgInvalidPinOffset = 2854,    // "Internal error - invalid pin offset"
+    msgDuplicatePinName = 2903,    // "Duplicate pin name "
+    msgPinsTiedByOutline = 2942,   // "Pins '%s' and '%s' tied together by segment overlying block outline."
+    msgMultipleOptparams = 2905,   // "Multiple optparam symbols ignored"
+    msgOptparamNotTop = 2906       // "optparam symbol ignored. It must be in top schematic."
 };

@@ -397,8 +397,9 @@ int part::replaceAttributes(attrList* list, attribute* a, page* pg, schematic* d
     bool changed = false;
     for (int i = 0; i < 4; ++i) changed = changed || before[i] != after[i];
     if (before[2] != after[2]) {
-        packageLibraries* libs = pg && pg->design ? pg->design->packageLibs()
-                                 : onPage && onPage->design ? onPage->design->packageLibs() : nullptr;
+        packageLibraries* libs = pg && pg->design           ? pg->design->packageLibs()
+                                 : onPage && onPage->design ? onPage->design->packageLibs()
+                                                            : nullptr;
         bindPackage(findPackageFor(libs, after[2].c_str()));
     }
     assignPinNumbers(changed ? 1 : 0);
@@ -429,8 +430,7 @@ int part::applyAttribute(attribute** a, int* removed, page* pg, schematic* desig
     if (dialog->run(this, &values) != 1) return 0;
     bool pkgrefChanged = false, otherChanged = false;
     const int ids[3] = {ATTR_PKGREF, ATTR_GATE, ATTR_PKGTYPE};
-    const std::string texts[3] = {values.pkgref.substr(0, 99), values.gate.substr(0, 99),
-                                  values.pkgtype.substr(0, 99)};
+    const std::string texts[3] = {values.pkgref.substr(0, 99), values.gate.substr(0, 99), values.pkgtype.substr(0, 99)};
     for (int k = 0; k < 3; ++k) {
         attribute* current = attrOf(*this, ids[k]);
         if (!current) {

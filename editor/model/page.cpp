@@ -168,8 +168,8 @@ page::~page() {
 }
 
 int page::verify(int) {
-    pageItemList* lists[] = {&junctions, &parts, &ports, &wires, &graphics,
-                             &buses, &viewPoints, &annotations, &markers};
+    pageItemList* lists[] = {&junctions, &parts,      &ports,       &wires,  &graphics,
+                             &buses,     &viewPoints, &annotations, &markers};
     // Every check runs, so that one report shows every finding.
     int sound = 1;
     for (pageItemList* l : lists) {
@@ -440,8 +440,7 @@ void page::restoreStepJunctions() {
 }
 
 schitem* page::findItem(std::uint32_t id) const {
-    const pageItemList* lists[] = {&parts, &ports, &wires, &graphics, &buses,
-                                   &viewPoints, &annotations, &markers};
+    const pageItemList* lists[] = {&parts, &ports, &wires, &graphics, &buses, &viewPoints, &annotations, &markers};
     for (const pageItemList* l : lists) {
         pageItemListIter it(l);
         for (schitem* item = it.first(); item; item = it.next()) {
@@ -585,9 +584,7 @@ attribute* page::findAttribute(const char* name, const char* value) const {
     return nullptr;
 }
 
-int page::isSimulationOnly() const {
-    return pageAttributes && pageAttributes->findById(ATTR_SIMULATIONONLY) ? 1 : 0;
-}
+int page::isSimulationOnly() const { return pageAttributes && pageAttributes->findById(ATTR_SIMULATIONONLY) ? 1 : 0; }
 
 void page::setSimulationOnly(int on) {
     if (!pageAttributes) pageAttributes = new attrList;
@@ -670,8 +667,8 @@ void page::restoreModifiedState(const pageModifiedState* record) {
 namespace {
 template <typename Fn>
 void forEachVisible(page& pg, Fn fn) {
-    pageItemList* lists[] = {&pg.parts, &pg.ports, &pg.wires, &pg.graphics, &pg.buses,
-                             &pg.viewPoints, &pg.annotations, &pg.markers};
+    pageItemList* lists[] = {&pg.parts, &pg.ports,      &pg.wires,       &pg.graphics,
+                             &pg.buses, &pg.viewPoints, &pg.annotations, &pg.markers};
     for (pageItemList* l : lists) {
         pageItemListIter it(l);
         for (schitem* item = it.first(); item; item = it.next()) fn(item);
@@ -775,8 +772,7 @@ schitem* page::versionFor(schitem* item) {
     version->stamp = 0;
     touched.append(version);
     // A version without an id is found through the item it replaces.
-    touchedIndex_.emplace(version->itemId ? touchedKey(version) : reinterpret_cast<std::uintptr_t>(item),
-                          version);
+    touchedIndex_.emplace(version->itemId ? touchedKey(version) : reinterpret_cast<std::uintptr_t>(item), version);
     return version;
 }
 
@@ -788,8 +784,8 @@ namespace {
 
 template <typename Fn>
 void forEachItem(page& pg, Fn fn) {
-    pageItemList* lists[] = {&pg.junctions, &pg.parts, &pg.ports, &pg.wires, &pg.graphics,
-                             &pg.buses, &pg.viewPoints, &pg.annotations, &pg.markers};
+    pageItemList* lists[] = {&pg.junctions, &pg.parts,      &pg.ports,       &pg.wires,  &pg.graphics,
+                             &pg.buses,     &pg.viewPoints, &pg.annotations, &pg.markers};
     for (pageItemList* l : lists) {
         for (list2pNode* n = l->head; n;) {
             list2pNode* following = n->next;
@@ -812,8 +808,8 @@ struct steppedList {
 };
 
 std::vector<steppedList> steppedLists(page& pg) {
-    return {{&pg.parts, true, true},   {&pg.ports, true, false},      {&pg.wires, true, false},
-            {&pg.graphics, false, false}, {&pg.buses, true, false},   {&pg.viewPoints, true, false},
+    return {{&pg.parts, true, true},         {&pg.ports, true, false},  {&pg.wires, true, false},
+            {&pg.graphics, false, false},    {&pg.buses, true, false},  {&pg.viewPoints, true, false},
             {&pg.annotations, false, false}, {&pg.markers, true, false}};
 }
 
@@ -1010,7 +1006,8 @@ int page::updateTouched(int rejoin) {
 }
 
 void page::discardRedo() {
-    for (auto at = stepNames_.begin(); at != stepNames_.end();) at = at->first > currentStamp ? stepNames_.erase(at) : std::next(at);
+    for (auto at = stepNames_.begin(); at != stepNames_.end();)
+        at = at->first > currentStamp ? stepNames_.erase(at) : std::next(at);
     for (list2pNode* n = parkedJunctions.head; n;) {
         list2pNode* following = n->next;
         auto* j = static_cast<schitem*>(n->data);

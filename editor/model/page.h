@@ -184,16 +184,16 @@ constexpr int msgInvalidConnections = 2809;  // "Invalid connection(s) occured d
 inline constexpr auto msgSymbolMissing = msgCannotFindSymbol;
 constexpr int msgNoTempPageFile = 2821;  // "Unable to open temporary page file"
 inline constexpr auto msgUnknownStandInMissing = msgNoUnknownSymbol;
-constexpr int msgSymbolsNotFound = 2839;  // "One or more symbols could not be found."
-constexpr int msgPinNotFound = 2852;  // "Pin not found: "
-constexpr int msgReconnecting = 2853;  // "Reconnecting due to possible pin change(s): "
-constexpr int msgPinMoved = 2877;  // "Pin has moved: "
-constexpr int msgPinRenamed = 2878;  // "Pin name has changed:"
+constexpr int msgSymbolsNotFound = 2839;       // "One or more symbols could not be found."
+constexpr int msgPinNotFound = 2852;           // "Pin not found: "
+constexpr int msgReconnecting = 2853;          // "Reconnecting due to possible pin change(s): "
+constexpr int msgPinMoved = 2877;              // "Pin has moved: "
+constexpr int msgPinRenamed = 2878;            // "Pin name has changed:"
 constexpr int msgUnknownSymbolsOnPage = 2899;  // "Page has unknown symbols.  Replace or delete them prior to saving."
-constexpr int msgInvalidPageOffset = 2944;  // "Invalid Page Offset"
-constexpr int msgInvalidPageEnd = 2945;  // "Invalid end of page"
-constexpr int msgPartBecamePort = 28819;  // "Symbol '%s' referenced by part '%s' changed from a part to port."
-constexpr int msgPortBecamePart = 28820;  // "Symbol '%s' referenced by port '%s' changed from a port to part."
+constexpr int msgInvalidPageOffset = 2944;     // "Invalid Page Offset"
+constexpr int msgInvalidPageEnd = 2945;        // "Invalid end of page"
+constexpr int msgPartBecamePort = 28819;       // "Symbol '%s' referenced by part '%s' changed from a part to port."
+constexpr int msgPortBecamePart = 28820;       // "Symbol '%s' referenced by port '%s' changed from a port to part."
 
 // page::write's answer when it wrote nothing because the design shows instance-specific values
 // (not a message: the design takes them off before it saves).
@@ -205,7 +205,11 @@ int isPageEnd(designLink* design, const char* line);
 
 // State word values and bits.
 enum : int {
-    PAGE_NEW = 1, PAGE_READ = 2, PAGE_TEMPFILE = 4, PAGE_MODIFIED = 0x08, PAGE_PROBLEMS = 0x20,
+    PAGE_NEW = 1,
+    PAGE_READ = 2,
+    PAGE_TEMPFILE = 4,
+    PAGE_MODIFIED = 0x08,
+    PAGE_PROBLEMS = 0x20,
     PAGE_CHANGED = 0x40,
     // The read left records out (damaged, unreadable, or the page's end not found): the page is
     // not what its bytes hold, and a save must not take it for them.
@@ -248,8 +252,8 @@ public:
     simlist viewPoints;
     annlist annotations;
     markerlist markers;
-    zborder* border = nullptr;            // owned
-    attrList* pageAttributes = nullptr;   // owned
+    zborder* border = nullptr;           // owned
+    attrList* pageAttributes = nullptr;  // owned
     int state = PAGE_NEW;
     pageLocation* location = nullptr;
     designLink* design = nullptr;
@@ -260,10 +264,10 @@ public:
     int unitLetter = 'i';
     attrList* heldInstanceAttributes = nullptr;     // owned
     attrList* definedInstanceAttributes = nullptr;  // owned
-    std::int32_t currentStamp = 1;   // the current edit step
-    std::int32_t highestStamp = 1;   // the redo limit
-    list2p touched;                  // items touched in the current edit step
-    jnlist parkedJunctions;          // no page: iterated raw
+    std::int32_t currentStamp = 1;                  // the current edit step
+    std::int32_t highestStamp = 1;                  // the redo limit
+    list2p touched;                                 // items touched in the current edit step
+    jnlist parkedJunctions;                         // no page: iterated raw
     attrList* retiredInstanceAttributes = nullptr;  // refers only
     attrList* supersededDefinitions = nullptr;      // refers only
     int scopeOpen = 0;
@@ -516,8 +520,8 @@ public:
     static int scanHeader(designLink* design, zfile* file, int* number, long* offset, long* length);
     // The section readers: each consumes its section and answers the first line not part of it
     // (null at the end of the file or after an error, the error in *status).
-    char* readSymbolRecords(zfile* f, char* line, int size, const char* keyword1, int* status,
-                            const char* keyword2, list2p* fixups);
+    char* readSymbolRecords(zfile* f, char* line, int size, const char* keyword1, int* status, const char* keyword2,
+                            list2p* fixups);
     char* readConnections(zfile* f, char* line, int size, int* status);
     char* readJunctions(zfile* f, char* line, int size, int* status);
     char* readLegacyText(zfile* f, char* line, int size, int* status);
@@ -590,8 +594,8 @@ public:
                       refdesCounters* counters, bool selectedOnly);
     // The same for every item whose symbol name matches the pattern (with `selectedOnly`, only the
     // selected ones among them); a wildcard in newName renames each from its own name.
-    int replaceSymbolsMatching(int* count, const char* pattern, const char* newName, int unused,
-                               bool keepOwnAttributes, refdesCounters* counters, bool selectedOnly);
+    int replaceSymbolsMatching(int* count, const char* pattern, const char* newName, int unused, bool keepOwnAttributes,
+                               refdesCounters* counters, bool selectedOnly);
     // Clears the undo history and has every visible part, port, annotation, view point and
     // marker look its symbol up again (`resolveSymbol` with `mode`). An item replaced by one of
     // another kind (2941, left transient) leaves its list and is appended to `replaced` (may be
@@ -669,7 +673,7 @@ private:
     void damageTouched();
     std::vector<pageObserver*> observers_;
     damageRecorder damage_;
-    int touchedNotified_ = 0;  // undo or redo sent the touched list's areas already
+    int touchedNotified_ = 0;                                  // undo or redo sent the touched list's areas already
     std::unordered_map<std::int32_t, std::string> stepNames_;  // by time stamp
     // The spatial index and what it was built from.
     std::array<pageItemList*, 8> indexedLists();

@@ -32,23 +32,23 @@ void reportCheckFinding(const checkFinding& finding) {
 
 namespace {
 
-constexpr unsigned msgErcErrors = 2911;       // "ERC errors occurred"
-constexpr unsigned msgErcWarnings = 2912;     // "ERC warnings occurred"
-constexpr unsigned msgUnlabeledBus = 2913;    // "Unlabeled bus"
-constexpr unsigned msgBusLabel = 2835;        // "Acceptable bus labels must be A[0-5] or CLK,CLKA,CLKD"
-constexpr unsigned msgBusUnconnected = 2917;  // "Bus with no connections "
-constexpr unsigned msgWidthMismatch = 2836;   // "Bus is different width than connected pin or port"
+constexpr unsigned msgErcErrors = 2911;           // "ERC errors occurred"
+constexpr unsigned msgErcWarnings = 2912;         // "ERC warnings occurred"
+constexpr unsigned msgUnlabeledBus = 2913;        // "Unlabeled bus"
+constexpr unsigned msgBusLabel = 2835;            // "Acceptable bus labels must be A[0-5] or CLK,CLKA,CLKD"
+constexpr unsigned msgBusUnconnected = 2917;      // "Bus with no connections "
+constexpr unsigned msgWidthMismatch = 2836;       // "Bus is different width than connected pin or port"
 constexpr unsigned msgUnlabeledWireOnBus = 2915;  // "Unlabeled wire connected to a bus"
 constexpr unsigned msgWireNotInBusList = 2834;    // "Wire not in bus's list of signals"
 constexpr unsigned msgBusesJoined = 2934;
-constexpr unsigned msgPortUnlabeled = 2908;   // "Unlabeled port."
-constexpr unsigned msgPortLabelFormat = 2914; // "Port label format"
+constexpr unsigned msgPortUnlabeled = 2908;    // "Unlabeled port."
+constexpr unsigned msgPortLabelFormat = 2914;  // "Port label format"
 constexpr unsigned msgPortUnconnected = 2918;
 constexpr unsigned msgSignalOrder = 2939;
-constexpr unsigned msgPartsOverlying = 2916;  // "Parts possibly overlying each other"
-constexpr unsigned msgPinWidths = 2933;       // "Single signal pin is connected to multi-signal pin of another part"
+constexpr unsigned msgPartsOverlying = 2916;    // "Parts possibly overlying each other"
+constexpr unsigned msgPinWidths = 2933;         // "Single signal pin is connected to multi-signal pin of another part"
 constexpr unsigned msgWireLabelSignals = 2825;  // "This label specifies more than one signal for a wire"
-constexpr unsigned msgWireOnBusPin = 2927;    // "Wire is connected to multi-signal pin of a port or part"
+constexpr unsigned msgWireOnBusPin = 2927;      // "Wire is connected to multi-signal pin of a port or part"
 
 const char* const busesJoinedText =
     "Directly connecting two different buses is not supported. Ignoring connection between '%s' and '%s'";
@@ -278,8 +278,7 @@ unsigned page::checkParts() {
             if (type == 'o' || type == 'g' || type == 'h' || type == 'e') return;
             if (isStarName(otherPin) || isStarName(ownPin)) return;
             const bool oneSingle = (pair.signal != -1) != (back.signal != -1);
-            if (oneSingle || widthOf(otherPin) != widthOf(ownPin))
-                run.report(msgPinWidths, "", j->anchor, 1);
+            if (oneSingle || widthOf(otherPin) != widthOf(ownPin)) run.report(msgPinWidths, "", j->anchor, 1);
         });
         const unsigned own = p->checkConnections(nullptr, this);
         if (run.warnings + run.errors == before && own) itemResult = itemResult == msgErcErrors ? itemResult : own;
@@ -370,7 +369,8 @@ int page::showBiasVoltages(biasResultLookup* results) {
             if (!shownOn) return;
             const int before = shownOn->attributes->count();
             setBiasAttribute(shownOn->attributes, name, value, LAYER_SIM_VOLTAGES);
-            if (shownOn->attributes->count() > before) shownOn->layoutLabel(shownOn->attributes->at(shownOn->attributes->tail));
+            if (shownOn->attributes->count() > before)
+                shownOn->layoutLabel(shownOn->attributes->at(shownOn->attributes->tail));
         };
         if (results->find(node.c_str(), found)) {
             for (const biasResult& r : found) show(r.name, r.value);

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr unsigned msgNotGlobalPort = 2875;     // "Symbol is not a global port: "
+constexpr unsigned msgNotGlobalPort = 2875;  // "Symbol is not a global port: "
 constexpr int msgNoRoomOnSheet = 2900;
 
 const schitem* sameItem(const schitem* s) {

@@ -15,7 +15,7 @@
 #include "editor/model/symitems.h"
 
 namespace {
-constexpr int msgPartNotFoundForPort = 2901;  // "Part not found "
+constexpr int msgPartNotFoundForPort = 2901;    // "Part not found "
 constexpr unsigned msgUnableToOpenFile = 2803;  // "Unable to open file"
 }  // namespace
 

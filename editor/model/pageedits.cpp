@@ -14,8 +14,7 @@
 
 namespace {
 
-constexpr int msgPartNotFound = 3220;              // "Part not found"
-
+constexpr int msgPartNotFound = 3220;  // "Part not found"
 
 void markSelected(schitem* item) { item->flags = (item->flags & ~ITEM_SELECTION) | 1u; }
 
@@ -95,7 +94,8 @@ int page::selectAll(list2p* selection) {
     }
     for (pageItemList* l : {static_cast<pageItemList*>(&wires), static_cast<pageItemList*>(&buses)}) {
         pageItemListIter it(l);
-        for (schitem* item = it.first(); item; item = it.next()) static_cast<copper*>(item)->selectAllSegments(selection);
+        for (schitem* item = it.first(); item; item = it.next())
+            static_cast<copper*>(item)->selectAllSegments(selection);
     }
     typedItemIter<annotation> ai(&annotations);
     for (annotation* a = ai.first(); a; a = ai.next()) {
@@ -118,8 +118,8 @@ int page::replaceSymbol(int* count, const char* oldName, const char* newName, in
     if (list) {
         walkToOldEnd(*list, [&](basepart* item) {
             if (list == &parts && item->isBlock()) return;
-            const bool takes = selectedOnly ? item->isSelected() != 0
-                                            : (oldName && strcasecmp(item->getSymbolName(), oldName) == 0);
+            const bool takes =
+                selectedOnly ? item->isSelected() != 0 : (oldName && strcasecmp(item->getSymbolName(), oldName) == 0);
             if (!takes) return;
             if (changeOne(*this, item, newName, symbol, keepOwnAttributes, counters, list) == 0) ++changed;
         });

@@ -295,9 +295,7 @@ const std::vector<heldJunction>& heldJunctionsOf(const page& pg) {
     return found == heldStore().end() ? none : found->second;
 }
 
-void forgetHeldJunctions(const page* pg) {
-    heldStore().erase(pg);
-}
+void forgetHeldJunctions(const page* pg) { heldStore().erase(pg); }
 
 int holdJunction(page& pg, junction* j) {
     if (!j) return 0;
@@ -430,7 +428,7 @@ struct pageReadContext {
     page* pg;
     int number;
     list2p fixups;
-    int damaged = 0;      // first damaged record's message (the record was skipped)
+    int damaged = 0;  // first damaged record's message (the record was skipped)
 
     void report(unsigned message, const std::string& extra, const point* at) const {
         if (pg->design) pg->design->reportAt(message, extra.c_str(), number, at);
@@ -498,8 +496,8 @@ char* readSection(page* pg, zfile* f, char* line, int size, int* status, Pred is
         char* next = readOne(current, message);
         if (message) {
             if (quote != quoteDamaged::no)
-                reportRead(pg, static_cast<unsigned>(message),
-                           quote == quoteDamaged::yes ? lineText(head.text) : whole, nullptr);
+                reportRead(pg, static_cast<unsigned>(message), quote == quoteDamaged::yes ? lineText(head.text) : whole,
+                           nullptr);
             noteDamaged(pg, message);
             next = resume(next);
         }
@@ -510,8 +508,8 @@ char* readSection(page* pg, zfile* f, char* line, int size, int* status, Pred is
 
 }  // namespace
 
-char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keyword1, int* status,
-                              const char* keyword2, list2p* fixups) {
+char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keyword1, int* status, const char* keyword2,
+                              list2p* fixups) {
     int local = 0;
     int& st = status ? *status : local;
     int substituted = 0;
@@ -571,17 +569,39 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
                 }
             }
             switch (def->typeLetter()) {
-                case 'p': case 'm': case 'i': case 'n': case 'd': case 's': case 'c': case 'r':
-                    made = std::make_unique<part>();
-                    kind = madeKind::part;
-                    break;
-                case 'v': case 'j': made = std::make_unique<setviewpt>(); kind = madeKind::viewPoint; break;
-                case 'a': case 'k': case 'b': made = std::make_unique<annotation>(); kind = madeKind::annotation; break;
-                case 'e': made = std::make_unique<marker>(); kind = madeKind::marker; break;
-                case 'o': case 'g': case 'h': made = std::make_unique<port>(); kind = madeKind::port; break;
-                default:
-                    damaged(msgInvalidPartFormat, current, &at, message);
-                    return lineAfter();
+            case 'p':
+            case 'm':
+            case 'i':
+            case 'n':
+            case 'd':
+            case 's':
+            case 'c':
+            case 'r':
+                made = std::make_unique<part>();
+                kind = madeKind::part;
+                break;
+            case 'v':
+            case 'j':
+                made = std::make_unique<setviewpt>();
+                kind = madeKind::viewPoint;
+                break;
+            case 'a':
+            case 'k':
+            case 'b':
+                made = std::make_unique<annotation>();
+                kind = madeKind::annotation;
+                break;
+            case 'e':
+                made = std::make_unique<marker>();
+                kind = madeKind::marker;
+                break;
+            case 'o':
+            case 'g':
+            case 'h':
+                made = std::make_unique<port>();
+                kind = madeKind::port;
+                break;
+            default: damaged(msgInvalidPartFormat, current, &at, message); return lineAfter();
             }
             made->setSymbolName(head.symbolName);
             made->setSymbol(def, 0);
@@ -596,8 +616,8 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
         // A part is bound to its package as it is read: its pin numbers come from the package.
         // Its references stay as stored, so that a page read and written again is the same bytes.
         char* next = kind == madeKind::part
-                         ? static_cast<part*>(item)->readPart(design ? design->packageLibs() : nullptr, f, line,
-                                                              size, &itemMessage, 1)
+                         ? static_cast<part*>(item)->readPart(design ? design->packageLibs() : nullptr, f, line, size,
+                                                              &itemMessage, 1)
                          : item->read(f, line, size, &itemMessage);
         if (itemMessage) {
             damaged(itemMessage, next ? next : "", &at, message);
@@ -767,8 +787,7 @@ public:
             items_.shrink_to_fit();
             return;
         }
-        std::stable_sort(items_.begin(), items_.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(items_.begin(), items_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     }
 
     schitem* find(std::uint32_t id) const {
@@ -821,6 +840,7 @@ int page::resolveJunctions(list2p* fixups) {
             jconnrArray* texts = sd.named;
             const int count = texts ? texts->count() : 0;
             schitem* item = nullptr;
+            // clang-format off
             switch (sd.kind) {
                 case 'w':
                     item = wiresById.find(sd.itemId);
@@ -912,6 +932,7 @@ int page::resolveJunctions(list2p* fixups) {
                     failed = true;
                     break;
             }
+            // clang-format on
             found[s] = item;
         }
         if (failed) {

@@ -45,9 +45,7 @@ void freePicks(list2p& picks) {
     picks.clear();
 }
 
-int symbolType(const basepart* item) {
-    return item && item->symbol ? item->symbol->typeLetter() : 0;
-}
+int symbolType(const basepart* item) { return item && item->symbol ? item->symbol->typeLetter() : 0; }
 
 // The walk both finds make over the page's lists. The cursor's item is passed over; `matchesOf`
 // fills an item's matches and gives their count (0 or less: none). With `all` every item's matches
@@ -293,8 +291,8 @@ schitem* page::nearestSegmentAt(point* p, point* nearest) {
 int page::signalNameInUse(schitem* except, const char* name) {
     if (!name || !*name) return 0;
     const std::uint32_t skipId = except ? except->itemId : 0;
-    for (pageItemList* l : {static_cast<pageItemList*>(&ports), static_cast<pageItemList*>(&buses),
-                            static_cast<pageItemList*>(&wires)}) {
+    for (pageItemList* l :
+         {static_cast<pageItemList*>(&ports), static_cast<pageItemList*>(&buses), static_cast<pageItemList*>(&wires)}) {
         pageItemListIter it(l);
         for (schitem* item = it.first(); item; item = it.next()) {
             if (except && item->itemId == skipId) continue;

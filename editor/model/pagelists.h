@@ -104,13 +104,11 @@ protected:
         return n ? static_cast<schitem*>(n->data) : nullptr;
     }
     schitem* settleForward(bool skip) {
-        while (current && !plist()->isVisible(static_cast<schitem*>(current->data), skip))
-            current = current->next;
+        while (current && !plist()->isVisible(static_cast<schitem*>(current->data), skip)) current = current->next;
         return current ? static_cast<schitem*>(current->data) : nullptr;
     }
     schitem* settleBackward(bool skip) {
-        while (current && !plist()->isVisible(static_cast<schitem*>(current->data), skip))
-            current = current->prev;
+        while (current && !plist()->isVisible(static_cast<schitem*>(current->data), skip)) current = current->prev;
         return current ? static_cast<schitem*>(current->data) : nullptr;
     }
 };

@@ -43,7 +43,7 @@ struct checkFinding {
     int pageNumber = 0;
     double x = 0;
     double y = 0;
-    int warning = 0;           // 1 warning, 0 error
+    int warning = 0;  // 1 warning, 0 error
 };
 
 // The receiver of the findings (the netlist reporter implements it and reaches the root design's

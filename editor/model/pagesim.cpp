@@ -79,8 +79,7 @@ int page::updateViewPoint(setviewpt* vp, biasResultLookup* results) {
         for (int i = 0; i < vp->symbol->pinCount(); ++i) {
             const pindef* pin = vp->symbol->pinAt(i);
             if (!pin) continue;
-            if (firstResult(results, path + ref + ":" + pin->getName(), 1, &value))
-                vp->setBiasValue(value.c_str());
+            if (firstResult(results, path + ref + ":" + pin->getName(), 1, &value)) vp->setBiasValue(value.c_str());
         }
     }
     return 0;
@@ -104,8 +103,8 @@ int page::updateSimViewPoints(biasResultLookup* results) {
 std::string page::stimulusText(const char* netName, int width) {
     const std::string ones(static_cast<size_t>(width > 0 ? width : 0), '1');
     const std::string highZ(static_cast<size_t>(width > 0 ? width : 0), 'Z');
-    return std::string(".STIMULUS ") + (netName ? netName : "") + " STIM (" + std::to_string(width) + ", " +
-           ones + ")\n+   +0s " + highZ + "\n";
+    return std::string(".STIMULUS ") + (netName ? netName : "") + " STIM (" + std::to_string(width) + ", " + ones +
+           ")\n+   +0s " + highZ + "\n";
 }
 
 int page::writeInterfaceStimuli(zfile* file, stringList* existing, list2p* clones, port* only, stringList* written) {

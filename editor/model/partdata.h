@@ -24,8 +24,8 @@ public:
     virtual pkgdef* libraryPackage() = 0;
     // The package pin number of a pin of a gate in a package type (an empty type: the first);
     // gateType empty: the first gate type. 0, or the package's message number (1022, 1024, 1044).
-    virtual int pinNumberFor(const char* packageType, const char* gate, const char* pinName,
-                             const char* gateType, std::string* number) const = 0;
+    virtual int pinNumberFor(const char* packageType, const char* gate, const char* pinName, const char* gateType,
+                             std::string* number) const = 0;
     // The package type a new part gets, chosen with the program's list of preferred package
     // types. 0 and the type, or a message number (1035: several types and none preferred).
     virtual int choosePackageType(std::string* out) const = 0;

@@ -64,7 +64,7 @@ int part::showSelected(drawenv* dev, int selected) {
     if (!selected && symbol && !boxHighlightMode(dev)) {
         const int layer = attributes && attributes->findById(ATTR_STIMULUS) ? LAYER_STIMULUS
                           : isImplementedBy("MORIK")                        ? LAYER_MORIK
-                                                                             : 0;
+                                                                            : 0;
         if (layer) {
             drawSymbolAt(dev, anchor, symdef::drawNormal, layer);
             return 0;
@@ -81,7 +81,8 @@ int part::stimulusInfo(char* buf, int size, int* width, char* typeBuf, int typeS
     if (!stimulus) return 0;
     if (buf && size > 0) std::snprintf(buf, static_cast<size_t>(size), "%s", stimulus->value);
     const attribute* type = attributes->findByName("STIMTYPE");
-    if (typeBuf && typeSize > 0) std::snprintf(typeBuf, static_cast<size_t>(typeSize), "%s", type ? type->value : "ANALOG");
+    if (typeBuf && typeSize > 0)
+        std::snprintf(typeBuf, static_cast<size_t>(typeSize), "%s", type ? type->value : "ANALOG");
     if (width) {
         for (int i = 0; i < pinCount; ++i) {
             if (pins[i].pin && !pins[i].pin->hidden) {
@@ -169,8 +170,7 @@ bool heldByAnotherPart(page& pg, const part* self, const targetAttr* t) {
 
 void unlinkAll(attrList* list, attribute* a) {
     if (!list) return;
-    while (list->remove(a) == 0) {
-    }
+    while (list->remove(a) == 0) {}
 }
 
 }  // namespace

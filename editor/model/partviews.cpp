@@ -197,8 +197,9 @@ int part::checkViewInterface(const char* viewName) {
                     if (symbol->pinAt(i)->getErcType() != p.ercType) {
                         const char* ref = attributes ? attributes->getValueById(ATTR_REFDES) : nullptr;
                         char textValue[512];
-                        std::snprintf(textValue, sizeof textValue, "Hierarchical port '%s' erc doesn't match '%s' pin erc ",
-                                      m.c_str(), ref && *ref ? ref : getSymbolName());
+                        std::snprintf(textValue, sizeof textValue,
+                                      "Hierarchical port '%s' erc doesn't match '%s' pin erc ", m.c_str(),
+                                      ref && *ref ? ref : getSymbolName());
                         report(msgPortErcMismatch, textValue, anchor);
                     }
                     break;

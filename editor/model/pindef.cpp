@@ -23,24 +23,20 @@ point turned(point p, int angle) {
     return p;
 }
 
-int angleOfDirection(int dir) {
-    return dir == 'v' ? 900 : dir == 'u' ? 1800 : dir == 'd' ? 2700 : 0;
-}
+int angleOfDirection(int dir) { return dir == 'v' ? 900 : dir == 'u' ? 1800 : dir == 'd' ? 2700 : 0; }
 
 // The letter of a direction or orientation turned a quarter turn: h v u d.
-int quarterTurn(int letter) {
-    return letter == 'h' ? 'v' : letter == 'v' ? 'u' : letter == 'u' ? 'd' : 'h';
-}
+int quarterTurn(int letter) { return letter == 'h' ? 'v' : letter == 'v' ? 'u' : letter == 'u' ? 'd' : 'h'; }
 
 int validDirection(int c) { return c == 'd' || c == 'h' || c == 'u' || c == 'v'; }
 
 // The whole pin line's far end: one pin length from the connection point along the direction.
 point innerEnd(point connection, int dir, int length) {
     switch (dir) {
-        case 'u': return {connection.x - length, connection.y};
-        case 'v': return {connection.x, connection.y - length};
-        case 'd': return {connection.x, connection.y + length};
-        default: return {connection.x + length, connection.y};
+    case 'u': return {connection.x - length, connection.y};
+    case 'v': return {connection.x, connection.y - length};
+    case 'd': return {connection.x, connection.y + length};
+    default: return {connection.x + length, connection.y};
     }
 }
 
@@ -88,8 +84,8 @@ void pindef::assign(const pindef& other) {
     type = other.type;
     x = other.x;
     y = other.y;
-    name.setPlacement(other.name.layer, other.name.anchor.x, other.name.anchor.y, other.name.orient,
-                      other.name.hJust, other.name.vJust, other.name.size, other.getName());
+    name.setPlacement(other.name.layer, other.name.anchor.x, other.name.anchor.y, other.name.orient, other.name.hJust,
+                      other.name.vJust, other.name.size, other.getName());
     nameTurnState = other.nameTurnState;
 }
 
@@ -99,8 +95,8 @@ int pindef::setName(const char* pinName) {
     return 0;
 }
 
-void pindef::setAll(int typeLetter, int dir, int px, int py, int nameLayer, int nameX, int nameY,
-                    int nameOrientation, int nameH, int nameV, long nameSize, const char* nameString) {
+void pindef::setAll(int typeLetter, int dir, int px, int py, int nameLayer, int nameX, int nameY, int nameOrientation,
+                    int nameH, int nameV, long nameSize, const char* nameString) {
     type = typeLetter;
     direction = validDirection(dir) ? dir : 'h';
     x = px;
@@ -114,9 +110,13 @@ void pindef::setAll(int typeLetter, int dir, int px, int py, int nameLayer, int 
 
 int pindef::lengthOf(int t) {
     switch (t) {
-        case 'r': case 's': case 't': case 'u': return longPin;
-        case 'l': case 'z': return 0;
-        default: return shortPin;
+    case 'r':
+    case 's':
+    case 't':
+    case 'u': return longPin;
+    case 'l':
+    case 'z': return 0;
+    default: return shortPin;
     }
 }
 
@@ -215,8 +215,7 @@ void pindef::placedPoint(point* out, point origin, point offset, int mirror, int
     *out = p;
 }
 
-void pindef::placedEnds(point offset, point origin, int angle, int mirror, point* inner,
-                        point* connection) const {
+void pindef::placedEnds(point offset, point origin, int angle, int mirror, point* inner, point* connection) const {
     point e{x + offset.x, y + offset.y};
     point i = innerEnd(e, direction, getLength());
     if (angle || mirror) {
@@ -256,26 +255,26 @@ int pindef::rotate90(point pivot, point min) {
         state = 2;
     };
     switch (dir) {
-        case 'v':
-            if (nameTurnState == 0) no = 'v', state = 0;
-            else if (nameTurnState == 1) nh = 'c', nv = 'b', move.x = -4, state = 1;
-            else keep(true);
-            break;
-        case 'u':
-            if (o == 'v' && a == 'l') nh = 'r', move.y = 4, state = 0;
-            else if (o == 'h' && a == 'c') nh = 'r', state = 1;
-            else keep(false);
-            break;
-        case 'd':
-            if (nameTurnState == 0) no = 'd', move.x = -4, state = 0;
-            else if (nameTurnState == 1) nh = 'c', nv = 't', move.x = -4, state = 1;
-            else keep(true);
-            break;
-        default:
-            if (o == 'd' && a == 'l') state = 0;
-            else if (o == 'h' && a == 'c') state = 1;
-            else keep(false);
-            break;
+    case 'v':
+        if (nameTurnState == 0) no = 'v', state = 0;
+        else if (nameTurnState == 1) nh = 'c', nv = 'b', move.x = -4, state = 1;
+        else keep(true);
+        break;
+    case 'u':
+        if (o == 'v' && a == 'l') nh = 'r', move.y = 4, state = 0;
+        else if (o == 'h' && a == 'c') nh = 'r', state = 1;
+        else keep(false);
+        break;
+    case 'd':
+        if (nameTurnState == 0) no = 'd', move.x = -4, state = 0;
+        else if (nameTurnState == 1) nh = 'c', nv = 't', move.x = -4, state = 1;
+        else keep(true);
+        break;
+    default:
+        if (o == 'd' && a == 'l') state = 0;
+        else if (o == 'h' && a == 'c') state = 1;
+        else keep(false);
+        break;
     }
     name.orient = no;
     name.hJust = nh;
@@ -287,10 +286,10 @@ int pindef::rotate90(point pivot, point min) {
     if (attribute* pin = findAttr(ATTR_PIN)) {
         point shift{};
         switch (dir) {
-            case 'd': pin->orient = 'd', pin->hJust = 'r', shift.x = -4; break;
-            case 'u': pin->orient = 'h', pin->hJust = 'l', shift.y = 4; break;
-            case 'v': pin->orient = 'v', pin->hJust = 'r'; break;
-            default: pin->orient = 'h', pin->hJust = 'r'; break;
+        case 'd': pin->orient = 'd', pin->hJust = 'r', shift.x = -4; break;
+        case 'u': pin->orient = 'h', pin->hJust = 'l', shift.y = 4; break;
+        case 'v': pin->orient = 'v', pin->hJust = 'r'; break;
+        default: pin->orient = 'h', pin->hJust = 'r'; break;
         }
         pin->translate(&shift);
         pin->updateExtent();
@@ -384,9 +383,7 @@ int pindef::write(zfile* f) {
 
 // --- wizSpacePin and pindefArray ---------------------------------------------------------------
 
-wizSpacePin::wizSpacePin() : pindef("", 'z', nullptr) {
-    name.setLayer(0);
-}
+wizSpacePin::wizSpacePin() : pindef("", 'z', nullptr) { name.setLayer(0); }
 
 pindef* pindefArray::pinAt(int i) const {
     const scalarSlot* slot = atConst(i);
@@ -427,10 +424,10 @@ void pindef::rotateDefaultLayout(point pivot) {
     point at{inner.x + 2, inner.y + 2};
     int po = 'h', ph = 'r';
     switch (direction) {
-        case 'd': o = 'd', at = {inner.x - 2, inner.y + 2}, po = 'd', ph = 'r'; break;
-        case 'u': h = 'r', at = {inner.x - 1, inner.y + 2}, ph = 'l'; break;
-        case 'v': o = 'd', h = 'r', at = {inner.x - 2, inner.y - 2}, po = 'd', ph = 'l'; break;
-        default: break;
+    case 'd': o = 'd', at = {inner.x - 2, inner.y + 2}, po = 'd', ph = 'r'; break;
+    case 'u': h = 'r', at = {inner.x - 1, inner.y + 2}, ph = 'l'; break;
+    case 'v': o = 'd', h = 'r', at = {inner.x - 2, inner.y - 2}, po = 'd', ph = 'l'; break;
+    default: break;
     }
     name.orient = o;
     name.hJust = h;
@@ -631,8 +628,7 @@ void pindef::drawOutline(drawenv* dev, point offset, point origin, int angle, in
 
 // --- extents and distances ---------------------------------------------------------------------
 
-void pindef::lineBox(box* out, point offset, point origin, int angle, int mirrorFlag, int growX,
-                     int growY) const {
+void pindef::lineBox(box* out, point offset, point origin, int angle, int mirrorFlag, int growX, int growY) const {
     point inner, conn;
     placedEnds(offset, origin, angle, mirrorFlag, &inner, &conn);
     const int m = markSize();
@@ -670,10 +666,10 @@ void pindef::getExtent(box* out, point offset, point origin, int angle, int mirr
 int pindef::insideBox(const box& r) const {
     const int len = getLength();
     switch (direction) {
-        case 'u': return r.x1 <= x - len && x <= r.x2 && r.y1 <= y && y <= r.y2;
-        case 'v': return r.y1 <= y - len && y <= r.y2 && r.x1 <= x && x <= r.x2;
-        case 'd': return r.y1 <= y && y + len <= r.y2 && r.x1 <= x && x <= r.x2;
-        default: return r.x1 <= x && x + len <= r.x2 && r.y1 <= y && y <= r.y2;
+    case 'u': return r.x1 <= x - len && x <= r.x2 && r.y1 <= y && y <= r.y2;
+    case 'v': return r.y1 <= y - len && y <= r.y2 && r.x1 <= x && x <= r.x2;
+    case 'd': return r.y1 <= y && y + len <= r.y2 && r.x1 <= x && x <= r.x2;
+    default: return r.x1 <= x && x + len <= r.x2 && r.y1 <= y && y <= r.y2;
     }
 }
 
@@ -692,8 +688,7 @@ int pindef::hitDistance(point p, int tolerance, int endOnly, int* outDistance, p
     return 1;
 }
 
-void pindef::fillPickRecord(pickRecord* out, point p, point offset, point origin, int angle,
-                            int mirrorFlag) const {
+void pindef::fillPickRecord(pickRecord* out, point p, point offset, point origin, int angle, int mirrorFlag) const {
     point inner, conn;
     placedEnds(offset, origin, angle, mirrorFlag, &inner, &conn);
     box b{inner.x, inner.y, conn.x, conn.y};

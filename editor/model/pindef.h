@@ -59,8 +59,8 @@ public:
     // long); a refused name leaves the old one.
     int setName(const char* pinName);
     const char* getName() const { return name.str ? name.str : ""; }
-    void setAll(int typeLetter, int dir, int px, int py, int nameLayer, int nameX, int nameY,
-                int nameOrientation, int nameH, int nameV, long nameSize, const char* nameString);
+    void setAll(int typeLetter, int dir, int px, int py, int nameLayer, int nameX, int nameY, int nameOrientation,
+                int nameH, int nameV, long nameSize, const char* nameString);
 
     int getPinType() const { return type; }
     int getLength() const { return lengthOf(type); }
@@ -83,8 +83,7 @@ public:
     // The connection point of the pin placed at offset with the symbol origin, turned and mirrored.
     void placedPoint(point* out, point origin, point offset, int mirror, int angle) const;
     // The placed inner end and connection point (turned about offset + origin).
-    void placedEnds(point offset, point origin, int angle, int mirror, point* inner,
-                    point* connection) const;
+    void placedEnds(point offset, point origin, int angle, int mirror, point* inner, point* connection) const;
     // Symbol-editor transforms; 1 (nothing changed) when the pin would leave the area right of and
     // below `min`.
     int rotate90(point pivot, point min);
@@ -99,23 +98,21 @@ public:
     // pinNumberText, the PIN attribute shows that text (its stored value is kept).
     void draw(drawenv* dev, point offset, point origin, int angle, int mirror, int mode, int layer, int namesOff,
               const char* pinNumberText, box* clip);
-    void erase(drawenv* dev, point offset, point origin, int angle, int mirror, int mode, int layer,
-               int namesOff, const char* pinNumberText, box* clip);
+    void erase(drawenv* dev, point offset, point origin, int angle, int mirror, int mode, int layer, int namesOff,
+               const char* pinNumberText, box* clip);
     void drawInverted(drawenv* dev, point offset, const point* origin, int angle, int mirror);
     void drawNameBox(drawenv* dev, point offset, point origin, int angle, int mirror);
     void eraseNameBox(drawenv* dev, point offset, point origin, int angle, int mirror);
     void drawOutline(drawenv* dev, point offset, point origin, int angle, int mirror, int growX, int growY);
     // The box spanned by the placed inner end and connection point, widened by the margins plus
     // the mark size (corners in that order, not normalised).
-    void lineBox(box* out, point offset, point origin, int angle, int mirror, int growX,
-                 int growY) const;
+    void lineBox(box* out, point offset, point origin, int angle, int mirror, int growX, int growY) const;
     void getExtent(box* out, point offset, point origin, int angle, int mirror);
     int insideBox(const box& r) const;
     // 1 when p lies within tolerance of the pin line (or of the connection point with endOnly);
     // a hit reports distance 0 and fills the pick record for the unplaced pin.
     int hitDistance(point p, int tolerance, int endOnly, int* outDistance, pickRecord* out) const;
-    void fillPickRecord(pickRecord* out, point p, point offset, point origin, int angle,
-                        int mirror) const;
+    void fillPickRecord(pickRecord* out, point p, point offset, point origin, int angle, int mirror) const;
     int distanceToShape(point p, point offset, point origin, int angle, int mirror);
     int distanceToBounds(point p, point offset, point origin, int angle, int mirror);
     int distanceFromCentre(point p, point offset, point origin, int angle, int mirror);
@@ -132,8 +129,8 @@ private:
     attribute* findAttr(int id) const;
     attribute* hiddenAttribute(int id);
     int turnAllowed(point p, int dir, point min) const;
-    void paint(drawenv* dev, point offset, point origin, int angle, int mirror, int mode, int layer,
-               int namesOff, const char* pinNumberText, box* clip, int drawIt);
+    void paint(drawenv* dev, point offset, point origin, int angle, int mirror, int mode, int layer, int namesOff,
+               const char* pinNumberText, box* clip, int drawIt);
     int shownNow() const;
 };
 

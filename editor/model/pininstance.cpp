@@ -395,7 +395,8 @@ int leaderLength(const point& from, const point& to) {
 
 point pinInstance::innerEnd(point offset, point origin, int angle, int mirror) const {
     point inner = at, connection;
-    if (pin) pin->placedEnds(point{offset.x - origin.x, offset.y - origin.y}, origin, angle, mirror, &inner, &connection);
+    if (pin)
+        pin->placedEnds(point{offset.x - origin.x, offset.y - origin.y}, origin, angle, mirror, &inner, &connection);
     return inner;
 }
 

@@ -104,8 +104,8 @@ int port::replaceAttributes(attrList* list, attribute* a, page* pg, schematic* d
         }
         if (attributes) {
             if (attribute* stimulus = attributes->findById(ATTR_STIMULUS)) {
-                const bool own = !attributes->isShared(stimulus) && !stimulus->isSymbolOwned() &&
-                                 !(stimulus->flags & ATTR_BORROWED);
+                const bool own =
+                    !attributes->isShared(stimulus) && !stimulus->isSymbolOwned() && !(stimulus->flags & ATTR_BORROWED);
                 attributes->remove(stimulus);
                 if (own) delete stimulus;
             }

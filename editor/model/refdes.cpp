@@ -29,10 +29,8 @@ std::string refdesCounters::expand(const char* templ, std::string* out) {
     const std::string number = std::to_string(n);
     std::string result;
     for (char ch : text) {
-        if (ch == '?')
-            result += number;
-        else
-            result += ch;
+        if (ch == '?') result += number;
+        else result += ch;
     }
     if (out) *out = result;
     return result;

@@ -203,20 +203,20 @@ char* schGraph::read(zfile* f, char* line, int size, int* message) {
     const std::size_t recordAt = std::size_t(s - line);
     std::unique_ptr<gprim> made;
     switch (letter) {
-        case 'a': made = std::make_unique<arc>(LAYER_ANN_GRAPHICS); break;
-        case 'c': made = std::make_unique<circle>(LAYER_ANN_GRAPHICS); break;
-        case 'r': made = std::make_unique<zrect>(LAYER_ANN_GRAPHICS); break;
-        case 'v': made = std::make_unique<polyline>(LAYER_ANN_GRAPHICS); break;
-        case 't': made = std::make_unique<textbox>(LAYER_TEXT1); break;
-        case 'i':
-            if (std::strstr(line, " i b ")) made = std::make_unique<dibitmap>(LAYER_ANN_GRAPHICS);
-            else if (std::strstr(line, " i m ")) made = std::make_unique<metafile>(LAYER_ANN_GRAPHICS);
-            else made = std::make_unique<zrect>(LAYER_ANN_GRAPHICS);
-            break;
-        default: {
-            int err = 0;
-            return f ? f->readLine(line, size, &err) : nullptr;
-        }
+    case 'a': made = std::make_unique<arc>(LAYER_ANN_GRAPHICS); break;
+    case 'c': made = std::make_unique<circle>(LAYER_ANN_GRAPHICS); break;
+    case 'r': made = std::make_unique<zrect>(LAYER_ANN_GRAPHICS); break;
+    case 'v': made = std::make_unique<polyline>(LAYER_ANN_GRAPHICS); break;
+    case 't': made = std::make_unique<textbox>(LAYER_TEXT1); break;
+    case 'i':
+        if (std::strstr(line, " i b ")) made = std::make_unique<dibitmap>(LAYER_ANN_GRAPHICS);
+        else if (std::strstr(line, " i m ")) made = std::make_unique<metafile>(LAYER_ANN_GRAPHICS);
+        else made = std::make_unique<zrect>(LAYER_ANN_GRAPHICS);
+        break;
+    default: {
+        int err = 0;
+        return f ? f->readLine(line, size, &err) : nullptr;
+    }
     }
     std::memset(line, ' ', recordAt);
     itemId = std::uint32_t(id);

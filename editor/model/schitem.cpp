@@ -27,8 +27,7 @@ void dropOwnPart(attrList*& list) {
 }
 
 bool isSimulationLayer(const attribute* a) {
-    return a->valueLayer == LAYER_SIM_CURRENTS || a->valueLayer == LAYER_SIM_VOLTAGES ||
-           a->isBiasValue();
+    return a->valueLayer == LAYER_SIM_CURRENTS || a->valueLayer == LAYER_SIM_VOLTAGES || a->isBiasValue();
 }
 
 }  // namespace
@@ -104,7 +103,9 @@ schitem* schitem::pickAt(point*, int, int*, list2p*) { return nullptr; }
 int schitem::drawAttribute(drawenv* dev, attribute* a, box* clip) {
     return a ? a->draw(dev, &anchor, nullptr, 0, 0, clip, 1) : 0;
 }
-int schitem::eraseAttribute(drawenv* dev, attribute* a) { return a ? a->draw(dev, &anchor, nullptr, 0, 0, nullptr, 0) : 0; }
+int schitem::eraseAttribute(drawenv* dev, attribute* a) {
+    return a ? a->draw(dev, &anchor, nullptr, 0, 0, nullptr, 0) : 0;
+}
 
 attribute* schitem::ownAttributeFor(attribute* a) {
     if (!attributes || !a || !attributes->contains(a)) return nullptr;
@@ -437,8 +438,7 @@ int schitem::removeTargetAttributes() {
     if (!attributes) return 0;
     takeInstanceAttributes(attributes, nullptr);
     if (savedAttributes) {
-        for (list2pNode* n = savedAttributes->tail; n; n = n->prev)
-            attributes->list2p::prepend(n->data);
+        for (list2pNode* n = savedAttributes->tail; n; n = n->prev) attributes->list2p::prepend(n->data);
         savedAttributes->releaseAll();
     }
     return 0;
@@ -456,8 +456,7 @@ int schitem::releaseTargetAttributes(page* pg) {
         }
     }
     if (savedAttributes) {
-        for (list2pNode* n = savedAttributes->tail; n; n = n->prev)
-            attributes->list2p::prepend(n->data);
+        for (list2pNode* n = savedAttributes->tail; n; n = n->prev) attributes->list2p::prepend(n->data);
         savedAttributes->releaseAll();
     }
     return 0;
@@ -545,8 +544,7 @@ void schitem::fillPickInfo(pickRecord* record, point* p) {
 int schitem::comparePicks(pickRecord* a, pickRecord* b) {
     if (a->rank != b->rank) return a->rank < b->rank ? -1 : 1;
     if (a->distanceToShape != b->distanceToShape) return a->distanceToShape < b->distanceToShape ? -1 : 1;
-    if (a->distanceToBounds != b->distanceToBounds)
-        return a->distanceToBounds < b->distanceToBounds ? -1 : 1;
+    if (a->distanceToBounds != b->distanceToBounds) return a->distanceToBounds < b->distanceToBounds ? -1 : 1;
     return 0;
 }
 
@@ -620,8 +618,7 @@ int schitem::detachFromHistory() {
         for (attribute* a : front) {
             if ((a->flags & ATTR_SYMBOL_OWNED) || a->isInstanceAttribute()) continue;
             bool heldByAncestor = false;
-            for (schitem* anc = older; anc && anc->attributes && anc->attributes->contains(a);
-                 anc = anc->older) {
+            for (schitem* anc = older; anc && anc->attributes && anc->attributes->contains(a); anc = anc->older) {
                 anc->attributes->remove(a);
                 heldByAncestor = true;
             }
@@ -738,8 +735,7 @@ int schitem::segmentHook(int) { return 0; }
 void schitem::markJunctionsForDelete() {
     jnlist* list = junctions();
     if (!list) return;
-    for (list2pNode* n = list->head; n; n = n->next)
-        static_cast<schitem*>(n->data)->flags |= ITEM_MARKED_DELETE;
+    for (list2pNode* n = list->head; n; n = n->next) static_cast<schitem*>(n->data)->flags |= ITEM_MARKED_DELETE;
 }
 
 int verifyItem(schitem* item, int a) {

@@ -44,20 +44,20 @@
 
 class attribute;
 class attrList;
-class dragContext;       // rubber-band drag of the editing window
-class hierPath;          // a path of block instances from the root design
-class jconnArray;        // connections of one junction side
+class dragContext;  // rubber-band drag of the editing window
+class hierPath;     // a path of block instances from the root design
+class jconnArray;   // connections of one junction side
 class jnlist;
 class junction;
 class list2p;
-class messageLink;       // where a connection check reports
+class messageLink;  // where a connection check reports
 class page;
 class pinInstance;
 class pkgdef;            // package definition (libraries)
 class placementVisitor;  // receives a block's placement
 class scalarArray;
-class schematic;         // the design document
-class symdef;            // symbol definition (libraries)
+class schematic;  // the design document
+class symdef;     // symbol definition (libraries)
 class zfile;
 
 // Flag word of an item.
@@ -77,13 +77,13 @@ class schitem {
 public:
     // Ordered so that no member leaves a gap and the last word's tail takes a derived item's
     // first small member: a read page holds several items a part.
-    std::uint32_t itemId = 0;           // shared by all versions; 0 until assigned
+    std::uint32_t itemId = 0;  // shared by all versions; 0 until assigned
     std::uint32_t flags = 0;
-    point anchor;                       // placement point in page coordinates
-    attrList* attributes = nullptr;     // owned; a leading run may be shared with older versions
+    point anchor;                         // placement point in page coordinates
+    attrList* attributes = nullptr;       // owned; a leading run may be shared with older versions
     attrList* savedAttributes = nullptr;  // own attributes displaced by instance attributes
-    schitem* older = nullptr;           // the ancestor: the version this one replaces
-    std::int32_t stamp = 0;             // edit step in which this version became current
+    schitem* older = nullptr;             // the ancestor: the version this one replaces
+    std::int32_t stamp = 0;               // edit step in which this version became current
 
     schitem() = default;
     schitem(const schitem&) = delete;
@@ -256,8 +256,8 @@ public:
     virtual int cloneBlockSymbol(symdef** out);
 
     // Markers: the marker viewer's records
-    virtual int markerViewerRecord(int id, int kind, char* label, int labelSize, char* expression,
-                                   int expressionSize, hierPath* path, int flag);
+    virtual int markerViewerRecord(int id, int kind, char* label, int labelSize, char* expression, int expressionSize,
+                                   hierPath* path, int flag);
     virtual int findTwinMarker(int a);
     virtual int setMarkerNode(int a);
     virtual int markerViewerUpdate(page* pg, int arg);
@@ -309,13 +309,13 @@ public:
 
 // The entries every deletion record shares: it stands for a removal and draws, picks, encloses
 // and writes nothing, and is sound as it is. A record class also makes its own version copy.
-#define DELETION_RECORD_ENTRIES                                               \
-    int draw(drawenv*, int) override { return 0; }                                      \
-    int erase(drawenv*, int) override { return 0; }                                     \
-    int write(zfile*, int) override { return 0; }                             \
-    schitem* pickAt(point*, int, int*, list2p*) override { return nullptr; }  \
-    schitem* enclosedBy(box*, int) override { return nullptr; }               \
-    int verify(int) override { return 1; }                                    \
+#define DELETION_RECORD_ENTRIES                                              \
+    int draw(drawenv*, int) override { return 0; }                           \
+    int erase(drawenv*, int) override { return 0; }                          \
+    int write(zfile*, int) override { return 0; }                            \
+    schitem* pickAt(point*, int, int*, list2p*) override { return nullptr; } \
+    schitem* enclosedBy(box*, int) override { return nullptr; }              \
+    int verify(int) override { return 1; }                                   \
     schitem* newVersionCopy(page* pg) override;
 
 // 1 when `candidate` ranks before `best` (rank, then distance to the shape, then to the bounds).

@@ -23,8 +23,8 @@ const displayInfo& look(int layer) { return theLayers().layer(layer).info; }
 // it ends.
 class penScope {
 public:
-    explicit penScope(drawenv* d) : d_(d), colour_(d->penColor), width_(d->lineWidth), op_(d->rasterOp),
-                                    style_(d->lineStyle) {}
+    explicit penScope(drawenv* d)
+        : d_(d), colour_(d->penColor), width_(d->lineWidth), op_(d->rasterOp), style_(d->lineStyle) {}
     ~penScope() {
         if (styled_) d_->setLineStyle(style_);
         d_->setRasterOp(op_);
@@ -119,7 +119,9 @@ int wireseg::erase(drawenv* dev, int) { return eraseOn(dev, LAYER_WIRE); }
 int wireseg::showSelected(drawenv* dev, int selected) { return showOn(dev, LAYER_WIRE, selected); }
 int wireseg::drawSelectedAt(drawenv* dev, int dx, int dy) { return invertDragged(dev, dx, dy, LAYER_WIRE, -1); }
 int wireseg::drawUnselectedAt(drawenv* dev, int dx, int dy) { return drawSelectedAt(dev, dx, dy); }
-void wireseg::drawDragged(drawenv* dev, int dx, int dy, int eraseFlag) { rubberBand(dev, dx, dy, eraseFlag, LAYER_WIRE); }
+void wireseg::drawDragged(drawenv* dev, int dx, int dy, int eraseFlag) {
+    rubberBand(dev, dx, dy, eraseFlag, LAYER_WIRE);
+}
 
 // --- bus segments -------------------------------------------------------------------------------
 

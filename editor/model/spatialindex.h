@@ -19,8 +19,8 @@ class schitem;
 
 class itemGrid {
 public:
-    static constexpr int cellShift = 8;       // cells of 256 x 256 units
-    static constexpr int largeCellCount = 64; // an item meeting more cells goes on the large list
+    static constexpr int cellShift = 8;        // cells of 256 x 256 units
+    static constexpr int largeCellCount = 64;  // an item meeting more cells goes on the large list
 
     // Adds or moves the item: `rank` is its list's place in the page's pick order and `order` its
     // place within the list (queries give items in that order, so that an equal hit keeps the

@@ -106,10 +106,15 @@ page* epart::placedOn() {
 basepart* newItemForSymbol(const char* symbolName, symdef* symbol) {
     basepart* item = nullptr;
     switch (symbol ? symbol->typeLetter() : 'p') {
-    case 'o': case 'g': case 'h': item = new port; break;
-    case 'v': case 'j': item = new setviewpt; break;
+    case 'o':
+    case 'g':
+    case 'h': item = new port; break;
+    case 'v':
+    case 'j': item = new setviewpt; break;
     case 'e': item = new marker; break;
-    case 'a': case 'k': case 'b': item = new annotation; break;
+    case 'a':
+    case 'k':
+    case 'b': item = new annotation; break;
     default: item = new part; break;
     }
     item->setSymbolName(symbolName);
@@ -264,9 +269,7 @@ void epart::numberWith(std::uint32_t id, refdesCounters* counters) {
     setRefdes(number.c_str());
 }
 
-const char* basepart::symbolRefdesTemplate() const {
-    return symbol ? symbol->defaultValue(ATTR_REFDES) : nullptr;
-}
+const char* basepart::symbolRefdesTemplate() const { return symbol ? symbol->defaultValue(ATTR_REFDES) : nullptr; }
 
 const char* basepart::getRefdes() const {
     const char* v = attributes ? attributes->getValueById(ATTR_REFDES) : nullptr;
@@ -320,7 +323,9 @@ int part::resolvePartSymbolFrom(symbolSource* libs, page* pg, int report) {
     // Without package libraries the package is not in question: the bound one stays.
     // The name the package was bound by (with SOURCE), so that a part placed with a source keeps it.
     const std::string component = componentName(true);
-    packageView* pkg = !packages ? packageData : component.empty() ? nullptr : findPackageFor(packages, component.c_str());
+    packageView* pkg = !packages           ? packageData
+                       : component.empty() ? nullptr
+                                           : findPackageFor(packages, component.c_str());
     if (found == symbol && pkg == packageData) return status;
     if (symbol && found->typeLetter() != symbol->typeLetter()) {
         if (int r = replaceForSymbolType(found, libs, pg)) return r;

@@ -46,10 +46,9 @@ int initDeletionRecord(schitem* record, const schitem* item) {
 namespace {
 // A part's pin records are one array, one a part of a read page: arrays of up to four records
 // (the array's size word included) come from a pool each, larger ones from the heap.
-fixedPool pinArrayPools[] = {fixedPool(sizeof(std::size_t) + 1 * sizeof(pinInstance)),
-                             fixedPool(sizeof(std::size_t) + 2 * sizeof(pinInstance)),
-                             fixedPool(sizeof(std::size_t) + 3 * sizeof(pinInstance)),
-                             fixedPool(sizeof(std::size_t) + 4 * sizeof(pinInstance))};
+fixedPool pinArrayPools[] = {
+    fixedPool(sizeof(std::size_t) + 1 * sizeof(pinInstance)), fixedPool(sizeof(std::size_t) + 2 * sizeof(pinInstance)),
+    fixedPool(sizeof(std::size_t) + 3 * sizeof(pinInstance)), fixedPool(sizeof(std::size_t) + 4 * sizeof(pinInstance))};
 
 fixedPool* pinArrayPool(std::size_t bytes) {
     for (fixedPool& pool : pinArrayPools)
@@ -196,8 +195,8 @@ int basepart::writeCommonRecord(zfile* f, const char* keyword) {
     if (int rc = checkRecordToken(symbolName)) return rc;
     if (!f) return 0;
     zfileLine head(f);
-    head << keyword << static_cast<unsigned long>(itemId) << ' ' << symbolName << ' ' << anchor.x << ' '
-         << anchor.y << ' ' << orientationLetter() << '\n';
+    head << keyword << static_cast<unsigned long>(itemId) << ' ' << symbolName << ' ' << anchor.x << ' ' << anchor.y
+         << ' ' << orientationLetter() << '\n';
     if (int rc = head.end()) return rc;
     if (attributes) {
         if (int rc = attributes->write(f, ATTR_SYMBOL_OWNED)) return rc;
@@ -294,8 +293,8 @@ void paintAttributes(drawenv* dev, basepart* item, box* clip, int drawIt) {
     point o = item->symbol ? item->symbol->origin() : point{};
     point at = item->anchor;
     for (list2pNode* n = item->attributes->head; n; n = n->next)
-        item->attributes->at(n)->draw(dev, &at, item->symbol ? &o : nullptr, item->rotation,
-                                      item->mirrored, clip, drawIt);
+        item->attributes->at(n)->draw(dev, &at, item->symbol ? &o : nullptr, item->rotation, item->mirrored, clip,
+                                      drawIt);
 }
 
 int symbolFillsFirst() { return theLayers().layer(LAYER_SYMBOLS).info.Fill ? 1 : 0; }
@@ -383,14 +382,17 @@ int basepart::drawDragImage(drawenv* dev, int dx, int dy, int, int) {
 static int drawDisplaced(drawenv* dev, basepart* item, int dx, int dy, int mode) {
     if (!item->symbol) return 0;
     const int boxMode = basepart::boxHighlightMode(dev);
-    if (!boxMode || dx || dy)
-        item->drawSymbolAt(dev, point{item->anchor.x + dx, item->anchor.y + dy}, mode, 0);
+    if (!boxMode || dx || dy) item->drawSymbolAt(dev, point{item->anchor.x + dx, item->anchor.y + dy}, mode, 0);
     if (boxMode) drawInvertedBox(dev, item->placedBox, dx, dy);
     return 0;
 }
 
-int basepart::drawSelectedAt(drawenv* dev, int dx, int dy) { return drawDisplaced(dev, this, dx, dy, symdef::drawSelected); }
-int basepart::drawUnselectedAt(drawenv* dev, int dx, int dy) { return drawDisplaced(dev, this, dx, dy, symdef::drawNormal); }
+int basepart::drawSelectedAt(drawenv* dev, int dx, int dy) {
+    return drawDisplaced(dev, this, dx, dy, symdef::drawSelected);
+}
+int basepart::drawUnselectedAt(drawenv* dev, int dx, int dy) {
+    return drawDisplaced(dev, this, dx, dy, symdef::drawNormal);
+}
 
 int basepart::showSelected(drawenv* dev, int selected) {
     if (!symbol) return 0;
@@ -514,8 +516,7 @@ int epart::setRefdes(const char* text) {
     if (current) {
         // An attribute of this version alone goes; one shared with the symbol or an older
         // version stays with them.
-        const bool keep = current->isSymbolOwned() || attributes->isShared(current) ||
-                          (current->flags & ATTR_BORROWED);
+        const bool keep = current->isSymbolOwned() || attributes->isShared(current) || (current->flags & ATTR_BORROWED);
         attributes->remove(current);
         if (!keep) delete current;
     }
@@ -540,9 +541,7 @@ const pinInstance* epart::pinInstanceConst(int pin) const {
     return (pins && pin >= 0 && pin < pinCount) ? &pins[pin] : nullptr;
 }
 
-pinInstance* epart::pinInstanceAt(int pin) {
-    return (pins && pin >= 0 && pin < pinCount) ? &pins[pin] : nullptr;
-}
+pinInstance* epart::pinInstanceAt(int pin) { return (pins && pin >= 0 && pin < pinCount) ? &pins[pin] : nullptr; }
 
 void epart::collectForRejoin(list2p* items) {
     if (!items) return;
@@ -755,7 +754,8 @@ int copySymbolItem(epart& to, page* pg, const epart& from) {
     }
     // A new version lists the junctions of the one it follows (which then hands them over).
     if (pg) {
-        for (list2pNode* n = from.pinJunctions.head; n; n = n->next) to.pinJunctions.append(static_cast<junction*>(n->data));
+        for (list2pNode* n = from.pinJunctions.head; n; n = n->next)
+            to.pinJunctions.append(static_cast<junction*>(n->data));
     }
     return 0;
 }

@@ -25,17 +25,17 @@ class targetAttr;
 struct blockPort;
 
 // Message numbers of the symbol-drawn items (those of a missing symbol: symbolmessages.h).
-constexpr int msgInvalidFormat = 2801;         // "Invalid format "
-constexpr int msgDataCorruption = 2805;        // "Internal data corruption, "
-constexpr int msgInvalidPartFormat = 2815;     // "Invalid part format"
-constexpr int msgNoSymbolDefinition = 2858;    // "No symbol definition for this part!"
-constexpr int msgBadPinOffset = 2860;          // "Internal error: bad pin offset in junction!"
-constexpr int msgPortWidth = 2837;             // "Port is different width than connected bus or pin"
-constexpr int msgUnlabeledPort = 2908;         // "Unlabeled port."
-constexpr int msgLabelSpaces = 2890;           // "Labels should not have spaces"
-constexpr int msgSymbolChanged = 2907;         // "Symbol definition changed."
+constexpr int msgInvalidFormat = 2801;       // "Invalid format "
+constexpr int msgDataCorruption = 2805;      // "Internal data corruption, "
+constexpr int msgInvalidPartFormat = 2815;   // "Invalid part format"
+constexpr int msgNoSymbolDefinition = 2858;  // "No symbol definition for this part!"
+constexpr int msgBadPinOffset = 2860;        // "Internal error: bad pin offset in junction!"
+constexpr int msgPortWidth = 2837;           // "Port is different width than connected bus or pin"
+constexpr int msgUnlabeledPort = 2908;       // "Unlabeled port."
+constexpr int msgLabelSpaces = 2890;         // "Labels should not have spaces"
+constexpr int msgSymbolChanged = 2907;       // "Symbol definition changed."
 inline constexpr auto msgSymbolTypeChanged = msgSymbolTypesChanged;
-constexpr int msgEditingInstance = 2886;       // "This operation not allowed while editing an instance"
+constexpr int msgEditingInstance = 2886;  // "This operation not allowed while editing an instance"
 
 // The head line of a part, port or block record: keyword, id, symbol name, x, y, orientation.
 // The texts are set by the parse (both empty before it reads them), not cleared on construction:
@@ -146,7 +146,7 @@ public:
     char* symbolName = nullptr;  // owned heap copy
     symdef* symbol = nullptr;    // not owned
     int mirrored = 0;
-    box placedBox;               // bounds of the placed symbol; all zero without a symbol
+    box placedBox;  // bounds of the placed symbol; all zero without a symbol
 
     basepart() = default;
     ~basepart() override;
@@ -256,8 +256,8 @@ class epart : public basepart {
 public:
     // The count first: it fills the tail of the placement's fields.
     int pinCount = 0;
-    jnlist pinJunctions;         // junctions at this item's pins; not owned
-    pinInstance* pins = nullptr; // one per symbol pin; owned array
+    jnlist pinJunctions;          // junctions at this item's pins; not owned
+    pinInstance* pins = nullptr;  // one per symbol pin; owned array
 
     epart() = default;
     ~epart() override;
@@ -384,7 +384,7 @@ public:
     static void* operator new(std::size_t bytes);
     static void operator delete(void* p, std::size_t bytes);
 
-    pkgdef* packageDef = nullptr;               // not owned (the item's `package`)
+    pkgdef* packageDef = nullptr;                 // not owned (the item's `package`)
     attrList* otherInstanceAttributes = nullptr;  // owned; made on first use
     page* onPage = nullptr;
 
@@ -698,7 +698,10 @@ public:
 
 // Marker kinds: the value of MARKERTYPE.
 enum markerKind : int {
-    MARKER_NODE = 0, MARKER_CURRENT = 1, MARKER_VOLTAGEDIFF = 2, MARKER_VIEWPOINT = 3,
+    MARKER_NODE = 0,
+    MARKER_CURRENT = 1,
+    MARKER_VOLTAGEDIFF = 2,
+    MARKER_VIEWPOINT = 3,
     MARKER_DEVICE = 4
 };
 

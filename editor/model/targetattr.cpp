@@ -243,8 +243,7 @@ targetAttr* findTargetAttributeById(attrList* list, const char* target, int id) 
     return nullptr;
 }
 
-char* readTargetAttributes(attrList* list, zfile* f, char* line, int len, int* err,
-                           unsigned extraFlags) {
+char* readTargetAttributes(attrList* list, zfile* f, char* line, int len, int* err, unsigned extraFlags) {
     int local = 0;
     int* e = err ? err : &local;
     *e = 0;

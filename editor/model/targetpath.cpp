@@ -33,8 +33,7 @@ namespace {
 std::string bareName(std::string file) {
     const std::size_t slash = file.find_last_of("\\/");
     if (slash != std::string::npos) file.erase(0, slash + 1);
-    else if (file.size() >= 2 && file[1] == ':' && std::isalpha(static_cast<unsigned char>(file[0])))
-        file.erase(0, 2);
+    else if (file.size() >= 2 && file[1] == ':' && std::isalpha(static_cast<unsigned char>(file[0]))) file.erase(0, 2);
     const std::size_t dot = file.find('.');
     if (dot != std::string::npos) file.erase(dot);
     return file;

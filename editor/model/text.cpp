@@ -188,8 +188,8 @@ const char* text::measuredString(char* buf, int len) const {
     return str ? str : "";
 }
 
-void text::measure(const char* s, int angle, int* height, int* width, int* ascent, int* descent,
-                   int* charWidth, int* internalLeading) {
+void text::measure(const char* s, int angle, int* height, int* width, int* ascent, int* descent, int* charWidth,
+                   int* internalLeading) {
     int h = 0, w = 0, a = 0, cw = 0, a2 = 0, d = 0, il = 0;
     if (measuringDevice()) {
         const displayInfo info = display.effective();
@@ -301,13 +301,11 @@ void text::correctUpright(point* p, int angle, int h, int w, int sx, int sy) con
         }
         if (vJust == 't') p->y -= h;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
-void text::uprightPosition(point* offset, point* pivotOffset, int angle, int mirror, point* p,
-                           box* given) {
+void text::uprightPosition(point* offset, point* pivotOffset, int angle, int mirror, point* p, box* given) {
     if (!measuringDevice() || !p) return;
     angle = normalAngle(angle);
     if (angle == 0 && !mirror) return;
@@ -382,8 +380,7 @@ void text::moveInOwnerFrame(int dx, int dy, point*, point*, int angle, int mirro
 
 int text::writeFields(zfile* f) {
     if (!f) return 0;
-    return f->printf("%d %d %d %c%c%c %ld %s", layer, anchor.x, anchor.y, orient, hJust, vJust,
-                     size, str ? str : "");
+    return f->printf("%d %d %d %c%c%c %ld %s", layer, anchor.x, anchor.y, orient, hJust, vJust, size, str ? str : "");
 }
 
 namespace {
@@ -445,10 +442,22 @@ void text::drawOverbars(drawenv* dev, const char*, point* p, int angle, int mirr
         if (mirror) u = -u;
         point q = *p;
         switch (a) {
-        case 900: q.x += v; q.y -= u; break;
-        case 1800: q.x -= u; q.y -= v; break;
-        case 2700: q.x -= v; q.y += u; break;
-        default: q.x += u; q.y += v; break;
+        case 900:
+            q.x += v;
+            q.y -= u;
+            break;
+        case 1800:
+            q.x -= u;
+            q.y -= v;
+            break;
+        case 2700:
+            q.x -= v;
+            q.y += u;
+            break;
+        default:
+            q.x += u;
+            q.y += v;
+            break;
         }
         return q;
     };
@@ -533,8 +542,8 @@ int text::mirror(point* pivot, int* minX) {
     return 0;
 }
 
-int text::drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored,
-                   int copyMode, int keepColour, int fill, box* clip) {
+int text::drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
+                   int keepColour, int fill, box* clip) {
     if (!dev || !d) return 0;
     if (clip) {
         box b;
@@ -672,8 +681,8 @@ int text::readLegacyForm(const char* line) {
     if (!p) return msgTextInvalidFormat;
     long lay = 0, x = 0, y = 0, sz = 0;
     const char *ws = nullptr, *we = nullptr;
-    if (!(readNumber(p, &lay) && readNumber(p, &x) && readNumber(p, &y) && readWord(p, &ws, &we) &&
-          we - ws <= 100 && readNumber(p, &sz)))
+    if (!(readNumber(p, &lay) && readNumber(p, &x) && readNumber(p, &y) && readWord(p, &ws, &we) && we - ws <= 100 &&
+          readNumber(p, &sz)))
         return msgTextInvalidFormat;
     // The string: the rest of the line, without the blanks before it, up to 1,024 characters.
     p = skipBlanks(p);
@@ -704,8 +713,8 @@ int text::writeRecord(zfile* f) {
     if (!f) return 0;
     const char* s = str ? str : "";
     const std::size_t n = std::strlen(s);
-    if (int e = f->printf("z %d %d %d %c%c%c %ld %d", layer, anchor.x, anchor.y, orient, hJust, vJust,
-                          size, static_cast<int>(n)))
+    if (int e = f->printf("z %d %d %d %c%c%c %ld %d", layer, anchor.x, anchor.y, orient, hJust, vJust, size,
+                          static_cast<int>(n)))
         return e;
     if (int e = display.writeText(f)) return e;
     if (int e = f->printf("\n")) return e;

@@ -31,15 +31,15 @@ class text : public gprim {
 public:
     // A read page holds several texts a part: the small members come first, where they fill the
     // primitive's tail, and the letters are bytes (they only ever hold letters).
-    int layer = 5;     // display layer 0-36
-    char orient = 'h';  // orientation letter: h 0, v 900, u 1800, d 2700
-    char hJust = 'c';   // l, c, r
-    char vJust = 'n';   // b, n (baseline), t
+    int layer = 5;                // display layer 0-36
+    char orient = 'h';            // orientation letter: h 0, v 900, u 1800, d 2700
+    char hJust = 'c';             // l, c, r
+    char vJust = 'n';             // b, n (baseline), t
     unsigned char textFlags = 0;  // bit 0 fixed position; bit 1 str not owned
-    char* str = nullptr;  // owned unless textFlags bit 1
+    char* str = nullptr;          // owned unless textFlags bit 1
     point anchor;
-    box extent;        // cached box; x1 == x2 and y1 == y2: not computed
-    long size = 100;   // percent of the layer font height; never below 1
+    box extent;       // cached box; x1 == x2 and y1 == y2: not computed
+    long size = 100;  // percent of the layer font height; never below 1
 
     // An empty text on the layer (centred, baseline).
     explicit text(int layerIndex = 5);
@@ -60,8 +60,7 @@ public:
     int copyFrom(const text& other);
     // Layer (with its display defaults), anchor, letters and size (below 1: 100); `s`, when given,
     // replaces the string.
-    void setPlacement(int layerIndex, int x, int y, int orientation, int h, int v, long sz,
-                      const char* s);
+    void setPlacement(int layerIndex, int x, int y, int orientation, int h, int v, long sz, const char* s);
     // Sets the layer and makes its display properties the default.
     void setLayer(int layerIndex);
     // The own angle of the orientation letter in tenths of a degree.
@@ -80,8 +79,7 @@ public:
     void uprightBox(box* out, point* offset, point* pivotOffset, int angle, int mirror);
     // Turns p about offset + pivot and corrects it so that the upright text lands where the turned
     // one would be; `given` replaces the text's own box for the width.
-    void uprightPosition(point* offset, point* pivotOffset, int angle, int mirror, point* p,
-                         box* given);
+    void uprightPosition(point* offset, point* pivotOffset, int angle, int mirror, point* p, box* given);
     // Moves the anchor by a drawing-space delta expressed in the owner's turned frame.
     void moveInOwnerFrame(int dx, int dy, point* offset, point* pivotOffset, int angle, int mirror);
     // The fields form used inside other records: "%d %d %d %c%c%c %ld %s".
@@ -94,16 +92,15 @@ public:
 
     gprim* clone() const override;
     char* textOf() override { return str; }
-    int getTextProps(int* layerOut, char* orientationLetter, char* hAlign, char* vAlign,
-                     int* sizeOut) override;
+    int getTextProps(int* layerOut, char* orientationLetter, char* hAlign, char* vAlign, int* sizeOut) override;
     int translate(point* delta) override;
     int moveTo(point* p) override;
     int rotate90(point* pivot, int ignored) override;
     int mirror(point* pivot, int* minX) override;
     int drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
                  int keepColour, int fill, box* clip) override;
-    int draw(drawenv* dev, point* offset, point* pivot, int angle, int mirrored, int copyMode, int keepColour,
-             int fill, box* clip) override;
+    int draw(drawenv* dev, point* offset, point* pivot, int angle, int mirrored, int copyMode, int keepColour, int fill,
+             box* clip) override;
     int eraseAt(drawenv* dev, point* offset, point* pivot, int angle, int mirrored) override;
     int drawSelected(drawenv* dev, point* offset, box* clip) override;
     int drawInverted(drawenv* dev, point* offset, point* pivot, int angle, int mirrored) override;
@@ -137,8 +134,8 @@ public:
 
 protected:
     // The measured string's box for the given placement, for the text's current string.
-    void measure(const char* s, int angle, int* height, int* width, int* ascent, int* descent,
-                 int* charWidth, int* internalLeading);
+    void measure(const char* s, int angle, int* height, int* width, int* ascent, int* descent, int* charWidth,
+                 int* internalLeading);
     // Moves an upright text's turned anchor so that the text lands on the side the turned text
     // would take: by the owner's angle, the justification, the text height h and width w.
     void correctUpright(point* p, int angle, int h, int w, int sx, int sy) const;

@@ -158,10 +158,22 @@ int textbox::assignBox(const textbox& other) {
 
 void textbox::justifyForOrientation() {
     switch (orientation) {
-    case 900: hJust = 'r'; vJust = 't'; break;
-    case 1800: hJust = 'r'; vJust = 'b'; break;
-    case 2700: hJust = 'l'; vJust = 'b'; break;
-    default: hJust = 'l'; vJust = 't'; break;
+    case 900:
+        hJust = 'r';
+        vJust = 't';
+        break;
+    case 1800:
+        hJust = 'r';
+        vJust = 'b';
+        break;
+    case 2700:
+        hJust = 'l';
+        vJust = 'b';
+        break;
+    default:
+        hJust = 'l';
+        vJust = 't';
+        break;
     }
 }
 
@@ -246,12 +258,11 @@ void textbox::updateLineBreaks() {
     box r;
     editorRect(&r);
     const int width = std::max(r.x2 - r.x1, 1);
-    const std::vector<wrappedLine> lines =
-        wrapTextLines(body, width, tab, [&](const char* s, int n) {
-            int w = 0, hh = 0;
-            measure(s, n, f, &w, &hh);
-            return w;
-        });
+    const std::vector<wrappedLine> lines = wrapTextLines(body, width, tab, [&](const char* s, int n) {
+        int w = 0, hh = 0;
+        measure(s, n, f, &w, &hh);
+        return w;
+    });
     std::vector<int> starts;
     starts.reserve(lines.size());
     for (const wrappedLine& l : lines) starts.push_back(l.start);
@@ -262,7 +273,8 @@ namespace {
 
 // Draws one line with its tabs: each piece at the pen, which then moves to the next tab stop
 // along the font's angle.
-void drawTabbedLine(drawenv* dev, const std::string& lineText, point at, int tab, const fontSpec& f, box* clip, int draw) {
+void drawTabbedLine(drawenv* dev, const std::string& lineText, point at, int tab, const fontSpec& f, box* clip,
+                    int draw) {
     std::size_t from = 0;
     int advanced = 0;
     while (true) {
@@ -270,10 +282,10 @@ void drawTabbedLine(drawenv* dev, const std::string& lineText, point at, int tab
         const std::string piece = lineText.substr(from, t == std::string::npos ? std::string::npos : t - from);
         point p = at;
         switch (f.angle) {
-            case 900: p.y -= advanced; break;
-            case 1800: p.x -= advanced; break;
-            case 2700: p.y += advanced; break;
-            default: p.x += advanced; break;
+        case 900: p.y -= advanced; break;
+        case 1800: p.x -= advanced; break;
+        case 2700: p.y += advanced; break;
+        default: p.x += advanced; break;
         }
         if (!piece.empty()) dev->drawTextClipped(piece.c_str(), p.x, p.y, 'l', 't', &f, clip, draw);
         if (t == std::string::npos) break;
@@ -304,10 +316,21 @@ void textbox::drawTextLines(drawenv* dev, int draw, const point* offset) {
     point step{0, h};
     int rows = std::abs(r.y2 - r.y1) / h;
     switch (orientation) {
-        case 900: start = point{r.x1, r.y2}; step = point{h, 0}; rows = std::abs(r.x2 - r.x1) / h; break;
-        case 1800: start = point{r.x2, r.y2}; step = point{0, -h}; break;
-        case 2700: start = point{r.x2, r.y1}; step = point{-h, 0}; rows = std::abs(r.x2 - r.x1) / h; break;
-        default: break;
+    case 900:
+        start = point{r.x1, r.y2};
+        step = point{h, 0};
+        rows = std::abs(r.x2 - r.x1) / h;
+        break;
+    case 1800:
+        start = point{r.x2, r.y2};
+        step = point{0, -h};
+        break;
+    case 2700:
+        start = point{r.x2, r.y1};
+        step = point{-h, 0};
+        rows = std::abs(r.x2 - r.x1) / h;
+        break;
+    default: break;
     }
     const fontSpec f = displayFont(d, orientation);
     const int tab = 4 * cw;
@@ -497,11 +520,19 @@ int textbox::parseRecord(zfile* f, char* line, int len, int* err) {
     long length = 0;
     if (got >= 7) {
         lay = v[0];
-        x1 = v[1]; y1 = v[2]; x2 = v[3]; y2 = v[4]; turn = v[5];
+        x1 = v[1];
+        y1 = v[2];
+        x2 = v[3];
+        y2 = v[4];
+        turn = v[5];
         length = v[6];
     } else if (got >= 5) {
         // Five numbers: the corners and the orientation on TEXT2, with no text after them.
-        x1 = v[0]; y1 = v[1]; x2 = v[2]; y2 = v[3]; turn = v[4];
+        x1 = v[0];
+        y1 = v[1];
+        x2 = v[2];
+        y2 = v[3];
+        turn = v[4];
     } else {
         if (err) *err = msgTextInvalidFormat;
         return primrecord::readNext(f, line, len, err);

@@ -41,14 +41,14 @@ drawenv* textBoxMeasurer();
 class textbox : public zrect {
 public:
     int layer = 6;
-    int hJust = 'l';           // l or r, from the orientation
-    int vJust = 't';           // t or b, from the orientation
-    std::string body;          // the text; lines separated by line ends (the record's `text`)
+    int hJust = 'l';               // l or r, from the orientation
+    int vJust = 't';               // t or b, from the orientation
+    std::string body;              // the text; lines separated by line ends (the record's `text`)
     CMultiEdit* editor = nullptr;  // owned while editing
     int lineCount = 0;
-    int* lineStarts = nullptr;     // owned, lineCount entries
+    int* lineStarts = nullptr;  // owned, lineCount entries
     int selectionDrawn = 0;
-    int editing = 0;           // 1 while the installed editor is open over this box
+    int editing = 0;  // 1 while the installed editor is open over this box
     int layoutStale = 1;
     int needsSizing = 0;
     int layerStamp = 0;

@@ -16,8 +16,7 @@ int tabbedTextWidth(const char* text, int n, int tabWidth, const textMeasureFn& 
     return x;
 }
 
-std::vector<wrappedLine> wrapTextLines(const std::string& text, int width, int tabWidth,
-                                       const textMeasureFn& measure) {
+std::vector<wrappedLine> wrapTextLines(const std::string& text, int width, int tabWidth, const textMeasureFn& measure) {
     std::vector<wrappedLine> lines;
     const int size = static_cast<int>(text.size());
     const char* t = text.data();

@@ -18,7 +18,6 @@ struct wrappedLine {
 };
 
 // The wrapped lines of the text for the width; an empty text gives one empty line.
-std::vector<wrappedLine> wrapTextLines(const std::string& text, int width, int tabWidth,
-                                       const textMeasureFn& measure);
+std::vector<wrappedLine> wrapTextLines(const std::string& text, int width, int tabWidth, const textMeasureFn& measure);
 // The width of text[0, n) with tabs at multiples of tabWidth (a tab width below 1 counts as 1).
 int tabbedTextWidth(const char* text, int n, int tabWidth, const textMeasureFn& measure);

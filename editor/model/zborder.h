@@ -35,9 +35,9 @@ public:
 
 // The ten settings of a sheet letter (a letter outside the table reads 'A'); any place may be
 // null. 1.
-int getBorderMetrics(int letter, int* style, int* rounded, int* hzones, int* vzones, int* hmargin,
-                     int* vmargin, int* hlabel, int* vlabel, int* horder, int* vorder);
+int getBorderMetrics(int letter, int* style, int* rounded, int* hzones, int* vzones, int* hmargin, int* vmargin,
+                     int* hlabel, int* vlabel, int* horder, int* vorder);
 // Stores the settings of the page-setup dialog: style and rounded always, the other eight only
 // with the zoned style (a plain frame keeps its zone settings). 1.
-int setBorderMetrics(int letter, int style, int rounded, int hzones, int vzones, int hmargin,
-                     int vmargin, int hlabel, int vlabel, int horder, int vorder);
+int setBorderMetrics(int letter, int style, int rounded, int hzones, int vzones, int hmargin, int vmargin, int hlabel,
+                     int vlabel, int horder, int vorder);

@@ -147,8 +147,7 @@ char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 std::string_view baseName(std::string_view name) {
     if (name.size() >= 3 && lower(name[name.size() - 2]) == 'd' && lower(name.back()) == 'b')
         return name.substr(0, name.size() - 2);
-    if (name.size() >= 2 && std::strchr("mpgri", lower(name.back())))
-        return name.substr(0, name.size() - 1);
+    if (name.size() >= 2 && std::strchr("mpgri", lower(name.back()))) return name.substr(0, name.size() - 1);
     return name;
 }
 
@@ -185,7 +184,7 @@ int aliasClient::parseOutputVariable(const char* text, std::string& out) const {
         int status = 0;
         auto node = [&](const std::string& argument, std::string& result) {
             return argument.find(':') != std::string::npos ? nodeOfPin(argument.c_str(), result)
-                                                             : nodeOfNet(argument.c_str(), result);
+                                                           : nodeOfNet(argument.c_str(), result);
         };
         std::string firstNode, secondNode;
         if (!node(first, firstNode)) {
@@ -239,12 +238,12 @@ void deliver(ReportedMessage m) {
 }
 }  // namespace
 
-void reportMessageAt(int number, const char* text, void* link, const char* objectName, long itemId,
-                     double x, double y, bool warning) {
+void reportMessageAt(int number, const char* text, void* link, const char* objectName, long itemId, double x, double y,
+                     bool warning) {
     deliver({number, text ? text : "", link, objectName ? objectName : "", itemId, x, y, warning, 0});
 }
 
-void reportMessageAtSev1(int number, const char* text, const char* objectName, long itemId, double x,
-                         double y, void* link, long extra) {
+void reportMessageAtSev1(int number, const char* text, const char* objectName, long itemId, double x, double y,
+                         void* link, long extra) {
     deliver({number, text ? text : "", link, objectName ? objectName : "", itemId, x, y, true, extra});
 }

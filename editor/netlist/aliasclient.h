@@ -50,8 +50,8 @@ public:
 
     // Records of a netlist being written: forwarded to the store; false without a store, with a
     // missing text, or when the store refused the record.
-    bool addDevice(const char* device, const char* reference, const char* model,
-                   const std::vector<std::string>& pins, const std::vector<std::string>& nodes);
+    bool addDevice(const char* device, const char* reference, const char* model, const std::vector<std::string>& pins,
+                   const std::vector<std::string>& nodes);
     bool addNet(const char* name, const char* node);
     bool beginSubcircuit(const char* name, int pinCount);
     bool endSubcircuit();
@@ -114,8 +114,8 @@ using MessageReporter = std::function<void(const ReportedMessage&)>;
 MessageReporter setMessageReporter(MessageReporter reporter);
 
 // A warning when `warning` is set, an error otherwise.
-void reportMessageAt(int number, const char* text, void* link, const char* objectName, long itemId,
-                     double x, double y, bool warning);
+void reportMessageAt(int number, const char* text, void* link, const char* objectName, long itemId, double x, double y,
+                     bool warning);
 // The same, always as a warning, with the extra value handed through.
-void reportMessageAtSev1(int number, const char* text, const char* objectName, long itemId, double x,
-                         double y, void* link, long extra);
+void reportMessageAtSev1(int number, const char* text, const char* objectName, long itemId, double x, double y,
+                         void* link, long extra);

@@ -19,9 +19,11 @@ namespace {
 // the same file walked for two blocks gives two sets of names.
 class instanceDesign : public netlistDesign {
 public:
-    instanceDesign(netlistDesign& d, std::string path, std::string instance, std::string parentFile,
-                   std::string name)
-        : d_(d), path_(std::move(path)), instance_(std::move(instance)), parentFile_(std::move(parentFile)),
+    instanceDesign(netlistDesign& d, std::string path, std::string instance, std::string parentFile, std::string name)
+        : d_(d),
+          path_(std::move(path)),
+          instance_(std::move(instance)),
+          parentFile_(std::move(parentFile)),
           name_(std::move(name)) {}
     int pageCount() const override { return d_.pageCount(); }
     page* pageAt(int number) override { return d_.pageAt(number); }
@@ -67,7 +69,7 @@ struct expander {
     // again: then it goes with that design.
     struct heldDesign {
         netlistDesign* design = nullptr;
-        bool toEnd = false;                // its records name its packages: held to the run's end
+        bool toEnd = false;                  // its records name its packages: held to the run's end
         std::vector<std::string> followers;  // the files let go with it
     };
     std::unordered_map<std::string, heldDesign> held;
@@ -188,7 +190,8 @@ struct expander {
             status = mergeStatus(status, st);
 
             std::vector<std::unique_ptr<nlPortRec>> ports;
-            for (std::size_t i = firstPort; i < ctx.designPorts.size(); ++i) ports.push_back(std::move(ctx.designPorts[i]));
+            for (std::size_t i = firstPort; i < ctx.designPorts.size(); ++i)
+                ports.push_back(std::move(ctx.designPorts[i]));
             ctx.designPorts.resize(firstPort);
             status = mergeStatus(status, checkBlockPorts(*block, ports));
             for (auto& r : childParts.records)

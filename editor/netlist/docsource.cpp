@@ -28,7 +28,8 @@ std::string besideDesign(const std::string& designFile, const std::string& name)
     const std::filesystem::path given(name);
     if (given.is_absolute() || designFile.empty()) return std::string();
     std::error_code ec;
-    const std::filesystem::path candidate = (std::filesystem::path(designFile).parent_path() / given).lexically_normal();
+    const std::filesystem::path candidate =
+        (std::filesystem::path(designFile).parent_path() / given).lexically_normal();
     return std::filesystem::exists(candidate, ec) ? candidate.string() : std::string();
 }
 
@@ -61,7 +62,6 @@ struct documentDesignSource::opened {
         if (view) releaseNetlistDesign(view);
     }
 };
-
 
 documentDesignSource::documentDesignSource(schematic& top, netlistDesign& topDesign, factory make)
     : top_(top), topDesign_(topDesign), make_(std::move(make)) {}
@@ -233,7 +233,6 @@ void documentDesignSource::closeIfUnused(const std::string& file) {
         opened_.erase(it);
     }
 }
-
 
 int documentDesignSource::checkDesign(netlistDesign& design, const std::string&) {
     schematic* doc = &design == &topDesign_ ? &top_ : nullptr;

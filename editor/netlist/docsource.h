@@ -69,4 +69,3 @@ private:
     std::vector<std::pair<targetAttr*, std::size_t>> targetCursors_;
     bool cursorsTaken_ = false;
 };
-

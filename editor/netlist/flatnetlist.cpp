@@ -183,10 +183,8 @@ std::string waveformLine(unsigned mask, bool csdf) {
     const char* names[] = {"V", "I", "W", "D", "NOISE"};
     for (int q = 0; q < 5; ++q) {
         const unsigned group = (mask >> (4 * (q + 1))) & 0xF;
-        if (group & 1)
-            line += std::string(names[q]) + "(*) ";
-        else if (group & 2)
-            line += std::string(names[q]) + "(alias(*)) ";
+        if (group & 1) line += std::string(names[q]) + "(*) ";
+        else if (group & 2) line += std::string(names[q]) + "(alias(*)) ";
     }
     return line.size() > 8 ? line + "\n" : std::string();
 }
@@ -227,8 +225,8 @@ bool pldSideChanged(const std::string& sidePath, const std::string& sideText) {
 int checkLayoutCoupling(const parasiticSettings& layout, const std::string& designPath) {
     const std::string boardBase = layout.boardFile.empty() ? std::string() : withoutExtension(layout.boardFile);
     if (layout.external && !boardBase.empty() && plat::equalNoCase(boardBase, withoutExtension(designPath))) {
-        theNetlistReporter().reportText(
-            msgSameLayoutName, "In Tessary external mode, schematic and layout file names cannot be the same");
+        theNetlistReporter().reportText(msgSameLayoutName,
+                                        "In Tessary external mode, schematic and layout file names cannot be the same");
         return msgSameLayoutName;
     }
     return 0;
@@ -244,7 +242,7 @@ int extractParasiticModel(netlistDesign& design, const netlistTool& tool, connCt
         theNetlistReporter().reportText(msgCannotOpenFile, tlnPath.c_str());
         return msgCannotOpenFile;
     }
-    parasiticRequest request{design,    tool.name, tlnPath, layout.hasSelection ? &layout.selection : nullptr,
+    parasiticRequest request{design,    tool.name, tlnPath,   layout.hasSelection ? &layout.selection : nullptr,
                              ctx.parts, ctx.nets,  minLength, ptpPath};
     int rc = layout.extract(request);
     scratchMade = true;
@@ -401,7 +399,8 @@ bool writePartLines(netlistRunData& run, const netlistTool& t, runExpressionScop
             else
                 reportTemplateMessage(
                     rec, msgTemplateUndefined,
-                    formatPart("Part '%s' not included in simulation. Template attribute is undefined.", partName(rec)));
+                    formatPart("Part '%s' not included in simulation. Template attribute is undefined.",
+                               partName(rec)));
         }
     };
     eachInRunOrder(ctx.parts, early, writeRecord, writeEarly);

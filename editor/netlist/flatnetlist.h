@@ -15,11 +15,12 @@
 #include "editor/document/optparams.h"
 #include "editor/netlist/netlistdriver.h"
 
-constexpr int msgNoSimulationModel = 2525;   // "Part '%s' does not have a simulation model"
-constexpr int msgModelNoTemplate = 2502;     // "Part '%s' not included in simulation.  Has a MODEL but no TEMPLATE attribute."
-constexpr int msgOptimizerRepeated = 2448;   // "OPTPARAM symbol already found.  Ignoring this OPTPARAM symbol"
-constexpr int msgOptimizerNotTop = 2449;     // "OPTPARAM symbol must be in top schematic.  Ignoring this OPTARAM symbol"
-constexpr int msgTemplateUndefined = 2531;   // "Part '%s' not included in simulation. Template attribute is undefined."
+constexpr int msgNoSimulationModel = 2525;  // "Part '%s' does not have a simulation model"
+constexpr int msgModelNoTemplate =
+    2502;  // "Part '%s' not included in simulation.  Has a MODEL but no TEMPLATE attribute."
+constexpr int msgOptimizerRepeated = 2448;  // "OPTPARAM symbol already found.  Ignoring this OPTPARAM symbol"
+constexpr int msgOptimizerNotTop = 2449;    // "OPTPARAM symbol must be in top schematic.  Ignoring this OPTARAM symbol"
+constexpr int msgTemplateUndefined = 2531;  // "Part '%s' not included in simulation. Template attribute is undefined."
 
 class kelborNetlist : public netlist {
 public:

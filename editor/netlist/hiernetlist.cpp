@@ -62,8 +62,9 @@ void reportWithoutTemplate(const hierPartView& view, const nlPartRec& rec, bool 
             view, msgModelNoTemplate,
             partMessage("Part '%s' not included in simulation.  Has a MODEL but no TEMPLATE attribute.", rec));
     else
-        reportTemplateMessage(view, msgTemplateUndefined,
-                              partMessage("Part '%s' not included in simulation. Template attribute is undefined.", rec));
+        reportTemplateMessage(
+            view, msgTemplateUndefined,
+            partMessage("Part '%s' not included in simulation. Template attribute is undefined.", rec));
 }
 
 // The resistors that tie the run's floating nets down, under their heading; empty without any.
@@ -128,7 +129,8 @@ struct partText {
 bool plainAliasName(const std::string& text) {
     if (text.empty()) return false;
     for (char c : text) {
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0' || c == '(' || c == ')' || c == '=') return false;
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0' || c == '(' || c == ')' || c == '=')
+            return false;
     }
     return true;
 }
@@ -354,8 +356,8 @@ int hierNetlistOutput::commit(std::string& failed) {
     return 0;
 }
 
-std::string subcktHeaderText(const std::string& name, const connCtx& ctx, bool sortPins,
-                             const std::string& parameters, std::vector<std::string>* pinsOut) {
+std::string subcktHeaderText(const std::string& name, const connCtx& ctx, bool sortPins, const std::string& parameters,
+                             std::vector<std::string>* pinsOut) {
     std::vector<std::string> pins;
     for (const std::string& pin : interfacePortPins(ctx, false)) {
         if (sortPins) {
@@ -495,8 +497,7 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
     const bool digital = t.type == toolDigitalSimulator;
     // A digital simulator takes every design as a subcircuit file of its own; the others get one
     // file, the top design's section first and a ".SUBCKT" section per design below it.
-    const std::string path =
-        digital ? designFileWithExtension(design, ".sub") : withExtension(out.topFile, t.netExt);
+    const std::string path = digital ? designFileWithExtension(design, ".sub") : withExtension(out.topFile, t.netExt);
     std::string& text = out.file(path, !top && !digital);
     if (digital) out.addSubcircuitFile(path);
     int status = 0;
@@ -625,9 +626,8 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
         if (!n || n->name.empty()) continue;
         if (out.alias) writeNetAliases(*n, *out.alias, false, false);
         if (out.root)
-            writeNodeEquivalences(*n, true, [&out](const std::string& a, const std::string& b) {
-                out.joinEquivalent(a, b);
-            });
+            writeNodeEquivalences(*n, true,
+                                  [&out](const std::string& a, const std::string& b) { out.joinEquivalent(a, b); });
     }
     text += floatingFixupText(run);
     // The board's model belongs to the design's section: its nodes are the design's own nets, which
@@ -686,7 +686,8 @@ int kelborHierNetlist::writeLvsNetlist(netlistRunData& run) {
         const std::string* model = rec.findAttr("MODEL");
         if (reportedWithoutModel(view, rec, model)) continue;
         if (!tmpl) {
-            if (plat::equalNoCase(rec.pairValue("PART"), "OPTPARAM") || (model && plat::equalNoCase(*model, "*IGNORE*")))
+            if (plat::equalNoCase(rec.pairValue("PART"), "OPTPARAM") ||
+                (model && plat::equalNoCase(*model, "*IGNORE*")))
                 continue;
             reportWithoutTemplate(view, rec, model != nullptr);
             continue;

@@ -76,11 +76,11 @@ struct hierNetlistOutput {
     // A deque: a writer holds its file's text while it adds another file (the ".par" file).
     // Each text is what was written since its part in the temporary file.
     std::deque<std::pair<std::string, std::string>> files;
-    aliasClient* alias = nullptr;          // the top design's client, open for writing
-    netlistRootLists* root = nullptr;      // the top design's accumulators
+    aliasClient* alias = nullptr;               // the top design's client, open for writing
+    netlistRootLists* root = nullptr;           // the top design's accumulators
     const subParamTable* parameters = nullptr;  // the subcircuit parameters of the hierarchy
-    std::string topFile;                   // the top design's file
-    std::vector<std::string> subcircuitFiles;  // the ".sub" files of a digital-simulator run
+    std::string topFile;                        // the top design's file
+    std::vector<std::string> subcircuitFiles;   // the ".sub" files of a digital-simulator run
     // Each design's interface-port names in port order, by upper-cased file: with "SortPin" "no"
     // a block's instance lists its nets in that order, the order of its subcircuit's pins.
     std::map<std::string, std::vector<std::string>> portOrder;
@@ -108,8 +108,8 @@ private:
 // The ".SUBCKT" header of a design: an empty line, then ".SUBCKT name " with the nets of the
 // interface ports (each once, "0" never; in natural order when sorted, else in port order) and
 // the parameter text, wrapped at column 78. `pins` receives the pin names in order when given.
-std::string subcktHeaderText(const std::string& name, const connCtx& ctx, bool sortPins,
-                             const std::string& parameters, std::vector<std::string>* pins = nullptr);
+std::string subcktHeaderText(const std::string& name, const connCtx& ctx, bool sortPins, const std::string& parameters,
+                             std::vector<std::string>* pins = nullptr);
 
 // A part whose template holds two or more device lines becomes a generated subcircuit: true, the
 // instance line in `instance` (one entry) and the definition in `definition` (three entries,

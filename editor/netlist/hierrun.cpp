@@ -178,8 +178,7 @@ void addDesignParameters(netlistDesign& d, hierDesignSource& source, subParamTab
 // One design's run into the output (the node open and checked); `afterRun` takes what the
 // block-port check needs of it.
 int runDesign(const netlistTool& tool, hierNetTree& tree, hierNode& node, netlistShell& shell,
-              hierNetlistOutput& output, const hierRunOptions& options,
-              const std::function<void(connCtx&)>& afterRun) {
+              hierNetlistOutput& output, const hierRunOptions& options, const std::function<void(connCtx&)>& afterRun) {
     netlistRunOptions o;
     o.subcircuit = true;
     o.expandHierarchy = false;
@@ -302,8 +301,8 @@ struct heldRest {
     }
 };
 struct heldPart {
-    std::string packed;          // kept in memory
-    long long at = -1;           // else its place in the scratch file
+    std::string packed;  // kept in memory
+    long long at = -1;   // else its place in the scratch file
     std::size_t size = 0;
     std::unique_ptr<heldRest> rest;
 };
@@ -440,8 +439,8 @@ private:
     bool write(const char* data, std::size_t size, long long at) {
         std::size_t done = 0;
         while (done < size) {
-            const ssize_t n = ::pwrite(::fileno(file_), data + done, size - done,
-                                       static_cast<off_t>(at) + static_cast<off_t>(done));
+            const ssize_t n =
+                ::pwrite(::fileno(file_), data + done, size - done, static_cast<off_t>(at) + static_cast<off_t>(done));
             if (n <= 0) return false;
             done += static_cast<std::size_t>(n);
         }
@@ -784,8 +783,8 @@ int collectSubcircuitParameters(netlistDesign& top, hierDesignSource& source, su
     return first;
 }
 
-int netlistEachSchematic(const netlistTool& tool, netlistDesign& design, hierDesignSource& source,
-                         netlistShell& shell, hierNetlistOutput& output, const hierRunOptions& options) {
+int netlistEachSchematic(const netlistTool& tool, netlistDesign& design, hierDesignSource& source, netlistShell& shell,
+                         hierNetlistOutput& output, const hierRunOptions& options) {
     netlistReporter& reporter = theNetlistReporter();
     startReports(design, source);
 

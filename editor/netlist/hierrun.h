@@ -29,10 +29,10 @@ std::string equalLines(const std::string& group);
 // What the circuit file of a hierarchical run gathers.
 struct hierCircuitInput {
     const netlistTool* tool = nullptr;
-    std::string topFile;                 // the top design's file path
+    std::string topFile;  // the top design's file path
     const netlistRootLists* root = nullptr;
     std::vector<std::string> netlistFiles;  // included by name, in order
-    aliasClient* alias = nullptr;        // open for reading
+    aliasClient* alias = nullptr;           // open for reading
     const itemList* markers = nullptr;
     // The markers of the designs below the top, written after the top's.
     const itemList* designMarkers = nullptr;
@@ -52,7 +52,7 @@ int collectSubcircuitParameters(netlistDesign& top, hierDesignSource& source, su
 // The options of a hierarchical run.
 struct hierRunOptions {
     bool renetlistAll = true;
-    bool paramsGlobal = false;  // the top design makes ".param" global
+    bool paramsGlobal = false;         // the top design makes ".param" global
     netlistRootLists* root = nullptr;  // the top design's lists; may be null
     const itemList* markers = nullptr;
     markerTranslator translateMarker;
@@ -63,13 +63,14 @@ struct hierRunOptions {
 };
 
 constexpr int msgIgnoredTargetAttribute = 2507;  // "Ignoring targetted attribute "
-constexpr int msgPackagedHierarchy = 2532;  // "Design is packaged. Cross probing may not work properly for hierarchical netlist."
+constexpr int msgPackagedHierarchy =
+    2532;  // "Design is packaged. Cross probing may not work properly for hierarchical netlist."
 
 // Netlists every schematic of the tree in turn (nodes appended on the way are reached too): 0,
 // 2453, 2431 or the first error. A node that cannot be opened is reported with its file ("Cannot
 // find subschematic <file>") and fails the run.
-int netlistEachSchematic(const netlistTool& tool, netlistDesign& design, hierDesignSource& source,
-                         netlistShell& shell, hierNetlistOutput& output, const hierRunOptions& options);
+int netlistEachSchematic(const netlistTool& tool, netlistDesign& design, hierDesignSource& source, netlistShell& shell,
+                         hierNetlistOutput& output, const hierRunOptions& options);
 
 // The whole run: the alias file, every schematic, the circuit file (not for type 6), and the
 // files put in place when the status is 0 or 2453. The outcome is reported only when not 0.

@@ -259,10 +259,8 @@ std::vector<std::string> nodeEquivalenceMap::groups() const {
         if (names.size() < 2) continue;
         std::string text;
         for (const std::string* n : names) {
-            if (*n == "0")
-                text = text.empty() ? "0" : "0 " + text;
-            else
-                text += (text.empty() ? "" : " ") + *n;
+            if (*n == "0") text = text.empty() ? "0" : "0 " + text;
+            else text += (text.empty() ? "" : " ") + *n;
         }
         out.push_back(text);
     }

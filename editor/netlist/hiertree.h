@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-constexpr int msgNoSubschematic = 2500;  // "Cannot find subschematic"
+constexpr int msgNoSubschematic = 2500;    // "Cannot find subschematic"
 constexpr int msgReferencesParent = 2463;  // "Hierarchical view cannot reference parent schematic: "
 // The view a block is looked up by when the design names no translator for the tool: the view
 // every symbol with views has (a symbol without the named view falls back to it as well).
@@ -94,7 +94,7 @@ public:
 };
 
 struct hierNode {
-    std::string file;  // absolute
+    std::string file;          // absolute
     std::string instanceText;  // empty for the top node
     bool done = false;
     std::vector<hierNode*> parents;
@@ -137,7 +137,7 @@ public:
     // The 2463 reports: instance text, two blanks and the file.
     std::vector<std::string> refusedLinks;
     hierDesignSource* source = nullptr;  // set by build
-    netlistDesign* topDesign = nullptr;   // the run's own design, when the caller has it open
+    netlistDesign* topDesign = nullptr;  // the run's own design, when the caller has it open
 
 private:
     // The node of a file (case folded), the last of that file; nodes added since the last look-up

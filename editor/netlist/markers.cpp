@@ -95,8 +95,7 @@ std::string markerStatementText(const std::string& expression) {
     return out;
 }
 
-std::string markerStatementLines(const itemList& markers, const markerTranslator& translate, bool csdf,
-                                 unsigned mask) {
+std::string markerStatementLines(const itemList& markers, const markerTranslator& translate, bool csdf, unsigned mask) {
     std::string out, line;
     itemListIter it(&markers);
     for (namedItem* item = it.first(); item; item = it.next())

@@ -63,8 +63,7 @@ std::string markerStatementText(const std::string& expression);
 
 // The ".ostle" statements of writeMarkerStatements as one text, for writers that stream their
 // lines themselves.
-std::string markerStatementLines(const itemList& markers, const markerTranslator& translate, bool csdf,
-                                 unsigned mask);
+std::string markerStatementLines(const itemList& markers, const markerTranslator& translate, bool csdf, unsigned mask);
 
 // Writes ".ostle <expression>" (".ostle/CSDF" when csdf is set) for every marker whose kind the
 // mask selects and whose expression translates. 0, or the first write error.

@@ -12,7 +12,6 @@
 class page;
 class part;
 
-
 // The package definition of a part, as the records and the packager read it.
 class netlistPackage {
 public:

@@ -109,9 +109,9 @@ int runNetlister(const netlistTool& tool, netlistDesign& design, netlistShell& s
             mergeStatus(status, markPowerAndLogicNets(ctx.nets, ctx.parts, ctx.globalPorts, false, ctx.early.get()));
         namingState names;
         const bool layout = tool.type == toolLayoutXref || tool.type == toolLayout;
-        const std::string tmpl =
-            tool.nameTemplate.empty() ? std::string(layout ? defaultLayoutTemplate : defaultNetTemplate)
-                                      : tool.nameTemplate;
+        const std::string tmpl = tool.nameTemplate.empty()
+                                     ? std::string(layout ? defaultLayoutTemplate : defaultNetTemplate)
+                                     : tool.nameTemplate;
         status = mergeStatus(status, nameNets(ctx.nets, tmpl, names, layout));
     }
 
@@ -125,8 +125,8 @@ int runNetlister(const netlistTool& tool, netlistDesign& design, netlistShell& s
         } else {
             shell.progressText("Writing netlist...");
             std::unique_ptr<netlist> writer = options.writerFactory ? options.writerFactory(tool)
-                                              : options.hierOutput     ? hierarchicalNetlistWriter(tool)
-                                                                       : standardNetlistWriter(tool);
+                                              : options.hierOutput  ? hierarchicalNetlistWriter(tool)
+                                                                    : standardNetlistWriter(tool);
             if (writer) {
                 const bool addOp = options.addOp || ctx.viewPoints;
                 netlistRunData run{design, tool, shell, ctx, options.subcircuit, addOp, stamp, options.root};
@@ -175,22 +175,15 @@ char netlistRecordKind(int toolType, bool ruleCheck, const std::string& toolName
     recordName.clear();
     if (ruleCheck) return 'e';
     switch (toolType) {
-    case toolPackager:
-        return 'p';
+    case toolPackager: return 'p';
     case toolSimulator:
-    case toolDigitalSimulator:
-        return 'n';
+    case toolDigitalSimulator: return 'n';
     case toolSimulatorParasitics:
     case toolLayoutXref:
-    case toolFpga:
-        recordName = toolName;
-        return 'i';
+    case toolFpga: recordName = toolName; return 'i';
     case toolLayout:
-    case toolLvs:
-        recordName = toolName;
-        return 'u';
-    default:
-        return 'n';
+    case toolLvs: recordName = toolName; return 'u';
+    default: return 'n';
     }
 }
 
@@ -200,8 +193,8 @@ bool recordNetlistRun(changeLog& log, int toolType, bool ruleCheck, const std::s
     const char kind = netlistRecordKind(toolType, ruleCheck, toolName, recordName);
     changeRecord* rec = log.find(kind, recordName.empty() ? nullptr : recordName.c_str());
     if (!rec) {
-        rec = log.append(std::make_unique<changeRecord>(time ? time : changeNow(), "", kind, status,
-                                                        recordName.c_str(), 0));
+        rec = log.append(
+            std::make_unique<changeRecord>(time ? time : changeNow(), "", kind, status, recordName.c_str(), 0));
     } else {
         rec->setTime(time);
         rec->status = status;

@@ -29,16 +29,16 @@ struct hierNetlistOutput;
 class netlistDesign;
 
 // Message numbers of the driver.
-constexpr int msgCreatingNetlist = 29463;     // "Creating %s netlist..."
-constexpr int msgNetlisting = 29422;          // "Netlisting..."
-constexpr int msgCollectingParts = 29421;     // "Collecting parts..."
-constexpr int msgWritingNetlist = 29424;      // "Writing netlist..."
-constexpr int msgPackaging = 29423;           // "Packaging..."
-constexpr int msgNetlistCompleted = 29465;    // "Netlist completed."
-constexpr int msgWarningsOccurred = 29456;    // "Netlist/ERC warnings occurred"
-constexpr int msgErrorsOccurred = 29457;      // "Netlist/ERC errors - netlist not created."
-constexpr int msgCantCreateFolder = 2510;     // "Can't create directory "
-constexpr int msgCannotOpenFile = 2533;       // "Cannot open file "
+constexpr int msgCreatingNetlist = 29463;   // "Creating %s netlist..."
+constexpr int msgNetlisting = 29422;        // "Netlisting..."
+constexpr int msgCollectingParts = 29421;   // "Collecting parts..."
+constexpr int msgWritingNetlist = 29424;    // "Writing netlist..."
+constexpr int msgPackaging = 29423;         // "Packaging..."
+constexpr int msgNetlistCompleted = 29465;  // "Netlist completed."
+constexpr int msgWarningsOccurred = 29456;  // "Netlist/ERC warnings occurred"
+constexpr int msgErrorsOccurred = 29457;    // "Netlist/ERC errors - netlist not created."
+constexpr int msgCantCreateFolder = 2510;   // "Can't create directory "
+constexpr int msgCannotOpenFile = 2533;     // "Cannot open file "
 
 // Tool types as the netlister treats them.
 constexpr int toolPackager = 0;
@@ -55,9 +55,9 @@ constexpr int toolDigitalSimulator = 7;
 struct netlistTool {
     int type = toolSimulator;
     std::string name;
-    std::string ext = ".cir";       // the circuit file (EXT)
-    std::string netExt = ".net";    // the netlist file
-    std::string aliasExt = ".als";  // the alias file
+    std::string ext = ".cir";           // the circuit file (EXT)
+    std::string netExt = ".net";        // the netlist file
+    std::string aliasExt = ".als";      // the alias file
     std::vector<std::string> mapFiles;  // MAPFILE, MAPFILE1, MAPFILE2
     // The settings file and the "LINE1", "LINE2"... values of its "KELBOR NETLIST" section, up to
     // the first missing or empty one.
@@ -194,8 +194,8 @@ struct netlistRunOptions {
     bool expandHierarchy = true;
     bool report = true;
     bool addOp = false;
-    bool pageRules = true;   // the pages' connection rules run with the walk (every run and the rule check)
-    std::int64_t stamp = 0;  // 0: the run's own time stamp
+    bool pageRules = true;               // the pages' connection rules run with the walk (every run and the rule check)
+    std::int64_t stamp = 0;              // 0: the run's own time stamp
     netlistWriterFactory writerFactory;  // empty: standardNetlistWriter
     netlistRootLists* root = nullptr;    // the root design's lists (emptied at the start); may be null
     const itemList* markers = nullptr;   // the hierarchy's markers for the ".ostle" statements

@@ -23,8 +23,8 @@ int viewerLinkErrorHandler::report(const netlistMessage& m, const std::string& d
     std::string action = m.action;
     if (action.empty() && m.hasPosition()) {
         char buffer[1100];
-        std::snprintf(buffer, sizeof buffer, "GOTO \"%s\" X=%ld Y=%ld ID=%u ", cut(designFile, 1000).c_str(), m.x,
-                      m.y, m.itemId);
+        std::snprintf(buffer, sizeof buffer, "GOTO \"%s\" X=%ld Y=%ld ID=%u ", cut(designFile, 1000).c_str(), m.x, m.y,
+                      m.itemId);
         action = buffer;
     }
     std::string text = m.text;

@@ -14,12 +14,12 @@ constexpr const char* netlistAppName = "Draftworks";
 
 // One message as the reporter hands it to the error handler.
 struct netlistMessage {
-    unsigned number = 0;      // string-table number
-    std::string text;         // the finished text
-    std::string objectName;   // the part, port or net it concerns; may be empty
+    unsigned number = 0;     // string-table number
+    std::string text;        // the finished text
+    std::string objectName;  // the part, port or net it concerns; may be empty
     unsigned itemId = 0;
-    long x = -1, y = -1;      // a negative coordinate: no position
-    int warning = 0;          // 1 warning, 0 error
+    long x = -1, y = -1;  // a negative coordinate: no position
+    int warning = 0;      // 1 warning, 0 error
     int extra = 0;
     // The viewer's action when the reporter chose one (the FIND command of a net, the item's id);
     // empty: a message with a position gets one that shows the position.

@@ -203,7 +203,8 @@ public:
     // The item's values, or null while none was set.
     const walkItem* find(const schitem* item) const {
         const std::uint32_t id = item->itemId;
-        if (id >= base_ && id - base_ < flat_.size() && flat_[id - base_].item == item) return &flat_[id - base_].values;
+        if (id >= base_ && id - base_ < flat_.size() && flat_[id - base_].item == item)
+            return &flat_[id - base_].values;
         auto it = others_.find(item);
         return it == others_.end() ? nullptr : &it->second;
     }
@@ -310,7 +311,8 @@ itemKind designWalk::kindOf(schitem* item) {
         if (type == typeid(wire)) known.kind = itemKind::wire;
         else if (type == typeid(part)) known.kind = itemKind::part;
         else if (type == typeid(port)) known.kind = itemKind::port;
-        else if (auto* w = dynamic_cast<copper*>(item)) known.kind = dynamic_cast<bus*>(w) ? itemKind::bus : itemKind::wire;
+        else if (auto* w = dynamic_cast<copper*>(item))
+            known.kind = dynamic_cast<bus*>(w) ? itemKind::bus : itemKind::wire;
         else if (dynamic_cast<port*>(item)) known.kind = itemKind::port;
         else if (dynamic_cast<part*>(item)) known.kind = itemKind::part;
         else known.kind = itemKind::other;
@@ -502,8 +504,8 @@ int designWalk::afterPins(nlPartRecList& pageParts, std::size_t from) {
                         char text[1100];
                         std::snprintf(text, sizeof text, "Warning:  Part %s pin %s is unmodeled", ref.c_str(),
                                       m.name.c_str());
-                        theNetlistReporter().reportTextAt(msgUnmodeledPin, text, g.at.x, g.at.y, r.partId,
-                                                          ref.c_str(), nullptr);
+                        theNetlistReporter().reportTextAt(msgUnmodeledPin, text, g.at.x, g.at.y, r.partId, ref.c_str(),
+                                                          nullptr);
                         unmodelledReported = true;
                     }
                 }
@@ -537,8 +539,7 @@ void designWalk::indexPage(page* pg) {
 // the maps keyed by their addresses are emptied; when the design lets the page go, the records of
 // the page forget its items too, and a later page whose items reuse those addresses meets nothing
 // of this one.
-void designWalk::donePage(int pageNumber, nlPartRecList& pageParts, std::size_t firstGlobal,
-                          std::size_t firstDesign) {
+void designWalk::donePage(int pageNumber, nlPartRecList& pageParts, std::size_t firstGlobal, std::size_t firstDesign) {
     items_.forget();
     if (!ctx_.releaseWalkedPages || !design_.releasePage(pageNumber)) return;
     for (auto& r : pageParts.records) r->partItem = nullptr;
@@ -557,8 +558,7 @@ void designWalk::connectPorts(int& status) {
                 std::string text = m.name;
                 char buf[1200];
                 std::snprintf(buf, sizeof buf, "Interface port %s has no corresponding pin", text.c_str());
-                theNetlistReporter().noteTextAt(msgIfPortNoPin, buf, r.x, r.y, r.itemId,
-                                                r.netName.c_str(), nullptr, 0);
+                theNetlistReporter().noteTextAt(msgIfPortNoPin, buf, r.x, r.y, r.itemId, r.netName.c_str(), nullptr, 0);
                 status = mergeStatus(status, msgErc);
                 continue;
             }
@@ -647,8 +647,8 @@ int designWalk::run() {
         }
         // A page read past a damaged record is walked without it: the user is told which page.
         if (readState == (PAGE_PROBLEMS | PAGE_READ)) {
-            const std::string text = "Warnings occurred during read in of page " + std::to_string(number) + " of " +
-                                     design_.fileName();
+            const std::string text =
+                "Warnings occurred during read in of page " + std::to_string(number) + " of " + design_.fileName();
             theNetlistReporter().reportText(msgPageReadWarnings, text.c_str());
         }
         // Layout netlists leave out the pages drawn for simulation only.
@@ -891,8 +891,7 @@ int checkSharedSignalNames(connCtx& ctx, std::size_t designStart, netlistDesign&
             if (!instance.empty())
                 std::snprintf(cmd, sizeof cmd, "FIND \"%s\" NET WITH HASSIGNAL=%s %s", file.c_str(), label.c_str(),
                               instance.c_str());
-            else
-                std::snprintf(cmd, sizeof cmd, "FIND \"%s\" NET WITH HASSIGNAL=%s ", file.c_str(), label.c_str());
+            else std::snprintf(cmd, sizeof cmd, "FIND \"%s\" NET WITH HASSIGNAL=%s ", file.c_str(), label.c_str());
             ctx.sharedNames.push_back({s, cmd});
             theNetlistReporter().reportToViewer(msgSharedSignalName, s.c_str(), 0, 0, cmd);
             status = msgErc;

@@ -2,8 +2,8 @@
 // design are made, and every junction of the page joins the nodes on its two sides (a part pin
 // member, a port member, a wire, a bus member) into one net. Joining goes through the net list's
 // union-find; the page's wires, ports and parts are found in a flat table by item id and names
-// through hash maps, so the walk costs one step per junction, pin and label: no scan over other nets or pages, and each page is visited once.
-// The passes after it (labels across pages, shared names, unconnected pins) are linear too.
+// through hash maps, so the walk costs one step per junction, pin and label: no scan over other nets or pages, and each
+// page is visited once. The passes after it (labels across pages, shared names, unconnected pins) are linear too.
 #pragma once
 
 #include <deque>
@@ -27,13 +27,13 @@ constexpr int portGlobal = 103;     // symbol type g
 constexpr int portInterface = 104;  // symbol type h
 constexpr int portOffPage = 111;    // symbol type o
 
-constexpr int msgNetlistAssertion = 2401;   // "Netlist assertion failed"
-constexpr int msgImproperLabel = 2413;      // "Improper label or pin name: "
-constexpr int msgPortNoPin = 2493;          // "Port has no pin"
-constexpr int msgIfPortNoPin = 2486;        // "Interface port %s has no corresponding pin"
-constexpr int msgSharedSignalName = 2488;   // "Signal name is being used for different signals: "
+constexpr int msgNetlistAssertion = 2401;  // "Netlist assertion failed"
+constexpr int msgImproperLabel = 2413;     // "Improper label or pin name: "
+constexpr int msgPortNoPin = 2493;         // "Port has no pin"
+constexpr int msgIfPortNoPin = 2486;       // "Interface port %s has no corresponding pin"
+constexpr int msgSharedSignalName = 2488;  // "Signal name is being used for different signals: "
 constexpr int msgSelfReference = 2463;
-constexpr int msgInvalidPage = 2530;      // "Page %d is invalid - Check for missing symbols."
+constexpr int msgInvalidPage = 2530;       // "Page %d is invalid - Check for missing symbols."
 constexpr int msgPageReadWarnings = 2429;  // "Warnings occurred during read in of page "
 
 class nlPortRec {

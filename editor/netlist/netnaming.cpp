@@ -235,8 +235,7 @@ std::vector<net*> sortedLogicNets(const netList& nets) {
     keyed.reserve(out.size());
     for (net* n : out) keyed.emplace_back(upperText(logicSortKey(*n)), n);
     // Stable: nets with equal keys keep their list order, so a run names them the same way twice.
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 0; i < keyed.size(); ++i) out[i] = keyed[i].second;
     return out;
 }
@@ -349,7 +348,10 @@ int markPowerAndLogicNets(netList& nets, const nlPartRecList& parts,
                 if (r.flags & recLogic) {
                     n->flags |= netLogicPins;
                     const int k = g.ercType;
-                    const int slot = (k == 'b' || k == 'c' || k == 'e' || k == 'h') ? 3 : k == 'i' ? 1 : k == 'o' ? 2 : 0;
+                    const int slot = (k == 'b' || k == 'c' || k == 'e' || k == 'h') ? 3
+                                     : k == 'i'                                     ? 1
+                                     : k == 'o'                                     ? 2
+                                                                                    : 0;
                     ++n->erc[slot];
                     addLogicPinName(*n, r.path + r.pairValue("refdes"), m.name);
                 } else if (r.flags & recFpga) {
@@ -385,8 +387,7 @@ int markPowerAndLogicNets(netList& nets, const nlPartRecList& parts,
                 std::string name = n->named ? n->name : std::string("<unnamed>");
                 char text[1200];
                 std::snprintf(text, sizeof text, "Net %s has both HI and LO attached.", name.c_str());
-                theNetlistReporter().noteTextAt(msgHiAndLo, text, p->x, p->y, p->itemId,
-                                                name.c_str(), nullptr, 0);
+                theNetlistReporter().noteTextAt(msgHiAndLo, text, p->x, p->y, p->itemId, name.c_str(), nullptr, 0);
                 result = msgErc;
             }
         }
@@ -508,9 +509,8 @@ void writeNodeEquivalences(const net& n, bool hierarchical, const aliasSink& sin
     }
 }
 
-
-void printNetTerminals(const net& n, std::string& out, const char* header, const char* item,
-                       const char* attributeLine, const char* headerArg) {
+void printNetTerminals(const net& n, std::string& out, const char* header, const char* item, const char* attributeLine,
+                       const char* headerArg) {
     if (header) out += format2(header, headerArg ? headerArg : "", "");
     const netDetail& d = n.detail();
     if (attributeLine && !d.attributes.empty()) {

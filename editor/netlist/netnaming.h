@@ -18,8 +18,9 @@ class nlPartRecList;
 class nlPortRec;
 struct pinRec;
 
-constexpr int msgNameConflict = 2485;  // "Signal name %s conflicts with the netlister's automatic assigning of signal names"
-constexpr int msgHiAndLo = 2464;       // "Net %s has both HI and LO attached."
+constexpr int msgNameConflict =
+    2485;                         // "Signal name %s conflicts with the netlister's automatic assigning of signal names"
+constexpr int msgHiAndLo = 2464;  // "Net %s has both HI and LO attached."
 constexpr int msgNetAttributeConflict = 2455;
 
 // Default templates of the generated names.
@@ -43,7 +44,7 @@ public:
 private:
     std::string head_;
     std::string tail_;
-    std::string format_;        // the conversion, with a known length modifier
+    std::string format_;         // the conversion, with a known length modifier
     bool plainDecimal_ = false;  // "%d", "%0<width>ld" and the like
     int zeroWidth_ = 0;
 };
@@ -100,8 +101,8 @@ void writeNodeEquivalences(const net& n, bool hierarchical, const aliasSink& sin
 // The layout writers' terminal list: header, attribute lines, the terminals (packed into lines
 // of under 80 characters when the item format has no line end); for a net without attributes
 // the attribute line once when it is a plain closing line (it takes no fields).
-void printNetTerminals(const net& n, std::string& out, const char* header, const char* item,
-                       const char* attributeLine, const char* headerArg);
+void printNetTerminals(const net& n, std::string& out, const char* header, const char* item, const char* attributeLine,
+                       const char* headerArg);
 // Every terminal as a net of its own: a generated name (checked against the name sets like
 // nameNets, 2485 reported once per name), the name line, the item line and the trailer.
 int printTerminalsAsNets(const net& n, std::string& out, const char* nameLine, const char* item, const char* trailer,

@@ -41,8 +41,8 @@ void net::offerRepresentative(std::int32_t id, std::int32_t kind) {
 }
 
 void insertNetName(std::vector<std::string>& names, const std::string& name) {
-    const bool tail = name.find('.') != std::string::npos || (!names.empty() && !names.front().empty() &&
-                                                              names.front()[0] == '$');
+    const bool tail =
+        name.find('.') != std::string::npos || (!names.empty() && !names.front().empty() && names.front()[0] == '$');
     if (tail) names.push_back(name);
     else names.insert(names.begin(), name);
 }
@@ -366,7 +366,7 @@ void netList::reclaimDead() {
     for (net* n : madeNets_) {
         if (!(n->flags & netDead) || (n->flags & netSentinel)) continue;
         if (n->order < order_.size() && order_[n->order] == n) continue;  // still read in the order
-        *n = net();  // its names and detail go now
+        *n = net();                                                       // its names and detail go now
         n->flags = netDead;
         givenBack_.push_back(n);
     }

@@ -22,14 +22,14 @@ class net;
 // Net flags.
 constexpr unsigned netAnalog = 0x1;
 constexpr unsigned netPlNamed = 0x2;
-constexpr unsigned netHigh = 0x4;        // $D_HI
-constexpr unsigned netLow = 0x8;         // $D_LO
+constexpr unsigned netHigh = 0x4;  // $D_HI
+constexpr unsigned netLow = 0x8;   // $D_LO
 constexpr unsigned netLogicPins = 0x10;
 constexpr unsigned netDead = 0x40;
 constexpr unsigned netNoConnect = 0x80;  // reaches a "c" symbol, or its unconnected pin was reported
 constexpr unsigned netFpgaPins = 0x100;
 constexpr unsigned netSentinel = 0x200;
-constexpr unsigned netChanged = 0x400;   // absorbed another net since the last label pass
+constexpr unsigned netChanged = 0x400;  // absorbed another net since the last label pass
 
 // A name/value pair of an attribute copied off the drawing.
 struct netAttr {

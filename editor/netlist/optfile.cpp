@@ -122,8 +122,7 @@ int writeOptParams(const std::string& path, const optimizerParamList& list) {
     }
     // The old section ends at the next line that begins with "@"; that line and the rest stay.
     if (i < lines.size()) {
-        for (++i; i < lines.size() && lines[i].rfind('@', 0) != 0; ++i) {
-        }
+        for (++i; i < lines.size() && lines[i].rfind('@', 0) != 0; ++i) {}
         for (; i < lines.size(); ++i) out += lines[i];
     }
     return plat::writeFileAtomic(path, out) == 0 ? 0 : -1;

@@ -19,22 +19,16 @@ bool isAtMarkersOnly(unsigned mask, int markerKind) {
 void appendSpec(unsigned mask, std::string& text, const char* className, unsigned allBit, unsigned allButInternalBit,
                 unsigned /*noneBit*/) {
     const std::string name(className ? className : "", className ? strnlen(className, 80) : 0);
-    if (mask & allBit)
-        text += name + "(*) ";
-    else if (mask & allButInternalBit)
-        text += name + "(alias(*)) ";
+    if (mask & allBit) text += name + "(*) ";
+    else if (mask & allButInternalBit) text += name + "(alias(*)) ";
 }
 
 void convertLegacy(int* mode, int* allFlag) {
     if (!mode || !allFlag) return;
-    if (*mode == 1)
-        *mode = static_cast<int>(allAtMarkers);
-    else if (*mode == 2)
-        *mode = static_cast<int>(allNone);
-    else if (*allFlag == 1)
-        *mode = static_cast<int>(allAll);
-    else if (*allFlag == 0)
-        *mode = static_cast<int>(allButInternal);
+    if (*mode == 1) *mode = static_cast<int>(allAtMarkers);
+    else if (*mode == 2) *mode = static_cast<int>(allNone);
+    else if (*allFlag == 1) *mode = static_cast<int>(allAll);
+    else if (*allFlag == 0) *mode = static_cast<int>(allButInternal);
     *allFlag = -1;
 }
 

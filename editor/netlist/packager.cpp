@@ -64,14 +64,11 @@ void say(const nlPartRec& r, int number, const std::string& text, bool located =
     else if (located)
         reporter.reportTextAt(static_cast<unsigned>(number), text.c_str(), r.xPos, r.yPos, r.partId, refdes.c_str(),
                               nullptr);
-    else
-        reporter.reportTextAt(static_cast<unsigned>(number), text.c_str(), 0, 0, 0, refdes.c_str(), nullptr);
+    else reporter.reportTextAt(static_cast<unsigned>(number), text.c_str(), 0, 0, 0, refdes.c_str(), nullptr);
     reporter.popContext();
 }
 
-void sayWithRefdes(const nlPartRec& r, int number, const char* text) {
-    say(r, number, text + fixedValue(r, "REFDES"));
-}
+void sayWithRefdes(const nlPartRec& r, int number, const char* text) { say(r, number, text + fixedValue(r, "REFDES")); }
 
 // Whether the record may take the free gate (see takeGate, takeReference); the pair it takes is
 // written into the record only when everything matches.
@@ -97,8 +94,8 @@ bool compatible(const nlPartRec& f, nlPartRec& r, int bits) {
         };
         say(r, msgDifferentPackages,
             "Part '" + fixedValue(r, "REFDES") + "' and '" + fixedValue(f, "REFDES") + "' are both '" +
-                fixedValue(f, "COMPONENT") + "'s but use different package definions (" + file(r) + " and " +
-                file(f) + ")",
+                fixedValue(f, "COMPONENT") + "'s but use different package definions (" + file(r) + " and " + file(f) +
+                ")",
             true, true);
     }
     return true;
@@ -170,8 +167,8 @@ int parseReference(int mode, nlPartRec& rec, std::string& pattern, long& number)
         std::size_t runEnd = digit;
         while (runEnd < given.size() && isDigit(given[runEnd])) ++runEnd;
         const bool beforeMatches = digit == before.size() && plat::equalNoCase(given.substr(0, digit), before);
-        const bool afterMatches = after.empty() || (given.size() - runEnd == after.size() &&
-                                                    plat::equalNoCase(given.substr(runEnd), after));
+        const bool afterMatches =
+            after.empty() || (given.size() - runEnd == after.size() && plat::equalNoCase(given.substr(runEnd), after));
         const std::size_t middleEnd = after.empty() ? given.size() : given.size() - after.size();
         const std::string middle = beforeMatches && afterMatches && middleEnd >= digit
                                        ? given.substr(digit, middleEnd - digit)

@@ -18,16 +18,16 @@
 
 class schematicNetlistDesign;
 
-constexpr int msgInvalidGateType = 1023;          // "Invalid gate type "
-constexpr int msgNoGatesDefined = 1037;           // "No gates defined for this package type"
-constexpr int msgDuplicateGate = 2415;            // "Duplicate gate: "
-constexpr int msgDuplicateRefdes = 2416;          // "Duplicate reference designator:  "
-constexpr int msgNoAlphaBase = 2417;              // "Bad reference designator - no alpha base: "
-constexpr int msgNoSymbolRef = 2419;              // "No REF or REFDES attribute on the symbol definition: "
+constexpr int msgInvalidGateType = 1023;  // "Invalid gate type "
+constexpr int msgNoGatesDefined = 1037;   // "No gates defined for this package type"
+constexpr int msgDuplicateGate = 2415;    // "Duplicate gate: "
+constexpr int msgDuplicateRefdes = 2416;  // "Duplicate reference designator:  "
+constexpr int msgNoAlphaBase = 2417;      // "Bad reference designator - no alpha base: "
+constexpr int msgNoSymbolRef = 2419;      // "No REF or REFDES attribute on the symbol definition: "
 constexpr int msgBadReference = 2420;
-constexpr int msgNoGateType = 2422;               // "No GATETYPE attribute found."
-constexpr int msgImproperGateType = 2424;         // "Improper GATETYPE."
-constexpr int msgFixedReference = 2430;           // a fixed reference without a number
+constexpr int msgNoGateType = 2422;        // "No GATETYPE attribute found."
+constexpr int msgImproperGateType = 2424;  // "Improper GATETYPE."
+constexpr int msgFixedReference = 2430;    // a fixed reference without a number
 constexpr int msgDifferentPackages = 2523;
 
 // The numbering settings (refStart, refSchStartInc, refPageStartInc).

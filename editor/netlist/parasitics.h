@@ -20,7 +20,8 @@ class nlPartRecList;
 struct pinGroup;
 struct pinRec;
 
-constexpr int msgSameLayoutName = 2458;  // "In Tessary external mode, schematic and layout file names cannot be the same"
+constexpr int msgSameLayoutName =
+    2458;  // "In Tessary external mode, schematic and layout file names cannot be the same"
 constexpr const char* parasiticExtension = ".ptp";
 // The net flag of a net whose connections the transmission-line model took over in this run.
 constexpr unsigned netTakenByModel = 0x20;
@@ -51,9 +52,9 @@ struct parasiticRequest {
 
 // The design's signal-integrity settings as a simulation with parasitics reads them.
 struct parasiticSettings {
-    bool external = false;   // a routed board alone (opMode 1), not the design's own layout
-    std::string boardFile;   // the routed board; empty: none
-    std::string minLength;   // the minimum transmission-line length ("250mils")
+    bool external = false;  // a routed board alone (opMode 1), not the design's own layout
+    std::string boardFile;  // the routed board; empty: none
+    std::string minLength;  // the minimum transmission-line length ("250mils")
     bool hasSelection = false;
     std::vector<parasiticSignal> selection;
     // Writes the parasitic netlist into the request's output path: 0, 2402 (pin problems

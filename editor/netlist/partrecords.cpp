@@ -57,7 +57,7 @@ attribute* partAttribute(const part* p, const char* name) {
 
 std::string valueOf(const attribute* a) { return a && a->value ? a->value : ""; }
 
-constexpr unsigned attrXMark = ATTR_FIXED;       // the "x" mark
+constexpr unsigned attrXMark = ATTR_FIXED;  // the "x" mark
 constexpr unsigned attrWriterSkipped = ATTR_ELSEWHERE;
 
 // The member name of a pin for member i: legal and without brackets.
@@ -199,7 +199,8 @@ int nlPartRec::makePackagePairs(const netlistPackage* pkg, int mode) {
     } else {
         attrs[0] = {"COMPONENT", "noname", 0};
         if (!partAttribute(p, "SIMULATIONONLY"))
-            theNetlistReporter().reportAt(msgNoPartOrComponent, refdes.c_str(), xPos, yPos, partId, refdes.c_str(), nullptr);
+            theNetlistReporter().reportAt(msgNoPartOrComponent, refdes.c_str(), xPos, yPos, partId, refdes.c_str(),
+                                          nullptr);
     }
     if (partAttribute(p, "SIMULATIONONLY"))
         theNetlistReporter().reportAt(msgSimulationOnly, refdes.c_str(), xPos, yPos, partId, refdes.c_str(), nullptr);
@@ -266,8 +267,8 @@ int nlPartRec::makePackagePairs(const netlistPackage* pkg, int mode) {
         std::string found;
         const int err = pkg->gateOfPin(attrs[3].value, attrs[4].value, valueOf(a), found);
         if (err) {
-            theNetlistReporter().noteAt(static_cast<unsigned>(err), refdes.c_str(), xPos, yPos, partId,
-                                        refdes.c_str(), nullptr, 0);
+            theNetlistReporter().noteAt(static_cast<unsigned>(err), refdes.c_str(), xPos, yPos, partId, refdes.c_str(),
+                                        nullptr, 0);
             if (!status) status = err;
             return;
         }
@@ -276,7 +277,8 @@ int nlPartRec::makePackagePairs(const netlistPackage* pkg, int mode) {
             attrs[2].value = found;
             extraPairs.push_back({"GATE", found, 0});
         } else if (!plat::equalNoCase(attrs[2].value, found)) {
-            theNetlistReporter().noteAt(msgGateMismatch, refdes.c_str(), xPos, yPos, partId, refdes.c_str(), nullptr, 0);
+            theNetlistReporter().noteAt(msgGateMismatch, refdes.c_str(), xPos, yPos, partId, refdes.c_str(), nullptr,
+                                        0);
             if (!status) status = msgGateMismatch;
         }
     });
@@ -380,9 +382,8 @@ std::string nlPartRec::memberNode(const std::string& name, int index, const netL
     return n ? netFinalName(*n) : std::string();
 }
 
-std::unique_ptr<nlPartRec> nlPartRec::create(part* p, int pageNumber, const partRecordRun& run,
-                                             textSet& references, nlPartRec* parent,
-                                             int& status) {
+std::unique_ptr<nlPartRec> nlPartRec::create(part* p, int pageNumber, const partRecordRun& run, textSet& references,
+                                             nlPartRec* parent, int& status) {
     return createPartRecord(p, pageNumber, run, references, parent, status);
 }
 
@@ -397,7 +398,8 @@ void nlPartRec::addSharedPins(const netList& nets) {
     const std::string refdes = pairValue("REFDES");
     for (const std::string& pin : package->sharedPins(pairValue("PKGTYPE"))) {
         if (bitRangeCount(pin.c_str()) >= 2) {
-            theNetlistReporter().noteAt(msgSharedBusPin, refdes.c_str(), xPos, yPos, partId, refdes.c_str(), nullptr, 0);
+            theNetlistReporter().noteAt(msgSharedBusPin, refdes.c_str(), xPos, yPos, partId, refdes.c_str(), nullptr,
+                                        0);
             continue;
         }
         const net* n = memberNet(pin, 0, nets);
@@ -542,18 +544,14 @@ sharedRecordText sharedRecordTexts::text(const std::string& value) {
 
 // ---- lists ---------------------------------------------------------------------------------------
 
-void nlPartRecList::add(std::unique_ptr<nlPartRec> r) {
-    records.push_back(std::move(r));
-}
+void nlPartRecList::add(std::unique_ptr<nlPartRec> r) { records.push_back(std::move(r)); }
 
 void nlPartRecList::append(nlPartRecList& other) {
     for (auto& r : other.records) add(std::move(r));
     other.deleteAll();
 }
 
-void nlPartRecList::deleteAll() {
-    records.clear();
-}
+void nlPartRecList::deleteAll() { records.clear(); }
 
 namespace {
 
@@ -574,8 +572,8 @@ std::string duplicateText(part* p, const std::string& reference, const nlPartRec
         std::snprintf(text, sizeof text,
                       "%s: two parts have this reference designator: this part (id %u, page %d at (%ld, %ld)) and "
                       "the part of id %lu at (%d, %d); give each part a reference of its own",
-                      reference.c_str(), r.partId, pageNumber, r.xPos, r.yPos, static_cast<unsigned long>(other->itemId),
-                      other->anchor.x, other->anchor.y);
+                      reference.c_str(), r.partId, pageNumber, r.xPos, r.yPos,
+                      static_cast<unsigned long>(other->itemId), other->anchor.x, other->anchor.y);
     } else {
         std::snprintf(text, sizeof text,
                       "%s: two parts have this reference designator: this part (id %u, page %d at (%ld, %ld)) and a "
@@ -587,9 +585,8 @@ std::string duplicateText(part* p, const std::string& reference, const nlPartRec
 
 }  // namespace
 
-std::unique_ptr<nlPartRec> createPartRecord(part* p, int pageNumber, const partRecordRun& run,
-                                            textSet& references, nlPartRec* parent,
-                                            int& status) {
+std::unique_ptr<nlPartRec> createPartRecord(part* p, int pageNumber, const partRecordRun& run, textSet& references,
+                                            nlPartRec* parent, int& status) {
     status = 0;
     auto r = std::make_unique<nlPartRec>(p, pageNumber, run, parent, status);
     if (!(r->flags & recReferenced)) {
@@ -621,8 +618,8 @@ std::unique_ptr<nlPartRec> createPartRecord(part* p, int pageNumber, const partR
     return r;
 }
 
-int nlPartRecList::addPage(::page* pg, int pageNumber, const partRecordRun& run,
-                           textSet& references, nlPartRec* parent) {
+int nlPartRecList::addPage(::page* pg, int pageNumber, const partRecordRun& run, textSet& references,
+                           nlPartRec* parent) {
     int first = 0;
     partlist& list = pg->parts;
     typedItemIter<part> it(&list);

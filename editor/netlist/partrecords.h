@@ -29,21 +29,21 @@ class part;
 class page;
 
 // Message numbers of the records.
-constexpr int msgNoPartOrComponent = 2428;   // "No PART or COMPONENT attribute "
-constexpr int msgSimulationOnly = 2501;      // "Simulation only part will not be packaged"
-constexpr int msgGateMismatch = 2427;        // "Gate implied by pin() attribute, and gate specified don't match"
-constexpr int msgSharedBusPin = 2425;        // "Shared pins cannot be bus pins! "
+constexpr int msgNoPartOrComponent = 2428;  // "No PART or COMPONENT attribute "
+constexpr int msgSimulationOnly = 2501;     // "Simulation only part will not be packaged"
+constexpr int msgGateMismatch = 2427;       // "Gate implied by pin() attribute, and gate specified don't match"
+constexpr int msgSharedBusPin = 2425;       // "Shared pins cannot be bus pins! "
 constexpr int msgRecordPinNotFound = 2499;
-constexpr int msgNoRefdes = 2484;            // "Part does not have a REFDES attribute"
-constexpr int msgDuplicatePart = 2412;       // "Duplicate part name"
-constexpr int msgNotAnnotated = 2411;        // "Part not annotated"
-constexpr int msgErc = 2402;                 // "ERC:"
+constexpr int msgNoRefdes = 2484;       // "Part does not have a REFDES attribute"
+constexpr int msgDuplicatePart = 2412;  // "Duplicate part name"
+constexpr int msgNotAnnotated = 2411;   // "Part not annotated"
+constexpr int msgErc = 2402;            // "ERC:"
 constexpr int msgUnmodeledPin = 2489;
 constexpr int msgUnconnectedPin = 2503;
 constexpr int msgFloatingPin = 2492;
 constexpr int msgNetlistWarnings = 2453;
-constexpr int msgNetlistAborted = 2431;      // "Netlisting aborted."
-constexpr int msgNoIfPort = 2468;            // "No corresponding I/F port in subschematic for pin "
+constexpr int msgNetlistAborted = 2431;  // "Netlisting aborted."
+constexpr int msgNoIfPort = 2468;        // "No corresponding I/F port in subschematic for pin "
 
 // Record flags.
 constexpr unsigned recReferenced = 1;
@@ -172,7 +172,7 @@ private:
 
 struct pinGroup {
     recordText name;
-    recordText number;      // the symbol pin's number (PIN attribute); empty when it has none
+    recordText number;  // the symbol pin's number (PIN attribute); empty when it has none
     point at{};
     // Type letters: one byte each, as a record holds one group per symbol pin.
     char floatType = 'n';
@@ -188,7 +188,7 @@ struct pinGroup {
 // What making the records of a page takes from the run.
 struct partRecordRun {
     int toolType = 0;
-    int packageMode = 0;    // 0, 1 or 2
+    int packageMode = 0;  // 0, 1 or 2
     std::string viewName;
     netlistDesign* design = nullptr;
     netList* nets = nullptr;
@@ -247,7 +247,7 @@ public:
     recordText symbolName;
     int tool = 0;  // the run's tool type
     int symbolType = 'p';
-    part* partItem = nullptr;     // not owned; null in copies
+    part* partItem = nullptr;        // not owned; null in copies
     nlPartRec* parentRec = nullptr;  // not owned; null in copies
     long xPos = 0;
     long yPos = 0;
@@ -258,7 +258,7 @@ public:
     const netlistPackage* package = nullptr;
     onDemandList<nlPair> extraPairs;  // most records have none
     sharedRecordText implementation;
-    sharedRecordText path;        // printed hierarchical path
+    sharedRecordText path;  // printed hierarchical path
     sharedRecordText instanceKeyValue;
 
     // `status` receives 0 or the first package lookup error.
@@ -300,9 +300,8 @@ public:
     std::string instanceKeyText() const;
     // A record of the part, or null with the status (no reference: null and 0); see
     // createPartRecord.
-    static std::unique_ptr<nlPartRec> create(part* p, int pageNumber, const partRecordRun& run,
-                                             textSet& references, nlPartRec* parent,
-                                             int& status);
+    static std::unique_ptr<nlPartRec> create(part* p, int pageNumber, const partRecordRun& run, textSet& references,
+                                             nlPartRec* parent, int& status);
     // The value of the first pair of the name, "" when none (for dumps and writers).
     std::string pairValue(const std::string& name) const;
 
@@ -353,8 +352,7 @@ public:
     std::size_t size() const { return records.size(); }
 
     // The records of the page's visible parts; the first error.
-    int addPage(::page* pg, int pageNumber, const partRecordRun& run, textSet& references,
-                nlPartRec* parent);
+    int addPage(::page* pg, int pageNumber, const partRecordRun& run, textSet& references, nlPartRec* parent);
     // Unconnected and floating pins: 0, 2453 or 2402.
     // The parts of early lines (null: none) are checked too, in the run's order.
     int checkFloatingPins(int toolType, bool reportSwitch, bool exclusionSwitch, netList& nets,
@@ -364,6 +362,5 @@ public:
 };
 
 // A record of the part, or null with the status (no reference: null and 0).
-std::unique_ptr<nlPartRec> createPartRecord(part* p, int pageNumber, const partRecordRun& run,
-                                            textSet& references, nlPartRec* parent,
-                                            int& status);
+std::unique_ptr<nlPartRec> createPartRecord(part* p, int pageNumber, const partRecordRun& run, textSet& references,
+                                            nlPartRec* parent, int& status);

@@ -228,14 +228,15 @@ int pldWriter::checkNets() {
         int st = 0;
         if (!(kind == 6 && !isMixedNet(*n))) ercDirection(kind, st);
         if (st) {
-            static const char* const texts[] = {"Pin of unknown ERC type encountered:", "Multiple outputs driving the same net:",
-                                                "Output(s) and tristate(s) mixed:",
-                                                "Output(s) and power supplies (HI or LO) mixed:"};
-            const char* text = st == msgPldUnknownErc       ? texts[0]
+            static const char* const texts[] = {
+                "Pin of unknown ERC type encountered:", "Multiple outputs driving the same net:",
+                "Output(s) and tristate(s) mixed:", "Output(s) and power supplies (HI or LO) mixed:"};
+            const char* text = st == msgPldUnknownErc        ? texts[0]
                                : st == msgPldMultipleOutputs ? texts[1]
                                : st == msgPldOutputTristate  ? texts[2]
                                                              : texts[3];
-            theNetlistReporter().reportText(static_cast<unsigned>(st), (std::string(text) + " " + netDisplayName(*n)).c_str());
+            theNetlistReporter().reportText(static_cast<unsigned>(st),
+                                            (std::string(text) + " " + netDisplayName(*n)).c_str());
             for (const pldConn& c : conns_[n]) {
                 const int slot = driveSlot(c.group->ercType);
                 const bool takesPart = (kind == 3 && slot == 0) || ((kind == 4 || kind == 6) && slot == 2) ||
@@ -311,7 +312,8 @@ int pldWriter::writeCells() {
                 int st = 0;
                 const char* direction = edifDirection(g.ercType, st);
                 if (st) {
-                    reportOnPin(rec, g, msgPldBadPinType, "Invalid pin type for PLD " + referenceOf(rec) + ":" + g.name);
+                    reportOnPin(rec, g, msgPldBadPinType,
+                                "Invalid pin type for PLD " + referenceOf(rec) + ":" + g.name);
                     status = msgErc;
                 }
                 for (const pinRec& m : g.members)
@@ -333,7 +335,8 @@ int pldWriter::writeCells() {
 int pldWriter::writeProcedurePorts(const nlPartRec& rec, const std::string& model) {
     std::string path = rec.implementation;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) path = findAlongPath(fileNameOf(path), settings_.librarySearchPath);
+    if (!std::filesystem::is_regular_file(path, ec))
+        path = findAlongPath(fileNameOf(path), settings_.librarySearchPath);
     if (path.empty()) {
         theNetlistReporter().reportText(msgPldDslFileNotFound,
                                         ("  DSL file not found, '" + rec.implementation + "'").c_str());
@@ -611,38 +614,22 @@ void addPldPart(pldPartList& list, const nlPartRec& rec) {
 const char* edifDirection(int ercType, int& status) {
     switch (ercType) {
     case 'b':
-    case 'h':
-        return "inout";
-    case 'i':
-        return "input";
-    case 'o':
-        return "output";
-    default:
-        status = msgPldBadPinType;
-        return "unknown";
+    case 'h': return "inout";
+    case 'i': return "input";
+    case 'o': return "output";
+    default: status = msgPldBadPinType; return "unknown";
     }
 }
 
 const char* ercDirection(int kind, int& status) {
     switch (kind) {
-    case 0:
-        return "output";
-    case 1:
-        return "input";
-    case 2:
-        return "inout";
-    case 3:
-        status = msgPldUnknownErc;
-        break;
-    case 4:
-        status = msgPldMultipleOutputs;
-        break;
-    case 5:
-        status = msgPldOutputTristate;
-        break;
-    default:
-        status = msgPldOutputSupply;
-        break;
+    case 0: return "output";
+    case 1: return "input";
+    case 2: return "inout";
+    case 3: status = msgPldUnknownErc; break;
+    case 4: status = msgPldMultipleOutputs; break;
+    case 5: status = msgPldOutputTristate; break;
+    default: status = msgPldOutputSupply; break;
     }
     return "unknown";
 }

@@ -30,9 +30,10 @@ struct pldLessNoCase {
 };
 
 constexpr int msgPldAnalogGround = 2441;  // "Morik part '%s:%s' connected to analog ground.  Use LO instead."
-constexpr int msgPldDslSameName = 2442;   // "DSL files cannot have the same name as the schematic in which they are used."
-constexpr int msgPldNoModel = 2434;       // "Missing PLMODEL attribute on DSL block"
-constexpr int msgPldErcPart = 2469;       // "  Part "
+constexpr int msgPldDslSameName =
+    2442;                            // "DSL files cannot have the same name as the schematic in which they are used."
+constexpr int msgPldNoModel = 2434;  // "Missing PLMODEL attribute on DSL block"
+constexpr int msgPldErcPart = 2469;  // "  Part "
 constexpr int msgPldMultipleOutputs = 2470;  // "Multiple outputs driving the same net:"
 constexpr int msgPldOutputTristate = 2471;   // "Output(s) and tristate(s) mixed:"
 constexpr int msgPldOutputSupply = 2472;     // "Output(s) and power supplies (HI or LO) mixed:"
@@ -135,10 +136,10 @@ struct pldSettings {
 
 // The texts of one run.
 struct pldOutput {
-    std::string edif;     // the ".edf" file
-    std::string sideFile; // the ".cnl" file
-    std::string device;   // the "UPL" device for the simulator netlist file
-    int pinCount = 0;     // the device's pins: the mixed programmable-logic nets
+    std::string edif;      // the ".edf" file
+    std::string sideFile;  // the ".cnl" file
+    std::string device;    // the "UPL" device for the simulator netlist file
+    int pinCount = 0;      // the device's pins: the mixed programmable-logic nets
 };
 
 // Builds the three texts for the run's records and nets: 0, or 2402 / a message number after the

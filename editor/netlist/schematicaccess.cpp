@@ -28,9 +28,7 @@ unsigned sdSetupFlags(const schematic& d) { return d.setupFlags; }
 std::string sdInstancePathText(const schematic& d) { return d.instancePathText(); }
 std::string sdPathWithExtension(const schematic& d, const char* extension) { return d.pathWithExtension(extension); }
 
-schematic* sdNewDocument(const schematic& d) {
-    return d.newDocument();
-}
+schematic* sdNewDocument(const schematic& d) { return d.newDocument(); }
 
 std::string sdCrossReferenceWorkFile(schematic& d) {
     xrefList* list = d.root() ? d.root()->xref.get() : nullptr;

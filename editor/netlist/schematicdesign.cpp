@@ -160,9 +160,7 @@ std::string schematicNetlistDesign::crossReferenceTarget() {
     return work.empty() ? crossReferencePath() : work;
 }
 
-std::string schematicNetlistDesign::parentFileName() const {
-    return sdParentFilePath(design_);
-}
+std::string schematicNetlistDesign::parentFileName() const { return sdParentFilePath(design_); }
 
 std::string schematicNetlistDesign::instanceName() const { return sdInstanceName(design_); }
 

@@ -88,8 +88,14 @@ class expansionPass {
 public:
     expansionPass(const expansionContext& part, const markedText& in, markedText& out, std::size_t size,
                   const templateValueMap* valueMap, bool quoting, int& status, bool& overflowReported)
-        : part_(part), in_(in), out_(out), limit_(size > 0 ? size - 1 : 0), map_(valueMap), quoting_(quoting),
-          status_(status), overflowReported_(overflowReported) {}
+        : part_(part),
+          in_(in),
+          out_(out),
+          limit_(size > 0 ? size - 1 : 0),
+          map_(valueMap),
+          quoting_(quoting),
+          status_(status),
+          overflowReported_(overflowReported) {}
 
     // True when an operator was followed by a name (another pass must run).
     bool run();
@@ -226,8 +232,7 @@ bool expansionPass::run() {
         case '&':
         case '?':
         case '~':
-        case '#':
-            break;
+        case '#': break;
         default: {
             // A run of plain text goes in at once, unless it would reach the limit (then put
             // reports it a character at a time as before).
@@ -267,9 +272,9 @@ bool expansionPass::run() {
             if (r == lookup::value && !v.text.empty()) {
                 insert(v, 0, v.size());
             } else if (r != lookup::failed && c == '@') {
-                reportTemplateMessage(part_, tmplAttribute,
-                                      formatText("Part %s has no \"%s\" attribute", templatePartName(part_).c_str(),
-                                                 name.c_str()));
+                reportTemplateMessage(
+                    part_, tmplAttribute,
+                    formatText("Part %s has no \"%s\" attribute", templatePartName(part_).c_str(), name.c_str()));
                 status_ = tmplAttribute;
             }
             i = k;
@@ -429,7 +434,8 @@ void splitPlain(std::string_view tmpl, plainTemplate& t) {
     t.plain = false;
     std::size_t literal = 0;
     auto flush = [&](std::size_t to) {
-        if (to > literal) t.steps.push_back({plainTemplate::piece::text, std::uint32_t(literal), std::uint32_t(to - literal)});
+        if (to > literal)
+            t.steps.push_back({plainTemplate::piece::text, std::uint32_t(literal), std::uint32_t(to - literal)});
     };
     std::string name;
     const std::size_t n = tmpl.size();
@@ -489,9 +495,7 @@ bool fillPlain(const expansionContext& part, const plainTemplate& t, std::string
     out.clear();
     for (const plainTemplate::step& s : t.steps) {
         switch (s.kind) {
-        case plainTemplate::piece::text:
-            out.append(t.text, s.from, s.length);
-            break;
+        case plainTemplate::piece::text: out.append(t.text, s.from, s.length); break;
         case plainTemplate::piece::marker:
             out += '!';
             if (part.toolType() != tmplToolLayout && !part.hierarchicalNetlist()) {

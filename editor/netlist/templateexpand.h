@@ -13,21 +13,21 @@
 #include <vector>
 
 // Message numbers of the template stages.
-constexpr int tmplNoSuchPin = 2404;         // "No such pin"
-constexpr int tmplSyntaxError = 2407;       // "Netlist syntax error"
-constexpr int tmplBufferOverflow = 2408;    // "Buffer overflow"
-constexpr int tmplAttribute = 2409;         // "Attribute"
-constexpr int tmplSelfReference = 2462;     // "Self-referencing attribute" (status only)
-constexpr int tmplEndAfterBackslash = 2496; // "EOS after \\"
+constexpr int tmplNoSuchPin = 2404;          // "No such pin"
+constexpr int tmplSyntaxError = 2407;        // "Netlist syntax error"
+constexpr int tmplBufferOverflow = 2408;     // "Buffer overflow"
+constexpr int tmplAttribute = 2409;          // "Attribute"
+constexpr int tmplSelfReference = 2462;      // "Self-referencing attribute" (status only)
+constexpr int tmplEndAfterBackslash = 2496;  // "EOS after \\"
 constexpr int tmplIllegalNetName = 2527;
 constexpr int tmplIllegalPinName = 2528;
 
 // Net flags the pin stage reads.
 constexpr unsigned tmplNetAnalog = 0x1;
-constexpr unsigned tmplNetPlNameSet = 0x2;     // reaches a named programmable-logic port or part
-constexpr unsigned tmplNetHigh = 0x4;          // $D_HI
-constexpr unsigned tmplNetLow = 0x8;           // $D_LO
-constexpr unsigned tmplNetLogicPins = 0x10;    // logic-synthesis pins
+constexpr unsigned tmplNetPlNameSet = 0x2;   // reaches a named programmable-logic port or part
+constexpr unsigned tmplNetHigh = 0x4;        // $D_HI
+constexpr unsigned tmplNetLow = 0x8;         // $D_LO
+constexpr unsigned tmplNetLogicPins = 0x10;  // logic-synthesis pins
 constexpr unsigned tmplNetNoConnect = 0x80;
 constexpr unsigned tmplNetFpgaPins = 0x100;
 

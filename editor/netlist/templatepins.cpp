@@ -15,7 +15,9 @@ namespace {
 
 void replaceChar(std::string& s, char from, char to) { std::replace(s.begin(), s.end(), from, to); }
 
-void dropBrackets(std::string& s) { s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == '[' || c == ']'; }), s.end()); }
+void dropBrackets(std::string& s) {
+    s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == '[' || c == ']'; }), s.end());
+}
 
 std::string refdesOf(const expansionContext& part) {
     const std::string* r = part.findAttribute("refdes");
@@ -169,9 +171,20 @@ constexpr int exprEntries = 8;
 constexpr exprEntry exprNameTable[exprStates][exprEntries] = {
     {{1, exCopy, 1}, {0, exDone, 0}, {6, exCopy, 6}, {8, exCopy, 0}},
     {{2, exCopy, 2}, {0, exDone, 0}, {8, exCopy, 0}},
-    {{7, exCollect, 3}, {4, exCollect, 4}, {1, exCollect, 4}, {0, exError, 0}, {2, exCopy, 5}, {3, exCopy, 0},
-     {5, exError, 0}, {8, exCopy, 2}},
-    {{7, exCollect, 4}, {4, exCollect, 4}, {1, exCollect, 4}, {5, exResolve, 2}, {3, exResolve, 0}, {0, exError, 0},
+    {{7, exCollect, 3},
+     {4, exCollect, 4},
+     {1, exCollect, 4},
+     {0, exError, 0},
+     {2, exCopy, 5},
+     {3, exCopy, 0},
+     {5, exError, 0},
+     {8, exCopy, 2}},
+    {{7, exCollect, 4},
+     {4, exCollect, 4},
+     {1, exCollect, 4},
+     {5, exResolve, 2},
+     {3, exResolve, 0},
+     {0, exError, 0},
      {8, exResolve, 5}},
     {{4, exCollect, 4}, {1, exCollect, 4}, {5, exResolve, 2}, {3, exResolve, 0}, {0, exError, 0}, {8, exResolve, 5}},
     {{3, exCopy, 0}, {0, exError, 0}, {8, exCopy, 5}},
@@ -198,8 +211,7 @@ int reportLineError(const expansionContext& part, int number, const std::string&
         text = formatText("Part %s: has illegal Kelbor net name '%s'  ", refdes.c_str(), what.c_str());
     else if (number == tmplIllegalPinName)
         text = formatText("Part %s: has illegal Kelbor pin name '%s'  ", refdes.c_str(), what.c_str());
-    else
-        text = formatText("Part %s: no such pin \"%s\"", refdes.c_str(), what.c_str());
+    else text = formatText("Part %s: no such pin \"%s\"", refdes.c_str(), what.c_str());
     reportTemplateMessage(part, number, text);
     return number;
 }
@@ -321,8 +333,8 @@ int pinGroupWidth(const expansionContext& part, const std::string& name, int& wi
     return 0;
 }
 
-int substitutePins(const expansionContext& part, const std::string& expanded, std::string& netlist,
-                   std::string& alias, const expressionScope* scope, const templateOutputs& outputs) {
+int substitutePins(const expansionContext& part, const std::string& expanded, std::string& netlist, std::string& alias,
+                   const expressionScope* scope, const templateOutputs& outputs) {
     // The lines are built in the caller's string, whose room is kept from record to record; the
     // expression pass at the end copies them only when they hold a brace.
     std::string own;
@@ -417,11 +429,13 @@ int substitutePins(const expansionContext& part, const std::string& expanded, st
             i = e;
             if (width) {
                 int w = 0;
-                if (pinGroupWidth(part, key, w) != 0) return abandon(reportLineError(part, tmplNoSuchPin, std::string(written)));
+                if (pinGroupWidth(part, key, w) != 0)
+                    return abandon(reportLineError(part, tmplNoSuchPin, std::string(written)));
                 work += std::to_string(w);
             } else if (star) {
                 std::size_t g = 0;
-                if (!findStarGroup(part, key, g)) return abandon(reportLineError(part, tmplNoSuchPin, std::string(written)));
+                if (!findStarGroup(part, key, g))
+                    return abandon(reportLineError(part, tmplNoSuchPin, std::string(written)));
                 const std::string starName = "*" + key;
                 std::vector<char> buffer(starName.size() + 32);
                 const std::size_t members = part.pinMemberCount(g);
@@ -433,15 +447,18 @@ int substitutePins(const expansionContext& part, const std::string& expanded, st
                     const int st = writeNode(part, memberName, part.pinMemberNet(g, k), member ? member : key, work,
                                              alias, aliasOpen, collect, outputs);
                     if (st != 0)
-                        return abandon(reportLineError(part, st, st == tmplIllegalPinName ? std::string(member ? member : key)
-                                                                                           : std::string(memberName)));
+                        return abandon(reportLineError(
+                            part, st,
+                            st == tmplIllegalPinName ? std::string(member ? member : key) : std::string(memberName)));
                 }
             } else {
                 memberPlace m;
-                if (!findConnectedMember(part, key, m)) return abandon(reportLineError(part, tmplNoSuchPin, std::string(written)));
+                if (!findConnectedMember(part, key, m))
+                    return abandon(reportLineError(part, tmplNoSuchPin, std::string(written)));
                 const std::size_t before = work.size();
-                const int st = writeNode(part, part.pinMemberName(m.group, m.member), part.pinMemberNet(m.group, m.member),
-                                         key, work, alias, aliasOpen, collect, outputs);
+                const int st =
+                    writeNode(part, part.pinMemberName(m.group, m.member), part.pinMemberNet(m.group, m.member), key,
+                              work, alias, aliasOpen, collect, outputs);
                 if (st != 0)
                     return abandon(reportLineError(part, st, st == tmplIllegalPinName ? key : work.substr(before)));
             }
@@ -541,18 +558,14 @@ int translateExpression(const expansionContext& part, const expressionScope* sco
             if (state == 0 && cls == 1) voltage = c == 'V' || c == 'v';
             out += c;
             break;
-        case exCollect:
-            name += c;
-            break;
+        case exCollect: name += c; break;
         case exResolve:
             out += resolveExpressionName(part, scope, name, voltage);
             name.clear();
             out += c;
             break;
-        case exDone:
-            return 0;
-        case exError:
-            return -1;
+        case exDone: return 0;
+        case exError: return -1;
         }
         state = entry->next;
     }
@@ -568,8 +581,8 @@ const expansionContext* findByPathAndRefdes(const std::vector<const expansionCon
     return nullptr;
 }
 
-std::string resolveExpressionName(const expansionContext& part, const expressionScope* scope,
-                                  const std::string& name, bool voltage) {
+std::string resolveExpressionName(const expansionContext& part, const expressionScope* scope, const std::string& name,
+                                  bool voltage) {
     if (!scope || name.empty()) return name;
     std::string bare = name;
     bool absolute = part.parent() == nullptr;
@@ -597,7 +610,8 @@ std::string resolveExpressionName(const expansionContext& part, const expression
             std::string prefix = "_" + rpath;
             std::size_t length = 64;
             if (tmpl) {
-                for (char ch : *tmpl) length += ch == '^' ? prefix.size() : ch == '@' ? (refdes ? refdes->size() : 0) : 1;
+                for (char ch : *tmpl)
+                    length += ch == '^' ? prefix.size() : ch == '@' ? (refdes ? refdes->size() : 0) : 1;
             }
             std::vector<char> buffer(length);
             expandNameTemplate(prefix.c_str(), tmpl ? tmpl->c_str() : nullptr, refdes ? refdes->c_str() : nullptr,

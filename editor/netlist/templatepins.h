@@ -22,7 +22,7 @@ public:
 
 // The optional outputs of the pin stage; each pointer may be null.
 struct templateOutputs {
-    std::string* deviceName = nullptr;        // the device name with the blanks after it
+    std::string* deviceName = nullptr;  // the device name with the blanks after it
     std::string* aliasName = nullptr;
     std::vector<std::string>* pins = nullptr;  // pin names, parallel to nodes
     std::vector<std::string>* nodes = nullptr;
@@ -32,8 +32,8 @@ struct templateOutputs {
 // (replacing what it held); the part's alias entries are appended to `alias`. Returns 0, a message
 // number (2404, 2407, 2527, 2528) or -1 after an expression the translator rejects. `scope` may be
 // null: names in expressions then stay as written.
-int substitutePins(const expansionContext& part, const std::string& expanded, std::string& netlist,
-                   std::string& alias, const expressionScope* scope, const templateOutputs& outputs = {});
+int substitutePins(const expansionContext& part, const std::string& expanded, std::string& netlist, std::string& alias,
+                   const expressionScope* scope, const templateOutputs& outputs = {});
 
 // The node text of a net as a line shows it (null: unconnected), before the checks of its
 // characters.
@@ -56,8 +56,8 @@ int translateExpression(const expansionContext& part, const expressionScope* sco
 
 // The node (voltage) or device (current) name that a name inside V( ) or I( ) stands for; the name
 // as written when it is not found.
-std::string resolveExpressionName(const expansionContext& part, const expressionScope* scope,
-                                  const std::string& name, bool voltage);
+std::string resolveExpressionName(const expansionContext& part, const expressionScope* scope, const std::string& name,
+                                  bool voltage);
 
 // The record whose printed hierarchical path equals `path` (ignoring case) and whose "refdes"
 // equals `refdes` (ignoring case); null when none.
@@ -85,8 +85,7 @@ int writeNode(const expansionContext& part, std::string_view memberName, const t
 // The netlist line of a hierarchical block instance without a TEMPLATE of its own (and its alias
 // entry, appended to `alias`); `subcircuit` may be empty. Returns the status of the two stages.
 int blockInstanceLine(const expansionContext& part, const std::string& subcircuit, std::string& line,
-                      std::string& alias, const expressionScope* scope = nullptr,
-                      const templateOutputs& outputs = {});
+                      std::string& alias, const expressionScope* scope = nullptr, const templateOutputs& outputs = {});
 
 // The alias entry of a part that the programmable-logic or FPGA flow implements, appended to
 // `alias`. Returns 0 or 2528.

@@ -63,7 +63,8 @@ bool isConfigurablePart(const nlPartRec& r) {
 }
 
 bool hasSignalAttributes(const net& n) {
-    return std::any_of(n.detail().attributes.begin(), n.detail().attributes.end(), [](const netAttr& a) { return !isLabel(a.name); });
+    return std::any_of(n.detail().attributes.begin(), n.detail().attributes.end(),
+                       [](const netAttr& a) { return !isLabel(a.name); });
 }
 
 // The reference a record is reported and written by: "refdes", else "pkgref".
@@ -152,8 +153,7 @@ public:
         line.reserve(lineLimit + 1);
         if (const std::string* device = r.findAttr("XNFDEVICE"))
             line = "SYM, " + ref + ", " + *device + ", SCHNM=" + valueOr(r.findAttr("SCHNM"), type);
-        else
-            line = "SYM, " + ref + ", " + type;
+        else line = "SYM, " + ref + ", " + type;
         if (!(r.flags & recLeaf)) {
             // The file the run writes for the block's schematic, by the name it is written under.
             const std::string& impl = r.implementation;
@@ -200,8 +200,9 @@ public:
                     if (!plat::equalNoCase(it->pin, m.name)) continue;
                     duplicate = true;
                     if (!plat::equalNoCase(it->net, name)) {
-                        reportOnPart(r, msgErc, "ERC: pin " + m.name + " of " + ref + " is on two nets, " + it->net +
-                                                    " and " + name);
+                        reportOnPart(
+                            r, msgErc,
+                            "ERC: pin " + m.name + " of " + ref + " is on two nets, " + it->net + " and " + name);
                         ok = false;
                     }
                     break;
@@ -309,8 +310,8 @@ private:
     }
     void reportOnPort(const nlPortRec& p, int number, const std::string& text) const {
         const std::string design = run_.design.designName(), instance = run_.design.instanceText();
-        theNetlistReporter().reportTextAt(static_cast<unsigned>(number), text.c_str(), p.x, p.y,
-                                          p.itemId, design.c_str(), instance.c_str());
+        theNetlistReporter().reportTextAt(static_cast<unsigned>(number), text.c_str(), p.x, p.y, p.itemId,
+                                          design.c_str(), instance.c_str());
     }
 
     netlistRunData& run_;
@@ -371,9 +372,9 @@ std::string xnfAttribute(const std::string& name, const std::string& value) {
 }
 
 bool isSkippedXnfAttribute(const std::string& name) {
-    static const char* const skipped[] = {"IMPL",    "FAMILY",    "PART",      "REFDES", "PKGTYPE",
-                                          "PKGREF",  "XNFDEVICE", "COMPONENT", "GATE",   "GATETYPE",
-                                          "TEMPLATE", "MODEL",    "SCHNM"};
+    static const char* const skipped[] = {"IMPL",     "FAMILY",    "PART",      "REFDES", "PKGTYPE",
+                                          "PKGREF",   "XNFDEVICE", "COMPONENT", "GATE",   "GATETYPE",
+                                          "TEMPLATE", "MODEL",     "SCHNM"};
     for (const char* s : skipped)
         if (plat::equalNoCase(name, s)) return true;
     return matches("IPIN(*", name) || matches("CFG*", name);
@@ -392,7 +393,10 @@ std::string xnfTimeText() {
 }
 
 xilinxNetlist::xilinxNetlist(const netlistTool& tool, const netlistDesign& root)
-    : netlist(tool), root_(root), rootFile_(root.fileName()), rootFamily_(root.designAttribute("FAMILY")),
+    : netlist(tool),
+      root_(root),
+      rootFile_(root.fileName()),
+      rootFamily_(root.designAttribute("FAMILY")),
       rootImpl_(root.designAttribute("IMPL")) {}
 
 std::string xilinxNetlist::outputPath(const netlistDesign& design) const {

@@ -238,8 +238,8 @@ public:
 class ecoToHandler : public ecoReporter {
 public:
     void report(unsigned number, const std::string& text) override {
-        if (theErrHandler) theErrHandler->reportId(number, 0, text.c_str(), nullptr, -1, HUGE_VAL, HUGE_VAL, nullptr, 0,
-                                                   nullptr);
+        if (theErrHandler)
+            theErrHandler->reportId(number, 0, text.c_str(), nullptr, -1, HUGE_VAL, HUGE_VAL, nullptr, 0, nullptr);
     }
     void reportAtLine(unsigned number, const std::string& text, const std::string& path, int line) override {
         if (theErrHandler) theErrHandler->reportFileLine(number, text.c_str(), nullptr, path.c_str(), line);
@@ -254,8 +254,8 @@ public:
         if (where && !where->file.empty()) {
             theErrHandler->reportFileLine(n, text.c_str(), nullptr, where->file.c_str(), static_cast<int>(where->line));
         } else if (where) {
-            theErrHandler->reportId(n, 0, text.c_str(), nullptr, where->page,
-                                    static_cast<double>(where->x), static_cast<double>(where->y), nullptr, 0, nullptr);
+            theErrHandler->reportId(n, 0, text.c_str(), nullptr, where->page, static_cast<double>(where->x),
+                                    static_cast<double>(where->y), nullptr, 0, nullptr);
         } else {
             theErrHandler->reportId(n, 0, text.c_str(), nullptr, -1, HUGE_VAL, HUGE_VAL, nullptr, 0, nullptr);
         }

@@ -49,8 +49,8 @@ public:
                         const char* detail) {
         return reportId(number, 0, extra, where, page, x, y, nullptr, 1, detail);
     }
-    int reportAt(unsigned number, const char* extra, const char* where, int page, double x, double y,
-                 heraldoLink* link, int warning) {
+    int reportAt(unsigned number, const char* extra, const char* where, int page, double x, double y, heraldoLink* link,
+                 int warning) {
         return reportId(number, 0, extra, where, page, x, y, link, warning, nullptr);
     }
     // An INFO message without place, action or file; 0.
@@ -96,8 +96,8 @@ public:
     char* makeLocateCommand(const char* designName, const char* where, int page, double x, double y, char* buffer,
                             int size) override;
     // For another file: the text's leading blanks, then "(<file name>): " and the rest.
-    const char* decorateText(const char* text, const char* designName, const char* where, int page, double x,
-                             double y, char* buffer, int size) override;
+    const char* decorateText(const char* text, const char* designName, const char* where, int page, double x, double y,
+                             char* buffer, int size) override;
 };
 
 // The one handler of the program, reached by these three names (the library code reports through

@@ -157,15 +157,15 @@ std::string heraldoLink::headPacket(const char* command) const {
 std::string heraldoLink::setDesignPacket(const char* text, bool autoRestore) const {
     std::string head = headPacket(mwCommand::setDesign);
     if (head.empty() || !packetFieldSafe(helpFileName_)) return {};
-    return head + "HLP~=" + helpFileName_ + "\nTXT~=" + packetText(text ? text : "") + "\nAR~=" +
-           (autoRestore ? "TRUE" : "FALSE") + "\n";
+    return head + "HLP~=" + helpFileName_ + "\nTXT~=" + packetText(text ? text : "") +
+           "\nAR~=" + (autoRestore ? "TRUE" : "FALSE") + "\n";
 }
 
 std::string heraldoLink::endDesignPacket(const char* designName, int number) const {
     const std::string design = designName ? designName : "";
     if (!packetFieldSafe(appName_) || !packetFieldSafe(design) || !packetFieldSafe(helpFileName_)) return {};
-    return std::string("CMD~=") + mwCommand::endDesign + "\nAPP~=" + appName_ + "\nDES~=" + design + "\nHLP~=" +
-           helpFileName_ + "\nTXT~=" + std::to_string(number) + "\n";
+    return std::string("CMD~=") + mwCommand::endDesign + "\nAPP~=" + appName_ + "\nDES~=" + design +
+           "\nHLP~=" + helpFileName_ + "\nTXT~=" + std::to_string(number) + "\n";
 }
 
 std::string heraldoLink::displayPacket(const viewerMessage& m) const {
@@ -173,8 +173,8 @@ std::string heraldoLink::displayPacket(const viewerMessage& m) const {
     if (head.empty() || !packetFieldSafe(helpFileName_) || !packetFieldSafe(m.actionCommand()) ||
         !packetFieldSafe(m.fileName()) || !packetFieldSafe(m.toolName()))
         return {};
-    return head + "HLP~=" + helpFileName_ + "\nSEV~=" + m.severityWord() + "\nHID~=" + m.idText() + "\nTXT~=" +
-           packetText(m.text()) + "\nEXT~=\"" + packetDetail(m.detail()) + "\"CMD~=~" + m.actionCommand() +
+    return head + "HLP~=" + helpFileName_ + "\nSEV~=" + m.severityWord() + "\nHID~=" + m.idText() +
+           "\nTXT~=" + packetText(m.text()) + "\nEXT~=\"" + packetDetail(m.detail()) + "\"CMD~=~" + m.actionCommand() +
            "~OBJ~=" + m.fileName() + "\nTGT~=" + m.toolName() + "\nFLG~=" + std::to_string(m.flag());
 }
 

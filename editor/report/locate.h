@@ -15,8 +15,8 @@ struct gotoTarget {
     std::string design;  // the design of the message's list
     std::string file;    // the file the place lies in ("IN"); empty: the design itself
     int x = 0, y = 0;
-    int page = -1;       // -1: none given
-    long itemId = -1;    // -1: none given
+    int page = -1;     // -1: none given
+    long itemId = -1;  // -1: none given
 };
 
 // Reads a GOTO command: the word GOTO in any case, the design (in double quotes when it holds

@@ -42,7 +42,7 @@ void splitNameAlias(const std::string& text, std::string* name, std::string* ali
 
 // What a marker says of its trace.
 struct markerTraceQuery {
-    unsigned status = 0;               // 0, or a message number
+    unsigned status = 0;  // 0, or a message number
     unsigned itemId = 0;
     int kind = 0;
     std::optional<std::string> label;  // the LABEL value; none: the marker has no trace
@@ -82,7 +82,7 @@ public:
 
 namespace markerTraces {
 
-inline constexpr unsigned msgPairMissing = 2848;  // "The other side of the marker pair is missing"
+inline constexpr unsigned msgPairMissing = 2848;    // "The other side of the marker pair is missing"
 inline constexpr unsigned msgResultsStale = 29082;  // "Warning:  simulation data may be out of date"
 // Said once in the run when a trace is asked for and no tool link exists.
 inline constexpr const char* noLinkText =

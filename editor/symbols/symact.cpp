@@ -32,19 +32,14 @@ std::map<unsigned, symActionHandler>& handlers() {
 int cursorOfHandle(int kind) {
     switch (kind) {
     case 0:
-    case 1:
-        return curSizeWE;
+    case 1: return curSizeWE;
     case 2:
-    case 3:
-        return curSizeNS;
+    case 3: return curSizeNS;
     case 4:
-    case 7:
-        return curSizeNWSE;
+    case 7: return curSizeNWSE;
     case 5:
-    case 6:
-        return curSizeNESW;
-    default:
-        return curSizeAll;
+    case 6: return curSizeNESW;
+    default: return curSizeAll;
     }
 }
 
@@ -80,7 +75,8 @@ symAct::~symAct() = default;
 int symAct::event(int code, point* at) {
     const int libraryWas = st.libraryModified();
     const int symbolWas = st.symbolModified();
-    const symTransitionRow* row = findSymbolTransition(static_cast<unsigned>(st.actionState), static_cast<unsigned>(code));
+    const symTransitionRow* row =
+        findSymbolTransition(static_cast<unsigned>(st.actionState), static_cast<unsigned>(code));
     if (!row) return 0;
     point p = at ? *at : point{};
     if (row->action == actBeginDrag && pendingHandle && !handlers().count(actBeginDrag)) {
@@ -103,36 +99,21 @@ int symAct::event(int code, point* at) {
 int symAct::runAction(unsigned action, point* at) {
     if (auto it = handlers().find(action); it != handlers().end()) return it->second(*this, at);
     switch (action) {
-    case actSelect:
-        return selectAt(at);
-    case actToggle:
-        return toggleAt(at);
-    case actDragTo:
-        return dragToPoint(at);
-    case actDrop:
-        return drop(at);
-    case actBeginDrag:
-        return beginDrag(at);
-    case actSelectInBox:
-        return selectInBox(at);
-    case actCancelBox:
-        return cancelBox(at);
-    case actStretchBox:
-        return stretchBox(at);
-    case actZoomOrPan:
-        return zoomOrPan(at);
-    case actCancelViewMode:
-        return cancelViewMode(at);
-    case actCancelDrag:
-        return cancelDrag(at);
-    case actProperties:
-        return selectionProperties(at);
-    case actBeginBox:
-        return beginBox(at);
-    case actDeselect:
-        return deselectAt(at);
-    case actHover:
-        return hover(at);
+    case actSelect: return selectAt(at);
+    case actToggle: return toggleAt(at);
+    case actDragTo: return dragToPoint(at);
+    case actDrop: return drop(at);
+    case actBeginDrag: return beginDrag(at);
+    case actSelectInBox: return selectInBox(at);
+    case actCancelBox: return cancelBox(at);
+    case actStretchBox: return stretchBox(at);
+    case actZoomOrPan: return zoomOrPan(at);
+    case actCancelViewMode: return cancelViewMode(at);
+    case actCancelDrag: return cancelDrag(at);
+    case actProperties: return selectionProperties(at);
+    case actBeginBox: return beginBox(at);
+    case actDeselect: return deselectAt(at);
+    case actHover: return hover(at);
     default:
         // An action of the drawing modes that nobody installed, or a number naming no action.
         setCursor(curArrow);
@@ -216,31 +197,20 @@ symHit symAct::hitAt(point windowPoint) {
 
 int symAct::isSelected(const symHit& hit) const {
     switch (hit.kind) {
-    case symHit::anAttribute:
-        return st.selection.hasAttribute(hit.attr);
-    case symHit::aGraphic:
-        return st.selection.hasGraphic(hit.graphic);
-    case symHit::aPin:
-        return st.selection.hasPin(hit.pin);
-    default:
-        return 0;
+    case symHit::anAttribute: return st.selection.hasAttribute(hit.attr);
+    case symHit::aGraphic: return st.selection.hasGraphic(hit.graphic);
+    case symHit::aPin: return st.selection.hasPin(hit.pin);
+    default: return 0;
     }
 }
 
 void symAct::selectHit(const symHit& hit) {
     hiddenCursor hidden;
     switch (hit.kind) {
-    case symHit::anAttribute:
-        st.selection.selectAttribute(hit.attr, &st, hit.pin);
-        break;
-    case symHit::aGraphic:
-        st.selection.selectGraphic(hit.graphic, &st, hit.pin);
-        break;
-    case symHit::aPin:
-        st.selection.selectPin(hit.pin, &st);
-        break;
-    default:
-        break;
+    case symHit::anAttribute: st.selection.selectAttribute(hit.attr, &st, hit.pin); break;
+    case symHit::aGraphic: st.selection.selectGraphic(hit.graphic, &st, hit.pin); break;
+    case symHit::aPin: st.selection.selectPin(hit.pin, &st); break;
+    default: break;
     }
 }
 
@@ -282,15 +252,9 @@ int symAct::toggleAt(point* at) {
         return 0;
     }
     switch (hit.kind) {
-    case symHit::anAttribute:
-        st.selection.deselectAttribute(hit.attr, &st);
-        break;
-    case symHit::aGraphic:
-        st.selection.deselectGraphic(hit.graphic, &st);
-        break;
-    default:
-        st.selection.deselectPin(hit.pin, &st);
-        break;
+    case symHit::anAttribute: st.selection.deselectAttribute(hit.attr, &st); break;
+    case symHit::aGraphic: st.selection.deselectGraphic(hit.graphic, &st); break;
+    default: st.selection.deselectPin(hit.pin, &st); break;
     }
     return 0;
 }
@@ -300,15 +264,9 @@ int symAct::deselectAt(point* at) {
     const symHit hit = hitAt(*at);
     if (!isSelected(hit)) return 0;
     switch (hit.kind) {
-    case symHit::anAttribute:
-        st.selection.deselectAttribute(hit.attr, &st);
-        break;
-    case symHit::aGraphic:
-        st.selection.deselectGraphic(hit.graphic, &st);
-        break;
-    default:
-        st.selection.deselectPin(hit.pin, &st);
-        break;
+    case symHit::anAttribute: st.selection.deselectAttribute(hit.attr, &st); break;
+    case symHit::aGraphic: st.selection.deselectGraphic(hit.graphic, &st); break;
+    default: st.selection.deselectPin(hit.pin, &st); break;
     }
     return 0;
 }
@@ -552,15 +510,9 @@ int symAct::zoomOrPan(point* at) {
         st.history.pushCurrent(st, dev);
         const int delta = cfg_symZoomdelta.value;
         switch (st.actionState) {
-        case stZoomIn:
-            dev->zoomBy(delta, &p);
-            break;
-        case stZoomOut:
-            dev->zoomBy(-delta, &p);
-            break;
-        case stPan:
-            dev->zoomBy(0, &p);
-            break;
+        case stZoomIn: dev->zoomBy(delta, &p); break;
+        case stZoomOut: dev->zoomBy(-delta, &p); break;
+        case stPan: dev->zoomBy(0, &p); break;
         case stZoomAreaBox:
             if (st.selection.rectangleShown) {
                 box r = st.selection.rectangle;
@@ -572,8 +524,7 @@ int symAct::zoomOrPan(point* at) {
                 st.selection.clear(0, &st);
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
     {

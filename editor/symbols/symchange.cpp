@@ -68,7 +68,9 @@ symChangeDialogs* setSymChangeDialogs(symChangeDialogs* dialogs) {
     return before;
 }
 
-void installSymChangeCommand() { theSymSelectionCommands().change = [](symState& st) { symEditChange(&st); }; }
+void installSymChangeCommand() {
+    theSymSelectionCommands().change = [](symState& st) { symEditChange(&st); };
+}
 
 void symEditChange(symState* st) {
     if (!st || !st->symbol) return;
@@ -152,7 +154,8 @@ void symEditChange(symState* st) {
             if (edited && hasDisplayLayer(edited)) names.push_back(n);
         }
         // The old attributes go with the assignment: their entries leave the set first.
-        sel.attributes.erase(sel.attributes.begin() + static_cast<long>(i), sel.attributes.begin() + static_cast<long>(end));
+        sel.attributes.erase(sel.attributes.begin() + static_cast<long>(i),
+                             sel.attributes.begin() + static_cast<long>(end));
         sel.attributeOwners.erase(sel.attributeOwners.begin() + static_cast<long>(i),
                                   sel.attributeOwners.begin() + static_cast<long>(end));
         pin->assign(*copy);

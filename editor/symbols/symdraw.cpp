@@ -441,8 +441,7 @@ int circleRadius(symAct& m, point* at) {
     c->radius = r;
     if (r < 1) return cancelShape(m, st.circleInProgress, true, true);
     if (!st.reshaped) return finishNew(m, st.circleInProgress);
-    return finishReshape(m, st.circleInProgress,
-                         [r](gprim& g, gprim&) { static_cast<circle&>(g).radius = r; });
+    return finishReshape(m, st.circleInProgress, [r](gprim& g, gprim&) { static_cast<circle&>(g).radius = r; });
 }
 
 int circleCancel(symAct& m, point*) {
@@ -484,8 +483,8 @@ int pinEnd(symAct& m, point*) {
     symSelection& sel = st.selection;
     sel.eraseFloating(&st);
     sel.discardFloating(&st);
-    if (pindef* placed = st.lastPlacedPin; placed && st.symbol && st.symbol->body &&
-                                           st.symbol->body->pins.indexOf(placed) >= 0) {
+    if (pindef* placed = st.lastPlacedPin;
+        placed && st.symbol && st.symbol->body && st.symbol->body->pins.indexOf(placed) >= 0) {
         sel.selectPin(placed, &st);
         sel.displacement = point{};
         st.nextPinName = placed->getName();
@@ -630,7 +629,8 @@ void symPlaceFloating(symState& st, point at) {
     }
     if (sel.rectangleShown) {
         sel.drawRect(&st);
-        sel.rectangle = box{sel.rectangle.x1 + d.x, sel.rectangle.y1 + d.y, sel.rectangle.x2 + d.x, sel.rectangle.y2 + d.y};
+        sel.rectangle =
+            box{sel.rectangle.x1 + d.x, sel.rectangle.y1 + d.y, sel.rectangle.x2 + d.x, sel.rectangle.y2 + d.y};
         sel.drawRect(&st);
     }
 }
@@ -661,19 +661,32 @@ void installSymDrawActions() {
         int (*action)(symAct&, point*);
     };
     static const entry actions[] = {
-        {actEndPlacement, endPlacement},       {actPolylineFirst, polylineFirst},
-        {actPolylineAdd, polylineAdd},         {actPolylineEnd, polylineEnd},
-        {actPolylineRubber, polylineRubber},   {actPolylineFinish, polylineFinish},
-        {actPinPlace, pinPlace},               {actPinEnd, pinEnd},
-        {actPlaceAndContinue, placeAndContinue}, {actArcFirst, arcFirst},
-        {actArcThird, arcThird},               {actArcSecond, arcSecond},
-        {actArcCancel, arcCancel},             {actArcRubber, arcRubber},
-        {actBoxFirst, boxFirst},               {actBoxSecond, boxSecond},
-        {actRectangleCancel, rectangleCancel}, {actRectangleRubber, rectangleRubber},
-        {actCircleCentre, circleCentre},       {actCircleRadius, circleRadius},
-        {actCircleCancel, circleCancel},       {actCircleRubber, circleRubber},
-        {actBBoxSet, bboxSet},                 {actOriginSet, originSet},
-        {actOriginRubber, originRubber},       {actPolylineVertexSet, polylineVertexSet},
+        {actEndPlacement, endPlacement},
+        {actPolylineFirst, polylineFirst},
+        {actPolylineAdd, polylineAdd},
+        {actPolylineEnd, polylineEnd},
+        {actPolylineRubber, polylineRubber},
+        {actPolylineFinish, polylineFinish},
+        {actPinPlace, pinPlace},
+        {actPinEnd, pinEnd},
+        {actPlaceAndContinue, placeAndContinue},
+        {actArcFirst, arcFirst},
+        {actArcThird, arcThird},
+        {actArcSecond, arcSecond},
+        {actArcCancel, arcCancel},
+        {actArcRubber, arcRubber},
+        {actBoxFirst, boxFirst},
+        {actBoxSecond, boxSecond},
+        {actRectangleCancel, rectangleCancel},
+        {actRectangleRubber, rectangleRubber},
+        {actCircleCentre, circleCentre},
+        {actCircleRadius, circleRadius},
+        {actCircleCancel, circleCancel},
+        {actCircleRubber, circleRubber},
+        {actBBoxSet, bboxSet},
+        {actOriginSet, originSet},
+        {actOriginRubber, originRubber},
+        {actPolylineVertexSet, polylineVertexSet},
     };
     for (const entry& e : actions) setSymActionHandler(e.number, e.action);
 }

@@ -241,7 +241,8 @@ int symGraphicsProperties(symState* st) {
     drawHighlighted(st);
     st->markSymbolModified();
     constexpr COLORREF white = 0xFFFFFF;
-    if ((set & DM_LINECOLOR) && values.LineOn && values.LineColor == white) infoBox(defaultCaption(), whiteOutlineText, ownerOf(st));
+    if ((set & DM_LINECOLOR) && values.LineOn && values.LineColor == white)
+        infoBox(defaultCaption(), whiteOutlineText, ownerOf(st));
     return 0;
 }
 

@@ -23,7 +23,7 @@ class symState;
 
 namespace symdrawcmd {
 inline constexpr const char* noGraphicsText = "You have to select some graphics to perform this operation.";  // 3031
-inline constexpr const char* mixedKindsText = "Selected items cannot share the same properties dialog.";    // 3032
+inline constexpr const char* mixedKindsText = "Selected items cannot share the same properties dialog.";      // 3032
 inline constexpr const char* whiteOutlineText =
     "Objects with white outline color will not \nshow when printed on monochrome printers";  // 61459
 constexpr int textLimit = 1024;  // the Add Text dialog's text

@@ -190,7 +190,8 @@ int symUndelete(symState* st) {
     }
     for (attribute* a : gone.attributes) {
         // An inherited copy shown after the delete gives way to the restored attribute.
-        if (attribute* there = a->name() ? sym->attributes.findByName(a->name()) : nullptr) sym->attributes.deleteOne(there);
+        if (attribute* there = a->name() ? sym->attributes.findByName(a->name()) : nullptr)
+            sym->attributes.deleteOne(there);
         sym->attributes.append(a);
         sel.addAttribute(a, nullptr);
     }

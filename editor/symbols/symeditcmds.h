@@ -12,14 +12,20 @@ class symState;
 
 namespace symeditcmd {
 inline constexpr const char* akoText = "Cannot modify pins or graphics - current symbol is A Kind Of (AKO): ";  // 3005
-inline constexpr const char* rotateItemOff = "Rotation not done:\nall or part of the item would be off the page.";  // 2687
+inline constexpr const char* rotateItemOff =
+    "Rotation not done:\nall or part of the item would be off the page.";                                       // 2687
 inline constexpr const char* rotateSomeOff = "Rotation not done for some items:\nthey would be off the page.";  // 2688
-inline constexpr const char* rotateAreaOut = "Rotation not done:\nselected area would be outside of drawing origin.";  // 2689
-inline constexpr const char* flipItemOff = "Flipping not done:\nall or part of the item would be off the page.";  // 2690
+inline constexpr const char* rotateAreaOut =
+    "Rotation not done:\nselected area would be outside of drawing origin.";  // 2689
+inline constexpr const char* flipItemOff =
+    "Flipping not done:\nall or part of the item would be off the page.";                                     // 2690
 inline constexpr const char* flipSomeOff = "Flipping not done for some items:\nthey would be off the page.";  // 2691
-inline constexpr const char* flipAreaOut = "Flipping not done:\nselected area would be outside of drawing origin.";  // 2692
-inline constexpr const char* rotateRefused = "Rotation not done:\nall or part of some item(s) would be off the page.";  // 2702
-inline constexpr const char* flipRefused = "Flip not done:\nall or part of some item(s) would be off the page.";  // 2703
+inline constexpr const char* flipAreaOut =
+    "Flipping not done:\nselected area would be outside of drawing origin.";  // 2692
+inline constexpr const char* rotateRefused =
+    "Rotation not done:\nall or part of some item(s) would be off the page.";  // 2702
+inline constexpr const char* flipRefused =
+    "Flip not done:\nall or part of some item(s) would be off the page.";  // 2703
 }  // namespace symeditcmd
 
 // The editor's symbol clipboard.

@@ -76,8 +76,8 @@ std::string chooseFile(const symState* st, bool open, const std::string& initial
     ofn.lpstrDefExt = symbolExtension + 1;
     ofn.lpstrTitle = open ? nullptr : saveAsTitle;
     // The save dialog lets any folder through: the command checks it and says what is wrong.
-    ofn.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
-                (open ? OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT);
+    ofn.Flags =
+        OFN_HIDEREADONLY | OFN_NOCHANGEDIR | (open ? OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT);
     const BOOL ok = open ? GetOpenFileName(&ofn) : GetSaveFileName(&ofn);
     return ok ? std::string(buffer.data()) : std::string();
 }
@@ -224,11 +224,15 @@ std::string symCompanionPath(const std::string& path, const char* extension) {
 
 const char* symlibcmd::pinCheckQuestion(int code) {
     switch (code) {
-    case 1: return "Pins not integral grids from origin or not in bbox (%s).  See Message Viewer for details.\nContinue save?";
+    case 1:
+        return "Pins not integral grids from origin or not in bbox (%s).  See Message Viewer for details.\nContinue "
+               "save?";
     case 2: return "Duplicate pin name (%s).  See Message Viewer for details.\n Continue save?";
     case 4: return "Duplicate pin number (%s). See Message Viewer for details.\n Continue save?";
     case 8: return "Coincident pin connection points (%s). See Message Viewer for details.\n Continue save?";
-    case 16: return "Pin Name (%s) not within two grid space units of its pin.  See Message Viewer for details.\nContinue save?";
+    case 16:
+        return "Pin Name (%s) not within two grid space units of its pin.  See Message Viewer for details.\nContinue "
+               "save?";
     default: return nullptr;
     }
 }
@@ -584,7 +588,8 @@ void symAddToPartLibs(std::string symbolPath, std::string packagePath) {
     for (int i = 1;; ++i) {
         char value[1025] = {};
         const std::string key = "LIB" + std::to_string(i);
-        if (!GetPrivateProfileString(partLibsSection, key.c_str(), "", value, sizeof value, settings.c_str()) || !*value)
+        if (!GetPrivateProfileString(partLibsSection, key.c_str(), "", value, sizeof value, settings.c_str()) ||
+            !*value)
             break;
         entries.push_back(value);
     }
@@ -623,6 +628,7 @@ void symAddToPartLibs(std::string symbolPath, std::string packagePath) {
             if (pkg) packages.libraries.insert(packages.libraries.begin(), pkg);
         }
     }
-    if (int rc = host().reloadChangedSymbols()) errorBox(("Error " + std::to_string(rc) + " reloading symbols").c_str(), 0);
+    if (int rc = host().reloadChangedSymbols())
+        errorBox(("Error " + std::to_string(rc) + " reloading symbols").c_str(), 0);
     host().libraryPathChanged();
 }

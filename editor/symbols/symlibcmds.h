@@ -27,28 +27,28 @@ class symState;
 
 namespace symlibcmd {
 // Message numbers and texts.
-constexpr int msgError = 1;               // "An error occured"
-constexpr int msgNoDirectory = 821;       // "Directory in path does not exist: "
-constexpr int msgFileInUse = 2610;        // "The file is being used by another application "
-constexpr int msgInitError = 3002;        // "Library initialization error: restart"
-constexpr int msgCannotOpen = 3008;       // "Unable to open symbol library: "
+constexpr int msgError = 1;          // "An error occured"
+constexpr int msgNoDirectory = 821;  // "Directory in path does not exist: "
+constexpr int msgFileInUse = 2610;   // "The file is being used by another application "
+constexpr int msgInitError = 3002;   // "Library initialization error: restart"
+constexpr int msgCannotOpen = 3008;  // "Unable to open symbol library: "
 inline constexpr const char* errorText = "An error occured";
 inline constexpr const char* noDirectoryText = "Directory in path does not exist: ";
 inline constexpr const char* fileInUseText = "The file is being used by another application ";
 inline constexpr const char* initErrorText = "Library initialization error: restart";
 inline constexpr const char* cannotOpenText = "Unable to open symbol library: ";
-inline constexpr const char* saveAsTitle = "Save As";                          // 31607
-inline constexpr const char* symbolNamePrompt = "Enter name for current symbol:";  // 28407
-inline constexpr const char* fileNamePrompt = "Enter file name to save as:";   // 28416
-inline constexpr const char* warningCaption = "WARNING";                       // 28413
-inline constexpr const char* editorCaption = "Draftworks Symbol Editor";      // 28420
-inline constexpr const char* savePartQuestion = "Save changes to part %s?";    // 28414
-inline constexpr const char* saveLibraryQuestion = "Save changes to library %s?";  // 28419
-inline constexpr const char* notModifiedText = "Libraries have not been modified -- not written";  // 28443
-inline constexpr const char* configureCaption = "Configure";                   // 28436
+inline constexpr const char* saveAsTitle = "Save As";                                                 // 31607
+inline constexpr const char* symbolNamePrompt = "Enter name for current symbol:";                     // 28407
+inline constexpr const char* fileNamePrompt = "Enter file name to save as:";                          // 28416
+inline constexpr const char* warningCaption = "WARNING";                                              // 28413
+inline constexpr const char* editorCaption = "Draftworks Symbol Editor";                              // 28420
+inline constexpr const char* savePartQuestion = "Save changes to part %s?";                           // 28414
+inline constexpr const char* saveLibraryQuestion = "Save changes to library %s?";                     // 28419
+inline constexpr const char* notModifiedText = "Libraries have not been modified -- not written";     // 28443
+inline constexpr const char* configureCaption = "Configure";                                          // 28436
 inline constexpr const char* configureQuestion = "Add to list of Draftworks' configured libraries?";  // 28437
-inline constexpr const char* symbolExtension = ".slb";                          // 29302
-inline constexpr const char* packageExtension = ".plb";                         // 29304
+inline constexpr const char* symbolExtension = ".slb";                                                // 29302
+inline constexpr const char* packageExtension = ".plb";                                               // 29304
 inline constexpr const char* fileFilter = "Symbol Library Files (*.slb)|*.slb|All Files (*.*)|*.*|";  // 29303
 inline constexpr const char* partLibsSection = "PART LIBS";
 

@@ -61,7 +61,8 @@ symModelPlace symFindModel(const std::vector<std::string>& files, const std::str
             std::string keyword, defined;
             words >> keyword >> defined;
             keyword = lower(keyword);
-            if ((keyword == ".model" || keyword == ".subckt") && lower(defined) == wanted) return symModelPlace{file, number};
+            if ((keyword == ".model" || keyword == ".subckt") && lower(defined) == wanted)
+                return symModelPlace{file, number};
         }
     }
     return symModelPlace{};
@@ -174,8 +175,7 @@ int symEditModel(symState* st) {
         else if (asked == toolMissing) infoBox(createModelCaption, modelEditorMissingText, ownerOf(st));
         break;
     }
-    default:
-        break;
+    default: break;
     }
     if (result.empty() || !sameName(result, name)) return 0;
     drawenv* dev = st->device();

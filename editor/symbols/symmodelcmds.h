@@ -22,23 +22,23 @@ class libsymdef;
 class symState;
 
 namespace symmodelcmd {
-inline constexpr const char* noModelNameText = "Model attribute name must be specified first";  // 3026
+inline constexpr const char* noModelNameText = "Model attribute name must be specified first";         // 3026
 inline constexpr const char* createModelQuestion = "Model doesn't exist! Do you want to create one?";  // 28453
 inline constexpr const char* createModelCaption = "Draftworks";                                        // 29055
-inline constexpr const char* searchingText = "Searching libraries, please wait...";                     // 29083
+inline constexpr const char* searchingText = "Searching libraries, please wait...";                    // 29083
 inline constexpr const char* stimulusTitle = "Edit Stimulus";
 inline constexpr const char* setSchematicTitle = "Set Schematic";
-inline constexpr const char* pushTitle = "Push Into Schematic";                                       // 28426
-inline constexpr const char* cannotFindSchematicText = "Cannot find schematic: ";                    // 3009
+inline constexpr const char* pushTitle = "Push Into Schematic";                                             // 28426
+inline constexpr const char* cannotFindSchematicText = "Cannot find schematic: ";                           // 3009
 inline constexpr const char* schematicOkText = "Schematic OK - Schematic ports correspond to symbol pins";  // 28427
 inline constexpr const char* modelEditorMissingText =
     "The model editor is not part of this system: edit the model as text.";
 inline constexpr const char* stimulusEditorMissingText =
     "The stimulus editor is not part of this system: the stimulus name was kept on the symbol.";
 inline constexpr const char* userStimulusFile = "user.stl";  // where a stimulus found nowhere is made
-inline constexpr const char* analogStimulus = "ANALOG";     // the stimulus type without STIMTYPE
-constexpr int chooseText = 501;    // Edit Model: edit the model text
-constexpr int chooseEditor = 502;  // Edit Model: the model editor
+inline constexpr const char* analogStimulus = "ANALOG";      // the stimulus type without STIMTYPE
+constexpr int chooseText = 501;                              // Edit Model: edit the model text
+constexpr int chooseEditor = 502;                            // Edit Model: the model editor
 constexpr int msgCannotFindSchematic = 3009;
 // What the host answers for a request to the model or stimulus editor.
 constexpr int toolTook = 1;      // the editor was linked and the requests went out
@@ -63,7 +63,9 @@ std::string symFindSchematic(const std::string& name, const std::string& working
 struct symSchematicCheck {
     std::vector<std::string> visiblePins, hiddenPins;      // pins without a port
     std::vector<std::string> interfacePorts, globalPorts;  // ports without a pin
-    bool ok() const { return visiblePins.empty() && hiddenPins.empty() && interfacePorts.empty() && globalPorts.empty(); }
+    bool ok() const {
+        return visiblePins.empty() && hiddenPins.empty() && interfacePorts.empty() && globalPorts.empty();
+    }
 };
 // Hidden pins are matched against the global (hidden-pin) nets, the others against the interface
 // ports, by name without regard to case; each port matches one pin.

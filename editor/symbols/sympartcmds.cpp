@@ -83,7 +83,8 @@ int sympartcmd::copyDefinition(libsymdef* source, const std::string& newName, sy
     int rc = 0;
     {
         zfile w(pathName(pattern.c_str()), "w");
-        rc = w.state() == zfile::stateFailed ? msgInitError : source->write(w, source->entry ? source->entry->name : newName);
+        rc = w.state() == zfile::stateFailed ? msgInitError
+                                             : source->write(w, source->entry ? source->entry->name : newName);
         if (rc == 0) rc = w.close();
     }
     auto* copy = new libsymdef(newName.c_str(), lib, nullptr);

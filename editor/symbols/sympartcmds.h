@@ -28,10 +28,10 @@ constexpr int dlgSelectLibrary = 501;  // "&Select Lib"
 constexpr int msgInitError = 3002;
 constexpr int msgInvalidFormat = 3201;
 inline constexpr const char* initErrorText = "Library initialization error: restart";
-inline constexpr const char* akoBaseQuestion = "A symbol with this name is an AKO base part: Continue?";  // 28405
-inline constexpr const char* akoBaseCaption = "AKO Base Part";                                           // 28406
+inline constexpr const char* akoBaseQuestion = "A symbol with this name is an AKO base part: Continue?";     // 28405
+inline constexpr const char* akoBaseCaption = "AKO Base Part";                                               // 28406
 inline constexpr const char* duplicateQuestion = "This name matches one already in the library: Continue?";  // 28403
-inline constexpr const char* duplicateCaption = "Duplicate Name";                                          // 28404
+inline constexpr const char* duplicateCaption = "Duplicate Name";                                            // 28404
 inline constexpr const char* cannotLoadText = "Cannot load symbol: ";
 inline constexpr const char* symExtension = ".sym";
 

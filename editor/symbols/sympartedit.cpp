@@ -123,7 +123,8 @@ int symSaveToLibrary(symState* st) {
     }
     const std::string path = target->fileName();
     giveUpLibrary(st, target);
-    if (rc != 0) errorBox(("Error " + std::to_string(rc) + " storing symbol " + name + " in " + path).c_str(), ownerOf(st));
+    if (rc != 0)
+        errorBox(("Error " + std::to_string(rc) + " storing symbol " + name + " in " + path).c_str(), ownerOf(st));
     return 0;
 }
 
@@ -188,8 +189,7 @@ int symEditDefinition(symState* st) {
     } else if (!sameName(rec.ako, before.ako) || !sym->isAko()) {
         if (!lib || sym->linkAkoBase(rec.ako.c_str(), lib, nullptr) != 0)
             errorBox((std::string(akoNotFoundText) + rec.ako).c_str(), ownerOf(st));
-        else
-            baseChanged = true;
+        else baseChanged = true;
     }
     sym->setType(rec.type);
     sym->addTypeAttributes();

@@ -10,7 +10,7 @@ class symState;
 namespace sympartcmd {
 inline constexpr const char* sameSymbolText =
     "The symbol you are copying from is the same as the symbol you are trying to copy to";  // 3021
-inline constexpr const char* akoNotFoundText = "AKO definition not found: ";                   // 3225
+inline constexpr const char* akoNotFoundText = "AKO definition not found: ";                // 3225
 inline constexpr const char* partNotFoundText = "Part not found: ";
 }  // namespace sympartcmd
 

@@ -22,7 +22,7 @@ class symlib;
 class symState;
 
 namespace symprintcmd {
-inline constexpr const char* exportingText = "Exporting...";          // 29178
+inline constexpr const char* exportingText = "Exporting...";            // 29178
 inline constexpr const char* exportCompleteText = "Export complete. ";  // 29179
 inline constexpr const char* exportTitle = "Export File Specification";
 inline constexpr const char* exportFilter = "AutoCAD Files (*.dxf)|*.dxf|";  // 29318
@@ -39,15 +39,15 @@ void symChooseEntry(std::vector<unsigned char>& bits, int entry);
 
 // What the Print dialog edits.
 struct symPrintChoice {
-    int unit = 'i';          // margins in inches
-    int currentOnly = 1;     // only the symbol on the drawing area
+    int unit = 'i';       // margins in inches
+    int currentOnly = 1;  // only the symbol on the drawing area
     symbolContent content;
     std::vector<unsigned char> selection;  // (entries + 7) / 8 bytes
-    int scaleType = 2;       // 1 fit one page, 2 the zoom factor
-    int orientation = 1;     // 1 portrait, 2 landscape
-    std::string printer;     // "%s on %s" of the printer's name and port
-    std::string zoom;        // the zoom factor in percent, as text
-    std::string margins[4];  // left, top, right, bottom in inches, as text
+    int scaleType = 2;                     // 1 fit one page, 2 the zoom factor
+    int orientation = 1;                   // 1 portrait, 2 landscape
+    std::string printer;                   // "%s on %s" of the printer's name and port
+    std::string zoom;                      // the zoom factor in percent, as text
+    std::string margins[4];                // left, top, right, bottom in inches, as text
 };
 // What the Symbols Export dialog chooses.
 struct symExportChoice {

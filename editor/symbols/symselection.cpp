@@ -276,7 +276,8 @@ void symSelection::highlight(symState* st, int layer, int) {
     if (dev) {
         for (pindef* p : pins) {
             p->draw(dev, originOf(st), point{}, 0, 0, 0, LAYER_PIN, 0, nullptr, nullptr);
-            if (layer == LAYER_SELECTION) p->draw(dev, originOf(st), point{}, 0, 0, 0, LAYER_SELECTION, 0, nullptr, nullptr);
+            if (layer == LAYER_SELECTION)
+                p->draw(dev, originOf(st), point{}, 0, 0, 0, LAYER_SELECTION, 0, nullptr, nullptr);
         }
     }
     if (layer == LAYER_SELECTION) rebuildMarks(st);
@@ -573,7 +574,9 @@ int symSelection::canTurn(symState* st, bool mirrorIt) const {
                st->actionState == symeditor::stDrag))
         return 1;
     if (empty()) return 0;
-    auto fits = [mirrorIt](gprim* g) { return mirrorIt ? g->mirrorFits(nullptr, nullptr, nullptr) : g->rotateFits(nullptr, nullptr, nullptr); };
+    auto fits = [mirrorIt](gprim* g) {
+        return mirrorIt ? g->mirrorFits(nullptr, nullptr, nullptr) : g->rotateFits(nullptr, nullptr, nullptr);
+    };
     for (attribute* a : attributes)
         if (fits(a)) return 1;
     for (gprim* g : graphics)
@@ -605,7 +608,8 @@ void symSelection::moveItems(symState* st, point delta, int snap) {
             gridDelta = point{snapped(delta.x, cfg_symgridsize.value), snapped(delta.y, cfg_symgridsize.value)};
         }
         if (cfg_symTextStayOnGrid.value) {
-            textDelta = point{snapped(delta.x, symeditor::symTextGridSize), snapped(delta.y, symeditor::symTextGridSize)};
+            textDelta =
+                point{snapped(delta.x, symeditor::symTextGridSize), snapped(delta.y, symeditor::symTextGridSize)};
         }
     }
     for (gprim* g : graphics) {
@@ -630,9 +634,7 @@ void symSelection::moveItems(symState* st, point delta, int snap) {
 void symSelection::alignBy(symState* st, int axis, point ref) {
     const point o = originOf(st);
     const point limit{-o.x, -o.y};
-    auto deltaFor = [&](point at) {
-        return axis == 'v' ? point{ref.x - at.x, 0} : point{0, ref.y - at.y};
-    };
+    auto deltaFor = [&](point at) { return axis == 'v' ? point{ref.x - at.x, 0} : point{0, ref.y - at.y}; };
     for (attribute* a : attributes) {
         point d = heldBack(deltaFor(positionOf(a)), boundsOf(a), limit);
         a->translate(&d);
@@ -679,8 +681,8 @@ int symSelection::pinType(const symState* st) const {
 void symSelection::setPinType(symState* st) {
     if (!st || akoOf(st)) return;
     const int s = st->actionState;
-    const bool floating = s == symeditor::stPin || s == symeditor::stPlaceFloating ||
-                          s == symeditor::stPlacePasted || s == symeditor::stDrag;
+    const bool floating = s == symeditor::stPin || s == symeditor::stPlaceFloating || s == symeditor::stPlacePasted ||
+                          s == symeditor::stDrag;
     if (floating) eraseFloating(st);
     else highlight(st, LAYER_SYMBOLS);
     std::vector<pindef*> targets = pins;

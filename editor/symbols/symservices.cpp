@@ -51,8 +51,7 @@ autosavedNew& lastNewSymbol() {
 }
 
 // Writes one library's auto-save file; 0, 2610 for a refused claim, or the writer's failure.
-int autosaveLibrary(symAct& m, genericLib& lib, libdef* current, const char* extension,
-                    symAutosaveReport& report) {
+int autosaveLibrary(symAct& m, genericLib& lib, libdef* current, const char* extension, symAutosaveReport& report) {
     const std::string libraryPath = lib.fileName();
     if (lib.scratchPath.isEmpty() && libraryPath.empty()) {
         // A library without a file yet: a generated name in the user's auto-save folder, so that
@@ -112,20 +111,11 @@ int symKeyDown(symAct& m, int vk) {
         if (dev) dev->endDraw(1, nullptr);
         return 1;
     }
-    case VK_F4:
-        item = &cfg_symTextStayOnGrid;
-        break;
-    case VK_F5:
-        item = &cfg_symAutoPan;
-        break;
-    case VK_F6:
-        item = &cfg_symStayOnGrid;
-        break;
-    case VK_F8:
-        item = &cfg_symAutoRpt;
-        break;
-    default:
-        return 0;
+    case VK_F4: item = &cfg_symTextStayOnGrid; break;
+    case VK_F5: item = &cfg_symAutoPan; break;
+    case VK_F6: item = &cfg_symStayOnGrid; break;
+    case VK_F8: item = &cfg_symAutoRpt; break;
+    default: return 0;
     }
     // setValue stores only a different value and marks it for writing at exit only when it then
     // differs from the loaded one.
@@ -149,25 +139,15 @@ int symPaint(symAct& m, const box* given) {
     };
     switch (st.actionState) {
     case stPolylineNext:
-    case stPolylineVertex:
-        rubber(st.polylineInProgress ? st.polylineInProgress : st.reshapeCopy);
-        break;
+    case stPolylineVertex: rubber(st.polylineInProgress ? st.polylineInProgress : st.reshapeCopy); break;
     case stPin:
     case stPlaceFloating:
     case stPlacePasted:
-    case stDrag:
-        sel.drawFloating(&st);
-        break;
+    case stDrag: sel.drawFloating(&st); break;
     case stArcSecond:
-    case stArcThird:
-        rubber(st.arcInProgress ? st.arcInProgress : st.reshapeCopy);
-        break;
-    case stBoxSecond:
-        rubber(st.rectangleInProgress ? st.rectangleInProgress : st.reshapeCopy);
-        break;
-    case stCircleRadius:
-        rubber(st.circleInProgress ? st.circleInProgress : st.reshapeCopy);
-        break;
+    case stArcThird: rubber(st.arcInProgress ? st.arcInProgress : st.reshapeCopy); break;
+    case stBoxSecond: rubber(st.rectangleInProgress ? st.rectangleInProgress : st.reshapeCopy); break;
+    case stCircleRadius: rubber(st.circleInProgress ? st.circleInProgress : st.reshapeCopy); break;
     case stBBoxCorner:
         if (st.symbol) {
             // The outline of the symbol's current extent gives way to the rectangle being drawn.
@@ -176,9 +156,7 @@ int symPaint(symAct& m, const box* given) {
         }
         rubber(st.rectangleInProgress);
         break;
-    default:
-        sel.highlight(&st, LAYER_SELECTION);
-        break;
+    default: sel.highlight(&st, LAYER_SELECTION); break;
     }
     if (sel.rectangleShown) sel.drawRect(&st);
     dev->setClip(nullptr);

@@ -21,10 +21,10 @@ class symState;
 
 namespace symeditor {
 // Texts of the window services.
-constexpr const char* newNameText = "<new>";                  // message 29066
-constexpr const char* autosavingText = "Autosaving...";       // message 29088
-constexpr const char* autosaveDoneText = "Autosaving complete.";  // message 29089
-constexpr const char* autosaveErrorsText = "Errors occured during autosaving.";  // message 29090
+constexpr const char* newNameText = "<new>";                                             // message 29066
+constexpr const char* autosavingText = "Autosaving...";                                  // message 29088
+constexpr const char* autosaveDoneText = "Autosaving complete.";                         // message 29089
+constexpr const char* autosaveErrorsText = "Errors occured during autosaving.";          // message 29090
 constexpr const char* fileInUseText = "The file is being used by another application ";  // 2610
 constexpr int msgFileInUse = 2610;
 constexpr const char* symbolAutosaveExtension = ".slv";

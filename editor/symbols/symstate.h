@@ -73,29 +73,29 @@ public:
     symState& operator=(const symState&) = delete;
 
     int actionState = symeditor::stIdle;  // the machine state of the action table
-    point origin{20, 20};                // window point of symbol point (0, 0)
-    std::string nextPinName = "pin0";    // at most 100 characters
-    std::string nextPinNumber;           // the "PIN" value of the next new pin
-    std::string lastText;                // offered again by the next Graphics > Text
+    point origin{20, 20};                 // window point of symbol point (0, 0)
+    std::string nextPinName = "pin0";     // at most 100 characters
+    std::string nextPinNumber;            // the "PIN" value of the next new pin
+    std::string lastText;                 // offered again by the next Graphics > Text
     bool hasLastText = false;
-    std::unique_ptr<symlib> library;     // the symbol library being edited
-    libsymdef* symbol = nullptr;         // the symbol on the drawing area
-    bool ownsSymbol = false;             // a symbol of no library entry is the state's own
-    std::string libraryName;             // kept by a snapshot (at most 100 characters)
+    std::unique_ptr<symlib> library;  // the symbol library being edited
+    libsymdef* symbol = nullptr;      // the symbol on the drawing area
+    bool ownsSymbol = false;          // a symbol of no library entry is the state's own
+    std::string libraryName;          // kept by a snapshot (at most 100 characters)
     std::string partName;
     std::unique_ptr<pkglib> packageLibrary;
     std::unique_ptr<pkgdef> package;
-    symSelection deleted{nullptr};       // what Delete and Cut removed last, for Undelete
-    symSelection lastPlaced{nullptr};    // what the last click of a placing mode placed
-    symSelection selection{nullptr};     // the selection, and the floating items while placing
-    gprim* currentGraphic = nullptr;     // not owned
-    pindef* lastPlacedPin = nullptr;     // not owned
+    symSelection deleted{nullptr};     // what Delete and Cut removed last, for Undelete
+    symSelection lastPlaced{nullptr};  // what the last click of a placing mode placed
+    symSelection selection{nullptr};   // the selection, and the floating items while placing
+    gprim* currentGraphic = nullptr;   // not owned
+    pindef* lastPlacedPin = nullptr;   // not owned
     std::unique_ptr<gprim> polylineInProgress, arcInProgress, circleInProgress, rectangleInProgress;
-    std::unique_ptr<gprim> reshapeCopy;  // working copy of the graphic being reshaped
-    gprim* reshaped = nullptr;           // the symbol graphic whose handle is dragged; not owned
-    int zoomFactor = 400;                // from "symZoomfactor"
-    int configureOffered = 0;            // the user was asked to add the library to "PART LIBS"
-    int pinType = 'n';                   // type letter of new pins
+    std::unique_ptr<gprim> reshapeCopy;            // working copy of the graphic being reshaped
+    gprim* reshaped = nullptr;                     // the symbol graphic whose handle is dragged; not owned
+    int zoomFactor = 400;                          // from "symZoomfactor"
+    int configureOffered = 0;                      // the user was asked to add the library to "PART LIBS"
+    int pinType = 'n';                             // type letter of new pins
     int hiddenPinDisplay = 0, hiddenPinPrint = 0;  // the HIDDENPINS switches before the window
     schWnd* window = nullptr;
 

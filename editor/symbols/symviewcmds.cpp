@@ -141,13 +141,9 @@ int symViewFit(symState* st, int) {
     return 0;
 }
 
-int symZoomIn(symState* st, int atPoint) {
-    return zoomStep(st, atPoint, symeditor::stZoomIn, zoomInPointText, 1);
-}
+int symZoomIn(symState* st, int atPoint) { return zoomStep(st, atPoint, symeditor::stZoomIn, zoomInPointText, 1); }
 
-int symZoomOut(symState* st, int atPoint) {
-    return zoomStep(st, atPoint, symeditor::stZoomOut, zoomOutPointText, -1);
-}
+int symZoomOut(symState* st, int atPoint) { return zoomStep(st, atPoint, symeditor::stZoomOut, zoomOutPointText, -1); }
 
 int symZoomArea(symState* st, int) {
     if (!st) return 0;

@@ -61,7 +61,8 @@ inline bool readContinuation(const std::string& line, int indices, int* index, s
 // Reads the continuation lines of a record; `store` (indices, text) answers false for an index it
 // does not take. Leaves in `line` the first line that is no continuation; false at end of file.
 template <typename Store>
-inline bool readContinuations(analysisLines& lines, std::string& line, int& status, int message, int indices, Store store) {
+inline bool readContinuations(analysisLines& lines, std::string& line, int& status, int message, int indices,
+                              Store store) {
     for (;;) {
         if (!lines.next(line, false)) {
             line.clear();
@@ -97,7 +98,9 @@ inline bool readEnabledLine(std::string& line, int& status, int message, int& en
     return true;
 }
 
-inline int put(zfile& file, const std::string& text) { return text.empty() ? 0 : file.write(text.data(), 1, text.size()); }
+inline int put(zfile& file, const std::string& text) {
+    return text.empty() ? 0 : file.write(text.data(), 1, text.size());
+}
 
 inline std::string numbers(const char* keyword, std::initializer_list<int> values) {
     std::string line = keyword;
@@ -106,7 +109,8 @@ inline std::string numbers(const char* keyword, std::initializer_list<int> value
 }
 
 // "+<index> <text>" lines of the non-empty texts, in the order given.
-inline void appendTexts(std::string& out, const std::string* texts, std::initializer_list<int> order, const char* lead = "+") {
+inline void appendTexts(std::string& out, const std::string* texts, std::initializer_list<int> order,
+                        const char* lead = "+") {
     for (int i : order)
         if (!texts[i].empty()) out += lead + std::to_string(i) + ' ' + texts[i] + '\n';
 }

@@ -56,7 +56,8 @@ int analysisSetupSet::editSetup(int index, const std::function<int(analysisSetup
     return result;
 }
 
-int analysisSetupSet::editSetupDigital(int index, const std::function<int(analysisSetup&, analysisSetupIMPL&)>& dialog) {
+int analysisSetupSet::editSetupDigital(int index,
+                                       const std::function<int(analysisSetup&, analysisSetupIMPL&)>& dialog) {
     if ((index != indexOPTIONS && index != indexPARAM) || !dialog) return 0;
     analysisSetup* r = record(index);
     int result = dialog(*r, *impl());
@@ -96,16 +97,26 @@ struct Keyword {
 
 // In the order they are tried: ".opt_param" before ".opt", ".TEMP" before ".TF".
 const Keyword keywords[] = {
-    {".tran", analysisSetupSet::indexTRAN},       {".four", analysisSetupSet::indexTRAN},
-    {".ac", analysisSetupSet::indexAC},           {".noise", analysisSetupSet::indexAC},
-    {".dc", analysisSetupSet::indexDC},           {".mc", analysisSetupSet::indexMC},
-    {".opt_param", analysisSetupSet::indexOPTPARAM}, {".opt", analysisSetupSet::indexOPTIONS},
-    {".step", analysisSetupSet::indexPARAM},      {".TEMP", analysisSetupSet::indexTEMP},
-    {".SAVEBIAS", analysisSetupSet::indexSBIAS},  {".LOADBIAS", analysisSetupSet::indexLBIAS},
-    {".TF", analysisSetupSet::indexTF},           {".OP", analysisSetupSet::indexOP},
-    {".OSTLE", analysisSetupSet::indexOstle},     {".SENS", analysisSetupSet::indexSENS},
-    {".INC", analysisSetupSet::indexINCL},        {".LIB", analysisSetupSet::indexINCL},
-    {".STMLIB", analysisSetupSet::indexINCL},     {".IMPL", analysisSetupSet::indexIMPL},
+    {".tran", analysisSetupSet::indexTRAN},
+    {".four", analysisSetupSet::indexTRAN},
+    {".ac", analysisSetupSet::indexAC},
+    {".noise", analysisSetupSet::indexAC},
+    {".dc", analysisSetupSet::indexDC},
+    {".mc", analysisSetupSet::indexMC},
+    {".opt_param", analysisSetupSet::indexOPTPARAM},
+    {".opt", analysisSetupSet::indexOPTIONS},
+    {".step", analysisSetupSet::indexPARAM},
+    {".TEMP", analysisSetupSet::indexTEMP},
+    {".SAVEBIAS", analysisSetupSet::indexSBIAS},
+    {".LOADBIAS", analysisSetupSet::indexLBIAS},
+    {".TF", analysisSetupSet::indexTF},
+    {".OP", analysisSetupSet::indexOP},
+    {".OSTLE", analysisSetupSet::indexOstle},
+    {".SENS", analysisSetupSet::indexSENS},
+    {".INC", analysisSetupSet::indexINCL},
+    {".LIB", analysisSetupSet::indexINCL},
+    {".STMLIB", analysisSetupSet::indexINCL},
+    {".IMPL", analysisSetupSet::indexIMPL},
     {".XILI", analysisSetupSet::indexXILINX},
 };
 
@@ -173,9 +184,7 @@ int analysisSetupSet::writeSection(zfile& file) {
     return result;
 }
 
-std::string analysisSetupSet::tranFinalTime() const {
-    return recordAs<analysisSetupTRAN>(indexTRAN)->texts[1];
-}
+std::string analysisSetupSet::tranFinalTime() const { return recordAs<analysisSetupTRAN>(indexTRAN)->texts[1]; }
 
 void analysisSetupSet::setTranTimes(const std::string& finalTime, const std::string* printStep) {
     analysisSetupTRAN* tran = recordAs<analysisSetupTRAN>(indexTRAN);
@@ -254,10 +263,8 @@ std::string analysisSetupSet::findModelFile(const std::string& name, int& status
     const std::string searchPath = cfg_LIBPATH.value;
     const analysisSetupINCL* f = files();
     std::vector<std::string> lists;
-    if (stimulusKind)
-        lists = {f->stimuli};
-    else
-        lists = {f->libraries, f->includes};
+    if (stimulusKind) lists = {f->stimuli};
+    else lists = {f->libraries, f->includes};
     for (const std::string& list : lists) {
         for (const std::string& file : analysisSetupINCL::names(list)) {
             std::string found;
@@ -290,6 +297,7 @@ int analysisSetupSet::collectLibraryFiles(std::vector<std::string>& list) const 
             collectIncludedFiles(file.c_str(), searchPath, list, missing);
     collectIncludedFiles(nullptr, searchPath, list, missing);
     const double none = std::numeric_limits<double>::infinity();
-    for (const std::string& file : missing) reportMessageAt(msgCannotOpenFile, file.c_str(), nullptr, "", -1, none, none, false);
+    for (const std::string& file : missing)
+        reportMessageAt(msgCannotOpenFile, file.c_str(), nullptr, "", -1, none, none, false);
     return 0;
 }

@@ -16,8 +16,24 @@ class analysisSetupSet {
 public:
     // The index of each record.
     enum {
-        indexAC = 0, indexDC, indexTRAN, indexMC, indexSBIAS, indexLBIAS, indexOPTIONS, indexPARAM, indexTEMP,
-        indexTF, indexOP, indexOstle, indexSENS, indexINCL, indexIMPL, indexOPTPARAM, indexXILINX, recordCount
+        indexAC = 0,
+        indexDC,
+        indexTRAN,
+        indexMC,
+        indexSBIAS,
+        indexLBIAS,
+        indexOPTIONS,
+        indexPARAM,
+        indexTEMP,
+        indexTF,
+        indexOP,
+        indexOstle,
+        indexSENS,
+        indexINCL,
+        indexIMPL,
+        indexOPTPARAM,
+        indexXILINX,
+        recordCount
     };
 
     analysisSetupSet();
@@ -28,7 +44,9 @@ public:
     // The record of an index (null outside 0 to 16).
     analysisSetup* record(int index) const;
     template <typename Record>
-    Record* recordAs(int index) const { return dynamic_cast<Record*>(record(index)); }
+    Record* recordAs(int index) const {
+        return dynamic_cast<Record*>(record(index));
+    }
 
     // Runs a record's dialog (given by the dialogs layer): a non-zero answer marks the record
     // defined and the set changed, and is returned. The waveform-viewer record counts as edited

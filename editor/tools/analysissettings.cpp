@@ -16,20 +16,20 @@ namespace {
 
 // The string-table texts of the option names (messages 31801 + 2i) and defaults (31802 + 2i).
 const char* const valueNames[analysisSetupOPTIONS::valueCount] = {
-    "ABSTOL",  "CHGTOL",  "CPTIME",       "DEFAD",        "DEFAS",       "DEFL",         "DEFW",    "DIGFREQ",
-    "DIGINITSTATE", "DIGIOLVL", "DIGMNTYMX", "DIGMNTYSCALE", "DIGDRVZ",   "DIGDRVF",      "DIGOVRDRV", "DIGTYMXSCALE",
-    "GMIN",    "ITL1",    "ITL2",         "ITL4",         "ITL5",        "LIMPTS",       "NUMDGT",  "PIVREL",
-    "PIVTOL",  "RELTOL",  "TNOM",         "VNTOL",        "WIDTH",       "DIGERRDEFAULT", "DIGERRLIMIT", "DISTRIBUTION",
+    "ABSTOL",       "CHGTOL",   "CPTIME",    "DEFAD",        "DEFAS",   "DEFL",          "DEFW",        "DIGFREQ",
+    "DIGINITSTATE", "DIGIOLVL", "DIGMNTYMX", "DIGMNTYSCALE", "DIGDRVZ", "DIGDRVF",       "DIGOVRDRV",   "DIGTYMXSCALE",
+    "GMIN",         "ITL1",     "ITL2",      "ITL4",         "ITL5",    "LIMPTS",        "NUMDGT",      "PIVREL",
+    "PIVTOL",       "RELTOL",   "TNOM",      "VNTOL",        "WIDTH",   "DIGERRDEFAULT", "DIGERRLIMIT", "DISTRIBUTION",
 };
 const char* const valueDefaults[analysisSetupOPTIONS::valueCount] = {
-    "1pA", "0.01pC", "1.0meg", "0",    "0",  "100u", "100u", "10GHz", "2",      "1",   "2",   ".4", "20K",
-    "2",   "3",      "1.6",    "1p",   "150", "20",  "10",   "0",     "0",      "4",   "1m",  "100.0f",
-    "0.001", "27",   "1uV",    "80",   "20",  "0",   "UNIFORM",
+    "1pA", "0.01pC", "1.0meg", "0",     "0",   "100u", "100u", "10GHz", "2",  "1",       "2",
+    ".4",  "20K",    "2",      "3",     "1.6", "1p",   "150",  "20",    "10", "0",       "0",
+    "4",   "1m",     "100.0f", "0.001", "27",  "1uV",  "80",   "20",    "0",  "UNIFORM",
 };
 // Messages 31865, 31867, ... 31897.
 const char* const switchNames[analysisSetupOPTIONS::switchCount] = {
-    "ACCT",    "EXPAND",  "LIBRARY",  "LIST",     "OPTS",          "NOBIAS",   "NODE",     "NOECHO",        "NOMOD",
-    "NOPAGE",  "NOREUSE", "NOOUTMSG", "NOOSLMSG", "NOICTRANSLATE", "STEPGMIN", "PREORDER", "OLDTLINETSTEP",
+    "ACCT",   "EXPAND",  "LIBRARY",  "LIST",     "OPTS",          "NOBIAS",   "NODE",     "NOECHO",        "NOMOD",
+    "NOPAGE", "NOREUSE", "NOOUTMSG", "NOOSLMSG", "NOICTRANSLATE", "STEPGMIN", "PREORDER", "OLDTLINETSTEP",
 };
 
 bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
@@ -202,8 +202,8 @@ analysisSetupOstle::analysisSetupOstle()
     : autoRun(cfg_AUTORUNOSTLE.value), startup(cfg_AUTOOSTLESHOW.value), monitor(cfg_AUTOUPDOSTLE.value) {}
 
 bool analysisSetupOstle::sameAs(const analysisSetupOstle& o) const {
-    return csdf == o.csdf && dataCollection == o.dataCollection && collectAll == o.collectAll &&
-           autoRun == o.autoRun && startup == o.startup && monitor == o.monitor;
+    return csdf == o.csdf && dataCollection == o.dataCollection && collectAll == o.collectAll && autoRun == o.autoRun &&
+           startup == o.startup && monitor == o.monitor;
 }
 
 bool analysisSetupOstle::readLine(analysisLines& lines, std::string& line, int& status) {

@@ -68,7 +68,7 @@ private:
 // The waveform viewer's data options (".OSTLE").
 class analysisSetupOstle : public analysisSetup {
 public:
-    analysisSetupOstle();  // auto-run, start-up and monitor from the configuration
+    analysisSetupOstle();    // auto-run, start-up and monitor from the configuration
     int csdf = 0;            // 1: text data file format
     int dataCollection = 0;  // 0 all (see collectAll), 1 at markers only, 2 none
     int collectAll = 1;      // with dataCollection 0: 1 all, 0 all but internal subcircuit data
@@ -87,10 +87,10 @@ public:
 // The digital implementation of simulated programmable logic (".IMPL").
 class analysisSetupIMPL : public analysisSetup {
 public:
-    analysisSetupIMPL();  // power and ground nodes from the configuration
-    int implemented = 0;  // 1 when an implementation text is set
-    int adLevel = 0;      // A/D interface: 0 system default, 1 to 4
-    int timingMode = 0;   // 0 system default, 1 minimum, 2 typical, 3 maximum, 4 worst case
+    analysisSetupIMPL();   // power and ground nodes from the configuration
+    int implemented = 0;   // 1 when an implementation text is set
+    int adLevel = 0;       // A/D interface: 0 system default, 1 to 4
+    int timingMode = 0;    // 0 system default, 1 minimum, 2 typical, 3 maximum, 4 worst case
     std::string texts[3];  // implementation, power node, ground node
 
     int setEnabled(int flag) override { return flag; }

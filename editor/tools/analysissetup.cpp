@@ -209,7 +209,8 @@ int analysisSetupTRAN::writeCommands(zfile& circuit, const aliasClient& aliases,
     wrappedCommand tran(detailedBias ? ".tran/OP" : ".tran");
     int rc = tran.add(texts[0], true);
     if (rc == 0) rc = tran.add(texts[1], true);
-    if (rc == 0) rc = tran.add(!texts[2].empty() ? texts[2] : !texts[3].empty() ? std::string("0") : std::string(), false);
+    if (rc == 0)
+        rc = tran.add(!texts[2].empty() ? texts[2] : !texts[3].empty() ? std::string("0") : std::string(), false);
     if (rc == 0) rc = tran.add(texts[3], false);
     if (rc == 0 && skipBias) rc = tran.add("SKIPBP", false);
     if (rc != 0) return endCommand(rc, ".tran", result, context);
@@ -350,7 +351,8 @@ int analysisSetupPARAM::writeRecord(zfile& file) const {
     return put(file, out);
 }
 
-int analysisSetupPARAM::writeCommands(zfile& circuit, const aliasClient& aliases, const analysisReportContext& context) {
+int analysisSetupPARAM::writeCommands(zfile& circuit, const aliasClient& aliases,
+                                      const analysisReportContext& context) {
     if (!block.enabled) return 0;
     int result = 0;
     std::string out = sweepCommand(block, ".STEP ", true, " \"%s\" (Parametric Analysis)", aliases, result, context);
@@ -364,7 +366,8 @@ analysisSetupMC::analysisSetupMC() = default;
 
 bool analysisSetupMC::readLine(analysisLines& lines, std::string& line, int& status) {
     line = withoutEnding(line);
-    int v[10] = {enabled_, analysis, analysisType, function, mcList, mcOutput, wcOutputAll, wcVary, wcDirection, wcList};
+    int v[10] = {enabled_, analysis,    analysisType, function,    mcList,
+                 mcOutput, wcOutputAll, wcVary,       wcDirection, wcList};
     if (readHeader(line, v, 10) < 9) {
         status = msgBadMCFormat;
         return true;
@@ -400,10 +403,8 @@ int analysisSetupMC::writeCommands(zfile& circuit, const aliasClient& aliases, c
     if (!enabled_) return 0;
     int result = 0;
     std::string out;
-    if (analysis == 2)
-        out = ".MC " + std::to_string(std::atoi(texts[0].c_str())) + ' ';
-    else
-        out = ".WCASE ";
+    if (analysis == 2) out = ".MC " + std::to_string(std::atoi(texts[0].c_str())) + ' ';
+    else out = ".WCASE ";
     out += analysisType == 1 ? "AC " : analysisType == 2 ? "DC " : analysisType == 3 ? "TRAN " : "";
     out += translateOutput(aliases, texts[1], "MC/Worst Case: bad output variable \"%s\"", result, context);
     static const char* const functions[] = {" YMAX", " MAX", " MIN", " RISE_EDGE ", " FALL_EDGE "};

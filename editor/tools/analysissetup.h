@@ -84,8 +84,8 @@ protected:
 // One sweep block of a DC or parametric sweep.
 struct analysisSweep {
     int enabled = 0;
-    int sweepType = 0;  // 0 linear, 1 octave, 2 decade, 3 value list
-    int variable = 0;   // 0 voltage source, 1 temperature, 2 current source, 3 model parameter, 4 global parameter
+    int sweepType = 0;     // 0 linear, 1 octave, 2 decade, 3 value list
+    int variable = 0;      // 0 voltage source, 1 temperature, 2 current source, 3 model parameter, 4 global parameter
     std::string texts[8];  // name, model type, model name, parameter, start, end, increment, value list
 };
 

@@ -24,9 +24,7 @@ std::string readWhole(const std::string& path) {
     return text.str();
 }
 
-std::string folderOf(const std::string& path) {
-    return std::filesystem::path(path).parent_path().string();
-}
+std::string folderOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
 
 void putCounted(std::string& out, const std::string& text) {
     out += static_cast<char>(text.size());
@@ -155,8 +153,7 @@ std::vector<ngspiceNodeValue> ngspiceRawOperatingPoint(const std::vector<ngspice
             // ("i(...)", "...#branch") are left out as in the listing's table.
             if (name.size() > 3 && (name[0] == 'v' || name[0] == 'V') && name[1] == '(' && name.back() == ')')
                 name = name.substr(2, name.size() - 3);
-            else if (name.rfind("i(", 0) == 0 || name.rfind("I(", 0) == 0)
-                continue;
+            else if (name.rfind("i(", 0) == 0 || name.rfind("I(", 0) == 0) continue;
             if (name.find('#') != std::string::npos || name.empty()) continue;
             values.push_back({name, plot.values[i][0]});
         }

@@ -48,8 +48,7 @@ std::vector<ngspiceNodeValue> ngspiceOperatingPoint(const std::string& listing);
 struct ngspicePlot;
 std::vector<ngspiceNodeValue> ngspiceRawOperatingPoint(const std::vector<ngspicePlot>& plots);
 // Writes the values as a bias-point file (the format the bias display reads): true when written.
-bool writeBiasPointFile(const std::string& path, const std::string& title,
-                        const std::vector<ngspiceNodeValue>& values);
+bool writeBiasPointFile(const std::string& path, const std::string& title, const std::vector<ngspiceNodeValue>& values);
 
 // The first error the simulator wrote into its listing ("Error ...", "ERROR: ...", "... error"),
 // with the line after it when that names what is at fault; empty when it wrote none.

@@ -61,8 +61,7 @@ libraryWords splitLibraryLine(const std::string& line) {
 std::string locate(const std::string& name, const std::string& folder) {
     pathName found;
     const std::string first = folder.empty() ? std::string(".") : folder;
-    if (findInSearchPath(first.c_str(), cfg_LIBPATH.value, name.c_str(), nullptr, found) == 1 &&
-        !found.path.empty()) {
+    if (findInSearchPath(first.c_str(), cfg_LIBPATH.value, name.c_str(), nullptr, found) == 1 && !found.path.empty()) {
         std::error_code error;
         const std::filesystem::path full = std::filesystem::absolute(found.path, error);
         return error ? found.path : full.string();
@@ -86,9 +85,7 @@ void report(int number, const std::string& text, const analysisReportContext& co
 
 // What ngspice cannot take, said as a whole sentence (no table text goes before it): the same
 // words the Setup dialog shows.
-void refuse(const std::string& why, const analysisReportContext& context) {
-    report(0, why, context);
-}
+void refuse(const std::string& why, const analysisReportContext& context) { report(0, why, context); }
 
 const char* const sweepRefusal = "DC Sweep: ngspice sweeps linearly only (no octave, decade or value-list sweep)";
 const char* const variableRefusal =
@@ -137,12 +134,14 @@ std::vector<std::pair<int, std::string>> refusalsOf(const analysisSetupSet& set)
     }
     if (set.isEnabled(analysisSetupSet::indexMC)) {
         const auto* mc = set.recordAs<analysisSetupMC>(analysisSetupSet::indexMC);
-        out.push_back({analysisSetupSet::indexMC, mc->analysis == 2 ? "Monte Carlo: ngspice has no Monte Carlo analysis command (.MC)"
-                                        : "Worst Case: ngspice has no worst-case analysis command (.WCASE)"});
+        out.push_back({analysisSetupSet::indexMC,
+                       mc->analysis == 2 ? "Monte Carlo: ngspice has no Monte Carlo analysis command (.MC)"
+                                         : "Worst Case: ngspice has no worst-case analysis command (.WCASE)"});
     }
     if (set.isEnabled(analysisSetupSet::indexPARAM))
-        out.push_back({analysisSetupSet::indexPARAM,
-                       "Parametric: ngspice has no parametric sweep (.STEP); use a list of temperatures or a DC sweep"});
+        out.push_back(
+            {analysisSetupSet::indexPARAM,
+             "Parametric: ngspice has no parametric sweep (.STEP); use a list of temperatures or a DC sweep"});
     if (set.isEnabled(analysisSetupSet::indexSBIAS))
         out.push_back({analysisSetupSet::indexSBIAS, "Save Bias Point: ngspice cannot save a bias point (.SAVEBIAS)"});
     if (set.isEnabled(analysisSetupSet::indexLBIAS))
@@ -291,8 +290,8 @@ void buildCommands(analysisSetupSet& set, commandBuilder& b, ngspiceCommands& c)
     if (runs(analysisSetupSet::indexAC)) {
         const auto* ac = set.recordAs<analysisSetupAC>(analysisSetupSet::indexAC);
         if (b.required(ac->texts[0], ".ac") && b.required(ac->texts[1], ".ac") && b.required(ac->texts[2], ".ac")) {
-            const std::string sweep =
-                sweepWord(ac->sweepType) + " " + trimmed(ac->texts[0]) + " " + trimmed(ac->texts[1]) + " " + trimmed(ac->texts[2]);
+            const std::string sweep = sweepWord(ac->sweepType) + " " + trimmed(ac->texts[0]) + " " +
+                                      trimmed(ac->texts[1]) + " " + trimmed(ac->texts[2]);
             c.analyses.push_back("ac " + sweep);
             if (ac->noiseEnabled) {
                 const std::string out = b.output(ac->texts[3], "Noise");
@@ -389,7 +388,8 @@ int writeNgspiceCommands(analysisSetupSet& set, zfile& circuit, const aliasClien
 
     // The options as the suite writes them: ngspice reads ".OPTIONS NAME=value" and takes an
     // option it does not know as a warning.
-    if (const int rc = set.record(analysisSetupSet::indexOPTIONS)->writeCommands(circuit, aliases ? *aliases : noAliases, context);
+    if (const int rc =
+            set.record(analysisSetupSet::indexOPTIONS)->writeCommands(circuit, aliases ? *aliases : noAliases, context);
         rc != 0)
         return rc;
 

@@ -81,9 +81,11 @@ const char* pldRunMessage(int id) {
         {msgXnfLater, "The XNF netlist is later than "},
         {msgNoXnfFile, "Cannot find XNF file "},
         {msgNoXffFile, "Unable to generate XFF file "},
-        {msgMergeLogErrors, "There were %d errors in the XNFMERGE log file (%s)\nPlease check the merge file in the TextEditor."},
+        {msgMergeLogErrors,
+         "There were %d errors in the XNFMERGE log file (%s)\nPlease check the merge file in the TextEditor."},
         {msgUnknownFamily, "This schematic specifies an unknown Xilinx Family "},
-        {msgMergeNotStarted, "Unable to run XNFMERGE.EXE\nPlease check to see that Xilinx XACTStep is installed and in your PATH\n\n"},
+        {msgMergeNotStarted,
+         "Unable to run XNFMERGE.EXE\nPlease check to see that Xilinx XACTStep is installed and in your PATH\n\n"},
         {msgFamilyTooShort, "The Xilinx family name is too short for the merge: "},
         {msgNetlistComplete, "Netlist complete."},
         {msgStartingSynthesis, "Starting Morik..."},
@@ -183,8 +185,7 @@ int pldRuns::checkPldDatabase(const std::string& design, int pldChanged, int* ou
     const std::string schFile = withExtension(design, ".sch");
     link_.sendMakeDatabase(files, schFile.c_str(), pldChanged);
     int pumped = 0;
-    while ((pumped = host_.pumpProgress()) == 0) {
-    }
+    while ((pumped = host_.pumpProgress()) == 0) {}
     int result = 0;
     if (pumped == 1) {
         link_.sendPldAbort(design.c_str());
@@ -250,7 +251,8 @@ int pldRuns::refreshFpgaNetlist(const std::string& design, bool force, bool ask)
     if (!force && exists(xnf)) {
         const std::vector<std::string> changed = host_.changedFpgaDesigns(design);
         if (!changed.empty()) {
-            bool netlist = !(changed.size() == 1 && changed.front() == design && host_.isNetlistCurrent(design, "XILINX"));
+            bool netlist =
+                !(changed.size() == 1 && changed.front() == design && host_.isNetlistCurrent(design, "XILINX"));
             if (netlist && ask) {
                 const int answer = host_.ask(msgRenetlistFpga, pldRunMessage(msgRenetlistFpga));
                 if (answer == answerCancel) return 1;
@@ -328,8 +330,7 @@ int pldRuns::runXnfMerge(const std::string& design, const std::string& fpgaDesig
         return -1;
     };
     int pumped = 0;
-    while (!merge.waitForExit(100) && (pumped = host_.pumpProgress()) == 0) {
-    }
+    while (!merge.waitForExit(100) && (pumped = host_.pumpProgress()) == 0) {}
     if (pumped != 0) return abandon();
 
     long long previous = 0;
@@ -431,14 +432,13 @@ int pldRuns::createFpgaModels(const std::string& design, const std::vector<fpgaB
         arguments.push_back("-D" + design);
         host_.progressText(formatted(msgCreatingFpgaModel, fileName(model)));
         host_.setProgressRunning(true);
-        if (const int started = link_.startTool(settings_.converterCommand.c_str(), bitXnfConverter, 0, nullptr,
-                                                arguments)) {
+        if (const int started =
+                link_.startTool(settings_.converterCommand.c_str(), bitXnfConverter, 0, nullptr, arguments)) {
             result = started;
             break;
         }
         int pumped = 0;
-        while ((pumped = host_.pumpProgress()) == 0) {
-        }
+        while ((pumped = host_.pumpProgress()) == 0) {}
         if (pumped == 1) {
             link_.sendXnfAbort(block.file.c_str());
             // The converter was stopped part way: its model file is not a model.

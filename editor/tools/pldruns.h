@@ -19,37 +19,37 @@
 #include <vector>
 
 // Messages of the runs (texts: pldRunMessage).
-constexpr int msgErcGeneral = 2402;             // "ERC:"
-constexpr int msgNoPldNetlist = 2444;           // status only
-constexpr int msgUnknownCheckTool = 2637;       // status only
-constexpr int msgDatabaseCheckAborted = 2638;   // "Database check aborted."
-constexpr int msgFpgaModelsCancelled = 2667;    // status only
-constexpr int msgNoXilinxInterface = 2668;      // "XILINX is not one of the configured interfaces."
-constexpr int msgXnfTranslationErrors = 2673;   // "Error(s) occured during XNF translation"
-constexpr int msgXnfLater = 2674;               // "The XNF netlist is later than "
-constexpr int msgNoXnfFile = 2675;              // "Cannot find XNF file "
-constexpr int msgNoXffFile = 2678;              // "Unable to generate XFF file "
-constexpr int msgMergeLogErrors = 2681;         // "There were %d errors in the XNFMERGE log file (%s)..."
-constexpr int msgUnknownFamily = 2682;          // "This schematic specifies an unknown Xilinx Family "
-constexpr int msgMergeNotStarted = 2700;        // "Unable to run XNFMERGE.EXE..."
-constexpr int msgFamilyTooShort = 2701;         // "The Xilinx family name is too short for the merge: "
-constexpr int msgNetlistComplete = 29023;       // "Netlist complete."
-constexpr int msgStartingSynthesis = 29126;     // "Starting Morik..."
-constexpr int msgCheckingDatabase = 29116;      // "Checking Morik database..."
-constexpr int msgCheckingNetlist = 29128;       // "Checking netlist..."
-constexpr int msgPldCheckAborted = 29133;       // "Morik database checking aborted."
-constexpr int msgSyntaxOk = 29135;              // "Syntax check successful."
-constexpr int msgSyntaxErrors = 29136;          // "Errors occurred during syntax check."
-constexpr int msgDatabaseUpToDate = 29137;      // "Morik database up-to-date."
-constexpr int msgDatabaseErrors = 29138;        // "Errors occurred during checking of Morik database."
-constexpr int msgSaveAllChanges = 29168;        // "All changes will be saved.  Continue?"
-constexpr int msgCreatingFpgaModels = 29181;    // "Creating FPGA simulation models..."
-constexpr int msgCreatingFpgaModel = 29182;     // "Creating FPGA simulation model: '%s'"
-constexpr int msgRenetlistFpga = 29185;         // question: netlist the changed FPGA designs again
+constexpr int msgErcGeneral = 2402;            // "ERC:"
+constexpr int msgNoPldNetlist = 2444;          // status only
+constexpr int msgUnknownCheckTool = 2637;      // status only
+constexpr int msgDatabaseCheckAborted = 2638;  // "Database check aborted."
+constexpr int msgFpgaModelsCancelled = 2667;   // status only
+constexpr int msgNoXilinxInterface = 2668;     // "XILINX is not one of the configured interfaces."
+constexpr int msgXnfTranslationErrors = 2673;  // "Error(s) occured during XNF translation"
+constexpr int msgXnfLater = 2674;              // "The XNF netlist is later than "
+constexpr int msgNoXnfFile = 2675;             // "Cannot find XNF file "
+constexpr int msgNoXffFile = 2678;             // "Unable to generate XFF file "
+constexpr int msgMergeLogErrors = 2681;        // "There were %d errors in the XNFMERGE log file (%s)..."
+constexpr int msgUnknownFamily = 2682;         // "This schematic specifies an unknown Xilinx Family "
+constexpr int msgMergeNotStarted = 2700;       // "Unable to run XNFMERGE.EXE..."
+constexpr int msgFamilyTooShort = 2701;        // "The Xilinx family name is too short for the merge: "
+constexpr int msgNetlistComplete = 29023;      // "Netlist complete."
+constexpr int msgStartingSynthesis = 29126;    // "Starting Morik..."
+constexpr int msgCheckingDatabase = 29116;     // "Checking Morik database..."
+constexpr int msgCheckingNetlist = 29128;      // "Checking netlist..."
+constexpr int msgPldCheckAborted = 29133;      // "Morik database checking aborted."
+constexpr int msgSyntaxOk = 29135;             // "Syntax check successful."
+constexpr int msgSyntaxErrors = 29136;         // "Errors occurred during syntax check."
+constexpr int msgDatabaseUpToDate = 29137;     // "Morik database up-to-date."
+constexpr int msgDatabaseErrors = 29138;       // "Errors occurred during checking of Morik database."
+constexpr int msgSaveAllChanges = 29168;       // "All changes will be saved.  Continue?"
+constexpr int msgCreatingFpgaModels = 29181;   // "Creating FPGA simulation models..."
+constexpr int msgCreatingFpgaModel = 29182;    // "Creating FPGA simulation model: '%s'"
+constexpr int msgRenetlistFpga = 29185;        // question: netlist the changed FPGA designs again
 constexpr int msgTimingModel = 29187;
 constexpr int msgFunctionalModel = 29188;
 constexpr int msgUserXnfModel = 29189;
-constexpr int msgGeneratingXff = 29202;         // "Generating XFF file with XNFMERGE...\n%s"
+constexpr int msgGeneratingXff = 29202;  // "Generating XFF file with XNFMERGE...\n%s"
 
 // The text of one of the messages above; "" for another id.
 const char* pldRunMessage(int id);
@@ -87,7 +87,9 @@ public:
     // True when the design has a programmable-logic netlist; its files into *files.
     virtual bool pldFiles(const std::string& /*design*/, std::vector<std::string>* /*files*/) { return false; }
     // The simulator netlist of the design for a tool description (not as a subcircuit).
-    virtual int createNetlist(const std::string& /*design*/, const std::string& /*tool*/, int /*pldChanged*/) { return 0; }
+    virtual int createNetlist(const std::string& /*design*/, const std::string& /*tool*/, int /*pldChanged*/) {
+        return 0;
+    }
     // Starts the simulation that waited for the database check.
     virtual int startPendingSimulation(const std::string& /*design*/) { return 0; }
     // FPGA designs. prepareForNetlist: an unnamed design saved, the 29168 question, children
@@ -104,7 +106,9 @@ public:
     virtual bool isDesignFile(const std::string& /*file*/) { return false; }
     virtual bool isImplementation(const std::string& /*design*/) { return false; }
     // The settings of the block's design, held open for the read.
-    virtual fpgaDesignSettings fpgaSettings(const std::string& /*design*/, const std::string& /*blockFile*/) { return {}; }
+    virtual fpgaDesignSettings fpgaSettings(const std::string& /*design*/, const std::string& /*blockFile*/) {
+        return {};
+    }
     // The newest ".xtf" result of an X-BLOX implementation; "" when none.
     virtual std::string newestXtf(const std::string& /*implementation*/) { return {}; }
     // Windows: a current window that is not embedded, in an editor that has its main window.
@@ -129,9 +133,9 @@ public:
 
 // Configuration of the runs.
 struct pldRunSettings {
-    std::string synthesisCommand = "morik.exe";  // "MORIKCMD"
-    std::string converterCommand = "xnf2kl.exe"; // "XNF2KLCMD"
-    std::string mergeCommand;                    // the FPGA configuration's "MRGCMDLINE"
+    std::string synthesisCommand = "morik.exe";           // "MORIKCMD"
+    std::string converterCommand = "xnf2kl.exe";          // "XNF2KLCMD"
+    std::string mergeCommand;                             // the FPGA configuration's "MRGCMDLINE"
     std::function<bool(const std::string&)> knownFamily;  // the FPGA configuration's families
 };
 // The settings from the configuration items and the loaded FPGA configuration.

@@ -23,9 +23,7 @@ void removeFile(const std::string& path) {
 
 bool sameNoCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
-std::string extensionOf(const std::string& path) {
-    return std::filesystem::path(path).extension().string();
-}
+std::string extensionOf(const std::string& path) { return std::filesystem::path(path).extension().string(); }
 
 // Appends `from` to `to`: false on a read or write error.
 bool appendFile(std::ofstream& to, const std::string& from) {
@@ -310,8 +308,8 @@ std::string simulationRuns::mergeWaveformData(simDesign& design) {
     const toolDesc* signalDesc = tool("TESSARY");
     const toolDesc* simulatorDesc = tool("KELBOR");
     const std::string out = designSidePath(path, ".cat");
-    const std::string first = designSidePath(
-        path, (signalDesc ? simToolFiles::of(*signalDesc) : builtInFiles("TESSARY")).binaryData.c_str());
+    const std::string first =
+        designSidePath(path, (signalDesc ? simToolFiles::of(*signalDesc) : builtInFiles("TESSARY")).binaryData.c_str());
     const std::string second = designSidePath(
         path, (simulatorDesc ? simToolFiles::of(*simulatorDesc) : builtInFiles("KELBOR")).binaryData.c_str());
     const bool outClaimed = port_.claimFile(out, 2);

@@ -21,16 +21,16 @@
 class toolDesc;
 class toolDescArray;
 
-constexpr int msgMissingInterface = 1214;       // "Missing interface description "
+constexpr int msgMissingInterface = 1214;  // "Missing interface description "
 constexpr int msgUnableToStartSimulation = 2603;
-constexpr int msgBeingSimulated = 2611;         // "The schematic is currently being simulated"
-constexpr int msgSimulatorRunning = 2615;       // "Kelbor is already running.    "
+constexpr int msgBeingSimulated = 2611;    // "The schematic is currently being simulated"
+constexpr int msgSimulatorRunning = 2615;  // "Kelbor is already running.    "
 constexpr int msgUnableToUnloadData = 2617;
 constexpr int msgLibraryNotSaved = 2618;       // a model library's holder did not save it in time
 constexpr int msgMergeFailed = 2619;           // the merged waveform data could not be written
-constexpr int msgUnableToStartDigital = 2642;   // "Unable to start Gavrin"
-constexpr int msgSimulatorFailed = 2984;        // the batch simulator failed: its first error line follows
-constexpr int msgTlnMissing = 2651;             // "Transmission line file (.tln) missing"
+constexpr int msgUnableToStartDigital = 2642;  // "Unable to start Gavrin"
+constexpr int msgSimulatorFailed = 2984;       // the batch simulator failed: its first error line follows
+constexpr int msgTlnMissing = 2651;            // "Transmission line file (.tln) missing"
 constexpr int msgPldCheckAborted = 2638;
 constexpr int msgStartingSimulator = 29021;
 constexpr int msgStartingViewer = 29022;
@@ -45,8 +45,8 @@ constexpr int msgStartingSignalIntegrity = 29095;
 
 // The files of one tool's run: the tool's circuit extension and its output extensions.
 struct simToolFiles {
-    std::string name;  // "KELBOR", "TESSARY"
-    std::string ext;   // ".cir"
+    std::string name;                          // "KELBOR", "TESSARY"
+    std::string ext;                           // ".cir"
     std::string output, binaryData, textData;  // ".out", ".dat", ".csd"
     static simToolFiles of(const toolDesc& desc);
 };
@@ -132,14 +132,14 @@ public:
 };
 
 struct simRunSettings {
-    std::string simulator = "KelborAD";            // "simulator": GAVRIN, KELBOR or the mixed one
-    std::string analogCommand = ngspiceCommand;    // "KELBORCMD"
-    std::string digitalCommand = "gavrin.exe";     // "GAVRINCMD"
-    std::string mixedCommand = ngspiceCommand;     // "KELBORADCMD"
-    std::string viewerCommand = "ostle.exe";       // "OSTLECMD"
-    bool linkedSimulator = true;                   // "WINDOWSKELBOR"
-    bool biasBackAnnotate = true;                  // "BiasBackAnnotate"
-    std::string layoutFormat = "LARKSPAN";         // "LAYOUTFORMAT"
+    std::string simulator = "KelborAD";          // "simulator": GAVRIN, KELBOR or the mixed one
+    std::string analogCommand = ngspiceCommand;  // "KELBORCMD"
+    std::string digitalCommand = "gavrin.exe";   // "GAVRINCMD"
+    std::string mixedCommand = ngspiceCommand;   // "KELBORADCMD"
+    std::string viewerCommand = "ostle.exe";     // "OSTLECMD"
+    bool linkedSimulator = true;                 // "WINDOWSKELBOR"
+    bool biasBackAnnotate = true;                // "BiasBackAnnotate"
+    std::string layoutFormat = "LARKSPAN";       // "LAYOUTFORMAT"
     int biasDigits = 3;
     // Waits: the viewer letting go of the data file, a holder saving a model library.
     int unloadWaitMs = 20000;
@@ -153,8 +153,8 @@ simRunSettings loadSimRunSettings();
 class simulationRuns {
 public:
     // `tools` finds the descriptions ("KELBOR", "TESSARY", the layout tool's); null: none.
-    simulationRuns(toolLink& link, toolLinkPort& port, toolLinkClock& clock, simHost& host,
-                   const toolDescArray* tools, simRunSettings settings);
+    simulationRuns(toolLink& link, toolLinkPort& port, toolLinkClock& clock, simHost& host, const toolDescArray* tools,
+                   simRunSettings settings);
     ~simulationRuns();
     simulationRuns(const simulationRuns&) = delete;
     simulationRuns& operator=(const simulationRuns&) = delete;

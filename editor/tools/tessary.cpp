@@ -49,8 +49,22 @@ std::vector<std::string> commaList(const std::string& text) {
 }
 
 enum class Key {
-    autoWithout, autoWith, boardStack, combineData, coupled, extractSig, mode, maxCond, maxRadius, minParLength,
-    minDelay, opMode, pcbFile, simulateSig, sigSelMode, tesyarSetup
+    autoWithout,
+    autoWith,
+    boardStack,
+    combineData,
+    coupled,
+    extractSig,
+    mode,
+    maxCond,
+    maxRadius,
+    minParLength,
+    minDelay,
+    opMode,
+    pcbFile,
+    simulateSig,
+    sigSelMode,
+    tesyarSetup
 };
 
 struct KeyName {
@@ -60,11 +74,21 @@ struct KeyName {
 
 // Tried in this order: "autowithout" before "autowith".
 const KeyName keys[] = {
-    {"autowithout", Key::autoWithout}, {"autowith", Key::autoWith},         {"boardstack", Key::boardStack},
-    {"combinedata", Key::combineData}, {"coupled", Key::coupled},           {"extractsig", Key::extractSig},
-    {"mode", Key::mode},               {"maxcond", Key::maxCond},           {"maxradius", Key::maxRadius},
-    {"minparlength", Key::minParLength}, {"mindelay", Key::minDelay},       {"opmode", Key::opMode},
-    {"pcbfile", Key::pcbFile},         {"simulatesig", Key::simulateSig},   {"sigselmode", Key::sigSelMode},
+    {"autowithout", Key::autoWithout},
+    {"autowith", Key::autoWith},
+    {"boardstack", Key::boardStack},
+    {"combinedata", Key::combineData},
+    {"coupled", Key::coupled},
+    {"extractsig", Key::extractSig},
+    {"mode", Key::mode},
+    {"maxcond", Key::maxCond},
+    {"maxradius", Key::maxRadius},
+    {"minparlength", Key::minParLength},
+    {"mindelay", Key::minDelay},
+    {"opmode", Key::opMode},
+    {"pcbfile", Key::pcbFile},
+    {"simulatesig", Key::simulateSig},
+    {"sigselmode", Key::sigSelMode},
     {"tesyarsetup", Key::tesyarSetup},
 };
 
@@ -134,10 +158,8 @@ void tessarySettings::readKeyLine(const std::string& line, int& status) {
     case Key::maxRadius: text(maxRadius, defaultMaxRadius); break;
     case Key::minParLength: text(minParLength, defaultMinParLength); break;
     case Key::boardStack:
-        if (value.empty())
-            boardStack.clear();
-        else
-            boardStack = pathName(value);
+        if (value.empty()) boardStack.clear();
+        else boardStack = pathName(value);
         break;
     case Key::pcbFile:
         if (value.empty()) {
@@ -223,7 +245,8 @@ void tessarySettings::setSimulateSignals(const std::vector<tessarySignalChoice>&
         if (!e.selected) continue;
         std::size_t a = e.text.find_first_not_of(" \t");
         std::size_t b = a == std::string::npos ? a : e.text.find_first_of(" \t", a);
-        std::string name = a == std::string::npos ? std::string() : e.text.substr(a, b == std::string::npos ? b : b - a);
+        std::string name =
+            a == std::string::npos ? std::string() : e.text.substr(a, b == std::string::npos ? b : b - a);
         simulateSignals.push_back({name, e.word, 1});
     }
     changed_ = 1;

@@ -40,9 +40,9 @@ public:
     std::string maxRadius = "20mils";
     std::string minParLength = "500mils";
     std::string minLength = "250mils";  // key "mindelay"
-    int opMode = 0;   // 0 native (the design's layout netlist), 1 external (a routed board alone)
-    int selMode = 0;  // 0 by signal name, 1 by device pin
-    int coupled = 1;  // the "Select signals" dialog: 1 coupled, 0 singly
+    int opMode = 0;                     // 0 native (the design's layout netlist), 1 external (a routed board alone)
+    int selMode = 0;                    // 0 by signal name, 1 by device pin
+    int coupled = 1;                    // the "Select signals" dialog: 1 coupled, 0 singly
     pathName pcbFile;
 
     struct simulateSignal {

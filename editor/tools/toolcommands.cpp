@@ -61,7 +61,8 @@ long toolLink::sendFileOpen(const char* file, int bit) {
 long toolLink::openInViewer(const char* dataFile, bool allSections) {
     const DWORD viewer = linkFor(bitViewer);
     if (!viewer) return 0;
-    const int plot = settings_.viewerPlotOption == 1 || settings_.viewerPlotOption == 2 ? settings_.viewerPlotOption : 3;
+    const int plot =
+        settings_.viewerPlotOption == 1 || settings_.viewerPlotOption == 2 ? settings_.viewerPlotOption : 3;
     const std::string sections = allSections ? "\nAll Sections\nOK" : "";
     const std::string sent = text(dataFile);
     long result = postTo(viewer, IPC_COMMAND,
@@ -88,7 +89,9 @@ long toolLink::openInViewer(const char* dataFile, bool allSections) {
     return result;
 }
 
-long toolLink::closeInViewer(const char* file) { return post(bitViewer, IPC_COMMAND, "File Close\n" + text(file) + "\nOK"); }
+long toolLink::closeInViewer(const char* file) {
+    return post(bitViewer, IPC_COMMAND, "File Close\n" + text(file) + "\nOK");
+}
 
 long toolLink::selectViewerWindow(const char* file) {
     if (!file) return 0;
@@ -128,7 +131,8 @@ long toolLink::addTrace(const char* expression, const char* file, const char* co
 
 long toolLink::deleteTrace(const char* expression, const char* file) {
     const std::string name = traceName(expression, file, nullptr, multiFile_);
-    if (!batch_) return linkFor(bitViewer) ? post(bitViewer, IPC_COMMAND, "Trace Select\nSearch\n" + name + "\nEdit Delete") : 0;
+    if (!batch_)
+        return linkFor(bitViewer) ? post(bitViewer, IPC_COMMAND, "Trace Select\nSearch\n" + name + "\nEdit Delete") : 0;
     long result = 0;
     if (batch_->empty()) {
         *batch_ = "Trace Select\nSearch\n" + name + "\n";
@@ -152,7 +156,8 @@ long toolLink::flushTraceAdd() {
 
 long toolLink::flushTraceDelete() {
     long result = 0;
-    if (batch_ && !batch_->empty() && linkFor(bitViewer)) result = post(bitViewer, IPC_COMMAND, *batch_ + "Edit Delete");
+    if (batch_ && !batch_->empty() && linkFor(bitViewer))
+        result = post(bitViewer, IPC_COMMAND, *batch_ + "Edit Delete");
     freeBatch();
     return result;
 }
@@ -171,7 +176,8 @@ long toolLink::replaceTrace(const char* oldExpression, const char* oldColour, co
 long toolLink::openInStimulusEditor(const char* file) {
     if (!file) return 0;
     DWORD id = linkFor(bitStimulusEditor);
-    if (!id && startTool(settings_.stimulusEditorCommand.c_str(), bitStimulusEditor, msgStartingStimulusEditor, &id) != 0)
+    if (!id &&
+        startTool(settings_.stimulusEditorCommand.c_str(), bitStimulusEditor, msgStartingStimulusEditor, &id) != 0)
         return 0;
     const char* word = host_.fileTime(file) < 0 ? "New" : "Open";
     return postTo(id, IPC_COMMAND, std::string("File ") + word + "\n" + file + "\nOK");
@@ -179,7 +185,8 @@ long toolLink::openInStimulusEditor(const char* file) {
 
 long toolLink::sendStimulusEdit(const char* stimulus, int width, const char* kind, const char* file, bool create) {
     DWORD id = linkFor(bitStimulusEditor);
-    if (!id && startTool(settings_.stimulusEditorCommand.c_str(), bitStimulusEditor, msgStartingStimulusEditor, &id) != 0)
+    if (!id &&
+        startTool(settings_.stimulusEditorCommand.c_str(), bitStimulusEditor, msgStartingStimulusEditor, &id) != 0)
         return 0;
     const std::string fileWord = host_.fileTime(text(file)) < 0 ? "New" : "Open";
     std::string command = "File " + fileWord + "\n" + text(file) + "\nOK\nStimulus " + (create ? "New" : "Get") + "\n";
@@ -255,9 +262,10 @@ long toolLink::sendGetPart(const char* part, int bit) {
 
 long toolLink::sendCopyPart(const char* newPart, const char* sourceLibrary, const char* part, int bit) {
     const DWORD id = linkFor(bit);
-    return id && bit == bitModelEditor ? postTo(id, IPC_COMMAND, "PART COPY_PART\n" + text(newPart) + "\n" + text(sourceLibrary) +
-                                                                        "\n" + text(part) + "\nOK")
-                                        : 1;
+    return id && bit == bitModelEditor
+               ? postTo(id, IPC_COMMAND,
+                        "PART COPY_PART\n" + text(newPart) + "\n" + text(sourceLibrary) + "\n" + text(part) + "\nOK")
+               : 1;
 }
 
 long toolLink::sendCreatePart(const char* part, int bit) {
@@ -391,7 +399,8 @@ long toolLink::selectFromLayout(const std::string& selection) {
             break;
         }
         result = host_.selectFromLayoutItem(design, reference, pin, netMode);
-        if (result != 0) host_.reportSelectionError(static_cast<int>(result), pin.empty() ? reference : reference + ":" + pin);
+        if (result != 0)
+            host_.reportSelectionError(static_cast<int>(result), pin.empty() ? reference : reference + ":" + pin);
     }
     int items = 0, pages = 0;
     host_.showLayoutSelection(&items, &pages);

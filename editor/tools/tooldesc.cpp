@@ -22,9 +22,7 @@ constexpr const char* interfacesSection = "INTERFACES";
 
 toolDescArray* g_toolDescs = nullptr;
 
-bool isWhite(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 void replaceText(char*& field, const char* value) {
     char* copy = strDup(value);

@@ -27,13 +27,13 @@ std::string baseName(const std::string& name, std::size_t limit) {
 
 // Programs of the suite that may ask the editor to change or save a design: the tools of the link
 // and the suite's own programs (the workspace manager, the message viewer, another editor).
-const char* const suitePrograms[] = {"Ostle",   "OWKelbor", "KelborAD", "Kelbor",   "Gavrin",   "Wavor",
-                                     "Tessary", "Morik",    "Optimizer", "Fettle",  "Larkspan", "TextEdit",
+const char* const suitePrograms[] = {"Ostle",   "OWKelbor", "KelborAD",   "Kelbor",  "Gavrin",   "Wavor",
+                                     "Tessary", "Morik",    "Optimizer",  "Fettle",  "Larkspan", "TextEdit",
                                      "XNF2KL",  "Parts",    "Draftworks", "Heraldo", "foliant"};
 
 // Text commands that change or save a design, or replace what designs are made of.
-const char* const guardedCommands[] = {"BackAnnotate", "LibraryDelete", "LibraryChange",
-                                       "LibraryListChanged", "CloseFile", "optparam"};
+const char* const guardedCommands[] = {"BackAnnotate",       "LibraryDelete", "LibraryChange",
+                                       "LibraryListChanged", "CloseFile",     "optparam"};
 
 std::string hexId(DWORD id) {
     char buffer[24];
@@ -155,9 +155,9 @@ bool toolOfBit(int bit, const std::string& simulatorSetting, std::string* linkNa
         int slot;
     };
     static const entry table[] = {
-        {bitViewer, "Ostle", 0},       {bitOptimizer, "Optimizer", 5}, {bitStimulusEditor, "Wavor", 2},
+        {bitViewer, "Ostle", 0},       {bitOptimizer, "Optimizer", 5},     {bitStimulusEditor, "Wavor", 2},
         {bitModelEditor, "Fettle", 6}, {bitSignalIntegrity, "Tessary", 3}, {bitLayout, "Larkspan", 7},
-        {bitSynthesis, "Morik", 4},    {bitTextEditor, "TextEdit", 8}, {bitXnfConverter, "XNF2KL", 9},
+        {bitSynthesis, "Morik", 4},    {bitTextEditor, "TextEdit", 8},     {bitXnfConverter, "XNF2KL", 9},
     };
     if (bit == bitSimulator) {
         if (linkName) {
@@ -182,9 +182,9 @@ int linkSlotOfName(const char* name) {
     const std::string part = baseName(name, 100);
     if (part.empty()) return noToolSlot;
     static const std::pair<const char*, int> order[] = {
-        {"Ostle", 0}, {"OWKelbor", 1},  {"KelborAD", 1},  {"Kelbor", 1}, {"Gavrin", 1},   {"Wavor", 2},
-        {"Tessary", 3}, {"Morik", 4}, {"Optimizer", 5}, {"Fettle", 6}, {"Larkspan", 7}, {"TextEdit", 8},
-        {"XNF2KL", 9},
+        {"Ostle", 0},    {"OWKelbor", 1}, {"KelborAD", 1}, {"Kelbor", 1},    {"Gavrin", 1},
+        {"Wavor", 2},    {"Tessary", 3},  {"Morik", 4},    {"Optimizer", 5}, {"Fettle", 6},
+        {"Larkspan", 7}, {"TextEdit", 8}, {"XNF2KL", 9},
     };
     for (const auto& [candidate, slot] : order) {
         if (strncasecmp(part.c_str(), candidate, part.size()) == 0) return slot;
@@ -194,8 +194,7 @@ int linkSlotOfName(const char* name) {
 
 // ---- The link ---------------------------------------------------------------------------------
 
-toolLink::toolLink(toolLinkPort& port, toolLinkHost& host, toolLinkClock& clock, toolLinkSettings settings,
-                   DWORD ownId)
+toolLink::toolLink(toolLinkPort& port, toolLinkHost& host, toolLinkClock& clock, toolLinkSettings settings, DWORD ownId)
     : port_(port), host_(host), clock_(clock), settings_(std::move(settings)), ownId_(ownId) {}
 
 toolLink::~toolLink() = default;
@@ -262,7 +261,8 @@ int toolLink::startTool(const char* commandLine, int bit, int statusMessage, DWO
         result = msgUnableToStart;
     } else if (bit != bitXnfConverter) {
         // The wait is bounded by the clock from the start on, however long each question takes.
-        const std::int64_t deadline = began + static_cast<std::int64_t>(std::max(settings_.waitForAppSeconds, 0)) * 1000;
+        const std::int64_t deadline =
+            began + static_cast<std::int64_t>(std::max(settings_.waitForAppSeconds, 0)) * 1000;
         DWORD id = port_.findApp(name);
         while (id == 0) {
             const std::int64_t left = deadline - clock_.nowMs();
@@ -326,13 +326,9 @@ long toolLink::dispatch(WORD code, DWORD sender, const std::string& text) {
         }
         return 0;
     }
-    case IPC_COMMAND:
-        return executeCommand(text, sender);
-    case 33:
-        return selectFromLayout(text);
-    case 34:
-        host_.statusText(text);
-        return 0;
+    case IPC_COMMAND: return executeCommand(text, sender);
+    case 33: return selectFromLayout(text);
+    case 34: host_.statusText(text); return 0;
     case IPC_TOOL_STATUS: {
         const std::vector<std::string> t = splitCommandText(text);
         if (t.empty()) return msgInvalidIpcText;
@@ -353,8 +349,7 @@ long toolLink::dispatch(WORD code, DWORD sender, const std::string& text) {
         lastStatus_ = status;
         return 0;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -392,7 +387,8 @@ long toolLink::executeCommand(const std::string& text, DWORD sender) {
     if (is("STARTOSTLEFILE")) return n == 2 ? host_.startViewerOnFile(tok(1)) : msgInvalidIpcText;
     if (is("OKtoAddTraces")) return n == 2 ? host_.onViewerReady(tok(1)) : msgInvalidIpcText;
     if (is("CheckNetlist")) {
-        const int result = n == 2 || n == 3 ? host_.checkPldNetlist(tok(1), n == 3 ? tok(2) : "Kelbor") : msgInvalidIpcText;
+        const int result =
+            n == 2 || n == 3 ? host_.checkPldNetlist(tok(1), n == 3 ? tok(2) : "Kelbor") : msgInvalidIpcText;
         if (result != 0) answer(sender, word + " \"" + tok(1) + "\" " + std::to_string(result));
         return result;
     }
@@ -405,7 +401,8 @@ long toolLink::executeCommand(const std::string& text, DWORD sender) {
         host_.closeProgress();
         if (n != 3) return msgInvalidIpcText;
         const int status = std::atoi(tok(2).c_str());
-        return is("MakeDatabase") ? host_.onPldDatabaseChecked(tok(1), status) : host_.onPldSyntaxChecked(tok(1), status);
+        return is("MakeDatabase") ? host_.onPldDatabaseChecked(tok(1), status)
+                                  : host_.onPldSyntaxChecked(tok(1), status);
     }
     if (is("Abort")) {
         host_.abortProgress();

@@ -27,8 +27,8 @@ constexpr int msgNoCommandLine = 2695;        // "No command line is configured 
 constexpr int msgStartingStimulusEditor = 29113;
 constexpr int msgStartingTextEditor = 29167;
 constexpr int msgStartingModelEditor = 29147;
-constexpr int msgItemsSelected = 29195;       // "%d item(s) selected on %d page(s)."
-constexpr int msgRefusedCommand = 29196;      // a design-changing command from an unknown sender
+constexpr int msgItemsSelected = 29195;   // "%d item(s) selected on %d page(s)."
+constexpr int msgRefusedCommand = 29196;  // a design-changing command from an unknown sender
 
 // Tool bits.
 enum toolBit : int {
@@ -93,13 +93,13 @@ toolLinkClock& systemToolClock();
 
 // The configuration the link reads (the program fills it from its configuration items).
 struct toolLinkSettings {
-    std::string simulator = "KelborAD";  // "simulator"
-    std::string settingsFile;            // "inifile"
-    int waitForAppSeconds = 200;         // "WaitForApp"
+    std::string simulator = "KelborAD";               // "simulator"
+    std::string settingsFile;                         // "inifile"
+    int waitForAppSeconds = 200;                      // "WaitForApp"
     std::string stimulusEditorCommand = "wavor.exe";  // "WAVORCMD"
-    std::string textEditorCommand;       // "TEXTEDITCMD"
-    int viewerAutoLoad = 0;              // "OSTLE CHECKPOINT" AutoLoad
-    int viewerPlotOption = 3;            // "OSTLE CHECKPOINT" PlotOption (1, 2 or 3)
+    std::string textEditorCommand;                    // "TEXTEDITCMD"
+    int viewerAutoLoad = 0;                           // "OSTLE CHECKPOINT" AutoLoad
+    int viewerPlotOption = 3;                         // "OSTLE CHECKPOINT" PlotOption (1, 2 or 3)
 };
 
 // The settings from the editor's configuration items and the settings file's viewer section.
@@ -125,7 +125,8 @@ public:
     virtual int startViewerOnFile(const std::string&) { return 0; }
     virtual int onViewerReady(const std::string&) { return 0; }
     virtual int checkPldNetlist(const std::string& /*design*/, const std::string& /*tool*/) { return 0; }
-    virtual int backAnnotate(const std::string& /*design*/, const std::string& /*tool*/, const std::string& /*changes*/) {
+    virtual int backAnnotate(const std::string& /*design*/, const std::string& /*tool*/,
+                             const std::string& /*changes*/) {
         return 0;
     }
     virtual int onPldDatabaseChecked(const std::string&, int) { return 0; }
@@ -148,7 +149,9 @@ public:
         return 0;
     }
     virtual int clearSelection(const std::string&) { return 0; }
-    virtual int locate(const std::string& /*kind*/, const std::string& /*file*/, const std::string& /*name*/) { return 0; }
+    virtual int locate(const std::string& /*kind*/, const std::string& /*file*/, const std::string& /*name*/) {
+        return 0;
+    }
     // The layout tool's cross-selection.
     virtual bool isDesignOpen(const std::string&) { return false; }
     // Selects reference (and pin) on the design; *windows receives the pages it touched so far.

@@ -16,9 +16,15 @@ autoPan* g_controller = nullptr;
 struct zoneScroll {
     int h, v;
 };
-constexpr zoneScroll zoneScrolls[9] = {{-1, -1}, {-1, SB_PAGEUP}, {SB_PAGEDOWN, SB_PAGEUP}, {SB_PAGEDOWN, -1},
-                                       {SB_PAGEDOWN, SB_PAGEDOWN}, {-1, SB_PAGEDOWN}, {SB_PAGEUP, SB_PAGEDOWN},
-                                       {SB_PAGEUP, -1}, {SB_PAGEUP, SB_PAGEUP}};
+constexpr zoneScroll zoneScrolls[9] = {{-1, -1},
+                                       {-1, SB_PAGEUP},
+                                       {SB_PAGEDOWN, SB_PAGEUP},
+                                       {SB_PAGEDOWN, -1},
+                                       {SB_PAGEDOWN, SB_PAGEDOWN},
+                                       {-1, SB_PAGEDOWN},
+                                       {SB_PAGEUP, SB_PAGEDOWN},
+                                       {SB_PAGEUP, -1},
+                                       {SB_PAGEUP, SB_PAGEUP}};
 
 int currentCursorKind() {
     cursorMgr* c = cursorMgr::current();
@@ -35,8 +41,15 @@ autoPan* edgeScroller() { return g_controller; }
 void setEdgeScroller(autoPan* controller) { g_controller = controller; }
 
 int zoneCursorKind(int zone) {
-    static const int kinds[9] = {-1, curArrowNorth, curArrowNorthEast, curArrowEast, curArrowSouthEast,
-                                 curArrowSouth, curArrowSouthWest, curArrowWest, curArrowNorthWest};
+    static const int kinds[9] = {-1,
+                                 curArrowNorth,
+                                 curArrowNorthEast,
+                                 curArrowEast,
+                                 curArrowSouthEast,
+                                 curArrowSouth,
+                                 curArrowSouthWest,
+                                 curArrowWest,
+                                 curArrowNorthWest};
     return zone >= 0 && zone <= 8 ? kinds[zone] : -1;
 }
 

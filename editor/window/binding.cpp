@@ -162,9 +162,9 @@ int schWnd::openDesign(schState* st, const char* name, int keep) {
     std::string instance;
     const bool below = root && windowRecord && windowRecord->parent;
     if (below) hierarchyPath(nullptr, &instance, 1025);
-    const int result = host.openDesign(this, name ? name : "", below ? root : nullptr,
-                                       below ? instance.c_str() : nullptr, below ? &windowRecord->path : nullptr,
-                                       st->pageNumber, opened);
+    const int result =
+        host.openDesign(this, name ? name : "", below ? root : nullptr, below ? instance.c_str() : nullptr,
+                        below ? &windowRecord->path : nullptr, st->pageNumber, opened);
     if (shown) {
         host.release(shown);
         st->design = nullptr;

@@ -60,27 +60,13 @@ bool forwardToEditWindow(wnd* w, HWND view, UINT msg, WPARAM wParam, LPARAM lPar
     *result = 0;
     const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam), keys = static_cast<int>(wParam);
     switch (msg) {
-    case WM_LBUTTONDOWN:
-        w->leftButtonDown(x, y, keys);
-        return true;
-    case WM_LBUTTONUP:
-        w->leftButtonUp(x, y, keys);
-        return true;
-    case WM_LBUTTONDBLCLK:
-        w->leftDoubleClick(x, y, keys);
-        return true;
-    case WM_RBUTTONDOWN:
-        w->rightButtonDown(x, y, keys);
-        return true;
-    case WM_RBUTTONUP:
-        w->rightButtonUp(x, y, keys);
-        return true;
-    case WM_RBUTTONDBLCLK:
-        w->rightDoubleClick(x, y, keys);
-        return true;
-    case WM_MOUSEMOVE:
-        w->mouseMove(x, y, keys);
-        return true;
+    case WM_LBUTTONDOWN: w->leftButtonDown(x, y, keys); return true;
+    case WM_LBUTTONUP: w->leftButtonUp(x, y, keys); return true;
+    case WM_LBUTTONDBLCLK: w->leftDoubleClick(x, y, keys); return true;
+    case WM_RBUTTONDOWN: w->rightButtonDown(x, y, keys); return true;
+    case WM_RBUTTONUP: w->rightButtonUp(x, y, keys); return true;
+    case WM_RBUTTONDBLCLK: w->rightDoubleClick(x, y, keys); return true;
+    case WM_MOUSEMOVE: w->mouseMove(x, y, keys); return true;
     case WM_KEYDOWN: {
         int flags = 0;
         if (GetKeyState(VK_SHIFT) < 0) flags |= MK_SHIFT;
@@ -93,11 +79,8 @@ bool forwardToEditWindow(wnd* w, HWND view, UINT msg, WPARAM wParam, LPARAM lPar
     case WM_VSCROLL:
         if (LOWORD(wParam) != SB_ENDSCROLL) w->scrollCommand(wParam, lParam, msg == WM_VSCROLL ? 1 : 0);
         return true;
-    case WM_TIMER:
-        return w->timer(static_cast<int>(wParam)) != -1;
-    case WM_SIZE:
-        w->size(static_cast<int>(wParam), LOWORD(lParam), HIWORD(lParam));
-        return false;
+    case WM_TIMER: return w->timer(static_cast<int>(wParam)) != -1;
+    case WM_SIZE: w->size(static_cast<int>(wParam), LOWORD(lParam), HIWORD(lParam)); return false;
     case WM_ERASEBKGND:
         *result = 1;  // the paint draws the background with the page
         return true;
@@ -147,7 +130,6 @@ bool forwardToEditWindow(wnd* w, HWND view, UINT msg, WPARAM wParam, LPARAM lPar
     case WM_DESTROY:
         if (autoPan* a = edgeScroller(); a && a->window == dynamic_cast<schWnd*>(w)) a->stop();
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }

@@ -54,8 +54,8 @@ int viewStack::restorePrevious(state&, drawenv* device) {
     if (e->zoom != now.zoom && e->zoom > 0 && now.zoom > 0) {
         // A step down divides the present zoom, a step up multiplies it: the step up is taken
         // from the present zoom, so that Previous after a zoom-out lands on the remembered one.
-        const int percent = e->zoom < now.zoom ? (e->zoom - now.zoom) * 100 / e->zoom
-                                               : (e->zoom - now.zoom) * 100 / now.zoom;
+        const int percent =
+            e->zoom < now.zoom ? (e->zoom - now.zoom) * 100 / e->zoom : (e->zoom - now.zoom) * 100 / now.zoom;
         device->zoomBy(percent, nullptr);
     }
     device->scrollBy(e->x - now.x, e->y - now.y);

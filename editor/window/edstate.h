@@ -57,12 +57,12 @@ public:
     state();
     ~state() override = default;
 
-    int x = 0, y = 0;           // current point in page units
-    int work[4] = {};           // the actions' own
+    int x = 0, y = 0;              // current point in page units
+    int work[4] = {};              // the actions' own
     int centreX = 0, centreY = 0;  // centre of the visible area, kept by the scroll bars
-    int toolCommand = 0;        // menu command of the last tool chosen
+    int toolCommand = 0;           // menu command of the last tool chosen
     int spare = 0;
-    std::string workingDir;     // the current folder when the state was made
+    std::string workingDir;  // the current folder when the state was made
     viewStack history;
 
     // Page size in window units and the border margins; nothing is written without a page.

@@ -10,7 +10,9 @@
 
 namespace {
 struct pointHash {
-    size_t operator()(const point& p) const { return std::hash<long long>()((static_cast<long long>(p.x) << 32) ^ static_cast<unsigned>(p.y)); }
+    size_t operator()(const point& p) const {
+        return std::hash<long long>()((static_cast<long long>(p.x) << 32) ^ static_cast<unsigned>(p.y));
+    }
 };
 struct pointEq {
     bool operator()(const point& a, const point& b) const { return a.x == b.x && a.y == b.y; }

@@ -45,7 +45,8 @@ public:
         for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
         entries_.resize(start_.back());
         std::vector<int> fill(start_.begin(), start_.end() - 1);
-        for (size_t i = 0; i < objects.size(); ++i) forCells(objects[i]->boxOf(), [&](int c) { entries_[fill[c]++] = static_cast<int>(i); });
+        for (size_t i = 0; i < objects.size(); ++i)
+            forCells(objects[i]->boxOf(), [&](int c) { entries_[fill[c]++] = static_cast<int>(i); });
     }
     // The indices of the objects whose boxes meet `b`, each once, in list order.
     const std::vector<int>& query(const box& b) {
@@ -68,7 +69,9 @@ private:
     template <class F>
     void forCells(const box& b, F f) const {
         if (b.xmax() < origin_.x || b.ymax() < origin_.y) return;
-        auto at = [this](int v, int o) { return static_cast<int>(std::max(0LL, (static_cast<long long>(v) - o) / cell_)); };
+        auto at = [this](int v, int o) {
+            return static_cast<int>(std::max(0LL, (static_cast<long long>(v) - o) / cell_));
+        };
         int cx1 = at(b.xmin(), origin_.x), cx2 = std::min(nx_ - 1, at(b.xmax(), origin_.x));
         int cy1 = at(b.ymin(), origin_.y), cy2 = std::min(ny_ - 1, at(b.ymax(), origin_.y));
         for (int cx = cx1; cx <= cx2; ++cx)
@@ -428,8 +431,8 @@ void rbDragSession::solveAxis(std::vector<rbZWire*>& list, int& latch, int axis)
     std::vector<box> bands(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
         bands[i] = list[i]->band();
-        byExtent[axis == 0 ? std::make_pair(bands[i].x1, bands[i].x2) : std::make_pair(bands[i].y1, bands[i].y2)].push_back(
-            static_cast<int>(i));
+        byExtent[axis == 0 ? std::make_pair(bands[i].x1, bands[i].x2) : std::make_pair(bands[i].y1, bands[i].y2)]
+            .push_back(static_cast<int>(i));
     }
     std::vector<int> home(list.size(), -1);
     for (auto& [key, members] : byExtent) {
@@ -588,8 +591,10 @@ int rbDragSession::collides(rbBaseObj* a, rbBaseObj* b, point* at) {
         rbBaseObj* o = blk == a ? b : a;
         if (o->asBlock() || (!o->asPin() && !o->asSegment())) return 0;
         if (std::find(borderPins.begin(), borderPins.end(), o) != borderPins.end()) return 0;
-        lineSeg edges[4] = {{blk->x1, blk->y1, blk->x2, blk->y1}, {blk->x2, blk->y1, blk->x2, blk->y2},
-                            {blk->x1, blk->y2, blk->x2, blk->y2}, {blk->x1, blk->y1, blk->x1, blk->y2}};
+        lineSeg edges[4] = {{blk->x1, blk->y1, blk->x2, blk->y1},
+                            {blk->x2, blk->y1, blk->x2, blk->y2},
+                            {blk->x1, blk->y2, blk->x2, blk->y2},
+                            {blk->x1, blk->y1, blk->x1, blk->y2}};
         for (const lineSeg& e : edges) {
             point p;
             bool touch = o->asPin() ? e.containsPoint(point{o->x1, o->y1}) && (p = point{o->x1, o->y1}, true)

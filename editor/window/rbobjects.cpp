@@ -46,7 +46,8 @@ rbWireSeg* rbVertex::insertStub(int kind, rbBaseObj* source, std::vector<rbBaseO
 
 // --- base ---------------------------------------------------------------------------------------
 
-rbBaseObj::rbBaseObj(int ax, int ay, int bx, int by, schitem* it, int moving) : x1(ax), y1(ay), x2(bx), y2(by), item(it) {
+rbBaseObj::rbBaseObj(int ax, int ay, int bx, int by, schitem* it, int moving)
+    : x1(ax), y1(ay), x2(bx), y2(by), item(it) {
     if (moving) flags |= RB_MOVING;
 }
 
@@ -160,15 +161,13 @@ void rbWireSeg::computeFreedom(int orthogonal) {
     }
     if (!moving() && !(freedom & RB_BORROWED)) return;
     bool horizontal = orientation() == 0;
-    if (!aMoves && bMoves)
-        free(horizontal ? RB_X2_FIXED : RB_Y2_FIXED);
+    if (!aMoves && bMoves) free(horizontal ? RB_X2_FIXED : RB_Y2_FIXED);
     else if (aMoves && bMoves)
         free(vertexB->fixedEnds == 0 ? (RB_X2_FIXED | RB_Y2_FIXED) : horizontal ? RB_Y2_FIXED : RB_X2_FIXED);
     if (aMoves) {
         if (bMoves)
             free(vertexA->fixedEnds == 0 ? (RB_X1_FIXED | RB_Y1_FIXED) : horizontal ? RB_Y1_FIXED : RB_X1_FIXED);
-        else
-            free(horizontal ? RB_X1_FIXED : RB_Y1_FIXED);
+        else free(horizontal ? RB_X1_FIXED : RB_Y1_FIXED);
     }
 }
 
@@ -262,10 +261,8 @@ void rbPin::createStubs(std::vector<rbBaseObj*>& out, int orthogonal) {
         return;
     }
     if (!v->mixed()) return;
-    if (orthogonal)
-        v->insertStub(v->vSegs.size() > v->hSegs.size() ? 0 : 1, this, out);
-    else if (v->pins.size() > 1)
-        v->insertStub(2, this, out);
+    if (orthogonal) v->insertStub(v->vSegs.size() > v->hSegs.size() ? 0 : 1, this, out);
+    else if (v->pins.size() > 1) v->insertStub(2, this, out);
 }
 
 void rbPin::translate(int dx, int dy) {
@@ -327,10 +324,8 @@ int rbHandleTestY(int c, point h, point v, int yMoves) {
 // --- Z wires ------------------------------------------------------------------------------------
 
 void rbZWire::setMiddle(point p) {
-    if (orientation == 0)
-        leg1->x2 = leg2->x1 = leg2->x2 = leg3->x1 = p.x;
-    else
-        leg1->y2 = leg2->y1 = leg2->y2 = leg3->y1 = p.y;
+    if (orientation == 0) leg1->x2 = leg2->x1 = leg2->x2 = leg3->x1 = p.x;
+    else leg1->y2 = leg2->y1 = leg2->y2 = leg3->y1 = p.y;
 }
 
 void rbZWire::shiftMiddle(int step, int lane) {

@@ -42,12 +42,12 @@ enum : unsigned { RB_MOVING = 0x1, RB_NEW_LEG = 0x2, RB_Z_CANDIDATE = 0x4 };
 
 // One distinct end point of the drag and what ends there.
 struct rbVertex {
-    std::vector<rbBaseObj*> hBuses, vBuses;     // bus segments ending here, by orientation
-    std::vector<rbBaseObj*> hSegs, vSegs;       // wire and bus segments, by orientation
-    std::vector<rbBaseObj*> segs;               // every segment ending here (diagonals too)
+    std::vector<rbBaseObj*> hBuses, vBuses;  // bus segments ending here, by orientation
+    std::vector<rbBaseObj*> hSegs, vSegs;    // wire and bus segments, by orientation
+    std::vector<rbBaseObj*> segs;            // every segment ending here (diagonals too)
     std::vector<rbBaseObj*> pins;
-    std::vector<rbBaseObj*> objects;            // every object registered here
-    int movingH = 0, movingV = 0;               // moving segments, by orientation
+    std::vector<rbBaseObj*> objects;  // every object registered here
+    int movingH = 0, movingV = 0;     // moving segments, by orientation
     int x = 0, y = 0;
     int movingEnds = 0, fixedEnds = 0;
     rbWireSeg* xStub = nullptr;
@@ -79,7 +79,10 @@ public:
     rbBaseObj(const rbBaseObj&) = delete;
     rbBaseObj& operator=(const rbBaseObj&) = delete;
 
-    void setPoint(point p) { x1 = x2 = p.x; y1 = y2 = p.y; }
+    void setPoint(point p) {
+        x1 = x2 = p.x;
+        y1 = y2 = p.y;
+    }
     int moving() const { return (flags & RB_MOVING) ? 1 : 0; }
     box boxOf() const { return box{x1 < x2 ? x1 : x2, y1 < y2 ? y1 : y2, x1 < x2 ? x2 : x1, y1 < y2 ? y2 : y1}; }
 
@@ -129,7 +132,9 @@ public:
     void translate(int dx, int dy) override;
     void collectChanged(std::vector<rbBaseObj*>& out) override;
     int isZeroLength() const override { return x1 == x2 && y1 == y2; }
-    int isAffected() const override { return moving() || (freedom & RB_ALL_FIXED) != RB_ALL_FIXED || (freedom & RB_ENGINE_MADE); }
+    int isAffected() const override {
+        return moving() || (freedom & RB_ALL_FIXED) != RB_ALL_FIXED || (freedom & RB_ENGINE_MADE);
+    }
     int isEngineMade() const override { return (freedom & RB_ENGINE_MADE) ? 1 : 0; }
     schitem* wireItem() const override { return (flags & RB_NEW_LEG) ? nullptr : wire; }
     schitem* wireOf() const override { return wire; }
@@ -252,7 +257,9 @@ public:
     void solve();
 
     // The device rectangle (pixels) the last draw covered; empty when right < left.
-    struct rect { int left = 0, top = 0, right = -1, bottom = -1; };
+    struct rect {
+        int left = 0, top = 0, right = -1, bottom = -1;
+    };
     rect dirty;
     // The client area the drawing is clipped to (pixels); empty: no clipping.
     rect client;
@@ -279,7 +286,9 @@ private:
     void replay();
 
     // What the last draw put on the device, replayed by erase.
-    struct stroke { int x1, y1, x2, y2, width; };
+    struct stroke {
+        int x1, y1, x2, y2, width;
+    };
     drawenv* drawnOn_ = nullptr;
     std::vector<stroke> drawn_;
 };
@@ -288,4 +297,5 @@ private:
 // graphic) as moving objects with its pins; the segments of every wire and bus joined to them,
 // and the pins of the other parts, ports and blocks, standing still. `handle` names the corner of
 // a block reshaped by its handle.
-void collectRubberBand(rbDragSession& drag, page& pg, const std::vector<schitem*>& lifted, const point* handle = nullptr);
+void collectRubberBand(rbDragSession& drag, page& pg, const std::vector<schitem*>& lifted,
+                       const point* handle = nullptr);

@@ -186,7 +186,8 @@ int schAct::paint(box* area) {
     if (st.pg) {
         int w = 0, h = 0, letter = 'A', style = 0;
         st.pg->getSheetSize(&w, &h, &letter, nullptr);
-        getBorderMetrics(letter, &style, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        getBorderMetrics(letter, &style, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr);
         if (theLayers().isVisible(LAYER_PAGEBOUNDARY) && style == 1) {
             // Nothing is drawn above or left of the sheet's corner. Items placed past its right or
             // bottom edge are a legal page and draw where they are: cutting the area at the sheet

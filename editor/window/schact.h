@@ -213,18 +213,18 @@ public:
 
     schState st;
     schWnd* window;
-    int stepFlag = 2;  // the step flag of wire and bus drawing
+    int stepFlag = 2;           // the step flag of wire and bus drawing
     point* keptMark = nullptr;  // owned
 
     // --- the editing actions (schactions.cpp, wireactions.cpp) ------------------------------
     // Each answers 0 (the table's next state applies) or non-zero (the state stays as left).
     // Picking and the selection box.
     struct hit {
-        int kind = 0;  // 0 nothing, 1 a pin, 2 an attribute, 3 an item
+        int kind = 0;             // 0 nothing, 1 a pin, 2 an attribute, 3 an item
         schitem* item = nullptr;  // the item, the pin's part or the attribute's owner
         int pin = -1;             // the pin's index
         attribute* attr = nullptr;
-        int index = 0;            // the attribute's position index
+        int index = 0;  // the attribute's position index
     };
     static hit hitTest(schState& st, point p);
     static int selectAt(schAct& m, schState& st, point* p);
@@ -321,8 +321,8 @@ public:
     // of the moved items at a drop, the cursor kind the actions last set (kept for a window
     // without a cursor manager) and whether the hover changed it.
     std::unique_ptr<rbDragSession> drag;
-    editCommand* rewireScope = nullptr;    // owned, from the rewire's pick to its end
-    point pickedFrom, pickedTo;            // the picked segment's ends
+    editCommand* rewireScope = nullptr;  // owned, from the rewire's pick to its end
+    point pickedFrom, pickedTo;          // the picked segment's ends
     int hasPicked = 0;
     int cursorKind = 0;
     int hoverChanged = 0;

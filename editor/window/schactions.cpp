@@ -313,8 +313,7 @@ int schAct::viewPick(schAct& m, schState& st, point* at) {
             st.centreY = (b.y1 + b.y2) / 2;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     if (st.pg) st.pg->updateTextExtents();
     if (m.window && m.window->window) InvalidateRect(m.window->window, nullptr, TRUE);
@@ -398,7 +397,8 @@ int schAct::dragTrack(schAct& m, schState& st, point* at) {
     point p = *at;
     if (m.drag && s.items.head) {
         point off{p.x - s.refPoint.x, p.y - s.refPoint.y};
-        if (m.window && m.window->stateOption2()) off = point{snapToGrid(off.x, cfg_schgridsize.value), snapToGrid(off.y, cfg_schgridsize.value)};
+        if (m.window && m.window->stateOption2())
+            off = point{snapToGrid(off.x, cfg_schgridsize.value), snapToGrid(off.y, cfg_schgridsize.value)};
         p = point{s.refPoint.x + off.x, s.refPoint.y + off.y};
     }
     // A move stops at the page origin; an item being placed may be taken beyond it, and its
@@ -406,7 +406,8 @@ int schAct::dragTrack(schAct& m, schState& st, point* at) {
     s.moveTo(p, m.drag ? 1 : 0);
     if (m.drag) {
         point off = s.offset;
-        if (m.window && m.window->stateOption2()) off = point{snapToGrid(off.x, cfg_schgridsize.value), snapToGrid(off.y, cfg_schgridsize.value)};
+        if (m.window && m.window->stateOption2())
+            off = point{snapToGrid(off.x, cfg_schgridsize.value), snapToGrid(off.y, cfg_schgridsize.value)};
         m.drag->moveTo(deviceOf(m), point{s.refPoint.x + off.x, s.refPoint.y + off.y});
     }
     return 0;
@@ -474,7 +475,8 @@ void schAct::remakeWires(page* pg, const std::vector<wireLegs>& wires) {
         isBus.push_back(dynamic_cast<class bus*>(w) != nullptr);
         kept.push_back(std::make_unique<attrList>());
         if (w->attributes)
-            for (list2pNode* n = w->attributes->head; n; n = n->next) kept.back()->append(w->attributes->at(n)->cloneAttribute());
+            for (list2pNode* n = w->attributes->head; n; n = n->next)
+                kept.back()->append(w->attributes->at(n)->cloneAttribute());
     }
     // The older versions stay for undo, with their attributes.
     for (const auto& [w, legs] : wires) pg->deleteInStep(w);
@@ -698,9 +700,7 @@ refdesCounters* countersOf(schState& st, page* pg) {
 }
 
 // A placed item takes the design's next id (see numberPlacedItem).
-void numberPlaced(schState& st, page* pg, schitem* item) {
-    numberPlacedItem(st, pg, item, pg->nextItemId());
-}
+void numberPlaced(schState& st, page* pg, schitem* item) { numberPlacedItem(st, pg, item, pg->nextItemId()); }
 
 std::string labelOf(const schitem* item) {
     const char* v = item && item->attributes ? item->attributes->getValueById(ATTR_LABEL) : nullptr;

@@ -48,20 +48,13 @@ int scrollDistance(int code, int pos, int origin, int size, int finePercent, int
         return static_cast<int>(std::max<long long>(1, d));
     };
     switch (code) {
-    case SB_LINEUP:
-        return -step(finePercent);
-    case SB_LINEDOWN:
-        return step(finePercent);
-    case SB_PAGEUP:
-        return -step(coarsePercent);
-    case SB_PAGEDOWN:
-        return step(coarsePercent);
-    case SB_THUMBPOSITION:
-        return static_cast<int>(static_cast<long long>(extent) * pos / 100 - origin - margin);
-    case SB_TOP:
-        return -origin;
-    case SB_BOTTOM:
-        return extent - origin;
+    case SB_LINEUP: return -step(finePercent);
+    case SB_LINEDOWN: return step(finePercent);
+    case SB_PAGEUP: return -step(coarsePercent);
+    case SB_PAGEDOWN: return step(coarsePercent);
+    case SB_THUMBPOSITION: return static_cast<int>(static_cast<long long>(extent) * pos / 100 - origin - margin);
+    case SB_TOP: return -origin;
+    case SB_BOTTOM: return extent - origin;
     default:  // SB_THUMBTRACK: the view moves when the thumb is let go
         return 0;
     }

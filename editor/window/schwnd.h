@@ -45,8 +45,7 @@ void setMainStatusBar(editStatusBar* bar);
 // or less is taken as 10.
 int snapToGrid(int v, int grid);
 // A scroll code's distance in page units on one axis (see hScrollStep).
-int scrollDistance(int code, int pos, int origin, int size, int finePercent, int coarsePercent, int extent,
-                   int margin);
+int scrollDistance(int code, int pos, int origin, int size, int finePercent, int coarsePercent, int extent, int margin);
 // The thumb position 0..100 of a visible origin in a page extent: exact halves round down; an
 // empty extent gives 100.
 int thumbPosition(int origin, int margin, int extent);

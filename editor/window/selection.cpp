@@ -119,7 +119,8 @@ int selectionMark::draw(drawenv* dev, point offset, bool erase) const {
 
 void selectionMarks::add(const point* points, const std::uint32_t* values, int n) {
     for (int i = 0; i < n; ++i) {
-        bool seen = std::any_of(marks.begin(), marks.end(), [&](const selectionMark& m) { return m.x == points[i].x && m.y == points[i].y; });
+        bool seen = std::any_of(marks.begin(), marks.end(),
+                                [&](const selectionMark& m) { return m.x == points[i].x && m.y == points[i].y; });
         if (!seen) marks.push_back(selectionMark{points[i].x, points[i].y, 9, values[i]});
     }
 }
@@ -145,7 +146,9 @@ int selectionMarks::invalidate(drawenv* dev, int whole) {
         m.draw(dev, offset, true);
         box e = m.extent(dev);
         if (first) u = e;
-        else u.x1 = std::min(u.x1, e.x1), u.y1 = std::min(u.y1, e.y1), u.x2 = std::max(u.x2, e.x2), u.y2 = std::max(u.y2, e.y2);
+        else
+            u.x1 = std::min(u.x1, e.x1), u.y1 = std::min(u.y1, e.y1), u.x2 = std::max(u.x2, e.x2),
+            u.y2 = std::max(u.y2, e.y2);
         first = false;
         p.x1 = std::min(p.x1, m.x), p.y1 = std::min(p.y1, m.y), p.x2 = std::max(p.x2, m.x), p.y2 = std::max(p.y2, m.y);
     }
@@ -154,7 +157,8 @@ int selectionMarks::invalidate(drawenv* dev, int whole) {
         dev->invalidate(&u, 0);
         return 1;
     }
-    box strips[4] = {{u.x1, u.y1, p.x1, p.y2}, {p.x1, u.y1, u.x2, p.y1}, {p.x2, p.y1, u.x2, u.y2}, {u.x1, p.y2, p.x2, u.y2}};
+    box strips[4] = {
+        {u.x1, u.y1, p.x1, p.y2}, {p.x1, u.y1, u.x2, p.y1}, {p.x2, p.y1, u.x2, u.y2}, {u.x1, p.y2, p.x2, u.y2}};
     for (box& s : strips) dev->invalidate(&s, 0);
     return 1;
 }
@@ -303,7 +307,8 @@ int selection::resync(page* pg) {
         schitem* c = item->ownerCopper();
         // A version an undo took back is not flagged superseded: it is later than the page's step.
         bool undone = pg && (item->stamp > pg->currentStamp || (c && c->stamp > pg->currentStamp));
-        bool stale = (item->flags & (ITEM_SUPERSEDED | ITEM_TRANSIENT)) || (c && (c->flags & ITEM_SUPERSEDED)) || undone;
+        bool stale =
+            (item->flags & (ITEM_SUPERSEDED | ITEM_TRANSIENT)) || (c && (c->flags & ITEM_SUPERSEDED)) || undone;
         if (stale) {
             setState(item, 0);
             changed = 1;
@@ -848,7 +853,8 @@ int selection::setLayerVisible(page* pg, int layer, int show) {
         for (list2pNode* n = entries.head; n && !show;) {
             auto* e = static_cast<selectionEntry*>(n->data);
             n = n->next;
-            if (!e->attr || e->pinInst || e->attr->savedLayer != layer || e->attr->valueLayer == 0 || !e->owner) continue;
+            if (!e->attr || e->pinInst || e->attr->savedLayer != layer || e->attr->valueLayer == 0 || !e->owner)
+                continue;
             scope.begin();
             schitem* owner = e->owner;
             schitem* version = owner->makeNewVersion(pg);
@@ -895,7 +901,8 @@ int selection::applyAttributes(page* pg, schematic* design, attrList* values, in
                 attribute* target = version->attributes ? version->attributes->findByName(wanted->name()) : nullptr;
                 auto* copy = target ? new attribute(*target) : nullptr;
                 int textId = 0;
-                unsigned refused = copy ? (copy->setValue(wanted->value), version->checkAttributeValue(copy, 0, &textId)) : 1;
+                unsigned refused =
+                    copy ? (copy->setValue(wanted->value), version->checkAttributeValue(copy, 0, &textId)) : 1;
                 if (copy && !refused) {
                     if (textId) {
                         if (schWnd* w = ownerWindow()) w->showStatusId(textId);
@@ -985,12 +992,14 @@ int selection::editAttributes(schematic* design, page* pg, editCommand& scope, i
         attribute* a = version && version->attributes ? version->attributes->findMatch(e->attr) : nullptr;
         attribute* before = a;
         int removed = 0;
-        int did = a ? (attributeEditor ? attributeEditor(version, &a, design, pg) : version->applyAttribute(&a, &removed, pg, design)) : 0;
+        int did = a ? (attributeEditor ? attributeEditor(version, &a, design, pg)
+                                       : version->applyAttribute(&a, &removed, pg, design))
+                    : 0;
         if (did && a) {
             // The attribute the edit replaced is the version's own only when not shared with an
             // older version; the caller of the edit deletes it then.
-            if (!attributeEditor && before != a && !version->attributes->contains(before) && !version->attributes->isShared(before) &&
-                !(before->flags & ATTR_BORROWED))
+            if (!attributeEditor && before != a && !version->attributes->contains(before) &&
+                !version->attributes->isShared(before) && !(before->flags & ATTR_BORROWED))
                 delete before;
             e->owner = version;
             e->attr = a;
@@ -999,7 +1008,8 @@ int selection::editAttributes(schematic* design, page* pg, editCommand& scope, i
         } else {
             if (madeNow) version->revertVersion(pg);
             pg->restoreModifiedState(&saved);
-            if (remaining >= 2 && confirmOkCancel("Draftworks", "Continue editing selected items?    ", 0) != IDOK) stop = true;
+            if (remaining >= 2 && confirmOkCancel("Draftworks", "Continue editing selected items?    ", 0) != IDOK)
+                stop = true;
         }
         --remaining;
         n = next;
@@ -1028,7 +1038,8 @@ int selection::editItems(schematic* design, page* pg) {
         for (list2pNode* n = entries.head; n;) {
             auto* e = static_cast<selectionEntry*>(n->data);
             n = n->next;
-            if (e->ownerId == item->itemId) e->attr ? removeAttribute(e->owner, e->attr, e->pinInst) : removePin(e->owner, e->pin);
+            if (e->ownerId == item->itemId)
+                e->attr ? removeAttribute(e->owner, e->attr, e->pinInst) : removePin(e->owner, e->pin);
         }
         if (auto* s = dynamic_cast<segment*>(item); s && !itemEditor) {
             // A segment's edit is its wire's label, which a version of the whole wire takes.

@@ -36,7 +36,8 @@ struct selectionEntry {
     std::uint32_t ownerId = 0;
 
     int sameAs(const selectionEntry& o) const {
-        return attr ? (attr == o.attr && pinInst == o.pinInst && ownerId == o.ownerId) : (pin == o.pin && ownerId == o.ownerId);
+        return attr ? (attr == o.attr && pinInst == o.pinInst && ownerId == o.ownerId)
+                    : (pin == o.pin && ownerId == o.ownerId);
     }
     void invalidate(drawenv* dev);
 };

@@ -66,7 +66,9 @@ void drawPlain(schAct& m, gprim* g) {
     if (g && deviceOf(m)) g->drawClipped(deviceOf(m), &zero, nullptr);
 }
 
-box normalised(point a, point b) { return box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)}; }
+box normalised(point a, point b) {
+    return box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
 
 // The reshape-acceptance question of the item whose mark is dragged: a graphic takes any
 // rectangle; a block refuses one its pins do not fit.
@@ -238,7 +240,8 @@ int schAct::finishBox(schAct& m, schState& st, point* at) {
     if (b.x2 - b.x1 < 1 || b.y2 - b.y1 < 1) return cancelBox(m, st, at);
     rubber(m, r);
     r->setSecondCorner(p);
-    auto* blk = reshape && st.currentGraphic && st.currentGraphic->isBlock() ? dynamic_cast<block*>(st.currentGraphic) : nullptr;
+    auto* blk = reshape && st.currentGraphic && st.currentGraphic->isBlock() ? dynamic_cast<block*>(st.currentGraphic)
+                                                                             : nullptr;
     if (!blk) {
         finishShape(m, st, r, reshape);
         return 0;
@@ -554,11 +557,14 @@ void schAct::refresh() {
 
 void schAct::drawShapeFeedback() {
     switch (st.actionState) {
-    case 21: case 23: case 25: case 27: case 28: case 29: case 31:
-        rubber(*this, st.reshapeCopy ? st.reshapeCopy : st.shapeInProgress);
-        break;
-    default:
-        break;
+    case 21:
+    case 23:
+    case 25:
+    case 27:
+    case 28:
+    case 29:
+    case 31: rubber(*this, st.reshapeCopy ? st.reshapeCopy : st.shapeInProgress); break;
+    default: break;
     }
 }
 

@@ -42,9 +42,9 @@ public:
         const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
         const int width = std::max(std::abs(b.x - a.x), 8), height = std::max(std::abs(b.y - a.y), 8);
         ui::registerControlClasses();
-        const HWND edit = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL,
-                                         left, top, width, height, w->window,
-                                         static_cast<HMENU>(entryControlId), 0, nullptr);
+        const HWND edit =
+            CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, left,
+                           top, width, height, w->window, static_cast<HMENU>(entryControlId), 0, nullptr);
         if (!edit) return 0;
         int fontHeight = font.size, unused = 0;
         w->device->logicalToDeviceDistance(&unused, &fontHeight);
@@ -59,7 +59,8 @@ public:
         }
         SetWindowText(edit, shown.c_str());
         SendMessage(edit, EM_SETSEL, static_cast<WPARAM>(shown.size()), static_cast<LPARAM>(shown.size()));
-        previousProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&entryProc)));
+        previousProc_ =
+            reinterpret_cast<WNDPROC>(SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&entryProc)));
         edit_ = edit;
         view_ = w->window;
         width_ = std::max(area.x2 - area.x1, 1);
@@ -89,7 +90,8 @@ public:
         const std::string text = editedText();
         std::vector<int> starts;
         const fontSpec f = wrapFont_;
-        for (const wrappedLine& l : wrapTextLines(text, width_, tab_, [&](const char* s, int n) { return measured(s, n, f); }))
+        for (const wrappedLine& l :
+             wrapTextLines(text, width_, tab_, [&](const char*s, int n) { return measured(s, n, f); }))
             starts.push_back(l.start);
         if (starts.empty()) starts.push_back(0);
         return starts;

@@ -18,7 +18,7 @@ struct windowDesign {
     schematic* design = nullptr;  // one reference, the window's
     page* pg = nullptr;           // the page shown (null when it could not be loaded)
     int pageNumber = 0;
-    int untitled = 0;             // 1 when an untitled design stands in (cancelled or failed)
+    int untitled = 0;  // 1 when an untitled design stands in (cancelled or failed)
 };
 
 constexpr int msgNoPageShown = 2812;    // no page could be shown
@@ -41,8 +41,7 @@ public:
     virtual void release(schematic*& design) { design = nullptr; }
     // The auto-save copy of `path` (extension `autosaveExtension`) offered in its place: 1 when the
     // user cancelled, else 0.
-    virtual int checkAutosave(schWnd* window, const std::string& path, const char* autosaveExtension,
-                              int noQuestion) {
+    virtual int checkAutosave(schWnd* window, const std::string& path, const char* autosaveExtension, int noQuestion) {
         (void)window, (void)path, (void)autosaveExtension, (void)noQuestion;
         return 0;
     }
@@ -56,9 +55,15 @@ public:
     virtual hierLevelState* newLevelRecord(schWnd* window, hierLevelState* parent);
     // The window of the level above (a schematic or a symbol level) found or opened: 0, or 1 when
     // no window could be opened.
-    virtual int openParentLevel(schWnd* window, hierLevelState* parent) { (void)window, (void)parent; return 1; }
+    virtual int openParentLevel(schWnd* window, hierLevelState* parent) {
+        (void)window, (void)parent;
+        return 1;
+    }
     // Navigate > Top from the window: 0, or the first failure.
-    virtual int popToTop(schWnd* window) { (void)window; return 0; }
+    virtual int popToTop(schWnd* window) {
+        (void)window;
+        return 0;
+    }
 };
 
 windowHost& theWindowHost();

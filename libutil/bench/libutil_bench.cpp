@@ -30,9 +30,9 @@ void run(const std::string& root, int symbols) {
         bodyList.push_back(body);
     }
     const std::string library = folder + "/big.slb";
-    plat::writeFileAtomic(library,
-                          formatVersionLine(16, 0, checksumBytes(checksumStart, bodies.data(), bodies.size())) +
-                              "@index\n" + index + bodies);
+    plat::writeFileAtomic(
+        library, formatVersionLine(16, 0, checksumBytes(checksumStart, bodies.data(), bodies.size())) + "@index\n" +
+                     index + bodies);
     libraryOperations ops;
     int lines = 0;
     ops.report = [&lines](const std::string&) { ++lines; };
@@ -57,10 +57,11 @@ void run(const std::string& root, int symbols) {
         plat::writeFileAtomic(plainFolder + "/m" + std::to_string(i) + ".sym", bodyList[static_cast<std::size_t>(i)]);
     const double plain = seconds(t0);
 
-    std::printf("%6d symbols (%8zu bytes): expand %.3f s (rc %d), compress %.3f s (rc %d), "
-                "compress deleting the members %.3f s, %d report lines; "
-                "plain write of %d files %.3f s\n",
-                symbols, bodies.size(), expand, expanded, compress, compressed, compressDelete, lines, symbols, plain);
+    std::printf(
+        "%6d symbols (%8zu bytes): expand %.3f s (rc %d), compress %.3f s (rc %d), "
+        "compress deleting the members %.3f s, %d report lines; "
+        "plain write of %d files %.3f s\n",
+        symbols, bodies.size(), expand, expanded, compress, compressed, compressDelete, lines, symbols, plain);
     std::filesystem::remove_all(folder);
 }
 

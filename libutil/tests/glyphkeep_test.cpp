@@ -14,7 +14,9 @@
 
 namespace {
 
-std::string fixture(const std::string& name) { return testsupport::readFile(std::string(SUITE_TEST_FIXTURES) + "/" + name); }
+std::string fixture(const std::string& name) {
+    return testsupport::readFile(std::string(SUITE_TEST_FIXTURES) + "/" + name);
+}
 
 TEST(CommandLine, Flags) {
     struct Case {

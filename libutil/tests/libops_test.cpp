@@ -14,7 +14,9 @@
 
 namespace {
 
-std::string fixture(const std::string& name) { return testsupport::readFile(std::string(SUITE_TEST_FIXTURES) + "/" + name); }
+std::string fixture(const std::string& name) {
+    return testsupport::readFile(std::string(SUITE_TEST_FIXTURES) + "/" + name);
+}
 
 class LibOpsTest : public testsupport::SandboxTest {
 protected:
@@ -83,8 +85,7 @@ TEST_F(LibOpsTest, FixIndexReportsAndRewrites) {
 
 TEST_F(LibOpsTest, IndexCountsAndZeroLength) {
     const std::string lib = sandbox.file(
-        "dup.slb",
-        "*version 16.0 0\n@index\nsymloc A 0 10\nsymloc A 10 10\nsymloc Z 20 0\n*symbol A\n*symbol A\n");
+        "dup.slb", "*version 16.0 0\n@index\nsymloc A 0 10\nsymloc A 10 10\nsymloc Z 20 0\n*symbol A\n*symbol A\n");
     ASSERT_EQ(ops.expandLibrary(lib), 0);
     EXPECT_TRUE(said("--- Index entry A has multiple symbols")) << allLines();
     EXPECT_TRUE(said("--- Index entry A has no symbol")) << allLines();  // the second entry of the name
@@ -100,8 +101,8 @@ TEST(MemberNames, Table) {
 }
 
 TEST_F(LibOpsTest, CollidingMemberNamesGetSuffixes) {
-    const std::string lib = sandbox.file("c.slb",
-                                         "*version 16.0 0\n@index\n*symbol 74LS00/DIP\nx\n*symbol 74LS00.DIP\ny\n");
+    const std::string lib =
+        sandbox.file("c.slb", "*version 16.0 0\n@index\n*symbol 74LS00/DIP\nx\n*symbol 74LS00.DIP\ny\n");
     ASSERT_EQ(ops.expandLibrary(lib), 0);
     EXPECT_EQ(sandbox.read("LS00_DIP.sym"), "*symbol 74LS00/DIP\nx\n");
     EXPECT_EQ(sandbox.read("LS00_DIa.sym"), "*symbol 74LS00.DIP\ny\n");

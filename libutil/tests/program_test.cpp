@@ -15,7 +15,9 @@
 
 namespace {
 
-std::string fixture(const std::string& name) { return testsupport::readFile(std::string(SUITE_TEST_FIXTURES) + "/" + name); }
+std::string fixture(const std::string& name) {
+    return testsupport::readFile(std::string(SUITE_TEST_FIXTURES) + "/" + name);
+}
 
 // Runs the program in `folder` with its standard error going to `errors`; its exit code, or -1.
 int runWithErrors(const std::vector<std::string>& args, const std::string& folder, const std::string& errors) {

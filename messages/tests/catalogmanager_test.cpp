@@ -102,8 +102,9 @@ TEST_F(CatalogueManager, OneBoxPerFailingFileShownWhenItFails) {
     responder->onMessageBox(IDOK, "qofpga02.xml");
     recordingManager manager(*responder);
     EXPECT_FALSE(manager.ensureLoaded("QOFPGA"));
-    EXPECT_EQ(manager.calls, (std::vector<std::string>{"qofpga01.xml after 0 boxes", "qofpga02.xml failed after 1 boxes",
-                                                       "qofpga03.xml after 1 boxes"}));
+    EXPECT_EQ(manager.calls,
+              (std::vector<std::string>{"qofpga01.xml after 0 boxes", "qofpga02.xml failed after 1 boxes",
+                                        "qofpga03.xml after 1 boxes"}));
     ASSERT_EQ(responder->boxes().size(), 1u);
     const ui::ShownBox& box = responder->boxes()[0];
     EXPECT_EQ(box.text, "ERROR(NOTECAT-5):  Catalogue file " + dir +
@@ -127,10 +128,11 @@ TEST_F(CatalogueManager, TwoFailingFilesGiveTwoBoxesInTableOrder) {
     EXPECT_FALSE(manager.ensureLoaded("QOPLD"));
     ASSERT_EQ(responder->boxes().size(), 2u);
     const std::string folder = dir + "/root/catalogs/kelbor/";
-    EXPECT_EQ(responder->boxes()[0].text,
-              "ERROR(NOTECAT-4):  Cannot read catalogue file " + folder + "qopld01.xml: No such file or directory.\n\n");
-    EXPECT_EQ(responder->boxes()[1].text, "ERROR(NOTECAT-6):  Catalogue file " + folder +
-                                              "qopld02.xml holds the messages of module QOWAVE, not of module QOPLD.\n\n");
+    EXPECT_EQ(responder->boxes()[0].text, "ERROR(NOTECAT-4):  Cannot read catalogue file " + folder +
+                                              "qopld01.xml: No such file or directory.\n\n");
+    EXPECT_EQ(responder->boxes()[1].text,
+              "ERROR(NOTECAT-6):  Catalogue file " + folder +
+                  "qopld02.xml holds the messages of module QOWAVE, not of module QOPLD.\n\n");
 }
 
 // A module the catalogue library cannot load is reported, and registers nothing.

@@ -11,7 +11,7 @@ namespace {
 struct ButtonState {
     bool visible = false;
     std::string caption;
-    RECT place{};  // in the dialog's client coordinates
+    RECT place{};          // in the dialog's client coordinates
     int captionWidth = 0;  // of the caption, in the control's font
 };
 
@@ -79,7 +79,8 @@ protected:
     std::vector<std::string> captions() const {
         std::vector<std::pair<int, std::string>> row;
         for (int id : {6, 7, 3})
-            if (shown.controls.at(id).visible) row.push_back({shown.controls.at(id).place.left, shown.controls.at(id).caption});
+            if (shown.controls.at(id).visible)
+                row.push_back({shown.controls.at(id).place.left, shown.controls.at(id).caption});
         std::sort(row.begin(), row.end());
         std::vector<std::string> out;
         for (auto& [x, c] : row) out.push_back(c);
@@ -116,8 +117,11 @@ TEST_F(DnsDialog, CaptionsAndAnswersOfEachButtonType) {
 }
 
 TEST_F(DnsDialog, TitleTextAndIcons) {
-    const std::pair<UINT, int> icons[] = {
-        {0x10, dnsErrorIconId}, {0x20, dnsQuestionIconId}, {0x30, dnsInfoIconId}, {0x40, dnsInfoIconId}, {0, dnsInfoIconId}};
+    const std::pair<UINT, int> icons[] = {{0x10, dnsErrorIconId},
+                                          {0x20, dnsQuestionIconId},
+                                          {0x30, dnsInfoIconId},
+                                          {0x40, dnsInfoIconId},
+                                          {0, dnsInfoIconId}};
     for (const auto& [icon, control] : icons) {
         run(0, 6, nullptr, icon);
         for (int id : {dnsInfoIconId, dnsErrorIconId, dnsQuestionIconId})
@@ -165,7 +169,8 @@ TEST_F(DnsDialog, LongTextWrapsWithinHalfTheMainWindow) {
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = "DnsTestMain";
     RegisterClass(&wc);
-    HWND main = CreateWindowEx(0, "DnsTestMain", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 400, 0, 0, 0, nullptr);
+    HWND main =
+        CreateWindowEx(0, "DnsTestMain", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 400, 0, 0, 0, nullptr);
     msgSetMainWindow(main);
     std::string text;
     for (int i = 0; i < 40; ++i) text += "word" + std::to_string(i) + " ";

@@ -22,8 +22,9 @@ TEST_F(Emitters, TextFillsTheOutputAndAppendsOneLogLine) {
     EXPECT_EQ(logText(), text + "\n");
 
     EXPECT_EQ(0, msgText(&out, "QOCOMMN", 11077, "user", "/opt/kelbor/tools/x/server.exe"));
-    EXPECT_EQ(out, "INFO(QOCOMMN-11077):  Registered the companion server /opt/kelbor/tools/x/server.exe (user "
-                   "registration).");
+    EXPECT_EQ(out,
+              "INFO(QOCOMMN-11077):  Registered the companion server /opt/kelbor/tools/x/server.exe (user "
+              "registration).");
     EXPECT_EQ(logText(), text + "\n" + out + "\n");
 }
 

@@ -30,9 +30,11 @@ protected:
 };
 
 TEST_F(Reporters, BoxStyleZeroTakesTheIconOfTheMessageType) {
-    const std::pair<unsigned long, UINT> cases[] = {
-        {90001, MB_ICONERROR}, {90002, MB_ICONWARNING}, {90003, MB_ICONINFORMATION}, {90004, MB_ICONQUESTION},
-        {90005, 0}};
+    const std::pair<unsigned long, UINT> cases[] = {{90001, MB_ICONERROR},
+                                                    {90002, MB_ICONWARNING},
+                                                    {90003, MB_ICONINFORMATION},
+                                                    {90004, MB_ICONQUESTION},
+                                                    {90005, 0}};
     for (std::size_t i = 0; i < std::size(cases); ++i) responder->onMessageBox(IDOK);
     for (const auto& [id, style] : cases) EXPECT_EQ(IDOK, msgBox("QOCOMMN", id, 0, 0, 1));
     ASSERT_EQ(responder->boxes().size(), std::size(cases));
@@ -61,8 +63,8 @@ TEST_F(Reporters, BoxesAreOwnedByTheMainWindow) {
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = "MsgTestMain";
     RegisterClass(&wc);
-    HWND main = CreateWindowEx(0, "MsgTestMain", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, 0, 0, 0,
-                               nullptr);
+    HWND main =
+        CreateWindowEx(0, "MsgTestMain", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, 0, 0, 0, nullptr);
     msgSetMainWindow(main);
     responder->onMessageBox(IDOK);
     msgBox("QOCOMMN", 90003, 0, 0);
@@ -82,8 +84,9 @@ TEST_F(Reporters, LogGetsOneLineForTextBoxAndDoNotShowBox) {
     msgExtHelp(&out, "QOCOMMN", 90010);
     msgBox("QOCOMMN", 90002, 0, 0);
     EXPECT_EQ(6, msgDnsBox("QOCOMMN", 90003, 4, 0, 0, TRUE));  // remembered: no box, still logged
-    EXPECT_EQ(logText(), "ERROR(QOCOMMN-90001):  Error 1.\nWARNING(QOCOMMN-90002):  Warning.\n"
-                         "INFO(QOCOMMN-90003):  Information.\n");
+    EXPECT_EQ(logText(),
+              "ERROR(QOCOMMN-90001):  Error 1.\nWARNING(QOCOMMN-90002):  Warning.\n"
+              "INFO(QOCOMMN-90003):  Information.\n");
 }
 
 TEST_F(Reporters, LogThatCannotBeOpenedChangesNothing) {
@@ -114,8 +117,8 @@ TEST_F(Reporters, SessionLogTakesBoxTextsWhenAskedFor) {
     msgText(&out, "QOCOMMN", 90005);  // not a box
     plat::unsetEnv("QUARO_DUMP_MSGBOX_MESSAGES_IN_SESSION_LOG");
     EXPECT_EQ(IDOK, msgBox("QOCOMMN", 90002, 0, 0));
-    EXPECT_EQ(sessionLines(), (std::vector<std::string>{"INFO(QOCOMMN-90003):  Information.",
-                                                        "QUESTION(QOCOMMN-90004):  Question?"}));
+    EXPECT_EQ(sessionLines(),
+              (std::vector<std::string>{"INFO(QOCOMMN-90003):  Information.", "QUESTION(QOCOMMN-90004):  Question?"}));
     setSessionLogCallback(nullptr);
 }
 

@@ -50,9 +50,7 @@ int writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::string temporaryPrefix(const std::string& name) {
-    return "." + name + "." + std::to_string(::getpid()) + ".";
-}
+std::string temporaryPrefix(const std::string& name) { return "." + name + "." + std::to_string(::getpid()) + "."; }
 
 bool temporaryOf(const std::string& entry, std::string& name, long& writer) {
     // ".<name>." digits "." 8 letters or digits ".tmp"
@@ -63,9 +61,10 @@ bool temporaryOf(const std::string& entry, std::string& name, long& writer) {
         return false;
     }
     const std::size_t letters = entry.size() - tail;
-    if (entry[letters - 1] != '.' ||
-        !std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(letters), entry.end() - static_cast<std::ptrdiff_t>(end.size()),
-                     [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); })) {
+    if (entry[letters - 1] != '.' || !std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(letters),
+                                                  entry.end() - static_cast<std::ptrdiff_t>(end.size()), [](char c) {
+                                                      return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+                                                  })) {
         return false;
     }
     const std::size_t dot = entry.rfind('.', letters - 2);
@@ -291,8 +290,7 @@ void FileLock::release() {
     fd_ = -1;
 }
 
-int updateFileLocked(const std::string& path,
-                     const std::function<int(std::string& bytes, bool& changed)>& change,
+int updateFileLocked(const std::string& path, const std::function<int(std::string& bytes, bool& changed)>& change,
                      NewFile newFile, Flush flush) {
     FileLock lock(path);
     if (!lock.held()) return lock.error();

@@ -139,10 +139,10 @@ private:
 
 // Locks `path`, reads it, lets `change` edit the bytes and, when it sets `changed`, writes them back
 // with writeFileAtomic. Its users are the stores several programs change together (profiles, the
-// registry store, the tables of the runtime folder), so a new file is private unless asked otherwise. A missing file reads as empty. `change` returns 0 to go on, or an error
-// value that ends the update with the file left as it was. Returns 0, that value, or an errno value.
-int updateFileLocked(const std::string& path,
-                     const std::function<int(std::string& bytes, bool& changed)>& change,
+// registry store, the tables of the runtime folder), so a new file is private unless asked otherwise. A missing file
+// reads as empty. `change` returns 0 to go on, or an error value that ends the update with the file left as it was.
+// Returns 0, that value, or an errno value.
+int updateFileLocked(const std::string& path, const std::function<int(std::string& bytes, bool& changed)>& change,
                      NewFile newFile = NewFile::privateToUser, Flush flush = Flush::toDisk);
 
 }  // namespace plat

@@ -158,13 +158,12 @@ int charForKey(UINT vk) {
         char shifted;
     };
     static constexpr Pair table[] = {
-        {VK_SPACE, ' ', ' '},        {VK_RETURN, '\r', '\r'},   {VK_BACK, '\b', '\b'},
-        {VK_TAB, '\t', '\t'},        {VK_ESCAPE, 27, 27},       {VK_MULTIPLY, '*', '*'},
-        {VK_ADD, '+', '+'},          {VK_SUBTRACT, '-', '-'},   {VK_DECIMAL, '.', '.'},
-        {VK_DIVIDE, '/', '/'},       {VK_OEM_1, ';', ':'},      {VK_OEM_PLUS, '=', '+'},
-        {VK_OEM_COMMA, ',', '<'},    {VK_OEM_MINUS, '-', '_'},  {VK_OEM_PERIOD, '.', '>'},
-        {VK_OEM_2, '/', '?'},        {VK_OEM_3, '`', '~'},      {VK_OEM_4, '[', '{'},
-        {VK_OEM_5, '\\', '|'},       {VK_OEM_6, ']', '}'},      {VK_OEM_7, '\'', '"'},
+        {VK_SPACE, ' ', ' '},     {VK_RETURN, '\r', '\r'},  {VK_BACK, '\b', '\b'},     {VK_TAB, '\t', '\t'},
+        {VK_ESCAPE, 27, 27},      {VK_MULTIPLY, '*', '*'},  {VK_ADD, '+', '+'},        {VK_SUBTRACT, '-', '-'},
+        {VK_DECIMAL, '.', '.'},   {VK_DIVIDE, '/', '/'},    {VK_OEM_1, ';', ':'},      {VK_OEM_PLUS, '=', '+'},
+        {VK_OEM_COMMA, ',', '<'}, {VK_OEM_MINUS, '-', '_'}, {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},
+        {VK_OEM_3, '`', '~'},     {VK_OEM_4, '[', '{'},     {VK_OEM_5, '\\', '|'},     {VK_OEM_6, ']', '}'},
+        {VK_OEM_7, '\'', '"'},
     };
     for (const auto& p : table) {
         if (p.vk == vk) return shift ? p.shifted : p.plain;
@@ -277,8 +276,8 @@ LRESULT DispatchMessage(const MSG* msg) {
     // menu, a toolbar or a key chosen just before the dialog opened is the user's input too: run
     // inside the dialog's loop it would free what the dialog shows.
     const UINT m = msg->message;
-    const bool input = (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
-                       m == WM_COMMAND;
+    const bool input =
+        (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || m == WM_COMMAND;
     if (input && !plat::detail::inputAllowed(msg->hwnd)) return 0;
     if (msg->message == WM_PAINT) return plat::detail::deliverPaint(msg->hwnd, msg->wParam, msg->lParam);
     const WNDPROC proc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(msg->hwnd, GWLP_WNDPROC));

@@ -43,7 +43,8 @@ short conflicting(int fd, short type, off_t byte) {
 }
 
 bool sameFile(int fd, const std::string& path) {
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
            held.st_dev == named.st_dev;
 }
@@ -92,7 +93,8 @@ void NamedLockSet::close() {
 WaitResult NamedLockSet::lock(int place, bool exclusive, int timeoutMs) {
     if (fd_ < 0 || place < 0 || place >= kPlaces) return WaitResult::Failed;
     const short type = exclusive ? F_WRLCK : F_RDLCK;
-    if (timeoutMs < 0) return setLock(fd_, type, placeByte(place), true) == 0 ? WaitResult::Acquired : WaitResult::Failed;
+    if (timeoutMs < 0)
+        return setLock(fd_, type, placeByte(place), true) == 0 ? WaitResult::Acquired : WaitResult::Failed;
     // A timed wait: trials a few milliseconds apart (the system offers no timed lock).
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {

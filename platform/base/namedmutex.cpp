@@ -13,7 +13,7 @@ namespace plat {
 namespace {
 
 timespec deadlineAfter(int timeoutMs) {
-    timespec t {};
+    timespec t{};
     ::clock_gettime(CLOCK_MONOTONIC, &t);
     t.tv_sec += timeoutMs / 1000;
     t.tv_nsec += static_cast<long>(timeoutMs % 1000) * 1000000L;
@@ -48,8 +48,7 @@ void NamedMutex::close() {
     if (!block_.isOpen()) return;
     // A robust mutex that stays locked sits in this thread's list of robust mutexes; its memory
     // must not be unmapped while it is there.
-    while (held_ > 0 && release()) {
-    }
+    while (held_ > 0 && release()) {}
     block_.close();
     held_ = 0;
 }
@@ -67,18 +66,14 @@ WaitResult NamedMutex::wait(int timeoutMs) {
         rc = ::pthread_mutex_clocklock(m, CLOCK_MONOTONIC, &until);
     }
     switch (rc) {
-    case 0:
-        ++held_;
-        return WaitResult::Acquired;
+    case 0: ++held_; return WaitResult::Acquired;
     case EOWNERDEAD:
         ::pthread_mutex_consistent(m);
         ++held_;
         return WaitResult::Abandoned;
     case EBUSY:
-    case ETIMEDOUT:
-        return WaitResult::TimedOut;
-    default:
-        return WaitResult::Failed;
+    case ETIMEDOUT: return WaitResult::TimedOut;
+    default: return WaitResult::Failed;
     }
 }
 

@@ -30,8 +30,9 @@ std::vector<pid_t>& detachedChildren() {
 
 void reapDetached() {
     auto& pids = detachedChildren();
-    pids.erase(std::remove_if(pids.begin(), pids.end(), [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; }),
-               pids.end());
+    pids.erase(
+        std::remove_if(pids.begin(), pids.end(), [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; }),
+        pids.end());
 }
 
 // A descriptor that becomes readable when the child ends; -1 where the system has none.

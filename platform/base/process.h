@@ -33,18 +33,18 @@ struct StartOptions {
     // arguments[0] names the program: a path (a relative one is taken from this process's current
     // folder), or a bare name looked up along PATH.
     std::vector<std::string> arguments;
-    std::string folder;                     // the program's current folder; "" for this process's
-    std::vector<std::string> environment;   // "NAME=value" entries added or replacing inherited ones
-    int showCommand = 1;                    // SW_SHOWNORMAL
-    int readyTimeoutMs = -1;                // >= 0: wait up to this long for the program to be ready
+    std::string folder;                    // the program's current folder; "" for this process's
+    std::vector<std::string> environment;  // "NAME=value" entries added or replacing inherited ones
+    int showCommand = 1;                   // SW_SHOWNORMAL
+    int readyTimeoutMs = -1;               // >= 0: wait up to this long for the program to be ready
 };
 
 enum class ReadyState {
     NotWatched,  // no ready limit was given
     Waiting,     // not ready yet (waitUntilReady may wait longer)
     Ready,
-    TimedOut,    // the limit passed before the program was ready
-    Exited,      // the program ended before it was ready
+    TimedOut,  // the limit passed before the program was ready
+    Exited,    // the program ended before it was ready
 };
 
 class Process {

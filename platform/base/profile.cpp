@@ -152,8 +152,7 @@ std::vector<std::string> keyNames(const std::string& text, const std::string& se
 bool breaksLine(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 bool validKey(const std::string& key) {
-    return !key.empty() && key[0] != '[' && key[0] != ';' && key.find('=') == std::string::npos &&
-           !breaksLine(key);
+    return !key.empty() && key[0] != '[' && key[0] != ';' && key.find('=') == std::string::npos && !breaksLine(key);
 }
 
 // The edits below return true when they changed `text`.
@@ -326,7 +325,7 @@ UINT parseProfileInt(const std::string& s) {
     UINT v = 0;
     for (; i < s.size(); ++i) {
         char c = foldAsciiCase(s[i]);
-        unsigned d = (c >= '0' && c <= '9') ? static_cast<unsigned>(c - '0')
+        unsigned d = (c >= '0' && c <= '9')   ? static_cast<unsigned>(c - '0')
                      : (c >= 'a' && c <= 'z') ? static_cast<unsigned>(c - 'a' + 10)
                                               : 99u;
         if (d >= base) break;
@@ -358,8 +357,7 @@ std::string profileFilePath(const char* file) {
     return matchCase(p);
 }
 
-bool profileRead(const std::string& file, const std::string& section, const std::string& key,
-                 std::string& value) {
+bool profileRead(const std::string& file, const std::string& section, const std::string& key, std::string& value) {
     return lookup(readProfileText(profileFilePath(file.c_str())), section, key, value);
 }
 
@@ -377,8 +375,7 @@ std::vector<std::string> profileKeys(const std::string& file, const std::string&
     return keyNames(readProfileText(profileFilePath(file.c_str())), section);
 }
 
-int profileSet(const std::string& file, const std::string& section, const std::string& key,
-               const std::string& value) {
+int profileSet(const std::string& file, const std::string& section, const std::string& key, const std::string& value) {
     const std::string s = trim(section), k = trim(key);
     if (breaksLine(s) || !validKey(k) || breaksLine(value)) return EINVAL;
     return writeProfile(file, [&](std::string& text) { return setEntry(text, s, k, value); });
@@ -396,8 +393,8 @@ int profileDeleteSection(const std::string& file, const std::string& section) {
 
 }  // namespace plat
 
-DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
-                              char* buffer, DWORD size, const char* file) {
+DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* buffer, DWORD size,
+                              const char* file) {
     if (!buffer || size == 0) return 0;
     const std::string text = plat::readProfileText(plat::profileFilePath(file));
     if (!section) return plat::copyList(plat::sectionNames(text), buffer, size);

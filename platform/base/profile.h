@@ -36,20 +36,18 @@
 // A null section gives the file's section names, a null key the key names of the section: each
 // name ended by a NUL, the list by one more; when the list does not fit, the last name is cut, the
 // buffer ends with two NULs and the result is size - 2. Lists ignore the default.
-DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
-                              char* buffer, DWORD size, const char* file);
+DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* buffer, DWORD size,
+                              const char* file);
 // Sets key of section to value. A null value deletes the key, a null key the whole section (every
 // occurrence of it); "" leaves "key=". TRUE when the file holds the change afterwards.
-BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
-                               const char* file);
+BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* file);
 // The value read as an integer (decimal, or hexadecimal after "0x"; an optional sign; reading stops
 // at the first other character; a negative number comes back as its unsigned form); a missing or
 // empty value gives `defaultValue`.
 UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* file);
 
 // The same on the system profile.
-DWORD GetProfileString(const char* section, const char* key, const char* defaultValue,
-                       char* buffer, DWORD size);
+DWORD GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer, DWORD size);
 BOOL WriteProfileString(const char* section, const char* key, const char* value);
 UINT GetProfileInt(const char* section, const char* key, int defaultValue);
 
@@ -61,16 +59,14 @@ std::string systemProfilePath();
 std::string profileFilePath(const char* file);
 
 // True and the value (as read above) when the key exists; false otherwise.
-bool profileRead(const std::string& file, const std::string& section, const std::string& key,
-                 std::string& value);
+bool profileRead(const std::string& file, const std::string& section, const std::string& key, std::string& value);
 std::string profileGet(const std::string& file, const std::string& section, const std::string& key,
                        const std::string& defaultValue = std::string());
 std::vector<std::string> profileSections(const std::string& file);
 std::vector<std::string> profileKeys(const std::string& file, const std::string& section);
 
 // Writes: 0, or an errno value (EINVAL for a refused text, EACCES for a read-only file...).
-int profileSet(const std::string& file, const std::string& section, const std::string& key,
-               const std::string& value);
+int profileSet(const std::string& file, const std::string& section, const std::string& key, const std::string& value);
 int profileDeleteKey(const std::string& file, const std::string& section, const std::string& key);
 int profileDeleteSection(const std::string& file, const std::string& section);
 

@@ -30,7 +30,7 @@ constexpr std::size_t kMaxKeyDepth = 512;
 
 struct Key {
     std::string name;
-    std::vector<Value> values;                 // in the order they were first set
+    std::vector<Value> values;                  // in the order they were first set
     std::vector<std::unique_ptr<Key>> subkeys;  // in name order
 
     Key() = default;
@@ -54,8 +54,9 @@ struct Key {
         return nullptr;
     }
     Key& addChild(const std::string& n) {
-        auto at = std::lower_bound(subkeys.begin(), subkeys.end(), n,
-                                   [](const std::unique_ptr<Key>& k, const std::string& x) { return lessNoCase(k->name, x); });
+        auto at = std::lower_bound(
+            subkeys.begin(), subkeys.end(), n,
+            [](const std::unique_ptr<Key>& k, const std::string& x) { return lessNoCase(k->name, x); });
         auto made = std::make_unique<Key>();
         made->name = n;
         return **subkeys.insert(at, std::move(made));
@@ -253,7 +254,8 @@ std::string formatData(const Value& v) {
         out = v.type == REG_SZ ? "sz:" : "expand:";
         appendQuoted(out, std::string_view(v.data).substr(0, v.data.size() - 1));
     } else if (v.type == REG_MULTI_SZ && splitMulti(v.data, parts) &&
-               std::none_of(parts.begin(), parts.end(), [](const std::string& p) { return p.find('\0') != std::string::npos; })) {
+               std::none_of(parts.begin(), parts.end(),
+                            [](const std::string& p) { return p.find('\0') != std::string::npos; })) {
         out = "multi:";
         for (size_t i = 0; i < parts.size(); ++i) {
             if (i) out += ',';
@@ -393,7 +395,8 @@ std::string serialize(const Key& root) {
         std::string path;
     };
     std::vector<Pending> pending;
-    for (auto it = root.subkeys.rbegin(); it != root.subkeys.rend(); ++it) pending.push_back({it->get(), encodeName((*it)->name)});
+    for (auto it = root.subkeys.rbegin(); it != root.subkeys.rend(); ++it)
+        pending.push_back({it->get(), encodeName((*it)->name)});
     while (!pending.empty()) {
         Pending p = std::move(pending.back());
         pending.pop_back();
@@ -654,7 +657,8 @@ LONG setValue(const Target& t, bool create, const std::string& name, DWORD type,
 LONG deleteValue(const Target& t, const std::string& name) {
     if (!(t.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
     return changeKey(t, false, [&](Key& k, bool& changed) {
-        auto it = std::find_if(k.values.begin(), k.values.end(), [&](const Value& v) { return equalNoCase(v.name, name); });
+        auto it =
+            std::find_if(k.values.begin(), k.values.end(), [&](const Value& v) { return equalNoCase(v.name, name); });
         if (it == k.values.end()) return ERROR_FILE_NOT_FOUND;
         k.values.erase(it);
         changed = true;
@@ -779,7 +783,8 @@ LONG regGetMultiString(HKEY key, const std::string& path, const std::string& nam
     return ERROR_SUCCESS;
 }
 
-LONG regSetMultiString(HKEY key, const std::string& path, const std::string& name, const std::vector<std::string>& texts) {
+LONG regSetMultiString(HKEY key, const std::string& path, const std::string& name,
+                       const std::vector<std::string>& texts) {
     std::vector<std::string> parts;
     for (const auto& t : texts) {  // an empty or NUL-holding text would end the list early
         std::string p = t.substr(0, t.find('\0'));
@@ -794,7 +799,9 @@ LONG regDeleteValue(HKEY key, const std::string& path, const std::string& name) 
     return rc == ERROR_SUCCESS ? deleteValue(t, name) : rc;
 }
 
-LONG regDeleteTree(HKEY key, const std::string& path) { return RegDeleteTree(key, path.empty() ? nullptr : path.c_str()); }
+LONG regDeleteTree(HKEY key, const std::string& path) {
+    return RegDeleteTree(key, path.empty() ? nullptr : path.c_str());
+}
 
 LONG regSubkeys(HKEY key, const std::string& path, std::vector<std::string>& names) {
     Target t;
@@ -814,7 +821,8 @@ LONG regValueNames(HKEY key, const std::string& path, std::vector<std::string>& 
 
 bool regKeyExists(HKEY key, const std::string& path) {
     Target t;
-    return locate(key, path.c_str(), t) == ERROR_SUCCESS && readKey(t, [](Key&) { return ERROR_SUCCESS; }) == ERROR_SUCCESS;
+    return locate(key, path.c_str(), t) == ERROR_SUCCESS &&
+           readKey(t, [](Key&) { return ERROR_SUCCESS; }) == ERROR_SUCCESS;
 }
 
 void regResetHandles() {
@@ -837,8 +845,8 @@ LSTATUS RegOpenKeyEx(HKEY hKey, const char* subKey, DWORD, REGSAM access, PHKEY 
     return rc;
 }
 
-LSTATUS RegCreateKeyEx(HKEY hKey, const char* subKey, DWORD, char*, DWORD, REGSAM access, const void*,
-                       PHKEY result, DWORD* disposition) {
+LSTATUS RegCreateKeyEx(HKEY hKey, const char* subKey, DWORD, char*, DWORD, REGSAM access, const void*, PHKEY result,
+                       DWORD* disposition) {
     if (!result) return ERROR_INVALID_PARAMETER;
     *result = 0;
     Target t;
@@ -847,7 +855,8 @@ LSTATUS RegCreateKeyEx(HKEY hKey, const char* subKey, DWORD, char*, DWORD, REGSA
     DWORD how = REG_OPENED_EXISTING_KEY;
     rc = plat::readKey(t, [](plat::Key&) { return ERROR_SUCCESS; });
     if (rc == ERROR_FILE_NOT_FOUND) {
-        rc = plat::changeKey(t, true, [](plat::Key&, bool&) { return ERROR_SUCCESS; }, &how);
+        rc = plat::changeKey(
+            t, true, [](plat::Key&, bool&) { return ERROR_SUCCESS; }, &how);
     }
     if (rc != ERROR_SUCCESS) return rc;
     if (disposition) *disposition = how;
@@ -892,8 +901,8 @@ LSTATUS RegDeleteTree(HKEY hKey, const char* subKey) {
     return (!subKey || !*subKey) ? plat::emptyKey(t) : plat::deleteKey(t, true);
 }
 
-LSTATUS RegEnumKeyEx(HKEY hKey, DWORD index, char* name, DWORD* nameSize, DWORD*, char* className,
-                     DWORD* classSize, FILETIME* lastWrite) {
+LSTATUS RegEnumKeyEx(HKEY hKey, DWORD index, char* name, DWORD* nameSize, DWORD*, char* className, DWORD* classSize,
+                     FILETIME* lastWrite) {
     if (!name || !nameSize) return ERROR_INVALID_PARAMETER;
     Target t;
     std::vector<std::string> names;

@@ -75,8 +75,8 @@ constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 // Opens an existing key (subKey null or "": a new handle on hKey's own key). *result is 0 on failure.
 LSTATUS RegOpenKeyEx(HKEY hKey, const char* subKey, DWORD options, REGSAM access, PHKEY result);
 // Opens a key, making it and its missing parents first. className and security are ignored.
-LSTATUS RegCreateKeyEx(HKEY hKey, const char* subKey, DWORD reserved, char* className, DWORD options,
-                       REGSAM access, const void* security, PHKEY result, DWORD* disposition);
+LSTATUS RegCreateKeyEx(HKEY hKey, const char* subKey, DWORD reserved, char* className, DWORD options, REGSAM access,
+                       const void* security, PHKEY result, DWORD* disposition);
 // Reads a value (name null or "": the key's default value). data null: only *type and *size.
 // A buffer too small: ERROR_MORE_DATA and *size = the size needed. A string value that was stored
 // without its NUL gets one in the buffer when there is room (not counted in *size).
@@ -88,11 +88,11 @@ LSTATUS RegDeleteKey(HKEY hKey, const char* subKey);
 // Deletes a key with all its subkeys and values; subKey null: empties hKey's key instead.
 LSTATUS RegDeleteTree(HKEY hKey, const char* subKey);
 // The index-th subkey name (in name order); *nameSize: the buffer's size in, the name's length out.
-LSTATUS RegEnumKeyEx(HKEY hKey, DWORD index, char* name, DWORD* nameSize, DWORD* reserved,
-                     char* className, DWORD* classSize, FILETIME* lastWrite);
+LSTATUS RegEnumKeyEx(HKEY hKey, DWORD index, char* name, DWORD* nameSize, DWORD* reserved, char* className,
+                     DWORD* classSize, FILETIME* lastWrite);
 // The index-th value: its name as RegEnumKeyEx gives names, its type and data as RegQueryValueEx.
-LSTATUS RegEnumValue(HKEY hKey, DWORD index, char* name, DWORD* nameSize, DWORD* reserved, DWORD* type,
-                     BYTE* data, DWORD* size);
+LSTATUS RegEnumValue(HKEY hKey, DWORD index, char* name, DWORD* nameSize, DWORD* reserved, DWORD* type, BYTE* data,
+                     DWORD* size);
 LSTATUS RegCloseKey(HKEY hKey);
 // Maps a root (HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE) onto the key of an open
 // handle for this process; newKey 0 restores the root.
@@ -122,8 +122,7 @@ LONG regSetString(HKEY key, const std::string& path, const std::string& name, co
                   DWORD type = REG_SZ);
 LONG regGetDword(HKEY key, const std::string& path, const std::string& name, DWORD& number);
 LONG regSetDword(HKEY key, const std::string& path, const std::string& name, DWORD number);
-LONG regGetMultiString(HKEY key, const std::string& path, const std::string& name,
-                       std::vector<std::string>& texts);
+LONG regGetMultiString(HKEY key, const std::string& path, const std::string& name, std::vector<std::string>& texts);
 LONG regSetMultiString(HKEY key, const std::string& path, const std::string& name,
                        const std::vector<std::string>& texts);
 LONG regDeleteValue(HKEY key, const std::string& path, const std::string& name);

@@ -53,9 +53,7 @@ std::string posixObjectName(const char* kind, const std::string& name) {
     return buf;
 }
 
-int checkOwnObject(uid_t uid, mode_t mode) {
-    return (uid == ::geteuid() && (mode & 077) == 0) ? 0 : EACCES;
-}
+int checkOwnObject(uid_t uid, mode_t mode) { return (uid == ::geteuid() && (mode & 077) == 0) ? 0 : EACCES; }
 
 NamedUse::~NamedUse() {
     if (fd_ >= 0) close([] {});
@@ -76,7 +74,8 @@ int NamedUse::open(const char* kind, const std::string& name, const std::functio
         fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) return errno;
         int rc = lockByte(fd, F_WRLCK, kGuardByte, true);
-        struct stat held {}, named {};
+        struct stat held {
+        }, named{};
         if (rc == 0 && ::fstat(fd, &held) == 0 && ::stat(path_.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
             held.st_dev == named.st_dev) {
             break;

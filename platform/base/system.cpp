@@ -52,8 +52,7 @@ std::string tempFolder() {
     return "/tmp";
 }
 
-int openUniqueFile(const std::string& folder, const std::string& prefix, const std::string& suffix,
-                   std::string& path) {
+int openUniqueFile(const std::string& folder, const std::string& prefix, const std::string& suffix, std::string& path) {
     if (folder.empty()) {
         errno = ENOENT;
         return -1;
@@ -79,8 +78,7 @@ int openUniqueFile(const std::string& folder, const std::string& prefix, const s
     return -1;
 }
 
-std::string createUniqueFile(const std::string& folder, const std::string& prefix,
-                             const std::string& suffix) {
+std::string createUniqueFile(const std::string& folder, const std::string& prefix, const std::string& suffix) {
     std::string path;
     int fd = openUniqueFile(folder, prefix, suffix, path);
     if (fd < 0) return {};

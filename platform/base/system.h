@@ -27,8 +27,7 @@ std::string createUniqueFile(const std::string& folder, const std::string& prefi
                              const std::string& suffix = std::string());
 // The same, but the new file stays open: returns its descriptor (read-write, close-on-exec) and
 // puts its path into `path`; -1 when it could not be made (errno tells why).
-int openUniqueFile(const std::string& folder, const std::string& prefix, const std::string& suffix,
-                   std::string& path);
+int openUniqueFile(const std::string& folder, const std::string& prefix, const std::string& suffix, std::string& path);
 
 // The suite's folder in the user's configuration folder: $XDG_CONFIG_HOME/kelbor when that
 // variable holds an absolute path, else ~/.config/kelbor. Not created here; "" when the user has

@@ -349,8 +349,7 @@ void sendSize(HWND h) {
 void sendMove(HWND h) {
     Window* w = find(h);
     if (!w) return;
-    SendMessage(h, WM_MOVE, 0,
-                MAKELPARAM(static_cast<WORD>(w->rect.left), static_cast<WORD>(w->rect.top)));
+    SendMessage(h, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(w->rect.left), static_cast<WORD>(w->rect.top)));
 }
 
 void setVisible(HWND h, bool show) {
@@ -413,9 +412,8 @@ int GetClassName(HWND hwnd, char* buffer, int maxCount) {
 
 // ---- Creation and destruction -----------------------------------------------------------------
 
-HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x,
-                    int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
-                    void* param) {
+HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y, int width,
+                    int height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
     auto cls = findClass(className);
     if (!cls) return 0;
     const bool child = (style & WS_CHILD) != 0;
@@ -532,16 +530,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_GETTEXT:
         return copyText(w->text, reinterpret_cast<char*>(lParam),
                         static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFF)));
-    case WM_GETTEXTLENGTH:
-        return static_cast<LRESULT>(w->text.size());
-    case WM_CLOSE:
-        DestroyWindow(hwnd);
-        return 0;
-    case WM_PAINT:
-        ValidateRect(hwnd, nullptr);
-        return 0;
-    case WM_ERASEBKGND:
-        return (w->cls && w->cls->wc.hbrBackground) ? 1 : 0;
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_PAINT: ValidateRect(hwnd, nullptr); return 0;
+    case WM_ERASEBKGND: return (w->cls && w->cls->wc.hbrBackground) ? 1 : 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE && !(w->style & WS_MINIMIZE)) SetFocus(hwnd);
         return 0;
@@ -554,9 +546,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         default: break;
         }
         return 0;
-    case WM_SETREDRAW:
-        w->redraw = wParam != 0;
-        return 0;
+    case WM_SETREDRAW: w->redraw = wParam != 0; return 0;
     case WM_MOUSEACTIVATE:
         if (child) {
             if (LRESULT r = SendMessage(w->parent, msg, wParam, lParam)) return r;
@@ -565,16 +555,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETCURSOR:
         if (child && SendMessage(w->parent, msg, wParam, lParam)) return TRUE;
         return FALSE;
-    case WM_MOUSEWHEEL:
-        return child ? SendMessage(w->parent, msg, wParam, lParam) : 0;
+    case WM_MOUSEWHEEL: return child ? SendMessage(w->parent, msg, wParam, lParam) : 0;
     case WM_VKEYTOITEM:
-    case WM_CHARTOITEM:
-        return -1;
+    case WM_CHARTOITEM: return -1;
     case WM_QUERYENDSESSION:
-    case WM_QUERYOPEN:
-        return TRUE;
-    default:
-        return 0;
+    case WM_QUERYOPEN: return TRUE;
+    default: return 0;
     }
 }
 
@@ -614,18 +600,15 @@ HWND GetWindow(HWND hwnd, UINT cmd) {
     Window* w = find(hwnd);
     if (!w) return 0;
     switch (cmd) {
-    case GW_CHILD:
-        return w->children.empty() ? 0 : w->children.front();
-    case GW_OWNER:
-        return isChildWindow(w) ? 0 : w->owner;
+    case GW_CHILD: return w->children.empty() ? 0 : w->children.front();
+    case GW_OWNER: return isChildWindow(w) ? 0 : w->owner;
     case GW_ENABLEDPOPUP:
         for (HWND t : st().topLevel) {
             Window* o = find(t);
             if (o && o->owner == hwnd && (o->style & WS_VISIBLE) && !(o->style & WS_DISABLED)) return t;
         }
         return hwnd;
-    default:
-        break;
+    default: break;
     }
     auto* list = siblingList(w);
     if (!list || list->empty()) return 0;
@@ -759,17 +742,32 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     enum { Keep, Normal, Minimized, Maximized } state = Keep;
     bool activates = false;
     switch (cmd) {
-    case SW_SHOWNORMAL: state = Normal; activates = true; break;
-    case SW_SHOWMINIMIZED: state = Minimized; activates = true; break;
-    case SW_SHOWMAXIMIZED: state = Maximized; activates = true; break;
+    case SW_SHOWNORMAL:
+        state = Normal;
+        activates = true;
+        break;
+    case SW_SHOWMINIMIZED:
+        state = Minimized;
+        activates = true;
+        break;
+    case SW_SHOWMAXIMIZED:
+        state = Maximized;
+        activates = true;
+        break;
     case SW_SHOWNOACTIVATE: state = Normal; break;
     case SW_SHOW: activates = true; break;
     case SW_MINIMIZE:
     case SW_SHOWMINNOACTIVE:
     case SW_FORCEMINIMIZE: state = Minimized; break;
     case SW_SHOWNA: break;
-    case SW_RESTORE: state = Normal; activates = true; break;
-    case SW_SHOWDEFAULT: state = Normal; activates = true; break;
+    case SW_RESTORE:
+        state = Normal;
+        activates = true;
+        break;
+    case SW_SHOWDEFAULT:
+        state = Normal;
+        activates = true;
+        break;
     default: break;
     }
 
@@ -898,8 +896,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
                 } else {
                     placeTopLevel(w, atTop);
                 }
-            } else if (insertAfter != hwnd &&
-                       std::find(list->begin(), list->end(), insertAfter) != list->end()) {
+            } else if (insertAfter != hwnd && std::find(list->begin(), list->end(), insertAfter) != list->end()) {
                 list->erase(std::remove(list->begin(), list->end(), hwnd), list->end());
                 auto it = std::find(list->begin(), list->end(), insertAfter);
                 list->insert(it + 1, hwnd);
@@ -920,8 +917,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
 }
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
-    return SetWindowPos(hwnd, 0, x, y, width, height,
-                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0u : SWP_NOREDRAW));
+    return SetWindowPos(hwnd, 0, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0u : SWP_NOREDRAW));
 }
 
 BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
@@ -1177,8 +1173,8 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect) {
     if (!w) return FALSE;
     w->validated = true;
     if (!w->needsPaint) return TRUE;
-    if (rect && !(rect->left <= w->update.left && rect->top <= w->update.top &&
-                  rect->right >= w->update.right && rect->bottom >= w->update.bottom)) {
+    if (rect && !(rect->left <= w->update.left && rect->top <= w->update.top && rect->right >= w->update.right &&
+                  rect->bottom >= w->update.bottom)) {
         return TRUE;  // the update area is one rectangle: a part of it validated leaves it all
     }
     w->needsPaint = false;

@@ -90,14 +90,11 @@ int GetClassName(HWND hwnd, char* buffer, int maxCount);
 // `parent` names the owner, whose top-level ancestor becomes the owner. DefWindowProc's
 // WM_NCCREATE sets the window text from `windowName`. CW_USEDEFAULT places a top-level window at
 // 0,0 with size 640x480 and a child at 0,0 with size 0x0.
-HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x,
-                    int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
-                    void* param);
-inline HWND CreateWindow(const char* className, const char* windowName, DWORD style, int x, int y,
-                         int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
-                         void* param) {
-    return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menu, instance,
-                          param);
+HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y, int width,
+                    int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
+inline HWND CreateWindow(const char* className, const char* windowName, DWORD style, int x, int y, int width,
+                         int height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
+    return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menu, instance, param);
 }
 // Destroys the windows it owns first, then sends WM_DESTROY to the window and then to each of
 // its descendants (parents before children), then WM_NCDESTROY to the descendants (children
@@ -215,8 +212,8 @@ HWND GetCapture();
 // else to do but timers (msgloop.h); a procedure that answers WM_PAINT without validating is
 // validated after it returns, so an unhandled paint never repeats forever.
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);  // null hwnd: every window
-BOOL ValidateRect(HWND hwnd, const RECT* rect);  // a rect that does not cover the area keeps it
-BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);  // whether there is an update area
+BOOL ValidateRect(HWND hwnd, const RECT* rect);                // a rect that does not cover the area keeps it
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);         // whether there is an update area
 // Sends WM_PAINT at once when the window has an update area.
 BOOL UpdateWindow(HWND hwnd);
 
@@ -226,7 +223,7 @@ namespace plat {
 constexpr unsigned kHandleSlotBits = 14;
 constexpr unsigned kHandleGenerationBits = 8;
 constexpr unsigned kHandleProcessShift = kHandleSlotBits + kHandleGenerationBits;  // 22
-constexpr unsigned kMaxProcessPart = 1022;  // parts 1..1022 are given to processes; 1023 never
+constexpr unsigned kMaxProcessPart = 1022;                         // parts 1..1022 are given to processes; 1023 never
 constexpr unsigned kMaxWindowSlots = (1u << kHandleSlotBits) - 2;  // slots 1..16382
 
 constexpr unsigned handleProcessPart(HWND h) { return h >> kHandleProcessShift; }

@@ -21,9 +21,9 @@ struct WindowClass {
     std::string name;    // as registered
     std::string folded;  // for lookups
     std::string menuName;
-    WNDCLASS wc;         // its name pointers point into the strings above
+    WNDCLASS wc;  // its name pointers point into the strings above
     ATOM atom = 0;
-    int windows = 0;     // live windows of the class
+    int windows = 0;  // live windows of the class
 };
 
 struct Window {
@@ -32,11 +32,11 @@ struct Window {
     WNDPROC proc = nullptr;
     DWORD style = 0;
     DWORD exStyle = 0;
-    HWND parent = 0;  // child windows
-    HWND owner = 0;   // top-level windows
+    HWND parent = 0;             // child windows
+    HWND owner = 0;              // top-level windows
     std::vector<HWND> children;  // z-order, top first (creation order)
     std::string text;
-    RECT rect{};  // parent client coordinates, or screen coordinates for a top-level window
+    RECT rect{};        // parent client coordinates, or screen coordinates for a top-level window
     int barRight = 0;   // room the presentation's scroll bars take at the right edge (scrollroom.h)
     int barBottom = 0;  // ... and at the bottom edge
     LONG_PTR id = 0;
@@ -58,9 +58,9 @@ struct Timer {
     UINT elapse = 0;
     TIMERPROC proc = nullptr;
     std::uint64_t due = 0;
-    bool ready = false;          // came due and its WM_TIMER has not been taken
-    std::uint64_t readyAt = 0;   // the due time at which it came due
-    std::uint64_t seq = 0;       // order of setting, to break ties
+    bool ready = false;         // came due and its WM_TIMER has not been taken
+    std::uint64_t readyAt = 0;  // the due time at which it came due
+    std::uint64_t seq = 0;      // order of setting, to break ties
 };
 
 struct Filter {

@@ -106,7 +106,8 @@ struct Table {
                 const std::string hex = line.substr(2, space - 2);
                 const unsigned long h = std::strtoul(hex.c_str(), &stop, 16);
                 if (hex.empty() || *stop != '\0' || h == 0 || h > 0xFFFFFFFFul) continue;
-                windows.push_back(WindowEntry{static_cast<HWND>(h), unescapeText(line.substr(space + 1, tab - space - 1)),
+                windows.push_back(WindowEntry{static_cast<HWND>(h),
+                                              unescapeText(line.substr(space + 1, tab - space - 1)),
                                               unescapeText(line.substr(tab + 1))});
             }
         }
@@ -137,7 +138,8 @@ struct Table {
     void purge(pid_t self, const std::vector<ProcessEntry>& ended) {
         std::vector<ProcessEntry> live;
         for (const auto& p : processes) {
-            if (p.pid == self || live.end() != std::find_if(live.begin(), live.end(), [&](auto& l) { return l.part == p.part; })) {
+            if (p.pid == self ||
+                live.end() != std::find_if(live.begin(), live.end(), [&](auto& l) { return l.part == p.part; })) {
                 continue;
             }
             const bool gone = ended.end() != std::find_if(ended.begin(), ended.end(), [&](const ProcessEntry& e) {
@@ -174,7 +176,7 @@ struct Conn {
     unsigned part = 0;      // of an outgoing connection
     std::string in;         // bytes read and not yet handled, from inPos on
     std::size_t inPos = 0;
-    std::string out;        // bytes waiting to be written
+    std::string out;  // bytes waiting to be written
     bool watchingOut = false;
     bool dead = false;
     std::uint32_t nextSeq = 0;
@@ -260,7 +262,7 @@ bool isControlWindow(HWND hwnd) {
 }
 
 bool peerIsSameUser(int fd) {
-    ucred cred {};
+    ucred cred{};
     socklen_t len = sizeof cred;
     return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == ::geteuid();
 }
@@ -286,14 +288,17 @@ Frame messageFrame(std::uint32_t kind, HWND hwnd, UINT msg, WPARAM wParam, LPARA
 // ---- Joining ------------------------------------------------------------------------------------
 
 int Transport::changeTable(const std::function<void(Table&)>& change) {
-    return plat::updateFileLocked(tablePath(), [&](std::string& bytes, bool& changed) {
-        Table t;
-        t.parse(bytes);
-        change(t);
-        bytes = t.format();
-        changed = true;
-        return 0;
-    }, plat::NewFile::privateToUser, plat::Flush::notNeeded);
+    return plat::updateFileLocked(
+        tablePath(),
+        [&](std::string& bytes, bool& changed) {
+            Table t;
+            t.parse(bytes);
+            change(t);
+            bytes = t.format();
+            changed = true;
+            return 0;
+        },
+        plat::NewFile::privateToUser, plat::Flush::notNeeded);
 }
 
 Table Transport::readTable() const {
@@ -313,21 +318,24 @@ int Transport::connect() {
     const std::uint64_t start = plat::detail::processStartTime(pid_);
     unsigned part = 0;
     const std::vector<ProcessEntry> ended = endedProcesses(readTable());
-    int rc = plat::updateFileLocked(tablePath(), [&](std::string& bytes, bool& changed) {
-        Table t;
-        t.parse(bytes);
-        t.purge(pid_, ended);
-        for (unsigned i = 0; i < plat::kMaxProcessPart && part == 0; ++i) {
-            const unsigned candidate = (t.next - 1 + i) % plat::kMaxProcessPart + 1;
-            if (!t.processOf(candidate)) part = candidate;
-        }
-        if (part == 0) return EUSERS;
-        t.processes.push_back(ProcessEntry{part, static_cast<long>(pid_), start});
-        t.next = part % plat::kMaxProcessPart + 1;
-        bytes = t.format();
-        changed = true;
-        return 0;
-    }, plat::NewFile::privateToUser, plat::Flush::notNeeded);
+    int rc = plat::updateFileLocked(
+        tablePath(),
+        [&](std::string& bytes, bool& changed) {
+            Table t;
+            t.parse(bytes);
+            t.purge(pid_, ended);
+            for (unsigned i = 0; i < plat::kMaxProcessPart && part == 0; ++i) {
+                const unsigned candidate = (t.next - 1 + i) % plat::kMaxProcessPart + 1;
+                if (!t.processOf(candidate)) part = candidate;
+            }
+            if (part == 0) return EUSERS;
+            t.processes.push_back(ProcessEntry{part, static_cast<long>(pid_), start});
+            t.next = part % plat::kMaxProcessPart + 1;
+            bytes = t.format();
+            changed = true;
+            return 0;
+        },
+        plat::NewFile::privateToUser, plat::Flush::notNeeded);
     if (rc != 0) return rc;
     part_ = part;
 
@@ -336,9 +344,9 @@ int Transport::connect() {
         if (listenFd_ >= 0) ::close(listenFd_);
         epollFd_ = listenFd_ = -1;
         changeTable([&](Table& t) {
-            t.processes.erase(std::remove_if(t.processes.begin(), t.processes.end(),
-                                             [&](auto& p) { return p.pid == pid_; }),
-                              t.processes.end());
+            t.processes.erase(
+                std::remove_if(t.processes.begin(), t.processes.end(), [&](auto& p) { return p.pid == pid_; }),
+                t.processes.end());
         });
         part_ = 0;
         return error;
@@ -355,7 +363,7 @@ int Transport::connect() {
     }
     epollFd_ = ::epoll_create1(EPOLL_CLOEXEC);
     if (epollFd_ < 0) return undo(errno);
-    epoll_event ev {};
+    epoll_event ev{};
     ev.events = EPOLLIN;
     ev.data.u64 = 0;
     if (::epoll_ctl(epollFd_, EPOLL_CTL_ADD, listenFd_, &ev) != 0) return undo(errno);
@@ -371,8 +379,9 @@ void Transport::disconnect() {
     if (!connected_) return;
     connected_ = false;
     changeTable([&](Table& t) {
-        t.processes.erase(std::remove_if(t.processes.begin(), t.processes.end(), [&](auto& p) { return p.pid == pid_; }),
-                          t.processes.end());
+        t.processes.erase(
+            std::remove_if(t.processes.begin(), t.processes.end(), [&](auto& p) { return p.pid == pid_; }),
+            t.processes.end());
         t.windows.erase(std::remove_if(t.windows.begin(), t.windows.end(),
                                        [&](auto& w) { return plat::handleProcessPart(w.hwnd) == part_; }),
                         t.windows.end());
@@ -528,7 +537,7 @@ ConnPtr Transport::addConn(int fd, bool outgoing, unsigned part) {
     c->fd = fd;
     c->outgoing = outgoing;
     c->part = part;
-    epoll_event ev {};
+    epoll_event ev{};
     ev.events = EPOLLIN | EPOLLRDHUP;
     ev.data.u64 = c->id;
     if (::epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &ev) != 0) {
@@ -646,7 +655,7 @@ void Transport::flush(const ConnPtr& c) {
 
 void Transport::watchOut(const ConnPtr& c, bool on) {
     if (c->watchingOut == on || c->dead) return;
-    epoll_event ev {};
+    epoll_event ev{};
     ev.events = EPOLLIN | EPOLLRDHUP | (on ? EPOLLOUT : 0u);
     ev.data.u64 = c->id;
     if (::epoll_ctl(epollFd_, EPOLL_CTL_MOD, c->fd, &ev) == 0) c->watchingOut = on;
@@ -785,7 +794,8 @@ void Transport::handle(const ConnPtr& c, const Frame& f) {
 }
 
 int Transport::pollServing(pollfd* fds, nfds_t count, int timeoutMs) {
-    const std::uint64_t until = timeoutMs >= 0 ? plat::detail::monotonicMs() + static_cast<std::uint64_t>(timeoutMs) : 0;
+    const std::uint64_t until =
+        timeoutMs >= 0 ? plat::detail::monotonicMs() + static_cast<std::uint64_t>(timeoutMs) : 0;
     std::vector<pollfd> all;
     for (;;) {
         all.assign(fds, fds + count);
@@ -860,17 +870,15 @@ bool messageCrossesProcesses(UINT msg) {
     case WM_COPY:
     case WM_PASTE:
     case WM_CLEAR:
-    case WM_UNDO:
-        return true;
-    default:
-        return (msg >= WM_KEYDOWN && msg <= WM_SYSDEADCHAR) || (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST);
+    case WM_UNDO: return true;
+    default: return (msg >= WM_KEYDOWN && msg <= WM_SYSDEADCHAR) || (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST);
     }
 }
 
 namespace detail {
 
 std::uint64_t monotonicMs() {
-    timespec t {};
+    timespec t{};
     ::clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<std::uint64_t>(t.tv_sec) * 1000u + static_cast<std::uint64_t>(t.tv_nsec) / 1000000u;
 }

@@ -17,9 +17,9 @@ constexpr unsigned endLength = 519;
 constexpr unsigned maxMatch = 518;
 // A distance's upper six bits are a code (64 symbols); its low bits follow plain (two bits for a
 // length-2 reference, else as many as the dictionary size asks).
-constexpr unsigned distanceCodeBits[64] = {
-    2, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7,
-    7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
+constexpr unsigned distanceCodeBits[64] = {2, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6,
+                                           7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7,
+                                           7, 7, 7, 7, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
 
 // The codes are canonical (shorter codes first, equal lengths in symbol order), sent from their
 // first bit on with every bit inverted. `stream` is the code as it appears in the bit stream read
@@ -60,7 +60,7 @@ std::array<decodeEntry, 256> decodeTable(const std::array<codeWord, N>& codes) {
     for (std::size_t s = 0; s < N; ++s)
         for (unsigned rest = 0; rest < (1u << (8 - codes[s].bits)); ++rest)
             table[codes[s].stream | (rest << codes[s].bits)] = {static_cast<std::uint8_t>(s),
-                                                                 static_cast<std::uint8_t>(codes[s].bits)};
+                                                                static_cast<std::uint8_t>(codes[s].bits)};
     return table;
 }
 

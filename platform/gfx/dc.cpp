@@ -11,8 +11,7 @@
 namespace plat::gfx::detail {
 
 bool sizeAllowed(long long width, long long height) {
-    return width > 0 && height > 0 && width <= maxSide && height <= maxSide &&
-           width * height <= maxPixels;
+    return width > 0 && height > 0 && width <= maxSide && height <= maxSide && width * height <= maxPixels;
 }
 
 namespace {
@@ -74,8 +73,7 @@ bool Surface::resize(int w, int h, std::uint32_t fill) {
     int cw = std::min(w, width);
     int ch = std::min(h, height);
     for (int y = 0; y < ch; ++y)
-        std::copy_n(px.data() + static_cast<std::size_t>(y) * width, cw,
-                    next.data() + static_cast<std::size_t>(y) * w);
+        std::copy_n(px.data() + static_cast<std::size_t>(y) * width, cw, next.data() + static_cast<std::size_t>(y) * w);
     px.swap(next);
     width = w;
     height = h;
@@ -109,8 +107,8 @@ plat::gfx::SysColorFunction g_sysColor = nullptr;
 COLORREF sysColor(int index) {
     if (g_sysColor) return g_sysColor(index) & 0xFFFFFF;
     switch (index) {
-    case 5:  // window
-    case 14: // highlighted text
+    case 5:   // window
+    case 14:  // highlighted text
         return RGB(255, 255, 255);
     case 6:   // window frame
     case 7:   // menu text
@@ -144,8 +142,7 @@ int deviceCaps(const Dc& dc, int index) {
     case LOGPIXELSX:
     case LOGPIXELSY: return s.dpi;
     case COLORRES: return 24;
-    case RASTERCAPS:
-        return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
+    case RASTERCAPS: return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
     default: return 0;
     }
 }
@@ -172,12 +169,8 @@ POINT toLogical(const DcState& st, int x, int y) {
     return POINT{roundCoord(lx), roundCoord(ly)};
 }
 
-double scaleX(const DcState& st) {
-    return static_cast<double>(st.map.vExt.cx) / st.map.wExt.cx * st.outer.sx;
-}
-double scaleY(const DcState& st) {
-    return static_cast<double>(st.map.vExt.cy) / st.map.wExt.cy * st.outer.sy;
-}
+double scaleX(const DcState& st) { return static_cast<double>(st.map.vExt.cx) / st.map.wExt.cx * st.outer.sx; }
+double scaleY(const DcState& st) { return static_cast<double>(st.map.vExt.cy) / st.map.wExt.cy * st.outer.sy; }
 
 int deviceLength(const DcState& st, int logical, bool vertical) {
     double s = std::fabs(vertical ? scaleY(st) : scaleX(st));
@@ -196,8 +189,7 @@ RECT normalized(const RECT& r) {
 }
 
 RECT intersect(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
     if (r.left >= r.right || r.top >= r.bottom) return RECT{};
     return r;
 }
@@ -206,10 +198,8 @@ bool isEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
 RECT drawableBox(Dc& dc) {
     RECT full{};
-    if (Surface* s = dc.raster())
-        full = s->bounds();
-    else if (dc.job)
-        full = printableBox(*dc.job);
+    if (Surface* s = dc.raster()) full = s->bounds();
+    else if (dc.job) full = printableBox(*dc.job);
     return dc.st.clipped ? intersect(full, dc.st.clip) : full;
 }
 
@@ -345,64 +335,68 @@ T setAttr(HDC hdc, T value, T fail, F member, bool (*valid)(T)) {
 }  // namespace
 
 int SetROP2(HDC hdc, int rop2) {
-    return setAttr<int>(hdc, rop2, 0, [](DcState& s) -> int& { return s.rop2; },
-                        [](int v) { return v >= R2_BLACK && v <= R2_WHITE; });
+    return setAttr<int>(
+        hdc, rop2, 0, [](DcState& s) -> int& { return s.rop2; }, [](int v) { return v >= R2_BLACK && v <= R2_WHITE; });
 }
 int GetROP2(HDC hdc) {
     Dc* dc = findDc(hdc);
     return dc ? dc->st.rop2 : 0;
 }
 COLORREF SetTextColor(HDC hdc, COLORREF color) {
-    return setAttr<COLORREF>(hdc, color & 0xFFFFFF, CLR_INVALID,
-                             [](DcState& s) -> COLORREF& { return s.textColor; }, nullptr);
+    return setAttr<COLORREF>(
+        hdc, color & 0xFFFFFF, CLR_INVALID, [](DcState& s) -> COLORREF& { return s.textColor; }, nullptr);
 }
 COLORREF GetTextColor(HDC hdc) {
     Dc* dc = findDc(hdc);
     return dc ? dc->st.textColor : CLR_INVALID;
 }
 COLORREF SetBkColor(HDC hdc, COLORREF color) {
-    return setAttr<COLORREF>(hdc, color & 0xFFFFFF, CLR_INVALID,
-                             [](DcState& s) -> COLORREF& { return s.bkColor; }, nullptr);
+    return setAttr<COLORREF>(
+        hdc, color & 0xFFFFFF, CLR_INVALID, [](DcState& s) -> COLORREF& { return s.bkColor; }, nullptr);
 }
 COLORREF GetBkColor(HDC hdc) {
     Dc* dc = findDc(hdc);
     return dc ? dc->st.bkColor : CLR_INVALID;
 }
 int SetBkMode(HDC hdc, int mode) {
-    return setAttr<int>(hdc, mode, 0, [](DcState& s) -> int& { return s.bkMode; },
-                        [](int v) { return v == TRANSPARENT || v == OPAQUE; });
+    return setAttr<int>(
+        hdc, mode, 0, [](DcState& s) -> int& { return s.bkMode; },
+        [](int v) { return v == TRANSPARENT || v == OPAQUE; });
 }
 int GetBkMode(HDC hdc) {
     Dc* dc = findDc(hdc);
     return dc ? dc->st.bkMode : 0;
 }
 UINT SetTextAlign(HDC hdc, UINT align) {
-    return setAttr<UINT>(hdc, align, GDI_ERROR, [](DcState& s) -> UINT& { return s.textAlign; },
-                         nullptr);
+    return setAttr<UINT>(
+        hdc, align, GDI_ERROR, [](DcState& s) -> UINT& { return s.textAlign; }, nullptr);
 }
 UINT GetTextAlign(HDC hdc) {
     Dc* dc = findDc(hdc);
     return dc ? dc->st.textAlign : GDI_ERROR;
 }
 int SetPolyFillMode(HDC hdc, int mode) {
-    return setAttr<int>(hdc, mode, 0, [](DcState& s) -> int& { return s.polyFill; },
-                        [](int v) { return v == ALTERNATE || v == WINDING; });
+    return setAttr<int>(
+        hdc, mode, 0, [](DcState& s) -> int& { return s.polyFill; },
+        [](int v) { return v == ALTERNATE || v == WINDING; });
 }
 int GetPolyFillMode(HDC hdc) {
     Dc* dc = findDc(hdc);
     return dc ? dc->st.polyFill : 0;
 }
 int SetArcDirection(HDC hdc, int direction) {
-    return setAttr<int>(hdc, direction, 0, [](DcState& s) -> int& { return s.arcDirection; },
-                        [](int v) { return v == AD_COUNTERCLOCKWISE || v == AD_CLOCKWISE; });
+    return setAttr<int>(
+        hdc, direction, 0, [](DcState& s) -> int& { return s.arcDirection; },
+        [](int v) { return v == AD_COUNTERCLOCKWISE || v == AD_CLOCKWISE; });
 }
 int GetArcDirection(HDC hdc) {
     Dc* dc = findDc(hdc);
     return dc ? dc->st.arcDirection : 0;
 }
 int SetStretchBltMode(HDC hdc, int mode) {
-    return setAttr<int>(hdc, mode, 0, [](DcState& s) -> int& { return s.stretchMode; },
-                        [](int v) { return v >= BLACKONWHITE && v <= HALFTONE; });
+    return setAttr<int>(
+        hdc, mode, 0, [](DcState& s) -> int& { return s.stretchMode; },
+        [](int v) { return v >= BLACKONWHITE && v <= HALFTONE; });
 }
 int GetStretchBltMode(HDC hdc) {
     Dc* dc = findDc(hdc);
@@ -477,25 +471,15 @@ BOOL getExtent(HDC hdc, bool window, SIZE* out) {
 }
 }  // namespace
 
-BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* previous) {
-    return setPoint(hdc, true, x, y, previous, false);
-}
+BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* previous) { return setPoint(hdc, true, x, y, previous, false); }
 BOOL GetWindowOrgEx(HDC hdc, POINT* origin) { return getPoint(hdc, true, origin); }
-BOOL SetWindowExtEx(HDC hdc, int cx, int cy, SIZE* previous) {
-    return setExtent(hdc, true, cx, cy, previous);
-}
+BOOL SetWindowExtEx(HDC hdc, int cx, int cy, SIZE* previous) { return setExtent(hdc, true, cx, cy, previous); }
 BOOL GetWindowExtEx(HDC hdc, SIZE* extent) { return getExtent(hdc, true, extent); }
-BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* previous) {
-    return setPoint(hdc, false, x, y, previous, false);
-}
+BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* previous) { return setPoint(hdc, false, x, y, previous, false); }
 BOOL GetViewportOrgEx(HDC hdc, POINT* origin) { return getPoint(hdc, false, origin); }
-BOOL SetViewportExtEx(HDC hdc, int cx, int cy, SIZE* previous) {
-    return setExtent(hdc, false, cx, cy, previous);
-}
+BOOL SetViewportExtEx(HDC hdc, int cx, int cy, SIZE* previous) { return setExtent(hdc, false, cx, cy, previous); }
 BOOL GetViewportExtEx(HDC hdc, SIZE* extent) { return getExtent(hdc, false, extent); }
-BOOL OffsetWindowOrgEx(HDC hdc, int dx, int dy, POINT* previous) {
-    return setPoint(hdc, true, dx, dy, previous, true);
-}
+BOOL OffsetWindowOrgEx(HDC hdc, int dx, int dy, POINT* previous) { return setPoint(hdc, true, dx, dy, previous, true); }
 BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, POINT* previous) {
     return setPoint(hdc, false, dx, dy, previous, true);
 }

@@ -36,9 +36,8 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 }
 
 cairo_status_t writeFile(void* closure, const unsigned char* data, unsigned int length) {
-    return std::fwrite(data, 1, length, static_cast<std::FILE*>(closure)) == length
-               ? CAIRO_STATUS_SUCCESS
-               : CAIRO_STATUS_WRITE_ERROR;
+    return std::fwrite(data, 1, length, static_cast<std::FILE*>(closure)) == length ? CAIRO_STATUS_SUCCESS
+                                                                                    : CAIRO_STATUS_WRITE_ERROR;
 }
 
 bool png(const Surface* s, cairo_write_func_t write, void* closure) {
@@ -155,8 +154,6 @@ bool ScreenBuffer::takeDirty(RECT& rect) {
     return !isEmpty(rect);
 }
 
-bool ScreenBuffer::writePng(const std::string& path) const {
-    return pngFile(impl_->surface.get(), path);
-}
+bool ScreenBuffer::writePng(const std::string& path) const { return pngFile(impl_->surface.get(), path); }
 
 }  // namespace plat::gfx

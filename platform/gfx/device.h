@@ -108,7 +108,7 @@ enum class PrintFormat { pdf, postscript };
 // whole). Device units are printer dots at `dpi`; (0, 0) is the top-left corner of the printable
 // area, which is the paper less the margins.
 struct PrintSetup {
-    std::string outputPath;       // DOCINFO::lpszOutput, when given, takes its place
+    std::string outputPath;  // DOCINFO::lpszOutput, when given, takes its place
     PrintFormat format = PrintFormat::pdf;
     double paperWidthMm = 210.0;  // as the paper is held in portrait
     double paperHeightMm = 297.0;

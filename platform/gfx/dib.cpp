@@ -19,9 +19,7 @@ std::uint32_t u32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
-std::uint16_t u16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
+std::uint16_t u16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 // Reads the header at `h` (with `avail` bytes from it) and the sizes it implies. The bits'
 // offset is left to the caller.
@@ -56,8 +54,7 @@ int readHeader(const std::uint8_t* h, std::size_t avail, DibLayout& l) {
     if (hgt < 0) hgt = -hgt;
     if (l.bitCount != 1 && l.bitCount != 4 && l.bitCount != 8 && l.bitCount != 24 && l.bitCount != 32)
         return dibDamaged;
-    if (l.compression != BI_RGB && !(l.compression == BI_BITFIELDS && l.bitCount == 32))
-        return dibDamaged;
+    if (l.compression != BI_RGB && !(l.compression == BI_BITFIELDS && l.bitCount == 32)) return dibDamaged;
     // A top-down bitmap cannot be compressed; the core header has no top-down form.
     if (l.topDown && hs == 12) return dibDamaged;
     std::size_t masks = 0;
@@ -68,10 +65,8 @@ int readHeader(const std::uint8_t* h, std::size_t avail, DibLayout& l) {
         if (!l.masks[0] || !l.masks[1] || !l.masks[2]) return dibDamaged;
     }
     long long entries = 0;
-    if (l.bitCount <= 8)
-        entries = used ? used : (1LL << l.bitCount);
-    else
-        entries = used;
+    if (l.bitCount <= 8) entries = used ? used : (1LL << l.bitCount);
+    else entries = used;
     if (entries > 256) return dibDamaged;
     l.tableEntries = static_cast<int>(entries);
     l.colorsOffset = hs + masks;
@@ -108,8 +103,8 @@ std::uint8_t channel(std::uint32_t v, std::uint32_t mask) {
 
 // Decodes checked rows into opaque top-down pixels. `colors` holds `entries` table entries of
 // the layout's entry size (or palette indices through `pal` for DIB_PAL_COLORS).
-void decode(const DibLayout& l, const std::uint8_t* colors, int entries, const std::uint8_t* bits,
-            int rows, const std::vector<PALETTEENTRY>* pal, Image& out) {
+void decode(const DibLayout& l, const std::uint8_t* colors, int entries, const std::uint8_t* bits, int rows,
+            const std::vector<PALETTEENTRY>* pal, Image& out) {
     out.width = l.width;
     out.height = rows;
     out.px.assign(static_cast<std::size_t>(l.width) * rows, 0xFF000000u);
@@ -146,8 +141,7 @@ void decode(const DibLayout& l, const std::uint8_t* colors, int entries, const s
                 const std::uint8_t* p = src + 4 * static_cast<std::size_t>(x);
                 if (l.compression == BI_BITFIELDS) {
                     std::uint32_t v = u32(p);
-                    dst[x] = pixelOf(RGB(channel(v, l.masks[0]), channel(v, l.masks[1]),
-                                         channel(v, l.masks[2])));
+                    dst[x] = pixelOf(RGB(channel(v, l.masks[0]), channel(v, l.masks[1]), channel(v, l.masks[2])));
                 } else {
                     dst[x] = pixelOf(RGB(p[2], p[1], p[0]));
                 }
@@ -173,8 +167,7 @@ int checkPackedDib(const std::uint8_t* data, std::size_t size, DibLayout& layout
     if (!data) return dibDamaged;
     int st = readHeader(data, size, layout);
     if (st != dibLoaded) return st;
-    std::size_t tableEnd =
-        layout.colorsOffset + static_cast<std::size_t>(layout.tableEntries) * layout.colorEntrySize;
+    std::size_t tableEnd = layout.colorsOffset + static_cast<std::size_t>(layout.tableEntries) * layout.colorEntrySize;
     return finish(layout, size, tableEnd);
 }
 
@@ -185,8 +178,7 @@ int checkBmpFile(const std::uint8_t* data, std::size_t size, DibLayout& layout) 
     int st = readHeader(data + 14, size - 14, layout);
     if (st != dibLoaded) return st;
     shiftOffsets(layout, 14);
-    std::size_t tableEnd =
-        layout.colorsOffset + static_cast<std::size_t>(layout.tableEntries) * layout.colorEntrySize;
+    std::size_t tableEnd = layout.colorsOffset + static_cast<std::size_t>(layout.tableEntries) * layout.colorEntrySize;
     return finish(layout, size, offBits == 0 ? tableEnd : offBits);
 }
 
@@ -204,8 +196,8 @@ int Dib::loadBytes(const std::uint8_t* data, std::size_t size) {
     if (st != dibLoaded) return status_ = st;
     d->bytes.assign(data, data + size);
     const DibLayout& l = d->layout;
-    decode(l, d->bytes.data() + l.colorsOffset, l.bitCount <= 8 ? l.tableEntries : 0,
-           d->bytes.data() + l.bitsOffset, l.height, nullptr, d->image);
+    decode(l, d->bytes.data() + l.colorsOffset, l.bitCount <= 8 ? l.tableEntries : 0, d->bytes.data() + l.bitsOffset,
+           l.height, nullptr, d->image);
     data_ = std::move(d);
     return status_ = dibLoaded;
 }
@@ -272,8 +264,8 @@ bool Dib::draw(HDC hdc, int x1, int y1, int x2, int y2) const {
 using namespace plat::gfx;
 using namespace plat::gfx::detail;
 
-int StretchDIBits(HDC hdc, int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc,
-                  int heightSrc, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
+int StretchDIBits(HDC hdc, int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc, int heightSrc,
+                  const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
     Dc* dc = findDc(hdc);
     if (!dc || !bits || !info) return 0;
     const auto* h = reinterpret_cast<const std::uint8_t*>(info);
@@ -285,8 +277,8 @@ int StretchDIBits(HDC hdc, int x, int y, int width, int height, int xSrc, int yS
     std::vector<PALETTEENTRY> pal;
     if (usage == DIB_PAL_COLORS) pal = dc->st.palette->entries;
     Image img;
-    decode(l, h + l.colorsOffset, l.bitCount <= 8 ? l.tableEntries : 0,
-           static_cast<const std::uint8_t*>(bits), l.height, usage == DIB_PAL_COLORS ? &pal : nullptr, img);
+    decode(l, h + l.colorsOffset, l.bitCount <= 8 ? l.tableEntries : 0, static_cast<const std::uint8_t*>(bits),
+           l.height, usage == DIB_PAL_COLORS ? &pal : nullptr, img);
     // Source rows of a bottom-up bitmap count from its last row.
     int sy = l.topDown ? ySrc : l.height - ySrc - heightSrc;
     POINT a = toDevice(dc->st, x, y);
@@ -295,9 +287,8 @@ int StretchDIBits(HDC hdc, int x, int y, int width, int height, int xSrc, int yS
     return std::abs(heightSrc);
 }
 
-int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int xSrc, int ySrc,
-                      UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info,
-                      UINT usage) {
+int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
+                      UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage) {
     if (startScan != 0 || !info) return 0;
     const BITMAPINFOHEADER& bh = info->bmiHeader;
     long long rows = bh.biSize == 12 ? reinterpret_cast<const BITMAPCOREHEADER*>(info)->bcHeight

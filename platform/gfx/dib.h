@@ -17,12 +17,12 @@ namespace plat::gfx {
 // Load status, numbered as the picture items report them.
 enum DibStatus : int {
     dibLoaded = 0,
-    dibEmpty = 1,         // nothing loaded (new or released)
-    dibBusy = 2,          // a picture is loaded already; nothing was done
-    dibCannotOpen = 3,    // the file does not exist or cannot be opened
-    dibDamaged = 4,       // not a bitmap, cannot be read, damaged, or a kind not read here
-    dibUnknownHeader = 5, // a header of another size (108- and 124-byte headers included)
-    dibTooLarge = 6,      // more pixels or bytes than the layer takes
+    dibEmpty = 1,          // nothing loaded (new or released)
+    dibBusy = 2,           // a picture is loaded already; nothing was done
+    dibCannotOpen = 3,     // the file does not exist or cannot be opened
+    dibDamaged = 4,        // not a bitmap, cannot be read, damaged, or a kind not read here
+    dibUnknownHeader = 5,  // a header of another size (108- and 124-byte headers included)
+    dibTooLarge = 6,       // more pixels or bytes than the layer takes
 };
 
 // Where the parts of a bitmap lie, in the bytes examined.
@@ -31,10 +31,10 @@ struct DibLayout {
     int width = 0;
     int height = 0;  // number of rows, always positive
     bool topDown = false;
-    int bitCount = 0;            // 1, 4, 8, 24 or 32
-    DWORD compression = BI_RGB;  // BI_RGB, or BI_BITFIELDS with 32 bits
+    int bitCount = 0;                    // 1, 4, 8, 24 or 32
+    DWORD compression = BI_RGB;          // BI_RGB, or BI_BITFIELDS with 32 bits
     std::uint32_t masks[3] = {0, 0, 0};  // red, green, blue masks with BI_BITFIELDS
-    int tableEntries = 0;        // colour table entries stored
+    int tableEntries = 0;                // colour table entries stored
     std::size_t headerOffset = 0;
     std::size_t colorsOffset = 0;
     std::size_t colorEntrySize = 0;  // 4 (RGBQUAD, info header) or 3 (RGBTRIPLE, core header)
@@ -67,7 +67,7 @@ public:
     std::vector<PALETTEENTRY> palette() const;
     const DibLayout& layout() const;
     const std::vector<std::uint8_t>& fileBytes() const;  // the whole file
-    COLORREF pixel(int x, int y) const;  // (0, 0) top-left; CLR_INVALID outside
+    COLORREF pixel(int x, int y) const;                  // (0, 0) top-left; CLR_INVALID outside
 
     // Draws the whole picture stretched into a rectangle (logical units, any corner order):
     // rows and columns are dropped or repeated, never blended. False when nothing is loaded.

@@ -43,11 +43,11 @@ struct LOGBRUSH {
 constexpr int LF_FACESIZE = 32;
 
 struct LOGFONT {
-    LONG lfHeight = 0;       // logical units; negative = character (em) height, positive = cell height
-    LONG lfWidth = 0;        // average character width, 0 = the face's own proportions
-    LONG lfEscapement = 0;   // tenths of a degree, counter-clockwise from the x axis
+    LONG lfHeight = 0;      // logical units; negative = character (em) height, positive = cell height
+    LONG lfWidth = 0;       // average character width, 0 = the face's own proportions
+    LONG lfEscapement = 0;  // tenths of a degree, counter-clockwise from the x axis
     LONG lfOrientation = 0;
-    LONG lfWeight = 0;       // FW_*; 0 = normal
+    LONG lfWeight = 0;  // FW_*; 0 = normal
     BYTE lfItalic = 0;
     BYTE lfUnderline = 0;
     BYTE lfStrikeOut = 0;
@@ -435,9 +435,9 @@ HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 HFONT CreateFontIndirect(const LOGFONT* font);
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                 DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
-                 DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, const char* face);
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                 DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                 DWORD pitchAndFamily, const char* face);
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HRGN CreateRectRgnIndirect(const RECT* rect);
@@ -496,7 +496,7 @@ BOOL LPtoDP(HDC hdc, POINT* points, int count);
 
 // ---- Clipping (regions hold one rectangle, in device units) -----------------------------------
 
-int SelectClipRgn(HDC hdc, HRGN region);  // 0 region = no clipping
+int SelectClipRgn(HDC hdc, HRGN region);                                   // 0 region = no clipping
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);  // logical units
 int GetClipBox(HDC hdc, RECT* rect);                                       // logical units
 int GetRgnBox(HRGN region, RECT* rect);
@@ -512,12 +512,9 @@ BOOL Polygon(HDC hdc, const POINT* points, int count);
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height);
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
-BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
-         int yEnd);
-BOOL Pie(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
-         int yEnd);
-BOOL Chord(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
-           int yEnd);
+BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
+BOOL Pie(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
+BOOL Chord(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);  // ignores the raster operation
 BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color);
 COLORREF GetPixel(HDC hdc, int x, int y);
@@ -532,30 +529,27 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect);  // drawing it twice removes it
 
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop);
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc,
-                int widthSrc, int heightSrc, DWORD rop);
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int widthSrc, int heightSrc,
+                DWORD rop);
 // `bits` must hold every row that `info` describes (a DIB checked by plat::gfx::checkPackedDib
 // does). Source coordinates count from the bitmap's bottom row when it is stored bottom-up.
 // Returns the number of rows drawn, 0 on error.
-int StretchDIBits(HDC hdc, int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc,
-                  int heightSrc, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
-int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int xSrc, int ySrc,
-                      UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info,
-                      UINT usage);
+int StretchDIBits(HDC hdc, int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc, int heightSrc,
+                  const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
+int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
+                      UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage);
 
 // ---- Text -------------------------------------------------------------------------------------
 
 BOOL TextOut(HDC hdc, int x, int y, const char* text, int length);
-BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text,
-                UINT length, const int* dx);
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, UINT length, const int* dx);
 // Returns the height of the text (logical units), 0 on failure. length -1 = up to the NUL.
 int DrawText(HDC hdc, const char* text, int length, RECT* rect, UINT format);
 BOOL GetTextExtentPoint32(HDC hdc, const char* text, int length, SIZE* size);
 BOOL GetTextExtentPoint(HDC hdc, const char* text, int length, SIZE* size);
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics);
 int GetTextFace(HDC hdc, int size, char* face);  // length copied without the NUL
-DWORD GetCharacterPlacement(HDC hdc, const char* text, int length, int maxExtent,
-                            GCP_RESULTS* results, DWORD flags);
+DWORD GetCharacterPlacement(HDC hdc, const char* text, int length, int maxExtent, GCP_RESULTS* results, DWORD flags);
 
 // ---- Printing (devices made by plat::gfx::createPrinterDC) ------------------------------------
 

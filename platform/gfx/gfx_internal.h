@@ -68,7 +68,7 @@ struct Surface {
     std::uint32_t* row(int y) { return px.data() + static_cast<std::size_t>(y) * width; }
     const std::uint32_t* row(int y) const { return px.data() + static_cast<std::size_t>(y) * width; }
     bool resize(int w, int h, std::uint32_t fill);  // keeps the overlapping part
-    void markDirty(const RECT& r);                 // r already within the surface
+    void markDirty(const RECT& r);                  // r already within the surface
     RECT bounds() const { return RECT{0, 0, width, height}; }
 };
 
@@ -90,7 +90,7 @@ struct Pen : Object {
     Pen() : Object(Kind::pen) {}
     int style = PS_SOLID;  // without PS_INSIDEFRAME, which is `insideFrame`
     bool insideFrame = false;
-    int width = 0;         // logical units; 0 = one pixel
+    int width = 0;  // logical units; 0 = one pixel
     COLORREF color = 0;
 };
 
@@ -185,7 +185,7 @@ std::shared_ptr<T> findAs(HGDIOBJ handle, Kind kind) {
     return std::static_pointer_cast<T>(o);
 }
 Dc* findDc(HDC handle);
-void removeObject(HGDIOBJ handle);  // takes the handle out of the table
+void removeObject(HGDIOBJ handle);                      // takes the handle out of the table
 const std::shared_ptr<Object>& stockObject(int index);  // null for no such object
 std::shared_ptr<Bitmap> defaultBitmap();
 void initState(DcState& st);  // default objects and attributes
@@ -267,20 +267,19 @@ struct Path {
     void close() { subs.back().closed = true; }
     bool empty() const { return pts.empty(); }
     Path shifted(double d) const;
-    bool isBox(RECT& r) const;  // one axis-aligned rectangle with whole-number corners
+    bool isBox(RECT& r) const;       // one axis-aligned rectangle with whole-number corners
     RECT bounds(double grow) const;  // integer box holding every point, grown by `grow`
 };
 
 // Points of an elliptic arc, in pixel units: centre, radii, from angle a0 through a sweep
 // (radians, counter-clockwise as seen on the device when positive).
-void addArcPoints(Path& path, double cx, double cy, double rx, double ry, double a0, double sweep,
-                  bool includeFirst);
+void addArcPoints(Path& path, double cx, double cy, double rx, double ry, double a0, double sweep, bool includeFirst);
 
 // What a shape is drawn with.
 struct StrokeStyle {
     bool none = true;
-    bool thin = true;   // one device pixel
-    double width = 1;   // device units when not thin
+    bool thin = true;                      // one device pixel
+    double width = 1;                      // device units when not thin
     const std::uint8_t* dashes = nullptr;  // cosmetic pattern, in pixels; null = solid
     int dashCount = 0;
     COLORREF color = 0;
@@ -301,8 +300,7 @@ FillStyle fillOfBrush(const Brush& brush, const DcState& st);
 
 // Draws a shape with the device's raster operation: the fill (edge units) first, then the
 // outline (pixel units), each pixel changed once.
-void drawShape(Dc& dc, const Path* fill, const FillStyle& fs, const Path* stroke,
-               const StrokeStyle& ss);
+void drawShape(Dc& dc, const Path* fill, const FillStyle& fs, const Path* stroke, const StrokeStyle& ss);
 // The same for one straight line (pixel units), without building a path where none is needed.
 void drawLineSegment(Dc& dc, const PtD& a, const PtD& b, const StrokeStyle& ss);
 
@@ -322,9 +320,7 @@ struct Mask {
 
     bool reset(const RECT& r);  // clears; false when the box is empty
     std::uint8_t* row(int y) { return a.data() + static_cast<std::size_t>(y - box.top) * stride; }
-    const std::uint8_t* row(int y) const {
-        return a.data() + static_cast<std::size_t>(y - box.top) * stride;
-    }
+    const std::uint8_t* row(int y) const { return a.data() + static_cast<std::size_t>(y - box.top) * stride; }
 };
 void maskFill(Mask& m, const Path& edgePath, int rule);
 void maskStroke(Mask& m, const Path& pixelPath, double width);
@@ -344,8 +340,7 @@ struct Image {
 };
 // Stretches src (its rectangle sx, sy, sw, sh; negative sizes mirror) onto device rectangle
 // (dx, dy, dw, dh) with the ternary raster operation, within the drawable box.
-bool blit(Dc& dest, const Image* src, int sx, int sy, int sw, int sh, int dx, int dy, int dw,
-          int dh, DWORD rop);
+bool blit(Dc& dest, const Image* src, int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh, DWORD rop);
 
 // Reads a whole file of at most maxBytes: 0 read, 1 cannot be opened, 2 too large, 3 read error.
 int readFileBytes(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out);
@@ -353,17 +348,14 @@ int readFileBytes(const std::string& path, std::size_t maxBytes, std::vector<std
 // ---- Printing devices (print.cpp) -------------------------------------------------------------
 
 _cairo* printContext(Dc& dc);  // null when no page can be drawn now
-void vectorShape(Dc& dc, const Path* fill, const FillStyle& fs, const Path* stroke,
-                 const StrokeStyle& ss);
-void vectorImage(Dc& dc, const Image& src, int sx, int sy, int sw, int sh, int dx, int dy, int dw,
-                 int dh);
+void vectorShape(Dc& dc, const Path* fill, const FillStyle& fs, const Path* stroke, const StrokeStyle& ss);
+void vectorImage(Dc& dc, const Image& src, int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh);
 RECT printableBox(const PrintJob& job);
 
 // ---- Text (text.cpp) --------------------------------------------------------------------------
 
 std::string toUtf8(const char* text, std::size_t length);  // Windows-1252 bytes to UTF-8
 // Draws UTF-16 text (metafiles) at a logical point, as ExtTextOut does.
-bool extTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, const std::u16string& text,
-                 const int* dx);
+bool extTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, const std::u16string& text, const int* dx);
 
 }  // namespace plat::gfx::detail

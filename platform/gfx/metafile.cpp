@@ -35,31 +35,95 @@ std::uint16_t rd16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[
 
 // Standard metafile functions.
 enum : std::uint16_t {
-    W_EOF = 0x0000, W_SAVEDC = 0x001E, W_RESTOREDC = 0x0127, W_SETBKMODE = 0x0102,
-    W_SETMAPMODE = 0x0103, W_SETROP2 = 0x0104, W_SETPOLYFILLMODE = 0x0106, W_SETBKCOLOR = 0x0201,
-    W_SETTEXTCOLOR = 0x0209, W_SETTEXTALIGN = 0x012E, W_SETWINDOWORG = 0x020B,
-    W_SETWINDOWEXT = 0x020C, W_MOVETO = 0x0214, W_LINETO = 0x0213, W_RECTANGLE = 0x041B,
-    W_ROUNDRECT = 0x061C, W_ELLIPSE = 0x0418, W_ARC = 0x0817, W_PIE = 0x081A, W_CHORD = 0x0830,
-    W_POLYGON = 0x0324, W_POLYLINE = 0x0325, W_POLYPOLYGON = 0x0538, W_SETPIXEL = 0x041F,
-    W_TEXTOUT = 0x0521, W_EXTTEXTOUT = 0x0A32, W_CREATEPEN = 0x02FA, W_CREATEBRUSH = 0x02FC,
-    W_CREATEFONT = 0x02FB, W_SELECTOBJECT = 0x012D, W_DELETEOBJECT = 0x01F0,
-    W_INTERSECTCLIPRECT = 0x0416, W_CREATEPALETTE = 0x00F7, W_CREATEREGION = 0x06FF,
-    W_CREATEPATTERNBRUSH = 0x01F9, W_DIBCREATEPATTERNBRUSH = 0x0142,
+    W_EOF = 0x0000,
+    W_SAVEDC = 0x001E,
+    W_RESTOREDC = 0x0127,
+    W_SETBKMODE = 0x0102,
+    W_SETMAPMODE = 0x0103,
+    W_SETROP2 = 0x0104,
+    W_SETPOLYFILLMODE = 0x0106,
+    W_SETBKCOLOR = 0x0201,
+    W_SETTEXTCOLOR = 0x0209,
+    W_SETTEXTALIGN = 0x012E,
+    W_SETWINDOWORG = 0x020B,
+    W_SETWINDOWEXT = 0x020C,
+    W_MOVETO = 0x0214,
+    W_LINETO = 0x0213,
+    W_RECTANGLE = 0x041B,
+    W_ROUNDRECT = 0x061C,
+    W_ELLIPSE = 0x0418,
+    W_ARC = 0x0817,
+    W_PIE = 0x081A,
+    W_CHORD = 0x0830,
+    W_POLYGON = 0x0324,
+    W_POLYLINE = 0x0325,
+    W_POLYPOLYGON = 0x0538,
+    W_SETPIXEL = 0x041F,
+    W_TEXTOUT = 0x0521,
+    W_EXTTEXTOUT = 0x0A32,
+    W_CREATEPEN = 0x02FA,
+    W_CREATEBRUSH = 0x02FC,
+    W_CREATEFONT = 0x02FB,
+    W_SELECTOBJECT = 0x012D,
+    W_DELETEOBJECT = 0x01F0,
+    W_INTERSECTCLIPRECT = 0x0416,
+    W_CREATEPALETTE = 0x00F7,
+    W_CREATEREGION = 0x06FF,
+    W_CREATEPATTERNBRUSH = 0x01F9,
+    W_DIBCREATEPATTERNBRUSH = 0x0142,
 };
 
 // Enhanced metafile records.
 enum : std::uint32_t {
-    E_HEADER = 1, E_POLYGON = 3, E_POLYLINE = 4, E_POLYLINETO = 6, E_POLYPOLYLINE = 7,
-    E_POLYPOLYGON = 8, E_SETWINDOWEXTEX = 9, E_SETWINDOWORGEX = 10, E_SETVIEWPORTEXTEX = 11,
-    E_SETVIEWPORTORGEX = 12, E_EOF = 14, E_SETPIXELV = 15, E_SETMAPMODE = 17, E_SETBKMODE = 18,
-    E_SETPOLYFILLMODE = 19, E_SETROP2 = 20, E_SETTEXTALIGN = 22, E_SETTEXTCOLOR = 24,
-    E_SETBKCOLOR = 25, E_MOVETOEX = 27, E_INTERSECTCLIPRECT = 30, E_SAVEDC = 33, E_RESTOREDC = 34,
-    E_SELECTOBJECT = 37, E_CREATEPEN = 38, E_CREATEBRUSHINDIRECT = 39, E_DELETEOBJECT = 40,
-    E_ELLIPSE = 42, E_RECTANGLE = 43, E_ROUNDRECT = 44, E_ARC = 45, E_CHORD = 46, E_PIE = 47,
-    E_CREATEPALETTE = 49, E_LINETO = 54, E_SETARCDIRECTION = 57, E_BEGINPATH = 59, E_ENDPATH = 60,
-    E_ABORTPATH = 68, E_EXTCREATEFONTINDIRECTW = 82, E_EXTTEXTOUTA = 83, E_EXTTEXTOUTW = 84,
-    E_POLYGON16 = 86, E_POLYLINE16 = 87, E_POLYLINETO16 = 89, E_POLYPOLYLINE16 = 90,
-    E_POLYPOLYGON16 = 91, E_CREATEMONOBRUSH = 93, E_CREATEDIBPATTERNBRUSHPT = 94,
+    E_HEADER = 1,
+    E_POLYGON = 3,
+    E_POLYLINE = 4,
+    E_POLYLINETO = 6,
+    E_POLYPOLYLINE = 7,
+    E_POLYPOLYGON = 8,
+    E_SETWINDOWEXTEX = 9,
+    E_SETWINDOWORGEX = 10,
+    E_SETVIEWPORTEXTEX = 11,
+    E_SETVIEWPORTORGEX = 12,
+    E_EOF = 14,
+    E_SETPIXELV = 15,
+    E_SETMAPMODE = 17,
+    E_SETBKMODE = 18,
+    E_SETPOLYFILLMODE = 19,
+    E_SETROP2 = 20,
+    E_SETTEXTALIGN = 22,
+    E_SETTEXTCOLOR = 24,
+    E_SETBKCOLOR = 25,
+    E_MOVETOEX = 27,
+    E_INTERSECTCLIPRECT = 30,
+    E_SAVEDC = 33,
+    E_RESTOREDC = 34,
+    E_SELECTOBJECT = 37,
+    E_CREATEPEN = 38,
+    E_CREATEBRUSHINDIRECT = 39,
+    E_DELETEOBJECT = 40,
+    E_ELLIPSE = 42,
+    E_RECTANGLE = 43,
+    E_ROUNDRECT = 44,
+    E_ARC = 45,
+    E_CHORD = 46,
+    E_PIE = 47,
+    E_CREATEPALETTE = 49,
+    E_LINETO = 54,
+    E_SETARCDIRECTION = 57,
+    E_BEGINPATH = 59,
+    E_ENDPATH = 60,
+    E_ABORTPATH = 68,
+    E_EXTCREATEFONTINDIRECTW = 82,
+    E_EXTTEXTOUTA = 83,
+    E_EXTTEXTOUTW = 84,
+    E_POLYGON16 = 86,
+    E_POLYLINE16 = 87,
+    E_POLYLINETO16 = 89,
+    E_POLYPOLYLINE16 = 90,
+    E_POLYPOLYGON16 = 91,
+    E_CREATEMONOBRUSH = 93,
+    E_CREATEDIBPATTERNBRUSHPT = 94,
     E_EXTCREATEPEN = 95,
 };
 
@@ -73,13 +137,9 @@ struct Record {
 struct Params {
     const std::uint8_t* p;
     std::size_t n;
-    std::int32_t l32(std::size_t at) const {
-        return at + 4 <= n ? static_cast<std::int32_t>(rd32(p + at)) : 0;
-    }
+    std::int32_t l32(std::size_t at) const { return at + 4 <= n ? static_cast<std::int32_t>(rd32(p + at)) : 0; }
     std::uint32_t u32(std::size_t at) const { return at + 4 <= n ? rd32(p + at) : 0; }
-    std::int16_t s16(std::size_t at) const {
-        return at + 2 <= n ? static_cast<std::int16_t>(rd16(p + at)) : 0;
-    }
+    std::int16_t s16(std::size_t at) const { return at + 2 <= n ? static_cast<std::int16_t>(rd16(p + at)) : 0; }
     std::uint16_t u16(std::size_t at) const { return at + 2 <= n ? rd16(p + at) : 0; }
     std::uint8_t u8(std::size_t at) const { return at < n ? p[at] : 0; }
     bool has(std::size_t at, std::size_t len) const { return at <= n && len <= n - at; }
@@ -110,18 +170,35 @@ using Data = Metafile::Data;
 bool checkWmfRecord(const Params& r, std::uint16_t fn) {
     auto words = [&](std::size_t w) { return r.has(6, 2 * w); };
     switch (fn) {
-    case W_SAVEDC: case W_EOF: return true;
-    case W_RESTOREDC: case W_SETBKMODE: case W_SETMAPMODE: case W_SETROP2: case W_SETPOLYFILLMODE:
-    case W_SETTEXTALIGN: case W_SELECTOBJECT: case W_DELETEOBJECT: return words(1);
-    case W_SETBKCOLOR: case W_SETTEXTCOLOR: case W_SETWINDOWORG: case W_SETWINDOWEXT:
-    case W_MOVETO: case W_LINETO: return words(2);
-    case W_RECTANGLE: case W_ELLIPSE: case W_INTERSECTCLIPRECT: case W_SETPIXEL:
+    case W_SAVEDC:
+    case W_EOF: return true;
+    case W_RESTOREDC:
+    case W_SETBKMODE:
+    case W_SETMAPMODE:
+    case W_SETROP2:
+    case W_SETPOLYFILLMODE:
+    case W_SETTEXTALIGN:
+    case W_SELECTOBJECT:
+    case W_DELETEOBJECT: return words(1);
+    case W_SETBKCOLOR:
+    case W_SETTEXTCOLOR:
+    case W_SETWINDOWORG:
+    case W_SETWINDOWEXT:
+    case W_MOVETO:
+    case W_LINETO: return words(2);
+    case W_RECTANGLE:
+    case W_ELLIPSE:
+    case W_INTERSECTCLIPRECT:
+    case W_SETPIXEL:
     case W_CREATEBRUSH: return words(4);
     case W_CREATEPEN: return words(5);
     case W_ROUNDRECT: return words(6);
-    case W_ARC: case W_PIE: case W_CHORD: return words(8);
+    case W_ARC:
+    case W_PIE:
+    case W_CHORD: return words(8);
     case W_CREATEFONT: return words(9);
-    case W_POLYGON: case W_POLYLINE: {
+    case W_POLYGON:
+    case W_POLYLINE: {
         if (!words(1)) return false;
         int n = r.s16(6);
         return n >= 0 && words(1 + 2 * static_cast<std::size_t>(n));
@@ -204,17 +281,25 @@ int readWmf(Data& d, std::size_t start) {
                 haveExt = true;
             }
             break;
-        case W_MOVETO: case W_LINETO: see(r.s16(8), r.s16(6)); break;
+        case W_MOVETO:
+        case W_LINETO: see(r.s16(8), r.s16(6)); break;
         case W_SETPIXEL: see(r.s16(12), r.s16(10)); break;
-        case W_RECTANGLE: case W_ELLIPSE: case W_ROUNDRECT: case W_ARC: case W_PIE: case W_CHORD: {
+        case W_RECTANGLE:
+        case W_ELLIPSE:
+        case W_ROUNDRECT:
+        case W_ARC:
+        case W_PIE:
+        case W_CHORD: {
             std::size_t base = 6 + 2 * ((fn == W_ROUNDRECT) ? 2 : (fn == W_RECTANGLE || fn == W_ELLIPSE) ? 0 : 4);
             see(r.s16(base + 6), r.s16(base + 4));
             see(r.s16(base + 2), r.s16(base));
             break;
         }
-        case W_POLYGON: case W_POLYLINE: {
+        case W_POLYGON:
+        case W_POLYLINE: {
             int n = r.s16(6);
-            for (int i = 0; i < n; ++i) see(r.s16(8 + 4 * static_cast<std::size_t>(i)), r.s16(10 + 4 * static_cast<std::size_t>(i)));
+            for (int i = 0; i < n; ++i)
+                see(r.s16(8 + 4 * static_cast<std::size_t>(i)), r.s16(10 + 4 * static_cast<std::size_t>(i)));
             break;
         }
         default: break;
@@ -260,25 +345,55 @@ bool checkEmfRecord(const Params& r, std::uint32_t type) {
         return pts <= (r.n - at) / pointSize;
     };
     switch (type) {
-    case E_EOF: case E_SAVEDC: case E_BEGINPATH: case E_ENDPATH: case E_ABORTPATH: return true;
-    case E_SETMAPMODE: case E_SETBKMODE: case E_SETPOLYFILLMODE: case E_SETROP2: case E_SETTEXTALIGN:
-    case E_SETTEXTCOLOR: case E_SETBKCOLOR: case E_RESTOREDC: case E_SELECTOBJECT:
-    case E_DELETEOBJECT: case E_SETARCDIRECTION: return bytes(4);
-    case E_SETWINDOWEXTEX: case E_SETWINDOWORGEX: case E_SETVIEWPORTEXTEX: case E_SETVIEWPORTORGEX:
-    case E_MOVETOEX: case E_LINETO: return bytes(8);
+    case E_EOF:
+    case E_SAVEDC:
+    case E_BEGINPATH:
+    case E_ENDPATH:
+    case E_ABORTPATH: return true;
+    case E_SETMAPMODE:
+    case E_SETBKMODE:
+    case E_SETPOLYFILLMODE:
+    case E_SETROP2:
+    case E_SETTEXTALIGN:
+    case E_SETTEXTCOLOR:
+    case E_SETBKCOLOR:
+    case E_RESTOREDC:
+    case E_SELECTOBJECT:
+    case E_DELETEOBJECT:
+    case E_SETARCDIRECTION: return bytes(4);
+    case E_SETWINDOWEXTEX:
+    case E_SETWINDOWORGEX:
+    case E_SETVIEWPORTEXTEX:
+    case E_SETVIEWPORTORGEX:
+    case E_MOVETOEX:
+    case E_LINETO: return bytes(8);
     case E_SETPIXELV: return bytes(12);
-    case E_ELLIPSE: case E_RECTANGLE: case E_INTERSECTCLIPRECT: case E_CREATEBRUSHINDIRECT: return bytes(16);
+    case E_ELLIPSE:
+    case E_RECTANGLE:
+    case E_INTERSECTCLIPRECT:
+    case E_CREATEBRUSHINDIRECT: return bytes(16);
     case E_CREATEPEN: return bytes(20);
     case E_ROUNDRECT: return bytes(24);
-    case E_ARC: case E_CHORD: case E_PIE: return bytes(32);
+    case E_ARC:
+    case E_CHORD:
+    case E_PIE: return bytes(32);
     case E_EXTCREATEPEN: return bytes(44);
     case E_EXTCREATEFONTINDIRECTW: return bytes(96);
-    case E_CREATEPALETTE: case E_CREATEMONOBRUSH: case E_CREATEDIBPATTERNBRUSHPT: return bytes(4);
-    case E_POLYGON: case E_POLYLINE: case E_POLYLINETO: return poly(8);
-    case E_POLYGON16: case E_POLYLINE16: case E_POLYLINETO16: return poly(4);
-    case E_POLYPOLYLINE: case E_POLYPOLYGON: return polyPoly(8);
-    case E_POLYPOLYLINE16: case E_POLYPOLYGON16: return polyPoly(4);
-    case E_EXTTEXTOUTA: case E_EXTTEXTOUTW: {
+    case E_CREATEPALETTE:
+    case E_CREATEMONOBRUSH:
+    case E_CREATEDIBPATTERNBRUSHPT: return bytes(4);
+    case E_POLYGON:
+    case E_POLYLINE:
+    case E_POLYLINETO: return poly(8);
+    case E_POLYGON16:
+    case E_POLYLINE16:
+    case E_POLYLINETO16: return poly(4);
+    case E_POLYPOLYLINE:
+    case E_POLYPOLYGON: return polyPoly(8);
+    case E_POLYPOLYLINE16:
+    case E_POLYPOLYGON16: return polyPoly(4);
+    case E_EXTTEXTOUTA:
+    case E_EXTTEXTOUTW: {
         if (!bytes(68)) return false;
         std::uint64_t chars = r.u32(44), offString = r.u32(48), offDx = r.u32(72);
         std::uint64_t unit = type == E_EXTTEXTOUTW ? 2 : 1;
@@ -442,10 +557,8 @@ void Player::wmf(const Record& rec) {
         int n = w(0);
         std::vector<POINT> pts(static_cast<std::size_t>(std::max(n, 0)));
         for (int i = 0; i < n; ++i) pts[static_cast<std::size_t>(i)] = POINT{w(1 + 2 * i), w(2 + 2 * i)};
-        if (rec.type == W_POLYGON)
-            Polygon(hdc, pts.data(), n);
-        else
-            Polyline(hdc, pts.data(), n);
+        if (rec.type == W_POLYGON) Polygon(hdc, pts.data(), n);
+        else Polyline(hdc, pts.data(), n);
         break;
     }
     case W_POLYPOLYGON: {
@@ -509,10 +622,8 @@ void Player::wmf(const Record& rec) {
 std::vector<POINT> emfPoints(const Params& r, std::size_t at, std::size_t n, bool small) {
     std::vector<POINT> pts(n);
     for (std::size_t i = 0; i < n; ++i) {
-        if (small)
-            pts[i] = POINT{r.s16(at + 4 * i), r.s16(at + 4 * i + 2)};
-        else
-            pts[i] = POINT{r.l32(at + 8 * i), r.l32(at + 8 * i + 4)};
+        if (small) pts[i] = POINT{r.s16(at + 4 * i), r.s16(at + 4 * i + 2)};
+        else pts[i] = POINT{r.l32(at + 8 * i), r.l32(at + 8 * i + 4)};
     }
     return pts;
 }
@@ -535,7 +646,8 @@ void Player::emf(const Record& rec) {
             static const double perMm[] = {10, 100, 100 / 25.4, 1000 / 25.4, 1440 / 25.4};
             double u = perMm[mode - MM_LOMETRIC];
             SetMapMode(hdc, MM_ANISOTROPIC);
-            SetWindowExtEx(hdc, static_cast<int>(std::lround(u * 1000)), static_cast<int>(std::lround(u * 1000)), nullptr);
+            SetWindowExtEx(hdc, static_cast<int>(std::lround(u * 1000)), static_cast<int>(std::lround(u * 1000)),
+                           nullptr);
             SetViewportExtEx(hdc, static_cast<int>(std::lround(d.refPxPerMmX * 1000)),
                              -static_cast<int>(std::lround(d.refPxPerMmY * 1000)), nullptr);
         }
@@ -554,10 +666,8 @@ void Player::emf(const Record& rec) {
     case E_SETARCDIRECTION: SetArcDirection(hdc, L(0)); break;
     case E_MOVETOEX: MoveToEx(hdc, L(0), L(1), nullptr); break;
     case E_LINETO:
-        if (drawing)
-            LineTo(hdc, L(0), L(1));
-        else
-            MoveToEx(hdc, L(0), L(1), nullptr);
+        if (drawing) LineTo(hdc, L(0), L(1));
+        else MoveToEx(hdc, L(0), L(1), nullptr);
         break;
     case E_INTERSECTCLIPRECT: IntersectClipRect(hdc, L(0), L(1), L(2), L(3)); break;
     case E_SETPIXELV:
@@ -580,8 +690,12 @@ void Player::emf(const Record& rec) {
         if (rec.type == E_CHORD) Chord(hdc, L(0), L(1), L(2), L(3), L(4), L(5), L(6), L(7));
         if (rec.type == E_PIE) Pie(hdc, L(0), L(1), L(2), L(3), L(4), L(5), L(6), L(7));
         break;
-    case E_POLYGON: case E_POLYLINE: case E_POLYLINETO:
-    case E_POLYGON16: case E_POLYLINE16: case E_POLYLINETO16: {
+    case E_POLYGON:
+    case E_POLYLINE:
+    case E_POLYLINETO:
+    case E_POLYGON16:
+    case E_POLYLINE16:
+    case E_POLYLINETO16: {
         bool small = rec.type >= E_POLYGON16;
         std::vector<POINT> pts = emfPoints(r, 28, r.u32(24), small);
         for (POINT& p : pts) p = POINT{clampInt(p.x), clampInt(p.y)};
@@ -589,20 +703,19 @@ void Player::emf(const Record& rec) {
         bool to = rec.type == E_POLYLINETO || rec.type == E_POLYLINETO16;
         if (to) {
             for (const POINT& p : pts) {
-                if (drawing)
-                    LineTo(hdc, p.x, p.y);
-                else
-                    MoveToEx(hdc, p.x, p.y, nullptr);
+                if (drawing) LineTo(hdc, p.x, p.y);
+                else MoveToEx(hdc, p.x, p.y, nullptr);
             }
         } else if (drawing) {
-            if (rec.type == E_POLYGON || rec.type == E_POLYGON16)
-                Polygon(hdc, pts.data(), n);
-            else
-                Polyline(hdc, pts.data(), n);
+            if (rec.type == E_POLYGON || rec.type == E_POLYGON16) Polygon(hdc, pts.data(), n);
+            else Polyline(hdc, pts.data(), n);
         }
         break;
     }
-    case E_POLYPOLYLINE: case E_POLYPOLYGON: case E_POLYPOLYLINE16: case E_POLYPOLYGON16: {
+    case E_POLYPOLYLINE:
+    case E_POLYPOLYGON:
+    case E_POLYPOLYLINE16:
+    case E_POLYPOLYGON16: {
         if (!drawing) break;
         bool small = rec.type >= E_POLYPOLYLINE16;
         std::size_t polys = r.u32(24);
@@ -612,10 +725,8 @@ void Player::emf(const Record& rec) {
             std::vector<POINT> pts = emfPoints(r, at, n, small);
             for (POINT& p : pts) p = POINT{clampInt(p.x), clampInt(p.y)};
             at += n * (small ? 4 : 8);
-            if (rec.type == E_POLYPOLYGON || rec.type == E_POLYPOLYGON16)
-                Polygon(hdc, pts.data(), static_cast<int>(n));
-            else
-                Polyline(hdc, pts.data(), static_cast<int>(n));
+            if (rec.type == E_POLYPOLYGON || rec.type == E_POLYPOLYGON16) Polygon(hdc, pts.data(), static_cast<int>(n));
+            else Polyline(hdc, pts.data(), static_cast<int>(n));
         }
         break;
     }
@@ -658,9 +769,7 @@ void Player::emf(const Record& rec) {
         keep(CreatePen(static_cast<int>(style & PS_STYLE_MASK), width, r.u32(40) & 0xFFFFFF), r.u32(8));
         break;
     }
-    case E_CREATEBRUSHINDIRECT:
-        keep(recordedBrush(r.u32(12), r.u32(16) & 0xFFFFFF, r.u32(20)), r.u32(8));
-        break;
+    case E_CREATEBRUSHINDIRECT: keep(recordedBrush(r.u32(12), r.u32(16) & 0xFFFFFF, r.u32(20)), r.u32(8)); break;
     case E_EXTCREATEFONTINDIRECTW: {
         std::string face;
         for (std::size_t i = 0; i < LF_FACESIZE - 1 && r.u16(40 + 2 * i); ++i) {
@@ -672,9 +781,7 @@ void Player::emf(const Record& rec) {
     }
     case E_CREATEPALETTE:
     case E_CREATEMONOBRUSH:
-    case E_CREATEDIBPATTERNBRUSHPT:
-        keep(CreateSolidBrush(RGB(128, 128, 128)), r.u32(8));
-        break;
+    case E_CREATEDIBPATTERNBRUSHPT: keep(CreateSolidBrush(RGB(128, 128, 128)), r.u32(8)); break;
     case E_BEGINPATH: inPath = true; break;
     case E_ENDPATH:
     case E_ABORTPATH: inPath = false; break;
@@ -738,9 +845,7 @@ int Metafile::kind() const { return data_ ? data_->kind : mfNone; }
 int Metafile::width() const { return data_ ? data_->pixelWidth : 0; }
 int Metafile::height() const { return data_ ? data_->pixelHeight : 0; }
 std::size_t Metafile::recordCount() const { return data_ ? data_->records.size() : 0; }
-std::vector<PALETTEENTRY> Metafile::palette() const {
-    return data_ ? data_->palette : std::vector<PALETTEENTRY>{};
-}
+std::vector<PALETTEENTRY> Metafile::palette() const { return data_ ? data_->palette : std::vector<PALETTEENTRY>{}; }
 
 bool Metafile::play(HDC hdc, const RECT& rect) const {
     Dc* dc = findDc(hdc);

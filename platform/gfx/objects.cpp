@@ -121,11 +121,10 @@ void ensureStock() {
     addStock(SYSTEM_FONT, makeFont(16, FW_BOLD, VARIABLE_PITCH | FF_SWISS, "System"));
     addStock(DEVICE_DEFAULT_FONT, makeFont(16, FW_BOLD, VARIABLE_PITCH | FF_SWISS, "System"));
     auto pal = std::make_shared<Palette>();
-    const BYTE basic[][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},     {128, 128, 0},
-                             {0, 0, 128},     {128, 0, 128}, {0, 128, 128},   {192, 192, 192},
-                             {128, 128, 128}, {255, 0, 0},   {0, 255, 0},     {255, 255, 0},
-                             {0, 0, 255},     {255, 0, 255}, {0, 255, 255},   {255, 255, 255},
-                             {192, 220, 192}, {166, 202, 240}, {255, 251, 240}, {160, 160, 164}};
+    const BYTE basic[][3] = {{0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
+                             {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {128, 128, 128}, {255, 0, 0},
+                             {0, 255, 0},     {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},
+                             {255, 255, 255}, {192, 220, 192}, {166, 202, 240}, {255, 251, 240}, {160, 160, 164}};
     for (const auto& c : basic) pal->entries.push_back(PALETTEENTRY{c[0], c[1], c[2], 0});
     addStock(DEFAULT_PALETTE, pal);
     addStock(SYSTEM_FIXED_FONT, makeFont(16, FW_NORMAL, FIXED_PITCH | FF_MODERN, "Fixedsys"));
@@ -245,9 +244,7 @@ std::size_t liveObjectCount() { return detail::g_instances - detail::g_stockCoun
 
 using namespace plat::gfx::detail;
 
-HPEN CreatePen(int style, int width, COLORREF color) {
-    return addObject(makePen(style, width, color));
-}
+HPEN CreatePen(int style, int width, COLORREF color) { return addObject(makePen(style, width, color)); }
 
 HPEN CreatePenIndirect(const LOGPEN* pen) {
     if (!pen) return 0;
@@ -279,9 +276,9 @@ HFONT CreateFontIndirect(const LOGFONT* font) {
     return addObject(f);
 }
 
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                 DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
-                 DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, const char* face) {
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                 DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                 DWORD pitchAndFamily, const char* face) {
     LOGFONT lf;
     lf.lfHeight = height;
     lf.lfWidth = width;

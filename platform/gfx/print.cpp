@@ -71,9 +71,7 @@ PrintJob* jobOf(HDC hdc) {
     return (dc && dc->isPrinter()) ? dc->job.get() : nullptr;
 }
 
-bool continueJob(PrintJob& job) {
-    return !job.abortProc || job.abortProc(job.owner, 0) != FALSE;
-}
+bool continueJob(PrintJob& job) { return !job.abortProc || job.abortProc(job.owner, 0) != FALSE; }
 
 void setColor(cairo_t* cr, COLORREF c) {
     cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
@@ -135,8 +133,7 @@ _cairo* printContext(Dc& dc) {
     return dc.job->cr;
 }
 
-void vectorShape(Dc& dc, const Path* fill, const FillStyle& fs, const Path* stroke,
-                 const StrokeStyle& ss) {
+void vectorShape(Dc& dc, const Path* fill, const FillStyle& fs, const Path* stroke, const StrokeStyle& ss) {
     cairo_t* cr = printContext(dc);
     if (!cr) return;
     const int rop = dc.st.rop2;
@@ -173,8 +170,7 @@ void vectorShape(Dc& dc, const Path* fill, const FillStyle& fs, const Path* stro
                 auto* data = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(tile));
                 int stride = cairo_image_surface_get_stride(tile) / 4;
                 for (int y = 0; y < 8; ++y)
-                    for (int x = 0; x < 8; ++x)
-                        data[y * stride + x] = hatchBit(fs.hatch, x, y) ? pixelOf(c) : 0u;
+                    for (int x = 0; x < 8; ++x) data[y * stride + x] = hatchBit(fs.hatch, x, y) ? pixelOf(c) : 0u;
                 cairo_surface_mark_dirty(tile);
                 cairo_pattern_t* pat = cairo_pattern_create_for_surface(tile);
                 cairo_pattern_set_extend(pat, CAIRO_EXTEND_REPEAT);
@@ -216,8 +212,7 @@ void vectorShape(Dc& dc, const Path* fill, const FillStyle& fs, const Path* stro
     cairo_restore(cr);
 }
 
-void vectorImage(Dc& dc, const Image& src, int sx, int sy, int sw, int sh, int dx, int dy, int dw,
-                 int dh) {
+void vectorImage(Dc& dc, const Image& src, int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh) {
     cairo_t* cr = printContext(dc);
     if (!cr || src.width <= 0 || src.height <= 0 || sw == 0 || sh == 0) return;
     cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, src.width, src.height);
@@ -229,8 +224,7 @@ void vectorImage(Dc& dc, const Image& src, int sx, int sy, int sw, int sh, int d
     int stride = cairo_image_surface_get_stride(img);
     for (int y = 0; y < src.height; ++y)
         std::memcpy(data + static_cast<std::size_t>(y) * stride,
-                    src.px.data() + static_cast<std::size_t>(y) * src.width,
-                    static_cast<std::size_t>(src.width) * 4);
+                    src.px.data() + static_cast<std::size_t>(y) * src.width, static_cast<std::size_t>(src.width) * 4);
     cairo_surface_mark_dirty(img);
     cairo_save(cr);
     clipToDrawable(dc, cr);
@@ -255,8 +249,7 @@ HDC createPrinterDC(const PrintSetup& setup) {
     if (!(setup.paperWidthMm > 0 && setup.paperHeightMm > 0) || setup.dpi < 72 || setup.dpi > 2400 ||
         setup.paperWidthMm > 5000 || setup.paperHeightMm > 5000)
         return 0;
-    if (setup.marginLeftMm < 0 || setup.marginTopMm < 0 || setup.marginRightMm < 0 ||
-        setup.marginBottomMm < 0)
+    if (setup.marginLeftMm < 0 || setup.marginTopMm < 0 || setup.marginRightMm < 0 || setup.marginBottomMm < 0)
         return 0;
     auto job = std::make_shared<PrintJob>();
     job->setup = setup;
@@ -285,8 +278,7 @@ using namespace plat::gfx::detail;
 int StartDoc(HDC hdc, const DOCINFO* info) {
     PrintJob* job = jobOf(hdc);
     if (!job || job->inDoc) return SP_ERROR;
-    std::string target = (info && info->lpszOutput && *info->lpszOutput) ? info->lpszOutput
-                                                                          : job->setup.outputPath;
+    std::string target = (info && info->lpszOutput && *info->lpszOutput) ? info->lpszOutput : job->setup.outputPath;
     if (target.empty()) return SP_ERROR;
     if (job->out.open(target) != 0) return SP_ERROR;
     job->target = target;

@@ -153,8 +153,7 @@ RECT Path::bounds(double grow) const {
                 roundCoord(std::ceil(x1 + grow)) + 1, roundCoord(std::ceil(y1 + grow)) + 1};
 }
 
-void addArcPoints(Path& path, double cx, double cy, double rx, double ry, double a0, double sweep,
-                  bool includeFirst) {
+void addArcPoints(Path& path, double cx, double cy, double rx, double ry, double a0, double sweep, bool includeFirst) {
     // A point about every two pixels along the curve, so that one-pixel outlines follow it
     // closely; very large curves get fewer, still close enough that no chord strays more than a
     // tenth of a pixel.
@@ -189,10 +188,22 @@ StrokeStyle strokeOf(const Dc& dc) {
     ss.width = std::max(1, w);
     if (ss.thin) {
         switch (pen.style) {
-        case PS_DASH: ss.dashes = dashPattern; ss.dashCount = 2; break;
-        case PS_DOT: ss.dashes = dotPattern; ss.dashCount = 2; break;
-        case PS_DASHDOT: ss.dashes = dashDotPattern; ss.dashCount = 4; break;
-        case PS_DASHDOTDOT: ss.dashes = dashDotDotPattern; ss.dashCount = 6; break;
+        case PS_DASH:
+            ss.dashes = dashPattern;
+            ss.dashCount = 2;
+            break;
+        case PS_DOT:
+            ss.dashes = dotPattern;
+            ss.dashCount = 2;
+            break;
+        case PS_DASHDOT:
+            ss.dashes = dashDotPattern;
+            ss.dashCount = 4;
+            break;
+        case PS_DASHDOTDOT:
+            ss.dashes = dashDotDotPattern;
+            ss.dashCount = 6;
+            break;
         default: break;
         }
     }
@@ -231,8 +242,8 @@ bool Mask::reset(const RECT& r) {
 }
 
 _cairo* maskContext(Mask& m) {
-    cairo_surface_t* s = cairo_image_surface_create_for_data(
-        m.a.data(), CAIRO_FORMAT_A8, m.box.right - m.box.left, m.box.bottom - m.box.top, m.stride);
+    cairo_surface_t* s = cairo_image_surface_create_for_data(m.a.data(), CAIRO_FORMAT_A8, m.box.right - m.box.left,
+                                                             m.box.bottom - m.box.top, m.stride);
     cairo_t* cr = cairo_create(s);
     cairo_surface_destroy(s);
     cairo_translate(cr, -m.box.left, -m.box.top);
@@ -257,8 +268,7 @@ bool nearBox(const Path& p, const RECT& box) {
     return true;
 }
 
-std::vector<PtD> clipPolygon(const std::vector<PtD>& in, double x0, double y0, double x1,
-                             double y1) {
+std::vector<PtD> clipPolygon(const std::vector<PtD>& in, double x0, double y0, double x1, double y1) {
     std::vector<PtD> poly = in, out;
     for (int edge = 0; edge < 4 && !poly.empty(); ++edge) {
         auto inside = [&](const PtD& p) {
@@ -306,10 +316,8 @@ bool clipSegment(PtD& a, PtD& b, double x0, double y0, double x1, double y1) {
             continue;
         }
         double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
+        if (p[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
         if (t0 > t1) return false;
     }
     PtD na{a.x + dx * t0, a.y + dy * t0}, nb{a.x + dx * t1, a.y + dy * t1};
@@ -397,8 +405,7 @@ void maskStroke(Mask& m, const Path& pixelPath, double width) {
         const PtD* pts = pixelPath.pts.data() + sub.first;
         if (near) {
             cairo_move_to(cr, pts[0].x + 0.5, pts[0].y + 0.5);
-            for (std::size_t i = 1; i < sub.count; ++i)
-                cairo_line_to(cr, pts[i].x + 0.5, pts[i].y + 0.5);
+            for (std::size_t i = 1; i < sub.count; ++i) cairo_line_to(cr, pts[i].x + 0.5, pts[i].y + 0.5);
             if (sub.closed) cairo_close_path(cr);
             continue;
         }
@@ -514,8 +521,7 @@ struct Hit {
 // Pixels of the line from (x0, y0) towards (x1, y1), the last point left out: along the major
 // axis one pixel a step, the minor coordinate rounded to nearest (halves towards the start).
 template <class Emit>
-void linePixels(long long x0, long long y0, long long x1, long long y1, const RECT& clip,
-                Dash& dash, Emit&& emit) {
+void linePixels(long long x0, long long y0, long long x1, long long y1, const RECT& clip, Dash& dash, Emit&& emit) {
     long long dx = x1 - x0, dy = y1 - y0;
     long long adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
     bool xMajor = adx >= ady;
@@ -561,10 +567,8 @@ void linePixels(long long x0, long long y0, long long x1, long long y1, const RE
         long long a = a0 + sMaj * i, b = b0 + sMin * off;
         if (b >= bLo && b < bHi) {
             bool g = dash.gap();
-            if (xMajor)
-                emit(static_cast<int>(a), static_cast<int>(b), g);
-            else
-                emit(static_cast<int>(b), static_cast<int>(a), g);
+            if (xMajor) emit(static_cast<int>(a), static_cast<int>(b), g);
+            else emit(static_cast<int>(b), static_cast<int>(a), g);
         }
         dash.step();
         rem += 2 * dMin;
@@ -608,14 +612,12 @@ void thinPath(const Path& path, const RECT& clip, const StrokeStyle& ss, Emit&& 
             py = qy;
         }
         // A closed outline that shrank to one point is that pixel.
-        if (!moved && sub.closed && fx >= clip.left && fx < clip.right && fy >= clip.top &&
-            fy < clip.bottom)
+        if (!moved && sub.closed && fx >= clip.left && fx < clip.right && fy >= clip.top && fy < clip.bottom)
             emit(static_cast<int>(fx), static_cast<int>(fy), false);
     }
 }
 
-void applyHit(Surface& s, const Hit& h, const RopMask& color, const RopMask& gapColor,
-              bool opaqueGaps) {
+void applyHit(Surface& s, const Hit& h, const RopMask& color, const RopMask& gapColor, bool opaqueGaps) {
     if (h.gap && !opaqueGaps) return;
     std::uint32_t& px = s.row(h.y)[h.x];
     px = (h.gap ? gapColor : color)(px);
@@ -634,9 +636,7 @@ RECT hitBox(const std::vector<Hit>& hits) {
 }
 
 // A single straight line needs no list: its pixels are distinct.
-bool singleSegment(const Path& p) {
-    return p.subs.size() == 1 && !p.subs[0].closed && p.subs[0].count == 2;
-}
+bool singleSegment(const Path& p) { return p.subs.size() == 1 && !p.subs[0].closed && p.subs[0].count == 2; }
 
 // One straight one-pixel line within the box: its pixels are distinct and run monotonically, so
 // the first and the last give the changed box.
@@ -682,8 +682,7 @@ void drawLineSegment(Dc& dc, const PtD& a, const PtD& b, const StrokeStyle& ss) 
     thinSegment(*s, box, rop, a, b, ss);
 }
 
-void drawShape(Dc& dc, const Path* fill, const FillStyle& fs, const Path* stroke,
-               const StrokeStyle& ss) {
+void drawShape(Dc& dc, const Path* fill, const FillStyle& fs, const Path* stroke, const StrokeStyle& ss) {
     if (dc.isPrinter()) {
         vectorShape(dc, fill, fs, stroke, ss);
         return;
@@ -711,8 +710,7 @@ void drawShape(Dc& dc, const Path* fill, const FillStyle& fs, const Path* stroke
         const RopMask paint = ropMask(rop, pixelOf(fs.color));
         for (int y = r.top; y < r.bottom; ++y) {
             std::uint32_t* row = s->row(y);
-            if (paint.a == 0)
-                std::fill(row + r.left, row + r.right, paint.x);
+            if (paint.a == 0) std::fill(row + r.left, row + r.right, paint.x);
             else
                 for (int x = r.left; x < r.right; ++x) row[x] = paint(row[x]);
         }
@@ -741,10 +739,8 @@ void drawShape(Dc& dc, const Path* fill, const FillStyle& fs, const Path* stroke
 
     if (haveFill && fillMask.reset(intersect(fill->bounds(1), box))) {
         RECT r;
-        if (fill->isBox(r))
-            maskRect(fillMask, r);  // the common case needs no rasteriser
-        else
-            maskFill(fillMask, *fill, fs.rule);
+        if (fill->isBox(r)) maskRect(fillMask, r);  // the common case needs no rasteriser
+        else maskFill(fillMask, *fill, fs.rule);
         fillReady = true;
     }
     if (haveStroke) {
@@ -763,8 +759,8 @@ void drawShape(Dc& dc, const Path* fill, const FillStyle& fs, const Path* stroke
             }
             if (fillReady)
                 for (const Hit& h : hits)
-                    if (h.x >= fillMask.box.left && h.x < fillMask.box.right &&
-                        h.y >= fillMask.box.top && h.y < fillMask.box.bottom)
+                    if (h.x >= fillMask.box.left && h.x < fillMask.box.right && h.y >= fillMask.box.top &&
+                        h.y < fillMask.box.bottom)
                         fillMask.row(h.y)[h.x - fillMask.box.left] = 0;
         } else if (strokeMask.reset(intersect(stroke->bounds(ss.width / 2 + 2), box))) {
             maskStroke(strokeMask, *stroke, ss.width);
@@ -787,8 +783,7 @@ void drawShape(Dc& dc, const Path* fill, const FillStyle& fs, const Path* stroke
 
 // ---- Block transfers --------------------------------------------------------------------------
 
-bool blit(Dc& dest, const Image* src, int sx, int sy, int sw, int sh, int dx, int dy, int dw,
-          int dh, DWORD rop) {
+bool blit(Dc& dest, const Image* src, int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh, DWORD rop) {
     const std::uint8_t index = static_cast<std::uint8_t>(rop >> 16);
     const bool needS = usesSource(index), needP = usesPattern(index);
     if (dw == 0 || dh == 0) return TRUE;
@@ -818,8 +813,7 @@ bool blit(Dc& dest, const Image* src, int sx, int sy, int sw, int sh, int dx, in
     if (!s) return FALSE;
     // A negative size runs back from the point given, that point included (so the usual way to
     // mirror an image of width w is to start at x + w - 1 with -w).
-    RECT d{dw < 0 ? dx + dw + 1 : dx, dh < 0 ? dy + dh + 1 : dy, dw < 0 ? dx + 1 : dx + dw,
-           dh < 0 ? dy + 1 : dy + dh};
+    RECT d{dw < 0 ? dx + dw + 1 : dx, dh < 0 ? dy + dh + 1 : dy, dw < 0 ? dx + 1 : dx + dw, dh < 0 ? dy + 1 : dy + dh};
     RECT box = intersect(d, drawableBox(dest));
     if (isEmpty(box)) return TRUE;
     FillStyle pat = fillOf(dest);

@@ -81,14 +81,13 @@ struct Oval {
     double cx, cy, rx, ry;
 };
 Oval ovalOf(const RECT& d) {
-    return Oval{(d.left + d.right - 1) / 2.0, (d.top + d.bottom - 1) / 2.0,
-                (d.right - d.left - 1) / 2.0, (d.bottom - d.top - 1) / 2.0};
+    return Oval{(d.left + d.right - 1) / 2.0, (d.top + d.bottom - 1) / 2.0, (d.right - d.left - 1) / 2.0,
+                (d.bottom - d.top - 1) / 2.0};
 }
 
 enum class ArcKind { arc, pie, chord };
 
-BOOL arcShape(HDC hdc, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye,
-              ArcKind kind) {
+BOOL arcShape(HDC hdc, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye, ArcKind kind) {
     auto [dc, ss, d, empty] = shapeBox(hdc, left, top, right, bottom);
     if (!dc || empty) return dc != nullptr;
     FillStyle fs = fillOf(*dc);
@@ -159,8 +158,7 @@ bool sourceImage(Dc& src, RECT r, Image& img, int& ox, int& oy) {
     img.height = c.bottom - c.top;
     img.px.resize(static_cast<std::size_t>(img.width) * img.height);
     for (int y = 0; y < img.height; ++y)
-        std::copy_n(s->row(c.top + y) + c.left, img.width,
-                    img.px.data() + static_cast<std::size_t>(y) * img.width);
+        std::copy_n(s->row(c.top + y) + c.left, img.width, img.px.data() + static_cast<std::size_t>(y) * img.width);
     return true;
 }
 
@@ -216,10 +214,8 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     fill.clear();
     rectPath(stroke, d.left, d.top, d.right - 1, d.bottom - 1);
     // Without a pen the filled area is one pixel smaller to the right and below.
-    if (ss.none)
-        rectPath(fill, d.left, d.top, d.right - 1, d.bottom - 1);
-    else
-        rectPath(fill, d.left, d.top, d.right, d.bottom);
+    if (ss.none) rectPath(fill, d.left, d.top, d.right - 1, d.bottom - 1);
+    else rectPath(fill, d.left, d.top, d.right, d.bottom);
     drawShape(*dc, &fill, fillOf(*dc), &stroke, ss);
     return TRUE;
 }
@@ -258,18 +254,15 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     return TRUE;
 }
 
-BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
-         int yEnd) {
+BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd) {
     return arcShape(hdc, left, top, right, bottom, xStart, yStart, xEnd, yEnd, ArcKind::arc);
 }
 
-BOOL Pie(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
-         int yEnd) {
+BOOL Pie(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd) {
     return arcShape(hdc, left, top, right, bottom, xStart, yStart, xEnd, yEnd, ArcKind::pie);
 }
 
-BOOL Chord(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
-           int yEnd) {
+BOOL Chord(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd) {
     return arcShape(hdc, left, top, right, bottom, xStart, yStart, xEnd, yEnd, ArcKind::chord);
 }
 
@@ -287,16 +280,13 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     }
     Surface* s = dc->raster();
     RECT box = drawableBox(*dc);
-    if (!s || p.x < box.left || p.x >= box.right || p.y < box.top || p.y >= box.bottom)
-        return CLR_INVALID;
+    if (!s || p.x < box.left || p.x >= box.right || p.y < box.top || p.y >= box.bottom) return CLR_INVALID;
     s->row(p.y)[p.x] = pixelOf(color);
     s->markDirty(RECT{p.x, p.y, p.x + 1, p.y + 1});
     return color;
 }
 
-BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) {
-    return SetPixel(hdc, x, y, color) != CLR_INVALID;
-}
+BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) { return SetPixel(hdc, x, y, color) != CLR_INVALID; }
 
 COLORREF GetPixel(HDC hdc, int x, int y) {
     Dc* dc = findDc(hdc);
@@ -305,8 +295,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
     if (!s) return CLR_INVALID;
     POINT p = toDevice(dc->st, x, y);
     RECT box = drawableBox(*dc);
-    if (p.x < box.left || p.x >= box.right || p.y < box.top || p.y >= box.bottom)
-        return CLR_INVALID;
+    if (p.x < box.left || p.x >= box.right || p.y < box.top || p.y >= box.bottom) return CLR_INVALID;
     return colorOf(s->row(p.y)[p.x]);
 }
 
@@ -316,8 +305,7 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     bool ok;
     FillStyle fs = brushStyle(*dc, brush, ok);
     if (!ok) return 0;
-    paintRect(*dc, deviceRect(dc->st, rect->left, rect->top, rect->right, rect->bottom), fs,
-              R2_COPYPEN);
+    paintRect(*dc, deviceRect(dc->st, rect->left, rect->top, rect->right, rect->bottom), fs, R2_COPYPEN);
     return 1;
 }
 
@@ -333,16 +321,14 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     int ty = std::max(1, deviceLength(dc->st, 1, true));
     paintRect(*dc, RECT{d.left, d.top, d.right, std::min(d.bottom, d.top + ty)}, fs, R2_COPYPEN);
     if (d.bottom - d.top > ty) {
-        paintRect(*dc, RECT{d.left, std::max(d.top + ty, d.bottom - ty), d.right, d.bottom}, fs,
-                  R2_COPYPEN);
+        paintRect(*dc, RECT{d.left, std::max(d.top + ty, d.bottom - ty), d.right, d.bottom}, fs, R2_COPYPEN);
     }
     RECT mid{d.left, d.top + ty, d.right, d.bottom - ty};
     if (!isEmpty(mid)) {
-        paintRect(*dc, RECT{mid.left, mid.top, std::min(mid.right, mid.left + tx), mid.bottom}, fs,
-                  R2_COPYPEN);
+        paintRect(*dc, RECT{mid.left, mid.top, std::min(mid.right, mid.left + tx), mid.bottom}, fs, R2_COPYPEN);
         if (mid.right - mid.left > tx)
-            paintRect(*dc, RECT{std::max(mid.left + tx, mid.right - tx), mid.top, mid.right, mid.bottom},
-                      fs, R2_COPYPEN);
+            paintRect(*dc, RECT{std::max(mid.left + tx, mid.right - tx), mid.top, mid.right, mid.bottom}, fs,
+                      R2_COPYPEN);
     }
     return 1;
 }
@@ -351,8 +337,7 @@ BOOL InvertRect(HDC hdc, const RECT* rect) {
     Dc* dc = findDc(hdc);
     if (!dc || !rect) return FALSE;
     RECT d = deviceRect(dc->st, rect->left, rect->top, rect->right, rect->bottom);
-    return blit(*dc, nullptr, 0, 0, 0, 0, d.left, d.top, d.right - d.left, d.bottom - d.top,
-                DSTINVERT);
+    return blit(*dc, nullptr, 0, 0, 0, 0, d.left, d.top, d.right - d.left, d.bottom - d.top, DSTINVERT);
 }
 
 BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
@@ -389,8 +374,8 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
     return blit(*dc, nullptr, 0, 0, 0, 0, a.x, a.y, b.x - a.x, b.y - a.y, rop);
 }
 
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc,
-                int widthSrc, int heightSrc, DWORD rop) {
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int widthSrc, int heightSrc,
+                DWORD rop) {
     Dc* d = findDc(dest);
     if (!d) return FALSE;
     POINT a = toDevice(d->st, x, y);
@@ -403,8 +388,7 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc
     Image img;
     int ox, oy;
     if (!sourceImage(*s, normalized(RECT{sa.x, sa.y, sb.x, sb.y}), img, ox, oy)) return FALSE;
-    return blit(*d, &img, sa.x - ox, sa.y - oy, sb.x - sa.x, sb.y - sa.y, a.x, a.y, b.x - a.x,
-                b.y - a.y, rop);
+    return blit(*d, &img, sa.x - ox, sa.y - oy, sb.x - sa.x, sb.y - sa.y, a.x, a.y, b.x - a.x, b.y - a.y, rop);
 }
 
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop) {

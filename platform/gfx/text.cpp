@@ -36,8 +36,7 @@ char32_t fromCp1252(unsigned char c) { return plat::unicodeOfCp1252(c); }
 
 // Control characters are drawn and measured as spaces (a layout would start new lines at them).
 char32_t printable(char32_t c) {
-    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0xD800 && c < 0xE000) || c > 0x10FFFF)
-        return U' ';
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0xD800 && c < 0xE000) || c > 0x10FFFF) return U' ';
     return c;
 }
 
@@ -87,7 +86,7 @@ struct Engine {
     PangoFontMap* map = nullptr;
     PangoContext* ctx = nullptr;
     PangoLanguage* language = nullptr;
-    std::set<std::string> families;  // installed, lower case
+    std::set<std::string> families;                 // installed, lower case
     std::map<std::string, std::string> familyCase;  // lower -> as installed
 
     Engine() {
@@ -125,14 +124,14 @@ struct FaceChoice {
 };
 
 FaceChoice chooseFace(const LOGFONT& lf) {
-    static const char* sans[] = {"system", "ms sans serif", "ms shell dlg", "ms shell dlg 2", "arial",
-                                 "helvetica", "helv", "tahoma", "verdana", "segoe ui",
-                                 "microsoft sans serif", "swis721 bt", "modern", "small fonts",
-                                 "sans serif", "sans", "script", "dejavu sans"};
-    static const char* mono[] = {"courier", "courier new", "terminal", "fixedsys", "lucida console",
-                                 "consolas", "monospace", "dejavu sans mono"};
-    static const char* serif[] = {"times", "times new roman", "tms rmn", "ms serif", "roman",
-                                  "georgia", "serif", "dejavu serif"};
+    static const char* sans[] = {
+        "system",     "ms sans serif", "ms shell dlg", "ms shell dlg 2",       "arial",      "helvetica", "helv",
+        "tahoma",     "verdana",       "segoe ui",     "microsoft sans serif", "swis721 bt", "modern",    "small fonts",
+        "sans serif", "sans",          "script",       "dejavu sans"};
+    static const char* mono[] = {"courier",        "courier new", "terminal",  "fixedsys",
+                                 "lucida console", "consolas",    "monospace", "dejavu sans mono"};
+    static const char* serif[] = {"times", "times new roman", "tms rmn", "ms serif",
+                                  "roman", "georgia",         "serif",   "dejavu serif"};
     std::string face = lower(lf.lfFaceName);
     auto in = [&](const char* const* list, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i)
@@ -289,8 +288,7 @@ private:
         PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
         if (!line || !line->runs || line->runs->next) return false;
         const auto* run = static_cast<const PangoGlyphItem*>(line->runs->data);
-        if (!run->item || run->item->analysis.font != own || !run->glyphs || run->glyphs->num_glyphs != 1)
-            return false;
+        if (!run->item || run->item->analysis.font != own || !run->glyphs || run->glyphs->num_glyphs != 1) return false;
         // The font's own attributes only (its features, and the showing of line breaks a
         // one-paragraph layout adds): nothing that draws or moves the glyphs.
         for (GSList* a = run->item->analysis.extra_attrs; a; a = a->next) {
@@ -341,8 +339,8 @@ double cellPerEm(const std::string& family, const LOGFONT& lf) {
     double r = 1.16;
     if (PangoFont* f = pango_context_load_font(e.ctx, d)) {
         PangoFontMetrics* m = pango_font_get_metrics(f, e.language);
-        double cell = (pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m)) /
-                      static_cast<double>(PANGO_SCALE);
+        double cell =
+            (pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m)) / static_cast<double>(PANGO_SCALE);
         if (cell > 0) r = cell / 1000.0;
         pango_font_metrics_unref(m);
         g_object_unref(f);
@@ -360,8 +358,8 @@ RealFont* realise(const LOGFONT& lf, double em) {
     static std::map<std::string, std::unique_ptr<RealFont>> fonts;
     FaceChoice choice = chooseFace(lf);
     long emKey = std::lround(em * 64);
-    std::string key = choice.family + '|' + std::to_string(emKey) + '|' + std::to_string(lf.lfWeight) +
-                      '|' + std::to_string(lf.lfItalic) + '|' + std::to_string(lf.lfUnderline) + '|' +
+    std::string key = choice.family + '|' + std::to_string(emKey) + '|' + std::to_string(lf.lfWeight) + '|' +
+                      std::to_string(lf.lfItalic) + '|' + std::to_string(lf.lfUnderline) + '|' +
                       std::to_string(lf.lfStrikeOut) + '|' + lf.lfFaceName;
     auto it = fonts.find(key);
     if (it != fonts.end()) return it->second.get();
@@ -392,8 +390,8 @@ RealFont* realise(const LOGFONT& lf, double em) {
         f->descent = static_cast<int>(std::lround(pango_font_metrics_get_descent(m) / double(PANGO_SCALE)));
         int lineHeight = static_cast<int>(std::lround(pango_font_metrics_get_height(m) / double(PANGO_SCALE)));
         f->externalLeading = std::max(0, lineHeight - f->height());
-        f->aveWidth = static_cast<int>(
-            std::lround(pango_font_metrics_get_approximate_char_width(m) / double(PANGO_SCALE)));
+        f->aveWidth =
+            static_cast<int>(std::lround(pango_font_metrics_get_approximate_char_width(m) / double(PANGO_SCALE)));
         pango_font_metrics_unref(m);
         if (PangoFontDescription* real = pango_font_describe(pf)) {
             const char* fam = pango_font_description_get_family(real);
@@ -470,8 +468,7 @@ DeviceFont chooseDeviceFont(const LOGFONT& lf, double sx, double sy) {
     // when a smaller size can meet it.
     if (lf.lfHeight >= 0 && font->height() > h && em > 1.0) {
         double hi = em, lo = std::max(1.0, em * (h - 1.0) / font->height());
-        for (int i = 0; i < 4 && realise(lf, lo)->height() > h && lo > 1.0; ++i)
-            lo = std::max(1.0, lo * (h - 1.0) / h);
+        for (int i = 0; i < 4 && realise(lf, lo)->height() > h && lo > 1.0; ++i) lo = std::max(1.0, lo * (h - 1.0) / h);
         for (int i = 0; i < 6; ++i) {
             double mid = std::floor((lo + hi) * 32) / 64;  // sizes in 1/64 pixel
             if (mid <= lo || mid >= hi) break;
@@ -512,7 +509,7 @@ std::vector<int> advances(const DeviceFont& df, const std::u32string& s) {
 
 struct TextJob {
     const std::u32string* text;
-    double x, y;                // device reference point
+    double x, y;  // device reference point
     UINT align;
     const std::vector<int>* dx;  // device advances, or null
     const RECT* clip;            // device, or null
@@ -580,20 +577,14 @@ int drawTextDevice(Dc& dc, const TextJob& job) {
     int width = 0;
     if (job.dx)
         for (std::size_t i = 0; i < s.size() && i < job.dx->size(); ++i) width += (*job.dx)[i];
-    else
-        width = textWidth(df, s);
+    else width = textWidth(df, s);
     double ox = 0;
-    if ((job.align & TA_CENTER) == TA_CENTER)
-        ox = -(width / 2);
-    else if (job.align & TA_RIGHT)
-        ox = -width;
+    if ((job.align & TA_CENTER) == TA_CENTER) ox = -(width / 2);
+    else if (job.align & TA_RIGHT) ox = -width;
     double baseline;
-    if ((job.align & TA_BASELINE) == TA_BASELINE)
-        baseline = 0;
-    else if (job.align & TA_BOTTOM)
-        baseline = -f.descent;
-    else
-        baseline = f.ascent;
+    if ((job.align & TA_BASELINE) == TA_BASELINE) baseline = 0;
+    else if (job.align & TA_BOTTOM) baseline = -f.descent;
+    else baseline = f.ascent;
     const double angle = df.angle;
     const bool rotated = std::fabs(angle) > 1e-9;
     const COLORREF textColor = dc.st.textColor, bkColor = dc.st.bkColor;
@@ -667,12 +658,10 @@ int drawTextDevice(Dc& dc, const TextJob& job) {
     destroyContext(cr);
     const int rop = dc.st.rop2;
     if (opaqueBk && back.reset(intersect(cell.bounds(1), box))) {
-        if (rotated)
-            maskFill(back, cell, ALTERNATE);
+        if (rotated) maskFill(back, cell, ALTERNATE);
         else
             maskRect(back, normalized(RECT{roundCoord(job.x + ox), roundCoord(job.y + baseline - f.ascent),
-                                           roundCoord(job.x + ox + width),
-                                           roundCoord(job.y + baseline + f.descent)}));
+                                           roundCoord(job.x + ox + width), roundCoord(job.y + baseline + f.descent)}));
         maskSubtract(back, glyphs);
         FillStyle bg;
         bg.none = false;
@@ -686,8 +675,7 @@ int drawTextDevice(Dc& dc, const TextJob& job) {
     return width;
 }
 
-bool textOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const std::u32string& s,
-             const int* dx) {
+bool textOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const std::u32string& s, const int* dx) {
     Dc* dc = findDc(hdc);
     if (!dc) return false;
     DcState& st = dc->st;
@@ -781,8 +769,7 @@ struct Line {
 // Lines of a text within `maxWidth` device pixels: hard breaks at CR, LF or CR LF (not in
 // single-line mode); with DT_WORDBREAK a line ends before the first word that does not fit, the
 // spaces there are dropped, and a word longer than a whole line is cut where it stops fitting.
-std::vector<Line> breakLines(const DeviceFont& df, const std::u32string& t, int maxWidth,
-                             UINT format) {
+std::vector<Line> breakLines(const DeviceFont& df, const std::u32string& t, int maxWidth, UINT format) {
     std::vector<long long> pre(t.size() + 1, 0);
     for (std::size_t i = 0; i < t.size(); ++i) pre[i + 1] = pre[i] + df.font->advance(t[i]);
     auto width = [&](std::size_t a, std::size_t b) {
@@ -796,8 +783,7 @@ std::vector<Line> breakLines(const DeviceFont& df, const std::u32string& t, int 
         std::size_t p1 = p0;
         if (!single)
             while (p1 < t.size() && t[p1] != U'\n' && t[p1] != U'\r') ++p1;
-        else
-            p1 = t.size();
+        else p1 = t.size();
         if (!wrap) {
             lines.push_back(Line{p0, p1});
         } else {
@@ -847,8 +833,7 @@ std::string toUtf8(const char* text, std::size_t length) {
     return text ? utf8Of(fromBytes(text, length)) : std::string();
 }
 
-bool extTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, const std::u16string& text,
-                 const int* dx) {
+bool extTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, const std::u16string& text, const int* dx) {
     return textOut(hdc, x, y, options, rect, fromUtf16(text), dx);
 }
 
@@ -861,8 +846,7 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int length) {
     return textOut(hdc, x, y, 0, nullptr, fromScreenBytes(text, static_cast<std::size_t>(length)), nullptr);
 }
 
-BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text,
-                UINT length, const int* dx) {
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, UINT length, const int* dx) {
     if (!text && length > 0) return FALSE;
     return textOut(hdc, x, y, options, rect, dx ? fromBytes(text, length) : fromScreenBytes(text, length), dx);
 }
@@ -906,8 +890,8 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
     tm->tmItalic = lf.lfItalic ? 1 : 0;
     tm->tmUnderlined = lf.lfUnderline ? 1 : 0;
     tm->tmStruckOut = lf.lfStrikeOut ? 1 : 0;
-    tm->tmPitchAndFamily = static_cast<BYTE>(f.pitchFamily | TMPF_VECTOR | TMPF_TRUETYPE |
-                                             (dc->isPrinter() ? TMPF_DEVICE : 0));
+    tm->tmPitchAndFamily =
+        static_cast<BYTE>(f.pitchFamily | TMPF_VECTOR | TMPF_TRUETYPE | (dc->isPrinter() ? TMPF_DEVICE : 0));
     tm->tmCharSet = ANSI_CHARSET;
     return TRUE;
 }
@@ -924,8 +908,7 @@ int GetTextFace(HDC hdc, int size, char* face) {
     return static_cast<int>(n);
 }
 
-DWORD GetCharacterPlacement(HDC hdc, const char* text, int length, int maxExtent,
-                            GCP_RESULTS* results, DWORD flags) {
+DWORD GetCharacterPlacement(HDC hdc, const char* text, int length, int maxExtent, GCP_RESULTS* results, DWORD flags) {
     Dc* dc = findDc(hdc);
     if (!dc || length < 0 || (!text && length > 0)) return 0;
     DeviceFont df = deviceFont(*dc);
@@ -985,10 +968,8 @@ int DrawText(HDC hdc, const char* text, int length, RECT* rect, UINT format) {
     }
     int y = d.top;
     bool single = (format & DT_SINGLELINE) != 0;
-    if (single && (format & DT_VCENTER))
-        y = d.top + (d.bottom - d.top - lineHeight) / 2;
-    else if (single && (format & DT_BOTTOM))
-        y = d.bottom - lineHeight;
+    if (single && (format & DT_VCENTER)) y = d.top + (d.bottom - d.top - lineHeight) / 2;
+    else if (single && (format & DT_BOTTOM)) y = d.bottom - lineHeight;
     int result = logicalLength(st, (y - d.top) + total, true);
     UINT keepAlign = st.textAlign;
     st.textAlign = TA_LEFT | TA_TOP;
@@ -996,10 +977,8 @@ int DrawText(HDC hdc, const char* text, int length, RECT* rect, UINT format) {
         std::u32string s = prep.text.substr(l.start, l.end - l.start);
         int w = textWidth(df, s);
         int x = d.left;
-        if (format & DT_CENTER)
-            x = d.left + (d.right - d.left - w) / 2;
-        else if (format & DT_RIGHT)
-            x = d.right - w;
+        if (format & DT_CENTER) x = d.left + (d.right - d.left - w) / 2;
+        else if (format & DT_RIGHT) x = d.right - w;
         TextJob job;
         job.text = &s;
         job.x = x;

@@ -245,10 +245,8 @@ void AliasTables::journalLine(std::initializer_list<std::string_view> fields) {
 int AliasTables::addDevice(std::string_view device, std::string_view reference, std::string_view model) {
     if (tooLong(device, reference, model)) return EINVAL;
     if (indexing) devices_.insert(key(reference), device);
-    if (model.empty())
-        journalLine({"device", device, reference});
-    else
-        journalLine({"device", device, reference, model});
+    if (model.empty()) journalLine({"device", device, reference});
+    else journalLine({"device", device, reference, model});
     ++records_;
     return 0;
 }
@@ -293,7 +291,9 @@ int AliasTables::endScope() {
 }
 
 bool AliasTables::lookup(std::string_view name, LookupKind kind, std::string& out) const {
-    const NameIndex& index = kind == LookupKind::deviceOfPart ? devices_ : kind == LookupKind::nodeOfNet ? nets_ : pins_;
+    const NameIndex& index = kind == LookupKind::deviceOfPart ? devices_
+                             : kind == LookupKind::nodeOfNet  ? nets_
+                                                              : pins_;
     std::string_view value;
     if (!index.find(name, &value, nullptr)) return false;
     out.assign(value);
@@ -363,7 +363,8 @@ public:
         if (kind == "device") {
             if (!fieldCount(2, 3) || values_[1].empty() || values_[2].empty())
                 return fail(lines_, "a device record needs a device and a part reference");
-            status = out_.addDevice(values_[1], values_[2], fields_.size() > 3 ? std::string_view(values_[3]) : std::string_view());
+            status = out_.addDevice(values_[1], values_[2],
+                                    fields_.size() > 3 ? std::string_view(values_[3]) : std::string_view());
         } else if (kind == "pin") {
             if (!fieldCount(3, 3) || values_[1].empty() || values_[2].empty() || values_[3].empty())
                 return fail(lines_, "a pin record needs a part reference, a pin and a node");
@@ -433,7 +434,8 @@ bool eachLine(std::string_view bytes, Line&& line, bool whole, std::string* rest
             rest->assign(bytes.substr(pos));
             return true;
         }
-        const std::string_view text = bytes.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        const std::string_view text =
+            bytes.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
         pos = nl == std::string_view::npos ? bytes.size() : nl + 1;
         if (!line(text)) return false;
     }
@@ -508,8 +510,10 @@ bool parseAliasFile(std::string_view bytes, AliasTables& out, int& errorLine, st
     bool sound = false;
     if (bytes.size() > maxAliasFileBytes) reader.fail(0, "the file is larger than 1 GiB");
     else if (bytes.empty()) reader.fail(0, "the file is empty");
-    else sound = eachLine(bytes, [&reader](std::string_view line) { return reader.line(line); }, true, nullptr) &&
-                 reader.finish();
+    else
+        sound = eachLine(
+                    bytes, [&reader](std::string_view line) { return reader.line(line); }, true, nullptr) &&
+                reader.finish();
     if (!sound) out.clear();
     out.journal = journal;
     errorLine = sound ? 0 : reader.errorLine;
@@ -570,9 +574,12 @@ int AliasStore::open(const std::string& path, std::string_view mode) {
     long long size = 0;
     int fd = -1;
     int rc = openForReading(path, fd, size);
-    if (rc == 0 && size > static_cast<long long>(maxAliasFileBytes)) stopped = !reader.fail(0, "the file is larger than 1 GiB");
+    if (rc == 0 && size > static_cast<long long>(maxAliasFileBytes))
+        stopped = !reader.fail(0, "the file is larger than 1 GiB");
     else if (rc == 0 && size == 0) stopped = !reader.fail(0, "the file is empty");
-    else if (rc == 0) rc = eachLineOf(fd, [&reader](std::string_view line) { return reader.line(line); }, stopped);
+    else if (rc == 0)
+        rc = eachLineOf(
+            fd, [&reader](std::string_view line) { return reader.line(line); }, stopped);
     if (fd >= 0) ::close(fd);
     if (rc != 0) {
         reset();
@@ -698,7 +705,8 @@ int AliasStore::addText(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t nl = text.find('\n', pos);
-        std::string_view line = trim(text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos));
+        std::string_view line =
+            trim(text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos));
         pos = nl == std::string_view::npos ? text.size() : nl + 1;
         if (line.empty()) continue;
         std::size_t blank = 0;

@@ -116,7 +116,7 @@ private:
         std::vector<std::uint32_t> used_;  // bytes used of each block
         std::size_t added_ = 0;
         mutable std::size_t placed_ = 0;
-        mutable std::uint64_t nextToPlace_ = 0;  // offset of the first record not placed
+        mutable std::uint64_t nextToPlace_ = 0;     // offset of the first record not placed
         mutable std::vector<std::uint64_t> slots_;  // hash tag (high 24 bits), offset + 1; 0 empty
     };
 
@@ -125,7 +125,7 @@ private:
 
     NameIndex devices_;
     NameIndex nets_;
-    NameIndex pins_;  // "REFERENCE:PIN" -> node, with the terminal as the extra text
+    NameIndex pins_;                   // "REFERENCE:PIN" -> node, with the terminal as the extra text
     std::vector<std::string> scopes_;  // qualified prefixes, innermost last ("AMP.")
     std::size_t records_ = 0;
 };
@@ -195,7 +195,7 @@ private:
 
     // Indexed at the first look-up (look-ups are const).
     mutable AliasTables tables_;
-    mutable std::string text_;  // lines of the file being written, not yet in its temporary file
+    mutable std::string text_;                 // lines of the file being written, not yet in its temporary file
     std::unique_ptr<plat::ReplaceFile> file_;  // the temporary file being written
     int writeError_ = 0;
     std::size_t writtenBytes_ = 0;  // of the temporary file, by writes that succeeded

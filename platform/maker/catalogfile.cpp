@@ -69,7 +69,8 @@ void expectAttributes(const std::map<std::string, std::string>& attributes, std:
 }
 
 unsigned long readId(const std::string& text) {
-    if (text.empty() || text.size() > 10) throw Fault{"message id \"" + text + "\" is not a number from 0 to 4294967295"};
+    if (text.empty() || text.size() > 10)
+        throw Fault{"message id \"" + text + "\" is not a number from 0 to 4294967295"};
     unsigned long long v = 0;
     for (char c : text) {
         if (c < '0' || c > '9') throw Fault{"message id \"" + text + "\" is not a number from 0 to 4294967295"};
@@ -80,9 +81,11 @@ unsigned long readId(const std::string& text) {
 }
 
 smi_msg_type readType(const std::string& text) {
-    static const std::pair<const char*, smi_msg_type> types[] = {
-        {"error", SMI_MSG_ERROR}, {"note", SMI_MSG_NOTE}, {"warning", SMI_MSG_WARNING},
-        {"info", SMI_MSG_INFO},   {"question", SMI_MSG_QUESTION}};
+    static const std::pair<const char*, smi_msg_type> types[] = {{"error", SMI_MSG_ERROR},
+                                                                 {"note", SMI_MSG_NOTE},
+                                                                 {"warning", SMI_MSG_WARNING},
+                                                                 {"info", SMI_MSG_INFO},
+                                                                 {"question", SMI_MSG_QUESTION}};
     for (const auto& [name, type] : types)
         if (text == name) return type;
     throw Fault{"message type \"" + text + "\" is none of error, note, warning, info, question"};
@@ -141,9 +144,7 @@ bool endsWith(std::string_view s, std::string_view p) {
     return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
 }
 
-bool isComment(std::string_view line) {
-    return startsWith(line, "<!--") && line.size() >= 7 && endsWith(line, "-->");
-}
+bool isComment(std::string_view line) { return startsWith(line, "<!--") && line.size() >= 7 && endsWith(line, "-->"); }
 
 }  // namespace
 
@@ -167,7 +168,8 @@ bool parseCatalog(std::string_view bytes, CatalogFile& out, int& errorLine, std:
     try {
         while (pos < bytes.size()) {
             std::size_t end = bytes.find('\n', pos);
-            std::string_view raw = bytes.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+            std::string_view raw =
+                bytes.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
             pos = end == std::string_view::npos ? bytes.size() : end + 1;
             ++lineNo;
             if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
@@ -187,7 +189,8 @@ bool parseCatalog(std::string_view bytes, CatalogFile& out, int& errorLine, std:
             std::string_view line = trim(raw);
             if (line.empty() || isComment(line)) continue;
             if (startsWith(line, "<?xml")) {
-                if (lineNo != 1 || !endsWith(line, "?>")) throw Fault{"the XML declaration must be the whole first line"};
+                if (lineNo != 1 || !endsWith(line, "?>"))
+                    throw Fault{"the XML declaration must be the whole first line"};
                 continue;
             }
             switch (state) {
@@ -228,10 +231,12 @@ bool parseCatalog(std::string_view bytes, CatalogFile& out, int& errorLine, std:
                     std::string_view rest = line.substr(5);
                     auto attributes = readAttributes(rest);
                     expectAttributes(attributes, {"id"}, "help");
-                    if (rest != "<![CDATA[") throw Fault{"<help id=\"...\"> must be followed by <![CDATA[ and the end of the line"};
+                    if (rest != "<![CDATA[")
+                        throw Fault{"<help id=\"...\"> must be followed by <![CDATA[ and the end of the line"};
                     unsigned long id = readId(attributes["id"]);
                     auto it = index.find(id);
-                    if (it == index.end()) throw Fault{"help for message " + std::to_string(id) + ", which is not defined above"};
+                    if (it == index.end())
+                        throw Fault{"help for message " + std::to_string(id) + ", which is not defined above"};
                     if (!helped.insert(id).second) throw Fault{"message " + std::to_string(id) + " has a help already"};
                     helpOf = it->second;
                     helpLine = lineNo;
@@ -240,10 +245,8 @@ bool parseCatalog(std::string_view bytes, CatalogFile& out, int& errorLine, std:
                 }
                 throw Fault{"<message>, <help> or </catalog> was expected"};
             }
-            case State::after:
-                throw Fault{"nothing but comments may follow </catalog>"};
-            case State::help:
-                break;
+            case State::after: throw Fault{"nothing but comments may follow </catalog>"};
+            case State::help: break;
             }
         }
         if (state == State::help) {

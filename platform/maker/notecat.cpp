@@ -86,7 +86,8 @@ const char* ownText(ownMessage id) {
     case cannotRead: return "Cannot read catalogue file %1: %2.";
     case badLine: return "Catalogue file %1, line %2: %3.";
     case wrongModule: return "Catalogue file %1 holds the messages of module %2, not of module %3.";
-    case duplicateId: return "Catalogue file %1, line %2: message %3 of module %4 is defined in catalogue file %5 already.";
+    case duplicateId:
+        return "Catalogue file %1, line %2: message %3 of module %4 is defined in catalogue file %5 already.";
     }
     return "";
 }
@@ -136,8 +137,12 @@ std::unique_ptr<SBObject> entry(paramEntry::Kind kind, std::string value) {
 void SBParamList::addParameterToList(const char* text) {
     list_.append(entry(paramEntry::text, text ? text : "(null)"));
 }
-void SBParamList::addParameterToList(int value) { list_.append(entry(paramEntry::signedNumber, std::to_string(value))); }
-void SBParamList::addParameterToList(long value) { list_.append(entry(paramEntry::signedNumber, std::to_string(value))); }
+void SBParamList::addParameterToList(int value) {
+    list_.append(entry(paramEntry::signedNumber, std::to_string(value)));
+}
+void SBParamList::addParameterToList(long value) {
+    list_.append(entry(paramEntry::signedNumber, std::to_string(value)));
+}
 void SBParamList::addParameterToList(unsigned long value) {
     list_.append(entry(paramEntry::unsignedNumber, std::to_string(value)));
 }
@@ -279,10 +284,8 @@ SBMessageCatalog* SBMessageModule::registerCatalog(const char* fileName, SBStatu
     notecat::CatalogFile file;
     int line = 0;
     if (!notecat::parseCatalog(bytes, file, line, reason)) {
-        if (line > 0)
-            notecatAccess::addOwn(status, badLine, {path, std::to_string(line), reason});
-        else
-            notecatAccess::addOwn(status, cannotRead, {path, reason});
+        if (line > 0) notecatAccess::addOwn(status, badLine, {path, std::to_string(line), reason});
+        else notecatAccess::addOwn(status, cannotRead, {path, reason});
         return nullptr;
     }
     if (file.module != name_) {

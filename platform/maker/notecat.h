@@ -107,8 +107,7 @@ private:
 // One message of a status, with its parameters already put in place.
 class SBMessage : public SBObject {
 public:
-    SBMessage(smi_msg_type type, std::string module, unsigned long id, std::string text,
-              std::string help);
+    SBMessage(smi_msg_type type, std::string module, unsigned long id, std::string text, std::string help);
 
     // out = the full text (the tag form above) when `full` is true, else the text alone.
     void getSubstitutedDesc(SBString& out, bool full) const;

@@ -56,7 +56,8 @@ public:
                 continue;
             }
             const bool sep = (b.style & TBSTYLE_SEP) != 0;
-            const int extent = sep ? (vertical ? kSeparator : (b.width > 0 ? b.width : kSeparator)) : (vertical ? buttonH() : buttonW());
+            const int extent = sep ? (vertical ? kSeparator : (b.width > 0 ? b.width : kSeparator))
+                                   : (vertical ? buttonH() : buttonW());
             if (i == index) {
                 if (vertical) r = RECT{kEdge, at, kEdge + buttonW(), at + extent};
                 else r = RECT{at, kEdge, at + extent, kEdge + buttonH()};
@@ -150,11 +151,8 @@ public:
             // Controls placed on the bar (a combo box on a separator) talk to the frame.
             if (HWND t = target()) return SendMessage(t, msg, wParam, lParam);
             return 0;
-        case WM_SIZE:
-            InvalidateRect(hwnd_, nullptr, TRUE);
-            return 0;
-        default:
-            return Control::handle(msg, wParam, lParam);
+        case WM_SIZE: InvalidateRect(hwnd_, nullptr, TRUE); return 0;
+        default: return Control::handle(msg, wParam, lParam);
         }
     }
 
@@ -164,7 +162,8 @@ public:
         if (b.style & TBSTYLE_CHECK) b.state ^= TBSTATE_CHECKED;
         changed();
         const UINT id = b.id;
-        if (HWND t = target()) PostMessage(t, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), static_cast<LPARAM>(hwnd_));
+        if (HWND t = target())
+            PostMessage(t, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), static_cast<LPARAM>(hwnd_));
     }
 
     void paint(HDC hdc) override {
@@ -173,9 +172,11 @@ public:
         detail::fillRect(hdc, r, GetSysColor(COLOR_3DFACE));
         const COLORREF gripColor = GetSysColor(COLOR_3DSHADOW);
         if (vertical) {
-            for (int y : {kEdge + 1, kEdge + 3}) detail::fillRect(hdc, RECT{kEdge + 2, y, r.right - kEdge - 2, y + 1}, gripColor);
+            for (int y : {kEdge + 1, kEdge + 3})
+                detail::fillRect(hdc, RECT{kEdge + 2, y, r.right - kEdge - 2, y + 1}, gripColor);
         } else {
-            for (int x : {kEdge + 1, kEdge + 3}) detail::fillRect(hdc, RECT{x, kEdge + 2, x + 1, r.bottom - kEdge - 2}, gripColor);
+            for (int x : {kEdge + 1, kEdge + 3})
+                detail::fillRect(hdc, RECT{x, kEdge + 2, x + 1, r.bottom - kEdge - 2}, gripColor);
         }
         for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
             const ToolButton& b = buttons[static_cast<std::size_t>(i)];
@@ -183,8 +184,14 @@ public:
             RECT br = rectOf(i);
             if (b.style & TBSTYLE_SEP) {
                 const COLORREF dark = GetSysColor(COLOR_3DSHADOW);
-                if (vertical) detail::fillRect(hdc, RECT{br.left + 2, (br.top + br.bottom) / 2, br.right - 2, (br.top + br.bottom) / 2 + 1}, dark);
-                else detail::fillRect(hdc, RECT{(br.left + br.right) / 2, br.top + 2, (br.left + br.right) / 2 + 1, br.bottom - 2}, dark);
+                if (vertical)
+                    detail::fillRect(
+                        hdc, RECT{br.left + 2, (br.top + br.bottom) / 2, br.right - 2, (br.top + br.bottom) / 2 + 1},
+                        dark);
+                else
+                    detail::fillRect(
+                        hdc, RECT{(br.left + br.right) / 2, br.top + 2, (br.left + br.right) / 2 + 1, br.bottom - 2},
+                        dark);
                 continue;
             }
             const bool down = i == pressed || (b.state & (TBSTATE_CHECKED | TBSTATE_PRESSED));
@@ -196,7 +203,8 @@ public:
             if (img.empty()) {
                 char label[2] = {static_cast<char>('A' + static_cast<int>(b.id % 26)), 0};
                 detail::drawText(hdc, label, RECT{ox, oy, ox + strip.buttonWidth, oy + strip.buttonHeight},
-                                 DT_CENTER | DT_VCENTER | DT_SINGLELINE, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+                                 DT_CENTER | DT_VCENTER | DT_SINGLELINE,
+                                 GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
                 continue;
             }
             for (int y = 0; y < strip.buttonHeight; ++y) {
@@ -207,14 +215,16 @@ public:
                         const unsigned grey = ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3;
                         p = 0x808080 | (grey > 200 ? 0x3F3F3F : 0);
                     }
-                    SetPixelV(hdc, ox + x, oy + y, RGB(static_cast<BYTE>(p >> 16), static_cast<BYTE>(p >> 8), static_cast<BYTE>(p)));
+                    SetPixelV(hdc, ox + x, oy + y,
+                              RGB(static_cast<BYTE>(p >> 16), static_cast<BYTE>(p >> 8), static_cast<BYTE>(p)));
                 }
             }
         }
     }
 
     std::vector<std::uint32_t> image(int index) const {
-        const int count = static_cast<int>(std::count_if(strip.ids.begin(), strip.ids.end(), [](UINT id) { return id != 0; }));
+        const int count =
+            static_cast<int>(std::count_if(strip.ids.begin(), strip.ids.end(), [](UINT id) { return id != 0; }));
         const int w = strip.buttonWidth, h = strip.buttonHeight;
         if (index < 0 || index >= count || w <= 0 || h <= 0) return {};
         const std::size_t stripW = static_cast<std::size_t>(count) * static_cast<std::size_t>(w);
@@ -222,7 +232,8 @@ public:
         std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
-                out[static_cast<std::size_t>(y * w + x)] = strip.pixels[static_cast<std::size_t>(y) * stripW + static_cast<std::size_t>(index * w + x)];
+                out[static_cast<std::size_t>(y * w + x)] =
+                    strip.pixels[static_cast<std::size_t>(y) * stripW + static_cast<std::size_t>(index * w + x)];
             }
         }
         return out;
@@ -319,8 +330,7 @@ public:
             layout();
             InvalidateRect(hwnd_, nullptr, TRUE);
             return 0;
-        default:
-            return Control::handle(msg, wParam, lParam);
+        default: return Control::handle(msg, wParam, lParam);
         }
     }
 
@@ -334,7 +344,8 @@ public:
             pr.right -= 2;
             detail::drawEdge3D(hdc, pr, true);
             RECT tr{pr.left + 3, pr.top, pr.right - 3, pr.bottom};
-            detail::drawText(hdc, texts[i], tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, GetSysColor(COLOR_BTNTEXT));
+            detail::drawText(hdc, texts[i], tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
+                             GetSysColor(COLOR_BTNTEXT));
         }
         SelectObject(hdc, old);
     }
@@ -498,7 +509,8 @@ std::vector<std::uint32_t> toolButtonImage(HWND bar, int image) {
 HWND createStatusBar(HWND frame, UINT id) {
     if (!IsWindow(frame)) return 0;
     detail::registerBarClasses();
-    return CreateWindowEx(0, STATUSCLASSNAME, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, frame, static_cast<HMENU>(id), 0, nullptr);
+    return CreateWindowEx(0, STATUSCLASSNAME, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, frame, static_cast<HMENU>(id), 0,
+                          nullptr);
 }
 
 bool isStatusBar(HWND hwnd) { return sb(hwnd) != nullptr; }

@@ -57,7 +57,7 @@ namespace ui {
 
 struct ToolBarTemplate {
     std::string name;
-    int buttonWidth = 16;   // one image of the strip
+    int buttonWidth = 16;  // one image of the strip
     int buttonHeight = 15;
     std::vector<UINT> ids;  // 0: a separator
     // The strip, 0x00RRGGBB, rows top first, (number of non-separator ids x buttonWidth) wide;
@@ -70,7 +70,8 @@ void registerToolBar(ToolBarTemplate tpl);
 // ("folder-new", "folder-open", "folder-copy", "folder-move", "cut", "copy", "paste", "print",
 // "find", "info", "clock", "on-top", "clear", "help", "archive", "restore", "tree", "list") or any
 // suite icon (icons.h). An unknown name leaves its place empty.
-std::vector<std::uint32_t> toolBarStrip(const std::vector<std::string>& pictures, std::uint32_t transparent = 0x00C0C0C0);
+std::vector<std::uint32_t> toolBarStrip(const std::vector<std::string>& pictures,
+                                        std::uint32_t transparent = 0x00C0C0C0);
 const ToolBarTemplate* findToolBar(const std::string& name);
 
 struct ToolButton {
@@ -78,7 +79,7 @@ struct ToolButton {
     int image = -1;  // index in the strip, -1 for a separator
     BYTE style = TBSTYLE_BUTTON;
     BYTE state = TBSTATE_ENABLED;
-    int width = 0;   // a separator's width (0: the standard 8)
+    int width = 0;  // a separator's width (0: the standard 8)
 };
 
 // A toolbar of the strip `resource` (0 when there is no such strip), a hidden-or-shown child of
@@ -90,7 +91,7 @@ bool setToolButtons(HWND bar, const std::vector<ToolButton>& buttons);
 // A separator's width (an embedded control sits on it), or a button made a separator and back.
 bool setToolButton(HWND bar, int index, const ToolButton& button);
 bool toolButtonRect(HWND bar, int index, RECT& rect);  // in the bar's client coordinates
-int toolButtonAt(HWND bar, POINT clientPoint);          // -1 when none
+int toolButtonAt(HWND bar, POINT clientPoint);         // -1 when none
 bool setToolButtonState(HWND bar, UINT id, BYTE state);
 BYTE toolButtonState(HWND bar, UINT id);  // 0 when there is no such button
 // The button's tooltip: the tip of its command's string ("prompt\ntip"); a greyed button's is the

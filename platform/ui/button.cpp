@@ -78,9 +78,7 @@ void Button::uncheckGroupSiblings() {
 
 void Button::click() {
     switch (type()) {
-    case BS_AUTOCHECKBOX:
-        setCheck(check_ == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
-        break;
+    case BS_AUTOCHECKBOX: setCheck(check_ == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED); break;
     case BS_AUTO3STATE:
         setCheck(check_ == BST_UNCHECKED ? BST_CHECKED : check_ == BST_CHECKED ? BST_INDETERMINATE : BST_UNCHECKED);
         break;
@@ -90,8 +88,7 @@ void Button::click() {
             setCheck(BST_CHECKED);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     command(BN_CLICKED);
 }
@@ -110,16 +107,10 @@ LRESULT Button::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         case BS_GROUPBOX: return DLGC_STATIC;
         default: return DLGC_BUTTON;
         }
-    case BM_GETCHECK:
-        return isCheckType() ? static_cast<LRESULT>(check_) : 0;
-    case BM_SETCHECK:
-        setCheck(wParam);
-        return 0;
-    case BM_GETSTATE:
-        return static_cast<LRESULT>(check_ | (pushed_ ? BST_PUSHED : 0) | (focused_ ? BST_FOCUS : 0));
-    case BM_SETSTATE:
-        setPushed(wParam != 0);
-        return 0;
+    case BM_GETCHECK: return isCheckType() ? static_cast<LRESULT>(check_) : 0;
+    case BM_SETCHECK: setCheck(wParam); return 0;
+    case BM_GETSTATE: return static_cast<LRESULT>(check_ | (pushed_ ? BST_PUSHED : 0) | (focused_ ? BST_FOCUS : 0));
+    case BM_SETSTATE: setPushed(wParam != 0); return 0;
     case BM_SETSTYLE: {
         const DWORD s = style();
         SetWindowLongPtr(hwnd_, GWL_STYLE, (s & ~BS_TYPEMASK) | (static_cast<DWORD>(wParam) & BS_TYPEMASK));
@@ -134,8 +125,7 @@ LRESULT Button::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (!alive()) return 0;
         SendMessage(hwnd_, WM_LBUTTONUP, 0, 0);
         return 0;
-    case BM_GETIMAGE:
-        return static_cast<LRESULT>(image_);
+    case BM_GETIMAGE: return static_cast<LRESULT>(image_);
     case BM_SETIMAGE: {
         HANDLE old = image_;
         image_ = static_cast<HANDLE>(lParam);
@@ -215,8 +205,7 @@ LRESULT Button::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(hwnd_, nullptr, TRUE);
         if (!wParam && notifies()) command(BN_DISABLE);
         return 0;
-    default:
-        return Control::handle(msg, wParam, lParam);
+    default: return Control::handle(msg, wParam, lParam);
     }
 }
 
@@ -302,7 +291,6 @@ void Button::paint(HDC hdc) {
     }
     SelectObject(hdc, oldFont);
 }
-
 
 }  // namespace
 

@@ -114,8 +114,7 @@ int CheckList::findItemText(const std::string& text) {
 LRESULT CheckList::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     const int i = static_cast<int>(wParam);
     switch (msg) {
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case LB_ADDSTRING:
     case LB_INSERTSTRING: {
         Row row;
@@ -139,31 +138,26 @@ LRESULT CheckList::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         top_ = 0;
         changed();
         return 0;
-    case LB_GETCOUNT:
-        return count();
-    case LB_GETTEXTLEN:
-        return valid(i) ? static_cast<LRESULT>(rows_[static_cast<std::size_t>(i)].text.size()) : LB_ERR;
+    case LB_GETCOUNT: return count();
+    case LB_GETTEXTLEN: return valid(i) ? static_cast<LRESULT>(rows_[static_cast<std::size_t>(i)].text.size()) : LB_ERR;
     case LB_GETTEXT: {
         if (!valid(i) || !lParam) return LB_ERR;
         const std::string& t = rows_[static_cast<std::size_t>(i)].text;
         std::memcpy(reinterpret_cast<char*>(lParam), t.c_str(), t.size() + 1);
         return static_cast<LRESULT>(t.size());
     }
-    case LB_GETCURSEL:
-        return sel_;
+    case LB_GETCURSEL: return sel_;
     case LB_SETCURSEL:
         sel_ = valid(i) ? i : -1;
         if (sel_ >= 0) ensureVisible(sel_);
         changed();
         return valid(i) ? i : LB_ERR;
-    case LB_GETITEMDATA:
-        return valid(i) ? rows_[static_cast<std::size_t>(i)].data : LB_ERR;
+    case LB_GETITEMDATA: return valid(i) ? rows_[static_cast<std::size_t>(i)].data : LB_ERR;
     case LB_SETITEMDATA:
         if (!valid(i)) return LB_ERR;
         rows_[static_cast<std::size_t>(i)].data = lParam;
         return TRUE;
-    case LB_SETHORIZONTALEXTENT:
-        return 0;
+    case LB_SETHORIZONTALEXTENT: return 0;
     case LB_GETITEMRECT:
         if (!valid(i) || !lParam) return LB_ERR;
         *reinterpret_cast<RECT*>(lParam) = rowRect(i);
@@ -173,26 +167,24 @@ LRESULT CheckList::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         return row < 0 ? MAKELONG(static_cast<WORD>(std::max(0, count() - 1)), 1) : row;
     }
     case CLM_SETCHECKSTYLE:
-        if (wParam != BS_CHECKBOX && wParam != BS_AUTOCHECKBOX && wParam != BS_3STATE && wParam != BS_AUTO3STATE) return FALSE;
+        if (wParam != BS_CHECKBOX && wParam != BS_AUTOCHECKBOX && wParam != BS_3STATE && wParam != BS_AUTO3STATE)
+            return FALSE;
         checkStyle_ = static_cast<DWORD>(wParam);
         return TRUE;
-    case CLM_GETCHECKSTYLE:
-        return checkStyle_;
+    case CLM_GETCHECKSTYLE: return checkStyle_;
     case CLM_SETCHECK:
         if (!valid(i) || lParam < 0 || lParam > static_cast<LPARAM>(BST_INDETERMINATE)) return FALSE;
         rows_[static_cast<std::size_t>(i)].check = static_cast<UINT>(lParam);
         changed();
         return TRUE;
-    case CLM_GETCHECK:
-        return valid(i) ? static_cast<LRESULT>(rows_[static_cast<std::size_t>(i)].check) : LB_ERR;
+    case CLM_GETCHECK: return valid(i) ? static_cast<LRESULT>(rows_[static_cast<std::size_t>(i)].check) : LB_ERR;
     case CLM_ENABLE:
         if (!valid(i)) return FALSE;
         rows_[static_cast<std::size_t>(i)].enabled = lParam != 0;
         if (!lParam && sel_ == i) sel_ = -1;
         changed();
         return TRUE;
-    case CLM_ISENABLED:
-        return valid(i) && rows_[static_cast<std::size_t>(i)].enabled ? TRUE : FALSE;
+    case CLM_ISENABLED: return valid(i) && rows_[static_cast<std::size_t>(i)].enabled ? TRUE : FALSE;
     case CLM_HITTEST: {
         const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         const int row = rowAt(pt);
@@ -241,8 +233,7 @@ LRESULT CheckList::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(hwnd_, nullptr, TRUE);
         return 0;
     }
-    default:
-        return Control::handle(msg, wParam, lParam);
+    default: return Control::handle(msg, wParam, lParam);
     }
 }
 
@@ -257,7 +248,9 @@ void CheckList::paint(HDC hdc) {
         const Row& row = rows_[static_cast<std::size_t>(i)];
         const RECT b = boxRect(i);
         const COLORREF ink = row.enabled ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT);
-        fillRect(hdc, b, row.check == BST_INDETERMINATE || !row.enabled ? GetSysColor(COLOR_3DFACE) : GetSysColor(COLOR_WINDOW));
+        fillRect(
+            hdc, b,
+            row.check == BST_INDETERMINATE || !row.enabled ? GetSysColor(COLOR_3DFACE) : GetSysColor(COLOR_WINDOW));
         frameRect(hdc, b, GetSysColor(COLOR_3DSHADOW));
         if (row.check != BST_UNCHECKED) {
             const COLORREF mark = row.check == BST_INDETERMINATE ? GetSysColor(COLOR_3DSHADOW) : ink;
@@ -270,7 +263,8 @@ void CheckList::paint(HDC hdc) {
         RECT label{b.right + 4, r.top, r.right, r.bottom};
         const bool selected = i == sel_;
         if (selected) {
-            RECT hl{label.left - 2, r.top, std::min<LONG>(r.right, label.left + textWidth(font(), row.text) + 2), r.bottom};
+            RECT hl{label.left - 2, r.top, std::min<LONG>(r.right, label.left + textWidth(font(), row.text) + 2),
+                    r.bottom};
             fillRect(hdc, hl, GetSysColor(COLOR_HIGHLIGHT));
             if (focused_) DrawFocusRect(hdc, &hl);
         }
@@ -282,6 +276,8 @@ void CheckList::paint(HDC hdc) {
 
 }  // namespace
 
-void registerCheckListClass() { ensureClass(WC_CHECKLIST, classProc<CheckList>, CS_DBLCLKS | CS_PARENTDC, COLOR_WINDOW); }
+void registerCheckListClass() {
+    ensureClass(WC_CHECKLIST, classProc<CheckList>, CS_DBLCLKS | CS_PARENTDC, COLOR_WINDOW);
+}
 
 }  // namespace ui::detail

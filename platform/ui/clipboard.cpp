@@ -108,7 +108,8 @@ bool dropFiles(HWND hwnd, const std::vector<std::string>& paths, POINT clientPoi
 
 std::vector<unsigned char> dibFromPixels(int width, int height, const std::vector<std::uint32_t>& pixels) {
     std::vector<unsigned char> v;
-    if (width <= 0 || height <= 0 || pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    if (width <= 0 || height <= 0 ||
+        pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
         return v;
     }
     const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
@@ -126,7 +127,8 @@ std::vector<unsigned char> dibFromPixels(int width, int height, const std::vecto
     for (int y = height - 1; y >= 0; --y) {
         const std::size_t rowStart = v.size();
         for (int x = 0; x < width; ++x) {
-            const std::uint32_t p = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+            const std::uint32_t p =
+                pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
             v.push_back(static_cast<unsigned char>(p));
             v.push_back(static_cast<unsigned char>(p >> 8));
             v.push_back(static_cast<unsigned char>(p >> 16));
@@ -155,7 +157,8 @@ bool pixelsFromDib(const std::vector<unsigned char>& dib, int& width, int& heigh
         for (int x = 0; x < width; ++x) {
             const COLORREF c = picture.pixel(x, y);
             pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
-                (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (static_cast<std::uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
+                (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (static_cast<std::uint32_t>(GetGValue(c)) << 8) |
+                GetBValue(c);
         }
     }
     return true;

@@ -99,11 +99,10 @@ void ComboBox::measure(int itemId) {
 }
 
 const ItemMessages& ComboBox::itemMessages() const {
-    static const ItemMessages messages = {ODT_COMBOBOX,       CB_ADDSTRING,    CB_ADDSTRING,    CB_INSERTSTRING,
-                                          CB_DELETESTRING,    CB_RESETCONTENT, CB_GETCOUNT,     CB_GETLBTEXT,
-                                          CB_GETLBTEXTLEN,    CB_GETITEMDATA,  CB_SETITEMDATA,  CB_FINDSTRING,
-                                          CB_FINDSTRINGEXACT, CB_INITSTORAGE,  CB_DIR,          CB_ERR,
-                                          CB_OKAY};
+    static const ItemMessages messages = {
+        ODT_COMBOBOX,       CB_ADDSTRING,   CB_ADDSTRING,    CB_INSERTSTRING, CB_DELETESTRING, CB_RESETCONTENT,
+        CB_GETCOUNT,        CB_GETLBTEXT,   CB_GETLBTEXTLEN, CB_GETITEMDATA,  CB_SETITEMDATA,  CB_FINDSTRING,
+        CB_FINDSTRINGEXACT, CB_INITSTORAGE, CB_DIR,          CB_ERR,          CB_OKAY};
     return messages;
 }
 
@@ -227,8 +226,8 @@ std::optional<LRESULT> ComboBox::windowMessage(UINT msg, WPARAM wParam, LPARAM l
             if (style() & CBS_AUTOHSCROLL) es |= ES_AUTOHSCROLL;
             if (style() & CBS_UPPERCASE) es |= ES_UPPERCASE;
             if (style() & CBS_LOWERCASE) es |= ES_LOWERCASE;
-            edit_ = CreateWindowEx(0, WC_EDIT, "", es, 0, 0, 0, 0, hwnd_,
-                                   static_cast<HMENU>(ID_COMBO_EDIT), cs ? cs->hInstance : 0, nullptr);
+            edit_ = CreateWindowEx(0, WC_EDIT, "", es, 0, 0, 0, 0, hwnd_, static_cast<HMENU>(ID_COMBO_EDIT),
+                                   cs ? cs->hInstance : 0, nullptr);
             if (!edit_) return -1;
         }
         if (!simple() && cs) {
@@ -237,9 +236,7 @@ std::optional<LRESULT> ComboBox::windowMessage(UINT msg, WPARAM wParam, LPARAM l
         layout();
         return 0;
     }
-    case WM_SIZE:
-        layout();
-        return 0;
+    case WM_SIZE: layout(); return 0;
     case WM_SETFONT:
         Control::handle(msg, wParam, lParam);
         if (edit_) SendMessage(edit_, WM_SETFONT, wParam, lParam);
@@ -344,9 +341,7 @@ std::optional<LRESULT> ComboBox::inputMessage(UINT msg, WPARAM wParam, LPARAM lP
             if (alive()) command(CBN_KILLFOCUS);
         }
         return 0;
-    case WM_KEYDOWN:
-        keyDown(static_cast<UINT>(wParam), false);
-        return 0;
+    case WM_KEYDOWN: keyDown(static_cast<UINT>(wParam), false); return 0;
     case WM_SYSKEYDOWN:
         if (wParam == VK_DOWN || wParam == VK_UP) {
             keyDown(static_cast<UINT>(wParam), true);
@@ -373,8 +368,7 @@ std::optional<LRESULT> ComboBox::inputMessage(UINT msg, WPARAM wParam, LPARAM lP
 // The combo box's own messages: selection, the drop-down, the edit field, heights, widths, the top item.
 std::optional<LRESULT> ComboBox::comboMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case CB_GETCURSEL:
-        return valid(curSel_) ? curSel_ : CB_ERR;
+    case CB_GETCURSEL: return valid(curSel_) ? curSel_ : CB_ERR;
     case CB_SETCURSEL: {
         const int i = static_cast<int>(wParam);
         if (!valid(i)) {
@@ -394,8 +388,7 @@ std::optional<LRESULT> ComboBox::comboMessage(UINT msg, WPARAM wParam, LPARAM lP
         if (wParam) dropDown();
         else closeUp(false);
         return TRUE;
-    case CB_GETDROPPEDSTATE:
-        return (simple() || dropped_) ? TRUE : FALSE;
+    case CB_GETDROPPEDSTATE: return (simple() || dropped_) ? TRUE : FALSE;
     case CB_GETDROPPEDCONTROLRECT: {
         if (!lParam) return CB_ERR;
         RECT r;
@@ -414,14 +407,12 @@ std::optional<LRESULT> ComboBox::comboMessage(UINT msg, WPARAM wParam, LPARAM lP
         return SendMessage(edit_, EM_GETSEL, wParam, lParam);
     case CB_SETEDITSEL:
         if (!edit_) return CB_ERR;
-        SendMessage(edit_, EM_SETSEL, static_cast<WPARAM>(static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lParam)))),
+        SendMessage(edit_, EM_SETSEL,
+                    static_cast<WPARAM>(static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lParam)))),
                     static_cast<LPARAM>(static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lParam)))));
         return TRUE;
-    case CB_SETEXTENDEDUI:
-        extendedUI_ = wParam != 0;
-        return CB_OKAY;
-    case CB_GETEXTENDEDUI:
-        return extendedUI_ ? TRUE : FALSE;
+    case CB_SETEXTENDEDUI: extendedUI_ = wParam != 0; return CB_OKAY;
+    case CB_GETEXTENDEDUI: return extendedUI_ ? TRUE : FALSE;
     case CB_SETITEMHEIGHT: {
         const int i = static_cast<int>(wParam);
         const int h = static_cast<int>(lParam);
@@ -447,19 +438,15 @@ std::optional<LRESULT> ComboBox::comboMessage(UINT msg, WPARAM wParam, LPARAM lP
         if (variable()) return valid(i) ? std::max(1, items_[static_cast<std::size_t>(i)].height) : CB_ERR;
         return itemHeight_;
     }
-    case CB_GETTOPINDEX:
-        return top_;
+    case CB_GETTOPINDEX: return top_;
     case CB_SETTOPINDEX: {
         const int i = static_cast<int>(wParam);
         if (!valid(i)) return CB_ERR;
         top_ = i;
         return CB_OKAY;
     }
-    case CB_GETHORIZONTALEXTENT:
-        return extent_;
-    case CB_SETHORIZONTALEXTENT:
-        extent_ = static_cast<int>(std::min<WPARAM>(wParam, 0x7FFF));
-        return 0;
+    case CB_GETHORIZONTALEXTENT: return extent_;
+    case CB_SETHORIZONTALEXTENT: extent_ = static_cast<int>(std::min<WPARAM>(wParam, 0x7FFF)); return 0;
     case CB_GETDROPPEDWIDTH: {
         RECT r;
         GetWindowRect(hwnd_, &r);
@@ -482,8 +469,7 @@ LRESULT ComboBox::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (const std::optional<LRESULT> r = (this->*family)(msg, wParam, lParam)) return *r;
     }
     switch (msg) {
-    default:
-        return Control::handle(msg, wParam, lParam);
+    default: return Control::handle(msg, wParam, lParam);
     }
 }
 
@@ -491,8 +477,9 @@ void ComboBox::paint(HDC hdc) {
     RECT r;
     GetClientRect(hwnd_, &r);
     const bool enabled = IsWindowEnabled(hwnd_) != FALSE;
-    FillRect(hdc, &r, backgroundBrush(hasEdit() ? WM_CTLCOLOREDIT : WM_CTLCOLORLISTBOX, hdc,
-                                      enabled ? COLOR_WINDOW : COLOR_3DFACE));
+    FillRect(
+        hdc, &r,
+        backgroundBrush(hasEdit() ? WM_CTLCOLOREDIT : WM_CTLCOLORLISTBOX, hdc, enabled ? COLOR_WINDOW : COLOR_3DFACE));
     const RECT field{0, 0, simple() ? r.right : std::max<LONG>(0, r.right - kArrowWidth),
                      simple() ? std::min<LONG>(r.bottom, fieldHeight_) : r.bottom};
     if (!simple()) {
@@ -507,7 +494,8 @@ void ComboBox::paint(HDC hdc) {
             dis.CtlID = static_cast<UINT>(id());
             dis.itemID = static_cast<UINT>(curSel_);
             dis.itemAction = ODA_DRAWENTIRE;
-            dis.itemState = ODS_COMBOBOXEDIT | (focused_ ? (ODS_SELECTED | ODS_FOCUS) : 0) | (enabled ? 0 : ODS_DISABLED);
+            dis.itemState =
+                ODS_COMBOBOXEDIT | (focused_ ? (ODS_SELECTED | ODS_FOCUS) : 0) | (enabled ? 0 : ODS_DISABLED);
             dis.hwndItem = hwnd_;
             dis.hDC = hdc;
             dis.rcItem = field;
@@ -518,8 +506,11 @@ void ComboBox::paint(HDC hdc) {
             HGDIOBJ old = SelectObject(hdc, font());
             RECT tr = field;
             tr.left += 3;
-            drawText(hdc, items_[static_cast<std::size_t>(curSel_)].text, tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
-                     GetSysColor(!enabled ? COLOR_GRAYTEXT : focused_ ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+            drawText(hdc, items_[static_cast<std::size_t>(curSel_)].text, tr,
+                     DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
+                     GetSysColor(!enabled   ? COLOR_GRAYTEXT
+                                 : focused_ ? COLOR_HIGHLIGHTTEXT
+                                            : COLOR_WINDOWTEXT));
             SelectObject(hdc, old);
         }
     }
@@ -548,7 +539,8 @@ void ComboBox::paint(HDC hdc) {
                 if (sel) fillRect(hdc, ir, GetSysColor(COLOR_HIGHLIGHT));
                 RECT tr = ir;
                 tr.left += 2;
-                drawText(hdc, items_[static_cast<std::size_t>(i)].text, tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
+                drawText(hdc, items_[static_cast<std::size_t>(i)].text, tr,
+                         DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
                          GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
             }
             y += h;

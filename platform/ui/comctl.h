@@ -613,7 +613,7 @@ constexpr UINT HDI_WIDTH = 0x0001;
 constexpr UINT HDN_FIRST = static_cast<UINT>(-300);
 constexpr UINT HDN_ITEMCHANGING = HDN_FIRST - 0;  // TRUE refuses the new width
 constexpr UINT HDN_ITEMCHANGED = HDN_FIRST - 1;
-constexpr UINT HDN_BEGINTRACK = HDN_FIRST - 6;    // TRUE refuses the drag
+constexpr UINT HDN_BEGINTRACK = HDN_FIRST - 6;  // TRUE refuses the drag
 constexpr UINT HDN_ENDTRACK = HDN_FIRST - 7;
 constexpr UINT HDN_TRACK = HDN_FIRST - 8;
 

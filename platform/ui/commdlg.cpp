@@ -104,7 +104,8 @@ HDC printerDC(const DEVMODE& dm, const DEVNAMES& dn) {
     const std::string out = slashes(dn.output);
     if (!out.empty() && out[0] == '/') {
         setup.outputPath = out;
-        if (out.size() > 3 && out.compare(out.size() - 3, 3, ".ps") == 0) setup.format = plat::gfx::PrintFormat::postscript;
+        if (out.size() > 3 && out.compare(out.size() - 3, 3, ".ps") == 0)
+            setup.format = plat::gfx::PrintFormat::postscript;
     } else if (dn.device[0] && backend().desktopPrinting()) {
         // A printer of the desktop: the pages are written into a spool file of this user, which
         // the desktop's print system takes once the document is complete.
@@ -412,7 +413,8 @@ BOOL PrintDlg(PRINTDLG* pd) {
         }
         if (!ok) return FALSE;
         if ((ans.flags & PD_PAGENUMS) &&
-            (ans.fromPage > ans.toPage || (req.maxPage > 0 && (ans.fromPage < req.minPage || ans.toPage > req.maxPage)))) {
+            (ans.fromPage > ans.toPage ||
+             (req.maxPage > 0 && (ans.fromPage < req.minPage || ans.toPage > req.maxPage)))) {
             ui::reportFailure("print dialog answered with pages " + std::to_string(ans.fromPage) + " to " +
                               std::to_string(ans.toPage) + ", outside " + std::to_string(req.minPage) + ".." +
                               std::to_string(req.maxPage));
@@ -492,7 +494,8 @@ BOOL PageSetupDlg(PAGESETUPDLG* psd) {
         return static_cast<LONG>(std::lround(mm ? millimetres * 100.0 : millimetres / 25.4 * 1000.0));
     };
     psd->ptPaperSize = POINT{paperUnits(w), paperUnits(h)};
-    psd->rtMargin = RECT{toCaller(margins.left), toCaller(margins.top), toCaller(margins.right), toCaller(margins.bottom)};
+    psd->rtMargin =
+        RECT{toCaller(margins.left), toCaller(margins.top), toCaller(margins.right), toCaller(margins.bottom)};
     psd->Flags = (psd->Flags & ~(PSD_INTHOUSANDTHSOFINCHES | PSD_INHUNDREDTHSOFMILLIMETERS)) |
                  (mm ? PSD_INHUNDREDTHSOFMILLIMETERS : PSD_INTHOUSANDTHSOFINCHES);
     if (psd->lpDevMode) *psd->lpDevMode = dm;

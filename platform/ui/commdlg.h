@@ -53,7 +53,7 @@ struct OPENFILENAME {
     const char* lpstrFilter = nullptr;
     char* lpstrCustomFilter = nullptr;
     DWORD nMaxCustFilter = 0;
-    DWORD nFilterIndex = 0;  // 1-based; 0 takes the first
+    DWORD nFilterIndex = 0;     // 1-based; 0 takes the first
     char* lpstrFile = nullptr;  // in: initial name (or empty); out: the chosen full path
     DWORD nMaxFile = 0;
     char* lpstrFileTitle = nullptr;  // out: the name without its folder
@@ -99,7 +99,7 @@ struct CHOOSECOLOR {
     DWORD lStructSize = sizeof(CHOOSECOLOR);
     HWND hwndOwner = 0;
     HWND hInstance = 0;
-    COLORREF rgbResult = 0;      // in with CC_RGBINIT; out: the colour chosen
+    COLORREF rgbResult = 0;            // in with CC_RGBINIT; out: the colour chosen
     COLORREF* lpCustColors = nullptr;  // 16 colours, read and written back
     DWORD Flags = 0;
     LPARAM lCustData = 0;
@@ -138,7 +138,7 @@ struct CHOOSEFONT {
     LOGFONT* lpLogFont = nullptr;  // in with CF_INITTOLOGFONTSTRUCT; out: the font chosen
     int iPointSize = 0;            // out: tenths of a point
     DWORD Flags = 0;
-    COLORREF rgbColors = 0;        // with CF_EFFECTS: in and out
+    COLORREF rgbColors = 0;  // with CF_EFFECTS: in and out
     LPARAM lCustData = 0;
     void* lpfnHook = nullptr;
     const char* lpTemplateName = nullptr;
@@ -235,7 +235,7 @@ struct PRINTDLG {
     HWND hwndOwner = 0;
     DEVMODE* lpDevMode = nullptr;    // in and out, owned by the caller; null: not wanted
     DEVNAMES* lpDevNames = nullptr;  // in and out, owned by the caller; null: not wanted
-    HDC hDC = 0;  // out with PD_RETURNDC: a printing device (DeleteDC when done)
+    HDC hDC = 0;                     // out with PD_RETURNDC: a printing device (DeleteDC when done)
     DWORD Flags = 0;
     WORD nFromPage = 0;
     WORD nToPage = 0;
@@ -288,8 +288,8 @@ constexpr UINT BIF_BROWSEINCLUDEFILES = 0x4000;
 
 struct BROWSEINFO {
     HWND hwndOwner = 0;
-    const char* pszRoot = nullptr;         // the folder above which the user cannot go (null: /)
-    char* pszDisplayName = nullptr;        // out: the chosen folder's name (MAX_PATH bytes)
+    const char* pszRoot = nullptr;   // the folder above which the user cannot go (null: /)
+    char* pszDisplayName = nullptr;  // out: the chosen folder's name (MAX_PATH bytes)
     const char* lpszTitle = nullptr;
     UINT ulFlags = 0;
     const char* pszInitialFolder = nullptr;
@@ -305,14 +305,14 @@ struct FileDialogRequest {
     bool save = false;
     std::string title;
     std::vector<std::pair<std::string, std::string>> filters;  // (description, patterns)
-    int filterIndex = 1;  // 1-based into filters
+    int filterIndex = 1;                                       // 1-based into filters
     std::string initialFolder;
-    std::string fileName;  // the initial name; empty when the caller gave a pattern
+    std::string fileName;          // the initial name; empty when the caller gave a pattern
     std::string defaultExtension;  // without the dot
     DWORD flags = 0;
 };
 struct FileDialogAnswer {
-    std::string path;  // a full path, or a name relative to the request's initial folder
+    std::string path;     // a full path, or a name relative to the request's initial folder
     int filterIndex = 0;  // 0: unchanged
     bool readOnly = false;
 };

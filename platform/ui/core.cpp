@@ -72,8 +72,8 @@ int HeadlessBackend::messageBox(const MessageBoxRequest& request) {
 }
 
 bool HeadlessBackend::fileDialog(const FileDialogRequest& request, FileDialogAnswer&) {
-    reportFailure(std::string("unexpected file dialog (") + (request.save ? "save" : "open") + ") \"" +
-                  request.title + "\"");
+    reportFailure(std::string("unexpected file dialog (") + (request.save ? "save" : "open") + ") \"" + request.title +
+                  "\"");
     return false;
 }
 
@@ -229,9 +229,8 @@ void Control::changed() {
 
 HBRUSH Control::backgroundBrush(UINT ctlColorMsg, HDC hdc, int sysColor) {
     HWND p = parent();
-    HBRUSH b = p ? static_cast<HBRUSH>(SendMessage(p, ctlColorMsg, static_cast<WPARAM>(hdc),
-                                                    static_cast<LPARAM>(hwnd_)))
-                 : 0;
+    HBRUSH b =
+        p ? static_cast<HBRUSH>(SendMessage(p, ctlColorMsg, static_cast<WPARAM>(hdc), static_cast<LPARAM>(hwnd_))) : 0;
     return b ? b : GetSysColorBrush(sysColor);
 }
 
@@ -250,13 +249,9 @@ LRESULT Control::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         font_ = static_cast<HFONT>(wParam);
         if (LOWORD(static_cast<std::uintptr_t>(lParam))) InvalidateRect(hwnd_, nullptr, TRUE);
         return 0;
-    case WM_GETFONT:
-        return static_cast<LRESULT>(font_);
-    case WM_SETREDRAW:
-        redraw_ = wParam != 0;
-        return DefWindowProc(hwnd_, msg, wParam, lParam);
-    case WM_ERASEBKGND:
-        return 1;  // paint() fills the whole control
+    case WM_GETFONT: return static_cast<LRESULT>(font_);
+    case WM_SETREDRAW: redraw_ = wParam != 0; return DefWindowProc(hwnd_, msg, wParam, lParam);
+    case WM_ERASEBKGND: return 1;  // paint() fills the whole control
     case WM_PAINT:
         if (wParam) {
             paint(static_cast<HDC>(wParam));
@@ -270,11 +265,8 @@ LRESULT Control::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PRINTCLIENT:
         if (wParam) paint(static_cast<HDC>(wParam));
         return 0;
-    case WM_ENABLE:
-        InvalidateRect(hwnd_, nullptr, TRUE);
-        return 0;
-    default:
-        return DefWindowProc(hwnd_, msg, wParam, lParam);
+    case WM_ENABLE: InvalidateRect(hwnd_, nullptr, TRUE); return 0;
+    default: return DefWindowProc(hwnd_, msg, wParam, lParam);
     }
 }
 

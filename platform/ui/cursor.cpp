@@ -44,12 +44,21 @@ std::string kindOf(const Kinds& table, HANDLE h) {
 
 bool systemCursor(unsigned id) {
     switch (id) {
-    case IDC_ARROW_ID: case IDC_IBEAM_ID: case IDC_WAIT_ID: case IDC_CROSS_ID: case IDC_UPARROW_ID:
-    case IDC_SIZENWSE_ID: case IDC_SIZENESW_ID: case IDC_SIZEWE_ID: case IDC_SIZENS_ID: case IDC_SIZEALL_ID:
-    case IDC_NO_ID: case IDC_HAND_ID: case IDC_APPSTARTING_ID: case IDC_HELP_ID:
-        return true;
-    default:
-        return false;
+    case IDC_ARROW_ID:
+    case IDC_IBEAM_ID:
+    case IDC_WAIT_ID:
+    case IDC_CROSS_ID:
+    case IDC_UPARROW_ID:
+    case IDC_SIZENWSE_ID:
+    case IDC_SIZENESW_ID:
+    case IDC_SIZEWE_ID:
+    case IDC_SIZENS_ID:
+    case IDC_SIZEALL_ID:
+    case IDC_NO_ID:
+    case IDC_HAND_ID:
+    case IDC_APPSTARTING_ID:
+    case IDC_HELP_ID: return true;
+    default: return false;
     }
 }
 
@@ -79,9 +88,7 @@ void resetCursors() {
 
 using ui::detail::cursors;
 
-HCURSOR LoadCursor(HINSTANCE instance, const char* name) {
-    return ui::detail::load(cursors(), instance, name, true);
-}
+HCURSOR LoadCursor(HINSTANCE instance, const char* name) { return ui::detail::load(cursors(), instance, name, true); }
 
 HICON LoadIcon(HINSTANCE instance, const char* name) {
     return ui::detail::load(ui::detail::icons(), instance, name, false);
@@ -137,8 +144,7 @@ BOOL ClipCursor(const RECT* rect) {
 BOOL GetClipCursor(RECT* rect) {
     if (!rect) return FALSE;
     auto& c = cursors();
-    *rect = c.clipped ? c.clip
-                      : RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    *rect = c.clipped ? c.clip : RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     return TRUE;
 }
 

@@ -137,9 +137,8 @@ void saveFocus(HWND dialog, DialogState& s) {
 void beep() { MessageBeep(0xFFFFFFFF); }
 
 bool isSpecialResult(UINT msg) {
-    return (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC) || msg == WM_CTLCOLOR ||
-           msg == WM_COMPAREITEM || msg == WM_VKEYTOITEM || msg == WM_CHARTOITEM || msg == WM_INITDIALOG ||
-           msg == 0x0037 /* WM_QUERYDRAGICON */;
+    return (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC) || msg == WM_CTLCOLOR || msg == WM_COMPAREITEM ||
+           msg == WM_VKEYTOITEM || msg == WM_CHARTOITEM || msg == WM_INITDIALOG || msg == 0x0037 /* WM_QUERYDRAGICON */;
 }
 
 LRESULT defaultHandling(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DialogState* s) {
@@ -206,8 +205,7 @@ LRESULT defaultHandling(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, Dialo
         if (target && IsChild(hwnd, target)) setDialogFocus(hwnd, target);
         return 0;
     }
-    case WM_GETFONT:
-        return s ? static_cast<LRESULT>(s->font) : 0;
+    case WM_GETFONT: return s ? static_cast<LRESULT>(s->font) : 0;
     case WM_CLOSE: {
         HWND cancel = GetDlgItem(hwnd, IDCANCEL);
         if (cancel && !IsWindowEnabled(cancel)) {
@@ -229,8 +227,7 @@ LRESULT defaultHandling(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, Dialo
         t.dialogs.erase(hwnd);
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
-    default:
-        return DefWindowProc(hwnd, msg, wParam, lParam);
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }
 
@@ -281,15 +278,15 @@ HFONT templateFont(const DialogTemplate& tpl, bool& owns) {
         DeleteDC(screen);
         height = -mulDiv(tpl.pointSize, dpi > 0 ? dpi : 96, 72);
     }
-    HFONT f = CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0,
-                         DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+    HFONT f = CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, DEFAULT_PITCH | FF_DONTCARE,
+                         face.c_str());
     if (!f) return static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
     owns = true;
     return f;
 }
 
-HWND createDialog(HINSTANCE instance, const DialogTemplate& tpl, HWND parent, DLGPROC proc, LPARAM param,
-                  bool modal, HWND disabledOwner) {
+HWND createDialog(HINSTANCE instance, const DialogTemplate& tpl, HWND parent, DLGPROC proc, LPARAM param, bool modal,
+                  HWND disabledOwner) {
     registerControlClasses();
     backend();
     const DWORD style = tpl.style;
@@ -316,8 +313,8 @@ HWND createDialog(HINSTANCE instance, const DialogTemplate& tpl, HWND parent, DL
     }
     const std::string cls = tpl.className.empty() ? std::string(WC_DIALOG) : tpl.className;
     const DWORD exStyle = tpl.exStyle | ((style & DS_CONTROL) ? WS_EX_CONTROLPARENT : 0);
-    HWND dlg = CreateWindowEx(exStyle, cls.c_str(), tpl.caption.c_str(), style & ~WS_VISIBLE, x, y, w, h,
-                              parent, 0, instance, nullptr);
+    HWND dlg = CreateWindowEx(exStyle, cls.c_str(), tpl.caption.c_str(), style & ~WS_VISIBLE, x, y, w, h, parent, 0,
+                              instance, nullptr);
     if (!dlg) {
         if (ownsFont) DeleteObject(font);
         return 0;
@@ -338,14 +335,14 @@ HWND createDialog(HINSTANCE instance, const DialogTemplate& tpl, HWND parent, DL
     for (const ControlTemplate& c : tpl.controls) {
         const RECT r = toPixels(c.rect, units);
         const DWORD cs = c.style | WS_CHILD | (c.hidden ? 0 : WS_VISIBLE);
-        HWND ctl = CreateWindowEx(c.exStyle | WS_EX_NOPARENTNOTIFY, c.className.c_str(), c.text.c_str(), cs,
-                                  r.left, r.top, r.right - r.left, r.bottom - r.top, dlg,
+        HWND ctl = CreateWindowEx(c.exStyle | WS_EX_NOPARENTNOTIFY, c.className.c_str(), c.text.c_str(), cs, r.left,
+                                  r.top, r.right - r.left, r.bottom - r.top, dlg,
                                   static_cast<HMENU>(static_cast<LONG_PTR>(c.id)), instance, nullptr);
         if (!IsWindow(dlg)) return 0;
         if (!ctl) {
             if (style & DS_NOFAILCREATE) continue;
-            reportFailure("dialog " + tpl.name + ": control " + std::to_string(c.id) + " of class \"" +
-                          c.className + "\" could not be made");
+            reportFailure("dialog " + tpl.name + ": control " + std::to_string(c.id) + " of class \"" + c.className +
+                          "\" could not be made");
             s->disabledOwner = 0;
             DestroyWindow(dlg);
             return 0;
@@ -530,8 +527,7 @@ using ui::detail::findDialogState;
 
 // ---- Creating and running ---------------------------------------------------------------------
 
-HWND CreateDialogParam(HINSTANCE instance, const char* templateName, HWND parent, DLGPROC proc,
-                       LPARAM initParam) {
+HWND CreateDialogParam(HINSTANCE instance, const char* templateName, HWND parent, DLGPROC proc, LPARAM initParam) {
     const ui::DialogTemplate* tpl = ui::findDialog(instance, templateName);
     if (!tpl) return 0;
     return CreateDialogIndirectParam(instance, tpl, parent, proc, initParam);
@@ -543,8 +539,7 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const ui::DialogTemplate* tpl
     return ui::detail::createDialog(instance, *tpl, parent, proc, initParam, false, 0);
 }
 
-INT_PTR DialogBoxParam(HINSTANCE instance, const char* templateName, HWND parent, DLGPROC proc,
-                       LPARAM initParam) {
+INT_PTR DialogBoxParam(HINSTANCE instance, const char* templateName, HWND parent, DLGPROC proc, LPARAM initParam) {
     const ui::DialogTemplate* tpl = ui::findDialog(instance, templateName);
     if (!tpl) return -1;
     return ui::detail::dialogBox(instance, tpl, parent, proc, initParam);
@@ -584,10 +579,8 @@ LRESULT DefDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_INITDIALOG:
         case WM_VKEYTOITEM:
         case WM_COMPAREITEM:
-        case WM_CHARTOITEM:
-            break;
-        default:
-            return ui::detail::defaultHandling(hwnd, msg, wParam, lParam, s.get());
+        case WM_CHARTOITEM: break;
+        default: return ui::detail::defaultHandling(hwnd, msg, wParam, lParam, s.get());
         }
     }
     if (ui::detail::isSpecialResult(msg) || !IsWindow(hwnd)) return r;
@@ -619,8 +612,7 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
                     HWND next = GetNextDlgGroupItem(dialog, focus, back ? TRUE : FALSE);
                     if (next && next != focus) {
                         SendMessage(dialog, WM_NEXTDLGCTL, static_cast<WPARAM>(next), TRUE);
-                        if ((dlgCode(next) & DLGC_RADIOBUTTON) &&
-                            (styleOf(next) & BS_TYPEMASK) == BS_AUTORADIOBUTTON) {
+                        if ((dlgCode(next) & DLGC_RADIOBUTTON) && (styleOf(next) & BS_TYPEMASK) == BS_AUTORADIOBUTTON) {
                             SendMessage(next, BM_CLICK, 0, 0);
                         }
                     }
@@ -657,8 +649,7 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
                 SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), static_cast<LPARAM>(button));
                 return TRUE;
             }
-            default:
-                break;
+            default: break;
             }
             break;
         case WM_CHAR:
@@ -669,8 +660,7 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
         case WM_SYSCHAR:
             if (handleMnemonic(dialog, static_cast<char>(msg->wParam))) return TRUE;
             break;
-        default:
-            break;
+        default: break;
         }
     }
     TranslateMessage(msg);

@@ -68,20 +68,18 @@ constexpr int IDC_STATIC = -1;
 // ---- Creating and running ---------------------------------------------------------------------
 // Modeless: the dialog window, or 0 when the template is missing or a control cannot be made.
 // The dialog is shown after WM_INITDIALOG when its template has WS_VISIBLE.
-HWND CreateDialogParam(HINSTANCE instance, const char* templateName, HWND parent, DLGPROC proc,
-                       LPARAM initParam);
-HWND CreateDialogIndirectParam(HINSTANCE instance, const ui::DialogTemplate* tpl, HWND parent,
-                               DLGPROC proc, LPARAM initParam);
+HWND CreateDialogParam(HINSTANCE instance, const char* templateName, HWND parent, DLGPROC proc, LPARAM initParam);
+HWND CreateDialogIndirectParam(HINSTANCE instance, const ui::DialogTemplate* tpl, HWND parent, DLGPROC proc,
+                               LPARAM initParam);
 inline HWND CreateDialog(HINSTANCE instance, const char* templateName, HWND parent, DLGPROC proc) {
     return CreateDialogParam(instance, templateName, parent, proc, 0);
 }
 // Modal: the value given to EndDialog; -1 when the dialog could not be made. The owner (the
 // top-level window of `parent`) is disabled while the dialog runs and enabled again before the
 // dialog is destroyed (WM_DESTROY, WM_NCDESTROY come after EndDialog returns to the loop).
-INT_PTR DialogBoxParam(HINSTANCE instance, const char* templateName, HWND parent, DLGPROC proc,
-                       LPARAM initParam);
-INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const ui::DialogTemplate* tpl, HWND parent,
-                               DLGPROC proc, LPARAM initParam);
+INT_PTR DialogBoxParam(HINSTANCE instance, const char* templateName, HWND parent, DLGPROC proc, LPARAM initParam);
+INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const ui::DialogTemplate* tpl, HWND parent, DLGPROC proc,
+                               LPARAM initParam);
 inline INT_PTR DialogBox(HINSTANCE instance, const char* templateName, HWND parent, DLGPROC proc) {
     return DialogBoxParam(instance, templateName, parent, proc, 0);
 }
@@ -153,7 +151,6 @@ bool isDialog(HWND hwnd);
 // template gets now (on screen the toolkit's face at its text scale): the widest line (a '&' that
 // marks a mnemonic takes no room) and the number of lines times the line height, both rounded up.
 // Layouts that size their rows and columns to their texts ask this.
-DialogUnits textDialogUnits(const std::string& text, const std::string& fontFace = "MS Shell Dlg",
-                            int pointSize = 8);
+DialogUnits textDialogUnits(const std::string& text, const std::string& fontFace = "MS Shell Dlg", int pointSize = 8);
 
 }  // namespace ui

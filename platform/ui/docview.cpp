@@ -196,8 +196,10 @@ ChildFrame* DocTemplate::newWindow(Document& document) {
     RECT client;
     GetClientRect(mf->mdiClient(), &client);
     const int offset = static_cast<int>(mf->children().size() % 8) * (ChildFrame::kCaptionHeight + 4);
-    RECT r{offset, offset, offset + std::max<LONG>(client.right * 3 / 4, 200), offset + std::max<LONG>(client.bottom * 3 / 4, 150)};
-    if (!child->createWindow(0, "KelborMDIChild", document.title(), WS_CHILD | WS_CLIPCHILDREN, r, mf->mdiClient(), 0)) {
+    RECT r{offset, offset, offset + std::max<LONG>(client.right * 3 / 4, 200),
+           offset + std::max<LONG>(client.bottom * 3 / 4, 150)};
+    if (!child->createWindow(0, "KelborMDIChild", document.title(), WS_CHILD | WS_CLIPCHILDREN, r, mf->mdiClient(),
+                             0)) {
         delete child;
         delete view;
         return nullptr;
@@ -205,8 +207,9 @@ ChildFrame* DocTemplate::newWindow(Document& document) {
     view->document_ = &document;
     view->frame_ = child;
     child->view_ = view;
-    if (!view->createWindow(0, "KelborView", "", WS_CHILD | WS_VISIBLE, RECT{0, ChildFrame::kCaptionHeight, r.right - r.left, r.bottom - r.top},
-                            child->hwnd(), 0xE900)) {
+    if (!view->createWindow(0, "KelborView", "", WS_CHILD | WS_VISIBLE,
+                            RECT{0, ChildFrame::kCaptionHeight, r.right - r.left, r.bottom - r.top}, child->hwnd(),
+                            0xE900)) {
         child->view_ = nullptr;
         delete view;
         DestroyWindow(child->hwnd());
@@ -273,7 +276,8 @@ RecentFileList::RecentFileList(int size, std::string section, int maxDisplay)
 void RecentFileList::add(const std::string& path) {
     if (path.empty() || size_ == 0) return;
     const std::string p = absolutePath(path);
-    paths_.erase(std::remove_if(paths_.begin(), paths_.end(), [&](const std::string& q) { return q == p; }), paths_.end());
+    paths_.erase(std::remove_if(paths_.begin(), paths_.end(), [&](const std::string& q) { return q == p; }),
+                 paths_.end());
     paths_.insert(paths_.begin(), p);
     if (static_cast<int>(paths_.size()) > size_) paths_.resize(static_cast<std::size_t>(size_));
 }
@@ -388,7 +392,8 @@ Document* Application::openDocumentFile(const std::string& path) {
     if (path.empty() || templates_.empty()) return nullptr;
     for (const auto& t : templates_) {
         if (Document* d = t->findDocument(path)) {
-            if (mainFrame_ && !d->views().empty() && d->views().front()->frame()) mainFrame_->mdiActivate(d->views().front()->frame());
+            if (mainFrame_ && !d->views().empty() && d->views().front()->frame())
+                mainFrame_->mdiActivate(d->views().front()->frame());
             addToRecentFileList(d->path());
             return d;
         }
@@ -429,15 +434,18 @@ int Application::getProfileInt(const std::string& section, const std::string& en
 std::string Application::getProfileString(const std::string& section, const std::string& entry,
                                           const std::string& fallback) const {
     std::string v;
-    if (plat::regGetString(HKEY_CURRENT_USER, profileKey() + "\\" + section, entry, v) != ERROR_SUCCESS) return fallback;
+    if (plat::regGetString(HKEY_CURRENT_USER, profileKey() + "\\" + section, entry, v) != ERROR_SUCCESS)
+        return fallback;
     return v;
 }
 
 bool Application::writeProfileInt(const std::string& section, const std::string& entry, int value) const {
-    return plat::regSetDword(HKEY_CURRENT_USER, profileKey() + "\\" + section, entry, static_cast<DWORD>(value)) == ERROR_SUCCESS;
+    return plat::regSetDword(HKEY_CURRENT_USER, profileKey() + "\\" + section, entry, static_cast<DWORD>(value)) ==
+           ERROR_SUCCESS;
 }
 
-bool Application::writeProfileString(const std::string& section, const std::string& entry, const std::string& value) const {
+bool Application::writeProfileString(const std::string& section, const std::string& entry,
+                                     const std::string& value) const {
     return plat::regSetString(HKEY_CURRENT_USER, profileKey() + "\\" + section, entry, value) == ERROR_SUCCESS;
 }
 
@@ -484,7 +492,8 @@ void Application::installLoopHooks() {
                            (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) || m.message == WM_COMMAND;
         if (input) idleRequested();
         if (!mainFrame_ || !mainFrame_->hwnd()) return false;
-        if (m.message != WM_KEYDOWN && m.message != WM_SYSKEYDOWN && m.message != WM_CHAR && m.message != WM_SYSCHAR) return false;
+        if (m.message != WM_KEYDOWN && m.message != WM_SYSKEYDOWN && m.message != WM_CHAR && m.message != WM_SYSCHAR)
+            return false;
         // Keys of the frame and its children only (a modeless dialog's keys stay its own).
         HWND root = m.hwnd;
         while (root && (GetWindowLongPtr(root, GWL_STYLE) & WS_CHILD)) root = GetParent(root);

@@ -246,15 +246,18 @@ void Edit::keyDown(UINT vk) {
     switch (vk) {
     case VK_LEFT:
         if (!shift && anchor_ != caret_) moveCaret(selMin(), false);
-        else if (caret_ > 0) moveCaret(caret_ - ((caret_ >= 2 && text_[caret_ - 1] == '\n' && text_[caret_ - 2] == '\r') ? 2 : 1), shift);
+        else if (caret_ > 0)
+            moveCaret(caret_ - ((caret_ >= 2 && text_[caret_ - 1] == '\n' && text_[caret_ - 2] == '\r') ? 2 : 1),
+                      shift);
         break;
     case VK_RIGHT:
         if (!shift && anchor_ != caret_) moveCaret(selMax(), false);
-        else if (caret_ < text_.size()) moveCaret(caret_ + ((text_[caret_] == '\r' && caret_ + 1 < text_.size() && text_[caret_ + 1] == '\n') ? 2 : 1), shift);
+        else if (caret_ < text_.size())
+            moveCaret(
+                caret_ + ((text_[caret_] == '\r' && caret_ + 1 < text_.size() && text_[caret_ + 1] == '\n') ? 2 : 1),
+                shift);
         break;
-    case VK_HOME:
-        moveCaret(multiline() ? lineStarts()[lineOf(caret_)] : 0, shift);
-        break;
+    case VK_HOME: moveCaret(multiline() ? lineStarts()[lineOf(caret_)] : 0, shift); break;
     case VK_END:
         if (multiline()) {
             const std::size_t line = lineOf(caret_);
@@ -288,8 +291,7 @@ void Edit::keyDown(UINT vk) {
         }
         replaceSelection(std::string(), true);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -321,18 +323,11 @@ std::optional<LRESULT> Edit::textMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         replaceSelection(t ? t : "", wParam != 0);
         return 0;
     }
-    case EM_LIMITTEXT:
-        limit_ = wParam == 0 ? kMaxLimit : std::min<std::size_t>(wParam, kMaxLimit);
-        return 0;
-    case EM_GETLIMITTEXT:
-        return static_cast<LRESULT>(limit_);
-    case EM_GETMODIFY:
-        return modified_ ? TRUE : FALSE;
-    case EM_SETMODIFY:
-        modified_ = wParam != 0;
-        return 0;
-    case EM_CANUNDO:
-        return canUndo_ ? TRUE : FALSE;
+    case EM_LIMITTEXT: limit_ = wParam == 0 ? kMaxLimit : std::min<std::size_t>(wParam, kMaxLimit); return 0;
+    case EM_GETLIMITTEXT: return static_cast<LRESULT>(limit_);
+    case EM_GETMODIFY: return modified_ ? TRUE : FALSE;
+    case EM_SETMODIFY: modified_ = wParam != 0; return 0;
+    case EM_CANUNDO: return canUndo_ ? TRUE : FALSE;
     case WM_UNDO:
     case EM_UNDO: {
         if (!canUndo_) return FALSE;
@@ -364,8 +359,7 @@ std::optional<LRESULT> Edit::textMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         changed();
         return 0;
     }
-    case EM_GETPASSWORDCHAR:
-        return (style() & ES_PASSWORD) ? static_cast<unsigned char>(password_) : 0;
+    case EM_GETPASSWORDCHAR: return (style() & ES_PASSWORD) ? static_cast<unsigned char>(password_) : 0;
     default: return std::nullopt;
     }
 }
@@ -373,8 +367,7 @@ std::optional<LRESULT> Edit::textMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 // Lines and what is shown: line counts and indexes, scrolling, tab stops, margins, the formatting rectangle.
 std::optional<LRESULT> Edit::lineMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case EM_GETLINECOUNT:
-        return static_cast<LRESULT>(lineStarts().size());
+    case EM_GETLINECOUNT: return static_cast<LRESULT>(lineStarts().size());
     case EM_LINEINDEX: {
         const auto starts = lineStarts();
         const long long line = static_cast<int>(wParam);
@@ -384,7 +377,8 @@ std::optional<LRESULT> Edit::lineMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case EM_LINELENGTH: {
         const long long pos = static_cast<int>(wParam);
         if (pos < 0) return static_cast<LRESULT>(lineLength(lineOf(caret_)));
-        return static_cast<LRESULT>(lineLength(lineOf(std::min<std::size_t>(static_cast<std::size_t>(pos), text_.size()))));
+        return static_cast<LRESULT>(
+            lineLength(lineOf(std::min<std::size_t>(static_cast<std::size_t>(pos), text_.size()))));
     }
     case EM_LINEFROMCHAR: {
         const long long pos = static_cast<int>(wParam);
@@ -405,21 +399,16 @@ std::optional<LRESULT> Edit::lineMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         return static_cast<LRESULT>(n);
     }
     case EM_SCROLLCARET:
-    case EM_LINESCROLL:
-        return TRUE;
-    case EM_SCROLL:
-        return MAKELRESULT(0, TRUE);
-    case EM_GETFIRSTVISIBLELINE:
-        return 0;
-    case EM_SETTABSTOPS:
-        return TRUE;
+    case EM_LINESCROLL: return TRUE;
+    case EM_SCROLL: return MAKELRESULT(0, TRUE);
+    case EM_GETFIRSTVISIBLELINE: return 0;
+    case EM_SETTABSTOPS: return TRUE;
     case EM_SETMARGINS:
         if (wParam & 1) leftMargin_ = LOWORD(static_cast<std::uintptr_t>(lParam));
         if (wParam & 2) rightMargin_ = HIWORD(static_cast<std::uintptr_t>(lParam));
         InvalidateRect(hwnd_, nullptr, TRUE);
         return 0;
-    case EM_GETMARGINS:
-        return MAKELRESULT(static_cast<WORD>(leftMargin_), static_cast<WORD>(rightMargin_));
+    case EM_GETMARGINS: return MAKELRESULT(static_cast<WORD>(leftMargin_), static_cast<WORD>(rightMargin_));
     case EM_GETRECT:
         if (lParam) *reinterpret_cast<RECT*>(lParam) = formatRect();
         return 0;
@@ -440,12 +429,8 @@ std::optional<LRESULT> Edit::lineMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 // Keys, typed characters, focus and the mouse.
 std::optional<LRESULT> Edit::inputMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_CHAR:
-        typeChar(static_cast<unsigned char>(wParam));
-        return 0;
-    case WM_KEYDOWN:
-        keyDown(static_cast<UINT>(wParam));
-        return 0;
+    case WM_CHAR: typeChar(static_cast<unsigned char>(wParam)); return 0;
+    case WM_KEYDOWN: keyDown(static_cast<UINT>(wParam)); return 0;
     case WM_SYSKEYDOWN:
         if (inCombo() && (wParam == VK_DOWN || wParam == VK_UP)) return SendMessage(parent(), msg, wParam, lParam);
         return DefWindowProc(hwnd_, msg, wParam, lParam);
@@ -480,7 +465,9 @@ std::optional<LRESULT> Edit::inputMessage(UINT msg, WPARAM wParam, LPARAM lParam
         return 0;
     case WM_LBUTTONDBLCLK: {
         std::size_t a = caret_, b = caret_;
-        auto word = [&](std::size_t i) { return std::isalnum(static_cast<unsigned char>(text_[i])) || text_[i] == '_'; };
+        auto word = [&](std::size_t i) {
+            return std::isalnum(static_cast<unsigned char>(text_[i])) || text_[i] == '_';
+        };
         while (a > 0 && word(a - 1)) --a;
         while (b < text_.size() && word(b)) ++b;
         anchor_ = a;
@@ -525,8 +512,7 @@ LRESULT Edit::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLEAR:
         if (!readOnly() && anchor_ != caret_) replaceSelection(std::string(), true);
         return 0;
-    default:
-        return Control::handle(msg, wParam, lParam);
+    default: return Control::handle(msg, wParam, lParam);
     }
 }
 
@@ -540,7 +526,8 @@ void Edit::paint(HDC hdc) {
     if (style() & WS_BORDER) frameRect(hdc, r, GetSysColor(COLOR_3DSHADOW));
     HGDIOBJ old = SelectObject(hdc, font());
     const int lineHeight = fontMetrics(font()).tmHeight;
-    const COLORREF textColor = textColor_ != CLR_INVALID && enabled ? textColor_ : GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+    const COLORREF textColor =
+        textColor_ != CLR_INVALID && enabled ? textColor_ : GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
     const auto starts = lineStarts();
     const bool showSel = focused_ || (style() & ES_NOHIDESEL);
     for (std::size_t line = 0; line < starts.size(); ++line) {
@@ -609,7 +596,8 @@ void RichEdit::applyFormat() {
     Control::handle(WM_SETFONT, static_cast<WPARAM>(made), TRUE);
     if (own_) DeleteObject(own_);
     own_ = made;
-    if (format_.dwMask & CFM_COLOR) textColor_ = (format_.dwEffects & CFE_AUTOCOLOR) ? CLR_INVALID : format_.crTextColor;
+    if (format_.dwMask & CFM_COLOR)
+        textColor_ = (format_.dwEffects & CFE_AUTOCOLOR) ? CLR_INVALID : format_.crTextColor;
     changed();
 }
 
@@ -640,7 +628,8 @@ LRESULT RichEdit::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         LOGFONT lf;
         GetObject(effectiveFont(font()), sizeof lf, &lf);
         *cf = format_;
-        if (!(format_.dwMask & CFM_FACE)) std::memcpy(cf->szFaceName, lf.lfFaceName, std::min(sizeof cf->szFaceName, sizeof lf.lfFaceName));
+        if (!(format_.dwMask & CFM_FACE))
+            std::memcpy(cf->szFaceName, lf.lfFaceName, std::min(sizeof cf->szFaceName, sizeof lf.lfFaceName));
         cf->szFaceName[sizeof cf->szFaceName - 1] = '\0';
         cf->dwMask = CFM_FACE | CFM_SIZE | CFM_COLOR | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_CHARSET;
         if (!(format_.dwMask & CFM_COLOR)) cf->dwEffects |= CFE_AUTOCOLOR;
@@ -668,8 +657,7 @@ LRESULT RichEdit::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         eventMask_ = static_cast<DWORD>(lParam);
         return static_cast<LRESULT>(old);
     }
-    case EM_GETEVENTMASK:
-        return static_cast<LRESULT>(eventMask_);
+    case EM_GETEVENTMASK: return static_cast<LRESULT>(eventMask_);
     case EM_SETPARAFORMAT: {
         const auto* pf = reinterpret_cast<const PARAFORMAT*>(lParam);
         if (!pf) return FALSE;
@@ -700,8 +688,7 @@ LRESULT RichEdit::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         Edit::handle(EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
         return static_cast<LRESULT>(b);
     }
-    case EM_EXLINEFROMCHAR:
-        return Edit::handle(EM_LINEFROMCHAR, static_cast<WPARAM>(lParam), 0);
+    case EM_EXLINEFROMCHAR: return Edit::handle(EM_LINEFROMCHAR, static_cast<WPARAM>(lParam), 0);
     case WM_DESTROY:
         if (own_) {
             Control::handle(WM_SETFONT, 0, FALSE);
@@ -709,8 +696,7 @@ LRESULT RichEdit::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             own_ = 0;
         }
         return Edit::handle(msg, wParam, lParam);
-    default:
-        return Edit::handle(msg, wParam, lParam);
+    default: return Edit::handle(msg, wParam, lParam);
     }
 }
 

@@ -111,9 +111,7 @@ void ensureClasses() {
     }
 }
 
-MainFrame* frameOfClient(HWND client) {
-    return dynamic_cast<MainFrame*>(Window::fromHandle(GetParent(client)));
-}
+MainFrame* frameOfClient(HWND client) { return dynamic_cast<MainFrame*>(Window::fromHandle(GetParent(client))); }
 
 LRESULT clientProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m >= WM_MDICREATE && m <= WM_MDIREFRESHMENU && m != WM_DROPFILES) {
@@ -147,7 +145,9 @@ void CommandTarget::onCommand(UINT id, std::function<void()> handler) { commands
 void CommandTarget::onCommandRange(UINT first, UINT last, std::function<void(UINT)> handler) {
     ranges_.push_back({first, last, std::move(handler), nullptr});
 }
-void CommandTarget::onUpdateCommand(UINT id, std::function<void(CommandState&)> handler) { updates_[id] = std::move(handler); }
+void CommandTarget::onUpdateCommand(UINT id, std::function<void(CommandState&)> handler) {
+    updates_[id] = std::move(handler);
+}
 void CommandTarget::onUpdateRange(UINT first, UINT last, std::function<void(CommandState&)> handler) {
     ranges_.push_back({first, last, nullptr, std::move(handler)});
 }
@@ -249,8 +249,7 @@ LRESULT View::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         SetFocus(hwnd());
         return 0;
-    default:
-        return Window::windowProc(msg, wParam, lParam);
+    default: return Window::windowProc(msg, wParam, lParam);
     }
 }
 
@@ -313,7 +312,8 @@ LRESULT ChildFrame::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             detail::fillRect(hdc, cap, GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
             char title[512];
             GetWindowText(hwnd(), title, sizeof title);
-            detail::drawText(hdc, title, RECT{4, 0, r.right - 4, kCaptionHeight}, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
+            detail::drawText(hdc, title, RECT{4, 0, r.right - 4, kCaptionHeight},
+                             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
                              GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
             detail::frameRect(hdc, r, GetSysColor(COLOR_3DSHADOW));
         }
@@ -344,7 +344,8 @@ LRESULT ChildFrame::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             // Keep a part of the caption inside the client so that it can be taken again.
             RECT client;
             GetClientRect(GetParent(hwnd()), &client);
-            const int x = std::clamp<int>(p.x - dragFrom_.x, -(r.right - r.left) + 40, std::max<int>(client.right - 40, 0));
+            const int x =
+                std::clamp<int>(p.x - dragFrom_.x, -(r.right - r.left) + 40, std::max<int>(client.right - 40, 0));
             const int y = std::clamp<int>(p.y - dragFrom_.y, 0, std::max<int>(client.bottom - kCaptionHeight, 0));
             MoveWindow(hwnd(), x, y, r.right - r.left, r.bottom - r.top, TRUE);
         }
@@ -355,9 +356,7 @@ LRESULT ChildFrame::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             ReleaseCapture();
         }
         return 0;
-    case WM_CAPTURECHANGED:
-        dragging_ = false;
-        return 0;
+    case WM_CAPTURECHANGED: dragging_ = false; return 0;
     case WM_LBUTTONDBLCLK:
         if (MainFrame* mf = mainFrame()) mf->mdiMaximize(this, true);
         return 0;
@@ -391,8 +390,7 @@ LRESULT ChildFrame::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
         if (MainFrame* mf = mainFrame()) mf->childGone(this);
         return 0;
-    default:
-        return Window::windowProc(msg, wParam, lParam);
+    default: return Window::windowProc(msg, wParam, lParam);
     }
 }
 
@@ -480,7 +478,8 @@ void MainFrame::mdiActivate(ChildFrame* child) {
     const HWND oldH = old ? old->hwnd() : 0;
     const HWND newH = child ? child->hwnd() : 0;
     if (old && IsWindow(oldH)) SendMessage(oldH, WM_MDIACTIVATE, static_cast<WPARAM>(oldH), static_cast<LPARAM>(newH));
-    if (child && IsWindow(newH)) SendMessage(newH, WM_MDIACTIVATE, static_cast<WPARAM>(oldH), static_cast<LPARAM>(newH));
+    if (child && IsWindow(newH))
+        SendMessage(newH, WM_MDIACTIVATE, static_cast<WPARAM>(oldH), static_cast<LPARAM>(newH));
     switchMenu();
     updateTitle();
 }
@@ -535,7 +534,8 @@ void MainFrame::cascade() {
     std::vector<ChildFrame*> pile(order_.rbegin(), order_.rend());
     for (ChildFrame* c : pile) {
         const int off = (i++ % 8) * step;
-        MoveWindow(c->hwnd(), off, off, std::max<LONG>(r.right * 3 / 4, 100), std::max<LONG>(r.bottom * 3 / 4, 80), TRUE);
+        MoveWindow(c->hwnd(), off, off, std::max<LONG>(r.right * 3 / 4, 100), std::max<LONG>(r.bottom * 3 / 4, 80),
+                   TRUE);
         BringWindowToTop(c->hwnd());
     }
 }
@@ -552,7 +552,8 @@ void MainFrame::childGone(ChildFrame* child) {
         if (!order_.empty()) {
             mdiActivate(order_.front());
         } else {
-            if (IsWindow(child->hwnd())) SendMessage(child->hwnd(), WM_MDIACTIVATE, static_cast<WPARAM>(child->hwnd()), 0);
+            if (IsWindow(child->hwnd()))
+                SendMessage(child->hwnd(), WM_MDIACTIVATE, static_cast<WPARAM>(child->hwnd()), 0);
             maximized_ = maximized_ && false;
             switchMenu();
             updateTitle();
@@ -647,8 +648,9 @@ void MainFrame::floatBar(HWND bar, POINT at) {
         const SIZE s = toolBarSize(bar);
         if (!b.floatWindow) {
             ensureClasses();
-            b.floatWindow = CreateWindowEx(WS_EX_TOOLWINDOW, kFloatClass, toolBarTitle(bar).c_str(),
-                                           WS_POPUP | WS_CAPTION | WS_SYSMENU, at.x, at.y, s.cx, s.cy, hwnd(), 0, 0, nullptr);
+            b.floatWindow =
+                CreateWindowEx(WS_EX_TOOLWINDOW, kFloatClass, toolBarTitle(bar).c_str(),
+                               WS_POPUP | WS_CAPTION | WS_SYSMENU, at.x, at.y, s.cx, s.cy, hwnd(), 0, 0, nullptr);
         }
         SetParent(bar, b.floatWindow);
         MoveWindow(b.floatWindow, at.x, at.y, s.cx, s.cy, TRUE);
@@ -826,8 +828,8 @@ CommandState MainFrame::routeUpdate(UINT id) {
     View* v = activeView();
     Document* d = v ? v->document() : nullptr;
     Application* app = Application::instance();
-    const bool someone = (v && v->updateCommand(s)) || (d && d->updateCommand(s)) || (active_ && active_->updateCommand(s)) ||
-                         updateCommand(s) || (app && app->updateCommand(s));
+    const bool someone = (v && v->updateCommand(s)) || (d && d->updateCommand(s)) ||
+                         (active_ && active_->updateCommand(s)) || updateCommand(s) || (app && app->updateCommand(s));
     // A command nobody handles is unavailable.
     if (!someone) s.enabled = false;
     return s;
@@ -837,10 +839,12 @@ void MainFrame::fillWindowMenu(HMENU popup) {
     // The list of children follows a separator at the end of the popup that holds Window > New.
     for (int i = GetMenuItemCount(popup) - 1; i >= 0; --i) {
         const UINT id = GetMenuItemID(popup, i);
-        if (id >= AFX_IDM_FIRST_MDICHILD && id <= AFX_IDM_FIRST_MDICHILD + 255) DeleteMenu(popup, static_cast<UINT>(i), MF_BYPOSITION);
+        if (id >= AFX_IDM_FIRST_MDICHILD && id <= AFX_IDM_FIRST_MDICHILD + 255)
+            DeleteMenu(popup, static_cast<UINT>(i), MF_BYPOSITION);
     }
     int n = GetMenuItemCount(popup);
-    if (n > 0 && (GetMenuState(popup, static_cast<UINT>(n - 1), MF_BYPOSITION) & MF_SEPARATOR)) DeleteMenu(popup, static_cast<UINT>(n - 1), MF_BYPOSITION);
+    if (n > 0 && (GetMenuState(popup, static_cast<UINT>(n - 1), MF_BYPOSITION) & MF_SEPARATOR))
+        DeleteMenu(popup, static_cast<UINT>(n - 1), MF_BYPOSITION);
     if (created_.empty()) return;
     AppendMenu(popup, MF_SEPARATOR, 0, nullptr);
     for (std::size_t i = 0; i < created_.size() && i < 9; ++i) {
@@ -852,7 +856,8 @@ void MainFrame::fillWindowMenu(HMENU popup) {
 }
 
 void MainFrame::updateMenu(HMENU popup) {
-    if (findMenuCommand(popup, ID_WINDOW_NEW) == popup || findMenuCommand(popup, ID_WINDOW_CASCADE) == popup) fillWindowMenu(popup);
+    if (findMenuCommand(popup, ID_WINDOW_NEW) == popup || findMenuCommand(popup, ID_WINDOW_CASCADE) == popup)
+        fillWindowMenu(popup);
     if (Application* app = Application::instance(); app && app->recentFiles()) {
         bool hasRecent = false;
         for (int i = 0; i < GetMenuItemCount(popup); ++i) {
@@ -869,7 +874,8 @@ void MainFrame::updateMenu(HMENU popup) {
         CheckMenuItem(popup, static_cast<UINT>(i), MF_BYPOSITION | (s.check ? MF_CHECKED : MF_UNCHECKED));
         if (s.textSet) {
             const UINT state = GetMenuState(popup, static_cast<UINT>(i), MF_BYPOSITION);
-            ModifyMenu(popup, static_cast<UINT>(i), MF_BYPOSITION | (state & (MF_GRAYED | MF_CHECKED)), id, s.text.c_str());
+            ModifyMenu(popup, static_cast<UINT>(i), MF_BYPOSITION | (state & (MF_GRAYED | MF_CHECKED)), id,
+                       s.text.c_str());
         }
     }
 }
@@ -907,37 +913,24 @@ LRESULT MainFrame::clientMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MDIGETACTIVE:
         if (lParam) *reinterpret_cast<BOOL*>(lParam) = maximized_ ? TRUE : FALSE;
         return active_ ? static_cast<LRESULT>(active_->hwnd()) : 0;
-    case WM_MDINEXT:
-        mdiNext(lParam != 0);
-        return 0;
-    case WM_MDIMAXIMIZE:
-        mdiMaximize(childOf(wParam), true);
-        return 0;
-    case WM_MDIRESTORE:
-        mdiMaximize(childOf(wParam), false);
-        return 0;
-    case WM_MDITILE:
-        tile((wParam & MDITILE_HORIZONTAL) != 0);
-        return TRUE;
-    case WM_MDICASCADE:
-        cascade();
-        return TRUE;
-    case WM_MDIICONARRANGE:
-        arrangeIcons();
-        return 0;
+    case WM_MDINEXT: mdiNext(lParam != 0); return 0;
+    case WM_MDIMAXIMIZE: mdiMaximize(childOf(wParam), true); return 0;
+    case WM_MDIRESTORE: mdiMaximize(childOf(wParam), false); return 0;
+    case WM_MDITILE: tile((wParam & MDITILE_HORIZONTAL) != 0); return TRUE;
+    case WM_MDICASCADE: cascade(); return TRUE;
+    case WM_MDIICONARRANGE: arrangeIcons(); return 0;
     case WM_MDIDESTROY:
         if (ChildFrame* c = childOf(wParam)) DestroyWindow(c->hwnd());
         return 0;
     case WM_MDISETMENU:
-    case WM_MDIREFRESHMENU:
-        DrawMenuBar(hwnd());
-        return static_cast<LRESULT>(shownMenu_);
-    default:
-        return 0;  // WM_MDICREATE: children are made through their document templates
+    case WM_MDIREFRESHMENU: DrawMenuBar(hwnd()); return static_cast<LRESULT>(shownMenu_);
+    default: return 0;  // WM_MDICREATE: children are made through their document templates
     }
 }
 
-void MainFrame::answerInstanceMessage(const std::string& name) { instanceMessage_ = RegisterWindowMessage(name.c_str()); }
+void MainFrame::answerInstanceMessage(const std::string& name) {
+    instanceMessage_ = RegisterWindowMessage(name.c_str());
+}
 
 LRESULT MainFrame::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (instanceMessage_ && msg == instanceMessage_) {
@@ -945,7 +938,8 @@ LRESULT MainFrame::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         SetForegroundWindow(hwnd());
         return static_cast<LRESULT>(instanceMessage_);
     }
-    if (msg >= WM_MDICREATE && msg <= WM_MDIREFRESHMENU && msg != WM_DROPFILES) return clientMessage(msg, wParam, lParam);
+    if (msg >= WM_MDICREATE && msg <= WM_MDIREFRESHMENU && msg != WM_DROPFILES)
+        return clientMessage(msg, wParam, lParam);
     switch (msg) {
     case WM_SIZE:
     case WM_MOVE:
@@ -1019,8 +1013,7 @@ LRESULT MainFrame::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         if (Application* app = Application::instance(); app && app->mainFrame() == this) PostQuitMessage(0);
         return 0;
-    default:
-        return Window::windowProc(msg, wParam, lParam);
+    default: return Window::windowProc(msg, wParam, lParam);
     }
 }
 

@@ -276,7 +276,7 @@ private:
     friend class View;
     View* view_ = nullptr;
     DocTemplate* template_ = nullptr;
-    int number_ = 0;  // its place among the document's windows (1...)
+    int number_ = 0;         // its place among the document's windows (1...)
     bool dragging_ = false;  // its caption is being dragged
     POINT dragFrom_;
 };

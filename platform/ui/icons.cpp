@@ -14,8 +14,30 @@ namespace ui {
 namespace {
 
 enum class Sign {
-    none, schematic, symbol, circuit, netlist, stimulus, data, log, archive, checkpoint, layout, footprint,
-    padstack, optimizer, library, document, board, synthesis, user, tree, message, link, books, flag
+    none,
+    schematic,
+    symbol,
+    circuit,
+    netlist,
+    stimulus,
+    data,
+    log,
+    archive,
+    checkpoint,
+    layout,
+    footprint,
+    padstack,
+    optimizer,
+    library,
+    document,
+    board,
+    synthesis,
+    user,
+    tree,
+    message,
+    link,
+    books,
+    flag
 };
 
 enum class Shape { program, file, folder };
@@ -149,7 +171,8 @@ void drawSign(const Pen& p, Sign sign, COLORREF c, int x, int y) {
         return;
     case Sign::log:  // lines of text and a mark
     case Sign::message:
-        for (int k = 0; k < 4; ++k) p.rect(x + 6, y + 3 + k * 6, x + 24, y + 5 + k * 6, sign == Sign::log ? kInk : kWhite);
+        for (int k = 0; k < 4; ++k)
+            p.rect(x + 6, y + 3 + k * 6, x + 24, y + 5 + k * 6, sign == Sign::log ? kInk : kWhite);
         p.ellipse(x, y + 1, x + 5, y + 6, sign == Sign::log ? c : kWhite, sign == Sign::log ? c : kWhite);
         p.ellipse(x, y + 13, x + 5, y + 18, sign == Sign::log ? c : kWhite, sign == Sign::log ? c : kWhite);
         return;
@@ -163,7 +186,9 @@ void drawSign(const Pen& p, Sign sign, COLORREF c, int x, int y) {
         p.polygon({P(5, 2), P(22, 7), P(5, 13)}, sign == Sign::flag ? kWhite : c, sign == Sign::flag ? kWhite : c, 1);
         return;
     case Sign::board:  // a stack of board layers
-        for (int k = 0; k < 3; ++k) p.polygon({P(6, 2 + k * 7), P(24, 2 + k * 7), P(18, 8 + k * 7), P(0, 8 + k * 7)}, k == 1 ? RGB(230, 190, 60) : c, kInk, 1);
+        for (int k = 0; k < 3; ++k)
+            p.polygon({P(6, 2 + k * 7), P(24, 2 + k * 7), P(18, 8 + k * 7), P(0, 8 + k * 7)},
+                      k == 1 ? RGB(230, 190, 60) : c, kInk, 1);
         return;
     case Sign::layout:  // a board with traces
         p.polygon({P(1, 3), P(23, 3), P(23, 21), P(1, 21)}, c, kInk, 1);
@@ -218,7 +243,8 @@ void drawIcon(HDC dc, const IconDef& d, int size) {
     switch (d.shape) {
     case Shape::program: {
         HBRUSH b = CreateSolidBrush(d.color);
-        HPEN pen = CreatePen(PS_SOLID, p.w(1.5), RGB(GetRValue(d.color) / 2, GetGValue(d.color) / 2, GetBValue(d.color) / 2));
+        HPEN pen =
+            CreatePen(PS_SOLID, p.w(1.5), RGB(GetRValue(d.color) / 2, GetGValue(d.color) / 2, GetBValue(d.color) / 2));
         HGDIOBJ ob = SelectObject(dc, b), op = SelectObject(dc, pen);
         RoundRect(dc, p.u(2), p.u(2), p.u(46), p.u(46), p.u(12), p.u(12));
         SelectObject(dc, ob);
@@ -236,8 +262,8 @@ void drawIcon(HDC dc, const IconDef& d, int size) {
         drawSign(p, d.sign, d.color, 12, 18);
         return;
     case Shape::folder:
-        p.polygon({POINT{2, 8}, POINT{18, 8}, POINT{22, 13}, POINT{46, 13}, POINT{46, 42}, POINT{2, 42}}, RGB(235, 195, 80),
-                  RGB(150, 110, 30));
+        p.polygon({POINT{2, 8}, POINT{18, 8}, POINT{22, 13}, POINT{46, 13}, POINT{46, 42}, POINT{2, 42}},
+                  RGB(235, 195, 80), RGB(150, 110, 30));
         p.polygon({POINT{2, 18}, POINT{46, 18}, POINT{46, 42}, POINT{2, 42}}, RGB(248, 215, 110), RGB(150, 110, 30));
         if (d.sign != Sign::none) {
             const Pen small{dc, p.s * 0.75};
@@ -269,12 +295,30 @@ bool isSuiteIcon(const std::string& name) { return defs().count(name) != 0; }
 
 std::string suiteIconForResource(int id) {
     static const std::map<int, std::string> byId = {
-        {102, "file-default"}, {109, "file-log"}, {111, "file-optimizer"}, {114, "file-model-library"},
-        {115, "folder-layout"}, {116, "file-layout"}, {118, "folder-tessary"}, {119, "folder-morik"},
-        {122, "file-data"}, {125, "file-circuit"}, {126, "folder-draftworks"}, {127, "file-schematic"},
-        {128, "folder-stimuli"}, {129, "file-stimulus-library"}, {130, "file-symbol"}, {132, "file-synthesis"},
-        {134, "folder"}, {135, "file-document"}, {137, "file-footprint"}, {138, "file-netlist"},
-        {142, "file-board"}, {143, "file-padstack"}, {144, "folder-user"}, {145, "file-checkpoint"},
+        {102, "file-default"},
+        {109, "file-log"},
+        {111, "file-optimizer"},
+        {114, "file-model-library"},
+        {115, "folder-layout"},
+        {116, "file-layout"},
+        {118, "folder-tessary"},
+        {119, "folder-morik"},
+        {122, "file-data"},
+        {125, "file-circuit"},
+        {126, "folder-draftworks"},
+        {127, "file-schematic"},
+        {128, "folder-stimuli"},
+        {129, "file-stimulus-library"},
+        {130, "file-symbol"},
+        {132, "file-synthesis"},
+        {134, "folder"},
+        {135, "file-document"},
+        {137, "file-footprint"},
+        {138, "file-netlist"},
+        {142, "file-board"},
+        {143, "file-padstack"},
+        {144, "folder-user"},
+        {145, "file-checkpoint"},
     };
     auto it = byId.find(id);
     return it == byId.end() ? "file-default" : it->second;
@@ -330,7 +374,8 @@ HIMAGELIST suiteImageList(const std::vector<std::string>& names, int size) {
     for (const std::string& n : names) {
         if (!isSuiteIcon(n)) return 0;
     }
-    HIMAGELIST list = ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, static_cast<int>(std::max<std::size_t>(names.size(), 1)), 4);
+    HIMAGELIST list = ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK,
+                                       static_cast<int>(std::max<std::size_t>(names.size(), 1)), 4);
     if (!list) return 0;
     for (const std::string& n : names) {
         HBITMAP bmp = drawSuiteIcon(n, size);

@@ -58,8 +58,8 @@ COLORREF ImageList_GetBkColor(HIMAGELIST list);
 // and ILD_BLEND25 blend the image's pixels with the highlight colour.
 BOOL ImageList_Draw(HIMAGELIST list, int i, HDC hdc, int x, int y, UINT style);
 // As ImageList_Draw, blending with `blend` (CLR_DEFAULT: the highlight colour) instead.
-BOOL ImageList_DrawEx(HIMAGELIST list, int i, HDC hdc, int x, int y, int dx, int dy, COLORREF bk,
-                      COLORREF blend, UINT style);
+BOOL ImageList_DrawEx(HIMAGELIST list, int i, HDC hdc, int x, int y, int dx, int dy, COLORREF bk, COLORREF blend,
+                      UINT style);
 
 namespace ui {
 // Image lists alive now (tests).

@@ -46,7 +46,9 @@ private:
     bool extended() const { return (style() & LBS_EXTENDEDSEL) != 0 && !multiple(); }
     bool anyMulti() const { return (style() & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
     bool notifies() const { return (style() & LBS_NOTIFY) != 0; }
-    bool isSelected(int i) const { return anyMulti() ? (valid(i) && items_[static_cast<std::size_t>(i)].selected) : i == curSel_; }
+    bool isSelected(int i) const {
+        return anyMulti() ? (valid(i) && items_[static_cast<std::size_t>(i)].selected) : i == curSel_;
+    }
 
     int heightOf(int i) const;
     RECT itemRect(int i) const;
@@ -233,8 +235,10 @@ void ListBox::drawItem(HDC hdc, int i, UINT action) {
     int stopIndex = 0;
     for (;;) {
         const std::size_t tab = text.find('\t', from);
-        const std::string_view part = std::string_view(text).substr(from, tab == std::string::npos ? std::string::npos : tab - from);
-        drawText(hdc, part, RECT{x, r.top, r.right, r.bottom}, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, color);
+        const std::string_view part =
+            std::string_view(text).substr(from, tab == std::string::npos ? std::string::npos : tab - from);
+        drawText(hdc, part, RECT{x, r.top, r.right, r.bottom}, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
+                 color);
         if (tab == std::string::npos) break;
         const int end = x + textWidth(font(), part);
         int next = 0;
@@ -309,11 +313,11 @@ void ListBox::measureItem(int i) {
 }
 
 const ItemMessages& ListBox::itemMessages() const {
-    static const ItemMessages messages = {ODT_LISTBOX,      LB_ADDSTRING,   LB_ADDFILE,      LB_INSERTSTRING,
-                                          LB_DELETESTRING,  LB_RESETCONTENT, LB_GETCOUNT,    LB_GETTEXT,
-                                          LB_GETTEXTLEN,    LB_GETITEMDATA, LB_SETITEMDATA,  LB_FINDSTRING,
-                                          LB_FINDSTRINGEXACT, LB_INITSTORAGE, LB_DIR,        LB_ERR,
-                                          TRUE};
+    static const ItemMessages messages = {
+        ODT_LISTBOX,     LB_ADDSTRING,  LB_ADDFILE,         LB_INSERTSTRING, LB_DELETESTRING,
+        LB_RESETCONTENT, LB_GETCOUNT,   LB_GETTEXT,         LB_GETTEXTLEN,   LB_GETITEMDATA,
+        LB_SETITEMDATA,  LB_FINDSTRING, LB_FINDSTRINGEXACT, LB_INITSTORAGE,  LB_DIR,
+        LB_ERR,          TRUE};
     return messages;
 }
 
@@ -419,8 +423,9 @@ void ListBox::userClick(int i, WPARAM keys) {
 
 void ListBox::userKey(UINT vk) {
     if (style() & LBS_WANTKEYBOARDINPUT) {
-        const LRESULT r = SendMessage(parent(), WM_VKEYTOITEM, MAKEWPARAM(static_cast<WORD>(vk), static_cast<WORD>(caret_)),
-                                      static_cast<LPARAM>(hwnd_));
+        const LRESULT r =
+            SendMessage(parent(), WM_VKEYTOITEM, MAKEWPARAM(static_cast<WORD>(vk), static_cast<WORD>(caret_)),
+                        static_cast<LPARAM>(hwnd_));
         if (!alive() || r == -2) return;
         if (r >= 0 && valid(static_cast<int>(r))) setCaret(static_cast<int>(r));
     }
@@ -449,8 +454,7 @@ void ListBox::userKey(UINT vk) {
             }
         }
         return;
-    default:
-        return;
+    default: return;
     }
     target = std::clamp(target, 0, n - 1);
     bool changedSel = false;
@@ -476,8 +480,8 @@ void ListBox::userKey(UINT vk) {
 void ListBox::userChar(unsigned char c) {
     if (!hasStrings()) {
         if (!(style() & LBS_WANTKEYBOARDINPUT)) return;
-        const LRESULT r = SendMessage(parent(), WM_CHARTOITEM, MAKEWPARAM(c, static_cast<WORD>(caret_)),
-                                      static_cast<LPARAM>(hwnd_));
+        const LRESULT r =
+            SendMessage(parent(), WM_CHARTOITEM, MAKEWPARAM(c, static_cast<WORD>(caret_)), static_cast<LPARAM>(hwnd_));
         if (!alive() || r < 0 || !valid(static_cast<int>(r))) return;
         const int i = static_cast<int>(r);
         const bool changedSel = !anyMulti() && selectSingle(i);
@@ -591,7 +595,8 @@ std::optional<LRESULT> ListBox::selectionMessage(UINT msg, WPARAM wParam, LPARAM
     }
     case LB_GETSELCOUNT: {
         if (!anyMulti()) return LB_ERR;
-        return static_cast<LRESULT>(std::count_if(items_.begin(), items_.end(), [](const Item& it) { return it.selected; }));
+        return static_cast<LRESULT>(
+            std::count_if(items_.begin(), items_.end(), [](const Item& it) { return it.selected; }));
     }
     case LB_GETSELITEMS: {
         if (!anyMulti()) return LB_ERR;
@@ -636,8 +641,7 @@ std::optional<LRESULT> ListBox::selectionMessage(UINT msg, WPARAM wParam, LPARAM
 // What is shown and how: the top item, item rectangles and heights, tab stops, extents, caret, anchor, locale, count.
 std::optional<LRESULT> ListBox::viewMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case LB_GETTOPINDEX:
-        return top_;
+    case LB_GETTOPINDEX: return top_;
     case LB_SETTOPINDEX: {
         const int i = static_cast<int>(wParam);
         if (!valid(i) && !(i == 0 && items_.empty())) return LB_ERR;
@@ -687,17 +691,14 @@ std::optional<LRESULT> ListBox::viewMessage(UINT msg, WPARAM wParam, LPARAM lPar
         InvalidateRect(hwnd_, nullptr, TRUE);
         return (style() & LBS_USETABSTOPS) ? TRUE : FALSE;
     }
-    case LB_GETHORIZONTALEXTENT:
-        return extent_;
+    case LB_GETHORIZONTALEXTENT: return extent_;
     case LB_SETHORIZONTALEXTENT:
         extent_ = static_cast<int>(std::min<WPARAM>(wParam, 0x7FFF));
         hOffset_ = std::clamp(hOffset_, 0, std::max(0, extent_));
         updateScroll();
         InvalidateRect(hwnd_, nullptr, TRUE);
         return 0;
-    case LB_SETCOLUMNWIDTH:
-        columnWidth_ = static_cast<int>(wParam);
-        return 0;
+    case LB_SETCOLUMNWIDTH: columnWidth_ = static_cast<int>(wParam); return 0;
     case LB_SETCARETINDEX: {
         const int i = static_cast<int>(wParam);
         if (!valid(i)) return LB_ERR;
@@ -706,23 +707,20 @@ std::optional<LRESULT> ListBox::viewMessage(UINT msg, WPARAM wParam, LPARAM lPar
         else if (i < top_) setTop(i);
         return LB_OKAY;
     }
-    case LB_GETCARETINDEX:
-        return caret_;
+    case LB_GETCARETINDEX: return caret_;
     case LB_SETANCHORINDEX: {
         const int i = static_cast<int>(wParam);
         if (!valid(i) && i != -1) return LB_ERR;
         anchor_ = i;
         return LB_OKAY;
     }
-    case LB_GETANCHORINDEX:
-        return anchor_;
+    case LB_GETANCHORINDEX: return anchor_;
     case LB_SETLOCALE: {
         const DWORD old = locale_;
         locale_ = static_cast<DWORD>(wParam);
         return static_cast<LRESULT>(old);
     }
-    case LB_GETLOCALE:
-        return static_cast<LRESULT>(locale_);
+    case LB_GETLOCALE: return static_cast<LRESULT>(locale_);
     case LB_SETCOUNT:
         return LB_ERR;  // only for lists without data, which the suite does not make
 
@@ -807,9 +805,7 @@ std::optional<LRESULT> ListBox::mouseMessage(UINT msg, WPARAM wParam, LPARAM lPa
 // The scroll bars and the wheel.
 std::optional<LRESULT> ListBox::scrollMessage(UINT msg, WPARAM wParam, LPARAM) {
     switch (msg) {
-    case WM_VSCROLL:
-        setTop(scrolledTop(wParam, top_, count(), std::max(1, visibleRows() - 1)));
-        return 0;
+    case WM_VSCROLL: setTop(scrolledTop(wParam, top_, count(), std::max(1, visibleRows() - 1))); return 0;
     case WM_HSCROLL: {
         RECT client;
         GetClientRect(hwnd_, &client);
@@ -845,8 +841,8 @@ std::optional<LRESULT> ListBox::scrollMessage(UINT msg, WPARAM wParam, LPARAM) {
 LRESULT ListBox::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (LRESULT result = 0; handleItemMessage(msg, wParam, lParam, result)) return result;
     // Each family of messages answers its own; what none of them takes is handled here.
-    for (auto family : {&ListBox::selectionMessage, &ListBox::viewMessage, &ListBox::mouseMessage,
-                        &ListBox::scrollMessage}) {
+    for (auto family :
+         {&ListBox::selectionMessage, &ListBox::viewMessage, &ListBox::mouseMessage, &ListBox::scrollMessage}) {
         if (const std::optional<LRESULT> r = (this->*family)(msg, wParam, lParam)) return *r;
     }
     switch (msg) {
@@ -874,18 +870,11 @@ LRESULT ListBox::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
         for (int i = 0; i < count(); ++i) deleteItemNotify(i);
         return 0;
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SIZE:
-        updateScroll();
-        return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SIZE: updateScroll(); return 0;
 
-    case WM_KEYDOWN:
-        userKey(static_cast<UINT>(wParam));
-        return 0;
-    case WM_CHAR:
-        userChar(static_cast<unsigned char>(wParam));
-        return 0;
+    case WM_KEYDOWN: userKey(static_cast<UINT>(wParam)); return 0;
+    case WM_CHAR: userChar(static_cast<unsigned char>(wParam)); return 0;
     case WM_SETFOCUS:
         focused_ = true;
         redrawItem(items_.empty() ? -1 : caret_, ODA_FOCUS);
@@ -896,8 +885,7 @@ LRESULT ListBox::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         redrawItem(items_.empty() ? -1 : caret_, ODA_FOCUS);
         if (alive()) command(LBN_KILLFOCUS);
         return 0;
-    default:
-        return Control::handle(msg, wParam, lParam);
+    default: return Control::handle(msg, wParam, lParam);
     }
 }
 

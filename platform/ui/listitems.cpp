@@ -96,7 +96,8 @@ LRESULT setItemData(std::vector<ListItem>& items, int i, LPARAM data, LRESULT er
 
 LRESULT addDirectory(HWND list, UINT addMsg, WPARAM attributes, LPARAM pathPattern, LRESULT error) {
     bool ok = false;
-    const auto entries = directoryEntries(reinterpret_cast<const char*>(pathPattern), static_cast<UINT>(attributes), ok);
+    const auto entries =
+        directoryEntries(reinterpret_cast<const char*>(pathPattern), static_cast<UINT>(attributes), ok);
     if (!ok) return error;
     LRESULT last = error;
     for (const auto& e : entries) last = SendMessage(list, addMsg, 0, reinterpret_cast<LPARAM>(e.c_str()));

@@ -13,7 +13,8 @@ namespace ui::detail {
 
 namespace {
 
-constexpr UINT kStateBits = LVIS_FOCUSED | LVIS_SELECTED | LVIS_CUT | LVIS_DROPHILITED | LVIS_OVERLAYMASK | LVIS_STATEIMAGEMASK;
+constexpr UINT kStateBits =
+    LVIS_FOCUSED | LVIS_SELECTED | LVIS_CUT | LVIS_DROPHILITED | LVIS_OVERLAYMASK | LVIS_STATEIMAGEMASK;
 
 class ListView : public Control {
 public:
@@ -116,8 +117,8 @@ private:
     POINT down_{};
     int downItem_ = -1;
     int measured_ = 0;
-    int sizing_ = -1;      // the column being sized by its divider
-    int sizingFrom_ = 0;   // its width when the drag began
+    int sizing_ = -1;     // the column being sized by its divider
+    int sizingFrom_ = 0;  // its width when the drag began
 };
 
 void ListView::measureRows() {
@@ -413,7 +414,8 @@ int ListView::insertColumn(int at, const LVCOLUMN& c) {
 
 LRESULT ListView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     const LRESULT r = handleMessage(msg, wParam, lParam);
-    if (msg != WM_DESTROY && msg != WM_NCDESTROY && msg != WM_PAINT && alive() && (style() & LVS_TYPEMASK) == LVS_REPORT)
+    if (msg != WM_DESTROY && msg != WM_NCDESTROY && msg != WM_PAINT && alive() &&
+        (style() & LVS_TYPEMASK) == LVS_REPORT)
         syncScrollBar();
     return r;
 }
@@ -487,7 +489,8 @@ std::optional<LRESULT> ListView::columnMessage(UINT msg, WPARAM wParam, LPARAM l
         if (i < 0 || i >= static_cast<int>(columns_.size())) return FALSE;
         int cx = static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lParam)));
         if (cx == LVSCW_AUTOSIZE || cx == LVSCW_AUTOSIZE_USEHEADER) {
-            int widest = cx == LVSCW_AUTOSIZE_USEHEADER ? textWidth(font(), columns_[static_cast<std::size_t>(i)].text) : 0;
+            int widest =
+                cx == LVSCW_AUTOSIZE_USEHEADER ? textWidth(font(), columns_[static_cast<std::size_t>(i)].text) : 0;
             for (int k = 0; k < count(); ++k) widest = std::max(widest, textWidth(font(), textOf(k, i)));
             cx = widest + 12;
         }
@@ -502,8 +505,7 @@ std::optional<LRESULT> ListView::columnMessage(UINT msg, WPARAM wParam, LPARAM l
 // The items and their sub-item texts, images, data and indents.
 std::optional<LRESULT> ListView::itemMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case LVM_GETITEMCOUNT:
-        return count();
+    case LVM_GETITEMCOUNT: return count();
     case LVM_SETITEMCOUNT:
         if (virtualMode()) {
             virtualCount_ = std::max(0, static_cast<int>(wParam));
@@ -654,8 +656,7 @@ std::optional<LRESULT> ListView::selectionMessage(UINT msg, WPARAM wParam, LPARA
         }
         return setState(i, lv->state, lv->stateMask) ? TRUE : FALSE;
     }
-    case LVM_GETITEMSTATE:
-        return static_cast<LRESULT>(stateOf(static_cast<int>(wParam)) & static_cast<UINT>(lParam));
+    case LVM_GETITEMSTATE: return static_cast<LRESULT>(stateOf(static_cast<int>(wParam)) & static_cast<UINT>(lParam));
     case LVM_GETNEXTITEM: {
         const UINT flags = static_cast<UINT>(lParam);
         const UINT want = flags & (LVNI_FOCUSED | LVNI_SELECTED | LVNI_CUT | LVNI_DROPHILITED);
@@ -672,8 +673,7 @@ std::optional<LRESULT> ListView::selectionMessage(UINT msg, WPARAM wParam, LPARA
         for (int i = 0; i < count(); ++i) n += (stateOf(i) & LVIS_SELECTED) ? 1 : 0;
         return n;
     }
-    case LVM_GETSELECTIONMARK:
-        return mark_;
+    case LVM_GETSELECTIONMARK: return mark_;
     case LVM_SETSELECTIONMARK: {
         const int old = mark_;
         mark_ = static_cast<int>(lParam);
@@ -700,7 +700,8 @@ std::optional<LRESULT> ListView::selectionMessage(UINT msg, WPARAM wParam, LPARA
             }
             if ((fi->flags & (LVFI_STRING | LVFI_PARTIAL)) && fi->psz) {
                 const std::string t = textOf(at, 0);
-                const bool hit = (fi->flags & LVFI_PARTIAL) ? startsWithNoCase(t, fi->psz) : compareNoCase(t, fi->psz) == 0;
+                const bool hit =
+                    (fi->flags & LVFI_PARTIAL) ? startsWithNoCase(t, fi->psz) : compareNoCase(t, fi->psz) == 0;
                 if (hit) return at;
             }
         }
@@ -726,10 +727,8 @@ std::optional<LRESULT> ListView::viewMessage(UINT msg, WPARAM wParam, LPARAM lPa
         if (!valid(static_cast<int>(wParam))) return FALSE;
         ensureVisible(static_cast<int>(wParam));
         return TRUE;
-    case LVM_GETTOPINDEX:
-        return top_;
-    case LVM_GETCOUNTPERPAGE:
-        return perPage();
+    case LVM_GETTOPINDEX: return top_;
+    case LVM_GETCOUNTPERPAGE: return perPage();
     case LVM_SCROLL:
         top_ = std::clamp(top_ + static_cast<int>(lParam) / rowHeight(), 0, std::max(0, count() - 1));
         InvalidateRect(hwnd_, nullptr, TRUE);
@@ -755,9 +754,7 @@ std::optional<LRESULT> ListView::viewMessage(UINT msg, WPARAM wParam, LPARAM lPa
         return info->iItem;
     }
     case LVM_REDRAWITEMS:
-    case LVM_UPDATE:
-        InvalidateRect(hwnd_, nullptr, TRUE);
-        return TRUE;
+    case LVM_UPDATE: InvalidateRect(hwnd_, nullptr, TRUE); return TRUE;
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {
         const DWORD old = exStyle_;
         const DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFFu;
@@ -765,28 +762,23 @@ std::optional<LRESULT> ListView::viewMessage(UINT msg, WPARAM wParam, LPARAM lPa
         changed();
         return static_cast<LRESULT>(old);
     }
-    case LVM_GETEXTENDEDLISTVIEWSTYLE:
-        return static_cast<LRESULT>(exStyle_);
-    case LVM_GETBKCOLOR:
-        return static_cast<LRESULT>(bk_ == CLR_INVALID ? GetSysColor(COLOR_WINDOW) : bk_);
+    case LVM_GETEXTENDEDLISTVIEWSTYLE: return static_cast<LRESULT>(exStyle_);
+    case LVM_GETBKCOLOR: return static_cast<LRESULT>(bk_ == CLR_INVALID ? GetSysColor(COLOR_WINDOW) : bk_);
     case LVM_SETBKCOLOR:
         bk_ = static_cast<COLORREF>(lParam);
         InvalidateRect(hwnd_, nullptr, TRUE);
         return TRUE;
-    case LVM_GETTEXTCOLOR:
-        return static_cast<LRESULT>(text_ == CLR_INVALID ? GetSysColor(COLOR_WINDOWTEXT) : text_);
+    case LVM_GETTEXTCOLOR: return static_cast<LRESULT>(text_ == CLR_INVALID ? GetSysColor(COLOR_WINDOWTEXT) : text_);
     case LVM_SETTEXTCOLOR:
         text_ = static_cast<COLORREF>(lParam);
         InvalidateRect(hwnd_, nullptr, TRUE);
         return TRUE;
-    case LVM_GETTEXTBKCOLOR:
-        return static_cast<LRESULT>(textBk_);
+    case LVM_GETTEXTBKCOLOR: return static_cast<LRESULT>(textBk_);
     case LVM_SETTEXTBKCOLOR:
         textBk_ = static_cast<COLORREF>(lParam);
         InvalidateRect(hwnd_, nullptr, TRUE);
         return TRUE;
-    case LVM_GETIMAGELIST:
-        return wParam < 3 ? static_cast<LRESULT>(images_[wParam]) : 0;
+    case LVM_GETIMAGELIST: return wParam < 3 ? static_cast<LRESULT>(images_[wParam]) : 0;
     case LVM_SETIMAGELIST: {
         if (wParam >= 3) return 0;
         const HIMAGELIST old = images_[wParam];
@@ -794,8 +786,7 @@ std::optional<LRESULT> ListView::viewMessage(UINT msg, WPARAM wParam, LPARAM lPa
         changed();
         return static_cast<LRESULT>(old);
     }
-    case LVM_GETSTRINGWIDTH:
-        return lParam ? textWidth(font(), reinterpret_cast<const char*>(lParam)) : 0;
+    case LVM_GETSTRINGWIDTH: return lParam ? textWidth(font(), reinterpret_cast<const char*>(lParam)) : 0;
     default: return std::nullopt;
     }
 }
@@ -884,7 +875,8 @@ std::optional<LRESULT> ListView::mouseMessage(UINT msg, WPARAM wParam, LPARAM lP
             const int c = sizing_;
             sizing_ = -1;
             if (GetCapture() == hwnd_) ReleaseCapture();
-            if (c < static_cast<int>(columns_.size())) headerNotify(HDN_ENDTRACK, c, columns_[static_cast<std::size_t>(c)].cx);
+            if (c < static_cast<int>(columns_.size()))
+                headerNotify(HDN_ENDTRACK, c, columns_[static_cast<std::size_t>(c)].cx);
             return 0;
         }
         if (tracking_) {
@@ -919,16 +911,13 @@ LRESULT ListView::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (const std::optional<LRESULT> r = (this->*family)(msg, wParam, lParam)) return *r;
     }
     switch (msg) {
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_DESTROY:
         if (!virtualMode()) {
             for (int i = 0; i < count(); ++i) deleteNotify(i);
         }
         return 0;
-    case WM_KEYDOWN:
-        userKey(static_cast<UINT>(wParam));
-        return 0;
+    case WM_KEYDOWN: userKey(static_cast<UINT>(wParam)); return 0;
     case WM_SETFONT: {
         const LRESULT r = Control::handle(msg, wParam, lParam);
         measureRows();
@@ -946,8 +935,7 @@ LRESULT ListView::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         top_ = scrolledTop(wParam, top_, count(), perPage());
         InvalidateRect(hwnd_, nullptr, TRUE);
         return 0;
-    default:
-        return Control::handle(msg, wParam, lParam);
+    default: return Control::handle(msg, wParam, lParam);
     }
 }
 
@@ -989,7 +977,8 @@ void ListView::paint(HDC hdc) {
             dis.CtlID = static_cast<UINT>(id());
             dis.itemID = static_cast<UINT>(i);
             dis.itemAction = ODA_DRAWENTIRE;
-            dis.itemState = ((state & LVIS_SELECTED) ? ODS_SELECTED : 0) | ((state & LVIS_FOCUSED) && focused_ ? ODS_FOCUS : 0);
+            dis.itemState =
+                ((state & LVIS_SELECTED) ? ODS_SELECTED : 0) | ((state & LVIS_FOCUSED) && focused_ ? ODS_FOCUS : 0);
             dis.hwndItem = hwnd_;
             dis.hDC = hdc;
             dis.rcItem = r;
@@ -999,7 +988,8 @@ void ListView::paint(HDC hdc) {
             continue;
         }
         if (sel) fillRect(hdc, r, GetSysColor(COLOR_HIGHLIGHT));
-        const COLORREF tc = sel ? GetSysColor(COLOR_HIGHLIGHTTEXT) : (text_ == CLR_INVALID ? GetSysColor(COLOR_WINDOWTEXT) : text_);
+        const COLORREF tc =
+            sel ? GetSysColor(COLOR_HIGHLIGHTTEXT) : (text_ == CLR_INVALID ? GetSysColor(COLOR_WINDOWTEXT) : text_);
         int x = 0;
         const std::size_t ncols = std::max<std::size_t>(columns_.size(), 1);
         for (std::size_t c = 0; c < ncols; ++c) {
@@ -1016,7 +1006,6 @@ void ListView::paint(HDC hdc) {
     }
     SelectObject(hdc, old);
 }
-
 
 }  // namespace
 

@@ -518,7 +518,9 @@ BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flag
     bool any = false;
     if (flags & MF_BYPOSITION) {
         for (UINT p = first; p <= last; ++p) {
-            any = CheckMenuItem(menu, p, MF_BYPOSITION | (p == check ? MF_CHECKED : MF_UNCHECKED)) != static_cast<DWORD>(-1) || any;
+            any = CheckMenuItem(menu, p, MF_BYPOSITION | (p == check ? MF_CHECKED : MF_UNCHECKED)) !=
+                      static_cast<DWORD>(-1) ||
+                  any;
         }
     } else {
         for (UINT id = first; id <= last; ++id) {

@@ -143,7 +143,7 @@ namespace ui {
 struct MenuTemplateItem {
     std::string text;
     UINT id = 0;
-    UINT flags = 0;  // MF_SEPARATOR, MF_GRAYED, MF_CHECKED, MF_MENUBARBREAK, MF_HELP...
+    UINT flags = 0;                       // MF_SEPARATOR, MF_GRAYED, MF_CHECKED, MF_MENUBARBREAK, MF_HELP...
     std::vector<MenuTemplateItem> items;  // a popup's items (MF_POPUP is set by popup())
 };
 MenuTemplateItem menuItem(std::string text, UINT id, UINT flags = 0);

@@ -104,7 +104,7 @@ struct ButtonDef {
     const char* text;
 };
 constexpr ButtonDef kButtons[] = {
-    {AFX_ID_PREVIEW_PRINT, "&Print..."},   {AFX_ID_PREVIEW_NEXT, "&Next Page"},   {AFX_ID_PREVIEW_PREV, "Pre&v Page"},
+    {AFX_ID_PREVIEW_PRINT, "&Print..."},   {AFX_ID_PREVIEW_NEXT, "&Next Page"}, {AFX_ID_PREVIEW_PREV, "Pre&v Page"},
     {AFX_ID_PREVIEW_NUMPAGE, "&Two Page"}, {AFX_ID_PREVIEW_ZOOMIN, "Zoom &In"}, {AFX_ID_PREVIEW_ZOOMOUT, "Zoom &Out"},
     {AFX_ID_PREVIEW_CLOSE, "&Close"},
 };
@@ -199,11 +199,8 @@ void PrintPreview::command(UINT id) {
         if (owner) PostMessage(owner, WM_COMMAND, ID_FILE_PRINT, 0);
         return;
     }
-    case AFX_ID_PREVIEW_CLOSE:
-        DestroyWindow(hwnd_);
-        return;
-    default:
-        return;
+    case AFX_ID_PREVIEW_CLOSE: DestroyWindow(hwnd_); return;
+    default: return;
     }
     update();
     if (alive()) SetFocus(hwnd_);
@@ -241,23 +238,15 @@ LRESULT PrintPreview::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         default: break;
         }
         return 0;
-    case WM_GETDLGCODE:
-        return DLGC_WANTALLKEYS;
+    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
     case WM_SIZE:
         dropPictures();
         InvalidateRect(hwnd_, nullptr, TRUE);
         return 0;
-    case WM_LBUTTONDOWN:
-        SetFocus(hwnd_);
-        return 0;
-    case WM_CLOSE:
-        DestroyWindow(hwnd_);
-        return 0;
-    case WM_DESTROY:
-        dropPictures();
-        return 0;
-    default:
-        return Control::handle(msg, wParam, lParam);
+    case WM_LBUTTONDOWN: SetFocus(hwnd_); return 0;
+    case WM_CLOSE: DestroyWindow(hwnd_); return 0;
+    case WM_DESTROY: dropPictures(); return 0;
+    default: return Control::handle(msg, wParam, lParam);
     }
 }
 
@@ -267,11 +256,11 @@ void PrintPreview::paint(HDC hdc) {
     fillRect(hdc, RECT{0, 0, c.right, kBarHeight}, GetSysColor(COLOR_3DFACE));
     fillRect(hdc, RECT{0, kBarHeight, c.right, c.bottom}, GetSysColor(COLOR_3DSHADOW));
     const int n = twoPages() ? 2 : 1;
-    const std::string label = n == 2 ? "Pages " + std::to_string(page_) + "-" + std::to_string(page_ + 1)
-                                     : "Page " + std::to_string(page_);
+    const std::string label =
+        n == 2 ? "Pages " + std::to_string(page_) + "-" + std::to_string(page_ + 1) : "Page " + std::to_string(page_);
     HGDIOBJ old = SelectObject(hdc, font());
-    drawText(hdc, label, RECT{4 + 82 * 7, 0, c.right - 4, kBarHeight}, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
-             GetSysColor(COLOR_BTNTEXT));
+    drawText(hdc, label, RECT{4 + 82 * 7, 0, c.right - 4, kBarHeight},
+             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, GetSysColor(COLOR_BTNTEXT));
     SelectObject(hdc, old);
     const double s = scale();
     const SIZE p = paper();
@@ -310,8 +299,8 @@ HWND openPrintPreview(HWND owner, std::shared_ptr<Printable> source, const plat:
     RECT at{40, 40, 840, 700};
     if (owner) GetWindowRect(owner, &at);
     HWND h = CreateWindowEx(0, kPrintPreviewClass, title.c_str(), WS_OVERLAPPEDWINDOW, at.left, at.top,
-                            std::max<LONG>(at.right - at.left, 640), std::max<LONG>(at.bottom - at.top, 480), owner, 0, 0,
-                            nullptr);
+                            std::max<LONG>(at.right - at.left, 640), std::max<LONG>(at.bottom - at.top, 480), owner, 0,
+                            0, nullptr);
     auto preview = detail::controlAs<detail::PrintPreview>(h);
     if (!preview) {
         if (h) DestroyWindow(h);

@@ -35,8 +35,8 @@ namespace ui {
 inline constexpr const char* kPrintPreviewClass = "SuitePrintPreview";
 
 struct PrintPage {
-    int number = 1;      // 1...
-    SIZE area{0, 0};     // printable area in dots
+    int number = 1;   // 1...
+    SIZE area{0, 0};  // printable area in dots
     int dpi = 600;
     bool preview = false;
 };

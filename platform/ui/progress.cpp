@@ -55,12 +55,9 @@ LRESULT Progress::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return wParam ? low_ : high_;
     }
-    case PBM_SETPOS:
-        return setPos(static_cast<int>(wParam));
-    case PBM_DELTAPOS:
-        return setPos(pos_ + static_cast<int>(wParam));
-    case PBM_GETPOS:
-        return pos_;
+    case PBM_SETPOS: return setPos(static_cast<int>(wParam));
+    case PBM_DELTAPOS: return setPos(pos_ + static_cast<int>(wParam));
+    case PBM_GETPOS: return pos_;
     case PBM_SETSTEP: {
         const int old = step_;
         step_ = static_cast<int>(wParam);
@@ -85,10 +82,8 @@ LRESULT Progress::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         changed();
         return static_cast<LRESULT>(old);
     }
-    case WM_GETDLGCODE:
-        return 0;
-    default:
-        return Control::handle(msg, wParam, lParam);
+    case WM_GETDLGCODE: return 0;
+    default: return Control::handle(msg, wParam, lParam);
     }
 }
 
@@ -107,7 +102,6 @@ void Progress::paint(HDC hdc) {
     fillRect(hdc, fill, bar_ == kDefaultColor ? GetSysColor(COLOR_HIGHLIGHT) : bar_);
     drawEdge3D(hdc, r, true);
 }
-
 
 }  // namespace
 

@@ -50,7 +50,8 @@ LRESULT notifyPage(Sheet& s, int index, UINT code, LPARAM lParam = 0) {
 int pageNamed(const Sheet& s, LRESULT answer) {
     const std::string name = ui::resourceName(reinterpret_cast<const char*>(answer));
     for (std::size_t i = 0; i < s.pages.size(); ++i) {
-        if (ui::detail::compareNoCase(ui::resourceName(s.pages[i].tpl.name.c_str()), name) == 0) return static_cast<int>(i);
+        if (ui::detail::compareNoCase(ui::resourceName(s.pages[i].tpl.name.c_str()), name) == 0)
+            return static_cast<int>(i);
     }
     return -1;
 }
@@ -58,8 +59,8 @@ int pageNamed(const Sheet& s, LRESULT answer) {
 bool createPage(Sheet& s, int index) {
     Page& p = s.pages[static_cast<std::size_t>(index)];
     if (p.hwnd) return true;
-    p.hwnd = CreateDialogIndirectParam(p.psp.hInstance, &p.tpl, s.hwnd, p.psp.pfnDlgProc,
-                                       reinterpret_cast<LPARAM>(&p.psp));
+    p.hwnd =
+        CreateDialogIndirectParam(p.psp.hInstance, &p.tpl, s.hwnd, p.psp.pfnDlgProc, reinterpret_cast<LPARAM>(&p.psp));
     if (!p.hwnd) return false;
     SetWindowPos(p.hwnd, 0, s.pageArea.left, s.pageArea.top, s.pageArea.right - s.pageArea.left,
                  s.pageArea.bottom - s.pageArea.top, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -105,7 +106,8 @@ int activate(Sheet& s, int index, int step) {
                 continue;
             }
         }
-        if (s.current >= 0 && s.current != index) ShowWindow(s.pages[static_cast<std::size_t>(s.current)].hwnd, SW_HIDE);
+        if (s.current >= 0 && s.current != index)
+            ShowWindow(s.pages[static_cast<std::size_t>(s.current)].hwnd, SW_HIDE);
         s.current = index;
         Page& p = s.pages[static_cast<std::size_t>(index)];
         // The page lies over the tab control's body, so it stacks above it: below it, the screen
@@ -180,22 +182,15 @@ void pressButton(Sheet& s, int id) {
         if (notifyPage(s, s.current, PSN_KILLACTIVE) || !IsWindow(s.hwnd)) return;
         applyPages(s, false);
         return;
-    case IDCANCEL:
-        cancel(s);
-        return;
-    case IDHELP:
-        notifyPage(s, s.current, PSN_HELP);
-        return;
+    case IDCANCEL: cancel(s); return;
+    case IDHELP: notifyPage(s, s.current, PSN_HELP); return;
     case ID_WIZBACK:
-    case ID_WIZNEXT:
-        wizardStep(s, id == ID_WIZNEXT);
-        return;
+    case ID_WIZNEXT: wizardStep(s, id == ID_WIZNEXT); return;
     case ID_WIZFINISH:
         if (notifyPage(s, s.current, PSN_WIZFINISH) || !IsWindow(s.hwnd)) return;
         EndDialog(s.hwnd, 1);
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -250,7 +245,8 @@ INT_PTR sheetProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (hdr->code == TCN_SELCHANGING) return answer(notifyPage(s, s.current, PSN_KILLACTIVE) ? TRUE : FALSE);
         if (hdr->code == TCN_SELCHANGE) {
             const int want = static_cast<int>(SendMessage(hdr->hwndFrom, TCM_GETCURSEL, 0, 0));
-            if (activate(s, want, 0) < 0 && s.current >= 0) SendMessage(hdr->hwndFrom, TCM_SETCURSEL, static_cast<WPARAM>(s.current), 0);
+            if (activate(s, want, 0) < 0 && s.current >= 0)
+                SendMessage(hdr->hwndFrom, TCM_SETCURSEL, static_cast<WPARAM>(s.current), 0);
         }
         return TRUE;
     }
@@ -260,8 +256,7 @@ INT_PTR sheetProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (index != s.current && notifyPage(s, s.current, PSN_KILLACTIVE)) return answer(FALSE);
         return answer(activate(s, index, 0) >= 0 ? TRUE : FALSE);
     }
-    case PSM_GETCURSEL:
-        return answer(s.current);
+    case PSM_GETCURSEL: return answer(s.current);
     case PSM_CHANGED:
     case PSM_UNCHANGED: {
         if (msg == PSM_CHANGED) s.changed.insert(static_cast<HWND>(wParam));
@@ -269,8 +264,7 @@ INT_PTR sheetProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (HWND apply = GetDlgItem(h, IDD_APPLYNOW)) EnableWindow(apply, s.changed.empty() ? FALSE : TRUE);
         return answer(0);
     }
-    case PSM_APPLY:
-        return answer(applyPages(s, false) ? TRUE : FALSE);
+    case PSM_APPLY: return answer(applyPages(s, false) ? TRUE : FALSE);
     case PSM_CANCELTOCLOSE:
         SetDlgItemText(h, IDCANCEL, "Close");
         if (HWND ok = GetDlgItem(h, IDOK)) EnableWindow(ok, FALSE);
@@ -281,9 +275,7 @@ INT_PTR sheetProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (const LRESULT r = SendMessage(p.hwnd, PSM_QUERYSIBLINGS, wParam, lParam)) return answer(r);
         }
         return answer(0);
-    case PSM_SETTITLE:
-        SetWindowText(h, reinterpret_cast<const char*>(lParam));
-        return answer(0);
+    case PSM_SETTITLE: SetWindowText(h, reinterpret_cast<const char*>(lParam)); return answer(0);
     case PSM_SETWIZBUTTONS:
         if (s.wizard) setWizardButtons(s, lParam);
         return answer(0);
@@ -299,17 +291,14 @@ INT_PTR sheetProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case PSM_GETCURRENTPAGEHWND:
         return answer(s.current >= 0 ? static_cast<LRESULT>(s.pages[static_cast<std::size_t>(s.current)].hwnd) : 0);
-    case PSM_GETTABCONTROL:
-        return answer(static_cast<LRESULT>(GetDlgItem(h, IDC_PSTAB)));
-    case PSM_INDEXTOHWND:
-        return answer(wParam < s.pages.size() ? static_cast<LRESULT>(s.pages[wParam].hwnd) : 0);
+    case PSM_GETTABCONTROL: return answer(static_cast<LRESULT>(GetDlgItem(h, IDC_PSTAB)));
+    case PSM_INDEXTOHWND: return answer(wParam < s.pages.size() ? static_cast<LRESULT>(s.pages[wParam].hwnd) : 0);
     case PSM_HWNDTOINDEX:
         for (std::size_t i = 0; i < s.pages.size(); ++i) {
             if (s.pages[i].hwnd == static_cast<HWND>(wParam)) return answer(static_cast<LRESULT>(i));
         }
         return answer(-1);
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -323,11 +312,11 @@ INT_PTR PropertySheet(const PROPSHEETHEADER* header) {
     short pw = 0, ph = 0;
     for (UINT i = 0; i < header->nPages; ++i) {
         const PROPSHEETPAGE& psp = header->ppsp[i];
-        const DialogTemplate* tpl = (psp.dwFlags & PSP_DLGINDIRECT) ? psp.pResource
-                                                                    : ui::findDialog(psp.hInstance, psp.pszTemplate);
+        const DialogTemplate* tpl =
+            (psp.dwFlags & PSP_DLGINDIRECT) ? psp.pResource : ui::findDialog(psp.hInstance, psp.pszTemplate);
         if (!tpl) {
-            ui::reportFailure("property page template " +
-                              ui::resourceName(psp.pszTemplate ? psp.pszTemplate : "") + " not found");
+            ui::reportFailure("property page template " + ui::resourceName(psp.pszTemplate ? psp.pszTemplate : "") +
+                              " not found");
             return -1;
         }
         Page p;
@@ -366,7 +355,8 @@ INT_PTR PropertySheet(const PROPSHEETHEADER* header) {
         auto finish = ui::pushButton("&Finish", ID_WIZFINISH, x, y, bw, bh, WS_TABSTOP);
         finish.hidden = true;
         sheet.controls.push_back(finish);
-        sheet.controls.push_back(ui::pushButton("< &Back", ID_WIZBACK, static_cast<short>(x - bw), y, bw, bh, WS_TABSTOP));
+        sheet.controls.push_back(
+            ui::pushButton("< &Back", ID_WIZBACK, static_cast<short>(x - bw), y, bw, bh, WS_TABSTOP));
         sheet.rect = ui::DialogUnits{0, 0, width, static_cast<short>(y + bh + gap)};
     } else {
         pageRect = ui::DialogUnits{8, 22, pw, ph};
@@ -392,5 +382,6 @@ INT_PTR PropertySheet(const PROPSHEETHEADER* header) {
     }
     // In dialog units until the sheet exists: its font maps them, so pages and buttons agree.
     s.pageArea = RECT{pageRect.x, pageRect.y, pageRect.x + pageRect.cx, pageRect.y + pageRect.cy};
-    return DialogBoxIndirectParam(header->hInstance, &sheet, header->hwndParent, sheetProc, reinterpret_cast<LPARAM>(&s));
+    return DialogBoxIndirectParam(header->hInstance, &sheet, header->hwndParent, sheetProc,
+                                  reinterpret_cast<LPARAM>(&s));
 }

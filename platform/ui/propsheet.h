@@ -62,10 +62,10 @@ struct PSHNOTIFY {
 };
 
 constexpr UINT PSN_FIRST = static_cast<UINT>(-200);
-constexpr UINT PSN_SETACTIVE = PSN_FIRST - 0;    // 0 accepts, -1 refuses, a page's template name jumps
-constexpr UINT PSN_KILLACTIVE = PSN_FIRST - 1;   // TRUE keeps the page (invalid input)
-constexpr UINT PSN_APPLY = PSN_FIRST - 2;        // PSNRET_...
-constexpr UINT PSN_RESET = PSN_FIRST - 3;        // the sheet is cancelled
+constexpr UINT PSN_SETACTIVE = PSN_FIRST - 0;   // 0 accepts, -1 refuses, a page's template name jumps
+constexpr UINT PSN_KILLACTIVE = PSN_FIRST - 1;  // TRUE keeps the page (invalid input)
+constexpr UINT PSN_APPLY = PSN_FIRST - 2;       // PSNRET_...
+constexpr UINT PSN_RESET = PSN_FIRST - 3;       // the sheet is cancelled
 constexpr UINT PSN_HELP = PSN_FIRST - 5;
 constexpr UINT PSN_WIZBACK = PSN_FIRST - 6;      // 0 the page before, -1 stays, a template name jumps
 constexpr UINT PSN_WIZNEXT = PSN_FIRST - 7;      // 0 the next page, -1 stays, a template name jumps
@@ -114,13 +114,25 @@ constexpr int ID_WIZNEXT = 0x3024;
 constexpr int ID_WIZFINISH = 0x3025;
 
 inline void PropSheet_Changed(HWND sheet, HWND page) { SendMessage(sheet, PSM_CHANGED, static_cast<WPARAM>(page), 0); }
-inline void PropSheet_UnChanged(HWND sheet, HWND page) { SendMessage(sheet, PSM_UNCHANGED, static_cast<WPARAM>(page), 0); }
+inline void PropSheet_UnChanged(HWND sheet, HWND page) {
+    SendMessage(sheet, PSM_UNCHANGED, static_cast<WPARAM>(page), 0);
+}
 inline void PropSheet_SetWizButtons(HWND sheet, LPARAM flags) { PostMessage(sheet, PSM_SETWIZBUTTONS, 0, flags); }
-inline BOOL PropSheet_SetCurSel(HWND sheet, int index) { return static_cast<BOOL>(SendMessage(sheet, PSM_SETCURSEL, static_cast<WPARAM>(index), 0)); }
+inline BOOL PropSheet_SetCurSel(HWND sheet, int index) {
+    return static_cast<BOOL>(SendMessage(sheet, PSM_SETCURSEL, static_cast<WPARAM>(index), 0));
+}
 inline void PropSheet_PressButton(HWND sheet, WPARAM button) { PostMessage(sheet, PSM_PRESSBUTTON, button, 0); }
-inline HWND PropSheet_GetCurrentPageHwnd(HWND sheet) { return static_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
-inline HWND PropSheet_GetTabControl(HWND sheet) { return static_cast<HWND>(SendMessage(sheet, PSM_GETTABCONTROL, 0, 0)); }
-inline HWND PropSheet_IndexToHwnd(HWND sheet, int index) { return static_cast<HWND>(SendMessage(sheet, PSM_INDEXTOHWND, static_cast<WPARAM>(index), 0)); }
+inline HWND PropSheet_GetCurrentPageHwnd(HWND sheet) {
+    return static_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+}
+inline HWND PropSheet_GetTabControl(HWND sheet) {
+    return static_cast<HWND>(SendMessage(sheet, PSM_GETTABCONTROL, 0, 0));
+}
+inline HWND PropSheet_IndexToHwnd(HWND sheet, int index) {
+    return static_cast<HWND>(SendMessage(sheet, PSM_INDEXTOHWND, static_cast<WPARAM>(index), 0));
+}
 inline void PropSheet_CancelToClose(HWND sheet) { PostMessage(sheet, PSM_CANCELTOCLOSE, 0, 0); }
-inline void PropSheet_SetFinishText(HWND sheet, const char* text) { SendMessage(sheet, PSM_SETFINISHTEXT, 0, reinterpret_cast<LPARAM>(text)); }
+inline void PropSheet_SetFinishText(HWND sheet, const char* text) {
+    SendMessage(sheet, PSM_SETFINISHTEXT, 0, reinterpret_cast<LPARAM>(text));
+}
 inline int PropSheet_GetCurSel(HWND sheet) { return static_cast<int>(SendMessage(sheet, PSM_GETCURSEL, 0, 0)); }

@@ -23,8 +23,7 @@ BOOL IsRectEmpty(const RECT* rect) {
 
 BOOL EqualRect(const RECT* a, const RECT* b) {
     if (!a || !b) return FALSE;
-    return (a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom) ? TRUE
-                                                                                                        : FALSE;
+    return (a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom) ? TRUE : FALSE;
 }
 
 BOOL OffsetRect(RECT* rect, int dx, int dy) {

@@ -52,8 +52,7 @@ const Module* findModule(HINSTANCE instance) {
     return it == m.end() ? nullptr : &it->second;
 }
 
-ControlTemplate make(std::string cls, std::string text, int id, short x, short y, short cx, short cy,
-                     DWORD style) {
+ControlTemplate make(std::string cls, std::string text, int id, short x, short y, short cx, short cy, DWORD style) {
     ControlTemplate c;
     c.className = std::move(cls);
     c.text = std::move(text);
@@ -112,8 +111,8 @@ ControlTemplate comboBox(int id, short x, short y, short cx, short cy, DWORD sty
 ControlTemplate scrollBar(int id, short x, short y, short cx, short cy, DWORD style) {
     return make(WC_SCROLLBAR, "", id, x, y, cx, cy, SBS_HORZ | style);
 }
-ControlTemplate control(std::string text, int id, std::string className, DWORD style, short x, short y,
-                        short cx, short cy, DWORD exStyle) {
+ControlTemplate control(std::string text, int id, std::string className, DWORD style, short x, short y, short cx,
+                        short cy, DWORD exStyle) {
     ControlTemplate c = make(std::move(className), std::move(text), id, x, y, cx, cy, style);
     c.exStyle = exStyle;
     return c;

@@ -32,9 +32,7 @@
 inline const char* MAKEINTRESOURCE(unsigned id) {
     return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(id & 0xFFFF));
 }
-inline bool IS_INTRESOURCE(const char* name) {
-    return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0;
-}
+inline bool IS_INTRESOURCE(const char* name) { return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0; }
 
 // Loads string `id` of the instance's string table into buffer (at most size - 1 characters and a
 // NUL); returns the characters copied, 0 when there is no such string (the buffer then holds "").
@@ -67,7 +65,10 @@ struct DialogTemplate {
     DialogTemplate() = default;
     DialogTemplate(std::string name_, std::string caption_, DialogUnits rect_, std::vector<ControlTemplate> controls_,
                    DWORD style_ = kDialogStyle)
-        : name(std::move(name_)), caption(std::move(caption_)), rect(rect_), controls(std::move(controls_)),
+        : name(std::move(name_)),
+          caption(std::move(caption_)),
+          rect(rect_),
+          controls(std::move(controls_)),
           style(style_) {}
 
     std::string name;  // "DLGEDIT1"; a numbered template is "#136"
@@ -98,8 +99,8 @@ ControlTemplate listBox(int id, short x, short y, short cx, short cy, DWORD styl
 ControlTemplate comboBox(int id, short x, short y, short cx, short cy, DWORD style = 0);
 ControlTemplate scrollBar(int id, short x, short y, short cx, short cy, DWORD style = 0);
 // Any class, with exactly the styles given (plus WS_CHILD | WS_VISIBLE).
-ControlTemplate control(std::string text, int id, std::string className, DWORD style, short x, short y,
-                        short cx, short cy, DWORD exStyle = 0);
+ControlTemplate control(std::string text, int id, std::string className, DWORD style, short x, short y, short cx,
+                        short cy, DWORD exStyle = 0);
 
 // The program's own instance handle (what HINSTANCE 0 also means), and separate instances for
 // libraries that carry resources of their own.

@@ -294,8 +294,9 @@ void ScriptedResponder::modalStarted(HWND dialog, const std::string& name) {
 }
 
 void ScriptedResponder::modalEnded(HWND dialog, const std::string&, INT_PTR) {
-    running_.erase(std::remove_if(running_.begin(), running_.end(), [&](const Running& r) { return r.dialog == dialog; }),
-                   running_.end());
+    running_.erase(
+        std::remove_if(running_.begin(), running_.end(), [&](const Running& r) { return r.dialog == dialog; }),
+        running_.end());
 }
 
 bool ScriptedResponder::modalIdle(HWND dialog, const std::string& name) {
@@ -352,15 +353,18 @@ bool ScriptedResponder::fileDialog(const FileDialogRequest& request, FileDialogA
 }
 
 bool ScriptedResponder::colorDialog(const ColorDialogRequest& request, ColorDialogAnswer& answer) {
-    return answerCommon("color", "color", &request, &answer, [&] { return HeadlessBackend::colorDialog(request, answer); });
+    return answerCommon("color", "color", &request, &answer,
+                        [&] { return HeadlessBackend::colorDialog(request, answer); });
 }
 
 bool ScriptedResponder::fontDialog(const FontDialogRequest& request, FontDialogAnswer& answer) {
-    return answerCommon("font", "font", &request, &answer, [&] { return HeadlessBackend::fontDialog(request, answer); });
+    return answerCommon("font", "font", &request, &answer,
+                        [&] { return HeadlessBackend::fontDialog(request, answer); });
 }
 
 bool ScriptedResponder::printDialog(const PrintDialogRequest& request, PrintDialogAnswer& answer) {
-    return answerCommon("print", "print", &request, &answer, [&] { return HeadlessBackend::printDialog(request, answer); });
+    return answerCommon("print", "print", &request, &answer,
+                        [&] { return HeadlessBackend::printDialog(request, answer); });
 }
 
 bool ScriptedResponder::pageSetupDialog(const PageSetupRequest& request, PageSetupAnswer& answer) {

@@ -74,7 +74,7 @@ struct ShownBox {
 
 class ScriptedResponder : public HeadlessBackend {
 public:
-    ScriptedResponder();   // becomes the backend
+    ScriptedResponder();            // becomes the backend
     ~ScriptedResponder() override;  // puts the previous backend back
     ScriptedResponder(const ScriptedResponder&) = delete;
     ScriptedResponder& operator=(const ScriptedResponder&) = delete;
@@ -129,8 +129,7 @@ private:
     Common* takeCommon(const std::string& kind);
     bool answerCommon(const std::string& kind, const std::string& event, const void* request, void* answer,
                       const std::function<bool()>& fallback);
-    void addCommon(const std::string& kind, std::string what,
-                   std::function<bool(const void*, void*)> answer);
+    void addCommon(const std::string& kind, std::string what, std::function<bool(const void*, void*)> answer);
 
     struct Box {
         int answer = 0;

@@ -111,8 +111,7 @@ int ScrollBar::posFromPixel(int at) const {
 
 LRESULT ScrollBar::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case SBM_SETPOS: {
         const int old = bar_.pos;
         bar_.pos = std::clamp(static_cast<int>(wParam), bar_.min, maxPos(bar_));
@@ -120,8 +119,7 @@ LRESULT ScrollBar::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         else tellControlChanged(hwnd_);
         return old;
     }
-    case SBM_GETPOS:
-        return bar_.pos;
+    case SBM_GETPOS: return bar_.pos;
     case SBM_SETRANGE:
     case SBM_SETRANGEREDRAW: {
         const int old = bar_.pos;
@@ -211,8 +209,7 @@ LRESULT ScrollBar::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         if (alive()) send(SB_ENDSCROLL);
         return 0;
-    default:
-        return Control::handle(msg, wParam, lParam);
+    default: return Control::handle(msg, wParam, lParam);
     }
 }
 
@@ -235,7 +232,6 @@ void ScrollBar::paint(HDC hdc) {
     }
 }
 
-
 BarState* windowBar(HWND hwnd, int bar) {
     if (!IsWindow(hwnd) || (bar != SB_HORZ && bar != SB_VERT)) return nullptr;
     WindowBars& w = windowBars()[hwnd];
@@ -254,7 +250,9 @@ void showForRange(HWND hwnd, int bar, const BarState& b, bool disableNoScroll) {
 
 }  // namespace
 
-void registerScrollBarClass() { ensureClass(WC_SCROLLBAR, classProc<ScrollBar>, CS_DBLCLKS | CS_PARENTDC, COLOR_SCROLLBAR); }
+void registerScrollBarClass() {
+    ensureClass(WC_SCROLLBAR, classProc<ScrollBar>, CS_DBLCLKS | CS_PARENTDC, COLOR_SCROLLBAR);
+}
 
 void resetScrollBars() { windowBars().clear(); }
 
@@ -266,7 +264,8 @@ using ui::detail::BarState;
 
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
     if (!info) return 0;
-    if (bar == SB_CTL) return static_cast<int>(SendMessage(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
+    if (bar == SB_CTL)
+        return static_cast<int>(SendMessage(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
     BarState* b = ui::detail::windowBar(hwnd, bar);
     if (!b) return 0;
     const int pos = ui::detail::apply(*b, *info);
@@ -279,7 +278,8 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
 
 BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info) {
     if (!info) return FALSE;
-    if (bar == SB_CTL) return static_cast<BOOL>(SendMessage(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)));
+    if (bar == SB_CTL)
+        return static_cast<BOOL>(SendMessage(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)));
     BarState* b = ui::detail::windowBar(hwnd, bar);
     if (!b) return FALSE;
     ui::detail::fill(*b, *info);

@@ -34,8 +34,7 @@ LRESULT Static::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     }
-    case WM_GETDLGCODE:
-        return DLGC_STATIC;
+    case WM_GETDLGCODE: return DLGC_STATIC;
     case WM_SETTEXT: {
         const LRESULT r = DefWindowProc(hwnd_, msg, wParam, lParam);
         if (type() == SS_ICON && lParam) image_ = LoadIcon(instance_, reinterpret_cast<const char*>(lParam));
@@ -48,16 +47,14 @@ LRESULT Static::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         changed();
         return static_cast<LRESULT>(old);
     }
-    case STM_GETICON:
-        return static_cast<LRESULT>(image_);
+    case STM_GETICON: return static_cast<LRESULT>(image_);
     case STM_SETIMAGE: {
         HANDLE old = image_;
         image_ = static_cast<HANDLE>(lParam);
         changed();
         return static_cast<LRESULT>(old);
     }
-    case STM_GETIMAGE:
-        return static_cast<LRESULT>(image_);
+    case STM_GETIMAGE: return static_cast<LRESULT>(image_);
     case WM_LBUTTONDOWN:
         if (style() & SS_NOTIFY) command(STN_CLICKED);
         return 0;
@@ -68,8 +65,7 @@ LRESULT Static::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(hwnd_, nullptr, TRUE);
         if (style() & SS_NOTIFY) command(wParam ? STN_ENABLE : STN_DISABLE);
         return 0;
-    default:
-        return Control::handle(msg, wParam, lParam);
+    default: return Control::handle(msg, wParam, lParam);
     }
 }
 
@@ -92,8 +88,11 @@ bool drawSystemIcon(HDC hdc, const RECT& area, const std::string& kind) {
     if (exclamation) {
         const POINT triangle[3] = {{x + size / 2, y + 1}, {x + size - 1, y + size - 2}, {x, y + size - 2}};
         Polygon(hdc, triangle, 3);
-        fillRect(hdc, RECT{x + size / 2 - bar / 2, y + size * 3 / 10, x + size / 2 - bar / 2 + bar, y + size * 2 / 3}, mark);
-        fillRect(hdc, RECT{x + size / 2 - bar / 2, y + size * 3 / 4, x + size / 2 - bar / 2 + bar, y + size * 3 / 4 + bar}, mark);
+        fillRect(hdc, RECT{x + size / 2 - bar / 2, y + size * 3 / 10, x + size / 2 - bar / 2 + bar, y + size * 2 / 3},
+                 mark);
+        fillRect(hdc,
+                 RECT{x + size / 2 - bar / 2, y + size * 3 / 4, x + size / 2 - bar / 2 + bar, y + size * 3 / 4 + bar},
+                 mark);
     } else {
         Ellipse(hdc, x, y, x + size, y + size);
         if (hand) {
@@ -102,16 +101,24 @@ bool drawSystemIcon(HDC hdc, const RECT& area, const std::string& kind) {
                 fillRect(hdc, RECT{x + size - 1 - i, y + i - bar / 2, x + size - i, y + i - bar / 2 + bar}, mark);
             }
         } else if (asterisk) {
-            fillRect(hdc, RECT{x + size / 2 - bar / 2, y + size / 4, x + size / 2 - bar / 2 + bar, y + size / 4 + bar}, mark);
-            fillRect(hdc, RECT{x + size / 2 - bar / 2, y + size * 2 / 5, x + size / 2 - bar / 2 + bar, y + size * 3 / 4}, mark);
+            fillRect(hdc, RECT{x + size / 2 - bar / 2, y + size / 4, x + size / 2 - bar / 2 + bar, y + size / 4 + bar},
+                     mark);
+            fillRect(hdc,
+                     RECT{x + size / 2 - bar / 2, y + size * 2 / 5, x + size / 2 - bar / 2 + bar, y + size * 3 / 4},
+                     mark);
         } else {
             // "?": a hook of three bars over a stem and a dot.
             const int l = x + size / 3, rgt = x + size * 2 / 3, top = y + size / 5;
             fillRect(hdc, RECT{l, top, rgt, top + bar}, mark);
             fillRect(hdc, RECT{rgt - bar, top, rgt, y + size / 2}, mark);
             fillRect(hdc, RECT{x + size / 2 - bar / 2, y + size / 2 - bar, rgt, y + size / 2}, mark);
-            fillRect(hdc, RECT{x + size / 2 - bar / 2, y + size / 2 - bar, x + size / 2 - bar / 2 + bar, y + size * 2 / 3}, mark);
-            fillRect(hdc, RECT{x + size / 2 - bar / 2, y + size * 3 / 4, x + size / 2 - bar / 2 + bar, y + size * 3 / 4 + bar}, mark);
+            fillRect(hdc,
+                     RECT{x + size / 2 - bar / 2, y + size / 2 - bar, x + size / 2 - bar / 2 + bar, y + size * 2 / 3},
+                     mark);
+            fillRect(
+                hdc,
+                RECT{x + size / 2 - bar / 2, y + size * 3 / 4, x + size / 2 - bar / 2 + bar, y + size * 3 / 4 + bar},
+                mark);
         }
     }
     SelectObject(hdc, oldPen);
@@ -171,7 +178,6 @@ void Static::paint(HDC hdc) {
     drawText(hdc, text, r, format, GetSysColor(IsWindowEnabled(hwnd_) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
     SelectObject(hdc, old);
 }
-
 
 }  // namespace
 

@@ -44,9 +44,11 @@ private:
 RECT Tab::itemRect(int i) const {
     int x = 2;
     for (int k = 0; k < i; ++k) {
-        x += fixedSize_.cx > 0 ? fixedSize_.cx : textWidth(font(), stripMnemonic(items_[static_cast<std::size_t>(k)].text)) + 12;
+        x += fixedSize_.cx > 0 ? fixedSize_.cx
+                               : textWidth(font(), stripMnemonic(items_[static_cast<std::size_t>(k)].text)) + 12;
     }
-    const int w = fixedSize_.cx > 0 ? fixedSize_.cx : textWidth(font(), stripMnemonic(items_[static_cast<std::size_t>(i)].text)) + 12;
+    const int w = fixedSize_.cx > 0 ? fixedSize_.cx
+                                    : textWidth(font(), stripMnemonic(items_[static_cast<std::size_t>(i)].text)) + 12;
     const int h = fixedSize_.cy > 0 ? fixedSize_.cy : rowHeight();
     return RECT{x, 0, x + w, h};
 }
@@ -95,10 +97,8 @@ void Tab::setItem(Item& item, const TCITEM& t) {
 
 LRESULT Tab::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case TCM_GETITEMCOUNT:
-        return count();
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case TCM_GETITEMCOUNT: return count();
     case TCM_INSERTITEM: {
         const auto* t = reinterpret_cast<const TCITEM*>(lParam);
         const int i = static_cast<int>(wParam);
@@ -150,8 +150,7 @@ LRESULT Tab::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         cur_ = focusItem_ = -1;
         changed();
         return TRUE;
-    case TCM_GETCURSEL:
-        return cur_;
+    case TCM_GETCURSEL: return cur_;
     case TCM_SETCURSEL: {
         const int old = cur_;
         const int i = static_cast<int>(wParam);
@@ -160,8 +159,7 @@ LRESULT Tab::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         changed();
         return old;
     }
-    case TCM_GETCURFOCUS:
-        return focusItem_ >= 0 ? focusItem_ : cur_;
+    case TCM_GETCURFOCUS: return focusItem_ >= 0 ? focusItem_ : cur_;
     case TCM_SETCURFOCUS:
         if (valid(static_cast<int>(wParam))) userChoose(static_cast<int>(wParam));
         return 0;
@@ -197,17 +195,14 @@ LRESULT Tab::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(hwnd_, nullptr, TRUE);
         return old;
     }
-    case TCM_GETROWCOUNT:
-        return 1;
-    case TCM_GETIMAGELIST:
-        return static_cast<LRESULT>(images_);
+    case TCM_GETROWCOUNT: return 1;
+    case TCM_GETIMAGELIST: return static_cast<LRESULT>(images_);
     case TCM_SETIMAGELIST: {
         const HIMAGELIST old = images_;
         images_ = static_cast<HIMAGELIST>(lParam);
         return static_cast<LRESULT>(old);
     }
-    case TCM_SETITEMEXTRA:
-        return TRUE;
+    case TCM_SETITEMEXTRA: return TRUE;
     case WM_LBUTTONDOWN: {
         const int i = hitTest(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         if ((style() & TCS_FOCUSONBUTTONDOWN) && GetFocus() != hwnd_) SetFocus(hwnd_);
@@ -229,8 +224,7 @@ LRESULT Tab::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         focused_ = msg == WM_SETFOCUS;
         InvalidateRect(hwnd_, nullptr, TRUE);
         return 0;
-    default:
-        return Control::handle(msg, wParam, lParam);
+    default: return Control::handle(msg, wParam, lParam);
     }
 }
 
@@ -257,7 +251,6 @@ void Tab::paint(HDC hdc) {
     }
     SelectObject(hdc, old);
 }
-
 
 }  // namespace
 

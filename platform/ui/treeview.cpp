@@ -58,7 +58,8 @@ private:
     RECT rowRect(int row) const;
     int itemHeight() const {
         if (itemHeight_ > 0) return itemHeight_;
-        return std::max<int>(fontMetrics(font()).tmHeight + 3, std::max(imageSize(normal_).cy, imageSize(stateImages_).cy) + 1);
+        return std::max<int>(fontMetrics(font()).tmHeight + 3,
+                             std::max(imageSize(normal_).cy, imageSize(stateImages_).cy) + 1);
     }
     std::string textOf(HTREEITEM h);
     void fillItem(HTREEITEM h, TVITEM& out);
@@ -95,7 +96,7 @@ private:
     bool dragging_ = false;
     POINT down_{};
     HTREEITEM downItem_ = 0;
-    HFONT bold_ = 0;         // the bold form of boldFrom_
+    HFONT bold_ = 0;  // the bold form of boldFrom_
     HFONT boldFrom_ = 0;
 };
 
@@ -419,8 +420,7 @@ void TreeView::userKey(UINT vk) {
         notify(hdr, NM_RETURN);
         return;
     }
-    default:
-        return;
+    default: return;
     }
     if (row >= 0) select(v[static_cast<std::size_t>(row)], TVC_BYKEYBOARD);
 }
@@ -469,8 +469,7 @@ std::optional<LRESULT> TreeView::itemMessage(UINT msg, WPARAM wParam, LPARAM lPa
         changed();
         return TRUE;
     }
-    case TVM_EXPAND:
-        return expand(static_cast<HTREEITEM>(lParam), static_cast<UINT>(wParam), false) ? TRUE : FALSE;
+    case TVM_EXPAND: return expand(static_cast<HTREEITEM>(lParam), static_cast<UINT>(wParam), false) ? TRUE : FALSE;
     case TVM_SELECTITEM: {
         const auto h = static_cast<HTREEITEM>(lParam);
         switch (wParam & 0xFF) {
@@ -507,7 +506,8 @@ std::optional<LRESULT> TreeView::itemMessage(UINT msg, WPARAM wParam, LPARAM lPa
             if (!n) return 0;
             const std::vector<HTREEITEM>& sib = siblingsOf(n->parent);
             auto it = std::find(sib.begin(), sib.end(), h);
-            if ((wParam & 0xFF) == TVGN_NEXT) return (it != sib.end() && it + 1 != sib.end()) ? static_cast<LRESULT>(*(it + 1)) : 0;
+            if ((wParam & 0xFF) == TVGN_NEXT)
+                return (it != sib.end() && it + 1 != sib.end()) ? static_cast<LRESULT>(*(it + 1)) : 0;
             return (it != sib.end() && it != sib.begin()) ? static_cast<LRESULT>(*(it - 1)) : 0;
         }
         case TVGN_FIRSTVISIBLE: {
@@ -581,16 +581,13 @@ std::optional<LRESULT> TreeView::itemMessage(UINT msg, WPARAM wParam, LPARAM lPa
 // What is shown and how: counts, indent, images, rectangles, hit testing, sorting, heights, colours, label editing.
 std::optional<LRESULT> TreeView::viewMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case TVM_GETCOUNT:
-        return static_cast<LRESULT>(nodes_.size());
-    case TVM_GETINDENT:
-        return indent_;
+    case TVM_GETCOUNT: return static_cast<LRESULT>(nodes_.size());
+    case TVM_GETINDENT: return indent_;
     case TVM_SETINDENT:
         indent_ = std::max(static_cast<int>(wParam), 0);
         InvalidateRect(hwnd_, nullptr, TRUE);
         return 0;
-    case TVM_GETIMAGELIST:
-        return static_cast<LRESULT>(wParam == TVSIL_STATE ? stateImages_ : normal_);
+    case TVM_GETIMAGELIST: return static_cast<LRESULT>(wParam == TVSIL_STATE ? stateImages_ : normal_);
     case TVM_SETIMAGELIST: {
         HIMAGELIST& slot = wParam == TVSIL_STATE ? stateImages_ : normal_;
         const HIMAGELIST old = slot;
@@ -650,8 +647,7 @@ std::optional<LRESULT> TreeView::viewMessage(UINT msg, WPARAM wParam, LPARAM lPa
         InvalidateRect(hwnd_, nullptr, TRUE);
         return old;
     }
-    case TVM_GETITEMHEIGHT:
-        return itemHeight();
+    case TVM_GETITEMHEIGHT: return itemHeight();
     case TVM_SETBKCOLOR:
     case TVM_SETTEXTCOLOR: {
         COLORREF& c = msg == TVM_SETBKCOLOR ? bk_ : textColor_;
@@ -660,15 +656,11 @@ std::optional<LRESULT> TreeView::viewMessage(UINT msg, WPARAM wParam, LPARAM lPa
         InvalidateRect(hwnd_, nullptr, TRUE);
         return static_cast<LRESULT>(old);
     }
-    case TVM_GETBKCOLOR:
-        return static_cast<LRESULT>(bk_);
-    case TVM_GETTEXTCOLOR:
-        return static_cast<LRESULT>(textColor_);
+    case TVM_GETBKCOLOR: return static_cast<LRESULT>(bk_);
+    case TVM_GETTEXTCOLOR: return static_cast<LRESULT>(textColor_);
     case TVM_EDITLABEL:
-    case TVM_GETEDITCONTROL:
-        return 0;
-    case TVM_ENDEDITLABELNOW:
-        return FALSE;
+    case TVM_GETEDITCONTROL: return 0;
+    case TVM_ENDEDITLABELNOW: return FALSE;
     default: return std::nullopt;
     }
 }
@@ -688,7 +680,8 @@ std::optional<LRESULT> TreeView::inputMessage(UINT msg, WPARAM wParam, LPARAM lP
             if (!notify(hdr, NM_RCLICK) && alive()) {
                 POINT screen = pt;
                 ClientToScreen(hwnd_, &screen);
-                SendMessage(parent(), WM_CONTEXTMENU, static_cast<WPARAM>(hwnd_), MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+                SendMessage(parent(), WM_CONTEXTMENU, static_cast<WPARAM>(hwnd_),
+                            MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
             }
             return 0;
         }
@@ -704,7 +697,8 @@ std::optional<LRESULT> TreeView::inputMessage(UINT msg, WPARAM wParam, LPARAM lP
         return 0;
     }
     case WM_MOUSEMOVE:
-        if (GetCapture() == hwnd_ && (wParam & MK_LBUTTON) && downItem_ && !dragging_ && !(style() & TVS_DISABLEDRAGDROP)) {
+        if (GetCapture() == hwnd_ && (wParam & MK_LBUTTON) && downItem_ && !dragging_ &&
+            !(style() & TVS_DISABLEDRAGDROP)) {
             const int dx = GET_X_LPARAM(lParam) - down_.x, dy = GET_Y_LPARAM(lParam) - down_.y;
             if (dx * dx + dy * dy > 16) {
                 dragging_ = true;
@@ -736,9 +730,7 @@ std::optional<LRESULT> TreeView::inputMessage(UINT msg, WPARAM wParam, LPARAM lP
         }
         return 0;
     }
-    case WM_KEYDOWN:
-        userKey(static_cast<UINT>(wParam));
-        return 0;
+    case WM_KEYDOWN: userKey(static_cast<UINT>(wParam)); return 0;
     case WM_CHAR:
         if (wParam > ' ') {
             // The next visible item beginning with the character.
@@ -764,13 +756,11 @@ LRESULT TreeView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (const std::optional<LRESULT> r = (this->*family)(msg, wParam, lParam)) return *r;
     }
     switch (msg) {
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_DESTROY:
-        {
-            const std::vector<HTREEITEM> all = roots_;
-            for (HTREEITEM h : all) removeItem(h);
-        }
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_DESTROY: {
+        const std::vector<HTREEITEM> all = roots_;
+        for (HTREEITEM h : all) removeItem(h);
+    }
         if (bold_) DeleteObject(bold_);
         bold_ = 0;
         return 0;
@@ -796,8 +786,7 @@ LRESULT TreeView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(hwnd_, nullptr, TRUE);
         return 0;
     }
-    default:
-        return Control::handle(msg, wParam, lParam);
+    default: return Control::handle(msg, wParam, lParam);
     }
 }
 
@@ -821,7 +810,9 @@ void TreeView::paint(HDC hdc) {
             RECT box{x - indent_ / 2 - 4, cy - 4, x - indent_ / 2 + 5, cy + 5};
             frameRect(hdc, box, GetSysColor(COLOR_3DSHADOW));
             fillRect(hdc, RECT{box.left + 2, cy, box.right - 2, cy + 1}, GetSysColor(COLOR_WINDOWTEXT));
-            if (!(n->state & TVIS_EXPANDED)) fillRect(hdc, RECT{box.left + 4, box.top + 2, box.left + 5, box.bottom - 2}, GetSysColor(COLOR_WINDOWTEXT));
+            if (!(n->state & TVIS_EXPANDED))
+                fillRect(hdc, RECT{box.left + 4, box.top + 2, box.left + 5, box.bottom - 2},
+                         GetSysColor(COLOR_WINDOWTEXT));
         }
         const std::string text = textOf(h);
         const Parts parts = partsOf(h);
@@ -829,8 +820,8 @@ void TreeView::paint(HDC hdc) {
         const bool selected = (n->state & TVIS_SELECTED) != 0;
         if (const UINT si = (n->state & TVIS_STATEIMAGEMASK) >> 12; stateImages_ && si) {
             const SIZE sz = imageSize(stateImages_);
-            ImageList_Draw(stateImages_, static_cast<int>(si), hdc, parts.stateLeft, r.top + (r.bottom - r.top - sz.cy) / 2,
-                           ILD_TRANSPARENT);
+            ImageList_Draw(stateImages_, static_cast<int>(si), hdc, parts.stateLeft,
+                           r.top + (r.bottom - r.top - sz.cy) / 2, ILD_TRANSPARENT);
         }
         if (normal_) {
             const SIZE sz = imageSize(normal_);
@@ -838,11 +829,13 @@ void TreeView::paint(HDC hdc) {
             // Cut items are ghosted: the image blended with the window colour.
             const UINT look = (n->state & TVIS_CUT) ? ILD_BLEND50 : ILD_TRANSPARENT;
             const COLORREF blend = (n->state & TVIS_CUT) ? GetSysColor(COLOR_WINDOW) : CLR_DEFAULT;
-            ImageList_DrawEx(normal_, image, hdc, parts.iconLeft, r.top + (r.bottom - r.top - sz.cy) / 2, 0, 0, CLR_NONE,
-                             blend, look | (n->state & TVIS_OVERLAYMASK));
+            ImageList_DrawEx(normal_, image, hdc, parts.iconLeft, r.top + (r.bottom - r.top - sz.cy) / 2, 0, 0,
+                             CLR_NONE, blend, look | (n->state & TVIS_OVERLAYMASK));
         }
         RECT label{parts.labelLeft, r.top, parts.labelRight, r.bottom};
-        const bool highlighted = (n->state & (TVIS_SELECTED | TVIS_DROPHILITED)) && (focused_ || (style() & TVS_SHOWSELALWAYS) || (n->state & TVIS_DROPHILITED) || h != caret_);
+        const bool highlighted =
+            (n->state & (TVIS_SELECTED | TVIS_DROPHILITED)) &&
+            (focused_ || (style() & TVS_SHOWSELALWAYS) || (n->state & TVIS_DROPHILITED) || h != caret_);
         if (highlighted) fillRect(hdc, label, GetSysColor(COLOR_HIGHLIGHT));
         const COLORREF tc = highlighted ? GetSysColor(COLOR_HIGHLIGHTTEXT)
                                         : (textColor_ == CLR_INVALID ? GetSysColor(COLOR_WINDOWTEXT) : textColor_);
@@ -855,7 +848,6 @@ void TreeView::paint(HDC hdc) {
     }
     SelectObject(hdc, old);
 }
-
 
 }  // namespace
 

@@ -70,7 +70,8 @@ LRESULT controlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, ControlFa
 // The window procedure of the class whose objects are T.
 template <class T>
 LRESULT classProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    return controlProc(hwnd, msg, wParam, lParam, [](HWND h) -> std::shared_ptr<Control> { return std::make_shared<T>(h); });
+    return controlProc(hwnd, msg, wParam, lParam,
+                       [](HWND h) -> std::shared_ptr<Control> { return std::make_shared<T>(h); });
 }
 
 // The first row after a WM_VSCROLL request (SB_ code and thumb position in wParam) of a list of
@@ -126,7 +127,9 @@ protected:
     bool valid(int i) const { return i >= 0 && i < count(); }
     // Inserts at `index` (past the end or negative: at the end); the index.
     int insertAt(int index, const char* text, ULONG_PTR data);
-    int find(int start, const char* text, bool exact) const { return findItem(items_, hasStrings(), start, text, exact); }
+    int find(int start, const char* text, bool exact) const {
+        return findItem(items_, hasStrings(), start, text, exact);
+    }
     // WM_DELETEITEM for item i, when it is owner-drawn or carries data.
     void deleteItemNotify(int i);
 

@@ -85,7 +85,8 @@ void UpDown::writeBuddy() {
     } else {
         text = std::to_string(std::abs(pos_));
         if (!(style() & UDS_NOTHOUSANDS)) {
-            for (int i = static_cast<int>(text.size()) - 3; i > 0; i -= 3) text.insert(static_cast<std::size_t>(i), ",");
+            for (int i = static_cast<int>(text.size()) - 3; i > 0; i -= 3)
+                text.insert(static_cast<std::size_t>(i), ",");
         }
         if (pos_ < 0) text.insert(text.begin(), '-');
     }
@@ -165,11 +166,8 @@ LRESULT UpDown::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
         if (style() & UDS_AUTOBUDDY) setBuddy(GetWindow(hwnd_, GW_HWNDPREV));
         return 0;
-    case WM_DESTROY:
-        unhookBuddy();
-        return 0;
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS;
+    case WM_DESTROY: unhookBuddy(); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case UDM_SETRANGE: {
         max_ = static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lParam)));
         min_ = static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lParam)));
@@ -177,8 +175,7 @@ LRESULT UpDown::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         tellControlChanged(hwnd_);
         return 0;
     }
-    case UDM_GETRANGE:
-        return MAKELRESULT(static_cast<WORD>(max_), static_cast<WORD>(min_));
+    case UDM_GETRANGE: return MAKELRESULT(static_cast<WORD>(max_), static_cast<WORD>(min_));
     case UDM_SETRANGE32:
         min_ = static_cast<int>(wParam);
         max_ = static_cast<int>(lParam);
@@ -214,10 +211,8 @@ LRESULT UpDown::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (lParam) *reinterpret_cast<BOOL*>(lParam) = ok ? FALSE : TRUE;
         return pos_;
     }
-    case UDM_SETBUDDY:
-        return static_cast<LRESULT>(setBuddy(static_cast<HWND>(wParam)));
-    case UDM_GETBUDDY:
-        return static_cast<LRESULT>(buddy_);
+    case UDM_SETBUDDY: return static_cast<LRESULT>(setBuddy(static_cast<HWND>(wParam)));
+    case UDM_GETBUDDY: return static_cast<LRESULT>(buddy_);
     case UDM_SETACCEL: {
         const auto* a = reinterpret_cast<const UDACCEL*>(lParam);
         if (!a || wParam == 0) return FALSE;
@@ -237,8 +232,7 @@ LRESULT UpDown::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         writeBuddy();
         return old;
     }
-    case UDM_GETBASE:
-        return base_;
+    case UDM_GETBASE: return base_;
     case WM_KEYDOWN:
         if (wParam == VK_UP || wParam == VK_DOWN) {
             step(wParam == VK_UP ? 1 : -1);
@@ -263,8 +257,7 @@ LRESULT UpDown::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             scrollMessage(SB_ENDSCROLL);
         }
         return 0;
-    default:
-        return Control::handle(msg, wParam, lParam);
+    default: return Control::handle(msg, wParam, lParam);
     }
 }
 
@@ -280,7 +273,6 @@ void UpDown::paint(HDC hdc) {
         drawEdge3D(hdc, RECT{0, r.bottom / 2, r.right, r.bottom}, false);
     }
 }
-
 
 }  // namespace
 

@@ -77,8 +77,8 @@ struct LoopState {
     std::deque<std::function<void()>> actions;
     HWND actionWindow = 0;
     bool flushScheduled = false;
-    int screenSource = 0;      // the X connection as a wait source of the queue
-    bool yielding = false;     // serving the screen from inside a pump of the program's own
+    int screenSource = 0;   // the X connection as a wait source of the queue
+    bool yielding = false;  // serving the screen from inside a pump of the program's own
     bool pumpAfterYield = false;
 };
 
@@ -197,7 +197,8 @@ void syncWaitSources() {
               now.end());
     for (auto it = s.watches.begin(); it != s.watches.end();) {
         bool keep = false;
-        for (const auto& w : now) keep = keep || (w.id == it->first && w.fd == it->second.fd && w.events == it->second.events);
+        for (const auto& w : now)
+            keep = keep || (w.id == it->first && w.fd == it->second.fd && w.events == it->second.events);
         it = keep ? std::next(it) : s.watches.erase(it);
     }
     for (const auto& w : now) {
@@ -231,12 +232,18 @@ void followTheme() {
         wxSystemColour colour;
     };
     static constexpr Pair pairs[] = {
-        {COLOR_BTNFACE, wxSYS_COLOUR_BTNFACE},       {COLOR_BTNTEXT, wxSYS_COLOUR_BTNTEXT},
-        {COLOR_WINDOW, wxSYS_COLOUR_WINDOW},         {COLOR_WINDOWTEXT, wxSYS_COLOUR_WINDOWTEXT},
-        {COLOR_HIGHLIGHT, wxSYS_COLOUR_HIGHLIGHT},   {COLOR_HIGHLIGHTTEXT, wxSYS_COLOUR_HIGHLIGHTTEXT},
-        {COLOR_GRAYTEXT, wxSYS_COLOUR_GRAYTEXT},     {COLOR_BTNSHADOW, wxSYS_COLOUR_BTNSHADOW},
-        {COLOR_BTNHIGHLIGHT, wxSYS_COLOUR_BTNHIGHLIGHT}, {COLOR_INFOBK, wxSYS_COLOUR_INFOBK},
-        {COLOR_INFOTEXT, wxSYS_COLOUR_INFOTEXT},     {COLOR_MENU, wxSYS_COLOUR_MENU},
+        {COLOR_BTNFACE, wxSYS_COLOUR_BTNFACE},
+        {COLOR_BTNTEXT, wxSYS_COLOUR_BTNTEXT},
+        {COLOR_WINDOW, wxSYS_COLOUR_WINDOW},
+        {COLOR_WINDOWTEXT, wxSYS_COLOUR_WINDOWTEXT},
+        {COLOR_HIGHLIGHT, wxSYS_COLOUR_HIGHLIGHT},
+        {COLOR_HIGHLIGHTTEXT, wxSYS_COLOUR_HIGHLIGHTTEXT},
+        {COLOR_GRAYTEXT, wxSYS_COLOUR_GRAYTEXT},
+        {COLOR_BTNSHADOW, wxSYS_COLOUR_BTNSHADOW},
+        {COLOR_BTNHIGHLIGHT, wxSYS_COLOUR_BTNHIGHLIGHT},
+        {COLOR_INFOBK, wxSYS_COLOUR_INFOBK},
+        {COLOR_INFOTEXT, wxSYS_COLOUR_INFOTEXT},
+        {COLOR_MENU, wxSYS_COLOUR_MENU},
         {COLOR_MENUTEXT, wxSYS_COLOUR_MENUTEXT},
     };
     std::vector<int> idx;
@@ -290,7 +297,9 @@ public:
     void clipCursor(const RECT*) override {}  // the desktop keeps the pointer free
     void beep(UINT) override { wxBell(); }
     void menuChanged(HWND window) override { detail::menuChanged(window); }
-    UINT trackPopupMenu(HWND owner, HMENU menu, int x, int y) override { return detail::trackPopupMenu(owner, menu, x, y); }
+    UINT trackPopupMenu(HWND owner, HMENU menu, int x, int y) override {
+        return detail::trackPopupMenu(owner, menu, x, y);
+    }
     void clipboardWrite(const std::vector<ui::ClipboardItem>& formats) override { detail::clipboardWrite(formats); }
     std::vector<ui::ClipboardItem> clipboardRead() override { return detail::clipboardRead(); }
     bool clipboardHas(UINT format, const std::string& name) override { return detail::clipboardHas(format, name); }
@@ -312,10 +321,18 @@ public:
     }
 
     int messageBox(const ui::MessageBoxRequest& request) override { return detail::messageBox(request); }
-    bool fileDialog(const ui::FileDialogRequest& r, ui::FileDialogAnswer& a) override { return detail::fileDialog(r, a); }
-    bool colorDialog(const ui::ColorDialogRequest& r, ui::ColorDialogAnswer& a) override { return detail::colorDialog(r, a); }
-    bool fontDialog(const ui::FontDialogRequest& r, ui::FontDialogAnswer& a) override { return detail::fontDialog(r, a); }
-    bool printDialog(const ui::PrintDialogRequest& r, ui::PrintDialogAnswer& a) override { return detail::printDialog(r, a); }
+    bool fileDialog(const ui::FileDialogRequest& r, ui::FileDialogAnswer& a) override {
+        return detail::fileDialog(r, a);
+    }
+    bool colorDialog(const ui::ColorDialogRequest& r, ui::ColorDialogAnswer& a) override {
+        return detail::colorDialog(r, a);
+    }
+    bool fontDialog(const ui::FontDialogRequest& r, ui::FontDialogAnswer& a) override {
+        return detail::fontDialog(r, a);
+    }
+    bool printDialog(const ui::PrintDialogRequest& r, ui::PrintDialogAnswer& a) override {
+        return detail::printDialog(r, a);
+    }
     bool desktopPrinting() const override { return true; }
     bool sendToPrinter(const std::string& printer, const std::string& file, const std::string& title) override {
         return detail::sendToPrinter(printer, file, title);
@@ -445,7 +462,8 @@ bool start(int& argc, char** argv) {
 
     ui::setBackend(&detail::screenBackend());
     plat::setQueueWakeup([] { detail::wakeup(); });
-    if (const int fd = detail::screenConnectionFd(); fd >= 0) s.screenSource = plat::addWaitSource(fd, POLLIN, detail::serveScreen);
+    if (const int fd = detail::screenConnectionFd(); fd >= 0)
+        s.screenSource = plat::addWaitSource(fd, POLLIN, detail::serveScreen);
     detail::schedulePump();
     return true;
 }
@@ -500,17 +518,13 @@ bool nativeVerticalBar(HWND hwnd, int& position, int& thumb, int& range) {
     return ls().started && detail::nativeVerticalBar(hwnd, position, thumb, range);
 }
 
-bool saveScreenshot(const std::string& path, HWND hwnd) {
-    return ls().started && detail::saveScreenshot(path, hwnd);
-}
+bool saveScreenshot(const std::string& path, HWND hwnd) { return ls().started && detail::saveScreenshot(path, hwnd); }
 
 std::string menuItemTip(HWND frame, UINT command) {
     return ls().started ? detail::nativeMenuItemTip(frame, command) : std::string();
 }
 
-std::string openMenus(HWND frame) {
-    return ls().started ? detail::nativeOpenMenus(frame) : std::string();
-}
+std::string openMenus(HWND frame) { return ls().started ? detail::nativeOpenMenus(frame) : std::string(); }
 
 bool nativeTextFits(HWND hwnd, std::string& detail) {
     if (!ls().started) {

@@ -56,8 +56,10 @@ struct PaperPair {
     short ours;
     wxPaperSize theirs;
 };
-constexpr PaperPair kPapers[] = {
-    {DMPAPER_A4, wxPAPER_A4}, {DMPAPER_A3, wxPAPER_A3}, {DMPAPER_LETTER, wxPAPER_LETTER}, {DMPAPER_LEGAL, wxPAPER_LEGAL}};
+constexpr PaperPair kPapers[] = {{DMPAPER_A4, wxPAPER_A4},
+                                 {DMPAPER_A3, wxPAPER_A3},
+                                 {DMPAPER_LETTER, wxPAPER_LETTER},
+                                 {DMPAPER_LEGAL, wxPAPER_LEGAL}};
 
 void devModeToPrintData(const DEVMODE& dm, const DEVNAMES& dn, wxPrintData& pd) {
     pd.SetPrinterName(toWx(dn.device));
@@ -148,7 +150,8 @@ bool fileDialog(const ui::FileDialogRequest& request, ui::FileDialogAnswer& answ
     if (request.flags & OFN_FORCESHOWHIDDEN) style |= wxFD_SHOW_HIDDEN;
     wxFileDialog dlg(nativeOwner(request.owner), toWx(request.title), pathToWx(request.initialFolder),
                      pathToWx(request.fileName), wildcard, style);
-    if (!request.filters.empty()) dlg.SetFilterIndex(std::clamp<int>(request.filterIndex - 1, 0, static_cast<int>(request.filters.size()) - 1));
+    if (!request.filters.empty())
+        dlg.SetFilterIndex(std::clamp<int>(request.filterIndex - 1, 0, static_cast<int>(request.filters.size()) - 1));
     if (dlg.ShowModal() != wxID_OK) return false;
     answer.path = pathFromWx(dlg.GetPath());
     answer.filterIndex = request.filters.empty() ? 0 : dlg.GetFilterIndex() + 1;
@@ -171,7 +174,8 @@ bool colorDialog(const ui::ColorDialogRequest& request, ui::ColorDialogAnswer& a
     answer.color = RGB(c.Red(), c.Green(), c.Blue());
     for (int i = 0; i < 16; ++i) {
         const wxColour k = out.GetCustomColour(i);
-        answer.custom[static_cast<std::size_t>(i)] = k.IsOk() ? RGB(k.Red(), k.Green(), k.Blue()) : request.custom[static_cast<std::size_t>(i)];
+        answer.custom[static_cast<std::size_t>(i)] =
+            k.IsOk() ? RGB(k.Red(), k.Green(), k.Blue()) : request.custom[static_cast<std::size_t>(i)];
     }
     return true;
 }
@@ -184,12 +188,16 @@ bool fontDialog(const ui::FontDialogRequest& request, ui::FontDialogAnswer& answ
     else if (lf.lfHeight > 0) points = std::max(1, static_cast<int>((lf.lfHeight * 72 * 9 / 10 + dpi / 2) / dpi));
     wxFontInfo info(points);
     if (lf.lfFaceName[0]) info.FaceName(toWx(lf.lfFaceName));
-    info.Bold(lf.lfWeight >= FW_BOLD).Italic(lf.lfItalic != 0).Underlined(lf.lfUnderline != 0).Strikethrough(lf.lfStrikeOut != 0);
+    info.Bold(lf.lfWeight >= FW_BOLD)
+        .Italic(lf.lfItalic != 0)
+        .Underlined(lf.lfUnderline != 0)
+        .Strikethrough(lf.lfStrikeOut != 0);
     wxFontData data;
     data.SetInitialFont(wxFont(info));
     data.EnableEffects((request.flags & CF_EFFECTS) != 0);
     data.SetColour(wxColour(GetRValue(request.color), GetGValue(request.color), GetBValue(request.color)));
-    if ((request.flags & CF_LIMITSIZE) && request.sizeMax >= request.sizeMin) data.SetRange(request.sizeMin, request.sizeMax);
+    if ((request.flags & CF_LIMITSIZE) && request.sizeMax >= request.sizeMin)
+        data.SetRange(request.sizeMin, request.sizeMax);
     wxFontDialog dlg(nativeOwner(request.owner), data);
     if (dlg.ShowModal() != wxID_OK) return false;
     const wxFontData& out = dlg.GetFontData();
@@ -239,8 +247,9 @@ bool folderDialog(const ui::FolderDialogRequest& request, std::string& folder) {
     long style = wxDD_DEFAULT_STYLE;
     if (!(request.flags & BIF_EDITBOX)) style |= wxDD_DIR_MUST_EXIST;
     const std::string start = request.initialFolder.empty() ? request.root : request.initialFolder;
-    wxDirDialog dlg(nativeOwner(request.owner), toWx(request.title.empty() ? std::string("Choose a folder") : request.title),
-                    pathToWx(start), style);
+    wxDirDialog dlg(nativeOwner(request.owner),
+                    toWx(request.title.empty() ? std::string("Choose a folder") : request.title), pathToWx(start),
+                    style);
     if (dlg.ShowModal() != wxID_OK) return false;
     folder = pathFromWx(dlg.GetPath());
     if (!request.root.empty() && request.root != "/") {

@@ -48,9 +48,9 @@ struct NativeItem {
 struct FrameMenus {
     HWND hwnd = 0;
     HMENU shown = 0;
-    std::map<int, NativeItem> items;      // native id -> ui item
-    std::map<wxMenu*, HMENU> popups;      // native popup -> ui popup
-    std::map<wxMenu*, int> popupIndex;    // position in the menu bar or parent popup
+    std::map<int, NativeItem> items;    // native id -> ui item
+    std::map<wxMenu*, HMENU> popups;    // native popup -> ui popup
+    std::map<wxMenu*, int> popupIndex;  // position in the menu bar or parent popup
     int nextId = kFirstNativeId;
     int openCount = 0;
     bool dirty = false;
@@ -135,7 +135,8 @@ void fill(FrameMenus& fm, wxMenu* native, HMENU menu) {
         const int nid = takeNativeId(fm);
         fm.items[nid] = NativeItem{menu, GetMenuItemID(menu, i)};
         const std::string text = textOf(menu, i);
-        wxMenuItem* it = native->Append(nid, labelOf(text), wxString(), (state & MF_CHECKED) ? wxITEM_CHECK : wxITEM_NORMAL);
+        wxMenuItem* it =
+            native->Append(nid, labelOf(text), wxString(), (state & MF_CHECKED) ? wxITEM_CHECK : wxITEM_NORMAL);
         showShortcut(it, text);
         if (state & MF_CHECKED) it->Check(true);
         it->Enable(!(state & (MF_GRAYED | MF_DISABLED)));
@@ -366,7 +367,9 @@ void bindMenuEvents(HWND hwnd, wxFrame* frame) {
             queueAction([hwnd] {
                 if (!IsWindow(hwnd)) return;
                 ui::endMenuLoop(hwnd);
-                if (auto m = menus().find(hwnd); m != menus().end() && (m->second.dirty || m->second.shown != GetMenu(hwnd))) rebuild(hwnd);
+                if (auto m = menus().find(hwnd);
+                    m != menus().end() && (m->second.dirty || m->second.shown != GetMenu(hwnd)))
+                    rebuild(hwnd);
             });
         }
     });
@@ -537,12 +540,12 @@ void frameForgotten(HWND hwnd) {
 
 std::string gtkAcceleratorName(const std::string& shown) {
     static const std::map<std::string, std::string> names = {
-        {"del", "Delete"},      {"delete", "Delete"},  {"ins", "Insert"},       {"insert", "Insert"},
-        {"enter", "Return"},    {"return", "Return"},  {"esc", "Escape"},       {"escape", "Escape"},
-        {"space", "space"},     {"tab", "Tab"},        {"bksp", "BackSpace"},   {"backspace", "BackSpace"},
-        {"pgup", "Page_Up"},    {"pageup", "Page_Up"}, {"pgdn", "Page_Down"},   {"pagedown", "Page_Down"},
-        {"home", "Home"},       {"end", "End"},        {"left", "Left"},        {"right", "Right"},
-        {"up", "Up"},           {"down", "Down"},      {"+", "plus"},           {"-", "minus"},
+        {"del", "Delete"},   {"delete", "Delete"},  {"ins", "Insert"},     {"insert", "Insert"},
+        {"enter", "Return"}, {"return", "Return"},  {"esc", "Escape"},     {"escape", "Escape"},
+        {"space", "space"},  {"tab", "Tab"},        {"bksp", "BackSpace"}, {"backspace", "BackSpace"},
+        {"pgup", "Page_Up"}, {"pageup", "Page_Up"}, {"pgdn", "Page_Down"}, {"pagedown", "Page_Down"},
+        {"home", "Home"},    {"end", "End"},        {"left", "Left"},      {"right", "Right"},
+        {"up", "Up"},        {"down", "Down"},      {"+", "plus"},         {"-", "minus"},
     };
     std::string out;
     std::string rest = shown;
@@ -566,7 +569,8 @@ std::string gtkAcceleratorName(const std::string& shown) {
     if (const auto it = names.find(lower); it != names.end()) return out + it->second;
     if (rest.size() == 1 && std::isalnum(static_cast<unsigned char>(rest[0]))) return out + lower;
     if (lower.size() >= 2 && lower.size() <= 3 && lower[0] == 'f' &&
-        std::all_of(lower.begin() + 1, lower.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+        std::all_of(lower.begin() + 1, lower.end(),
+                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
         const int n = std::stoi(lower.substr(1));
         if (n >= 1 && n <= 24) return out + "F" + std::to_string(n);
     }
@@ -666,7 +670,8 @@ std::vector<ui::ClipboardItem> clipboardRead() {
         wxBitmapDataObject bmp;
         if (wxTheClipboard->GetData(bmp) && bmp.GetBitmap().IsOk()) {
             const wxImage img = bmp.GetBitmap().ConvertToImage();
-            std::vector<std::uint32_t> px(static_cast<std::size_t>(img.GetWidth()) * static_cast<std::size_t>(img.GetHeight()));
+            std::vector<std::uint32_t> px(static_cast<std::size_t>(img.GetWidth()) *
+                                          static_cast<std::size_t>(img.GetHeight()));
             const unsigned char* d = img.GetData();
             for (auto& p : px) {
                 p = (static_cast<std::uint32_t>(d[0]) << 16) | (static_cast<std::uint32_t>(d[1]) << 8) | d[2];
@@ -686,7 +691,8 @@ bool clipboardHas(UINT format, const std::string& name) {
     if (!wxTheClipboard->Open()) return false;
     bool has = false;
     if (!name.empty()) has = wxTheClipboard->IsSupported(privateFormat(name));
-    else if (format == CF_TEXT || format == CF_OEMTEXT || format == CF_UNICODETEXT) has = wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT);
+    else if (format == CF_TEXT || format == CF_OEMTEXT || format == CF_UNICODETEXT)
+        has = wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT);
     else if (format == CF_DIB || format == CF_BITMAP) has = wxTheClipboard->IsSupported(wxDF_BITMAP);
     wxTheClipboard->Close();
     return has;
@@ -697,7 +703,8 @@ std::string toolTipAt(HWND bar, int x, int y) {
     const int i = ui::toolButtonAt(bar, POINT{x, y});
     if (i < 0) return std::string();
     const std::vector<ui::ToolButton> buttons = ui::toolButtons(bar);
-    if (static_cast<std::size_t>(i) >= buttons.size() || (buttons[static_cast<std::size_t>(i)].style & TBSTYLE_SEP)) return std::string();
+    if (static_cast<std::size_t>(i) >= buttons.size() || (buttons[static_cast<std::size_t>(i)].style & TBSTYLE_SEP))
+        return std::string();
     return ui::toolTipText(bar, buttons[static_cast<std::size_t>(i)].id);
 }
 

@@ -240,10 +240,10 @@ wxStockCursor stockCursor(HCURSOR cursor, int showCount) {
         wxStockCursor stock;
     };
     static constexpr Pair table[] = {
-        {"#32512", wxCURSOR_ARROW},    {"#32513", wxCURSOR_IBEAM},        {"#32514", wxCURSOR_WAIT},
-        {"#32515", wxCURSOR_CROSS},    {"#32516", wxCURSOR_ARROW},        {"#32642", wxCURSOR_SIZENWSE},
-        {"#32643", wxCURSOR_SIZENESW}, {"#32644", wxCURSOR_SIZEWE},       {"#32645", wxCURSOR_SIZENS},
-        {"#32646", wxCURSOR_SIZING},   {"#32648", wxCURSOR_NO_ENTRY},     {"#32649", wxCURSOR_HAND},
+        {"#32512", wxCURSOR_ARROW},     {"#32513", wxCURSOR_IBEAM},          {"#32514", wxCURSOR_WAIT},
+        {"#32515", wxCURSOR_CROSS},     {"#32516", wxCURSOR_ARROW},          {"#32642", wxCURSOR_SIZENWSE},
+        {"#32643", wxCURSOR_SIZENESW},  {"#32644", wxCURSOR_SIZEWE},         {"#32645", wxCURSOR_SIZENS},
+        {"#32646", wxCURSOR_SIZING},    {"#32648", wxCURSOR_NO_ENTRY},       {"#32649", wxCURSOR_HAND},
         {"#32650", wxCURSOR_ARROWWAIT}, {"#32651", wxCURSOR_QUESTION_ARROW},
     };
     for (const auto& p : table) {
@@ -270,7 +270,8 @@ void replaceLikeTyping(HWND edit, const std::string& wanted) {
     std::size_t p = 0;
     while (p < ours.size() && p < wanted.size() && ours[p] == wanted[p]) ++p;
     std::size_t s = 0;
-    while (s < ours.size() - p && s < wanted.size() - p && ours[ours.size() - 1 - s] == wanted[wanted.size() - 1 - s]) ++s;
+    while (s < ours.size() - p && s < wanted.size() - p && ours[ours.size() - 1 - s] == wanted[wanted.size() - 1 - s])
+        ++s;
     SendMessage(edit, EM_SETSEL, static_cast<WPARAM>(p), static_cast<LPARAM>(ours.size() - s));
     if (!IsWindow(edit)) return;
     const std::string middle = wanted.substr(p, wanted.size() - s - p);
@@ -446,8 +447,8 @@ void setCursorForPointer(HWND hwnd) {
 // The SB_ code of a scroll event, given the event types of SB_TOP, SB_BOTTOM, SB_LINEUP, SB_LINEDOWN,
 // SB_PAGEUP, SB_PAGEDOWN, SB_THUMBTRACK and SB_THUMBPOSITION in that order; -1 for another event.
 int scrollCode(wxEventType t, const std::array<wxEventType, 8>& types) {
-    static constexpr int codes[8] = {SB_TOP, SB_BOTTOM, SB_LINEUP, SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN, SB_THUMBTRACK,
-                                     SB_THUMBPOSITION};
+    static constexpr int codes[8] = {SB_TOP,    SB_BOTTOM,   SB_LINEUP,     SB_LINEDOWN,
+                                     SB_PAGEUP, SB_PAGEDOWN, SB_THUMBTRACK, SB_THUMBPOSITION};
     for (std::size_t i = 0; i < types.size(); ++i) {
         if (types[i] == t) return codes[i];
     }
@@ -461,8 +462,7 @@ int scrollCode(wxEventType t, const std::array<wxEventType, 8>& types) {
 class Canvas : public wxWindow {
 public:
     Canvas(wxWindow* parent, HWND hwnd, const wxRect& r, long style)
-        : wxWindow(parent, wxID_ANY, r.GetPosition(), r.GetSize(), style | wxWANTS_CHARS | wxBORDER_NONE),
-          hwnd_(hwnd) {
+        : wxWindow(parent, wxID_ANY, r.GetPosition(), r.GetSize(), style | wxWANTS_CHARS | wxBORDER_NONE), hwnd_(hwnd) {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
         Bind(wxEVT_PAINT, &Canvas::onPaint, this);
         // A scroll bar that comes or goes changes the part that shows: the next flush tells the
@@ -471,9 +471,9 @@ public:
             e.Skip();
             scheduleFlush();
         });
-        for (const wxEventTypeTag<wxMouseEvent>& t : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP,
-                              wxEVT_RIGHT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, wxEVT_MIDDLE_DCLICK, wxEVT_MOTION,
-                              wxEVT_ENTER_WINDOW}) {
+        for (const wxEventTypeTag<wxMouseEvent>& t :
+             {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_RIGHT_DCLICK,
+              wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, wxEVT_MIDDLE_DCLICK, wxEVT_MOTION, wxEVT_ENTER_WINDOW}) {
             Bind(t, &Canvas::onMouse, this);
         }
         Bind(wxEVT_MOUSEWHEEL, &Canvas::onWheel, this);
@@ -482,9 +482,10 @@ public:
         Bind(wxEVT_CHAR, &Canvas::onChar, this);
         Bind(wxEVT_MOUSE_CAPTURE_LOST, &Canvas::onCaptureLost, this);
         Bind(wxEVT_SET_FOCUS, &Canvas::onFocus, this);
-        for (const wxEventTypeTag<wxScrollWinEvent>& t : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
-                              wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
-                              wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE}) {
+        for (const wxEventTypeTag<wxScrollWinEvent>& t :
+             {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,
+              wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK,
+              wxEVT_SCROLLWIN_THUMBRELEASE}) {
             Bind(t, &Canvas::onScroll, this);
         }
     }
@@ -502,11 +503,10 @@ private:
         // A buffer in a shared image is handed to the server where it is (sharedimage.cpp).
         cairo_surface_t* shared = cr && v.data ? sharedScreenImage(v.data) : nullptr;
         if (cr && v.data && v.stride % 4 == 0 && v.stride >= v.width * 4) {
-            cairo_surface_t* image =
-                shared ? cairo_surface_reference(shared)
-                       : cairo_image_surface_create_for_data(
-                             reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(v.data)), CAIRO_FORMAT_RGB24,
-                             v.width, v.height, v.stride);
+            cairo_surface_t* image = shared ? cairo_surface_reference(shared)
+                                            : cairo_image_surface_create_for_data(
+                                                  reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(v.data)),
+                                                  CAIRO_FORMAT_RGB24, v.width, v.height, v.stride);
             if (shared) cairo_surface_mark_dirty(shared);  // drawn into behind the library's back
             if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
                 cairo_save(cr);
@@ -595,8 +595,9 @@ private:
             ::ScreenToClient(target, &at);
         }
         if (msg == WM_MOUSEMOVE) queueAction([h = target] { setCursorForPointer(h); });
-        PostMessage(target, msg, mouseKeys(e),
-                    MAKELPARAM(static_cast<WORD>(static_cast<short>(at.x)), static_cast<WORD>(static_cast<short>(at.y))));
+        PostMessage(
+            target, msg, mouseKeys(e),
+            MAKELPARAM(static_cast<WORD>(static_cast<short>(at.x)), static_cast<WORD>(static_cast<short>(at.y))));
     }
 
     void onWheel(wxMouseEvent& e) {
@@ -608,8 +609,10 @@ private:
         // A list drawn here scrolls under the pointer, as the native lists do, whatever has the
         // focus; other windows pass the wheel to the focus.
         HWND target = plat::equalNoCase(classOf(hwnd_), WC_LISTBOX) ? hwnd_ : ::GetFocus() ? ::GetFocus() : hwnd_;
-        PostMessage(target, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(mouseKeys(e)), static_cast<WORD>(static_cast<short>(delta))),
-                    MAKELPARAM(static_cast<WORD>(static_cast<short>(sp.x)), static_cast<WORD>(static_cast<short>(sp.y))));
+        PostMessage(
+            target, WM_MOUSEWHEEL,
+            MAKEWPARAM(static_cast<WORD>(mouseKeys(e)), static_cast<WORD>(static_cast<short>(delta))),
+            MAKELPARAM(static_cast<WORD>(static_cast<short>(sp.x)), static_cast<WORD>(static_cast<short>(sp.y))));
     }
 
     void onKeyDown(wxKeyEvent& e) {
@@ -703,10 +706,10 @@ private:
 
     void onScroll(wxScrollWinEvent& e) {
         if (!inputAllowed(hwnd_)) return;
-        const int code = scrollCode(e.GetEventType(), {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
-                                                        wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP,
-                                                        wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK,
-                                                        wxEVT_SCROLLWIN_THUMBRELEASE});
+        const int code =
+            scrollCode(e.GetEventType(), {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
+                                          wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
+                                          wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE});
         if (code < 0) return;
         const int bar = e.GetOrientation() == wxHORIZONTAL ? SB_HORZ : SB_VERT;
         SCROLLINFO si;
@@ -807,7 +810,8 @@ private:
 // moves: the user sees at once that there is more, and the rows' area is narrower by the bar.
 void keepBarsShown(wxWindow* canvas) {
     GtkWidget* widget = static_cast<GtkWidget*>(canvas->GetHandle());
-    if (widget && GTK_IS_SCROLLED_WINDOW(widget)) gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(widget), FALSE);
+    if (widget && GTK_IS_SCROLLED_WINDOW(widget))
+        gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(widget), FALSE);
 }
 
 // The ui list box's own vertical bar spans its rows (or has no range while they all fit); a bar
@@ -929,9 +933,7 @@ wxWindow* makeControl(Mirror& m, wxWindow* parent, const wxRect& r) {
         w = c;
         break;
     }
-    case Kind::group:
-        w = new wxStaticBox(parent, wxID_ANY, label, r.GetPosition(), r.GetSize());
-        break;
+    case Kind::group: w = new wxStaticBox(parent, wxID_ANY, label, r.GetPosition(), r.GetSize()); break;
     case Kind::label: {
         long s = wxST_NO_AUTORESIZE;
         switch (style & SS_TYPEMASK) {
@@ -1011,13 +1013,14 @@ wxWindow* makeControl(Mirror& m, wxWindow* parent, const wxRect& r) {
             si.fMask = SIF_RANGE;
             GetScrollInfo(h, SB_CTL, &si);
             const UINT msg = (styleOf(h) & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
-            PostMessage(GetParent(h), msg, MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(e.GetPosition() + si.nMin)),
+            PostMessage(GetParent(h), msg,
+                        MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(e.GetPosition() + si.nMin)),
                         static_cast<LPARAM>(h));
             if (code != SB_THUMBTRACK) markDirty(h);
         };
-        for (const wxEventTypeTag<wxScrollEvent>& t : {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN,
-                              wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK,
-                              wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED}) {
+        for (const wxEventTypeTag<wxScrollEvent>& t :
+             {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP,
+              wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED}) {
             s->Bind(t, onScroll);
         }
         w = s;
@@ -1036,7 +1039,8 @@ std::vector<std::string> listItems(HWND h, UINT countMsg, UINT lenMsg, UINT text
     for (LRESULT i = 0; i < n; ++i) {
         const LRESULT len = SendMessage(h, lenMsg, static_cast<WPARAM>(i), 0);
         std::string s(static_cast<std::size_t>(std::max<LRESULT>(len, 0)) + 1, '\0');
-        const LRESULT got = len >= 0 ? SendMessage(h, textMsg, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(s.data())) : 0;
+        const LRESULT got =
+            len >= 0 ? SendMessage(h, textMsg, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(s.data())) : 0;
         s.resize(static_cast<std::size_t>(std::clamp<LRESULT>(got, 0, len >= 0 ? len : 0)));
         items.push_back(std::move(s));
     }
@@ -1105,8 +1109,9 @@ void syncNative(Mirror& m) {
         if (c->GetLabel() != toWx(textOf(h))) c->SetLabel(toWx(textOf(h)));
         const LRESULT state = SendMessage(h, BM_GETCHECK, 0, 0);
         if (c->Is3State()) {
-            c->Set3StateValue(state == BST_CHECKED ? wxCHK_CHECKED
-                                                   : state == BST_INDETERMINATE ? wxCHK_UNDETERMINED : wxCHK_UNCHECKED);
+            c->Set3StateValue(state == BST_CHECKED         ? wxCHK_CHECKED
+                              : state == BST_INDETERMINATE ? wxCHK_UNDETERMINED
+                                                           : wxCHK_UNCHECKED);
         } else {
             c->SetValue(state == BST_CHECKED);
         }
@@ -1199,7 +1204,8 @@ void syncNative(Mirror& m) {
         si.fMask = SIF_ALL;
         GetScrollInfo(h, SB_CTL, &si);
         const int page = std::max<int>(static_cast<int>(si.nPage), 1);
-        static_cast<wxScrollBar*>(m.window)->SetScrollbar(si.nPos - si.nMin, page, std::max(si.nMax - si.nMin + 1, 1), page);
+        static_cast<wxScrollBar*>(m.window)->SetScrollbar(si.nPos - si.nMin, page, std::max(si.nMax - si.nMin + 1, 1),
+                                                          page);
         break;
     }
     }
@@ -1233,7 +1239,8 @@ void applyGeometry(Mirror& m) {
         } else {
             // The client area goes where the ui window is; the frame's border lies around it.
             const wxPoint at = m.window->GetScreenPosition();
-            if (at.x != r.left || at.y != r.top) m.frame->Move(m.frame->GetPosition() + wxPoint(r.left - at.x, r.top - at.y));
+            if (at.x != r.left || at.y != r.top)
+                m.frame->Move(m.frame->GetPosition() + wxPoint(r.left - at.x, r.top - at.y));
         }
         return;
     }
@@ -1282,9 +1289,9 @@ Mirror* ensureMirror(HWND hwnd) {
         wxWindow* ownerFrame = om ? om->frame : nullptr;
         m->kind = Kind::frame;
         const bool dialog = ui::isDialog(hwnd) && !(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
-        m->frame = new Frame(ownerFrame, hwnd, toWx(textOf(hwnd)),
-                             frameStyle(style, static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_EXSTYLE)), ownerFrame != nullptr),
-                             dialog);
+        m->frame = new Frame(
+            ownerFrame, hwnd, toWx(textOf(hwnd)),
+            frameStyle(style, static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_EXSTYLE)), ownerFrame != nullptr), dialog);
         m->scrollBars = (style & (WS_HSCROLL | WS_VSCROLL)) != 0;
         RECT r;
         GetWindowRect(hwnd, &r);
@@ -1415,12 +1422,8 @@ void windowChanged(HWND hwnd, plat::WindowChange change) {
     using C = plat::WindowChange;
     if (plat::isRemoteHandle(hwnd) && hwnd) return;
     switch (change) {
-    case C::created:
-        ensureMirror(hwnd);
-        break;
-    case C::destroying:
-        forget(hwnd);
-        break;
+    case C::created: ensureMirror(hwnd); break;
+    case C::destroying: forget(hwnd); break;
     case C::visibility:
         if (Mirror* m = find(hwnd)) {
             applyVisibility(*m);
@@ -1442,7 +1445,8 @@ void windowChanged(HWND hwnd, plat::WindowChange change) {
         if (Mirror* m = find(hwnd)) {
             const DWORD style = styleOf(hwnd);
             const bool wantBars = (style & (WS_HSCROLL | WS_VSCROLL)) != 0;
-            const bool remake = (isContainer(*m) && wantBars && !m->scrollBars) || (!isContainer(*m) && kindOf(hwnd) != m->kind);
+            const bool remake =
+                (isContainer(*m) && wantBars && !m->scrollBars) || (!isContainer(*m) && kindOf(hwnd) != m->kind);
             if (remake) {
                 forget(hwnd);
                 ensureMirror(hwnd);
@@ -1474,17 +1478,10 @@ void windowChanged(HWND hwnd, plat::WindowChange change) {
             scheduleFlush();
         }
         break;
-    case C::invalidated:
-        break;
-    case C::focus:
-        applyFocus(hwnd);
-        break;
-    case C::activation:
-        applyActivation(hwnd);
-        break;
-    case C::capture:
-        applyCapture(hwnd);
-        break;
+    case C::invalidated: break;
+    case C::focus: applyFocus(hwnd); break;
+    case C::activation: applyActivation(hwnd); break;
+    case C::capture: applyCapture(hwnd); break;
     }
 }
 
@@ -1543,7 +1540,8 @@ void flushMirrors() {
         bool overlaps = false;
         for (HWND c = GetWindow(parent, GW_CHILD); c && !overlaps; c = GetWindow(c, GW_HWNDNEXT)) {
             Mirror* m = c == top->hwnd ? nullptr : find(c);
-            overlaps = m && m->window && !m->frame && m->window->IsShown() && m->window->GetRect().Intersects(top->window->GetRect());
+            overlaps = m && m->window && !m->frame && m->window->IsShown() &&
+                       m->window->GetRect().Intersects(top->window->GetRect());
         }
         if (!overlaps) continue;
         wxWindow* native = top->window->GetParent();
@@ -1566,7 +1564,8 @@ void flushMirrors() {
         if (!isContainer(*m) || !IsWindow(h) || !m->window->IsShownOnScreen()) continue;
         plat::gfx::ScreenBuffer* b = ui::windowBuffer(h);
         RECT r;
-        if (b && b->takeDirty(r)) m->window->RefreshRect(wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top), false);
+        if (b && b->takeDirty(r))
+            m->window->RefreshRect(wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top), false);
         if (m->scrollBars) {
             Applying a;
             syncBars(*m);

@@ -161,8 +161,10 @@ bool printDialog(const ui::PrintDialogRequest& request, ui::PrintDialogAnswer& a
         answer.devMode.dmOrientation = gtk_page_setup_get_orientation(pageSetup) == GTK_PAGE_ORIENTATION_LANDSCAPE
                                            ? DMORIENT_LANDSCAPE
                                            : DMORIENT_PORTRAIT;
-        answer.devMode.dmPaperWidth = static_cast<short>(gtk_page_setup_get_paper_width(pageSetup, GTK_UNIT_MM) * 10 + 0.5);
-        answer.devMode.dmPaperLength = static_cast<short>(gtk_page_setup_get_paper_height(pageSetup, GTK_UNIT_MM) * 10 + 0.5);
+        answer.devMode.dmPaperWidth =
+            static_cast<short>(gtk_page_setup_get_paper_width(pageSetup, GTK_UNIT_MM) * 10 + 0.5);
+        answer.devMode.dmPaperLength =
+            static_cast<short>(gtk_page_setup_get_paper_height(pageSetup, GTK_UNIT_MM) * 10 + 0.5);
         answer.devMode.dmFields |= DM_ORIENTATION | DM_PAPERWIDTH | DM_PAPERLENGTH;
     }
     // "Print to File" (a printer of the print system's own that writes a file): the file named

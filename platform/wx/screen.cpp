@@ -95,9 +95,9 @@ namespace {
 bool addIcon(const wxImage& image) {
     if (!image.IsOk() || image.GetWidth() <= 0 || image.GetHeight() <= 0) return false;
     auto& images = iconImages();
-    images.erase(std::remove_if(images.begin(), images.end(),
-                                [&](const wxImage& i) { return i.GetSize() == image.GetSize(); }),
-                 images.end());
+    images.erase(
+        std::remove_if(images.begin(), images.end(), [&](const wxImage& i) { return i.GetSize() == image.GetSize(); }),
+        images.end());
     images.push_back(image);
     if (wxui::started()) applyProgramIcon();
     return true;

@@ -2,8 +2,6 @@
 
 namespace wxui {
 
-std::string displayPath(std::string_view path) {
-    return plat::utf8ForScreen(path);
-}
+std::string displayPath(std::string_view path) { return plat::utf8ForScreen(path); }
 
 }  // namespace wxui

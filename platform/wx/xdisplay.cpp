@@ -19,8 +19,8 @@ bool readScreenPixels(int x, int y, int width, int height, std::vector<unsigned 
     if (!d || width <= 0 || height <= 0) return false;
     XSync(d, False);
     // The server's own pixels, read afresh each time (a toolkit screen context may keep an old copy).
-    XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                              AllPlanes, ZPixmap);
+    XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image) return false;
     rgb.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
     const unsigned long rm = image->red_mask, gm = image->green_mask, bm = image->blue_mask;
@@ -34,7 +34,9 @@ bool readScreenPixels(int x, int y, int width, int height, std::vector<unsigned 
     for (int row = 0; row < height; ++row) {
         for (int col = 0; col < width; ++col) {
             const unsigned long pixel = XGetPixel(image, col, row);
-            unsigned char* out = &rgb[(static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(col)) * 3];
+            unsigned char* out =
+                &rgb[(static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(col)) *
+                     3];
             out[0] = static_cast<unsigned char>(channel(pixel, rm));
             out[1] = static_cast<unsigned char>(channel(pixel, gm));
             out[2] = static_cast<unsigned char>(channel(pixel, bm));

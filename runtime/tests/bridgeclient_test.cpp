@@ -111,8 +111,8 @@ TEST_F(BridgeTest, AProgramStartedThroughTheBridgeAnnouncesItselfToItsStarter) {
     EXPECT_EQ(0, status);
     ASSERT_NE(0u, kid);
     EXPECT_EQ(kid, FindWindow(bridgekit::kPeerClass, "Kid"));
-    const std::string expected = std::to_string(IPC_CHILD_STARTED) + " " + std::to_string(kid) + " " +
-                                 bridgekit::describe(0, "");
+    const std::string expected =
+        std::to_string(IPC_CHILD_STARTED) + " " + std::to_string(kid) + " " + bridgekit::describe(0, "");
     EXPECT_TRUE(pumpUntil([&] { return !client->journal.empty(); }));
     EXPECT_EQ(std::vector<std::string>{expected}, client->journal);
     if (HWND w = FindWindow(bridgekit::kPeerClass, "Kid")) PostMessage(w, WM_CLOSE, 0, 0);
@@ -142,11 +142,13 @@ TEST_F(BridgeTest, TypedRequestsCarryTheTextsTheBridgeReads) {
         {[&] { return long(bridgeAppName(0xab, name, &length)); }, 0, "14 0 " + id + " 40 0 ab"},
         {[] { return bridgeWatchAppById(0xab); }, 0, "16 0 " + id + " 2 0 xab"},
         {[&] { return bridgeClaimFile("/d/a b.sch", 3, &flag, &holder); }, 0, "20 0 " + id + " 2 0 \"/d/a b.sch\" 3"},
-        {[&] { return long(bridgeFileHolder("/d/a.sch", 1, &flag, &holder)); }, 0, "21 0 " + id + " 2 0 \"/d/a.sch\" 1"},
+        {[&] { return long(bridgeFileHolder("/d/a.sch", 1, &flag, &holder)); }, 0,
+         "21 0 " + id + " 2 0 \"/d/a.sch\" 1"},
         {[] { return bridgeReleaseFile("/d/a.sch", 2); }, 0, "22 0 " + id + " 2 0 \"/d/a.sch\" 2"},
         {[] { return bridgeSetFileFlags("/d/a.sch", 1); }, 0, "24 0 " + id + " 2 0 \"/d/a.sch\" 1"},
         {[] { return bridgeClearFileFlags("/d/a.sch", 5); }, 0, "25 0 " + id + " 2 0 \"/d/a.sch\" 5"},
-        {[&] { return long(bridgeFileInfo("/d/a.sch", &bits, &who)); }, 0, "26 0 " + id + " 1000 0 \"/d/a.sch\" 4095 1f"},
+        {[&] { return long(bridgeFileInfo("/d/a.sch", &bits, &who)); }, 0,
+         "26 0 " + id + " 1000 0 \"/d/a.sch\" 4095 1f"},
         {[] { return bridgeStartProgram("/no/such/prog", "-x y", 1); }, ENOENT,
          "18 0 " + id + " 1000 0 1 \"" + here + "\" /no/such/prog -x y"},
         {[] { return bridgeStartProgramWait("/no/such/prog", nullptr, 0); }, ENOENT,

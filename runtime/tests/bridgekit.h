@@ -63,20 +63,14 @@ inline void writeReply(ipcRecord* r, const std::string& reply) {
 inline bool answerTestCode(WORD code, ipcRecord* r, const std::string& text, std::string& journal, long& result) {
     result = 1;
     switch (code) {
-    case kEcho:
-        writeReply(r, text);
-        return true;
-    case kDescribe:
-        writeReply(r, describe(r->textLength, text));
-        return true;
+    case kEcho: writeReply(r, text); return true;
+    case kDescribe: writeReply(r, describe(r->textLength, text)); return true;
     case kJournal:
         writeReply(r, journal);
         journal.clear();
         return true;
-    case kSilent:
-        return true;
-    default:
-        return false;
+    case kSilent: return true;
+    default: return false;
     }
 }
 

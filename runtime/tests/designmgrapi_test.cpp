@@ -22,10 +22,12 @@ protected:
     // the time is up), so a busy machine cannot cut the list short.
     std::string managerTexts(DWORD manager, std::size_t lines) {
         std::string journal;
-        pumpUntil([&] {
-            journal += ask(bridgekit::kJournal, "", manager);
-            return static_cast<std::size_t>(std::count(journal.begin(), journal.end(), '\n')) >= lines;
-        }, 5000);
+        pumpUntil(
+            [&] {
+                journal += ask(bridgekit::kJournal, "", manager);
+                return static_cast<std::size_t>(std::count(journal.begin(), journal.end(), '\n')) >= lines;
+            },
+            5000);
         return journal;
     }
 };
@@ -50,9 +52,10 @@ TEST_F(EngineNotifier, TextsReachTheManagerOnceItRuns) {
     // length and hash.
     const std::string from = "30 " + hexId(client->id()) + " ";
     auto line = [&](const std::string& text) { return from + bridgekit::describe(0, text) + "\n"; };
-    EXPECT_EQ(managerTexts(manager, 4), line("DSNMGR_WKS_FILE_OPEN /d/amp.sch") + line("DSNMGR_WKS_FILE_CLOSE /d/amp.sch") +
-                                         line("DSNMGR_UPDATE_LIBPATH /lib/a.slb;/lib/b.slb") +
-                                         line("DSNMGR_UPDATE_LIBPATH " + kelborIniPath()));
+    EXPECT_EQ(managerTexts(manager, 4), line("DSNMGR_WKS_FILE_OPEN /d/amp.sch") +
+                                            line("DSNMGR_WKS_FILE_CLOSE /d/amp.sch") +
+                                            line("DSNMGR_UPDATE_LIBPATH /lib/a.slb;/lib/b.slb") +
+                                            line("DSNMGR_UPDATE_LIBPATH " + kelborIniPath()));
 
     // A text that would not fit the word's buffer is not cut: it is not sent.
     api->workspaceFileOpened(("/d/" + std::string(980, 'x') + ".sch").c_str());

@@ -21,11 +21,14 @@ struct NameCase {
 
 TEST(FileNameRules, EightDotThree) {
     const NameCase cases[] = {
-        {"README.TXT", 1, -1},    {"README.TEXT", 0, 815},  {"ABCDEFGHI.TXT", 0, 816},
-        {"ABCDEFGHI", 0, 816},    {"ABCDEFGH", 1, -1},      {"a.b.c", 0, 823},
-        {"x.a.bcd", 0, 815},      {"a+b", 0, 817},          {"a b.txt", 0, 817},
-        {"a[1].txt", 0, 817},     {"tab\there", 0, 817},    {".cfg", 0, 0},
-        {"name.", 1, -1},         {"", -1, -1},             {"\xe9t\xe9.txt", 1, -1},
+        {"README.TXT", 1, -1},     {"README.TEXT", 0, 815},
+        {"ABCDEFGHI.TXT", 0, 816}, {"ABCDEFGHI", 0, 816},
+        {"ABCDEFGH", 1, -1},       {"a.b.c", 0, 823},
+        {"x.a.bcd", 0, 815},       {"a+b", 0, 817},
+        {"a b.txt", 0, 817},       {"a[1].txt", 0, 817},
+        {"tab\there", 0, 817},     {".cfg", 0, 0},
+        {"name.", 1, -1},          {"", -1, -1},
+        {"\xe9t\xe9.txt", 1, -1},
     };
     for (const auto& c : cases) {
         int message = -1;
@@ -47,7 +50,9 @@ TEST(FileNameRules, LongNames) {
         {n256, 0, 824},
         {"a*b", 0, 817},
         {"a:b", 0, 817},
-        {"a\x01" "b", 0, 817},
+        {"a\x01"
+         "b",
+         0, 817},
         {"", -1, -1},
     };
     for (const auto& c : cases) {
@@ -107,9 +112,9 @@ TEST(FileNameRules, Kinds) {
         int maxComponent;
         int kind;
     } cases[] = {
-        {"FAT", 12, 0},      {"fat", 8, 0},       {"FAT", 255, 1},      {"NTFS", 255, 2},
-        {"HPFS", 254, 3},    {"FAT32", 255, 4},   {"NWCOMPA", 255, 5},  {"NWCompat", 255, 5},
-        {"POSIX", 255, 6},   {"ext4", 255, 1},    {"unknown", 12, 1},
+        {"FAT", 12, 0},    {"fat", 8, 0},     {"FAT", 255, 1},     {"NTFS", 255, 2},
+        {"HPFS", 254, 3},  {"FAT32", 255, 4}, {"NWCOMPA", 255, 5}, {"NWCompat", 255, 5},
+        {"POSIX", 255, 6}, {"ext4", 255, 1},  {"unknown", 12, 1},
     };
     for (const auto& c : cases) EXPECT_EQ(fileSystemKind(c.name, c.maxComponent), c.kind) << c.name;
     EXPECT_EQ(fileSystemName(0x4d44), "FAT");
@@ -164,7 +169,7 @@ TEST(Folders, MakeDirectory) {
     fileSpec f(dir / "made");
     EXPECT_EQ(f.makeDirectory(), 0);
     EXPECT_EQ(f.isDirectory(), 1);
-    EXPECT_EQ(f.makeDirectory(), 1);  // already there
+    EXPECT_EQ(f.makeDirectory(), 1);                        // already there
     EXPECT_EQ(fileSpec(dir / "a/b/c").makeDirectory(), 1);  // only the last level is made
     EXPECT_EQ(fileSpec().makeDirectory(), 1);
 }
@@ -240,7 +245,7 @@ TEST(Folders, FindFileOnPath) {
     EXPECT_EQ(out.path, first + "/x.lib");
     EXPECT_EQ(findFileOnPath(out, list.c_str(), "only.lib"), 1);  // found without regard to case
     EXPECT_EQ(out.path, second + "/Only.Lib");
-    EXPECT_EQ(findFileOnPath(out, list.c_str(), "dir.lib"), 0);   // a folder is not a file
+    EXPECT_EQ(findFileOnPath(out, list.c_str(), "dir.lib"), 0);  // a folder is not a file
     EXPECT_EQ(findFileOnPath(out, list.c_str(), "none.lib"), 0);
     EXPECT_EQ(findFileOnPath(out, "", "x.lib"), 0);
     EXPECT_EQ(findFileOnPath(out, list.c_str(), ""), 0);
@@ -267,8 +272,8 @@ TEST_F(TempFolderTest, UniqueNamesByNumber) {
     fileSpec out;
     ASSERT_EQ(makeUniqueFileName(out, nullptr, dir.path().c_str(), "out", nullptr, 1), 0);
     EXPECT_EQ(out.path, dir / "out.001");
-    EXPECT_EQ(out.size(), 0);                         // made, empty
-    EXPECT_EQ(testsupport::readFile(dir / "out.000"), "keep me"); // the taken one untouched
+    EXPECT_EQ(out.size(), 0);                                      // made, empty
+    EXPECT_EQ(testsupport::readFile(dir / "out.000"), "keep me");  // the taken one untouched
     struct stat st {};
     ASSERT_EQ(::stat(out.path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);

@@ -218,7 +218,7 @@ TEST(FileSpec, LongNamesOfThisVolume) {
     testsupport::Sandbox dir;
     EXPECT_EQ(fileSpec(dir.path()).hasLongNames(), 1);
     EXPECT_EQ(fileSpec(dir / "not/yet/made.txt").hasLongNames(), 1);  // the nearest folder answers
-    EXPECT_EQ(fileSpec("D:\\x.txt").hasLongNames(), -1);            // no drives here
+    EXPECT_EQ(fileSpec("D:\\x.txt").hasLongNames(), -1);              // no drives here
 }
 
 }  // namespace

@@ -191,8 +191,9 @@ public:
         case 11:
             if (rng() % 4 == 0) {
                 list.sort(byValue);
-                std::stable_sort(model.begin(), model.end(),
-                                 [](auto& a, auto& b) { return *static_cast<int*>(a.first) < *static_cast<int*>(b.first); });
+                std::stable_sort(model.begin(), model.end(), [](auto& a, auto& b) {
+                    return *static_cast<int*>(a.first) < *static_cast<int*>(b.first);
+                });
                 if (model.size() >= 2) renumber();
             }
             break;
@@ -345,7 +346,7 @@ TEST(List2pIter, IteratorStates) {
     EXPECT_EQ(it.next(), nullptr);  // ran off the end
     EXPECT_EQ(it.current, nullptr);
     EXPECT_EQ(it.next(), nullptr);
-    EXPECT_EQ(it.prev(), &b);       // from the end: the last element
+    EXPECT_EQ(it.prev(), &b);  // from the end: the last element
     EXPECT_EQ(it.nth(0), &a);
     EXPECT_EQ(it.nth(-3), &a);
     EXPECT_EQ(it.nth(2), nullptr);

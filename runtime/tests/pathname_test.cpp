@@ -102,16 +102,12 @@ struct DirCase {
 };
 
 const DirCase kDir[] = {
-    {"x.sch", "D:\\d\\", "D:/d/x.sch"},
-    {"x.sch", "/d/", "/d/x.sch"},
-    {"..\\f\\..\\g", "D:\\d\\e", "D:/d/g"},
-    {"../f/../g", "/d/e", "/d/g"},
-    {"...\\d", "D:\\a\\b\\c", "D:/a/d"},
-    {".\\x", "/a", "/a/x"},
-    {"x", "rel\\dir", "rel/dir/x"},       // a relative directory stays relative
-    {"..", "D:\\a", "D:/a/.."},            // a dot run at the very end is left
-    {"..\\..\\x", "D:\\a", "D:/../x"},     // not enough segments: the rest stays
-    {".cfg\\..x", "/a", "/a/.cfg/..x"},    // names that begin with dots are names
+    {"x.sch", "D:\\d\\", "D:/d/x.sch"}, {"x.sch", "/d/", "/d/x.sch"},        {"..\\f\\..\\g", "D:\\d\\e", "D:/d/g"},
+    {"../f/../g", "/d/e", "/d/g"},      {"...\\d", "D:\\a\\b\\c", "D:/a/d"}, {".\\x", "/a", "/a/x"},
+    {"x", "rel\\dir", "rel/dir/x"},      // a relative directory stays relative
+    {"..", "D:\\a", "D:/a/.."},          // a dot run at the very end is left
+    {"..\\..\\x", "D:\\a", "D:/../x"},   // not enough segments: the rest stays
+    {".cfg\\..x", "/a", "/a/.cfg/..x"},  // names that begin with dots are names
 };
 
 TEST_F(PathPolicy, DirectoryForms) {
@@ -180,10 +176,10 @@ const QueryCase kQueries[] = {
     {"D:/a/b.tar.gz", "D:", "/a/", "D:/a/", "b.tar.gz", "b.tar", "gz", "D:/a", "D:/a/", 0, ""},
     {"/a/b", "", "/a/", "/a/", "b", "b", "", "/a", "/a/", 0, ""},
     {"D:/a/b/", "D:", "/a/b/", "D:/a/b/", "", "", "", "D:/a/b", "D:/a/b/", 0, ""},
-    {"//srv/share/x.c", "", "//srv/share/", "//srv/share/", "x.c", "x", "c", "//srv/share",
-     "//srv/share/", 1, "//srv/share"},
-    {"\\\\srv\\share\\x", "", "\\\\srv\\share\\", "\\\\srv\\share\\", "x", "x", "",
-     "\\\\srv\\share", "\\\\srv\\share\\", 1, "//srv/share"},
+    {"//srv/share/x.c", "", "//srv/share/", "//srv/share/", "x.c", "x", "c", "//srv/share", "//srv/share/", 1,
+     "//srv/share"},
+    {"\\\\srv\\share\\x", "", "\\\\srv\\share\\", "\\\\srv\\share\\", "x", "x", "", "\\\\srv\\share",
+     "\\\\srv\\share\\", 1, "//srv/share"},
     {"f.txt", "", "", "", "f.txt", "f", "txt", "", "", 0, ""},
     {"", "", "", "", "", "", "", "", "", 0, ""},
 };
@@ -195,9 +191,8 @@ TEST(PathQueries, Parts) {
         p.assignRaw(c.path);
         using Query = void (pathName::*)(std::string&) const;
         const std::pair<Query, const char*> answers[] = {
-            {&pathName::drive, c.drive},       {&pathName::folder, c.folder},
-            {&pathName::directory, c.directory}, {&pathName::fileName, c.fileName},
-            {&pathName::baseName, c.baseName},
+            {&pathName::drive, c.drive},       {&pathName::folder, c.folder},     {&pathName::directory, c.directory},
+            {&pathName::fileName, c.fileName}, {&pathName::baseName, c.baseName},
         };
         std::string s;
         for (const auto& [query, expected] : answers) {

@@ -84,8 +84,7 @@ TEST_F(SettingsFile, RegistryKeyDecidesAlone) {
         EXPECT_EQ(kelborIniPath(), "") << c.what;
     }
     // 260 characters still do.
-    ASSERT_EQ(plat::regSetString(HKEY_LOCAL_MACHINE, sharedKey, "KelborConfigFile", padded(named, 260)),
-              ERROR_SUCCESS);
+    ASSERT_EQ(plat::regSetString(HKEY_LOCAL_MACHINE, sharedKey, "KelborConfigFile", padded(named, 260)), ERROR_SUCCESS);
     EXPECT_EQ(kelborIniPath(), userCopy());
     ASSERT_EQ(plat::regDeleteValue(HKEY_LOCAL_MACHINE, sharedKey, "KelborConfigFile"), ERROR_SUCCESS);
     EXPECT_EQ(kelborIniPath(), "");
@@ -145,10 +144,8 @@ TEST_F(SettingsFile, HomeFromHomeDriveAndHomePath) {
     } cases[] = {{nullptr, "\\Users\\u", "C:\\Users\\u"}, {"D:", "E:\\x", "E:\\x"}, {"D:", "\\y", "D:\\y"}};
     for (const auto& c : cases) {
         ASSERT_TRUE(plat::unsetEnv("HOME"));
-        if (c.drive)
-            ASSERT_TRUE(plat::putEnv("HOMEDRIVE", c.drive));
-        else
-            ASSERT_TRUE(plat::unsetEnv("HOMEDRIVE"));
+        if (c.drive) ASSERT_TRUE(plat::putEnv("HOMEDRIVE", c.drive));
+        else ASSERT_TRUE(plat::unsetEnv("HOMEDRIVE"));
         ASSERT_TRUE(plat::putEnv("HOMEPATH", c.homePath));
         std::string found;
         EXPECT_FALSE(homeSearch("Quaro_Kelbor", "Kelbor.ini", found));

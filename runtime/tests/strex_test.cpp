@@ -31,12 +31,8 @@ TEST(StrEx, DeleteAt) {
         int result;
         const char* after;
     } cases[] = {
-        {"abcdef", 2, 1, 0, "adef"},
-        {"abcdef", 0, 1, -1, "abcdef"},
-        {"abcdef", 3, 4, -1, "abcdef"},  // passes the end
-        {"abcdef", 2, 4, 0, "abcd"},
-        {"abcdef", 1, -1, -1, "abcdef"},
-        {"", 0, 0, 0, ""},
+        {"abcdef", 2, 1, 0, "adef"}, {"abcdef", 0, 1, -1, "abcdef"},  {"abcdef", 3, 4, -1, "abcdef"},  // passes the end
+        {"abcdef", 2, 4, 0, "abcd"}, {"abcdef", 1, -1, -1, "abcdef"}, {"", 0, 0, 0, ""},
         {"", 5, 3, 0, ""},
     };
     for (const auto& c : cases) {

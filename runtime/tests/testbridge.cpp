@@ -120,13 +120,9 @@ public:
             return forward(code, r);
         }
         switch (code) {
-        case IPC_CONNECT:
-            return connectApp(r, text);
-        case IPC_DISCONNECT:
-            std::erase_if(table, [&](const appEntry& e) { return e.id == r->sender; });
-            return 1;
-        case IPC_FIND_APP:
-            return findApp(text);
+        case IPC_CONNECT: return connectApp(r, text);
+        case IPC_DISCONNECT: std::erase_if(table, [&](const appEntry& e) { return e.id == r->sender; }); return 1;
+        case IPC_FIND_APP: return findApp(text);
         case IPC_APP_NAME: {
             const DWORD id = static_cast<DWORD>(std::strtoul(text.c_str(), nullptr, 16));
             for (const appEntry& e : table) {
@@ -138,11 +134,8 @@ public:
             return 0;
         }
         case IPC_START_APP:
-        case IPC_START_APP_WAIT:
-            return startProgram(r, text, code == IPC_START_APP_WAIT);
-        case kStartInfo:
-            writeReply(r, "show=" + std::to_string(startShow) + " args=" + startArgs);
-            return 1;
+        case IPC_START_APP_WAIT: return startProgram(r, text, code == IPC_START_APP_WAIT);
+        case kStartInfo: writeReply(r, "show=" + std::to_string(startShow) + " args=" + startArgs); return 1;
         default: {
             long result = 0;
             return answerTestCode(code, r, text, journal, result) ? result : 0;

@@ -28,15 +28,10 @@ struct fieldCase {
 
 TEST(NextField, SplitsTrimsAndCuts) {
     const fieldCase cases[] = {
-        {"  a b ;c", ';', 64, "a b", "c"},
-        {"x", ';', 64, "x", nullptr},
-        {nullptr, ';', 64, nullptr, nullptr},
-        {" \t ", ';', 64, "", nullptr},
-        {"a;", ';', 64, "a", ""},
-        {";b", ';', 64, "", "b"},
-        {" \t;b", ';', 64, "", "b"},
-        {"abcdef;g", ';', 4, "abc", "g"},   // at most size - 1 characters
-        {"ab   \t;c", ';', 4, "ab", "c"},    // cut first, then trimmed
+        {"  a b ;c", ';', 64, "a b", "c"}, {"x", ';', 64, "x", nullptr},     {nullptr, ';', 64, nullptr, nullptr},
+        {" \t ", ';', 64, "", nullptr},    {"a;", ';', 64, "a", ""},         {";b", ';', 64, "", "b"},
+        {" \t;b", ';', 64, "", "b"},       {"abcdef;g", ';', 4, "abc", "g"},  // at most size - 1 characters
+        {"ab   \t;c", ';', 4, "ab", "c"},                                     // cut first, then trimmed
         {"a,b;c", ',', 64, "a", "b;c"},
     };
     for (const fieldCase& c : cases) {
@@ -97,24 +92,11 @@ TEST(Wildcard, MatchTable) {
         const char* text;
         int expected;
     } cases[] = {
-        {"a*c", "ABBC", 1},
-        {"a\\*", "a*", 1},
-        {"a\\*", "ab", 0},
-        {"a?", "a", 0},
-        {"a?", "Ab", 1},
-        {"*", "", 1},
-        {"", "", 1},
-        {"", "a", 0},
-        {"a**", "a", 1},
-        {"*.sch", "x.SCH", 1},
-        {"*.sch", "x.sc", 0},
-        {"a*b*c", "aXbYbZc", 1},
-        {"a*b*c", "aXbYbZ", 0},
-        {"?", "", 0},
-        {"\\?", "?", 1},
-        {"\\?", "x", 0},
-        {"R*\\[?]", "R12[3]", 1},
-        {"a\\", "a\\", 1},  // a lone backslash at the end stands for itself
+        {"a*c", "ABBC", 1},       {"a\\*", "a*", 1},     {"a\\*", "ab", 0},    {"a?", "a", 0},
+        {"a?", "Ab", 1},          {"*", "", 1},          {"", "", 1},          {"", "a", 0},
+        {"a**", "a", 1},          {"*.sch", "x.SCH", 1}, {"*.sch", "x.sc", 0}, {"a*b*c", "aXbYbZc", 1},
+        {"a*b*c", "aXbYbZ", 0},   {"?", "", 0},          {"\\?", "?", 1},      {"\\?", "x", 0},
+        {"R*\\[?]", "R12[3]", 1}, {"a\\", "a\\", 1},  // a lone backslash at the end stands for itself
     };
     for (const auto& c : cases) {
         EXPECT_EQ(wildcardMatch(c.pattern, c.text), c.expected) << c.pattern << " / " << c.text;
@@ -149,9 +131,9 @@ TEST(Wildcard, RenameTable) {
         {"a*c", "a\\**", "z*", 64, 0, "zc"},
         {"abc.sch", "a*", "b*", 8, 0, "bbc.sch"},
         {"abc.sch", "a*", "b*", 7, msgInvalidReplacementPattern, nullptr},  // would fill the buffer
-        {"xyz", "a*", "b*", 64, msgInvalidReplacementPattern, nullptr},   // name does not match
-        {"abc", "a*", "b**", 64, msgInvalidReplacementPattern, nullptr},  // a target wildcard left
-        {"abc", "a*", "b", 64, msgInvalidReplacementPattern, nullptr},    // no target wildcard
+        {"xyz", "a*", "b*", 64, msgInvalidReplacementPattern, nullptr},     // name does not match
+        {"abc", "a*", "b**", 64, msgInvalidReplacementPattern, nullptr},    // a target wildcard left
+        {"abc", "a*", "b", 64, msgInvalidReplacementPattern, nullptr},      // no target wildcard
         {"abcd", "abc", "x*", 64, msgInvalidReplacementPattern, nullptr},
     };
     for (const auto& c : cases) {
@@ -201,21 +183,9 @@ TEST(ParseEngValue, Table) {
         unsigned rc;
         double value;
     } cases[] = {
-        {"10k", 0, 10000.0},
-        {"2.2meg", 0, 2.2e6},
-        {"5mil", 0, 1.27e-4},
-        {"3m", 0, 0.003},
-        {"7x", 0, 7.0},
-        {"1MEG", 0, 1e6},
-        {"1M", 0, 1e-3},
-        {"  -4.7u", 0, -4.7e-6},
-        {"1e3k", 0, 1e6},
-        {"100f", 0, 1e-13},
-        {"1T", 0, 1e12},
-        {"33p", 0, 33e-12},
-        {"2n2", 0, 2e-9},
-        {"5G", 0, 5e9},
-        {".5", 0, 0.5},
+        {"10k", 0, 10000.0}, {"2.2meg", 0, 2.2e6}, {"5mil", 0, 1.27e-4},    {"3m", 0, 0.003}, {"7x", 0, 7.0},
+        {"1MEG", 0, 1e6},    {"1M", 0, 1e-3},      {"  -4.7u", 0, -4.7e-6}, {"1e3k", 0, 1e6}, {"100f", 0, 1e-13},
+        {"1T", 0, 1e12},     {"33p", 0, 33e-12},   {"2n2", 0, 2e-9},        {"5G", 0, 5e9},   {".5", 0, 0.5},
         {"10 k", 0, 10.0},  // the suffix must follow the number
         {"0x10", 0, 0.0},   // decimal only
     };
@@ -293,10 +263,10 @@ TEST(NameStepping, Table) {
         std::strcpy(buf, c.name);
         int rc = 0;
         switch (c.kind) {
-            case incName: rc = incrementName(buf, c.limit); break;
-            case decName: rc = decrementName(buf, c.limit); break;
-            case incSuffix: rc = incrementNumberSuffix(buf, c.limit); break;
-            case decSuffix: rc = decrementNumberSuffix(buf, c.limit); break;
+        case incName: rc = incrementName(buf, c.limit); break;
+        case decName: rc = decrementName(buf, c.limit); break;
+        case incSuffix: rc = incrementNumberSuffix(buf, c.limit); break;
+        case decSuffix: rc = decrementNumberSuffix(buf, c.limit); break;
         }
         EXPECT_EQ(rc, c.rc);
         EXPECT_STREQ(buf, c.result);

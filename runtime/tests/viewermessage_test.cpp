@@ -18,7 +18,8 @@ TEST(viewerMessageTest, KeepsItsFieldsWithTheSeverityWordAndTheIdInHexadecimal) 
     EXPECT_EQ(2, m.severity());
 
     const char* words[] = {"INFO", "WARNING", "ERROR", "FATAL"};
-    for (int s = 0; s < 4; ++s) EXPECT_STREQ(words[s], viewerMessage("", s, 0, nullptr, nullptr, nullptr, 0).severityWord());
+    for (int s = 0; s < 4; ++s)
+        EXPECT_STREQ(words[s], viewerMessage("", s, 0, nullptr, nullptr, nullptr, 0).severityWord());
     const viewerMessage none(nullptr, 0, 0, nullptr, nullptr, nullptr, 0);
     EXPECT_EQ("", none.text());
     EXPECT_EQ("", none.fileName());

@@ -67,8 +67,8 @@ TEST_F(ShippedLibraries, StarterPartsSimulateAndPackage) {
     pkglib packages;
     ASSERT_EQ(0, packages.load(shipped("lib/analog.plb")));
     // The kinds of part a first circuit needs.
-    for (const char* name : {"R", "C", "L", "VDC", "VAC", "VSIN", "VPULSE", "IDC", "IAC", "E", "G", "D", "QNPN",
-                             "QPNP", "MNMOS", "MPMOS", "OPAMP", "SW"})
+    for (const char* name : {"R", "C", "L", "VDC", "VAC", "VSIN", "VPULSE", "IDC", "IAC", "E", "G", "D", "QNPN", "QPNP",
+                             "MNMOS", "MPMOS", "OPAMP", "SW"})
         EXPECT_TRUE(symbols.count(name)) << name;
     for (const auto& [name, s] : symbols) {
         SCOPED_TRACE(name);
@@ -94,7 +94,8 @@ TEST_F(ShippedLibraries, StarterPartsSimulateAndPackage) {
         // Every template attribute is the part's own, so the netlist line is whole.
         for (std::size_t at = tmpl.find('@'); at != std::string::npos; at = tmpl.find('@', at + 1)) {
             std::size_t end = at + 1;
-            while (end < tmpl.size() && (std::isalnum(static_cast<unsigned char>(tmpl[end])) || tmpl[end] == '_')) ++end;
+            while (end < tmpl.size() && (std::isalnum(static_cast<unsigned char>(tmpl[end])) || tmpl[end] == '_'))
+                ++end;
             const std::string attribute = tmpl.substr(at + 1, end - at - 1);
             EXPECT_TRUE(has(s, attribute.c_str())) << attribute;
         }

@@ -30,7 +30,8 @@ TEST(Sandbox, PointsPerUserPlacesInsideAndPutsThemBack) {
         box.setEnv("HOME", "/elsewhere");  // changed twice: still put back as it began
         box.file("a/b/c.txt", "text");
         EXPECT_EQ("text", box.read("a/b/c.txt"));
-        std::filesystem::permissions(box / "a", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        std::filesystem::permissions(box / "a",
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     }
     EXPECT_FALSE(std::filesystem::exists(folder)) << "read-only contents are removed too";
     EXPECT_EQ(home, env("HOME"));

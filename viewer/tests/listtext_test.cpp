@@ -121,7 +121,7 @@ TEST(ListText, PagesKeepEveryMessageAndItsExtendedLines) {
     EXPECT_EQ(pages[0].size(), 4u);  // m0 + 2 lines, m1
     EXPECT_EQ(pages[1][0].row, 2u);  // m2 and m3's block
     EXPECT_EQ(pages[1][1].row, 3u);
-    ASSERT_EQ(pages.size(), 4u);     // m4, m5; m6's block does not fit there: a page of its own
+    ASSERT_EQ(pages.size(), 4u);  // m4, m5; m6's block does not fit there: a page of its own
     EXPECT_EQ(pages[2].size(), 2u);
     EXPECT_EQ(pages[3][0].row, 6u);
     // Without extended text one line a message.

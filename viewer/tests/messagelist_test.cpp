@@ -195,10 +195,10 @@ TEST(AutoSave, FileNames) {
         {"/d/<untitled>", 255, ""},
         {"/d/a>b", 255, ""},
         {"/d/amp", 12, "/d/amp.MVL"},
-        {"/d/amplifier", 12, "/d/amplifie.MVL"},        // 8 + 4
+        {"/d/amplifier", 12, "/d/amplifie.MVL"},  // 8 + 4
         {"/d/amplifier_stage", 11, "/d/amplifie.MVL"},
         {"/d/amplifier_stage", 255, "/d/amplifier_stage.MVL"},
-        {"/d/ampli", 12, "/d/ampli.MVL"},              // exactly 12: kept
+        {"/d/ampli", 12, "/d/ampli.MVL"},  // exactly 12: kept
     };
     for (const auto& c : cases) EXPECT_EQ(autoSaveFileName(c.stem, c.maxComponent), c.name) << c.stem;
 }
@@ -211,7 +211,9 @@ TEST_F(AutoSaveFiles, SavedThenReloadedAndEmptiedListRemovesItsFile) {
     list.setTitle(stem);
     fillGolden(list);
     ASSERT_EQ(list.autoSave(nullptr), 0);
-    EXPECT_EQ(testsupport::readFile(stem + ".MVL").substr(0, 15), std::string("\xff\xff\x01\x00\x09\x00" "CMwmdiDoc", 15));
+    EXPECT_EQ(testsupport::readFile(stem + ".MVL").substr(0, 15), std::string("\xff\xff\x01\x00\x09\x00"
+                                                                              "CMwmdiDoc",
+                                                                              15));
 
     messageList again;
     again.setTitle(stem);

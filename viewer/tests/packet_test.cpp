@@ -23,15 +23,13 @@ TEST(Packet, ValuesAreFoundByKeyAndRunToTheLineEnd) {
         {display, "TXT", "Pin 3 open"},
         {"CMD~=X\nTXT~=\nAPP~=a", "TXT", nullptr},  // empty value: none
         {"CMD~=X\nAPP~=a", "DES", nullptr},
-        {"CMD~=X\nTXT~=last", "TXT", "last"},       // no final line end
+        {"CMD~=X\nTXT~=last", "TXT", "last"},  // no final line end
         {"xxDES~=in the middle\n", "DES", "in the middle"},
     };
     for (const auto& c : cases) {
         auto v = packetValue(c.text, c.key);
-        if (!c.value)
-            EXPECT_FALSE(v.has_value()) << c.key;
-        else
-            EXPECT_EQ(v.value_or("<none>"), c.value) << c.key;
+        if (!c.value) EXPECT_FALSE(v.has_value()) << c.key;
+        else EXPECT_EQ(v.value_or("<none>"), c.value) << c.key;
     }
 }
 
@@ -58,10 +56,10 @@ TEST(Packet, LocateTail) {
         int flag;
     } cases[] = {
         {display, "SELECT U1", "/d/amp.sch", "Draftworks", 2},
-        {"EXT~=\"\"CMD~=~~OBJ~=/x\nTGT~=T\nFLG~=1", "", "", "", 0},        // empty command: nothing
-        {"EXT~=\"\"CMD~=~~x~OBJ~=/x\nTGT~=T\nFLG~=1", "", "", "", 0},      // command starting with '~'
+        {"EXT~=\"\"CMD~=~~OBJ~=/x\nTGT~=T\nFLG~=1", "", "", "", 0},              // empty command: nothing
+        {"EXT~=\"\"CMD~=~~x~OBJ~=/x\nTGT~=T\nFLG~=1", "", "", "", 0},            // command starting with '~'
         {"EXT~=\"\"CMD~=~GO\nTGT~=T\nFLG~=1", "GO\nTGT~=T\nFLG~=1", "", "", 0},  // no ~OBJ~=: the command only
-        {"TGT~=Early\nEXT~=\"\"CMD~=~GO~OBJ~=o\nFLG~=1", "GO", "o", "", 1},  // TGT only after the object
+        {"TGT~=Early\nEXT~=\"\"CMD~=~GO~OBJ~=o\nFLG~=1", "GO", "o", "", 1},      // TGT only after the object
         {"CMD~=MW_DISPLAY\nTXT~=x", "", "", "", 0},
     };
     for (const auto& c : cases) {
@@ -92,7 +90,7 @@ TEST(Packet, DesignKey) {
         {"/d/amp.sch", "/d/amp"},
         {"/d/amp.SCH", "/d/amp"},
         {"\\d\\\\sub\\amp.sch", "/d/sub/amp"},
-        {"amp", "amp"},                 // no extension: the base name alone
+        {"amp", "amp"},  // no extension: the base name alone
         {"/d/amp", "amp"},
         {"sub/amp.sch", here + "sub/amp"},  // relative: made a full path
         {"<untitled>", "<untitled>"},

@@ -69,8 +69,8 @@ protected:
                        const std::string& more = {}) {
         return "CMD~=" + cmd + "\nAPP~=" + app + "\nDES~=" + des + "\nHLP~=dw.hlp\n" + more;
     }
-    std::string display(const std::string& app, const std::string& des, const std::string& sev,
-                        const std::string& text, const std::string& tail = "CMD~=~~OBJ~=\nTGT~=\nFLG~=0") {
+    std::string display(const std::string& app, const std::string& des, const std::string& sev, const std::string& text,
+                        const std::string& tail = "CMD~=~~OBJ~=\nTGT~=\nFLG~=0") {
         return packet("MW_DISPLAY", app, des, "SEV~=" + sev + "\nHID~=1F\nTXT~=" + text + "\nEXT~=\"\"" + tail);
     }
     void send(const std::string& text) { app.receive(IPC_COMMAND, 7, text); }

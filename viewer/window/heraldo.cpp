@@ -56,7 +56,8 @@ settings readSettings(const std::string& file) {
     s.statusbar = readInt(file, "statusbar", s.statusbar);
     s.senderclr = readInt(file, "senderclr", s.senderclr);
     s.timestamps = readInt(file, "timestamps", s.timestamps);
-    for (int i = 0; i < 4; ++i) s.columns[static_cast<std::size_t>(i)] = readInt(file, columnKeys[i], s.columns[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 4; ++i)
+        s.columns[static_cast<std::size_t>(i)] = readInt(file, columnKeys[i], s.columns[static_cast<std::size_t>(i)]);
     s.fontsize = readInt(file, "fontsize", s.fontsize);
     s.fontwidth = readInt(file, "fontwidth", s.fontwidth);
     s.fontweight = readInt(file, "fontweight", s.fontweight);
@@ -68,7 +69,9 @@ settings readSettings(const std::string& file) {
 bool writeSettings(const std::string& file, const settings& s) {
     if (file.empty()) return false;
     bool ok = true;
-    auto put = [&](const char* key, int value) { ok = plat::profileSet(file, section, key, std::to_string(value)) && ok; };
+    auto put = [&](const char* key, int value) {
+        ok = plat::profileSet(file, section, key, std::to_string(value)) && ok;
+    };
     put("autosave", s.autosave);
     put("autoclose", s.autoclose);
     put("left", s.left);
@@ -94,10 +97,8 @@ commandLine parseCommandLine(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word.size() >= 2 && (word[0] == '-' || word[0] == '/') && (word[1] == 'i' || word[1] == 'I')) {
-            if (word.size() > 2)
-                out.settingsFile = word.substr(2);
-            else if (i + 1 < argc)
-                out.settingsFile = argv[++i];
+            if (word.size() > 2) out.settingsFile = word.substr(2);
+            else if (i + 1 < argc) out.settingsFile = argv[++i];
             named = true;
         } else {
             out.openFile = word;
@@ -125,27 +126,28 @@ public:
 };
 
 HeraldoApp::HeraldoApp(std::string settingsFile, viewerBridge& bridge)
-    : ui::Application("Kelbor", "Heraldo"), viewerHost(), settingsFile_(std::move(settingsFile)),
-      settings_(readSettings(settingsFile_)), viewer_(*this, bridge, settingsFile_) {
+    : ui::Application("Kelbor", "Heraldo"),
+      viewerHost(),
+      settingsFile_(std::move(settingsFile)),
+      settings_(readSettings(settingsFile_)),
+      viewer_(*this, bridge, settingsFile_) {
     theApp = this;
     viewer_.options().autosave = settings_.autosave;
     viewer_.options().autoclose = settings_.autoclose;
     viewer_.options().senderclr = settings_.senderclr;
     registerResources();
-    addTemplate(std::make_unique<ui::DocTemplate>(ui::DocTemplateInfo{"129", viewerString(viewerText::unnamed),
-                                                                      "Message Viewer Logs (*.mvl)", ".mvl"},
-                                                  [] { return std::make_unique<ListDocument>(); },
-                                                  [] { return new ListView; }));
-    onCommand(ID_APP_ABOUT, [this] {
-        DialogBoxParam(0, "#100", mainFrame() ? mainFrame()->hwnd() : 0, nullptr, 0);
-    });
+    addTemplate(std::make_unique<ui::DocTemplate>(
+        ui::DocTemplateInfo{"129", viewerString(viewerText::unnamed), "Message Viewer Logs (*.mvl)", ".mvl"},
+        [] { return std::make_unique<ListDocument>(); }, [] { return new ListView; }));
+    onCommand(ID_APP_ABOUT, [this] { DialogBoxParam(0, "#100", mainFrame() ? mainFrame()->hwnd() : 0, nullptr, 0); });
     onCommand(cmdAlwaysOnTop, [this] { setOnTop(); });
     onUpdateCommand(cmdAlwaysOnTop, [this](ui::CommandState& s) { s.setCheck(onTop_ ? 1 : 0); });
     auto openAddress = [](const char* address) { openDocumentOrWarn(address, viewerText::browserError); };
     onCommand(cmdHomePage, [openAddress] { openAddress(homePageAddress); });
     onCommand(cmdSupportPage, [openAddress] { openAddress(supportPageAddress); });
     setDocumentWarningBox([this](unsigned id, unsigned style) {
-        return MessageBox(mainFrame() ? mainFrame()->hwnd() : 0, viewerString(id), viewerString(viewerText::caption), style);
+        return MessageBox(mainFrame() ? mainFrame()->hwnd() : 0, viewerString(id), viewerString(viewerText::caption),
+                          style);
     });
 }
 
@@ -190,7 +192,8 @@ void HeraldoApp::exitInstance() {
     viewer_.saveAllAtExit();
     // The main window's place, unless it is minimised.
     RECT r;
-    if (mainFrame() && IsWindow(mainFrame()->hwnd()) && !IsIconic(mainFrame()->hwnd()) && GetWindowRect(mainFrame()->hwnd(), &r)) {
+    if (mainFrame() && IsWindow(mainFrame()->hwnd()) && !IsIconic(mainFrame()->hwnd()) &&
+        GetWindowRect(mainFrame()->hwnd(), &r)) {
         settings_.left = r.left;
         settings_.top = r.top;
         settings_.width = r.right - r.left;
@@ -206,8 +209,9 @@ void HeraldoApp::setOnTop() {
     onTop_ = !onTop_;
     if (!mainFrame()) return;
     const HWND w = mainFrame()->hwnd();
-    SetWindowLong(w, GWL_EXSTYLE, onTop_ ? (GetWindowLong(w, GWL_EXSTYLE) | WS_EX_TOPMOST)
-                                         : (GetWindowLong(w, GWL_EXSTYLE) & ~WS_EX_TOPMOST));
+    SetWindowLong(
+        w, GWL_EXSTYLE,
+        onTop_ ? (GetWindowLong(w, GWL_EXSTYLE) | WS_EX_TOPMOST) : (GetWindowLong(w, GWL_EXSTYLE) & ~WS_EX_TOPMOST));
     SetWindowPos(w, onTop_ ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
@@ -254,7 +258,8 @@ void HeraldoApp::listOpened(messageList& list) {
     templates().front()->openDocumentFile("");
     giving_ = nullptr;
     // Lists open maximised.
-    if (ListView* view = viewOf(list); view && view->frame() && mainFrame()) mainFrame()->mdiMaximize(view->frame(), true);
+    if (ListView* view = viewOf(list); view && view->frame() && mainFrame())
+        mainFrame()->mdiMaximize(view->frame(), true);
 }
 
 void HeraldoApp::listClosing(messageList& list) {
@@ -357,7 +362,8 @@ bool ListDocument::onOpenDocument(const std::string& path) {
     list_->leaveFileAlone(autoSaveFileName(list_->stem(), -1));
     list_->leaveFileAlone(path);
     if (status == mvlStatus::versionMismatch)
-        MessageBox(0, viewerString(viewerText::versionMismatch), viewerString(viewerText::caption), MB_OK | MB_ICONEXCLAMATION);
+        MessageBox(0, viewerString(viewerText::versionMismatch), viewerString(viewerText::caption),
+                   MB_OK | MB_ICONEXCLAMATION);
     else if (status != mvlStatus::ok)
         MessageBox(0, viewerFormat(viewerString(viewerText::damagedList), path.c_str()).c_str(),
                    viewerString(viewerText::caption), MB_OK | MB_ICONEXCLAMATION);
@@ -372,8 +378,10 @@ bool ListDocument::onSaveDocument(const std::string& path) {
     for (;;) {
         const int error = plat::writeFileAtomic(path, list_->bodyBytes());
         if (error == 0) return true;
-        if (MessageBox(0, viewerFormat(viewerString(viewerText::saveError), path.c_str(), fileCauseText(error).c_str()).c_str(),
-                       viewerString(viewerText::caption), MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY)
+        if (MessageBox(
+                0,
+                viewerFormat(viewerString(viewerText::saveError), path.c_str(), fileCauseText(error).c_str()).c_str(),
+                viewerString(viewerText::caption), MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY)
             return false;
     }
 }
@@ -383,9 +391,11 @@ bool ListDocument::onSaveDocument(const std::string& path) {
 ListView::ListView() {
     auto selected = [this]() -> mwMsg* { return list() ? list()->selectedMessage() : nullptr; };
     onCommand(cmdFindInDesign, [this] { findInDesign(); });
-    onUpdateCommand(cmdFindInDesign, [selected](ui::CommandState& s) { s.enable(selected() && !selected()->locateCommand.empty()); });
+    onUpdateCommand(cmdFindInDesign,
+                    [selected](ui::CommandState& s) { s.enable(selected() && !selected()->locateCommand.empty()); });
     onCommand(cmdAdditionalInfo, [this] { showAdditionalInfo(); });
-    onUpdateCommand(cmdAdditionalInfo, [selected](ui::CommandState& s) { s.enable(selected() && !selected()->extendedText.empty()); });
+    onUpdateCommand(cmdAdditionalInfo,
+                    [selected](ui::CommandState& s) { s.enable(selected() && !selected()->extendedText.empty()); });
     onCommand(cmdHelpOn, [] {});
     onUpdateCommand(cmdHelpOn, [selected](ui::CommandState& s) { s.enable(selected() && selected()->helpId != 0); });
     onCommand(ID_EDIT_COPY, [this] { copyMessage(); });
@@ -406,7 +416,8 @@ ListView::ListView() {
         DeleteDC(pd.hDC);
         // A printout that was not written is never passed over in silence.
         if (!printed)
-            MessageBox(hwnd(), "The messages could not be printed.", viewerString(viewerText::caption), MB_OK | MB_ICONEXCLAMATION);
+            MessageBox(hwnd(), "The messages could not be printed.", viewerString(viewerText::caption),
+                       MB_OK | MB_ICONEXCLAMATION);
     });
 }
 
@@ -433,7 +444,8 @@ LRESULT ListView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         control_ = CreateWindowEx(WS_EX_CLIENTEDGE, WC_LISTVIEW, "",
                                   WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_OWNERDATA |
                                       LVS_SINGLESEL | LVS_SHOWSELALWAYS,
-                                  0, 0, 10, 10, hwnd(), reinterpret_cast<HMENU>(static_cast<uintptr_t>(listControlId)), 0, nullptr);
+                                  0, 0, 10, 10, hwnd(), reinterpret_cast<HMENU>(static_cast<uintptr_t>(listControlId)),
+                                  0, nullptr);
         if (theApp) SendMessage(control_, WM_SETFONT, reinterpret_cast<WPARAM>(theApp->listFont()), FALSE);
         for (int c = 0; c < 4; ++c) {
             std::string heading = viewerString(viewerText::headingSeverity + static_cast<unsigned>(c));
@@ -452,19 +464,15 @@ LRESULT ListView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
         if (control_) SetFocus(control_);
         return 0;
-    case WM_NOTIFY:
-        return onNotify(reinterpret_cast<NMHDR*>(lParam));
-    case WM_DRAWITEM:
-        drawRow(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        return TRUE;
+    case WM_NOTIFY: return onNotify(reinterpret_cast<NMHDR*>(lParam));
+    case WM_DRAWITEM: drawRow(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return TRUE;
     case WM_TIMER:
         if (wParam == newRowsTimer) {
             showNewRows();
             return 0;
         }
         return View::windowProc(msg, wParam, lParam);
-    default:
-        return View::windowProc(msg, wParam, lParam);
+    default: return View::windowProc(msg, wParam, lParam);
     }
 }
 
@@ -496,7 +504,8 @@ void ListView::measureNew() {
     if (!l || !control_) return;
     for (; measured_ < l->size(); ++measured_) {
         const std::string& text = l->message(measured_).text;
-        widestNew_ = std::max(widestNew_, static_cast<int>(SendMessage(control_, LVM_GETSTRINGWIDTH, 0, reinterpret_cast<LPARAM>(text.c_str()))));
+        widestNew_ = std::max(widestNew_, static_cast<int>(SendMessage(control_, LVM_GETSTRINGWIDTH, 0,
+                                                                       reinterpret_cast<LPARAM>(text.c_str()))));
     }
 }
 
@@ -589,16 +598,15 @@ LRESULT ListView::onNotify(NMHDR* hdr) {
         auto* info = reinterpret_cast<NMLVDISPINFO*>(hdr);
         if ((info->item.mask & LVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0 && info->item.iItem >= 0 &&
             static_cast<std::size_t>(info->item.iItem) < l->size()) {
-            const std::string text = rowText(l->message(l->rowMessage(static_cast<std::size_t>(info->item.iItem))), info->item.iSubItem);
+            const std::string text =
+                rowText(l->message(l->rowMessage(static_cast<std::size_t>(info->item.iItem))), info->item.iSubItem);
             const std::size_t n = std::min(text.size(), static_cast<std::size_t>(info->item.cchTextMax - 1));
             std::memcpy(info->item.pszText, text.data(), n);
             info->item.pszText[n] = 0;
         }
         return 0;
     }
-    case LVN_COLUMNCLICK:
-        sortBy(reinterpret_cast<NMLISTVIEW*>(hdr)->iSubItem);
-        return 0;
+    case LVN_COLUMNCLICK: sortBy(reinterpret_cast<NMLISTVIEW*>(hdr)->iSubItem); return 0;
     case LVN_ITEMCHANGED: {
         auto* nm = reinterpret_cast<NMLISTVIEW*>(hdr);
         if ((nm->uChanged & LVIF_STATE) && (nm->uNewState & LVIS_SELECTED) && nm->iItem >= 0) {
@@ -621,8 +629,7 @@ LRESULT ListView::onNotify(NMHDR* hdr) {
         if (key == VK_RETURN && l->selectedMessage() && !l->selectedMessage()->locateCommand.empty()) findInDesign();
         return 0;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -632,7 +639,8 @@ void ListView::contextMenu(POINT screen) {
     HMENU popup = GetSubMenu(menu, 0);
     if (popup && frame() && frame()->mainFrame()) {
         frame()->mainFrame()->updateMenu(popup);
-        TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, 0, frame()->mainFrame()->hwnd(), nullptr);
+        TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, 0, frame()->mainFrame()->hwnd(),
+                       nullptr);
     }
     DestroyMenu(menu);
 }
@@ -678,7 +686,8 @@ void ListView::copyMessage() {
     mwMsg* m = l ? l->selectedMessage() : nullptr;
     if (!m) return;
     if (!OpenClipboard(hwnd())) {
-        MessageBox(hwnd(), viewerString(viewerText::cantAccessClipboard), viewerString(viewerText::caption), MB_OK | MB_ICONQUESTION);
+        MessageBox(hwnd(), viewerString(viewerText::cantAccessClipboard), viewerString(viewerText::caption),
+                   MB_OK | MB_ICONQUESTION);
         return;
     }
     const std::string text = copyText(*m);
@@ -718,7 +727,8 @@ std::string addlText;
 INT_PTR additionalInfoProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
     if (msg == WM_INITDIALOG) {
         SetDlgItemText(dialog, 1000, addlText.c_str());
-        SendDlgItemMessage(dialog, 1000, EM_SETSEL, static_cast<WPARAM>(addlText.size()), static_cast<LPARAM>(addlText.size()));
+        SendDlgItemMessage(dialog, 1000, EM_SETSEL, static_cast<WPARAM>(addlText.size()),
+                           static_cast<LPARAM>(addlText.size()));
         return TRUE;
     }
     if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
@@ -780,11 +790,8 @@ INT_PTR optionsProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
         options->statusbar = IsDlgButtonChecked(dialog, 1009) == BST_CHECKED;
         EndDialog(dialog, IDOK);
         return TRUE;
-    case IDCANCEL:
-        EndDialog(dialog, IDCANCEL);
-        return TRUE;
-    default:
-        return FALSE;
+    case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
+    default: return FALSE;
     }
 }
 
@@ -888,10 +895,8 @@ bool ListView::printTo(HDC hdc, const std::string& docName) {
         }
         if (EndPage(hdc) <= 0) ok = false;
     }
-    if (ok)
-        ok = EndDoc(hdc) > 0;
-    else
-        AbortDoc(hdc);
+    if (ok) ok = EndDoc(hdc) > 0;
+    else AbortDoc(hdc);
     SelectObject(hdc, oldFont);
     DeleteObject(font);
     return ok;

@@ -10,7 +10,8 @@ namespace heraldo {
 void registerResources() {
     using namespace ui;
     const auto fileMenu = [](bool list) {
-        std::vector<MenuTemplateItem> items = {menuItem("&New\tCtrl+N", ID_FILE_NEW), menuItem("&Open...\tCtrl+O", ID_FILE_OPEN)};
+        std::vector<MenuTemplateItem> items = {menuItem("&New\tCtrl+N", ID_FILE_NEW),
+                                               menuItem("&Open...\tCtrl+O", ID_FILE_OPEN)};
         if (list) {
             items.push_back(menuItem("&Close", ID_FILE_CLOSE));
             items.push_back(menuItem("&Save\tCtrl+S", ID_FILE_SAVE));
@@ -30,24 +31,32 @@ void registerResources() {
                                           popup("&Web Resources", {menuItem("Kelbor &Home Page", cmdHomePage),
                                                                    menuItem("Customer &Support", cmdSupportPage)}),
                                           menuSeparator(), menuItem("&About Message Viewer...", ID_APP_ABOUT)});
-    registerMenu("128", {fileMenu(false), popup("&View", {menuItem("&Toolbar", ID_VIEW_TOOLBAR), menuItem("&Status Bar", ID_VIEW_STATUS_BAR),
-                                                         menuItem("Always On &Top", cmdAlwaysOnTop)}),
-                         helpMenu});
-    registerMenu("129", {fileMenu(true),
-                         popup("&Edit", {menuItem("&Copy\tCtrl+C", ID_EDIT_COPY), menuItem("&Find In Design\tEnter", cmdFindInDesign),
-                                         menuItem("&Search...", cmdSearch, MF_GRAYED),
-                                         menuItem("&Additional Info...", cmdAdditionalInfo)}),
-                         popup("&View", {menuItem("&TimeStamps", cmdTimestamps), menuItem("Always On &Top", cmdAlwaysOnTop),
-                                         menuItem("C&lear", cmdClear)}),
-                         popup("&Tools", {menuItem("&Options...", cmdOptions)}),
-                         popup("&Window", {menuItem("&Cascade", ID_WINDOW_CASCADE), menuItem("&Tile", ID_WINDOW_TILE_HORZ)}),
-                         helpMenu});
-    registerMenu("155", {popup("Context", {menuItem("&Help On...", cmdHelpOn), menuItem("&Find In Design...", cmdFindInDesign),
-                                           menuItem("&Additional Info...", cmdAdditionalInfo)})});
+    registerMenu("128",
+                 {fileMenu(false),
+                  popup("&View", {menuItem("&Toolbar", ID_VIEW_TOOLBAR), menuItem("&Status Bar", ID_VIEW_STATUS_BAR),
+                                  menuItem("Always On &Top", cmdAlwaysOnTop)}),
+                  helpMenu});
+    registerMenu(
+        "129",
+        {fileMenu(true),
+         popup("&Edit",
+               {menuItem("&Copy\tCtrl+C", ID_EDIT_COPY), menuItem("&Find In Design\tEnter", cmdFindInDesign),
+                menuItem("&Search...", cmdSearch, MF_GRAYED), menuItem("&Additional Info...", cmdAdditionalInfo)}),
+         popup("&View", {menuItem("&TimeStamps", cmdTimestamps), menuItem("Always On &Top", cmdAlwaysOnTop),
+                         menuItem("C&lear", cmdClear)}),
+         popup("&Tools", {menuItem("&Options...", cmdOptions)}),
+         popup("&Window", {menuItem("&Cascade", ID_WINDOW_CASCADE), menuItem("&Tile", ID_WINDOW_TILE_HORZ)}),
+         helpMenu});
+    registerMenu("155",
+                 {popup("Context", {menuItem("&Help On...", cmdHelpOn), menuItem("&Find In Design...", cmdFindInDesign),
+                                    menuItem("&Additional Info...", cmdAdditionalInfo)})});
     const std::vector<ACCEL> keys = {
-        {FVIRTKEY | FCONTROL, 'N', static_cast<WORD>(ID_FILE_NEW)},  {FVIRTKEY | FCONTROL, 'O', static_cast<WORD>(ID_FILE_OPEN)},
-        {FVIRTKEY | FCONTROL, 'S', static_cast<WORD>(ID_FILE_SAVE)}, {FVIRTKEY | FCONTROL, 'P', static_cast<WORD>(ID_FILE_PRINT)},
-        {FVIRTKEY | FCONTROL, 'C', static_cast<WORD>(ID_EDIT_COPY)}, {FVIRTKEY, VK_F1, static_cast<WORD>(cmdHelpOn)},
+        {FVIRTKEY | FCONTROL, 'N', static_cast<WORD>(ID_FILE_NEW)},
+        {FVIRTKEY | FCONTROL, 'O', static_cast<WORD>(ID_FILE_OPEN)},
+        {FVIRTKEY | FCONTROL, 'S', static_cast<WORD>(ID_FILE_SAVE)},
+        {FVIRTKEY | FCONTROL, 'P', static_cast<WORD>(ID_FILE_PRINT)},
+        {FVIRTKEY | FCONTROL, 'C', static_cast<WORD>(ID_EDIT_COPY)},
+        {FVIRTKEY, VK_F1, static_cast<WORD>(cmdHelpOn)},
     };
     registerAccelerators("128", keys);
     registerAccelerators("129", keys);
@@ -68,26 +77,37 @@ void registerResources() {
 
     ToolBarTemplate strip;
     strip.name = "128";
-    strip.ids = {ID_FILE_OPEN, ID_FILE_PRINT, 0, ID_EDIT_COPY, cmdFindInDesign, cmdAdditionalInfo, 0,
-                 cmdTimestamps, cmdAlwaysOnTop, cmdClear, 0, cmdHelpOn};
-    strip.pixels = toolBarStrip({"folder-open", "print", "copy", "find", "info", "clock", "on-top", "clear", "help"}, strip.transparent);
+    strip.ids = {ID_FILE_OPEN,   ID_FILE_PRINT, 0, ID_EDIT_COPY, cmdFindInDesign, cmdAdditionalInfo, 0, cmdTimestamps,
+                 cmdAlwaysOnTop, cmdClear,      0, cmdHelpOn};
+    strip.pixels = toolBarStrip({"folder-open", "print", "copy", "find", "info", "clock", "on-top", "clear", "help"},
+                                strip.transparent);
     registerToolBar(strip);
 
-    registerDialog({"#100", "About Message Viewer", {0, 0, 190, 70},
+    registerDialog({"#100",
+                    "About Message Viewer",
+                    {0, 0, 190, 70},
                     {ltext("Message Viewer", -1, 10, 8, 120, 8), ltext("Version 16.6.0", 1000, 10, 20, 120, 8),
                      ltext("000", 1001, 10, 32, 120, 8), ltext("d001", 1002, 10, 44, 120, 8),
                      defPushButton("OK", IDOK, 136, 8, 46, 14)}});
-    registerDialog({"#145", "Message Viewer Options", {0, 0, 180, 70},
-                    {autoCheckBox("Show Toolbar", 1008, 10, 10, 100, 10), autoCheckBox("Show Status Bar", 1009, 10, 24, 100, 10),
-                     pushButton("Fonts...", 1011, 10, 44, 50, 14), defPushButton("OK", IDOK, 124, 8, 50, 14),
-                     pushButton("Cancel", IDCANCEL, 124, 26, 50, 14)}});
-    registerDialog({"#146", "Additional Info", {0, 0, 260, 140},
+    registerDialog(
+        {"#145",
+         "Message Viewer Options",
+         {0, 0, 180, 70},
+         {autoCheckBox("Show Toolbar", 1008, 10, 10, 100, 10), autoCheckBox("Show Status Bar", 1009, 10, 24, 100, 10),
+          pushButton("Fonts...", 1011, 10, 44, 50, 14), defPushButton("OK", IDOK, 124, 8, 50, 14),
+          pushButton("Cancel", IDCANCEL, 124, 26, 50, 14)}});
+    registerDialog({"#146",
+                    "Additional Info",
+                    {0, 0, 260, 140},
                     {editText(1000, 6, 6, 248, 106, ES_MULTILINE | ES_READONLY | WS_VSCROLL | ES_AUTOVSCROLL),
                      defPushButton("OK", IDOK, 104, 118, 50, 14)}});
-    registerDialog({"#159", "Print Setup", {0, 0, 250, 60},
-                    {autoCheckBox("Include \"Additional Info\" text in printed output, if present", 1017, 8, 10, 236, 10),
-                     defPushButton("OK", IDOK, 76, 36, 46, 14), pushButton("Cancel", IDCANCEL, 128, 36, 46, 14),
-                     pushButton("Help", 1012, 180, 36, 46, 14)}});
+    registerDialog(
+        {"#159",
+         "Print Setup",
+         {0, 0, 250, 60},
+         {autoCheckBox("Include \"Additional Info\" text in printed output, if present", 1017, 8, 10, 236, 10),
+          defPushButton("OK", IDOK, 76, 36, 46, 14), pushButton("Cancel", IDCANCEL, 128, 36, 46, 14),
+          pushButton("Help", 1012, 180, 36, 46, 14)}});
 }
 
 }  // namespace heraldo

@@ -30,8 +30,16 @@ std::string formatCheckpointTime(const FILETIME* time);
 std::string firstDescriptionLine(const char* description);
 
 // Commands, as the engine callback reads them.
-enum Command { cmdNone = 0, cmdCreate = 1, cmdOpen = 2, cmdRestore = 3, cmdDelete = 4, cmdJournal = 5,
-               cmdProperties = 6, cmdHelp = 7 };
+enum Command {
+    cmdNone = 0,
+    cmdCreate = 1,
+    cmdOpen = 2,
+    cmdRestore = 3,
+    cmdDelete = 4,
+    cmdJournal = 5,
+    cmdProperties = 6,
+    cmdHelp = 7
+};
 
 class CCheckPointDialog;
 

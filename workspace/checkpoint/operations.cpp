@@ -81,7 +81,6 @@ void CFileCallback::notify(callBackRecord& record) {
     }
 }
 
-
 // The engine tells through the notification when the context is loaded (before SetIniFileContext
 // returns, as a rule). The wait is bounded and serves the window meanwhile, with its input shut
 // off, so that no second command starts while this one waits.
@@ -180,8 +179,7 @@ void CCheckPointDialog::onCreateCheckpoint() {
             ask(format("Cannot create checkpoint for %s\n", designPath), MB_OK | MB_ICONEXCLAMATION);
         } else {
             auto* entry = dynamic_cast<fileItem*>(checkpoint.get());
-            std::string text =
-                format(format("CheckPoint %d for %%s", checkpoint->getNumber()), designPath);
+            std::string text = format(format("CheckPoint %d for %%s", checkpoint->getNumber()), designPath);
             if (!runDescriptionDialog(hwnd, text)) {
                 const int error = static_cast<int>(errno);
                 ask(format("Cannot create description dialog (0x%x)", error), MB_OK | MB_ICONEXCLAMATION);
@@ -279,10 +277,8 @@ void CCheckPointDialog::restoreCheckpointFiles() {
     std::string description = designPath;
     setPathExtension(description, "dsc");
     std::remove(description.c_str());
-    if (cancelled)
-        ask(loadText(19), MB_OK | MB_ICONINFORMATION);
-    else
-        setStatusText("Restored checkpoint");
+    if (cancelled) ask(loadText(19), MB_OK | MB_ICONINFORMATION);
+    else setStatusText("Restored checkpoint");
 }
 
 }  // namespace markstone

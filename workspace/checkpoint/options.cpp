@@ -41,7 +41,9 @@ INT_PTR answerNotify(HWND dialog, LRESULT value) {
 // ---- Options ------------------------------------------------------------------------------------
 
 CCheckPointOptions::CCheckPointOptions(workspace* w, std::list<fileItem*>* required, std::string path)
-    : ws(w), requiredItems(required), categoryItems(static_cast<std::size_t>(topLevelCategoryCount()), nullptr),
+    : ws(w),
+      requiredItems(required),
+      categoryItems(static_cast<std::size_t>(topLevelCategoryCount()), nullptr),
       designPath(std::move(path)) {}
 
 CCheckPointOptions::~CCheckPointOptions() {
@@ -182,7 +184,8 @@ void CCheckPointOptions::onCategoryDetails() {
     auto& items = *categoryItems[rows[static_cast<std::size_t>(row)]];
     const INT_PTR r = runFileList(hwnd, items, requiredItems);
     if (r == -1) {
-        MessageBox(hwnd, format(loadText(15), static_cast<int>(errno)).c_str(), "Checkpoint", MB_OK | MB_ICONEXCLAMATION);
+        MessageBox(hwnd, format(loadText(15), static_cast<int>(errno)).c_str(), "Checkpoint",
+                   MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     if (r != IDOK) return;
@@ -276,10 +279,8 @@ INT_PTR fileListProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             HWND list = GetDlgItem(h, IDC_FILES);
             int i = 0;
             for (fileItem* item : *d->items) {
-                if (SendMessage(list, CLM_GETCHECK, static_cast<WPARAM>(i++), 0) > 0)
-                    item->select();
-                else
-                    item->deselect();
+                if (SendMessage(list, CLM_GETCHECK, static_cast<WPARAM>(i++), 0) > 0) item->select();
+                else item->deselect();
             }
             EndDialog(h, IDOK);
             return TRUE;

@@ -36,7 +36,9 @@ public:
 
     // Rows as shown (tests): the category of each row and its items.
     int rowCount() const { return static_cast<int>(rows.size()); }
-    const std::list<fileItem*>& rowItems(int row) const { return *categoryItems[static_cast<std::size_t>(rows[static_cast<std::size_t>(row)])]; }
+    const std::list<fileItem*>& rowItems(int row) const {
+        return *categoryItems[static_cast<std::size_t>(rows[static_cast<std::size_t>(row)])];
+    }
 
     HWND hwnd = 0;
 

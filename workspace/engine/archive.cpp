@@ -181,8 +181,7 @@ int archiveWriter::addEntry(const std::string& path, const std::string& prefix, 
         const int r = dcl::implode(readSource, writeCompressed, this, dcl::binaryMode, dictionarySize);
         if (r != dcl::ok || readError || bytesIn > largestMember || bytesOut > largestMember)
             result = setSubject(archive, archImplodeError, path);
-        else if (failedWrite)
-            result = setSubject(archive, archFileAppendError, archive.archivePath);
+        else if (failedWrite) result = setSubject(archive, archFileAppendError, archive.archivePath);
     }
     ::close(source);
     source = -1;
@@ -294,7 +293,8 @@ bool safeEntryName(const std::string& name, std::string& relative) {
 
 int extractEntry(archiveFile& archive, std::FILE* in, const std::string& target) {
     unsigned char raw[archiveRecordSize];
-    if (std::fread(raw, 1, sizeof raw, in) != sizeof raw) return setSubject(archive, archFHeaderReadError, archive.archivePath);
+    if (std::fread(raw, 1, sizeof raw, in) != sizeof raw)
+        return setSubject(archive, archFHeaderReadError, archive.archivePath);
     entryRecord record;
     record.load(raw);
     if (record.nameLength == 0 || record.nameLength > archiveMaxNameLength)
@@ -328,13 +328,11 @@ int extractEntry(archiveFile& archive, std::FILE* in, const std::string& target)
         int exploded = dcl::ok;
         std::size_t unused = 0;
         if (record.compressedSize != 0) exploded = dcl::explode(readMember, writeMember, &r, memberTooLarge, &unused);
-        if (r.writeError)
-            result = setSubject(archive, archTargetOpenError, path);
+        if (r.writeError) result = setSubject(archive, archTargetOpenError, path);
         // Compressed bytes after the stream's end code are as wrong as missing ones.
         else if (exploded != dcl::ok || r.left != 0 || unused != 0 || r.written != record.uncompressedSize)
             result = setSubject(archive, archExplodeError, path);
-        else if (~r.crc != record.crc)
-            result = setSubject(archive, archCrcError, path);
+        else if (~r.crc != record.crc) result = setSubject(archive, archCrcError, path);
         if (::close(r.out) != 0 && result == archOk) result = setSubject(archive, archTargetOpenError, path);
         if (result != archOk) return result;
         if (record.attributes & FILE_ATTRIBUTE_READONLY) setFileReadOnly(path, true);
@@ -359,12 +357,11 @@ int createArchive(archiveFile& archive, const char* sourcePath, const char* arch
     if (!findFileData(source, data)) return setSubject(archive, archSourceAttribError, source);
     // Neither the archive nor its replacement being written is packed into itself.
     archiveWriter w(archive, out.descriptor(), {target, out.temporaryPath()});
-    if (!writeHeader(out.descriptor(), 0, false, &w)) return setSubject(archive, archAHeaderWriteError, archive.archivePath);
+    if (!writeHeader(out.descriptor(), 0, false, &w))
+        return setSubject(archive, archAHeaderWriteError, archive.archivePath);
     int result;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        result = w.addDirectory(source, "");
-    else
-        result = w.addEntry(source, "", data);
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) result = w.addDirectory(source, "");
+    else result = w.addEntry(source, "", data);
     if (result != archOk) return result;
     if (!w.flush() || !writeHeader(out.descriptor(), archive.entryCount, true, nullptr))
         return setSubject(archive, archAHeaderWriteError, archive.archivePath);
@@ -390,7 +387,8 @@ int extractArchive(archiveFile& archive, const char* archivePath, const char* ta
     unsigned char header[archiveHeaderSize];
     int result = archOk;
     const auto magicIs = [&](const char* magic) { return std::memcmp(header, magic, std::strlen(magic) + 1) == 0; };
-    if (std::fread(header, 1, sizeof header, in) != sizeof header || !(magicIs(archiveMagic) || magicIs(archiveOldMagic))) {
+    if (std::fread(header, 1, sizeof header, in) != sizeof header ||
+        !(magicIs(archiveMagic) || magicIs(archiveOldMagic))) {
         result = setSubject(archive, archAHeaderReadError, archive.archivePath);
     } else {
         const std::uint32_t count = getU32(header + 40);

@@ -79,8 +79,15 @@ void reportingOperation::setCurrentItem(fileItem* item) {
 
 void reportingOperation::notifyClient() {
     const bool counters = countersInReports();
-    const char* inserts[9] = {rec.fileName, rec.fileDir, rec.targetName, rec.targetDir, rec.otherName, rec.otherDir,
-                              counters ? currentText.c_str() : "", counters ? totalText.c_str() : "", rec.text};
+    const char* inserts[9] = {rec.fileName,
+                              rec.fileDir,
+                              rec.targetName,
+                              rec.targetDir,
+                              rec.otherName,
+                              rec.otherDir,
+                              counters ? currentText.c_str() : "",
+                              counters ? totalText.c_str() : "",
+                              rec.text};
     rec.answer = DME_callBackStatus::Okay;
     rec.answer.validate();
     char format[512];

@@ -13,19 +13,19 @@ class fileItem;
 // The record a client receives. Clients read it field by field: the order is part of the
 // interface.
 struct callBackRecord {
-    DME_callBackAction action;           // the event
-    char* message = nullptr;             // the format text with its inserts, during notify only
-    fileItem* item = nullptr;            // the file concerned, or null
-    const char* fileName = nullptr;      // %1
-    const char* fileDir = nullptr;       // %2
-    const char* targetName = nullptr;    // %3; a Rename answer points it at the new name
-    const char* targetDir = nullptr;     // %4; a Rename answer may point it at a new directory
-    const char* otherName = nullptr;     // %5
-    const char* otherDir = nullptr;      // %6
-    int current = 0;                     // %7
-    int total = 0;                       // %8
+    DME_callBackAction action;                            // the event
+    char* message = nullptr;                              // the format text with its inserts, during notify only
+    fileItem* item = nullptr;                             // the file concerned, or null
+    const char* fileName = nullptr;                       // %1
+    const char* fileDir = nullptr;                        // %2
+    const char* targetName = nullptr;                     // %3; a Rename answer points it at the new name
+    const char* targetDir = nullptr;                      // %4; a Rename answer may point it at a new directory
+    const char* otherName = nullptr;                      // %5
+    const char* otherDir = nullptr;                       // %6
+    int current = 0;                                      // %7
+    int total = 0;                                        // %8
     DME_callBackStatus answer{DME_callBackStatus::Okay};  // preset to Okay before every notify
-    const char* text = nullptr;          // %9
+    const char* text = nullptr;                           // %9
 };
 
 struct callBack {

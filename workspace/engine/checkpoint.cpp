@@ -335,10 +335,8 @@ int createJournal(const char* designPath, const char* journalPath) {
             bool timeRead = false;
             char line[1024];
             while (std::fgets(line, sizeof line, f)) {
-                if (isAttributeLine(line))
-                    timeRead = attributeTime(line, created) || timeRead;
-                else
-                    journal += line;
+                if (isAttributeLine(line)) timeRead = attributeTime(line, created) || timeRead;
+                else journal += line;
             }
             if (std::ferror(f)) {
                 std::snprintf(buffer, sizeof buffer, "<<Error:: could not read %s >>\n", file.c_str());

@@ -374,8 +374,8 @@ const engineText engineTexts[] = {
 
 const char* engineString(int id) {
     const auto* end = std::end(engineTexts);
-    const auto* it = std::lower_bound(std::begin(engineTexts), end, id,
-                                      [](const engineText& t, int key) { return t.id < key; });
+    const auto* it =
+        std::lower_bound(std::begin(engineTexts), end, id, [](const engineText& t, int key) { return t.id < key; });
     return it != end && it->id == id ? it->text : nullptr;
 }
 

@@ -4,12 +4,12 @@
 #pragma once
 
 // Text ids with a meaning of their own.
-constexpr int engStrInvalid = 1;          // "Invalid"
-constexpr int engStrCheckpointWord = 531;  // "chkpoint"
-constexpr int engStrDescriptionExt = 532;  // "dsc"
-constexpr int engStrSchematicExt = 533;    // "sch"
-constexpr int engStrAttributesKey = 404;   // "Checkpoint-Attributes:"
-constexpr int engStrCreationTimeKey = 405; // "CreationTime:"
+constexpr int engStrInvalid = 1;            // "Invalid"
+constexpr int engStrCheckpointWord = 531;   // "chkpoint"
+constexpr int engStrDescriptionExt = 532;   // "dsc"
+constexpr int engStrSchematicExt = 533;     // "sch"
+constexpr int engStrAttributesKey = 404;    // "Checkpoint-Attributes:"
+constexpr int engStrCreationTimeKey = 405;  // "CreationTime:"
 
 // The text of an id, or null when the table has none.
 const char* engineString(int id);

@@ -51,7 +51,6 @@ engineIcon loadIcon(int id, int size) { return iconLoader ? iconLoader(id, size)
 
 void setEngineIconLoader(engineIconLoader loader) { iconLoader = loader; }
 
-
 // ---------------------------------------------------------------------------------------------
 // The five small enumerations
 // ---------------------------------------------------------------------------------------------
@@ -70,16 +69,14 @@ const DME_Locality::infoStruct DME_Locality::infoArray[] = {
     {0, 20, "Local"}, {1, 21, "Local_subdir"}, {2, 22, "External"}, {3, 23, "System"}, {4, 1, "invalid"},
 };
 const DME_localizeEnum::infoStruct DME_localizeEnum::infoArray[] = {
-    {0, 30, "IncludeNone"}, {1, 31, "IncludeLocal"}, {2, 32, "IncludeGlobal"}, {3, 33, "LocalizeAll"},
-    {4, 1, "invalid"},
+    {0, 30, "IncludeNone"}, {1, 31, "IncludeLocal"}, {2, 32, "IncludeGlobal"},
+    {3, 33, "LocalizeAll"}, {4, 1, "invalid"},
 };
 const DME_severityLevel::infoStruct DME_severityLevel::infoArray[] = {
-    {0, 40, "Informational"}, {1, 41, "Warning"}, {2, 42, "Error"}, {3, 43, "CriticalError"},
-    {4, 1, "invalid"},
+    {0, 40, "Informational"}, {1, 41, "Warning"}, {2, 42, "Error"}, {3, 43, "CriticalError"}, {4, 1, "invalid"},
 };
 const DME_callBackStatus::infoStruct DME_callBackStatus::infoArray[] = {
-    {1, 50, "Okay"}, {2, 51, "Cancel"}, {4, 52, "Keep"}, {8, 53, "Overwrite"}, {16, 54, "Rename"},
-    {0, 1, "invalid"},
+    {1, 50, "Okay"}, {2, 51, "Cancel"}, {4, 52, "Keep"}, {8, 53, "Overwrite"}, {16, 54, "Rename"}, {0, 1, "invalid"},
 };
 const DME_fileCategoryEnum::infoStruct DME_fileCategoryEnum::infoArray[] = {
     {0, 201, "Draftworks", 38, 126},
@@ -356,8 +353,8 @@ const char* const DME_fileTypeEnum::fileKeyword = "fileType";
 const char* const DME_callBackAction::fileKeyword = "callBackAction";
 const int DME_callBackStatus::infoArrayLen = 6;
 
-#define DME_TABLE_GETTERS(Class)                                                                  \
-    const char* Class::getFileString() const { return rowOf(infoArray, number).keyword; }         \
+#define DME_TABLE_GETTERS(Class)                                                          \
+    const char* Class::getFileString() const { return rowOf(infoArray, number).keyword; } \
     int Class::getMessageID() const { return rowOf(infoArray, number).messageID; }
 
 DME_TABLE_GETTERS(DME_Status)
@@ -389,7 +386,9 @@ void DME_callBackStatus::setByIndex(int i) {
     number = infoArray[index].value;
 }
 
-const char* DME_callBackStatus::getFileString() const { return infoArray[index >= 0 && index <= 5 ? index : 5].keyword; }
+const char* DME_callBackStatus::getFileString() const {
+    return infoArray[index >= 0 && index <= 5 ? index : 5].keyword;
+}
 int DME_callBackStatus::getMessageID() const { return infoArray[index >= 0 && index <= 5 ? index : 5].messageID; }
 
 // ---------------------------------------------------------------------------------------------
@@ -407,7 +406,9 @@ engineIcon DME_fileCategoryEnum::getNormalIcon() const { return loadIcon(getIcon
 engineIcon DME_fileCategoryEnum::getLargeIcon() const { return loadIcon(getIconID(), 48); }
 
 const DME_fileTypeEnum::infoStruct& DME_fileTypeEnum::row() const { return rowOf(infoArray, number); }
-DME_fileCategoryEnum::eType DME_fileTypeEnum::getCategory() const { return DME_fileCategoryEnum::validate(row().category); }
+DME_fileCategoryEnum::eType DME_fileTypeEnum::getCategory() const {
+    return DME_fileCategoryEnum::validate(row().category);
+}
 int DME_fileTypeEnum::getFlags() const { return row().flags; }
 bool DME_fileTypeEnum::canHaveDependencies() const { return (row().flags & flagDependencies) != 0; }
 bool DME_fileTypeEnum::isLibraryFile() const { return (row().flags & flagLibrary) != 0; }

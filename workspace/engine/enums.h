@@ -82,26 +82,26 @@ struct smallEnumInfo {
 
 // The members every DME_ class has in common: construction from eType and int with the class's
 // validity rule, copying, assignment, and the table getters.
-#define DME_ENUM_COMMON(Class, EndValue)                                                  \
-public:                                                                                   \
-    Class(const Class& o) : designManagerDLLenum() { assignNumber(o.number); }             \
-    Class& operator=(const Class& o) {                                                    \
-        assignNumber(o.number);                                                           \
-        return *this;                                                                     \
-    }                                                                                     \
-    Class& operator=(const int& n) {                                                      \
-        assignNumber(n);                                                                  \
-        return *this;                                                                     \
-    }                                                                                     \
-    Class& operator=(eType n) {                                                           \
-        assignNumber(static_cast<int>(n));                                                \
-        return *this;                                                                     \
-    }                                                                                     \
-    eType value() const { return static_cast<eType>(number); }                            \
-    int end() const override { return EndValue; }                                         \
-    const char* getFileString() const override;                                           \
-    int getMessageID() const override;                                                    \
-    using designManagerDLLenum::validate;                                                 \
+#define DME_ENUM_COMMON(Class, EndValue)                                       \
+public:                                                                        \
+    Class(const Class& o) : designManagerDLLenum() { assignNumber(o.number); } \
+    Class& operator=(const Class& o) {                                         \
+        assignNumber(o.number);                                                \
+        return *this;                                                          \
+    }                                                                          \
+    Class& operator=(const int& n) {                                           \
+        assignNumber(n);                                                       \
+        return *this;                                                          \
+    }                                                                          \
+    Class& operator=(eType n) {                                                \
+        assignNumber(static_cast<int>(n));                                     \
+        return *this;                                                          \
+    }                                                                          \
+    eType value() const { return static_cast<eType>(number); }                 \
+    int end() const override { return EndValue; }                              \
+    const char* getFileString() const override;                                \
+    int getMessageID() const override;                                         \
+    using designManagerDLLenum::validate;                                      \
     static const char* const fileKeyword;
 
 class DME_Status : public designManagerDLLenum {
@@ -319,14 +319,143 @@ class DME_fileTypeEnum : public designManagerDLLenum {
 public:
     // Members by number, named by keyword (a leading digit gets an underscore).
     enum eType {
-        _1OP, ADF, AFB, ALS, ALT, APR, ASC, ATR, AVL, BCO, BLG, BNL, BOM, BST, CAT, CCO, CCT, CDF, CDI,
-        CIR, CMD, CNL, CHKPT, CSD, CST, CUR, DAT, DBF, DBX, DID, DLG, DMP, DO, DOC, DRC, DRILL, DSC, DSL,
-        DXF, EDF, ERR, FB, FLB, FLG, FLV, FPD, FPR, GERBER, GLG, HDR, INC, IND, INF, INI, JEDEC, JOB, JRN,
-        LIB, LOC, LOG, MA, MDF, MIF, MOD, MSG, MVL, NCD, NET, NLF, NPI, NPR, OLG, OOT, OPT, ORC, OUT, PAD,
-        PAR, PBA, PCA, PCR, PCV, PDF, PDT, PDX, PI, PKG, PLB, PLN, PMD, PMP, PNT, POT, PRB, PRO, PSL,
-        RAMROM, RDC, RDM, RDN, RDP, RDS, RIN, RPT, RTE, RUL, SCH, SCV, SI, SIF, SLB, SNF, STA, STL, STS,
-        SUB, SUBCAT, SYM, TAN, TDF, TPT, TV, TXT, UCR, UPL, USER, WRE, XMP, XNF, XNT, XPK, XRF, XRV, XTF,
-        YMP, YPK, invalid
+        _1OP,
+        ADF,
+        AFB,
+        ALS,
+        ALT,
+        APR,
+        ASC,
+        ATR,
+        AVL,
+        BCO,
+        BLG,
+        BNL,
+        BOM,
+        BST,
+        CAT,
+        CCO,
+        CCT,
+        CDF,
+        CDI,
+        CIR,
+        CMD,
+        CNL,
+        CHKPT,
+        CSD,
+        CST,
+        CUR,
+        DAT,
+        DBF,
+        DBX,
+        DID,
+        DLG,
+        DMP,
+        DO,
+        DOC,
+        DRC,
+        DRILL,
+        DSC,
+        DSL,
+        DXF,
+        EDF,
+        ERR,
+        FB,
+        FLB,
+        FLG,
+        FLV,
+        FPD,
+        FPR,
+        GERBER,
+        GLG,
+        HDR,
+        INC,
+        IND,
+        INF,
+        INI,
+        JEDEC,
+        JOB,
+        JRN,
+        LIB,
+        LOC,
+        LOG,
+        MA,
+        MDF,
+        MIF,
+        MOD,
+        MSG,
+        MVL,
+        NCD,
+        NET,
+        NLF,
+        NPI,
+        NPR,
+        OLG,
+        OOT,
+        OPT,
+        ORC,
+        OUT,
+        PAD,
+        PAR,
+        PBA,
+        PCA,
+        PCR,
+        PCV,
+        PDF,
+        PDT,
+        PDX,
+        PI,
+        PKG,
+        PLB,
+        PLN,
+        PMD,
+        PMP,
+        PNT,
+        POT,
+        PRB,
+        PRO,
+        PSL,
+        RAMROM,
+        RDC,
+        RDM,
+        RDN,
+        RDP,
+        RDS,
+        RIN,
+        RPT,
+        RTE,
+        RUL,
+        SCH,
+        SCV,
+        SI,
+        SIF,
+        SLB,
+        SNF,
+        STA,
+        STL,
+        STS,
+        SUB,
+        SUBCAT,
+        SYM,
+        TAN,
+        TDF,
+        TPT,
+        TV,
+        TXT,
+        UCR,
+        UPL,
+        USER,
+        WRE,
+        XMP,
+        XNF,
+        XNT,
+        XPK,
+        XRF,
+        XRV,
+        XTF,
+        YMP,
+        YPK,
+        invalid
     };
     // Flag bits of a row.
     static constexpr int flagDependencies = 1;
@@ -338,7 +467,7 @@ public:
         const char* keyword;
         int category;  // a DME_fileCategoryEnum number, 38 = none
         int flags;
-        int icon;            // 0: the default icon 102
+        int icon;             // 0: the default icon 102
         const char* toolKey;  // settings key of the command that opens the file, or null
     };
     static const infoStruct infoArray[];
@@ -369,31 +498,91 @@ private:
 class DME_callBackAction : public designManagerDLLenum {
 public:
     enum eType {
-        DeterminingDependencies, NumberOfFilesToProcess, CopyingFile, MovingFile, CopyingFileWithRename,
-        MovingFileWithRename, FileExistsAtDestination, OtherFileGoingHere, CannotAccessDir, CannotWriteFile,
-        CannotReadFile, CannotMoveFile, CannotDeleteFile, FilesNotDeletedError, FilesNotDeletedCancel,
-        LockSourceFile, LockTargetFile, UnlockSourceFile, UnlockTargetFile, SearchingLibrary,
-        ScanningDependencies, GettingLibDependencies, LocalizingLibrary, BeginningCopy, BeginningArchive,
-        BeginningMove, BeginningRestore, WritingArchive, ReadingArchive, DoneReadingArchive,
-        DeletingSourceFiles, CannotFindSymbol, ErrorReadingFile, ErrorWritingFile, DeterminingLibSymbols,
-        DeletingFile, OverwritingFile, Finished, SimulationStale, SimulationMayBeStale,
-        DeletingGlobalLibFile, CopyingGlobalLibFile, DeterminingLibModels, FinishedArchive, FinishedCopy,
-        FinishedMove, FinishedRestore, DoneWritingArchive, MovingGlobalLibFile, FilenameTooLong,
-        FilenameInvalid, CannotFindPackage, LibraryMayBeCorrupt, Arch_AHeaderReadError,
-        Arch_AHeaderWriteError, Arch_ArchOpenRError, Arch_ArchOpenWError, Arch_CrcError, Arch_DirIncError,
-        Arch_ExplodeError, Arch_FHeaderReadError, Arch_FHeaderWriteError, Arch_FileAppendError,
-        Arch_ImplodeError, Arch_SourceAccessError, Arch_SourceAttribError, Arch_SourceDirError,
-        Arch_SourceOpenError, Arch_TargetAttribError, Arch_TargetDirError, Arch_TargEqSrcError,
-        Arch_TargetNotDir, Arch_TargetOpenError, Arch_TempOpenRError, Arch_TempOpenWError, invalid
+        DeterminingDependencies,
+        NumberOfFilesToProcess,
+        CopyingFile,
+        MovingFile,
+        CopyingFileWithRename,
+        MovingFileWithRename,
+        FileExistsAtDestination,
+        OtherFileGoingHere,
+        CannotAccessDir,
+        CannotWriteFile,
+        CannotReadFile,
+        CannotMoveFile,
+        CannotDeleteFile,
+        FilesNotDeletedError,
+        FilesNotDeletedCancel,
+        LockSourceFile,
+        LockTargetFile,
+        UnlockSourceFile,
+        UnlockTargetFile,
+        SearchingLibrary,
+        ScanningDependencies,
+        GettingLibDependencies,
+        LocalizingLibrary,
+        BeginningCopy,
+        BeginningArchive,
+        BeginningMove,
+        BeginningRestore,
+        WritingArchive,
+        ReadingArchive,
+        DoneReadingArchive,
+        DeletingSourceFiles,
+        CannotFindSymbol,
+        ErrorReadingFile,
+        ErrorWritingFile,
+        DeterminingLibSymbols,
+        DeletingFile,
+        OverwritingFile,
+        Finished,
+        SimulationStale,
+        SimulationMayBeStale,
+        DeletingGlobalLibFile,
+        CopyingGlobalLibFile,
+        DeterminingLibModels,
+        FinishedArchive,
+        FinishedCopy,
+        FinishedMove,
+        FinishedRestore,
+        DoneWritingArchive,
+        MovingGlobalLibFile,
+        FilenameTooLong,
+        FilenameInvalid,
+        CannotFindPackage,
+        LibraryMayBeCorrupt,
+        Arch_AHeaderReadError,
+        Arch_AHeaderWriteError,
+        Arch_ArchOpenRError,
+        Arch_ArchOpenWError,
+        Arch_CrcError,
+        Arch_DirIncError,
+        Arch_ExplodeError,
+        Arch_FHeaderReadError,
+        Arch_FHeaderWriteError,
+        Arch_FileAppendError,
+        Arch_ImplodeError,
+        Arch_SourceAccessError,
+        Arch_SourceAttribError,
+        Arch_SourceDirError,
+        Arch_SourceOpenError,
+        Arch_TargetAttribError,
+        Arch_TargetDirError,
+        Arch_TargEqSrcError,
+        Arch_TargetNotDir,
+        Arch_TargetOpenError,
+        Arch_TempOpenRError,
+        Arch_TempOpenWError,
+        invalid
     };
     struct infoStruct {
         int value;
         int titleID;
         int formatID;
         const char* keyword;
-        int severity;         // a DME_severityLevel number
-        unsigned responses;   // a mask of DME_callBackStatus bits
-        int flags;            // bit 0: send to the message viewer
+        int severity;        // a DME_severityLevel number
+        unsigned responses;  // a mask of DME_callBackStatus bits
+        int flags;           // bit 0: send to the message viewer
     };
     static const infoStruct infoArray[];
 

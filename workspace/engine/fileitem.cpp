@@ -24,14 +24,10 @@ DesignFileItem::DesignFileItem(const WIN32_FIND_DATAA* data, const char* dir, wo
     selected = false;
     markBits = 0;
     const std::string wsPath = ws ? ws->getPath() : "";
-    if (!wsPath.empty() && pathsEqual(directory, wsPath))
-        locality = DME_Locality::Local;
-    else if (isSystemLibraryPath(directory.c_str()))
-        locality = DME_Locality::System;
-    else if (!wsPath.empty() && isPathWithin(directory, wsPath))
-        locality = DME_Locality::Local_subdir;
-    else
-        locality = DME_Locality::External;
+    if (!wsPath.empty() && pathsEqual(directory, wsPath)) locality = DME_Locality::Local;
+    else if (isSystemLibraryPath(directory.c_str())) locality = DME_Locality::System;
+    else if (!wsPath.empty() && isPathWithin(directory, wsPath)) locality = DME_Locality::Local_subdir;
+    else locality = DME_Locality::External;
 }
 
 DesignFileItem::~DesignFileItem() {
@@ -187,10 +183,8 @@ void DesignFileItem::selectRecursive(int flags) {
     if (flags & 3) {
         std::list<fileItem*> deps;
         dummyCallback quiet;
-        if (flags & 2)
-            collectAllDependencies(deps, &quiet);
-        else
-            collectWorkspaceDependencies(deps, &quiet);
+        if (flags & 2) collectAllDependencies(deps, &quiet);
+        else collectWorkspaceDependencies(deps, &quiet);
         for (fileItem* d : deps)
             if (auto* item = dynamic_cast<DesignFileItem*>(d)) item->selectRecursive(flags);
     }
@@ -242,19 +236,18 @@ void DesignFileItem::collectWorkspaceDependencies(std::list<fileItem*>& list, ca
 void DesignFileItem::collectDependencies(std::list<fileItem*>& list, const DME_localizeEnum& localize, callBack* cb) {
     rescanIfChanged(cb);
     switch (localize.value()) {
-        case DME_localizeEnum::IncludeLocal:
-            for (fileItem* d : fileDependencies)
-                if (d->isInWorkspace()) insertItemSorted(list, d);
-            break;
-        case DME_localizeEnum::IncludeGlobal:
-            for (fileItem* d : fileDependencies) insertItemSorted(list, d);
-            break;
-        case DME_localizeEnum::LocalizeAll:
-            for (fileItem* d : fileDependencies) insertItemSorted(list, d);
-            for (fileItem* d : systemDependencies) insertItemSorted(list, d);
-            break;
-        default:
-            break;
+    case DME_localizeEnum::IncludeLocal:
+        for (fileItem* d : fileDependencies)
+            if (d->isInWorkspace()) insertItemSorted(list, d);
+        break;
+    case DME_localizeEnum::IncludeGlobal:
+        for (fileItem* d : fileDependencies) insertItemSorted(list, d);
+        break;
+    case DME_localizeEnum::LocalizeAll:
+        for (fileItem* d : fileDependencies) insertItemSorted(list, d);
+        for (fileItem* d : systemDependencies) insertItemSorted(list, d);
+        break;
+    default: break;
     }
 }
 
@@ -294,7 +287,8 @@ void DesignFileItem::addSystemDependency(fileItem* item) {
 }
 
 void DesignFileItem::addLibraryDependency(LibraryFileItem* library) {
-    if (library && std::find(libraryDependencies.begin(), libraryDependencies.end(), library) == libraryDependencies.end())
+    if (library &&
+        std::find(libraryDependencies.begin(), libraryDependencies.end(), library) == libraryDependencies.end())
         libraryDependencies.push_back(library);
 }
 

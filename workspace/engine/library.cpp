@@ -90,16 +90,14 @@ std::string searchFile(const std::string& firstDir, const std::string& name, con
     pathName found;
     std::string dir = firstDir;
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    const int hit = findInSearchPath(dir.empty() ? nullptr : dir.c_str(),
-                                     searchPathText.empty() ? nullptr : searchPathText.c_str(), name.c_str(),
-                                     defaultExtension, found);
+    const int hit =
+        findInSearchPath(dir.empty() ? nullptr : dir.c_str(), searchPathText.empty() ? nullptr : searchPathText.c_str(),
+                         name.c_str(), defaultExtension, found);
     // Not found: the name as written (with the default extension), taken relative to the file
     // that names it by whoever resolves it, never to the process's current folder.
     std::string out = name;
-    if (hit == 1 && !found.path.empty())
-        out = found.path;
-    else if (defaultExtension && extensionPart(name).empty())
-        out += defaultExtension;
+    if (hit == 1 && !found.path.empty()) out = found.path;
+    else if (defaultExtension && extensionPart(name).empty()) out += defaultExtension;
     normalizePath(out, false);
     return out;
 }
@@ -344,14 +342,10 @@ bool isPartLib(const char* path) {
     return findPartLibrary(context, p) != nullptr;
 }
 
-bool isPartLib(const fileItem* item) {
-    return item && isPartLib(const_cast<fileItem*>(item)->getPath());
-}
+bool isPartLib(const fileItem* item) { return item && isPartLib(const_cast<fileItem*>(item)->getPath()); }
 
 const char* GetNameOfExternalsSubdirectory() { return externalsName.c_str(); }
-void SetNameOfExternalsSubdirectory(const char* name) {
-    externalsName = (name && *name) ? name : "sys_libs";
-}
+void SetNameOfExternalsSubdirectory(const char* name) { externalsName = (name && *name) ? name : "sys_libs"; }
 
 bool findInLibraryPath(libraryContext* ctx, const std::string& name, std::string& out) {
     out.clear();

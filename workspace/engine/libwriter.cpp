@@ -212,8 +212,8 @@ bool writeSymbolLibrary(const std::string& destination, libraryEntryList& list, 
         }
         const long length = static_cast<long>(first.size() + 1 + body.size());
         definitions += first + "\n" + body;
-        index += "symloc " + names + basePart + std::to_string(position) + " " + std::to_string(length) + " " +
-                 flag + "\n";
+        index +=
+            "symloc " + names + basePart + std::to_string(position) + " " + std::to_string(length) + " " + flag + "\n";
         position += length;
         written = true;
     }
@@ -244,8 +244,8 @@ int modelExtent(std::FILE* file, long& position, long& length) {
             const long start = starts[k];
             if (start >= examinedFrom) continue;
             const long end = k + 1 < starts.size() ? starts[k + 1] : p;
-            const std::string text = before.substr(static_cast<std::size_t>(start - from),
-                                                   static_cast<std::size_t>(end - start));
+            const std::string text =
+                before.substr(static_cast<std::size_t>(start - from), static_cast<std::size_t>(end - start));
             examinedFrom = start;
             if (text.rfind("*$", 0) == 0) {
                 length += position - start;

@@ -57,11 +57,11 @@ bool copyFileBytes(const std::string& source, const std::string& target) {
 DME_callBackAction::eType archiveResultAction(int code, bool writing) {
     using A = DME_callBackAction;
     static const A::eType byCode[22] = {
-        A::Arch_SourceOpenError,   A::Arch_TempOpenWError,   A::Arch_ImplodeError,      A::Arch_TargetOpenError,
-        A::Arch_ExplodeError,      A::Arch_CrcError,         A::Arch_SourceDirError,    A::Arch_DirIncError,
-        A::Arch_SourceAccessError, A::Arch_TempOpenRError,   A::Arch_FileAppendError,   A::Arch_AHeaderWriteError,
-        A::Arch_AHeaderReadError,  A::Arch_FHeaderWriteError, A::Arch_FHeaderReadError, A::Arch_TargetDirError,
-        A::Arch_TargEqSrcError,    A::Arch_ArchOpenWError,   A::Arch_SourceAttribError, A::Arch_TargetAttribError,
+        A::Arch_SourceOpenError,   A::Arch_TempOpenWError,    A::Arch_ImplodeError,      A::Arch_TargetOpenError,
+        A::Arch_ExplodeError,      A::Arch_CrcError,          A::Arch_SourceDirError,    A::Arch_DirIncError,
+        A::Arch_SourceAccessError, A::Arch_TempOpenRError,    A::Arch_FileAppendError,   A::Arch_AHeaderWriteError,
+        A::Arch_AHeaderReadError,  A::Arch_FHeaderWriteError, A::Arch_FHeaderReadError,  A::Arch_TargetDirError,
+        A::Arch_TargEqSrcError,    A::Arch_ArchOpenWError,    A::Arch_SourceAttribError, A::Arch_TargetAttribError,
         A::Arch_TargetNotDir,      A::Arch_ArchOpenRError};
     if (code == 0) return writing ? A::DoneWritingArchive : A::DoneReadingArchive;
     if (code < 0 && code >= -22) return byCode[-code - 1];
@@ -102,7 +102,8 @@ void removeLeftoverWorkFolders(const char* prefix) {
 std::string makePrivateWorkFolder(const char* prefix) {
     // A run that was killed could not remove its folder: the next one does.
     removeLeftoverWorkFolders(prefix);
-    std::string t = plat::tempFolder() + "/" + (prefix ? prefix : "work") + "." + std::to_string(::getpid()) + ".XXXXXX";
+    std::string t =
+        plat::tempFolder() + "/" + (prefix ? prefix : "work") + "." + std::to_string(::getpid()) + ".XXXXXX";
     if (!::mkdtemp(t.data())) return {};
     return t + "/";
 }
@@ -395,12 +396,8 @@ int IFOcopy::resolveTarget(fileItem* item, std::string& target) {
         askAbout(question, item, target, other, answer);
         switch (answer.value()) {
         case DME_callBackStatus::Okay:
-        case DME_callBackStatus::Keep:
-            unlockItem(item, target);
-            return tooLong ? 2 : 1;
-        case DME_callBackStatus::Cancel:
-            unlockItem(item, target);
-            return 2;
+        case DME_callBackStatus::Keep: unlockItem(item, target); return tooLong ? 2 : 1;
+        case DME_callBackStatus::Cancel: unlockItem(item, target); return 2;
         case DME_callBackStatus::Overwrite:
             if (!other && !tooLong) {
                 int result = 0;
@@ -410,11 +407,8 @@ int IFOcopy::resolveTarget(fileItem* item, std::string& target) {
                 }
             }
             break;
-        case DME_callBackStatus::Rename:
-            renamedTarget(item, target);
-            break;
-        default:
-            break;
+        case DME_callBackStatus::Rename: renamedTarget(item, target); break;
+        default: break;
         }
     }
 }
@@ -532,8 +526,7 @@ void IFOmove::run() {
     std::list<fileItem*> moved;
     bool failed = false;
     while (fileItem* item = nextItem()) {
-        if (!copyCurrentItem())
-            failed = true;
+        if (!copyCurrentItem()) failed = true;
         else if (item->getLocality() == DME_Locality::Local || item->getLocality() == DME_Locality::Local_subdir)
             moved.push_back(item);
     }
@@ -634,9 +627,7 @@ void addFilesBelow(DesignWorkspace& ws, const std::string& folder, int depth) {
         if (::lstat(onDiskPath(e.path).c_str(), &link) != 0) continue;
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             if (!S_ISLNK(link.st_mode)) addFilesBelow(ws, e.path, depth + 1);
-        }
-        else if (depth > 0)
-            ws.addItem(e.path.c_str(), &data);
+        } else if (depth > 0) ws.addItem(e.path.c_str(), &data);
     }
 }
 

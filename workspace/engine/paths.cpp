@@ -296,7 +296,8 @@ void makePathRelative(std::string& path, const std::string& base) {
     int m = static_cast<int>(std::min(p.size(), b.size()));
     for (; m > 0; --m) {
         bool same = true;
-        for (int i = 0; i < m && same; ++i) same = plat::equalNoCase(p[static_cast<size_t>(i)], b[static_cast<size_t>(i)]);
+        for (int i = 0; i < m && same; ++i)
+            same = plat::equalNoCase(p[static_cast<size_t>(i)], b[static_cast<size_t>(i)]);
         if (same) break;
     }
     if (m == 0) return;
@@ -451,8 +452,7 @@ bool isPathWithin(const std::string& path, const std::string& dir) {
 }
 
 bool isUncPath(const std::string& path) {
-    return path.size() >= 2 && isSep(path[0]) && isSep(path[1]) &&
-           path.find_first_not_of("/\\") != std::string::npos;
+    return path.size() >= 2 && isSep(path[0]) && isSep(path[1]) && path.find_first_not_of("/\\") != std::string::npos;
 }
 
 bool hasDrive(const std::string& path) { return path.size() >= 2 && path[1] == ':'; }
@@ -471,8 +471,8 @@ constexpr long long fileTimeEpochOffset = 116444736000000000LL;  // 1601 to 1970
 FILETIME fileTimeFromSeconds(long long seconds) {
     // In unsigned arithmetic: a time far outside the FILETIME range (an archive's damaged header)
     // wraps instead of overflowing; every time the format can hold comes out the same.
-    const unsigned long long v = static_cast<unsigned long long>(seconds) * 10000000ULL +
-                                 static_cast<unsigned long long>(fileTimeEpochOffset);
+    const unsigned long long v =
+        static_cast<unsigned long long>(seconds) * 10000000ULL + static_cast<unsigned long long>(fileTimeEpochOffset);
     FILETIME t;
     t.dwLowDateTime = static_cast<DWORD>(v & 0xFFFFFFFFu);
     t.dwHighDateTime = static_cast<DWORD>(v >> 32);
@@ -504,8 +504,8 @@ bool setFileReadOnly(const std::string& path, bool readOnly) {
     const bool now = (st.mode & S_IWUSR) == 0;
     if (now == readOnly) return true;
     const mode_t mode = static_cast<mode_t>(st.mode & 07777);
-    return ::chmod(actual.c_str(), readOnly ? (mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH))
-                                            : (mode | S_IWUSR)) == 0;
+    return ::chmod(actual.c_str(),
+                   readOnly ? (mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR)) == 0;
 }
 
 void splitLibraryLine(const std::string& line, std::string& symbolLibrary, std::string& packageLibrary) {

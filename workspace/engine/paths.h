@@ -47,16 +47,16 @@ int countPathComponents(const std::string& path);
 std::string pathComponent(const std::string& path, int i);
 std::string fileNamePart(const std::string& path);
 std::string baseNamePart(const std::string& path);
-std::string extensionPart(const std::string& path);   // with its dot
-std::string extensionText(const std::string& path);   // without it
+std::string extensionPart(const std::string& path);  // with its dot
+std::string extensionText(const std::string& path);  // without it
 std::string withoutExtension(const std::string& path);
-std::string directoryPart(const std::string& path);   // with the last separator
+std::string directoryPart(const std::string& path);  // with the last separator
 std::string directoryNoSeparator(const std::string& path);
-std::string folderPart(const std::string& path);      // directoryPart without the drive
+std::string folderPart(const std::string& path);  // directoryPart without the drive
 std::string drivePart(const std::string& path);
 
 // ---- Tests and comparisons ----
-bool pathsEqual(const std::string& a, const std::string& b);  // same length, equal ignoring case
+bool pathsEqual(const std::string& a, const std::string& b);   // same length, equal ignoring case
 int comparePaths(const std::string& a, const std::string& b);  // <0, 0, >0 ignoring case
 // True when path is dir or lies below it (component-wise, after cleaning and folding).
 bool isPathWithin(const std::string& path, const std::string& dir);

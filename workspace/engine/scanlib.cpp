@@ -128,7 +128,8 @@ void scanSymbolViews(DesignFileItem& item, libraryEntry* record, InternalFunctio
     while (pos != std::string::npos && pos + 1 < body.size()) {
         const std::size_t start = pos + 1;
         const std::size_t end = body.find('\n', start);
-        std::string line = cutLineEnd(body.substr(start, end == std::string::npos ? std::string::npos : end - start + 1));
+        std::string line =
+            cutLineEnd(body.substr(start, end == std::string::npos ? std::string::npos : end - start + 1));
         if (!line.empty() && line[0] == '@') break;
         const std::size_t eq = line.find('=');
         if (eq != std::string::npos && eq + 1 < line.size() && line[eq + 1] != '*') {
@@ -138,10 +139,8 @@ void scanSymbolViews(DesignFileItem& item, libraryEntry* record, InternalFunctio
             std::string full = path;
             makePathAbsolute(full, lib->directoryString());
             fileItem* view = ws ? ws->addItem(full.c_str(), nullptr) : nullptr;
-            if (system)
-                item.addSystemDependency(view);
-            else
-                item.addDependency(view);
+            if (system) item.addSystemDependency(view);
+            else item.addDependency(view);
         }
         pos = end;
     }
@@ -252,10 +251,8 @@ void readModelIndex(DesignFileItem& item, InternalFunctionObject* visitor) {
             bool have = false;
             for (libraryEntry* e : item.modelRefs())
                 if (e->library == entry->library && e->names == entry->names) have = true;
-            if (have)
-                delete entry;
-            else
-                item.modelRefs().push_back(entry);
+            if (have) delete entry;
+            else item.modelRefs().push_back(entry);
         }
         if (visitor) visitor->resolveReference(library, false, 1);
     }

@@ -247,10 +247,19 @@ void referenceScanner::step() {
     case 2: result = schematicLibraries(); break;
     case 3: result = schematicIndex(); break;
     case 4: result = libraryIndex(); break;
-    case 5: result = schematicPart(); if (state == 5) state = 0; break;
+    case 5:
+        result = schematicPart();
+        if (state == 5) state = 0;
+        break;
     case 6: result = libraryBody(); break;
-    case 7: result = schematicPort(); state = 0; break;
-    case 8: result = schematicPackage(); state = 0; break;
+    case 7:
+        result = schematicPort();
+        state = 0;
+        break;
+    case 8:
+        result = schematicPackage();
+        state = 0;
+        break;
     case 9: result = viewLine(true); break;
     case 10: result = schematicAnalysis(); break;
     default: finish(); return;
@@ -268,9 +277,12 @@ struct directiveKeyword {
     int length;
 };
 const directiveKeyword directiveKeywords[] = {
-    {".INCLUDE", 9, ".INCLUDE \"%s\"%s\n", 9},  {".INC", 5, ".INC \"%s\"%s\n", 5},
-    {".LIB", 5, ".LIB \"%s\"%s\n", 5},          {".LOADBIAS", 9, ".LOADBIAS \"%s\"%s\n", 10},
-    {".SAVEBIAS", 9, ".SAVEBIAS \"%s\"%s\n", 10}, {".STMLIB", 8, ".STMLIB \"%s\"\n", 8},
+    {".INCLUDE", 9, ".INCLUDE \"%s\"%s\n", 9},
+    {".INC", 5, ".INC \"%s\"%s\n", 5},
+    {".LIB", 5, ".LIB \"%s\"%s\n", 5},
+    {".LOADBIAS", 9, ".LOADBIAS \"%s\"%s\n", 10},
+    {".SAVEBIAS", 9, ".SAVEBIAS \"%s\"%s\n", 10},
+    {".STMLIB", 8, ".STMLIB \"%s\"\n", 8},
 };
 }  // namespace
 
@@ -313,10 +325,8 @@ void referenceScanner::directiveLine() {
                 return;
             }
         }
-        if (standard)
-            copy();
-        else
-            writeDirective(out, path, tail, format, k.length);
+        if (standard) copy();
+        else writeDirective(out, path, tail, format, k.length);
         return;
     }
     copy();
@@ -348,10 +358,8 @@ void referenceScanner::dslLine() {
     }
     if (use && extensionPart(name).empty()) name += ".afb";
     resolve(name);
-    if (use)
-        write("USE '" + withoutExtension(name) + "' ;\n");
-    else
-        write("INCLUDE '" + name + "' ;\n");
+    if (use) write("USE '" + withoutExtension(name) + "' ;\n");
+    else write("INCLUDE '" + name + "' ;\n");
 }
 
 // ---- Autorouter command files ----
@@ -411,10 +419,8 @@ void referenceScanner::keywordFileLine(const char* word) {
 std::size_t findFileNameField(const std::string& line) {
     const std::string lower = lowerText(line.substr(0, 1024));
     std::size_t pos = lower.find("filename=");
-    if (pos != std::string::npos)
-        pos += 9;
-    else if (startsNoCase(line, "i "))
-        pos = line.find('"');
+    if (pos != std::string::npos) pos += 9;
+    else if (startsNoCase(line, "i ")) pos = line.find('"');
     if (pos == std::string::npos || pos > line.size()) return std::string::npos;
     const std::size_t at = pos;
     while (pos < line.size() && line[pos] == ' ') ++pos;

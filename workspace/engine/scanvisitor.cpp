@@ -15,7 +15,9 @@ scanTraceFn setScanTrace(scanTraceFn fn) {
 }
 
 IFOscanDependencies::IFOscanDependencies(callBack* c, DesignFileItem* i)
-    : reportingOperation(c), item(i), itemDirectory(i ? i->directoryString() : std::string()),
+    : reportingOperation(c),
+      item(i),
+      itemDirectory(i ? i->directoryString() : std::string()),
       itemWorkspace(i ? i->ownerWorkspace() : nullptr) {
     rec.action = DME_callBackAction::DeterminingDependencies;
 }
@@ -26,9 +28,7 @@ bool IFOscanDependencies::resolveReference(std::string& path, bool system, int) 
     if (!itemWorkspace || !item) return true;
     fileItem* found = itemWorkspace->addItem(path.c_str(), nullptr);
     if (!found) return true;
-    if (system)
-        item->addSystemDependency(found);
-    else
-        item->addDependency(found);
+    if (system) item->addSystemDependency(found);
+    else item->addDependency(found);
     return true;
 }

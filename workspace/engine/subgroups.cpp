@@ -61,118 +61,34 @@ const subcategoryRow subcategoryTable[] = {
 static_assert(std::size(subcategoryTable) == 42);
 
 const subcategoryMemberRow subcategoryMemberTable[] = {
-    {23, T::_1OP, 0},
-    {25, T::_1OP, 0},
-    {27, T::ADF, 0},
-    {35, T::AFB, 0},
-    {23, T::ALS, 0},
-    {18, T::ALT, 0},
-    {26, T::APR, 0},
-    {30, T::ASC, 0},
-    {26, T::ATR, 0},
-    {30, T::BCO, 0},
-    {16, T::BLG, 0},
-    {30, T::BNL, 0},
-    {16, T::BOM, 0},
-    {26, T::BOM, 0},
-    {30, T::CCO, 0},
-    {30, T::CCT, 0},
-    {18, T::CDI, 0},
-    {23, T::CIR, 0},
-    {23, T::CMD, 0},
-    {25, T::CMD, 0},
-    {35, T::CNL, 0},
-    {17, T::CSD, 0},
-    {24, T::CSD, 0},
-    {35, T::CST, 0},
-    {17, T::CUR, 0},
-    {24, T::CUR, 0},
-    {17, T::DAT, 0},
-    {24, T::DAT, 0},
-    {30, T::DID, 0},
-    {28, T::DLG, 0},
-    {29, T::DO, 0},
-    {31, T::DOC, 0},
-    {26, T::DRC, 0},
-    {28, T::DRILL, 0},
-    {23, T::DSC, 0},
-    {23, T::DSL, 0},
-    {18, T::EDF, 0},
-    {23, T::EDF, 0},
-    {35, T::FB, 0},
-    {26, T::FLG, 0},
-    {30, T::FLV, 0},
-    {26, T::FPR, 0},
-    {27, T::GERBER, 0},
-    {27, T::GLG, 0},
-    {26, T::HDR, 0},
-    {36, T::INC, 0},
-    {36, T::IND, 0},
-    {23, T::INF, 0},
-    {35, T::INF, 0},
-    {32, T::JEDEC, 0},
-    {30, T::JOB, 0},
-    {26, T::LOC, 0},
-    {23, T::LOG, 0},
-    {31, T::LOG, 0},
-    {23, T::MIF, 0},
-    {25, T::MIF, 0},
-    {23, T::MVL, 0},
-    {30, T::MVL, 0},
-    {35, T::MVL, 0},
-    {30, T::NCD, 0},
-    {23, T::NET, 0},
-    {18, T::NLF, 0},
-    {33, T::NPI, 0},
-    {23, T::NPR, 0},
-    {23, T::OLG, 0},
-    {23, T::OOT, 0},
-    {23, T::OPT, 0},
-    {18, T::ORC, 0},
-    {17, T::OUT, 0},
-    {24, T::OUT, 0},
-    {18, T::PAD, 0},
-    {23, T::PAR, 0},
-    {35, T::PBA, 0},
-    {30, T::PCV, 0},
-    {37, T::PDF, 0},
-    {33, T::PI, 0},
-    {37, T::PKG, 0},
-    {37, T::PLB, 0},
-    {23, T::PLN, 0},
-    {25, T::PLN, 0},
-    {23, T::PRB, 0},
-    {25, T::PRB, 0},
-    {18, T::PRO, 0},
-    {23, T::RAMROM, 0},
-    {32, T::RAMROM, 0},
-    {31, T::RPT, 0},
-    {30, T::RTE, 0},
-    {26, T::RUL, 0},
-    {35, T::SCH, 0},
-    {23, T::SCV, 0},
-    {26, T::STA, 0},
-    {30, T::STS, 0},
-    {23, T::SUB, 0},
-    {18, T::TAN, 0},
-    {28, T::TDF, 0},
-    {26, T::TPT, 0},
-    {35, T::TV, 0},
-    {17, T::TXT, 0},
-    {24, T::TXT, 0},
-    {26, T::UCR, 0},
-    {18, T::UPL, 0},
-    {30, T::WRE, 0},
-    {23, T::XMP, 0},
-    {18, T::XNF, 0},
-    {23, T::XNT, 0},
-    {23, T::XPK, 0},
-    {23, T::XRF, 0},
-    {23, T::XRV, 0},
-    {23, T::XTF, 0},
-    {30, T::YMP, 0},
-    {30, T::YPK, 0},
-    {C::invalid, T::invalid, 0},
+    {23, T::_1OP, 0},   {25, T::_1OP, 0},  {27, T::ADF, 0},    {35, T::AFB, 0},
+    {23, T::ALS, 0},    {18, T::ALT, 0},   {26, T::APR, 0},    {30, T::ASC, 0},
+    {26, T::ATR, 0},    {30, T::BCO, 0},   {16, T::BLG, 0},    {30, T::BNL, 0},
+    {16, T::BOM, 0},    {26, T::BOM, 0},   {30, T::CCO, 0},    {30, T::CCT, 0},
+    {18, T::CDI, 0},    {23, T::CIR, 0},   {23, T::CMD, 0},    {25, T::CMD, 0},
+    {35, T::CNL, 0},    {17, T::CSD, 0},   {24, T::CSD, 0},    {35, T::CST, 0},
+    {17, T::CUR, 0},    {24, T::CUR, 0},   {17, T::DAT, 0},    {24, T::DAT, 0},
+    {30, T::DID, 0},    {28, T::DLG, 0},   {29, T::DO, 0},     {31, T::DOC, 0},
+    {26, T::DRC, 0},    {28, T::DRILL, 0}, {23, T::DSC, 0},    {23, T::DSL, 0},
+    {18, T::EDF, 0},    {23, T::EDF, 0},   {35, T::FB, 0},     {26, T::FLG, 0},
+    {30, T::FLV, 0},    {26, T::FPR, 0},   {27, T::GERBER, 0}, {27, T::GLG, 0},
+    {26, T::HDR, 0},    {36, T::INC, 0},   {36, T::IND, 0},    {23, T::INF, 0},
+    {35, T::INF, 0},    {32, T::JEDEC, 0}, {30, T::JOB, 0},    {26, T::LOC, 0},
+    {23, T::LOG, 0},    {31, T::LOG, 0},   {23, T::MIF, 0},    {25, T::MIF, 0},
+    {23, T::MVL, 0},    {30, T::MVL, 0},   {35, T::MVL, 0},    {30, T::NCD, 0},
+    {23, T::NET, 0},    {18, T::NLF, 0},   {33, T::NPI, 0},    {23, T::NPR, 0},
+    {23, T::OLG, 0},    {23, T::OOT, 0},   {23, T::OPT, 0},    {18, T::ORC, 0},
+    {17, T::OUT, 0},    {24, T::OUT, 0},   {18, T::PAD, 0},    {23, T::PAR, 0},
+    {35, T::PBA, 0},    {30, T::PCV, 0},   {37, T::PDF, 0},    {33, T::PI, 0},
+    {37, T::PKG, 0},    {37, T::PLB, 0},   {23, T::PLN, 0},    {25, T::PLN, 0},
+    {23, T::PRB, 0},    {25, T::PRB, 0},   {18, T::PRO, 0},    {23, T::RAMROM, 0},
+    {32, T::RAMROM, 0}, {31, T::RPT, 0},   {30, T::RTE, 0},    {26, T::RUL, 0},
+    {35, T::SCH, 0},    {23, T::SCV, 0},   {26, T::STA, 0},    {30, T::STS, 0},
+    {23, T::SUB, 0},    {18, T::TAN, 0},   {28, T::TDF, 0},    {26, T::TPT, 0},
+    {35, T::TV, 0},     {17, T::TXT, 0},   {24, T::TXT, 0},    {26, T::UCR, 0},
+    {18, T::UPL, 0},    {30, T::WRE, 0},   {23, T::XMP, 0},    {18, T::XNF, 0},
+    {23, T::XNT, 0},    {23, T::XPK, 0},   {23, T::XRF, 0},    {23, T::XRV, 0},
+    {23, T::XTF, 0},    {30, T::YMP, 0},   {30, T::YPK, 0},    {C::invalid, T::invalid, 0},
 };
 static_assert(std::size(subcategoryMemberTable) == 112);
 
@@ -205,7 +121,8 @@ const std::set<std::string>& designClaims::baseNamesOf(int designType) {
     std::set<std::string>& names = baseNames_[designType];
     std::list<fileItem*>* designs = ws_->getItemsByType(DME_fileTypeEnum(designType));
     for (fileItem* d : *designs)
-        if (d->getLocality() == DME_Locality::Local && d->isPresent()) names.insert(foldedName(baseNamePart(d->getPath())));
+        if (d->getLocality() == DME_Locality::Local && d->isPresent())
+            names.insert(foldedName(baseNamePart(d->getPath())));
     delete designs;
     return names;
 }
@@ -239,7 +156,9 @@ bool isNetlistItem(const fileItem* item) {
 subCategoryDesignFileItem::subCategoryDesignFileItem(int subcategory, fileItem* parentItem,
                                                      const WIN32_FIND_DATAA* data, const char* parentPath,
                                                      workspace* ws)
-    : DesignFileItem(data, parentPath, ws), parent(parentItem), groupCategory(DME_fileCategoryEnum::validate(subcategory)) {
+    : DesignFileItem(data, parentPath, ws),
+      parent(parentItem),
+      groupCategory(DME_fileCategoryEnum::validate(subcategory)) {
     engineLoadString(groupCategory.getMessageID(), displayText, sizeof displayText);
 }
 
@@ -247,23 +166,19 @@ DesignFileItem* subCategoryDesignFileItem::parentDesign() const { return dynamic
 
 bool subCategoryDesignFileItem::applyOne(int operation, fileItem* member, std::list<fileItem*>* list, int flags) {
     switch (operation) {
-        case opTest:
-            return false;
-        case opSelect:
-            if (flags) {
-                if (auto* d = dynamic_cast<DesignFileItem*>(member)) d->selectRecursive(flags);
-            } else {
-                member->select();
-            }
-            break;
-        case opDeselect:
-            member->deselect();
-            break;
-        case opCollect:
-            if (list) list->push_back(member);
-            break;
-        default:
-            break;
+    case opTest: return false;
+    case opSelect:
+        if (flags) {
+            if (auto* d = dynamic_cast<DesignFileItem*>(member)) d->selectRecursive(flags);
+        } else {
+            member->select();
+        }
+        break;
+    case opDeselect: member->deselect(); break;
+    case opCollect:
+        if (list) list->push_back(member);
+        break;
+    default: break;
     }
     return true;
 }
@@ -294,9 +209,7 @@ bool subCategoryDesignFileItem::applyToMembers(int operation, callBack*, std::li
     return result;
 }
 
-bool subCategoryDesignFileItem::hasChildren(fileItem*, callBack* cb) {
-    return !applyToMembers(opTest, cb, nullptr, 0);
-}
+bool subCategoryDesignFileItem::hasChildren(fileItem*, callBack* cb) { return !applyToMembers(opTest, cb, nullptr, 0); }
 
 std::list<fileItem*>* subCategoryDesignFileItem::getChildren(callBack* cb, fileItem*) {
     auto* list = new std::list<fileItem*>;
@@ -372,8 +285,7 @@ bool subCategoryExternalDependencies::applyToMembers(int operation, callBack* cb
                                [](fileItem* i) { return i->isExternal(); });
 }
 
-bool subCategorySystemDependencies::applyToMembers(int operation, callBack* cb, std::list<fileItem*>* list,
-                                                   int flags) {
+bool subCategorySystemDependencies::applyToMembers(int operation, callBack* cb, std::list<fileItem*>* list, int flags) {
     if (operation == opCollect && !list) return false;
     DesignFileItem* d = parentDesign();
     if (!d) return true;
@@ -410,16 +322,12 @@ std::list<fileItem*>* subCategoryCheckpoints::getChildren(callBack*, fileItem*) 
         // cached object stays the one clients were given), one whose directory has gone is dropped.
         std::list<fileItem*> kept;
         for (fileItem* c : *cache) {
-            if (findItemWithPath(*fresh, c->getPath()))
-                kept.push_back(c);
-            else
-                delete c;
+            if (findItemWithPath(*fresh, c->getPath())) kept.push_back(c);
+            else delete c;
         }
         for (fileItem* f : *fresh) {
-            if (findItemWithPath(kept, f->getPath()))
-                delete f;
-            else
-                kept.push_back(f);
+            if (findItemWithPath(kept, f->getPath())) delete f;
+            else kept.push_back(f);
         }
         cache->swap(kept);
         delete fresh;
@@ -430,35 +338,32 @@ std::list<fileItem*>* subCategoryCheckpoints::getChildren(callBack*, fileItem*) 
 subCategoryDesignFileItem* createSubcategoryItem(int subcategory, fileItem* parent, const WIN32_FIND_DATAA* data,
                                                  const char* parentPath, workspace* ws) {
     switch (subcategory) {
-        case C::DraftworksReports: return new subCategoryDraftworksReports(subcategory, parent, data, parentPath, ws);
-        case C::SimulationOutput: return new subCategorySimulationOutput(subcategory, parent, data, parentPath, ws);
-        case C::Netlists: return new subCategoryNetlistFiles(subcategory, parent, data, parentPath, ws);
-        case C::DraftworksCheckpoints: return new subCategoryCheckpoints(subcategory, parent, data, parentPath, ws);
-        case C::LocalDependencies: return new subCategoryLocalDependencies(subcategory, parent, data, parentPath, ws);
-        case C::ExternalDependencies:
-            return new subCategoryExternalDependencies(subcategory, parent, data, parentPath, ws);
-        case C::SystemDependencies: return new subCategorySystemDependencies(subcategory, parent, data, parentPath, ws);
-        case C::DraftworksSystemFiles:
-            return new subCategoryDraftworksSystemFiles(subcategory, parent, data, parentPath, ws);
-        case C::FileSimulationOutput:
-            return new subCategoryFileSimulationOutput(subcategory, parent, data, parentPath, ws);
-        case C::FileSimulationSystemFiles:
-            return new subCategoryFileSimulationSystemFiles(subcategory, parent, data, parentPath, ws);
-        case C::LarkspanReports: return new subCategoryLarkspanReports(subcategory, parent, data, parentPath, ws);
-        case C::GerberOutput: return new subCategoryGerberOutput(subcategory, parent, data, parentPath, ws);
-        case C::DrillOutput: return new subCategoryDrillOutput(subcategory, parent, data, parentPath, ws);
-        case C::AutorouterControl: return new subCategoryAutorouterControl(subcategory, parent, data, parentPath, ws);
-        case C::LarkspanSystemFiles: return new subCategoryLarkspanSystemFiles(subcategory, parent, data, parentPath, ws);
-        case C::MorikReports: return new subCategoryMorikReports(subcategory, parent, data, parentPath, ws);
-        case C::DeviceProgrammingOutput:
-            return new subCategoryDeviceProgrammingOutput(subcategory, parent, data, parentPath, ws);
-        case C::PhysicalImplementation:
-            return new subCategoryPhysicalImplementation(subcategory, parent, data, parentPath, ws);
-        case C::MorikDependencies: return new subCategoryMorikDependencies(subcategory, parent, data, parentPath, ws);
-        case C::MorikSystemFiles: return new subCategoryMorikSystemFiles(subcategory, parent, data, parentPath, ws);
-        case C::ModelLibSystemFiles: return new subCategoryModelLibSystemFiles(subcategory, parent, data, parentPath, ws);
-        case C::SymbolLibSystemFiles:
-            return new subCategorySymbolLibSystemFiles(subcategory, parent, data, parentPath, ws);
-        default: return nullptr;
+    case C::DraftworksReports: return new subCategoryDraftworksReports(subcategory, parent, data, parentPath, ws);
+    case C::SimulationOutput: return new subCategorySimulationOutput(subcategory, parent, data, parentPath, ws);
+    case C::Netlists: return new subCategoryNetlistFiles(subcategory, parent, data, parentPath, ws);
+    case C::DraftworksCheckpoints: return new subCategoryCheckpoints(subcategory, parent, data, parentPath, ws);
+    case C::LocalDependencies: return new subCategoryLocalDependencies(subcategory, parent, data, parentPath, ws);
+    case C::ExternalDependencies: return new subCategoryExternalDependencies(subcategory, parent, data, parentPath, ws);
+    case C::SystemDependencies: return new subCategorySystemDependencies(subcategory, parent, data, parentPath, ws);
+    case C::DraftworksSystemFiles:
+        return new subCategoryDraftworksSystemFiles(subcategory, parent, data, parentPath, ws);
+    case C::FileSimulationOutput: return new subCategoryFileSimulationOutput(subcategory, parent, data, parentPath, ws);
+    case C::FileSimulationSystemFiles:
+        return new subCategoryFileSimulationSystemFiles(subcategory, parent, data, parentPath, ws);
+    case C::LarkspanReports: return new subCategoryLarkspanReports(subcategory, parent, data, parentPath, ws);
+    case C::GerberOutput: return new subCategoryGerberOutput(subcategory, parent, data, parentPath, ws);
+    case C::DrillOutput: return new subCategoryDrillOutput(subcategory, parent, data, parentPath, ws);
+    case C::AutorouterControl: return new subCategoryAutorouterControl(subcategory, parent, data, parentPath, ws);
+    case C::LarkspanSystemFiles: return new subCategoryLarkspanSystemFiles(subcategory, parent, data, parentPath, ws);
+    case C::MorikReports: return new subCategoryMorikReports(subcategory, parent, data, parentPath, ws);
+    case C::DeviceProgrammingOutput:
+        return new subCategoryDeviceProgrammingOutput(subcategory, parent, data, parentPath, ws);
+    case C::PhysicalImplementation:
+        return new subCategoryPhysicalImplementation(subcategory, parent, data, parentPath, ws);
+    case C::MorikDependencies: return new subCategoryMorikDependencies(subcategory, parent, data, parentPath, ws);
+    case C::MorikSystemFiles: return new subCategoryMorikSystemFiles(subcategory, parent, data, parentPath, ws);
+    case C::ModelLibSystemFiles: return new subCategoryModelLibSystemFiles(subcategory, parent, data, parentPath, ws);
+    case C::SymbolLibSystemFiles: return new subCategorySymbolLibSystemFiles(subcategory, parent, data, parentPath, ws);
+    default: return nullptr;
     }
 }

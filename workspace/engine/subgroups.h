@@ -57,8 +57,8 @@ class subCategoryDesignFileItem : public DesignFileItem {
 public:
     enum { opTest = 0, opSelect = 1, opDeselect = 2, opCollect = 3 };
 
-    subCategoryDesignFileItem(int subcategory, fileItem* parent, const WIN32_FIND_DATAA* data,
-                              const char* parentPath, workspace* owner);
+    subCategoryDesignFileItem(int subcategory, fileItem* parent, const WIN32_FIND_DATAA* data, const char* parentPath,
+                              workspace* owner);
 
     const char* getPath() override { return displayText; }
     const char* getName() override { return displayText; }
@@ -98,10 +98,10 @@ subCategoryDesignFileItem* createSubcategoryItem(int subcategory, fileItem* pare
                                                  const char* parentPath, workspace* owner);
 
 // ---- The group classes ----
-#define SUBCATEGORY_CLASS(Name)                                                                   \
-    class Name : public subCategoryDesignFileItem {                                               \
-    public:                                                                                       \
-        using subCategoryDesignFileItem::subCategoryDesignFileItem;                               \
+#define SUBCATEGORY_CLASS(Name)                                     \
+    class Name : public subCategoryDesignFileItem {                 \
+    public:                                                         \
+        using subCategoryDesignFileItem::subCategoryDesignFileItem; \
     };
 SUBCATEGORY_CLASS(subCategoryDraftworksReports)
 SUBCATEGORY_CLASS(subCategorySimulationOutput)

@@ -58,8 +58,7 @@ int productField(const char* field, char* out, int outSize, const char* identifi
         std::string text;
         if (record && record->productVersion && *record->productVersion)
             text = std::string(record->productVersion) + "-" + (record->releaseTag ? record->releaseTag : "");
-        else
-            text = "Unreleased";
+        else text = "Unreleased";
         if (t.size() >= 3) text += " (" + t[2] + ")";
         return deliver(text, out, outSize);
     }

@@ -359,10 +359,8 @@ void DesignWorkspace::addSelectedTo(std::list<fileItem*>& list) {
         if (merged.empty() || merged.back() != i) merged.push_back(i);
     };
     while (a != list.end() || b != selected.end()) {
-        if (b == selected.end() || (a != list.end() && DesignFileItem::compareItems(*a, *b) <= 0))
-            append(*a++);
-        else
-            append(*b++);
+        if (b == selected.end() || (a != list.end() && DesignFileItem::compareItems(*a, *b) <= 0)) append(*a++);
+        else append(*b++);
     }
     list.swap(merged);
 }

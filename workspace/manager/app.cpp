@@ -73,18 +73,21 @@ CWksTreeDoc::~CWksTreeDoc() { delete m_workspace; }
 bool CWksTreeDoc::onOpenDocument(const std::string& path) {
     const std::string problem = path + "\n\n" + text(IDS_NOT_VALID_LOCATION);
     if (!plat::setCurrentFolder(path)) {
-        if (!mainWindowMinimized()) MessageBox(mainWindow(), problem.c_str(), text(IDS_OPEN_WKS_ERROR).c_str(), MB_OK | MB_ICONEXCLAMATION);
+        if (!mainWindowMinimized())
+            MessageBox(mainWindow(), problem.c_str(), text(IDS_OPEN_WKS_ERROR).c_str(), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     if (isSystemLibraryFolder(path) &&
-        MessageBox(mainWindow(), text(IDS_SYSTEM_LIBRARY_WKS).c_str(), text(IDS_OPEN_WORKSPACE).c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        MessageBox(mainWindow(), text(IDS_SYSTEM_LIBRARY_WKS).c_str(), text(IDS_OPEN_WORKSPACE).c_str(),
+                   MB_YESNO | MB_ICONQUESTION) != IDYES) {
         return false;
     }
     DME_Status status;
     workspace* w = OpenWorkspace(status, path.c_str());
     if (!w) w = CreateWorkspace(status, path.c_str());
     if (!w) {
-        if (!mainWindowMinimized()) MessageBox(mainWindow(), problem.c_str(), text(IDS_OPEN_WKS_ERROR).c_str(), MB_OK | MB_ICONEXCLAMATION);
+        if (!mainWindowMinimized())
+            MessageBox(mainWindow(), problem.c_str(), text(IDS_OPEN_WKS_ERROR).c_str(), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     delete m_workspace;
@@ -135,9 +138,9 @@ bool CDesignMgrApp::initInstance(const std::vector<std::string>& arguments, int 
     settings().load(*this);
     loadStdProfileSettings(4);
 
-    addTemplate(std::make_unique<ui::DocTemplate>(ui::DocTemplateInfo{kWorkspaceResource, "Design", "", ""},
-                                                  [] { return std::make_unique<CWksTreeDoc>(); },
-                                                  [] { return new CWksTreeView; }));
+    addTemplate(std::make_unique<ui::DocTemplate>(
+        ui::DocTemplateInfo{kWorkspaceResource, "Design", "", ""}, [] { return std::make_unique<CWksTreeDoc>(); },
+        [] { return new CWksTreeView; }));
 
     addCommands();
     // The words other programs send reach the application through the link.
@@ -164,7 +167,8 @@ bool CDesignMgrApp::initInstance(const std::vector<std::string>& arguments, int 
     UpdateWindow(f->hwnd());
 
     useSettingsFile(nullptr);
-    if (settings().reloadLastWks && !settings().openWorkspace.empty()) openWorkspaceFolder(settings().openWorkspace, nullptr);
+    if (settings().reloadLastWks && !settings().openWorkspace.empty())
+        openWorkspaceFolder(settings().openWorkspace, nullptr);
     return true;
 }
 
@@ -256,7 +260,8 @@ ui::Document* CDesignMgrApp::openWorkspaceFolder(const std::string& given, const
     std::string folder = withForwardSlashes(trimmed(given));
     if (folder.empty()) {
         if (mainWindowMinimized()) return nullptr;
-        MessageBox(mainWindow(), text(IDS_NOT_VALID_LOCATION).c_str(), text(IDS_OPEN_WKS_ERROR).c_str(), MB_OK | MB_ICONEXCLAMATION);
+        MessageBox(mainWindow(), text(IDS_NOT_VALID_LOCATION).c_str(), text(IDS_OPEN_WKS_ERROR).c_str(),
+                   MB_OK | MB_ICONEXCLAMATION);
         return nullptr;
     }
     if (folder.back() == ':') folder += '/';

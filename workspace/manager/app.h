@@ -189,6 +189,8 @@ bool isSystemLibraryFolder(const std::string& folder);
 const std::string& librarySettingsFile();
 
 // The show states that count as minimised.
-inline bool isMinimizedShow(int show) { return show == SW_SHOWMINIMIZED || show == SW_MINIMIZE || show == SW_SHOWMINNOACTIVE; }
+inline bool isMinimizedShow(int show) {
+    return show == SW_SHOWMINIMIZED || show == SW_MINIMIZE || show == SW_SHOWMINNOACTIVE;
+}
 
 }  // namespace mgr

@@ -56,9 +56,7 @@ std::string withOldExtension(const std::string& newName, const std::string& oldN
     return newName + ext;
 }
 
-std::string kilobyteText(std::uint64_t bytes) {
-    return withInserts(mgrText(511), {std::to_string(sizeInKb(bytes))});
-}
+std::string kilobyteText(std::uint64_t bytes) { return withInserts(mgrText(511), {std::to_string(sizeInKb(bytes))}); }
 
 CFileCallback::CFileCallback(CallbackUi* ui) : m_ui(ui) {
     if (!m_ui) {
@@ -129,9 +127,15 @@ void CFileCallback::dispatch(callBackRecord& r) {
     const int a = r.action.value();
     const std::string message = str(r.message);
     switch (a) {
-    case Action::DeterminingDependencies: case Action::CopyingFile: case Action::MovingFile:
-    case Action::CopyingFileWithRename: case Action::MovingFileWithRename: case Action::SearchingLibrary:
-    case Action::ScanningDependencies: case Action::GettingLibDependencies: case Action::LocalizingLibrary:
+    case Action::DeterminingDependencies:
+    case Action::CopyingFile:
+    case Action::MovingFile:
+    case Action::CopyingFileWithRename:
+    case Action::MovingFileWithRename:
+    case Action::SearchingLibrary:
+    case Action::ScanningDependencies:
+    case Action::GettingLibDependencies:
+    case Action::LocalizingLibrary:
         if (m_progress) {
             m_progress->setPos(r.current);
             m_progress->setStatus(message);
@@ -145,20 +149,17 @@ void CFileCallback::dispatch(callBackRecord& r) {
             m_progress->setStep(1);
         }
         return;
-    case Action::FileExistsAtDestination: case Action::OtherFileGoingHere:
-        collision(r, a, nullptr);
-        return;
-    case Action::CannotAccessDir: case Action::CannotWriteFile: case Action::CannotReadFile:
-    case Action::CannotMoveFile: case Action::CannotDeleteFile: case Action::FilesNotDeletedError:
-    case Action::FilesNotDeletedCancel:
-        errorBox(r, a);
-        return;
-    case Action::LockSourceFile:
-        lockSource(r);
-        return;
-    case Action::LockTargetFile:
-        lockTarget(r);
-        return;
+    case Action::FileExistsAtDestination:
+    case Action::OtherFileGoingHere: collision(r, a, nullptr); return;
+    case Action::CannotAccessDir:
+    case Action::CannotWriteFile:
+    case Action::CannotReadFile:
+    case Action::CannotMoveFile:
+    case Action::CannotDeleteFile:
+    case Action::FilesNotDeletedError:
+    case Action::FilesNotDeletedCancel: errorBox(r, a); return;
+    case Action::LockSourceFile: lockSource(r); return;
+    case Action::LockTargetFile: lockTarget(r); return;
     case Action::UnlockSourceFile:
         if (linked()) m_claims->release(str(r.fileDir) + str(r.fileName), 1);
         r.answer = Status::Okay;
@@ -179,20 +180,12 @@ void CFileCallback::dispatch(callBackRecord& r) {
         flushLibraryNotices();
         m_progress.reset();
         return;
-    case Action::DeletingGlobalLibFile:
-        r.answer = Status::Okay;
-        return;
-    case Action::CopyingGlobalLibFile:
-        globalLibraryWarning(r, 528, 529);
-        return;
-    case Action::MovingGlobalLibFile:
-        globalLibraryWarning(r, 531, 532);
-        return;
-    case Action::FilenameTooLong: case Action::FilenameInvalid:
-        newNameQuestion(r, a);
-        return;
-    default:
-        break;
+    case Action::DeletingGlobalLibFile: r.answer = Status::Okay; return;
+    case Action::CopyingGlobalLibFile: globalLibraryWarning(r, 528, 529); return;
+    case Action::MovingGlobalLibFile: globalLibraryWarning(r, 531, 532); return;
+    case Action::FilenameTooLong:
+    case Action::FilenameInvalid: newNameQuestion(r, a); return;
+    default: break;
     }
     DME_severityLevel severity;
     r.action.getSeverityLevel(severity);
@@ -217,9 +210,7 @@ void CFileCallback::forward(const callBackRecord& r) {
     const int s = severity.value();
     const int id = r.action.getFormatMessageID() + 6000;
     switch (s) {
-    case DME_severityLevel::Informational:
-        viewerText(str(r.message), 0, 0);
-        break;
+    case DME_severityLevel::Informational: viewerText(str(r.message), 0, 0); break;
     case DME_severityLevel::Warning:
         viewerText(str(r.message), 1, id);
         m_sawWarnings = 1;
@@ -229,8 +220,7 @@ void CFileCallback::forward(const callBackRecord& r) {
         viewerText(str(r.message), s, id);
         m_sawErrors = 1;
         break;
-    default:
-        break;  // no message for an invalid severity
+    default: break;  // no message for an invalid severity
     }
 }
 
@@ -302,12 +292,9 @@ void CFileCallback::collision(callBackRecord& r, int action, int* code) {
     const ConfirmAnswer answer = m_ui->confirm(q);
     if (code) *code = answer.code;
     switch (answer.code) {
-    case kCodeCancel: case kCodeClose:
-        r.answer = Status::Cancel;
-        break;
-    case kCodeYes:
-        r.answer = Status::Overwrite;
-        break;
+    case kCodeCancel:
+    case kCodeClose: r.answer = Status::Cancel; break;
+    case kCodeYes: r.answer = Status::Overwrite; break;
     case kCodeYesToAll:
         r.answer = Status::Overwrite;
         m_overwriteAll = 1;
@@ -326,9 +313,7 @@ void CFileCallback::collision(callBackRecord& r, int action, int* code) {
         r.answer = Status::Keep;
         m_keepAll = 1;
         break;
-    default:
-        r.answer = Status::Keep;
-        break;
+    default: r.answer = Status::Keep; break;
     }
 }
 
@@ -338,7 +323,8 @@ void CFileCallback::newNameQuestion(callBackRecord& r, int action) {
     q.okText = mgrText(505);
     q.renameOnOk = true;
     q.oldName = str(r.targetName);
-    q.text = withInserts(mgrText(action == Action::FilenameTooLong ? 534 : 533), {str(r.targetDir) + str(r.targetName)});
+    q.text =
+        withInserts(mgrText(action == Action::FilenameTooLong ? 534 : 533), {str(r.targetDir) + str(r.targetName)});
     const WarnSkipAnswer answer = m_ui->warnSkip(q);
     if (answer.code == IDOK) {
         if (answer.newName.empty()) {

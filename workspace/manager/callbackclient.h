@@ -23,9 +23,17 @@ class CIpcDesignMgr;
 
 // Answers of the questions (the confirm dialog's button codes and the dialogs' results).
 enum CallbackCode : int {
-    kCodeOk = 1, kCodeCancel = 2, kCodeSkip = 2028,
-    kCodeClose = 100, kCodeYes = 101, kCodeYesToAll = 102, kCodeRename = 103, kCodeNo = 104, kCodeNoToAll = 105,
-    kCodeUseExisting = 106, kCodeRetry = 107,
+    kCodeOk = 1,
+    kCodeCancel = 2,
+    kCodeSkip = 2028,
+    kCodeClose = 100,
+    kCodeYes = 101,
+    kCodeYesToAll = 102,
+    kCodeRename = 103,
+    kCodeNo = 104,
+    kCodeNoToAll = 105,
+    kCodeUseExisting = 106,
+    kCodeRetry = 107,
 };
 
 // The file replace question. Mode 0: all six answers; 1: one file left (Yes, No, Rename); 2: another

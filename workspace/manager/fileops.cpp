@@ -222,10 +222,8 @@ int FileOperations::pasteItems(const std::string& payload, bool force, bool cutV
     copyOptions options{DME_localizeEnum(level), checkpoints, outputs};
     const std::string destination = m_ws->getPath();
     runEngine(cut ? 175 : 174, [&](CFileCallback& cb) {
-        if (cut)
-            source->moveSelected(&cb, destination.c_str(), &options);
-        else
-            source->copySelected(&cb, destination.c_str(), &options);
+        if (cut) source->moveSelected(&cb, destination.c_str(), &options);
+        else source->copySelected(&cb, destination.c_str(), &options);
     });
     source.reset();
     if (cut && OpenClipboard(m_host.owner)) {
@@ -242,7 +240,8 @@ int FileOperations::addFiles(const std::string& lines, int level) {
     std::string normal = first;
     std::replace(normal.begin(), normal.end(), '\\', '/');
     const std::size_t slash = normal.find_last_of('/');
-    const std::string folder = withoutTrailingSeparators(slash == std::string::npos ? std::string(".") : normal.substr(0, slash + 1));
+    const std::string folder =
+        withoutTrailingSeparators(slash == std::string::npos ? std::string(".") : normal.substr(0, slash + 1));
     std::string payload = folder + "\nCOPY\n" + std::to_string(level) + "\n0\n0\n" + lines;
     return pasteItems(payload, false, false);
 }
@@ -256,12 +255,13 @@ bool FileOperations::localizeSelection(fileItem* design, const std::vector<fileI
     std::string copied;
     copyOptions options{DME_localizeEnum::IncludeLocal, false, false};
     const std::string destination = m_ws->getPath();
-    const OperationOutcome outcome = runEngine(174, [&](CFileCallback& cb) { m_ws->copySelected(&cb, destination.c_str(), &options); },
-                                               designPath, &copied);
+    const OperationOutcome outcome = runEngine(
+        174, [&](CFileCallback& cb) { m_ws->copySelected(&cb, destination.c_str(), &options); }, designPath, &copied);
     if (!outcome.cancelled && !copied.empty() && !plat::equalNoCase(copied, designPath)) {
         // The design's copy names the localized files where they now are: it replaces the design.
         std::string bytes;
-        if (plat::readWholeFile(copied, bytes) == 0 && plat::writeFileAtomic(designPath, bytes) == 0) ::unlink(copied.c_str());
+        if (plat::readWholeFile(copied, bytes) == 0 && plat::writeFileAtomic(designPath, bytes) == 0)
+            ::unlink(copied.c_str());
     }
     m_ws->deselectAll();
     return true;
@@ -272,7 +272,8 @@ void FileOperations::selectCollected() {
     for (fileItem* i : m_collectedItems) i->select();
 }
 
-OperationOutcome FileOperations::workspaceOperation(int form, int scope, const copyOptions& given, const std::string& destination) {
+OperationOutcome FileOperations::workspaceOperation(int form, int scope, const copyOptions& given,
+                                                    const std::string& destination) {
     copyOptions options = given;
     if (scope == 0) {
         m_ws->deselectAll();
@@ -283,10 +284,8 @@ OperationOutcome FileOperations::workspaceOperation(int form, int scope, const c
     OperationOutcome outcome;
     if (form == 0 || form == 1) {
         outcome = runEngine(form == 1 ? 175 : 174, [&](CFileCallback& cb) {
-            if (form == 1)
-                m_ws->moveSelected(&cb, destination.c_str(), &options);
-            else
-                m_ws->copySelected(&cb, destination.c_str(), &options);
+            if (form == 1) m_ws->moveSelected(&cb, destination.c_str(), &options);
+            else m_ws->copySelected(&cb, destination.c_str(), &options);
         });
     } else if (form == 3) {
         outcome = runEngine(176, [&](CFileCallback& cb) { m_ws->archiveSelected(&cb, destination.c_str(), &options); });
@@ -337,7 +336,8 @@ void FileOperations::addOutputMembers() {
             std::unique_ptr<std::list<fileItem*>> children(g->getChildren(&quiet, nullptr));
             if (!children) continue;
             for (fileItem* c : *children)
-                if (c->isInWorkspace() && c->isPresent() && !contains(m_collectedItems, c) && !contains(found, c)) found.push_back(c);
+                if (c->isInWorkspace() && c->isPresent() && !contains(m_collectedItems, c) && !contains(found, c))
+                    found.push_back(c);
         }
     }
     m_collectedItems.insert(m_collectedItems.end(), found.begin(), found.end());
@@ -367,10 +367,8 @@ bool FileOperations::claimCollected(bool claim) {
     if (!m_host.claims) return true;
     bool all = true;
     for (const std::string& p : allPaths()) {
-        if (claim)
-            all = m_host.claims->claim(p, 3) && all;
-        else
-            m_host.claims->release(p, 3);
+        if (claim) all = m_host.claims->claim(p, 3) && all;
+        else m_host.claims->release(p, 3);
     }
     return all;
 }
@@ -470,13 +468,15 @@ AfterDelete FileOperations::deleteFiles(int level, bool checkpoints, bool output
     if (whole && (removed || count == 0) && !folderEmpty(folder) && folderHoldsNoFile(folder)) {
         const std::string externals = folder + "/" + GetNameOfExternalsSubdirectory();
         struct stat st {};
-        if (::lstat(externals.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) subfoldersGone = removeEmptyFolders(externals, true);
+        if (::lstat(externals.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            subfoldersGone = removeEmptyFolders(externals, true);
     }
     m_ws->deselectAll();
     if (folderEmpty(folder)) {
         if (box(m_host.owner, 193, mgrText(193), MB_YESNO | MB_ICONQUESTION) == IDYES) {
             if (::rmdir(folder.c_str()) != 0)
-                MessageBox(m_host.owner, withInserts(mgrText(196), {folder}).c_str(), mgrText(197).c_str(), MB_OK | MB_ICONEXCLAMATION);
+                MessageBox(m_host.owner, withInserts(mgrText(196), {folder}).c_str(), mgrText(197).c_str(),
+                           MB_OK | MB_ICONEXCLAMATION);
             return AfterDelete::CloseWindow;
         }
         return AfterDelete::Rebuild;
@@ -489,7 +489,8 @@ AfterDelete FileOperations::deleteFiles(int level, bool checkpoints, bool output
     if (std::unique_ptr<std::list<fileItem*>> local(m_ws->getLocalItems()); local) {
         for (fileItem* i : *local) anyPresent = anyPresent || i->isPresent();
     }
-    if (!anyPresent && box(m_host.owner, 235, mgrText(235), MB_YESNO | MB_ICONQUESTION) == IDYES) return AfterDelete::CloseWindow;
+    if (!anyPresent && box(m_host.owner, 235, mgrText(235), MB_YESNO | MB_ICONQUESTION) == IDYES)
+        return AfterDelete::CloseWindow;
     return whole ? AfterDelete::Rebuild : AfterDelete::Refresh;
 }
 

@@ -62,7 +62,8 @@ public:
     bool localizeSelection(fileItem* design, const std::vector<fileItem*>& outsideFiles);
     // The workspace operation's engine part (after its dialog): form 0 copy, 1 move, 3 archive.
     // Scope 0 takes every workspace file, 1 the collected items.
-    OperationOutcome workspaceOperation(int form, int scope, const copyOptions& options, const std::string& destination);
+    OperationOutcome workspaceOperation(int form, int scope, const copyOptions& options,
+                                        const std::string& destination);
     OperationOutcome restoreFromArchive(const std::string& archive);
     // Deletes the collected files (with dependencies, outputs and checkpoints as asked), to the
     // trash or for good; tells the window what to do next.
@@ -74,7 +75,8 @@ public:
 
 private:
     OperationOutcome runEngine(UINT caption, const std::function<void(CFileCallback&)>& call,
-                               const std::string& selfCopySource = std::string(), std::string* selfCopyResult = nullptr);
+                               const std::string& selfCopySource = std::string(),
+                               std::string* selfCopyResult = nullptr);
     void selectCollected();
     void collectWorkspaceItems();
     void addWorkspaceDependencies();

@@ -35,10 +35,12 @@ struct ToolProgram {
     const char* optionKey;
 };
 const ToolProgram kPrograms[] = {
-    {"DRAFTWORKSCMD", "Draftworks", nullptr}, {"KELBORCMD", "Kelbor", nullptr},     {"KELBORADCMD", "KelborAD", nullptr},
-    {"LARKSPANCMD", "Larkspan", "LARKSPAN"},  {"MORIKCMD", "Morik", "MORIK"},       {"OPTIMIZERCMD", "Optimizer", "OPTIMIZER"},
-    {"TESSARYCMD", "Tessary", "TESSARY"},     {"XNF2KLCMD", "XNF2KL", "XILINX"},    {"PARTSCMD", "Parts", nullptr},
-    {"OSTLECMD", "Ostle", nullptr},           {"WAVORCMD", "Wavor", nullptr},       {"TEXTEDITCMD", "TEXTEDIT", nullptr},
+    {"DRAFTWORKSCMD", "Draftworks", nullptr}, {"KELBORCMD", "Kelbor", nullptr},
+    {"KELBORADCMD", "KelborAD", nullptr},     {"LARKSPANCMD", "Larkspan", "LARKSPAN"},
+    {"MORIKCMD", "Morik", "MORIK"},           {"OPTIMIZERCMD", "Optimizer", "OPTIMIZER"},
+    {"TESSARYCMD", "Tessary", "TESSARY"},     {"XNF2KLCMD", "XNF2KL", "XILINX"},
+    {"PARTSCMD", "Parts", nullptr},           {"OSTLECMD", "Ostle", nullptr},
+    {"WAVORCMD", "Wavor", nullptr},           {"TEXTEDITCMD", "TEXTEDIT", nullptr},
     {"HERALDOCMD", "Heraldo", nullptr},
 };
 
@@ -60,7 +62,9 @@ LinkServices realServices() {
         return bridgeStartProgramWait(program.c_str(), args.c_str(), SW_SHOWNORMAL);
     };
     // The viewer takes the execute text as a bridge command of its own.
-    s.postViewerExecute = [](DWORD id, const std::string& text) { return bridgePost(IPC_COMMAND, text.c_str(), id) != 0; };
+    s.postViewerExecute = [](DWORD id, const std::string& text) {
+        return bridgePost(IPC_COMMAND, text.c_str(), id) != 0;
+    };
     s.remoteOpenAllowed = [](const std::string&) { return false; };
     s.openWorkspaceFolder = [](const std::string&) {};
     s.useSettingsFile = [](const std::string&) {};
@@ -163,8 +167,8 @@ bool isToolAvailable(int row, const std::string& settingsFile) {
     return true;
 }
 
-std::vector<std::string> toolArguments(const std::string& iniKey, const std::string& commandLine, const std::string* file,
-                                       const std::string& settingsFile) {
+std::vector<std::string> toolArguments(const std::string& iniKey, const std::string& commandLine,
+                                       const std::string* file, const std::string& settingsFile) {
     tokenizer words(commandLine.c_str(), " ", 0, "\"");
     std::vector<std::string> argv;
     argv.push_back(words.count > 0 ? words.getToken(0) : std::string());
@@ -193,7 +197,8 @@ bool bridgeCommandLine(const std::vector<std::string>& argv, std::string& progra
     for (std::size_t i = 0; i < argv.size(); ++i) {
         const std::string& a = argv[i];
         if (a.find_first_of("\"\r\n") != std::string::npos) return false;
-        const std::string quoted = i == 0 || a.empty() || a.find_first_of(" \t") != std::string::npos ? '"' + a + '"' : a;
+        const std::string quoted =
+            i == 0 || a.empty() || a.find_first_of(" \t") != std::string::npos ? '"' + a + '"' : a;
         if (i == 0) {
             program = quoted;
         } else {
@@ -204,8 +209,8 @@ bool bridgeCommandLine(const std::vector<std::string>& argv, std::string& progra
     return true;
 }
 
-int openFileWithTool(const char* iniKeyText, const char* file, const std::string& settingsFile, std::string& application,
-                     DWORD* applicationId) {
+int openFileWithTool(const char* iniKeyText, const char* file, const std::string& settingsFile,
+                     std::string& application, DWORD* applicationId) {
     if (applicationId) *applicationId = 0;
     if (!iniKeyText || !*iniKeyText) return toolFailed;
     const std::string key = iniKeyText;
@@ -237,7 +242,8 @@ int openFileWithTool(const char* iniKeyText, const char* file, const std::string
     int result = found ? toolDone : toolNotInstalled;
     if (found && program->optionKey) {
         std::string option;
-        if (toolSetting(settingsFile, "KELBOR OPTIONS", program->optionKey, option) && !plat::equalNoCase(option, "ON")) {
+        if (toolSetting(settingsFile, "KELBOR OPTIONS", program->optionKey, option) &&
+            !plat::equalNoCase(option, "ON")) {
             result = toolNotEnabled;
         }
     }
@@ -283,7 +289,8 @@ CIpcDesignMgr::CIpcDesignMgr(HWND window) : ipc(kIpcName, window, g_ipcName, sta
 std::string recordText(const ipcRecord* record) {
     if (!record) return std::string();
     // A heap copy of a long text holds it whole after the head; an inline text ends in its slot.
-    const std::size_t limit = record->textLength > 0 ? static_cast<std::size_t>(record->textLength) : sizeof record->text;
+    const std::size_t limit =
+        record->textLength > 0 ? static_cast<std::size_t>(record->textLength) : sizeof record->text;
     return std::string(record->text, strnlen(record->text, limit));
 }
 

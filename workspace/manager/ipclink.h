@@ -27,11 +27,11 @@ int toolRowOfCommand(UINT command);
 // What the link needs of the bridge and of the application: the real ones by default, tests put
 // their own in (setLinkServices; an empty function keeps the real one).
 struct LinkServices {
-    std::function<bool()> connected;                                   // the link is up
-    std::function<DWORD(const std::string&)> findApp;                  // bridgeFindApp
-    std::function<long(const std::string&, DWORD)> postCommand;        // one-way IPC_COMMAND
+    std::function<bool()> connected;                                        // the link is up
+    std::function<DWORD(const std::string&)> findApp;                       // bridgeFindApp
+    std::function<long(const std::string&, DWORD)> postCommand;             // one-way IPC_COMMAND
     std::function<long(const std::string&, const std::string&)> startWait;  // program, argument line
-    std::function<bool(DWORD, const std::string&)> postViewerExecute;  // the viewer's execute text
+    std::function<bool(DWORD, const std::string&)> postViewerExecute;       // the viewer's execute text
     // The application's side of the words.
     std::function<bool(const std::string&)> remoteOpenAllowed;
     std::function<void(const std::string&)> openWorkspaceFolder;
@@ -57,8 +57,8 @@ enum { toolFailed = 0, toolDone = 1, toolNotInstalled = 2, toolNotEnabled = 3, t
 
 // The start of a tool as an argument vector: the program, then its arguments. `commandLine` is
 // the configured command line (blanks separate, double quotes group, empty tokens kept).
-std::vector<std::string> toolArguments(const std::string& iniKey, const std::string& commandLine, const std::string* file,
-                                       const std::string& settingsFile);
+std::vector<std::string> toolArguments(const std::string& iniKey, const std::string& commandLine,
+                                       const std::string* file, const std::string& settingsFile);
 // The argument vector as the bridge's start request carries it: each argument quoted when it
 // holds a blank or is empty. False (nothing to send) when an argument holds a double quote or a
 // line break, which the request cannot carry as one argument.

@@ -144,7 +144,8 @@ CMainFrame::~CMainFrame() {
 bool CMainFrame::createFrame() {
     CDesignMgrApp* app = CDesignMgrApp::get();
     m_startDirectory = plat::currentFolder();
-    if (!create(text(IDS_MAIN_TITLE), kMainResource, settings().showRect, true, {ui::StatusPane{0, 200, true}})) return false;
+    if (!create(text(IDS_MAIN_TITLE), kMainResource, settings().showRect, true, {ui::StatusPane{0, 200, true}}))
+        return false;
 
     // The link window is the manager's identity at the bridge and for a later instance.
     m_ipcWindow = CreateWindowEx(0, kFindWindowName, kLinkWindowTitle, WS_BORDER, 0, 0, 0, 0, 0, 0, 0, nullptr);
@@ -162,11 +163,13 @@ bool CMainFrame::createFrame() {
         bool any = false;
         for (int i = 0; i < kToolRows; ++i) any = any || isToolAvailable(i, app->m_settingsFile);
         if (any) {
-            m_appsToolBar.bar = addToolBar(kAppsToolBarId, kAppsToolBarResource, text(IDS_APPS_TOOLBAR), CBRS_ALIGN_LEFT);
+            m_appsToolBar.bar =
+                addToolBar(kAppsToolBarId, kAppsToolBarResource, text(IDS_APPS_TOOLBAR), CBRS_ALIGN_LEFT);
             if (m_appsToolBar.bar) {
                 m_appsToolBarCreated = 1;
                 for (int i = 0; i < kToolRows; ++i) {
-                    if (!isToolAvailable(i, app->m_settingsFile)) ui::setToolButtonState(m_appsToolBar.bar, toolTable[i].command, TBSTATE_HIDDEN);
+                    if (!isToolAvailable(i, app->m_settingsFile))
+                        ui::setToolButtonState(m_appsToolBar.bar, toolTable[i].command, TBSTATE_HIDDEN);
                 }
             }
         }
@@ -202,7 +205,8 @@ bool CMainFrame::createFrame() {
         s.setCheck(m_appsToolBarCreated && isBarVisible(m_appsToolBar.bar) ? 1 : 0);
     });
     onCommand(ID_VIEW_TOOLBAR, [this] { showBar(m_mainToolBar.bar, !isBarVisible(m_mainToolBar.bar)); });
-    onUpdateCommand(ID_VIEW_TOOLBAR, [this](ui::CommandState& s) { s.setCheck(isBarVisible(m_mainToolBar.bar) ? 1 : 0); });
+    onUpdateCommand(ID_VIEW_TOOLBAR,
+                    [this](ui::CommandState& s) { s.setCheck(isBarVisible(m_mainToolBar.bar) ? 1 : 0); });
     onCommand(ID_VIEW_STATUS_BAR, [this] { showBar(statusBar(), !isBarVisible(statusBar())); });
     onUpdateCommand(ID_VIEW_STATUS_BAR, [this](ui::CommandState& s) { s.setCheck(isBarVisible(statusBar()) ? 1 : 0); });
     onCommand(ID_CLOSE_ALL, [this] {
@@ -212,12 +216,15 @@ bool CMainFrame::createFrame() {
         bridgeWord("LIAISOR_CLOSE_ALL_APPS");
         m_closingAll = 0;
     });
-    onUpdateCommand(ID_CLOSE_ALL, [this](ui::CommandState& s) { s.enable(m_ipc && bridgeWord("LIAISOR_ANY_APPS_RUNNING") >= 2); });
+    onUpdateCommand(ID_CLOSE_ALL,
+                    [this](ui::CommandState& s) { s.enable(m_ipc && bridgeWord("LIAISOR_ANY_APPS_RUNNING") >= 2); });
     for (UINT page : {ID_CUSTOMER_SUPPORT, ID_HOME_PAGE}) {
         onCommand(page, [this, page] {
-            const std::string address = page == ID_CUSTOMER_SUPPORT ? text(kSupportAddressString) : text(kHomeAddressString);
+            const std::string address =
+                page == ID_CUSTOMER_SUPPORT ? text(kSupportAddressString) : text(kHomeAddressString);
             if (openDocument(address.c_str()) != 0) {
-                MessageBox(hwnd(), text(IDS_BROWSER_ERROR).c_str(), text(IDS_APP_TITLE).c_str(), MB_OK | MB_ICONEXCLAMATION);
+                MessageBox(hwnd(), text(IDS_BROWSER_ERROR).c_str(), text(IDS_APP_TITLE).c_str(),
+                           MB_OK | MB_ICONEXCLAMATION);
             }
         });
     }
@@ -316,7 +323,9 @@ void CMainFrame::close() {
     if (closePauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(closePauseMs));
     if (m_ipc) {
         if (bridgeWord("LIAISOR_IS_DRAFTWELL_RUNNING") == 1) {
-            if (MessageBox(hwnd(), text(IDS_CANNOT_EXIT).c_str(), "Workspace Manager", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+            if (MessageBox(hwnd(), text(IDS_CANNOT_EXIT).c_str(), "Workspace Manager", MB_YESNO | MB_ICONQUESTION) !=
+                IDYES)
+                return;
         } else if (bridgeWord("LIAISOR_ANY_APPS_RUNNING") < 2) {
             finalClose();
             return;
@@ -360,9 +369,7 @@ void CMainFrame::finalClose() {
 
 LRESULT CMainFrame::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_CLOSE:
-        close();
-        return 0;
+    case WM_CLOSE: close(); return 0;
     case WM_TIMER:
         if (wParam == kCloseRetryTimer) {
             KillTimer(hwnd(), kCloseRetryTimer);
@@ -382,8 +389,7 @@ LRESULT CMainFrame::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         SetActiveWindow(hwnd());
         DragFinish(reinterpret_cast<HDROP>(wParam));
         return 0;
-    default:
-        break;
+    default: break;
     }
     return ui::MainFrame::windowProc(msg, wParam, lParam);
 }

@@ -53,8 +53,8 @@ void CDmCmdLineInfo::parse(const std::vector<std::string>& arguments) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         const bool last = i + 1 == arguments.size();
-        const bool flag = m_expectPath != 0 && a.size() > 1 &&
-                          (a[0] == '-' || (a[0] == '/' && a.find('/', 1) == std::string::npos));
+        const bool flag =
+            m_expectPath != 0 && a.size() > 1 && (a[0] == '-' || (a[0] == '/' && a.find('/', 1) == std::string::npos));
         ParseParam(flag ? a.substr(1) : a, flag, last);
     }
 }
@@ -65,7 +65,8 @@ int makeFolderPath(const std::string& given, std::string& out) {
     while (i < path.size() && !isSeparator(path[i])) ++i;
     if (i == path.size()) return 101;
     // A drive or a network share names no place on this system: nothing is made for it.
-    if ((path.size() >= 2 && path[1] == ':') || (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1]))) return 101;
+    if ((path.size() >= 2 && path[1] == ':') || (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1])))
+        return 101;
 
     std::string result;
     bool created = false;
@@ -83,7 +84,8 @@ int makeFolderPath(const std::string& given, std::string& out) {
         part = part.substr(b);
         if (!withSeparator) part = trimmed(part);
         result += part;
-        if (result.size() >= 2 && result[result.size() - 1] == '/' && result[result.size() - 2] == '/') result.pop_back();
+        if (result.size() >= 2 && result[result.size() - 1] == '/' && result[result.size() - 2] == '/')
+            result.pop_back();
         if (result.empty() || isFolder(result)) continue;
         if (::mkdir(result.c_str(), 0777) != 0 && !(errno == EEXIST && isFolder(result))) return 101;
         created = true;

@@ -68,7 +68,8 @@ bool isFolder(const std::string& path) {
 void fillLevels(HWND dlg, int id, int choices, int level) {
     SendDlgItemMessage(dlg, id, CB_RESETCONTENT, 0, 0);
     for (int i = 0; i < choices; ++i)
-        SendDlgItemMessage(dlg, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(mgrText(152 + static_cast<UINT>(i)).c_str()));
+        SendDlgItemMessage(dlg, id, CB_ADDSTRING, 0,
+                           reinterpret_cast<LPARAM>(mgrText(152 + static_cast<UINT>(i)).c_str()));
     SendDlgItemMessage(dlg, id, CB_SETCURSEL, static_cast<WPARAM>(level < choices ? level : -1), 0);
 }
 
@@ -203,7 +204,8 @@ CopyWksOk copyWksOkArchive(const std::string& destination, int level, bool overw
     }
     if (!asked) {
         const std::size_t slash = file.find_last_of("/\\");
-        std::string folder = slash == std::string::npos ? std::string(".") : withoutTrailingSeparators(file.substr(0, slash + 1));
+        std::string folder =
+            slash == std::string::npos ? std::string(".") : withoutTrailingSeparators(file.substr(0, slash + 1));
         if (!folderReady(folder, ask)) return r;
     }
     // The archive must be ours to write: open (made when missing, never cut), held exclusively.
@@ -274,12 +276,14 @@ void copyWksRead(HWND dlg, CCopyWksDlg& d) {
 INT_PTR copyWksProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     CCopyWksDlg* d = bind<CCopyWksDlg>(dlg, msg, lParam);
     if (!d) return FALSE;
-    const auto ask = [&](UINT, const std::string& text, UINT flags) { return MessageBox(dlg, text.c_str(), d->m_title.c_str(), flags); };
+    const auto ask = [&](UINT, const std::string& text, UINT flags) {
+        return MessageBox(dlg, text.c_str(), d->m_title.c_str(), flags);
+    };
     switch (msg) {
     case WM_INITDIALOG: {
         d->m_window = dlg;
-        d->m_destination =
-            copyWksInitialDestination(d->m_operation, d->m_destination, lastDestination(), currentFolder(), d->m_archiveName);
+        d->m_destination = copyWksInitialDestination(d->m_operation, d->m_destination, lastDestination(),
+                                                     currentFolder(), d->m_archiveName);
         const ActionInclude& preset = settings().wks[static_cast<std::size_t>(d->m_operation)];
         d->m_level = preset.locVal >= 4 ? 0 : preset.locVal;
         d->m_includeCheckpoints = preset.checkpoints;
@@ -290,7 +294,8 @@ INT_PTR copyWksProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         show(dlg, IDC_WKS_COMPRESSION, false);
         show(dlg, IDC_WKS_NAME_LABEL, false);
         show(dlg, IDC_WKS_ARCHIVE_NAME, false);
-        static const UINT labels[4] = {145, 145, 146, 203}, oks[4] = {147, 149, 148, 151}, groups[4] = {162, 163, 164, 165};
+        static const UINT labels[4] = {145, 145, 146, 203}, oks[4] = {147, 149, 148, 151},
+                          groups[4] = {162, 163, 164, 165};
         const auto op = static_cast<std::size_t>(d->m_operation);
         SetDlgItemText(dlg, IDC_WKS_DEST_LABEL, mgrText(labels[op]).c_str());
         SetDlgItemText(dlg, IDOK, mgrText(oks[op]).c_str());
@@ -305,9 +310,7 @@ INT_PTR copyWksProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         copyWksRefresh(dlg, *d);
         return TRUE;
     }
-    case WM_DESTROY:
-        d->m_window = 0;
-        return FALSE;
+    case WM_DESTROY: d->m_window = 0; return FALSE;
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
         if (id == IDC_WKS_SCOPE_ALL || id == IDC_WKS_SCOPE_SEL) {
@@ -334,7 +337,8 @@ INT_PTR copyWksProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
                     d->m_overwriteConfirmed = 1;
                 }
             } else if (d->m_operation != 2) {
-                const std::string start = withoutTrailingSeparators(d->m_destination.empty() ? d->m_startFolder : d->m_destination);
+                const std::string start =
+                    withoutTrailingSeparators(d->m_destination.empty() ? d->m_startFolder : d->m_destination);
                 if (browseFolder(dlg, start, chosen)) {
                     d->m_destination = chosen;
                     SetDlgItemText(dlg, IDC_WKS_DEST, chosen.c_str());
@@ -362,8 +366,7 @@ INT_PTR copyWksProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (id == IDCANCEL) return endDialogWith(dlg, IDCANCEL);
         return FALSE;
     }
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -409,7 +412,8 @@ INT_PTR restoreProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     CRestoreWksDlg* d = bind<CRestoreWksDlg>(dlg, msg, lParam);
     if (!d) return FALSE;
     if (msg == WM_INITDIALOG) {
-        if (d->m_archive.empty()) d->m_archive = restoreDefaultArchive(d->m_destination.empty() ? currentFolder() : d->m_destination);
+        if (d->m_archive.empty())
+            d->m_archive = restoreDefaultArchive(d->m_destination.empty() ? currentFolder() : d->m_destination);
         for (int id : {IDC_RESTORE_ARCHIVE, IDC_RESTORE_DEST}) ui::setFileNameField(GetDlgItem(dlg, id));
         SetDlgItemText(dlg, IDC_RESTORE_ARCHIVE, d->m_archive.c_str());
         SetDlgItemText(dlg, IDC_RESTORE_DEST, d->m_destination.c_str());
@@ -526,11 +530,13 @@ INT_PTR deleteWarnProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 INT_PTR CLocalizePromptDlg::DoModal(HWND parent) {
-    return DialogBoxParam(0, MAKEINTRESOURCE(IDD_LOCALIZE_PROMPT), parent, localizeProc, reinterpret_cast<LPARAM>(this));
+    return DialogBoxParam(0, MAKEINTRESOURCE(IDD_LOCALIZE_PROMPT), parent, localizeProc,
+                          reinterpret_cast<LPARAM>(this));
 }
 
 INT_PTR CConfirmMoveDlg::DoModal(HWND parent) {
-    return DialogBoxParam(0, MAKEINTRESOURCE(IDD_CONFIRM_MOVE), parent, confirmMoveProc, reinterpret_cast<LPARAM>(this));
+    return DialogBoxParam(0, MAKEINTRESOURCE(IDD_CONFIRM_MOVE), parent, confirmMoveProc,
+                          reinterpret_cast<LPARAM>(this));
 }
 
 INT_PTR CDeleteWarnDlg::DoModal(HWND parent) {
@@ -562,17 +568,17 @@ ConfirmLayout confirmLayout(int mode, const std::string& targetName, bool target
     std::vector<B> buttons;
     switch (mode) {
     case 0:
-        buttons = {{"&Yes", kCodeYes}, {"Yes to &All", kCodeYesToAll}, {"&No", kCodeNo}, {"No &to All", kCodeNoToAll},
-                   {"&Rename", kCodeRename}, {"Cancel", kCodeClose}};
+        buttons = {{"&Yes", kCodeYes},           {"Yes to &All", kCodeYesToAll}, {"&No", kCodeNo},
+                   {"No &to All", kCodeNoToAll}, {"&Rename", kCodeRename},       {"Cancel", kCodeClose}};
         break;
-    case 1:
-        buttons = {{"&Yes", kCodeYes}, {"&No", kCodeNo}, {"&Rename", kCodeRename}};
-        break;
-    case 2: case 3:
-        buttons = {{"&Use Existing", kCodeUseExisting}, {"&Rename", kCodeRename}, {"Cancel", kCodeClose}};
-        break;
+    case 1: buttons = {{"&Yes", kCodeYes}, {"&No", kCodeNo}, {"&Rename", kCodeRename}}; break;
+    case 2:
+    case 3: buttons = {{"&Use Existing", kCodeUseExisting}, {"&Rename", kCodeRename}, {"Cancel", kCodeClose}}; break;
     default:
-        buttons = {{"&Use Existing", kCodeUseExisting}, {"&Rename", kCodeRename}, {"R&etry", kCodeRetry}, {"Cancel", kCodeClose}};
+        buttons = {{"&Use Existing", kCodeUseExisting},
+                   {"&Rename", kCodeRename},
+                   {"R&etry", kCodeRetry},
+                   {"Cancel", kCodeClose}};
         break;
     }
     for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -811,7 +817,8 @@ public:
         const bool readOnly = ::stat(target.c_str(), &st) == 0 && ::access(target.c_str(), W_OK) != 0;
         s.layout = confirmLayout(request.mode, request.targetName, readOnly);
         ConfirmAnswer a;
-        const INT_PTR r = DialogBoxParam(0, MAKEINTRESOURCE(IDD_CB_CONFIRM), 0, confirmProc, reinterpret_cast<LPARAM>(&s));
+        const INT_PTR r =
+            DialogBoxParam(0, MAKEINTRESOURCE(IDD_CB_CONFIRM), 0, confirmProc, reinterpret_cast<LPARAM>(&s));
         a.code = r < 0 ? kCodeClose : static_cast<int>(r);
         a.newName = s.newName;
         return a;
@@ -820,7 +827,8 @@ public:
         WarnState s;
         s.request = request;
         WarnSkipAnswer a;
-        const INT_PTR r = DialogBoxParam(0, MAKEINTRESOURCE(IDD_CB_WARN_SKIP), 0, warnSkipProc, reinterpret_cast<LPARAM>(&s));
+        const INT_PTR r =
+            DialogBoxParam(0, MAKEINTRESOURCE(IDD_CB_WARN_SKIP), 0, warnSkipProc, reinterpret_cast<LPARAM>(&s));
         a.code = r < 0 ? IDCANCEL : static_cast<int>(r);
         a.newName = s.newName;
         return a;
@@ -830,7 +838,9 @@ public:
         const INT_PTR r = DialogBoxParam(0, MAKEINTRESOURCE(IDD_CB_ERROR), 0, errorProc, reinterpret_cast<LPARAM>(&s));
         return r == IDOK ? IDOK : IDCANCEL;
     }
-    std::unique_ptr<ProgressSink> openProgress(UINT captionId) override { return std::make_unique<ProgressWindow>(captionId); }
+    std::unique_ptr<ProgressSink> openProgress(UINT captionId) override {
+        return std::make_unique<ProgressWindow>(captionId);
+    }
 };
 
 }  // namespace
@@ -870,7 +880,8 @@ INT_PTR runPropertiesSheet(HWND parent, fileItem* item) {
 
 bool runRenameDialog(const std::string& preset, std::string& name) {
     RenameState s{preset};
-    if (DialogBoxParam(0, MAKEINTRESOURCE(IDD_CB_RENAME), 0, renameProc, reinterpret_cast<LPARAM>(&s)) != IDOK) return false;
+    if (DialogBoxParam(0, MAKEINTRESOURCE(IDD_CB_RENAME), 0, renameProc, reinterpret_cast<LPARAM>(&s)) != IDOK)
+        return false;
     name = s.name;
     return true;
 }

@@ -32,7 +32,8 @@ void openItem(CWksTreeDoc* doc, fileItem* item, HWND owner) {
     switch (type) {
     case DME_fileTypeEnum::MA:
         if (CMainFrame* frame = app ? app->frame() : nullptr)
-            frame->restore(path, doc && doc->m_workspace ? withoutTrailingSeparators(doc->m_workspace->getPath()) : std::string());
+            frame->restore(
+                path, doc && doc->m_workspace ? withoutTrailingSeparators(doc->m_workspace->getPath()) : std::string());
         return;
     case DME_fileTypeEnum::CHKPT: {
         std::string folder = path;

@@ -23,7 +23,8 @@ void IncludePage::select(int action) {
 
 std::vector<UINT> IncludePage::dependencyTexts() const {
     std::vector<UINT> ids;
-    for (int i = 0; i < actions_[static_cast<std::size_t>(current_)].choices; ++i) ids.push_back(IDS_LOC_NONE + static_cast<UINT>(i));
+    for (int i = 0; i < actions_[static_cast<std::size_t>(current_)].choices; ++i)
+        ids.push_back(IDS_LOC_NONE + static_cast<UINT>(i));
     return ids;
 }
 
@@ -32,8 +33,11 @@ void IncludePage::setDependency(int index) {
 }
 
 EditPage::EditPage(const ProfileSettings& s)
-    : include({{IDS_ACTION_COPY, 3, editCopy}, {IDS_ACTION_CUT, 2, editCut}, {IDS_ACTION_DELETE, 2, editDelete}}, s.edit),
-      confirmLoc(s.editConfirmLoc), confirmDel(s.editConfirmDel), confirmMove(s.editConfirmMove) {}
+    : include({{IDS_ACTION_COPY, 3, editCopy}, {IDS_ACTION_CUT, 2, editCut}, {IDS_ACTION_DELETE, 2, editDelete}},
+              s.edit),
+      confirmLoc(s.editConfirmLoc),
+      confirmDel(s.editConfirmDel),
+      confirmMove(s.editConfirmMove) {}
 
 void EditPage::apply(ProfileSettings& s) const {
     s.edit = include.values();
@@ -43,10 +47,14 @@ void EditPage::apply(ProfileSettings& s) const {
 }
 
 WorkspacePage::WorkspacePage(const ProfileSettings& s)
-    : include({{IDS_ACTION_COPY, 4, wksCopy}, {IDS_ACTION_MOVE, 2, wksMove}, {IDS_ACTION_DELETE, 2, wksDelete},
+    : include({{IDS_ACTION_COPY, 4, wksCopy},
+               {IDS_ACTION_MOVE, 2, wksMove},
+               {IDS_ACTION_DELETE, 2, wksDelete},
                {IDS_ACTION_ARCHIVE, 4, wksArchive}},
               s.wks),
-      compression(s.wksCompression), confirmDel(s.wksConfirmDel), confirmMove(s.wksConfirmMove) {}
+      compression(s.wksCompression),
+      confirmDel(s.wksConfirmDel),
+      confirmMove(s.wksConfirmMove) {}
 
 void WorkspacePage::apply(ProfileSettings& s) const {
     s.wks = include.values();
@@ -56,8 +64,13 @@ void WorkspacePage::apply(ProfileSettings& s) const {
 }
 
 GeneralPage::GeneralPage(const ProfileSettings& s)
-    : statusBar(s.statusBar), toolbar(s.toolbar), appToolbar(s.appToolbar), initialView(s.initialView),
-      reloadLastWks(s.reloadLastWks), remoteWksOpen(s.remoteWksOpen), openDestCopy(s.openDestCopy) {}
+    : statusBar(s.statusBar),
+      toolbar(s.toolbar),
+      appToolbar(s.appToolbar),
+      initialView(s.initialView),
+      reloadLastWks(s.reloadLastWks),
+      remoteWksOpen(s.remoteWksOpen),
+      openDestCopy(s.openDestCopy) {}
 
 void GeneralPage::apply(ProfileSettings& s) const {
     s.statusBar = statusBar;
@@ -226,10 +239,11 @@ INT_PTR sheetProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         SendMessage(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
         int shown = 0;
         for (int i = 0; i < 3; ++i) {
-            g_sheet->pages[i] = CreateDialogParam(0, MAKEINTRESOURCE(kPageIds[i]), dlg, pageProc, static_cast<LPARAM>(kPageIds[i]));
+            g_sheet->pages[i] =
+                CreateDialogParam(0, MAKEINTRESOURCE(kPageIds[i]), dlg, pageProc, static_cast<LPARAM>(kPageIds[i]));
             if (g_sheet->pages[i]) {
-                SetWindowPos(g_sheet->pages[i], HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top,
-                             SWP_NOACTIVATE);
+                SetWindowPos(g_sheet->pages[i], HWND_TOP, area.left, area.top, area.right - area.left,
+                             area.bottom - area.top, SWP_NOACTIVATE);
             }
             if (static_cast<int>(kPageIds[i]) == rememberedOptionsPage()) shown = i;
         }
@@ -250,8 +264,7 @@ INT_PTR sheetProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
         return FALSE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 

@@ -20,9 +20,9 @@ namespace mgr {
 class IncludePage {
 public:
     struct Action {
-        UINT textId;     // string-table text of the action
-        int choices;     // entries of its dependency list
-        int slot;        // which stored action it edits
+        UINT textId;  // string-table text of the action
+        int choices;  // entries of its dependency list
+        int slot;     // which stored action it edits
     };
     IncludePage(std::vector<Action> actions, const std::array<ActionInclude, 4>& values);
 

@@ -99,9 +99,8 @@ void ProfileSettings::load(const ui::Application& app) {
 }
 
 void ProfileSettings::save(const ui::Application& app) const {
-    eachInt(const_cast<ProfileSettings&>(*this), [&app](const std::string& section, const std::string& key, int& value) {
-        app.writeProfileInt(section, key, value);
-    });
+    eachInt(const_cast<ProfileSettings&>(*this), [&app](const std::string& section, const std::string& key,
+                                                        int& value) { app.writeProfileInt(section, key, value); });
     char rect[64];
     std::snprintf(rect, sizeof rect, "%d,%d,%d,%d", static_cast<int>(showRect.left), static_cast<int>(showRect.top),
                   static_cast<int>(showRect.right), static_cast<int>(showRect.bottom));

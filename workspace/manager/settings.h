@@ -62,7 +62,9 @@ struct ProfileSettings {
 
     // The category table: copies up to 50 values in; entry n (0 beyond the table).
     void setCategoryItems(const int* values, int count);
-    int categoryItem(int n) const { return n >= 0 && n < kCategoryTableSize ? categoryItems[static_cast<std::size_t>(n)] : 0; }
+    int categoryItem(int n) const {
+        return n >= 0 && n < kCategoryTableSize ? categoryItems[static_cast<std::size_t>(n)] : 0;
+    }
 };
 
 // The program's settings (one set for the run).

@@ -168,8 +168,10 @@ bool moveToTrash(const std::string& path, std::string& error) {
     std::string recorded = path;
     const std::string trashTop = trash.substr(0, trash.rfind("/.Trash"));
     const bool homeRecord = trash.find("/.Trash") == std::string::npos;
-    if (!homeRecord && !trashTop.empty() && recorded.rfind(trashTop + "/", 0) == 0) recorded = recorded.substr(trashTop.size() + 1);
-    const std::string record = "[Trash Info]\nPath=" + trashPathText(recorded) + "\nDeletionDate=" + deletionDate() + "\n";
+    if (!homeRecord && !trashTop.empty() && recorded.rfind(trashTop + "/", 0) == 0)
+        recorded = recorded.substr(trashTop.size() + 1);
+    const std::string record =
+        "[Trash Info]\nPath=" + trashPathText(recorded) + "\nDeletionDate=" + deletionDate() + "\n";
     const bool written = ::write(fd, record.data(), record.size()) == static_cast<ssize_t>(record.size());
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {

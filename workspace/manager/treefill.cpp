@@ -21,9 +21,7 @@ std::string lower(std::string s) {
     return s;
 }
 
-bool isCheckpointItem(fileItem* item) {
-    return item && std::strcmp(item->getFileType().getFileString(), "CHKPT") == 0;
-}
+bool isCheckpointItem(fileItem* item) { return item && std::strcmp(item->getFileType().getFileString(), "CHKPT") == 0; }
 
 // Engine lists are the caller's to free.
 struct OwnedList {
@@ -109,9 +107,7 @@ PropertiesTexts propertiesFor(fileItem* item) {
 
 bool isCheckpointNode(const WksNode& n) { return n.kind == WksNodeKind::File && isCheckpointItem(n.item); }
 
-WksTree::WksTree(workspace* ws, int viewMode, callBack* cb) : ws_(ws), viewMode_(viewMode), callback_(cb) {
-    rebuild();
-}
+WksTree::WksTree(workspace* ws, int viewMode, callBack* cb) : ws_(ws), viewMode_(viewMode), callback_(cb) { rebuild(); }
 
 WksNode& WksTree::appendNode(WksNode& parent, WksNodeKind kind, std::string text, int image) {
     auto node = std::make_unique<WksNode>();
@@ -143,8 +139,8 @@ void WksTree::insertCategoryNode(WksNode& parent, int category) {
 
 void WksTree::insertFileNode(WksNode& parent, fileItem* item) {
     const std::string wsPath = ws_->getPath();
-    WksNode& n = appendNode(parent, WksNodeKind::File, fileNodeText(item, wsPath),
-                            kFileTypeBase + item->getFileType().value());
+    WksNode& n =
+        appendNode(parent, WksNodeKind::File, fileNodeText(item, wsPath), kFileTypeBase + item->getFileType().value());
     n.item = item;
     fileItem* parentItem = parent.kind == WksNodeKind::File ? parent.item : nullptr;
     const bool top = isTopLevelFile(n);

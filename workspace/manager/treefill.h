@@ -31,9 +31,9 @@ struct WksNode {
     WksNodeKind kind = WksNodeKind::Placeholder;
     std::string text;
     int image = kPlaceholderImage;
-    int overlay = 0;                 // 0 none, 1 workspace dependency, 2 outside dependency, 3 missing
-    int category = -1;               // a category node's category
-    fileItem* item = nullptr;        // a file node's item (the workspace's)
+    int overlay = 0;           // 0 none, 1 workspace dependency, 2 outside dependency, 3 missing
+    int category = -1;         // a category node's category
+    fileItem* item = nullptr;  // a file node's item (the workspace's)
     bool isDependency = false;
     bool expanded = false;
     WksNode* parent = nullptr;

@@ -77,8 +77,8 @@ bool commandEnabled(unsigned command, const EnableContext& x) {
     case kCmdViewMessages: return true;
     case kCmdExpandItem: return c.selected == 1;
     case kCmdProperties:
-        return c.selected == 1 && (c.topFiles == 1 || c.outsideDependencies == 1 || c.checkpoints == 1 ||
-                                   c.wksDependencies == 1);
+        return c.selected == 1 &&
+               (c.topFiles == 1 || c.outsideDependencies == 1 || c.checkpoints == 1 || c.wksDependencies == 1);
     case kCmdOpen: return x.openTest && openCountsAllow(c);
     default: return false;
     }
@@ -185,8 +185,10 @@ static bool deviceOf(std::string p, dev_t& dev) {
 bool sameVolume(const std::string& src, const std::string& doc) {
     if (src.size() <= 2) return true;  // too short to name a volume
     std::string a = textualRoot(src), b = textualRoot(doc);
-    for (char& ch : a) if (ch == '\\') ch = '/';
-    for (char& ch : b) if (ch == '\\') ch = '/';
+    for (char& ch : a)
+        if (ch == '\\') ch = '/';
+    for (char& ch : b)
+        if (ch == '\\') ch = '/';
     if (!a.empty() || !b.empty()) return equalsIgnoringCase(a, b);
     dev_t da{}, db{};
     if (!deviceOf(src, da) || !deviceOf(doc, db)) return false;

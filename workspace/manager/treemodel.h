@@ -13,15 +13,15 @@ namespace mgr {
 // What the counting walk needs to know of one selected-or-not tree node.
 struct TreeNodeFacts {
     bool selected = false;
-    bool fileNode = false;          // a node with a file item (kind 2)
-    bool present = false;           // the item is present
-    bool subcategory = false;       // the item is a subcategory group
-    bool topLevel = false;          // isTopLevelFile holds for the node
-    bool checkpoint = false;        // the item's file type is "CHKPT"
-    bool isDependency = false;      // shown below another file as its dependency
-    bool inWorkspace = false;       // the item lies inside the workspace
-    bool systemLocality = false;    // the item's locality is System
-    int parent = -1;                // the parent node's id (-1: none)
+    bool fileNode = false;                  // a node with a file item (kind 2)
+    bool present = false;                   // the item is present
+    bool subcategory = false;               // the item is a subcategory group
+    bool topLevel = false;                  // isTopLevelFile holds for the node
+    bool checkpoint = false;                // the item's file type is "CHKPT"
+    bool isDependency = false;              // shown below another file as its dependency
+    bool inWorkspace = false;               // the item lies inside the workspace
+    bool systemLocality = false;            // the item's locality is System
+    int parent = -1;                        // the parent node's id (-1: none)
     bool parentPresentInWorkspace = false;  // the parent node's item is present and in the workspace
 };
 
@@ -33,7 +33,7 @@ struct SelectionCounts {
     unsigned outsideDependencies = 0;
     unsigned systemDependencies = 0;
     unsigned localizeParentCount = 0;
-    int localizeParent = -1;        // node id of the first outside dependency's workspace parent
+    int localizeParent = -1;  // node id of the first outside dependency's workspace parent
 };
 
 // The recount over nodes in walk order.
@@ -41,18 +41,33 @@ SelectionCounts countSelection(const std::vector<TreeNodeFacts>& nodes);
 
 // Commands of the tree view.
 enum TreeCommand : unsigned {
-    kCmdEditCopy = 57634, kCmdEditCut = 57635, kCmdEditDelete = 32775, kCmdEditDeleteNow = 32845,
-    kCmdLocalize = 32824, kCmdGoToDefinition = 32825, kCmdEditPaste = 57637, kCmdWksCopy = 32776,
-    kCmdWksMove = 32777, kCmdWksDelete = 32778, kCmdWksArchive = 32779, kCmdWksRestore = 32780,
-    kCmdAddObject = 32784, kCmdByCategory = 32781, kCmdByName = 32782, kCmdRefresh = 32783,
-    kCmdExpandItem = 32787, kCmdProperties = 32792, kCmdOpen = 32827, kCmdViewMessages = 32844,
+    kCmdEditCopy = 57634,
+    kCmdEditCut = 57635,
+    kCmdEditDelete = 32775,
+    kCmdEditDeleteNow = 32845,
+    kCmdLocalize = 32824,
+    kCmdGoToDefinition = 32825,
+    kCmdEditPaste = 57637,
+    kCmdWksCopy = 32776,
+    kCmdWksMove = 32777,
+    kCmdWksDelete = 32778,
+    kCmdWksArchive = 32779,
+    kCmdWksRestore = 32780,
+    kCmdAddObject = 32784,
+    kCmdByCategory = 32781,
+    kCmdByName = 32782,
+    kCmdRefresh = 32783,
+    kCmdExpandItem = 32787,
+    kCmdProperties = 32792,
+    kCmdOpen = 32827,
+    kCmdViewMessages = 32844,
 };
 
 struct EnableContext {
     SelectionCounts counts;
     bool systemLibraryWorkspace = false;
     bool clipboardOffersItems = false;
-    bool openTest = false;          // the open test (needs the focus item's file type)
+    bool openTest = false;  // the open test (needs the focus item's file type)
 };
 
 // Whether the command is enabled; false for a command the view does not handle.

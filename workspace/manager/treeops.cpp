@@ -42,7 +42,8 @@ void forEachItem(HWND tree, HTREEITEM first, const Fn& fn) {
     for (HTREEITEM h = first; h;
          h = static_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_NEXT, static_cast<LPARAM>(h)))) {
         fn(h);
-        forEachItem(tree, static_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_CHILD, static_cast<LPARAM>(h))), fn);
+        forEachItem(tree,
+                    static_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_CHILD, static_cast<LPARAM>(h))), fn);
     }
 }
 
@@ -77,7 +78,8 @@ bool CWksTreeView::selectPath(const std::string& path) {
     HTREEITEM found = 0;
     forEachItem(m_tree, rootItem(m_tree), [&](HTREEITEM h) {
         const WksNode* n = nodeOf(m_tree, h);
-        if (!found && n && n->kind == WksNodeKind::File && n->item && plat::equalNoCase(n->item->getPath(), path)) found = h;
+        if (!found && n && n->kind == WksNodeKind::File && n->item && plat::equalNoCase(n->item->getPath(), path))
+            found = h;
     });
     if (found) SendMessage(m_tree, TVM_SELECTITEM, TVGN_CARET, static_cast<LPARAM>(found));
     return found != 0;
@@ -213,7 +215,8 @@ bool CWksTreeView::dropPayload(const std::string& payload, bool ctrl, bool shift
         for (CWksTreeView* v : openTreeViews()) {
             auto* other = dynamic_cast<CWksTreeDoc*>(v->document());
             if (v != this && other && other->m_workspace &&
-                plat::equalNoCase(withoutTrailingSeparators(other->m_workspace->getPath()), withoutTrailingSeparators(p.sourceWorkspace)))
+                plat::equalNoCase(withoutTrailingSeparators(other->m_workspace->getPath()),
+                                  withoutTrailingSeparators(p.sourceWorkspace)))
                 v->refreshAfterOperation();
         }
         promptMessages(ops.lastOutcome().errors, ops.lastOutcome().warnings);
@@ -236,9 +239,14 @@ void CWksTreeView::showContextMenu(POINT screen) {
         const char* text;
         UINT command;
     };
-    static const Entry entries[] = {{"&Open", kCmdOpen},         {"Cu&t", kCmdEditCut},         {"&Copy", kCmdEditCopy},
-                                    {"&Paste", kCmdEditPaste},   {"&Delete", kCmdEditDelete},   {"&Localize", kCmdLocalize},
-                                    {"&Go To Definition", kCmdGoToDefinition}, {"P&roperties", kCmdProperties}};
+    static const Entry entries[] = {{"&Open", kCmdOpen},
+                                    {"Cu&t", kCmdEditCut},
+                                    {"&Copy", kCmdEditCopy},
+                                    {"&Paste", kCmdEditPaste},
+                                    {"&Delete", kCmdEditDelete},
+                                    {"&Localize", kCmdLocalize},
+                                    {"&Go To Definition", kCmdGoToDefinition},
+                                    {"P&roperties", kCmdProperties}};
     HMENU menu = CreatePopupMenu();
     for (const Entry& e : entries) {
         ui::CommandState st;
@@ -257,7 +265,8 @@ void CWksTreeView::beginDrag(HTREEITEM item) {
     if (!doc || !doc->m_workspace) return;
     // The item under the mouse joins the selection when it was not part of it.
     UINT state = 0;
-    if (nodeOf(m_tree, item, &state) && !(state & TVIS_SELECTED)) SendMessage(m_tree, TVM_SELECTITEM, TVGN_CARET, static_cast<LPARAM>(item));
+    if (nodeOf(m_tree, item, &state) && !(state & TVIS_SELECTED))
+        SendMessage(m_tree, TVM_SELECTITEM, TVGN_CARET, static_cast<LPARAM>(item));
     recount();
     if (!dragAllowed(m_counts)) return;
     ClipPayload p;
@@ -326,8 +335,8 @@ void CWksTreeView::workspaceOperation(int form) {
     FileOperations ops(doc->m_workspace, operationHost());
     ops.m_collectedItems = selectedFiles();
     if (form == 2) {
-        applyAfterDelete(
-            ops.deleteFiles(dlg.localizeLevel(), dlg.checkpointsChecked(), dlg.outputsChecked(), dlg.scopeChoice() == 0, true));
+        applyAfterDelete(ops.deleteFiles(dlg.localizeLevel(), dlg.checkpointsChecked(), dlg.outputsChecked(),
+                                         dlg.scopeChoice() == 0, true));
         return;
     }
     copyOptions options{DME_localizeEnum(dlg.localizeLevel()), dlg.checkpointsChecked(), dlg.outputsChecked()};

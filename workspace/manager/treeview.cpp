@@ -69,11 +69,12 @@ void setOverlayImages(HIMAGELIST list) {
 HIMAGELIST sharedImageList() {
     static HIMAGELIST list = [] {
         std::vector<std::string> names;
-        for (int t = 0; t < kCategoryBase; ++t) names.push_back(ui::suiteIconForResource(DME_fileTypeEnum(t).getIconID()));
+        for (int t = 0; t < kCategoryBase; ++t)
+            names.push_back(ui::suiteIconForResource(DME_fileTypeEnum(t).getIconID()));
         for (int c = 0; c < kExtraBase - kCategoryBase; ++c)
             names.push_back(ui::suiteIconForResource(DME_fileCategoryEnum(c).getIconID()));
-        for (const char* extra : {"folder", "folder", "program-foliant", "program-foliant", "file-default",
-                                  "file-default", "file-default"})
+        for (const char* extra :
+             {"folder", "folder", "program-foliant", "program-foliant", "file-default", "file-default", "file-default"})
             names.push_back(extra);
         HIMAGELIST images = ui::suiteImageList(names, 16);
         if (images) setOverlayImages(images);
@@ -158,8 +159,10 @@ HTREEITEM treeNext(HWND tree, UINT how, HTREEITEM from) {
 void collectItems(HWND tree, HTREEITEM first, bool expandedOnly, std::vector<HTREEITEM>& out) {
     for (HTREEITEM h = first; h; h = treeNext(tree, TVGN_NEXT, h)) {
         out.push_back(h);
-        const UINT state = static_cast<UINT>(SendMessage(tree, TVM_GETITEMSTATE, static_cast<WPARAM>(h), TVIS_EXPANDED));
-        if (!expandedOnly || (state & TVIS_EXPANDED)) collectItems(tree, treeNext(tree, TVGN_CHILD, h), expandedOnly, out);
+        const UINT state =
+            static_cast<UINT>(SendMessage(tree, TVM_GETITEMSTATE, static_cast<WPARAM>(h), TVIS_EXPANDED));
+        if (!expandedOnly || (state & TVIS_EXPANDED))
+            collectItems(tree, treeNext(tree, TVGN_CHILD, h), expandedOnly, out);
     }
 }
 
@@ -272,9 +275,11 @@ void CWksTreeView::recount() {
         }
         facts.push_back(f);
         // Siblings after children, so the walk keeps the tree's order.
-        if (HTREEITEM next = static_cast<HTREEITEM>(SendMessage(m_tree, TVM_GETNEXTITEM, TVGN_NEXT, static_cast<LPARAM>(h))))
+        if (HTREEITEM next =
+                static_cast<HTREEITEM>(SendMessage(m_tree, TVM_GETNEXTITEM, TVGN_NEXT, static_cast<LPARAM>(h))))
             stack.push_back(next);
-        if (HTREEITEM child = static_cast<HTREEITEM>(SendMessage(m_tree, TVM_GETNEXTITEM, TVGN_CHILD, static_cast<LPARAM>(h))))
+        if (HTREEITEM child =
+                static_cast<HTREEITEM>(SendMessage(m_tree, TVM_GETNEXTITEM, TVGN_CHILD, static_cast<LPARAM>(h))))
             stack.push_back(child);
     }
     m_counts = countSelection(facts);
@@ -295,11 +300,10 @@ void CWksTreeView::onInitialUpdate() {
     if (!m_tree) {
         RECT r{};
         GetClientRect(hwnd(), &r);
-        m_tree = CreateWindowEx(0, WC_TREEVIEW, "",
-                                WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES |
-                                    TVS_LINESATROOT | TVS_SHOWSELALWAYS,
-                                0, 0, r.right - r.left, r.bottom - r.top, hwnd(),
-                                static_cast<HMENU>(kTreeControlId), 0, nullptr);
+        m_tree = CreateWindowEx(
+            0, WC_TREEVIEW, "",
+            WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 0,
+            0, r.right - r.left, r.bottom - r.top, hwnd(), static_cast<HMENU>(kTreeControlId), 0, nullptr);
     }
     if (HIMAGELIST images = sharedImageList()) {
         SendMessage(m_tree, TVM_SETIMAGELIST, TVSIL_NORMAL, static_cast<LPARAM>(images));
@@ -320,7 +324,8 @@ HTREEITEM CWksTreeView::insertNode(HTREEITEM parent, WksNode& node) {
     ins.item.pszText = node.text.data();
     ins.item.iImage = ins.item.iSelectedImage = node.image;
     ins.item.lParam = reinterpret_cast<LPARAM>(&node);
-    ins.item.state = (node.kind == WksNodeKind::Root ? TVIS_BOLD : 0) | (static_cast<UINT>(node.overlay) << kOverlayShift);
+    ins.item.state =
+        (node.kind == WksNodeKind::Root ? TVIS_BOLD : 0) | (static_cast<UINT>(node.overlay) << kOverlayShift);
     ins.item.stateMask = TVIS_BOLD | TVIS_OVERLAYMASK;
     return static_cast<HTREEITEM>(SendMessage(m_tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&ins)));
 }
@@ -330,8 +335,8 @@ void CWksTreeView::insertChildren(HTREEITEM parent, WksNode& node) {
 }
 
 void CWksTreeView::deleteChildItems(HTREEITEM item) {
-    while (HTREEITEM c = static_cast<HTREEITEM>(
-               SendMessage(m_tree, TVM_GETNEXTITEM, TVGN_CHILD, static_cast<LPARAM>(item))))
+    while (HTREEITEM c =
+               static_cast<HTREEITEM>(SendMessage(m_tree, TVM_GETNEXTITEM, TVGN_CHILD, static_cast<LPARAM>(item))))
         SendMessage(m_tree, TVM_DELETEITEM, 0, static_cast<LPARAM>(c));
 }
 
@@ -364,9 +369,7 @@ LRESULT CWksTreeView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         break;
-    case WM_CAPTURECHANGED:
-        m_dragging = false;
-        break;
+    case WM_CAPTURECHANGED: m_dragging = false; break;
     case WM_NOTIFY: {
         auto* hdr = reinterpret_cast<NMHDR*>(lParam);
         if (hdr && hdr->hwndFrom == m_tree && hdr->code == NM_RETURN) {
@@ -410,8 +413,7 @@ LRESULT CWksTreeView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return 0;  // expansion is always allowed
     }
-    default:
-        break;
+    default: break;
     }
     return View::windowProc(msg, wParam, lParam);
 }

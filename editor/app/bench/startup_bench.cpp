@@ -62,7 +62,8 @@ long writeDesign(const std::string& path, int parts, int perPage, bool packed = 
     std::string data, index;
     int id = 1, page = 0;
     for (int first = 0; first < parts; first += perPage) {
-        std::string block = "*page " + std::to_string(++page) + (packed ? " 0 0 0 iE\n" : " 0 0 0 iB\n") + "@ports\n@parts\n";
+        std::string block =
+            "*page " + std::to_string(++page) + (packed ? " 0 0 0 iE\n" : " 0 0 0 iB\n") + "@ports\n@parts\n";
         const int last = std::min(parts, first + perPage);
         for (int i = first; i < last; ++i) {
             const int x = 100 + ((i - first) % perRow) * dx, y = 100 + ((i - first) / perRow) * dy;
@@ -82,8 +83,8 @@ long writeDesign(const std::string& path, int parts, int perPage, bool packed = 
                  std::to_string(block.size()) + " generated\n";
         data += block;
     }
-    const std::string head = "*version 16.6 0\nlib \"parts.slb\" 0\nu " + std::to_string(id) +
-                             "\nR? " + std::to_string(parts + 1) +
+    const std::string head = "*version 16.6 0\nlib \"parts.slb\" 0\nu " + std::to_string(id) + "\nR? " +
+                             std::to_string(parts + 1) +
                              "\n@libraries\nparts [.slb]\n@analysis\n@tessary\n@targets\n@attributes\n@translators\n"
                              "@setup\n@index\n";
     writeFile(path, head + index + "@status\n" + data);
@@ -147,8 +148,8 @@ void childEnvironment(const std::string& folder) {
 void writeSetting(const std::string& folder) {
     ::mkdir((folder + "/run").c_str(), 0700);
     writeFile(folder + "/bench.ini", "[Draftworks]\nAUTOSAVE=0\n");
-    writeFile(folder + "/parts.slb", "*version 16.6 0\n@index\nsymloc R 0 " + std::to_string(std::string(kLibrary).size()) +
-                                         "\n" + kLibrary);
+    writeFile(folder + "/parts.slb",
+              "*version 16.6 0\n@index\nsymloc R 0 " + std::to_string(std::string(kLibrary).size()) + "\n" + kLibrary);
 }
 
 result runChild(const char* self, const std::string& folder, const std::string& design, bool allPages) {
@@ -231,14 +232,15 @@ int main(int argc, char** argv) {
             const result r = runChild(argv[0], folder, path, d.allPages);
             if (results[i].inside < 0 || (r.inside >= 0 && r.inside < results[i].inside)) results[i] = r;
         }
-        std::printf("%-26s %8d %11ld %16.1f %18.1f %12ld\n", d.what, d.parts, bytes, results[i].inside, results[i].whole,
-                    results[i].peakKb);
+        std::printf("%-26s %8d %11ld %16.1f %18.1f %12ld\n", d.what, d.parts, bytes, results[i].inside,
+                    results[i].whole, results[i].peakKb);
         std::remove(path.c_str());
     }
-    std::printf("x10 parts, 1,000 a page: %.2f; x10 parts on page 1: %.2f; x10 parts, every page: %.2f time %.2f memory\n",
-                results[2].inside / results[0].inside, results[3].inside / results[1].inside,
-                results[5].inside / results[4].inside,
-                results[4].peakKb ? static_cast<double>(results[5].peakKb) / static_cast<double>(results[4].peakKb) : 0.0);
+    std::printf(
+        "x10 parts, 1,000 a page: %.2f; x10 parts on page 1: %.2f; x10 parts, every page: %.2f time %.2f memory\n",
+        results[2].inside / results[0].inside, results[3].inside / results[1].inside,
+        results[5].inside / results[4].inside,
+        results[4].peakKb ? static_cast<double>(results[5].peakKb) / static_cast<double>(results[4].peakKb) : 0.0);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     return 0;

@@ -85,9 +85,19 @@ TEST_F(App, TheTeardownGoesInOrder) {
     ASSERT_TRUE(start({"-i", settings(kSettings)}));
     app->exitInstance();
     const strings expected = {
-        "configuration written", "package classes written", "tool descriptions freed", "help closed", "progress box deleted",
-        "printer settings released", "libraries released", "display properties written", "drawing device cleared", "error handler deleted", "cursor deleted",
-        "modeless dialog list deleted", "files closed",
+        "configuration written",
+        "package classes written",
+        "tool descriptions freed",
+        "help closed",
+        "progress box deleted",
+        "printer settings released",
+        "libraries released",
+        "display properties written",
+        "drawing device cleared",
+        "error handler deleted",
+        "cursor deleted",
+        "modeless dialog list deleted",
+        "files closed",
     };
     EXPECT_EQ(expected, teardownLog());
 }
@@ -216,7 +226,8 @@ TEST_F(App, ADesignWhoseSymbolsAreMissingKeepsThemAndIsNotSavedOver) {
     ASSERT_EQ(0, doc->design->getPage(1, &pg));
     std::vector<std::string> names;
     pageItemListIter it(&pg->parts);
-    for (schitem* item = it.first(); item; item = it.next()) names.push_back(static_cast<basepart*>(item)->getSymbolName());
+    for (schitem* item = it.first(); item; item = it.next())
+        names.push_back(static_cast<basepart*>(item)->getSymbolName());
     std::sort(names.begin(), names.end());
     EXPECT_EQ((std::vector<std::string>{"C", "R", "R", "V"}), names) << "every part kept, by its symbol's name";
     // Saved, the design still holds every part as it was read.
@@ -479,7 +490,7 @@ TEST_F(App, WindowsOfADesignAreCountedAndNumberedByPage) {
         int count;
     };
     const Case cases[] = {
-        {"page 0 counts every window", d, 0, 3}, {"page 1", d, 1, 2}, {"page 2", d, 2, 1},
+        {"page 0 counts every window", d, 0, 3}, {"page 1", d, 1, 2},           {"page 2", d, 2, 1},
         {"a page no window shows", d, 5, 0},     {"a negative page", d, -1, 0}, {"no design", nullptr, 0, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(c.count, app->countWindows(c.design, c.page)) << c.what;

@@ -64,10 +64,11 @@ protected:
     // it did not run.
     std::string boardOf(const std::string& netlist, const std::string& importer) {
         const std::string board = netlist + ".lht";
-        const std::string command = "cd '" + sandbox.path() + "' && timeout 120 pcb-rnd --gui batch -c plugins/import_sch/import_fmt=" +
-                                    importer + " -c 'plugins/import_sch/args=" + netlist +
-                                    "' -c 'rc/action_string=ImportSch();SaveTo(LayoutAs," + board +
-                                    ")' < /dev/null > '" + sandbox / "pcb-rnd.log" + "' 2>&1";
+        const std::string command =
+            "cd '" + sandbox.path() +
+            "' && timeout 120 pcb-rnd --gui batch -c plugins/import_sch/import_fmt=" + importer +
+            " -c 'plugins/import_sch/args=" + netlist + "' -c 'rc/action_string=ImportSch();SaveTo(LayoutAs," + board +
+            ")' < /dev/null > '" + sandbox / "pcb-rnd.log" + "' 2>&1";
         if (std::system(command.c_str()) != 0) return "";
         return testsupport::readFile(board);
     }

@@ -143,11 +143,7 @@ TEST_F(Checkpoint, TextsFitTheBufferTheyAreGiven) {
     };
     const std::string settings = editor.settings;
     const row rows[] = {
-        {5, 64, "mytexteditor --wait"},
-        {5, 6, "mytex"},
-        {5, 1, ""},
-        {6, 4096, settings},
-        {6, 8, settings.substr(0, 7)},
+        {5, 64, "mytexteditor --wait"}, {5, 6, "mytex"}, {5, 1, ""}, {6, 4096, settings}, {6, 8, settings.substr(0, 7)},
     };
     for (const row& r : rows) {
         std::string buffer(r.size + 16, '#');
@@ -310,9 +306,9 @@ TEST(FrameNumbers, WindowsAreCountedPerPage) {
     const row rows[] = {
         {3, {1, 2, 1, 3}, {1, 0, 2, 0}},  // three pages, four windows, two on page 1
         {3, {1, 2, 3}, {0, 0, 0}},
-        {3, {2, 0, 2}, {1, -1, 2}},        // a window of another kind keeps its own numbering
-        {1, {1, 1}, {-1, -1}},             // one page: the framework's numbering
-        {2, {0, 0}, {0, 0}},               // none numbered
+        {3, {2, 0, 2}, {1, -1, 2}},  // a window of another kind keeps its own numbering
+        {1, {1, 1}, {-1, -1}},       // one page: the framework's numbering
+        {2, {0, 0}, {0, 0}},         // none numbered
     };
     for (const row& r : rows) EXPECT_EQ(frameNumbers(r.pages, r.windows), r.numbers);
 }

@@ -57,8 +57,16 @@ TEST_F(CommandBodies, CopyThenPasteTwiceGivesTwoCopiesAndKeepsTheClipboard) {
     EXPECT_NE(1u, first);
     EXPECT_EQ(1, clipboardSet().count()) << "the clipboard keeps its copy";
     // One repeat offset apart, each copy its own item.
-    const box a = [&] { box b; item(first)->bounds(&b); return b; }();
-    const box b = [&] { box r; item(second)->bounds(&r); return r; }();
+    const box a = [&] {
+        box b;
+        item(first)->bounds(&b);
+        return b;
+    }();
+    const box b = [&] {
+        box r;
+        item(second)->bounds(&r);
+        return r;
+    }();
     EXPECT_EQ(cfg_autoRptY.value, b.y1 - a.y1);
     EXPECT_EQ(0, editUndo(st));
     EXPECT_EQ(parts + 1, visible(st->pg->parts)) << "each paste is a step of its own";

@@ -92,4 +92,3 @@ protected:
     int beeps = 0;
     std::vector<std::string> statuses;
 };
-

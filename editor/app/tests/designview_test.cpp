@@ -168,7 +168,8 @@ TEST_F(DesignView, ARightDoubleClickPostsTheRememberedCommand) {
     MSG msg{};
     bool posted = false;
     // Paint and timer messages come back while the queue is read: look at a bounded number.
-    for (int i = 0; i < 200 && !posted && PeekMessage(&msg, 0, 0, 0, PM_REMOVE); ++i) posted = posted || (msg.message == WM_COMMAND && LOWORD(msg.wParam) == 4612);
+    for (int i = 0; i < 200 && !posted && PeekMessage(&msg, 0, 0, 0, PM_REMOVE); ++i)
+        posted = posted || (msg.message == WM_COMMAND && LOWORD(msg.wParam) == 4612);
     EXPECT_TRUE(posted);
 }
 

@@ -22,7 +22,8 @@ protected:
     // The next question is answered with `button`, the box ticked or not.
     void answerQuestion(int button, bool tick) {
         responder->onDialog("DLGCHECK_2_LINE")
-            .call([tick](HWND dialog) { CheckDlgButton(dialog, mgrCheck::checkId, tick ? BST_CHECKED : BST_UNCHECKED); })
+            .call(
+                [tick](HWND dialog) { CheckDlgButton(dialog, mgrCheck::checkId, tick ? BST_CHECKED : BST_UNCHECKED); })
             .press(button);
     }
     std::string settings = sandbox.file("fixture.ini", "[Draftworks]\nAUTOSAVE=0\n");
@@ -41,7 +42,8 @@ TEST_F(DontShowAgain, EditLibraryWarnsUntilTheBoxIsTickedAndTheSettingsKeepIt) {
     EXPECT_TRUE(responder->unused().empty());
     EXPECT_EQ(cfg_WarnUndoRedoSymlib.value, 0);
     stop();
-    EXPECT_NE(sandbox.read("fixture.ini").find("WarnUndoRedoSymlib=OFF"), std::string::npos) << sandbox.read("fixture.ini");
+    EXPECT_NE(sandbox.read("fixture.ini").find("WarnUndoRedoSymlib=OFF"), std::string::npos)
+        << sandbox.read("fixture.ini");
 
     // The next start remembers: no question (an unexpected dialog fails the test).
     ASSERT_TRUE(startEditor());

@@ -113,7 +113,8 @@ protected:
         plat::disconnectProcesses();
         plat::resetWindowsForTests();
     }
-    editorRun& start(std::vector<std::string> arguments, const std::string& display = "", const std::string& extra = "") {
+    editorRun& start(std::vector<std::string> arguments, const std::string& display = "",
+                     const std::string& extra = "") {
         auto* run = new editorRun;
         owned.emplace_back(run);
         runs.push_back(run);
@@ -127,8 +128,8 @@ protected:
         plat::StartOptions o;
         o.arguments = argv;
         o.folder = sandbox / "designs";
-        o.environment = {"DRAFTWELL_TEST_DIR=" + sandbox.path(), "NO_AT_BRIDGE=1", "KELBOR_UI_BACKEND=",
-                         "LSAN_OPTIONS=print_suppressions=0"};
+        o.environment = {"DRAFTWELL_TEST_DIR=" + sandbox.path(), "NO_AT_BRIDGE=1",
+                         "KELBOR_UI_BACKEND=", "LSAN_OPTIONS=print_suppressions=0"};
         if (!display.empty()) o.environment.push_back(display);
         if (!extra.empty()) o.environment.push_back(extra);
         EXPECT_EQ(0, run->process.start(o));
@@ -240,8 +241,9 @@ protected:
     // screen by its own settings), which the editor starts through the bridge; its path.
     std::string useViewerSettings() {
         const std::string viewerIni = sandbox.file("viewer.ini", "[Heraldo]\nleft=30\ntop=30\nwidth=900\nheight=420\n");
-        return sandbox.file("config/kelbor/fixture.ini", std::string(kSettings) + "[KELBOR]\nHERALDOCMD=" +
-                                                             SUITE_TESTS_DIR + "/heraldo/heraldo -i " + viewerIni + "\n");
+        return sandbox.file("config/kelbor/fixture.ini", std::string(kSettings) +
+                                                             "[KELBOR]\nHERALDOCMD=" + SUITE_TESTS_DIR +
+                                                             "/heraldo/heraldo -i " + viewerIni + "\n");
     }
     // This test joins the running bridge as `name`, its window's records going to `proc`; the
     // window (0 when the bridge refused).
@@ -389,21 +391,23 @@ protected:
         for (const char* name : {"loose.sch", "nand.slb", "nand.plb"})
             copyOf(std::string(SUITE_TEST_FIXTURES) + "/board/" + name, designs + "/" + name);
         const std::string viewed = sandbox / "viewed.txt";
-        const std::string viewer =
-            sandbox.file("view.sh", "echo \"$1\" > '" + viewed + ".part' && mv '" + viewed + ".part' '" + viewed + "'\n");
+        const std::string viewer = sandbox.file(
+            "view.sh", "echo \"$1\" > '" + viewed + ".part' && mv '" + viewed + ".part' '" + viewed + "'\n");
         const std::string ini = sandbox.file(
             "config/kelbor/backann.ini",
-            std::string(kSettings) + "LAYOUTFORMAT=LARKSPAN\n[KELBOR]\nLARKSPANCMD=/bin/true\nTEXTEDITCMD=/bin/sh " + viewer +
-                "\n[Draftworks INTERFACES]\nLARKSPAN=EXT:.lnl ECOEXT:.eco\n");
+            std::string(kSettings) + "LAYOUTFORMAT=LARKSPAN\n[KELBOR]\nLARKSPANCMD=/bin/true\nTEXTEDITCMD=/bin/sh " +
+                viewer + "\n[Draftworks INTERFACES]\nLARKSPAN=EXT:.lnl ECOEXT:.eco\n");
         editorRun& editor = *(started = &start({"-i", ini, designs + "/loose.sch"}));
         ASSERT_TRUE(waitForLine("page 1 of loose.sch")) << read(editor.errors);
         frame = FindWindow("KelborFrame", nullptr);
         ASSERT_NE(0u, frame);
         EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32849, 0));  // Tools > Package
         ASSERT_TRUE(answerWindow("^Package$", {"Return"}, 30000)) << read(editor.errors);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return read(designs + "/loose.sch").find("U2") != std::string::npos; }, 60000));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return read(designs + "/loose.sch").find("U2") != std::string::npos; },
+                                           60000));
         EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32850, 0));  // Tools > Create Layout Netlist
-        ASSERT_TRUE(testsupport::waitUntil([&] { return read(designs + "/loose.xrf").find("U2") != std::string::npos; }, 60000))
+        ASSERT_TRUE(
+            testsupport::waitUntil([&] { return read(designs + "/loose.xrf").find("U2") != std::string::npos; }, 60000))
             << "the cross-reference saved with the design" << read(editor.errors);
 
         const std::string changes = sandbox.file("designs/loose.eco", changeFile);
@@ -554,8 +558,8 @@ TEST_F(DraftwellOnScreen, ASecondWindowOnADesignNumbersBothTitles) {
     testsupport::waitUntil([&] { return (frames = titles()).size() == 3; }, 30000, 100);
     EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+w", "Down", "Return"}));  // Cascade
     frames = titles();
-    EXPECT_EQ(frames, (std::vector<std::string>{"frame  a.sch  p.1   ", "frame  b.sch:1  p.1   ",
-                                                "frame  b.sch:2  p.1   "}));
+    EXPECT_EQ(frames,
+              (std::vector<std::string>{"frame  a.sch  p.1   ", "frame  b.sch:1  p.1   ", "frame  b.sch:2  p.1   "}));
     screenshot("draftwell-two-windows.png");
     closeEditor();
     ASSERT_TRUE(editor.waitForEnd(20000));
@@ -672,7 +676,8 @@ TEST_F(DraftwellOnScreen, PackageLayoutNetlistsAndTheLayoutEditorsBoardFromTheMe
     const std::string designs = sandbox / "designs";
     for (const char* name : {"loose.sch", "nand.slb", "nand.plb"})
         copyOf(std::string(SUITE_TEST_FIXTURES) + "/board/" + name, designs + "/" + name);
-    const std::string layout = sandbox.file("layout.sh", "exec pcb-rnd --gui batch \"$@\" < /dev/null > /dev/null 2>&1\n");
+    const std::string layout =
+        sandbox.file("layout.sh", "exec pcb-rnd --gui batch \"$@\" < /dev/null > /dev/null 2>&1\n");
     struct format {
         const char* name;
         const char* importer;
@@ -682,12 +687,12 @@ TEST_F(DraftwellOnScreen, PackageLayoutNetlistsAndTheLayoutEditorsBoardFromTheMe
     for (const format& f : {format{"PROTEL", "protel_net", ".pro"}, format{"EDIF", "edif", ".edn"}}) {
         SCOPED_TRACE(f.name);
         const std::string board = sandbox / (std::string(f.name) + ".lht");
-        const std::string ini = sandbox.file(
-            "config/kelbor/board.ini",
-            std::string(kSettings) + "LAYOUTFORMAT=" + f.name + "\n[KELBOR]\nLARKSPANCMD=/bin/sh " + layout +
-                " -c plugins/import_sch/import_fmt=" + f.importer +
-                " -c plugins/import_sch/args=%f -c rc/action_string=ImportSch();SaveTo(LayoutAs," + board +
-                ")\n[Draftworks INTERFACES]\nPROTEL=EXT:.pro ECOEXT:.was\nEDIF=EXT:.edn\n");
+        const std::string ini =
+            sandbox.file("config/kelbor/board.ini",
+                         std::string(kSettings) + "LAYOUTFORMAT=" + f.name + "\n[KELBOR]\nLARKSPANCMD=/bin/sh " +
+                             layout + " -c plugins/import_sch/import_fmt=" + f.importer +
+                             " -c plugins/import_sch/args=%f -c rc/action_string=ImportSch();SaveTo(LayoutAs," + board +
+                             ")\n[Draftworks INTERFACES]\nPROTEL=EXT:.pro ECOEXT:.was\nEDIF=EXT:.edn\n");
         std::remove((sandbox / "log.txt").c_str());
         editorRun& editor = start({"-i", ini, designs + "/loose.sch"});
         ASSERT_TRUE(waitForLine("page 1 of loose.sch")) << read(editor.errors);
@@ -698,8 +703,8 @@ TEST_F(DraftwellOnScreen, PackageLayoutNetlistsAndTheLayoutEditorsBoardFromTheMe
             ASSERT_TRUE(answerWindow("^Package$", {}, 30000)) << read(editor.errors);
             screenshot("draftwell-package-dialog.png");
             EXPECT_TRUE(answerWindow("^Package$", {"Return"}, 5000));
-            ASSERT_TRUE(testsupport::waitUntil([&] { return read(designs + "/loose.sch").find("U2") != std::string::npos; },
-                                               60000))
+            ASSERT_TRUE(testsupport::waitUntil(
+                [&] { return read(designs + "/loose.sch").find("U2") != std::string::npos; }, 60000))
                 << "the packaged design was saved" << read(editor.errors);
             // File > Reports, Display: the bill of materials of the two packages.
             EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 4113, 0));
@@ -822,8 +827,8 @@ TEST_F(DraftwellOnScreen, F10InTheSymbolWindowOpensTheProgramsMessageList) {
     ASSERT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+f", "l"}));
     ASSERT_TRUE(answerWindow("^Draftworks$", {"Return"}, 30000)) << "File > Edit Library warned first";
     std::string shown;
-    ASSERT_TRUE(testsupport::waitUntil([&] { return (shown = shownSymbol()).rfind("symbol ", 0) == 0 && shown != "symbol none"; },
-                                       30000))
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return (shown = shownSymbol()).rfind("symbol ", 0) == 0 && shown != "symbol none"; }, 30000))
         << "no symbol window: " << shown;
     EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"F10"}));
     ASSERT_TRUE(answerWindow("^Messages$", {}, 30000)) << "F10 opened the program's list";
@@ -1006,9 +1011,10 @@ TEST_F(DraftwellOnScreen, BackAnnotateAppliesARenameAndAPinSwapFromTheBoardTools
     const std::string viewed = sandbox / "viewed.txt";
     editorRun* started = nullptr;
     HWND frame = 0;
-    backAnnotateUpToThePreview("*Tellurow backwardECO\n*ECOgroupheader 200\n150\n*refrename 201\nU2 U7\n"
-                               "*pinswap 201\nU1.1 U1.2\n",
-                               started, frame);
+    backAnnotateUpToThePreview(
+        "*Tellurow backwardECO\n*ECOgroupheader 200\n150\n*refrename 201\nU2 U7\n"
+        "*pinswap 201\nU1.1 U1.2\n",
+        started, frame);
     if (HasFatalFailure()) return;
     editorRun& editor = *started;
     screenshot("draftwell-back-annotate-preview.png");
@@ -1019,7 +1025,8 @@ TEST_F(DraftwellOnScreen, BackAnnotateAppliesARenameAndAPinSwapFromTheBoardTools
     EXPECT_NE(report.find("U7"), std::string::npos) << report;
 
     EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 57603, 0));  // File > Save
-    ASSERT_TRUE(testsupport::waitUntil([&] { return read(designs + "/loose.sch").find("U7") != std::string::npos; }, 60000))
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return read(designs + "/loose.sch").find("U7") != std::string::npos; }, 60000))
         << read(designs + "/loose.sch");
     const std::string saved = read(designs + "/loose.sch");
     EXPECT_NE(saved.find("PKGREF=U7"), std::string::npos) << saved;
@@ -1039,9 +1046,10 @@ TEST_F(DraftwellOnScreen, BackAnnotateThatFailsHalfWayLeavesTheDesignAsItWas) {
     const std::string viewed = sandbox / "viewed.txt";
     editorRun* started = nullptr;
     HWND frame = 0;
-    backAnnotateUpToThePreview("*Tellurow backwardECO\n*ECOgroupheader 200\n150\n*refrename 201\nU2 U7\n"
-                               "*pinswap 201\nU9.1 U9.2\n",
-                               started, frame);
+    backAnnotateUpToThePreview(
+        "*Tellurow backwardECO\n*ECOgroupheader 200\n150\n*refrename 201\nU2 U7\n"
+        "*pinswap 201\nU9.1 U9.2\n",
+        started, frame);
     if (HasFatalFailure()) return;
     editorRun& editor = *started;
     EXPECT_TRUE(answerWindow("^Back Annotate Preview$", {"Return"}, 5000));  // Apply
@@ -1071,10 +1079,11 @@ TEST_F(DraftwellOnScreen, BackAnnotateDialogAndTheMissingSynthesisAndFpgaTools) 
     for (const char* name : {"loose.sch", "nand.slb", "nand.plb"})
         copyOf(std::string(SUITE_TEST_FIXTURES) + "/board/" + name, designs + "/" + name);
     const std::string before = read(designs + "/loose.sch");
-    const std::string ini = sandbox.file("config/kelbor/backann.ini",
-                                         std::string(kSettings) + "LAYOUTFORMAT=LARKSPAN\n[KELBOR]\nLARKSPANCMD=/bin/true\n"
-                                                                  "[Draftworks INTERFACES]\nLARKSPAN=EXT:.lnl ECOEXT:.eco\n"
-                                                                  "PROTEL=EXT:.pro ECOEXT:.was\n");
+    const std::string ini =
+        sandbox.file("config/kelbor/backann.ini", std::string(kSettings) +
+                                                      "LAYOUTFORMAT=LARKSPAN\n[KELBOR]\nLARKSPANCMD=/bin/true\n"
+                                                      "[Draftworks INTERFACES]\nLARKSPAN=EXT:.lnl ECOEXT:.eco\n"
+                                                      "PROTEL=EXT:.pro ECOEXT:.was\n");
     editorRun& editor = start({"-i", ini, designs + "/loose.sch"});
     ASSERT_TRUE(waitForLine("page 1 of loose.sch")) << read(editor.errors);
     const HWND frame = FindWindow("KelborFrame", nullptr);
@@ -1156,9 +1165,10 @@ TEST_F(DraftwellOnScreen, DesignMenusAreEnabledAndCheckedByTheRules) {
     std::vector<std::string> menus;
     for (const std::string& l : logLines())
         if (l.rfind("menu ", 0) == 0) menus.push_back(l);
-    EXPECT_EQ(menus, (std::vector<std::string>{"menu 57643 off -", "menu 4358 off -", "menu 57642 on -", "menu 4865 off -",
-                                               "menu 4609 off -", "menu 4612 on -", "menu 4877 on checked",
-                                               "menu 4876 off -", "menu 4874 off -", "menu 32850 off -", "menu 5121 on -"}));
+    EXPECT_EQ(menus,
+              (std::vector<std::string>{"menu 57643 off -", "menu 4358 off -", "menu 57642 on -", "menu 4865 off -",
+                                        "menu 4609 off -", "menu 4612 on -", "menu 4877 on checked", "menu 4876 off -",
+                                        "menu 4874 off -", "menu 32850 off -", "menu 5121 on -"}));
     EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+n"}));  // Navigate dropped down
     screenshot("draftwell-navigate-menu.png");
     EXPECT_TRUE(testsupport::pressKeys({"Escape"}));
@@ -1294,8 +1304,8 @@ TEST_F(DraftwellOnScreen, CopyToClipboardPutsTheSelectionsPictureOnTheDesktopCli
 
 // Drawing a wire with the mouse: Draw > Wire, a click on R1's right pin, the pointer right and
 // down to R2's left pin and a click there; the wire ends at the pin with an elbow. Saved (through
-// the test build's hook until File > Save writes designs), the design read afresh and walked as the netlister walks it has the two pins on one net (apart
-// before); undo takes the wire away again. Pictures before, drawn and undone.
+// the test build's hook until File > Save writes designs), the design read afresh and walked as the netlister walks it
+// has the two pins on one net (apart before); undo takes the wire away again. Pictures before, drawn and undone.
 TEST_F(DraftwellOnScreen, AWireDrawnWithTheMouseJoinsTwoPinsAndUndoTakesItAway) {
     copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
     editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
@@ -1326,7 +1336,8 @@ TEST_F(DraftwellOnScreen, AWireDrawnWithTheMouseJoinsTwoPinsAndUndoTakesItAway) 
             std::istringstream in(l);
             std::string word, ref;
             int index = 0, x = 0, y = 0;
-            if (in >> word && word == "pin" && in >> ref >> index >> x >> y) pins[ref + "." + std::to_string(index)] = {x, y};
+            if (in >> word && word == "pin" && in >> ref >> index >> x >> y)
+                pins[ref + "." + std::to_string(index)] = {x, y};
             if (word == "wires") wires = std::stoi(l.substr(6));
         }
     };
@@ -1364,7 +1375,8 @@ TEST_F(DraftwellOnScreen, AWireDrawnWithTheMouseJoinsTwoPinsAndUndoTakesItAway) 
 
     ask("save.request", "", "saved 0");
     std::map<std::string, std::string> after = nets();
-    EXPECT_EQ(after["R1.1"], after["R2.0"]) << "the saved design joins the two pins:\n" << read(sandbox / "designs/pins.sch");
+    EXPECT_EQ(after["R1.1"], after["R2.0"]) << "the saved design joins the two pins:\n"
+                                            << read(sandbox / "designs/pins.sch");
     EXPECT_NE(after["R1.0"], after["R1.1"]);
 
     ask("undo.request", "", "undone");
@@ -1450,12 +1462,14 @@ TEST_F(DraftwellOnScreen, APastesGhostFollowsThePointerAndFindShowsWhatItSelects
     };
     const auto [left, top] = screenOfPagePoint(editor, 185, 185);
     const auto [right, bottom] = screenOfPagePoint(editor, 395, 318);
-    auto differing = [&, left = left, top = top, right = right, bottom = bottom](const testsupport::ScreenPicture& now) {
+    auto differing = [&, left = left, top = top, right = right,
+                      bottom = bottom](const testsupport::ScreenPicture& now) {
         area d;
         for (int y = top; y < std::min({now.height, page.height, bottom}); ++y)
             for (int x = left; x < std::min({now.width, page.width, right}); ++x)
                 if (now.at(x, y) != page.at(x, y)) {
-                    d.x1 = std::min(d.x1, x), d.y1 = std::min(d.y1, y), d.x2 = std::max(d.x2, x), d.y2 = std::max(d.y2, y);
+                    d.x1 = std::min(d.x1, x), d.y1 = std::min(d.y1, y), d.x2 = std::max(d.x2, x),
+                    d.y2 = std::max(d.y2, y);
                 }
         return d;
     };
@@ -1484,8 +1498,8 @@ TEST_F(DraftwellOnScreen, APastesGhostFollowsThePointerAndFindShowsWhatItSelects
         EXPECT_TRUE(settled());
     }
     EXPECT_TRUE(ghostAt(nx, ny, seen)) << "the ghost went with the pointer to " << nx << "," << ny
-                                       << " and left nothing behind: the screen differs in " << seen.x1 << "," << seen.y1
-                                       << "-" << seen.x2 << "," << seen.y2;
+                                       << " and left nothing behind: the screen differs in " << seen.x1 << ","
+                                       << seen.y1 << "-" << seen.x2 << "," << seen.y2;
     screenshot("draftwell-paste-ghost-moved.png");
     EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"Escape"}));
     EXPECT_TRUE(testsupport::waitUntil([&] { return differing(testsupport::grabScreen()).x2 < 0; }, 20000))
@@ -1536,7 +1550,8 @@ TEST_F(DraftwellOnScreen, APastesGhostFollowsThePointerAndFindShowsWhatItSelects
         const testsupport::ScreenPicture again = testsupport::grabScreen();
         int stale = 0;
         for (int y = 170; y < std::min({shown.height, again.height, 745}); ++y)
-            for (int x = 70; x < std::min({shown.width, again.width, 990}); ++x) stale += shown.at(x, y) != again.at(x, y);
+            for (int x = 70; x < std::min({shown.width, again.width, 990}); ++x)
+                stale += shown.at(x, y) != again.at(x, y);
         return stale;
     };
     EXPECT_EQ(0, staleAfter("moved")) << "pixels that only a Redraw put right after the move";
@@ -1547,7 +1562,8 @@ TEST_F(DraftwellOnScreen, APastesGhostFollowsThePointerAndFindShowsWhatItSelects
     EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(b1x), at(b1y)}));
     EXPECT_EQ(0, xdotool({"mousedown", "1"}));
     for (int step = 1; step <= 3; ++step) {
-        EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(b1x + (b2x - b1x) * step / 3), at(b1y + (b2y - b1y) * step / 3)}));
+        EXPECT_EQ(0,
+                  xdotool({"mousemove", "--sync", at(b1x + (b2x - b1x) * step / 3), at(b1y + (b2y - b1y) * step / 3)}));
         EXPECT_TRUE(settled());
     }
     EXPECT_EQ(0, xdotool({"mouseup", "1"}));
@@ -1826,7 +1842,8 @@ TEST_F(DraftwellOnScreen, TextTypedIntoANewTextBoxIsSavedAndReopened) {
     ASSERT_EQ(both.size(), 2u) << read(editor.errors);
     EXPECT_TRUE(both[0].size() > 4 && both[0].substr(both[0].size() - 4) == " Esc" ||
                 both[1].size() > 4 && both[1].substr(both[1].size() - 4) == " Esc")
-        << both[0] << "\n" << both[1];
+        << both[0] << "\n"
+        << both[1];
     std::remove((sandbox / "log.txt").c_str());
     sandbox.file("save.request", "");
     EXPECT_TRUE(waitForLine("saved 0")) << read(editor.errors);
@@ -2009,7 +2026,8 @@ TEST_F(DraftwellOnScreen, SymbolWizardFromTheMenuMakesASymbolThatPlacesAndNetlis
     copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
     const std::string library = sandbox / "designs/parts.slb";
     // The shipped shape library along the library path.
-    sandbox.file("config/kelbor/fixture.ini", std::string(kSettings) + "[KELBOR]\nLIBPATH=" + SUITE_TESTS_DIR + "/../share/kelbor/lib\n");
+    sandbox.file("config/kelbor/fixture.ini",
+                 std::string(kSettings) + "[KELBOR]\nLIBPATH=" + SUITE_TESTS_DIR + "/../share/kelbor/lib\n");
     editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
     ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
     openSymbol(library, "R");
@@ -2095,8 +2113,8 @@ TEST_F(DraftwellOnScreen, SymbolWizardFromTheMenuMakesASymbolThatPlacesAndNetlis
     EXPECT_EQ(0, xdotool({"click", "1"}));
     EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"Escape"}));
     std::map<std::string, std::pair<int, int>> placed;
-    EXPECT_TRUE(testsupport::waitUntil([&] { return (placed = pagePins(ask("page.request", "", "page end"))).count("U1.1"); },
-                                       30000))
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return (placed = pagePins(ask("page.request", "", "page end"))).count("U1.1"); }, 30000))
         << "AMP placed as U1";
     screenshot("draftwell-wizard-placed.png");
     ask("save.request", "", "saved 0");
@@ -2263,7 +2281,8 @@ TEST_F(DraftwellOnScreen, EditSymbolFromTheMenuOpensThePartsSymbolInTheSymbolWin
         },
         30000);
     EXPECT_EQ(sandbox / "designs/p.slb", shownLibrary);
-    EXPECT_TRUE(shown == "symbol Q 2" || shown == "symbol R 2" || shown == "symbol VS 1" || shown == "symbol HPORT 1") << shown;
+    EXPECT_TRUE(shown == "symbol Q 2" || shown == "symbol R 2" || shown == "symbol VS 1" || shown == "symbol HPORT 1")
+        << shown;
     screenshot("draftwell-edit-symbol-window.png");
     closeEditor();
     ASSERT_TRUE(editor.waitForEnd(20000));
@@ -2902,7 +2921,8 @@ TEST_F(DraftwellOnScreen, WithTheBridgeRunningTheEditorIsLinkedAndF11StillSimula
     const std::string output = sandbox / "designs/rc.out";
     EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"F11"}));
     const auto end = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < end && ::access(output.c_str(), F_OK) != 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    while (Clock::now() < end && ::access(output.c_str(), F_OK) != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(0, ::access(output.c_str(), F_OK)) << read(editor.errors);
     screenshot("draftwell-simulate-bridge.png");
     // File > Exit from the keyboard (the viewer's frame is of the same class as the editor's).
@@ -3153,7 +3173,8 @@ TEST_F(DraftwellOnScreen, ANewLibraryPathIsToldToTheWorkspaceManager) {
     ASSERT_NE(0u, manager);
     editorRun& editor = start({"-i", "fixture.ini", "rc.sch"});
     ASSERT_TRUE(waitForLine("page 1 of rc.sch")) << read(editor.errors);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return told("DSNMGR_WKS_FILE_OPEN " + sandbox / "designs/rc.sch"); }, 20000));
+    EXPECT_TRUE(
+        testsupport::waitUntil([&] { return told("DSNMGR_WKS_FILE_OPEN " + sandbox / "designs/rc.sch"); }, 20000));
 
     // The dialog from the menu, the library path typed over the field, OK.
     std::remove((sandbox / "log.txt").c_str());
@@ -3211,8 +3232,8 @@ TEST_F(DraftwellOnScreen, TheWorkspaceManagerOpensTheWorkspaceOfTheDesignTheEdit
     const std::string pidFile = sandbox / "manager.pid";
     plat::Process search;
     plat::StartOptions so;
-    so.arguments = {"/bin/sh", "-c", "xdotool search --onlyvisible --name 'Kelbor Workspace Manager' getwindowpid > '" +
-                                         pidFile + "'"};
+    so.arguments = {"/bin/sh", "-c",
+                    "xdotool search --onlyvisible --name 'Kelbor Workspace Manager' getwindowpid > '" + pidFile + "'"};
     if (search.start(so) == 0) search.waitForExit(10000);
     const int managerPid = std::atoi(read(pidFile).c_str());
     EXPECT_TRUE(opened) << "the manager opened no workspace of the design's folder";
@@ -3300,7 +3321,8 @@ TEST_F(DraftwellOnScreen, OstleSetupPagesEachShowTheirControlsOnScreen) {
                                   }));
         EXPECT_GE(markedPixels(pages.back()), 400u) << "page " << page + 1 << " shows nothing";
         for (int before = 0; before < page; ++before)
-            EXPECT_GE(differingPixels(pages[before], pages.back()), 400u) << "pages " << before + 1 << " and " << page + 1;
+            EXPECT_GE(differingPixels(pages[before], pages.back()), 400u)
+                << "pages " << before + 1 << " and " << page + 1;
     }
     // The first tab, at the sheet's top left.
     EXPECT_EQ(0, xdotool({"mousemove", "--sync", std::to_string(sheet.x + 40), std::to_string(sheet.y + 20)}));
@@ -3438,8 +3460,8 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
         const char* name;
         int x, y;
     };
-    for (const placed& p : {placed{"VPULSE", 100, 100}, placed{"R", 140, 100}, placed{"C", 220, 100},
-                            placed{"GND", 100, 170}}) {
+    for (const placed& p :
+         {placed{"VPULSE", 100, 100}, placed{"R", 140, 100}, placed{"C", 220, 100}, placed{"GND", 100, 170}}) {
         // Ctrl+G again when the browser did not come: on a busy display a chord can arrive as its
         // plain key, which the window ignores.
         ++actions;
@@ -3461,8 +3483,10 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
 
     // The wires, with the wire tool: V+ to R, R to C, C down and left to the ground, V- down to it.
     key("ctrl+w");
-    const std::vector<std::vector<std::pair<int, int>>> wires = {
-        {{100, 100}, {140, 100}}, {{180, 100}, {220, 100}}, {{260, 100}, {260, 170}, {100, 170}}, {{100, 140}, {100, 170}}};
+    const std::vector<std::vector<std::pair<int, int>>> wires = {{{100, 100}, {140, 100}},
+                                                                 {{180, 100}, {220, 100}},
+                                                                 {{260, 100}, {260, 170}, {100, 170}},
+                                                                 {{100, 140}, {100, 170}}};
     for (const auto& w : wires) {
         clickAt(w.front().first, w.front().second);
         for (std::size_t i = 1; i + 1 < w.size(); ++i) {
@@ -3521,7 +3545,8 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
     EXPECT_TRUE(answerWindow("^Save As$", {"Return"}, 5000));
     ++actions;
     const std::string design = sandbox / "designs/rc.sch";
-    for (const auto end = Clock::now() + std::chrono::seconds(15); Clock::now() < end && ::access(design.c_str(), F_OK);)
+    for (const auto end = Clock::now() + std::chrono::seconds(15);
+         Clock::now() < end && ::access(design.c_str(), F_OK);)
         pause(100);
     ASSERT_EQ(0, ::access(design.c_str(), F_OK)) << read(editor.errors);
     EXPECT_NE(std::string::npos, read(design).find("LABEL=OUT")) << read(design);
@@ -3581,7 +3606,8 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
             for (std::size_t p = 1; p < points; ++p) {
                 const double t0 = value(p - 1, 0), t1 = value(p, 0);
                 if (t0 <= 200e-6 && t1 >= 200e-6) {
-                    found = value(p - 1, column) + (value(p, column) - value(p - 1, column)) * (200e-6 - t0) / (t1 - t0);
+                    found =
+                        value(p - 1, column) + (value(p, column) - value(p - 1, column)) * (200e-6 - t0) / (t1 - t0);
                     break;
                 }
             }
@@ -3857,12 +3883,14 @@ TEST_F(DraftwellOnScreen, ABlockSetUpToANewChildTakesItsPortsAsPinsAfterPop) {
     ASSERT_TRUE(offered) << "Pop offered the child's changes" << read(editor.errors);
     screenshot("draftwell-block-pop-question.png");
     EXPECT_TRUE(answerWindow("^Draftworks$", {"Return"}, 5000));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return ::access((sandbox / "designs/child.sch").c_str(), F_OK) == 0; }, 30000))
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return ::access((sandbox / "designs/child.sch").c_str(), F_OK) == 0; }, 30000))
         << "the child was saved beside the design";
     const bool back = testsupport::waitUntil(
         [&] { return (shown = blocks()).size() == 1 && shown[0].find("DATA") != std::string::npos; }, 30000);
     if (!back) screenshot("draftwell-block-not-back.png");
-    ASSERT_TRUE(back) << (shown.empty() ? std::string("no block") : shown[0]) << "\n" << titles() << read(editor.errors);
+    ASSERT_TRUE(back) << (shown.empty() ? std::string("no block") : shown[0]) << "\n"
+                      << titles() << read(editor.errors);
     EXPECT_NE(shown[0].find(" child.sch "), std::string::npos) << shown[0];
     EXPECT_NE(shown[0].find(" RESULT"), std::string::npos) << shown[0] << ": a pin for each port";
     runCommands({5121});  // View > Fit: the block and its pins fill the window
@@ -3885,12 +3913,14 @@ TEST_F(DraftwellOnScreen, APageWhosePartsRunFarPastItsSheetShowsThemAll) {
         "a 0 u 0 0 0 10 hln 100 PIN=2\n@graphics 40 10 0 0\nr 0 10 0 30 10\n";
     sandbox.file("designs/far.slb",
                  "*version 16.6 0\n@index\nsymloc R 0 " + std::to_string(symbol.size()) + "\n" + symbol);
-    const std::string page = "*page 1 0 0 0 iB\n@ports\n@parts\npart 1 R 100 100 h\na 0 ap 13 0 0 0 hln 100 REFDES=R1\n"
-                             "part 2 R 100 15000 h\na 0 ap 13 0 0 0 hln 100 REFDES=R2\n@conn\n@junction\n@attributes\n"
-                             "a 0 s 0:13 0 0 0 hln 100 PAGENO=1\n@graphics\n";
-    sandbox.file("designs/far.sch", "*version 16.6 0\nlib \"far.slb\" 0\nu 3\nR? 3\n@libraries\nfar [.slb]\n@analysis\n"
-                                    "@tessary\n@targets\n@attributes\n@translators\n@setup\n@index\npageloc 1 0 " +
-                                        std::to_string(page.size()) + " generated\n@status\n" + page);
+    const std::string page =
+        "*page 1 0 0 0 iB\n@ports\n@parts\npart 1 R 100 100 h\na 0 ap 13 0 0 0 hln 100 REFDES=R1\n"
+        "part 2 R 100 15000 h\na 0 ap 13 0 0 0 hln 100 REFDES=R2\n@conn\n@junction\n@attributes\n"
+        "a 0 s 0:13 0 0 0 hln 100 PAGENO=1\n@graphics\n";
+    sandbox.file("designs/far.sch",
+                 "*version 16.6 0\nlib \"far.slb\" 0\nu 3\nR? 3\n@libraries\nfar [.slb]\n@analysis\n"
+                 "@tessary\n@targets\n@attributes\n@translators\n@setup\n@index\npageloc 1 0 " +
+                     std::to_string(page.size()) + " generated\n@status\n" + page);
     editorRun& editor = start({"-i", "fixture.ini", "far.sch"});
     ASSERT_TRUE(waitForLine("page 1 of far.sch")) << read(editor.errors);
     // Each part's first pin on the screen, from the test build's hook.
@@ -3912,8 +3942,8 @@ TEST_F(DraftwellOnScreen, APageWhosePartsRunFarPastItsSheetShowsThemAll) {
         if (fit) runCommands({5121});  // View > Fit
         const auto at = pins();
         ASSERT_EQ(2u, at.size());
-        const pngcheck::Picture shot =
-            pngcheck::inspect(screenshot(fit ? "draftwell-far-past-sheet-fit.png" : "draftwell-far-past-sheet.png"), true);
+        const pngcheck::Picture shot = pngcheck::inspect(
+            screenshot(fit ? "draftwell-far-past-sheet-fit.png" : "draftwell-far-past-sheet.png"), true);
         ASSERT_TRUE(shot.ok) << shot.error;
         for (const auto& [ref, p] : at) {
             EXPECT_TRUE(p.first > 0 && p.first < shot.width && p.second > 0 && p.second < shot.height)
@@ -4053,8 +4083,8 @@ TEST_F(DraftwellOnScreen, FileCheckpointRestoresACheckpointIntoTheOpenDesign) {
     // The design window shows the restored page (the design is opened again once every file is
     // back and the checkpoint's description file taken away).
     std::map<std::string, std::pair<int, int>> shown;
-    EXPECT_TRUE(testsupport::waitUntil([&] { return (shown = pagePins(ask("page.request", "page end"))).count("R1.0"); },
-                                       30000))
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return (shown = pagePins(ask("page.request", "page end"))).count("R1.0"); }, 30000))
         << "the open design shows the restored page" << read(editor.errors);
     EXPECT_FALSE(::access((sandbox / "designs/a.dsc").c_str(), F_OK) == 0) << "no description file is left behind";
     EXPECT_TRUE(shown.count("R2.0") && shown.count("C1.0"));
@@ -4207,12 +4237,15 @@ TEST_F(DraftwellOnScreen, GraphicsPropertiesChangesTheLineOfASelectedBox) {
     letGo();
     std::uint32_t drawn = line;
     int across = 0;
-    EXPECT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0, 30000, [&](const testsupport::ScreenPicture& now) {
-        drawn = now.at(ex, ey);
-        across = 0;
-        for (int x = ex - 6; x <= ex + 6; ++x) across += now.at(x, ey) == drawn;
-        return drawn != line && across >= 3;
-    })) << std::hex << "the edge shows " << drawn << " (was " << line << ") " << std::dec << across << " pixels wide";
+    EXPECT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0, 30000,
+                                                 [&](const testsupport::ScreenPicture& now) {
+                                                     drawn = now.at(ex, ey);
+                                                     across = 0;
+                                                     for (int x = ex - 6; x <= ex + 6; ++x)
+                                                         across += now.at(x, ey) == drawn;
+                                                     return drawn != line && across >= 3;
+                                                 }))
+        << std::hex << "the edge shows " << drawn << " (was " << line << ") " << std::dec << across << " pixels wide";
     screenshot("draftwell-graphics-properties-drawn.png");
     // Saved with the line it was given: the box's record is no longer the one it had.
     std::remove((sandbox / "log.txt").c_str());
@@ -4240,11 +4273,14 @@ TEST_F(DraftwellOnScreen, GraphicsPropertiesChangesTheLineOfASelectedBox) {
     ASSERT_TRUE(screen().waitForNoWindow("^Graphics Properties$"));
     letGo();
     int gaps = 0;
-    EXPECT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0, 30000, [&](const testsupport::ScreenPicture& now) {
-        gaps = 0;
-        for (int y = ey - 40; y <= ey + 40; ++y) gaps += now.at(ex, y) != drawn && now.at(ex, y - 1) == drawn;
-        return now.at(ex + 3, ey) != drawn && gaps >= 3;
-    })) << gaps << " gaps along the edge";
+    EXPECT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0, 30000,
+                                                 [&](const testsupport::ScreenPicture& now) {
+                                                     gaps = 0;
+                                                     for (int y = ey - 40; y <= ey + 40; ++y)
+                                                         gaps += now.at(ex, y) != drawn && now.at(ex, y - 1) == drawn;
+                                                     return now.at(ex + 3, ey) != drawn && gaps >= 3;
+                                                 }))
+        << gaps << " gaps along the edge";
     screenshot("draftwell-graphics-properties-broken.png");
     std::remove((sandbox / "log.txt").c_str());
     sandbox.file("save.request", "");
@@ -4272,10 +4308,11 @@ TEST_F(DraftwellOnScreen, ThePointerRestingAtTheWindowsEdgeWhileDrawingAWireScro
     EXPECT_EQ(0, xdotool({"click", "1"}));
     // Into the band (a few pixels wide) inside the window's right edge, and left there.
     EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(frame.x + frame.width - 3), at(py)}));
-    const bool scrolled = testsupport::waitUntil(
-        [&] { return screenOfPagePoint(editor, 0, 0).first < origin.first; }, 30000, 200);
+    const bool scrolled =
+        testsupport::waitUntil([&] { return screenOfPagePoint(editor, 0, 0).first < origin.first; }, 30000, 200);
     screenshot("draftwell-edge-wire.png");
-    ASSERT_TRUE(scrolled) << "the view did not scroll with the pointer resting at the right edge" << read(editor.errors);
+    ASSERT_TRUE(scrolled) << "the view did not scroll with the pointer resting at the right edge"
+                          << read(editor.errors);
     EXPECT_EQ(screenOfPagePoint(editor, 0, 0).second, origin.second) << "scrolled right only";
     // Away from the edge the scrolling stops: the view stays where it came to.
     EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(frame.x + frame.width / 2), at(py)}));

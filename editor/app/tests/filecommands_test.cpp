@@ -71,7 +71,9 @@ protected:
             questions.push_back(q + (yesNoOnly ? " [yes/no]" : ""));
             return answer;
         };
-        host.error = [this](unsigned id, const std::string& extra) { errors.push_back(std::to_string(id) + " " + extra); };
+        host.error = [this](unsigned id, const std::string& extra) {
+            errors.push_back(std::to_string(id) + " " + extra);
+        };
         host.status = [this](const std::string& t) { status.push_back(t); };
         host.exportDialog = [this](schState&, int* selectedOnly, std::vector<std::uint32_t>* flags) {
             *selectedOnly = 0;
@@ -114,9 +116,9 @@ TEST_F(FileCommands, SaveQuestionFitsNinetyEightCharacters) {
     const std::string longFolder = "/" + std::string(60, 'f') + "/" + std::string(50, 'g');
     const struct {
         std::string path;
-        std::string shows;  // what the question holds of the path
-    } cases[] = {{"/home/u/top.sch", "/home/u/top.sch?"},     // short: whole
-                 {longFolder + "/top.sch", "/top.sch?"},       // the folders give way to the name
+        std::string shows;                                      // what the question holds of the path
+    } cases[] = {{"/home/u/top.sch", "/home/u/top.sch?"},       // short: whole
+                 {longFolder + "/top.sch", "/top.sch?"},        // the folders give way to the name
                  {"/" + std::string(120, 'n') + ".sch", "/"}};  // a name too long by itself is cut
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -139,7 +141,8 @@ TEST_F(FileCommands, OldHoldGoesUnlessOnlyTheCaseDiffers) {
                  {"/d/a.sch", "/d/A.SCH", false},
                  {"/d/a.sch", "/d/a.sch", false},
                  {"/d/a.sch", "/e/a.sch", true}};
-    for (const auto& c : cases) EXPECT_EQ(c.released, releasesOldHold(c.before, c.after)) << c.before << " -> " << c.after;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.released, releasesOldHold(c.before, c.after)) << c.before << " -> " << c.after;
 }
 
 TEST_F(FileCommands, SaveAsWritesTheNewFileAndGivesUpTheOldHold) {
@@ -317,9 +320,9 @@ TEST_F(FileCommands, ExportRefusedOrCancelledSaysNothingOfCompletion) {
         std::string path;
         std::string error;  // "" none
     } cases[] = {
-        {false, old, ""},                                         // the dialog cancelled
-        {true, "", ""},                                           // the prompt cancelled
-        {true, sandbox / "drawing", "2662 " + (sandbox / "drawing")},   // no extension
+        {false, old, ""},                                              // the dialog cancelled
+        {true, "", ""},                                                // the prompt cancelled
+        {true, sandbox / "drawing", "2662 " + (sandbox / "drawing")},  // no extension
         {true, sandbox / "drawing.dwg", "2662 " + (sandbox / "drawing.dwg")},
     };
     for (const auto& c : cases) {

@@ -154,12 +154,14 @@ TEST_F(ItemCommands, GraphicsPropertiesNeedsGraphicsOnlyAndAppliesTheChoiceAsOne
     EXPECT_EQ(before, lineWidthOfBox());
 
     // The thickest width: another than the box's.
-    responder->onDialog("#158").call([](HWND d) {
-        const HWND combo = GetDlgItem(d, idGraphicWidth);
-        const int last = static_cast<int>(SendMessage(combo, CB_GETCOUNT, 0, 0)) - 1;
-        SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(last), 0);
-        SendMessage(d, WM_COMMAND, MAKEWPARAM(idGraphicWidth, CBN_SELCHANGE), static_cast<LPARAM>(combo));
-    }).press(idPropOk);
+    responder->onDialog("#158")
+        .call([](HWND d) {
+            const HWND combo = GetDlgItem(d, idGraphicWidth);
+            const int last = static_cast<int>(SendMessage(combo, CB_GETCOUNT, 0, 0)) - 1;
+            SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(last), 0);
+            SendMessage(d, WM_COMMAND, MAKEWPARAM(idGraphicWidth, CBN_SELCHANGE), static_cast<LPARAM>(combo));
+        })
+        .press(idPropOk);
     ASSERT_EQ(0, editGraphicsProperties(st));
     const int after = lineWidthOfBox();
     EXPECT_NE(before, after);
@@ -452,7 +454,8 @@ TEST_F(ItemCommands, ViewsEditsABlocksOwnViewsAndShowsAPartsSymbolViews) {
     const std::uint32_t id = memoryOf(st).placedId;
     auto viewsOf = [&] {
         std::string all;
-        for (const auto& [name, value] : static_cast<block*>(item(id))->privateSymbol()->views) all += name + "=" + value + ";";
+        for (const auto& [name, value] : static_cast<block*>(item(id))->privateSymbol()->views)
+            all += name + "=" + value + ";";
         return all;
     };
     ASSERT_EQ("", viewsOf());
@@ -464,9 +467,12 @@ TEST_F(ItemCommands, ViewsEditsABlocksOwnViewsAndShowsAPartsSymbolViews) {
         int result;
         const char* views;
     };
-    for (const row& r : {row{"Cancel", id, "DLGEDVW", [](ui::DialogScript& d) { d.setText(302, "x.sch").press(501).press(IDCANCEL); }, 1, ""},
-                         row{"OK", id, "DLGEDVW", [](ui::DialogScript& d) { d.setText(302, "child.sch").press(501).press(IDOK); }, 0, "DEFAULT=child.sch;"},
-                         row{"a part", 1, "DLGSHVW", [](ui::DialogScript& d) { d.press(IDOK); }, 1, "DEFAULT=child.sch;"}}) {
+    for (const row& r :
+         {row{"Cancel", id, "DLGEDVW", [](ui::DialogScript& d) { d.setText(302, "x.sch").press(501).press(IDCANCEL); },
+              1, ""},
+          row{"OK", id, "DLGEDVW", [](ui::DialogScript& d) { d.setText(302, "child.sch").press(501).press(IDOK); }, 0,
+              "DEFAULT=child.sch;"},
+          row{"a part", 1, "DLGSHVW", [](ui::DialogScript& d) { d.press(IDOK); }, 1, "DEFAULT=child.sch;"}}) {
         SCOPED_TRACE(r.what);
         select({r.item});
         r.script(responder->onDialog(r.dialog));
@@ -494,9 +500,11 @@ TEST_F(ItemCommands, TheRecentPartDialogPlacesTheNameInItsField) {
         int answer;
         int state;
     };
-    for (const row& r : {row{"empty field", [](ui::DialogScript& d) { d.setText(mgrMRUPart::comboId, "").press(IDOK); }, IDOK, 1},
-                         row{"Browse", [](ui::DialogScript& d) { d.press(mgrMRUPart::browseId); }, mgrMRUPart::browseAnswer, 1},
-                         row{"most recent", [](ui::DialogScript& d) { d.expectText(mgrMRUPart::comboId, "R").press(IDOK); }, IDOK, 8}}) {
+    for (const row& r :
+         {row{"empty field", [](ui::DialogScript& d) { d.setText(mgrMRUPart::comboId, "").press(IDOK); }, IDOK, 1},
+          row{"Browse", [](ui::DialogScript& d) { d.press(mgrMRUPart::browseId); }, mgrMRUPart::browseAnswer, 1},
+          row{"most recent", [](ui::DialogScript& d) { d.expectText(mgrMRUPart::comboId, "R").press(IDOK); }, IDOK,
+              8}}) {
         SCOPED_TRACE(r.what);
         auto* dialog = new mgrMRUPart(recent);
         r.script(responder->onDialog("#142"));
@@ -520,10 +528,11 @@ TEST_F(ItemCommands, TheUndoQuestionsAreAskedUntilTheirBoxIsTicked) {
         const char* message;
         cfgbool* item;
     };
-    for (const row& r : {row{"no history, OK", false, 0, IDOK, true, editmsg::undoQuestion, &cfg_WarnUndoRedo},
-                         row{"history, Cancel", true, 0, IDCANCEL, false, editmsg::undoLossQuestion, &cfg_WarnUndoRedoLoseUndo},
-                         row{"history, ticked and OK", true, 1, IDOK, true, editmsg::undoLossQuestion, &cfg_WarnUndoRedoLoseUndo},
-                         row{"no history, ticked and Cancel", false, 1, IDCANCEL, false, editmsg::undoQuestion, &cfg_WarnUndoRedo}}) {
+    for (const row& r :
+         {row{"no history, OK", false, 0, IDOK, true, editmsg::undoQuestion, &cfg_WarnUndoRedo},
+          row{"history, Cancel", true, 0, IDCANCEL, false, editmsg::undoLossQuestion, &cfg_WarnUndoRedoLoseUndo},
+          row{"history, ticked and OK", true, 1, IDOK, true, editmsg::undoLossQuestion, &cfg_WarnUndoRedoLoseUndo},
+          row{"no history, ticked and Cancel", false, 1, IDCANCEL, false, editmsg::undoQuestion, &cfg_WarnUndoRedo}}) {
         SCOPED_TRACE(r.what);
         cfg_WarnUndoRedo.setValue(1);
         cfg_WarnUndoRedoLoseUndo.setValue(1);

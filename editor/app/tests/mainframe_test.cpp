@@ -176,7 +176,8 @@ TEST_F(Frame, HidingTheSimulationBarAndQuittingStoresItAndTheNextStartKeepsItHid
     SendMessage(frame->hwnd(), WM_CLOSE, 0, 0);
     stop();
     EXPECT_NE(std::string::npos, sandbox.read("fixture.ini").find("ShowSimToolBar=OFF")) << sandbox.read("fixture.ini");
-    EXPECT_EQ(std::string::npos, sandbox.read("fixture.ini").find("ShowStdToolBar")) << "unchanged flags are not written";
+    EXPECT_EQ(std::string::npos, sandbox.read("fixture.ini").find("ShowStdToolBar"))
+        << "unchanged flags are not written";
     ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_EQ("11100", visible());
 }
@@ -187,8 +188,11 @@ TEST_F(Frame, TheCursorPaneShowsHundredthsAndNegativeValuesAsZero) {
         long x, y;
         const char* shown;
     };
-    const Case cases[] = {{0, 0, "   0.00,  0.00"},     {1234, 5, "  12.34,  0.05"},  {-5, 250, "   0.00,  2.50"},
-                          {-1234, -1, "   0.00,  0.00"}, {100000, 7, "  1000.00,  0.07"}};
+    const Case cases[] = {{0, 0, "   0.00,  0.00"},
+                          {1234, 5, "  12.34,  0.05"},
+                          {-5, 250, "   0.00,  2.50"},
+                          {-1234, -1, "   0.00,  0.00"},
+                          {100000, 7, "  1000.00,  0.07"}};
     for (const Case& c : cases) {
         frame->statusLine().setCursorPos(c.x, c.y);
         EXPECT_EQ(c.shown, pane(0)) << c.x << "," << c.y;
@@ -226,13 +230,11 @@ TEST_F(Frame, TheMenusAndKeysOfTheTwoKindsOfWindows) {
         UINT id;
         const char* text;
     };
-    const Case cases[] = {{kSchematicMenu, 4612, "&Wire\tCtrl+W"},
-                          {kSchematicMenu, 33043, "Show/Hide Selected Voltages"},
-                          {kSchematicMenu, 5641, "Run Ostle\tF12"},
-                          {kSchematicMenu, ID_VIEW_TOOLBARS, "&Toolbars..."},
-                          {kSymbolMenu, 32939, "&Fit\tCtrl+N"},
-                          {kSymbolMenu, ID_VIEW_SYMBOL_TOOLBAR, "&Toolbar"},
-                          {kSymbolMenu, ID_FILE_CLOSE, "&Close"}};
+    const Case cases[] = {
+        {kSchematicMenu, 4612, "&Wire\tCtrl+W"},  {kSchematicMenu, 33043, "Show/Hide Selected Voltages"},
+        {kSchematicMenu, 5641, "Run Ostle\tF12"}, {kSchematicMenu, ID_VIEW_TOOLBARS, "&Toolbars..."},
+        {kSymbolMenu, 32939, "&Fit\tCtrl+N"},     {kSymbolMenu, ID_VIEW_SYMBOL_TOOLBAR, "&Toolbar"},
+        {kSymbolMenu, ID_FILE_CLOSE, "&Close"}};
     for (const Case& c : cases) {
         HMENU menu = LoadMenu(0, c.menu);
         char text[80] = {};

@@ -136,7 +136,8 @@ TEST_F(NgspiceRoad, EveryAnalysisOfTheWizardsOpAmpMatchesTheHandCalculation) {
     const double expected = 1 / (2 * pi * 1e3 * 1e-6);
     EXPECT_NEAR(corner, expected, expected * 0.01) << "the RC corner within 1%";
     // The other kinds ran and wrote their plots: the bias point, the transient, noise, sensitivity.
-    for (const char* name : {"Operating Point", "Transient Analysis", "Noise Spectral Density Curves", "Sensitivity Analysis"})
+    for (const char* name :
+         {"Operating Point", "Transient Analysis", "Noise Spectral Density Curves", "Sensitivity Analysis"})
         EXPECT_NE(plot(plots, name), nullptr) << name;
     // The transient settles at OUT = -10 V (V1 is DC 1).
     const ngspicePlot* tranPlot = plot(plots, "Transient Analysis");
@@ -152,7 +153,8 @@ TEST_F(NgspiceRoad, EveryAnalysisOfTheWizardsOpAmpMatchesTheHandCalculation) {
     EXPECT_EQ(waves->xName, "time");
     std::vector<std::string> traces;
     for (const waveformTrace& t : waves->traces) traces.push_back(t.name);
-    EXPECT_EQ(traces, (std::vector<std::string>{"v(in)", "v(inn)", "v(out)", "v(rco)"})) << "the subcircuit's inner nodes left out";
+    EXPECT_EQ(traces, (std::vector<std::string>{"v(in)", "v(inn)", "v(out)", "v(rco)"}))
+        << "the subcircuit's inner nodes left out";
 
     // Markers > Show All through the program's trace link: the marked nets only.
     markerTraceLink& link = waveformTraceLink();

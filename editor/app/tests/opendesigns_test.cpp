@@ -107,12 +107,12 @@ TEST_F(OpenDesigns, PathsMatchExactlyAfterNormalisation) {
     };
     const caseRow rows[] = {
         {path("a.sch"), true},
-        {path("a"), true},                       // no extension
-        {path("a.scv"), true},                   // any extension names the design
-        {path("sub/../a.sch"), true},            // folded
-        {sandbox.path() + "//a.sch", true},      // doubled separator
-        {path("A.sch"), false},                  // another file on this file system
-        {path("a.SCH"), true},                   // the extension is replaced, whatever its case
+        {path("a"), true},                   // no extension
+        {path("a.scv"), true},               // any extension names the design
+        {path("sub/../a.sch"), true},        // folded
+        {sandbox.path() + "//a.sch", true},  // doubled separator
+        {path("A.sch"), false},              // another file on this file system
+        {path("a.SCH"), true},               // the extension is replaced, whatever its case
         {path("b.sch"), false},
         {"", false},
     };
@@ -280,8 +280,8 @@ TEST_F(OpenDesigns, AutosaveRecoveryMatrix) {
         copyIs copy;
         int answer;
         bool asked;
-        bool untitled;    // the window gets an untitled design
-        bool copyLeft;    // the .scv copy is still there
+        bool untitled;  // the window gets an untitled design
+        bool copyLeft;  // the .scv copy is still there
         bool designIsCopy;
         bool backedUp;
     };

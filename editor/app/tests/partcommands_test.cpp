@@ -360,7 +360,8 @@ TEST_F(PartCommands, ShowAllSendsOneBatchOverEveryPage) {
         void beginTraceBatch() override { ++batches; }
         void sendTraceAdds() override {}
         void sendTraceDeletes() override {}
-        void addTrace(const std::string&, const std::string&, const std::string&, const std::string&, unsigned, int) override {}
+        void addTrace(const std::string&, const std::string&, const std::string&, const std::string&, unsigned,
+                      int) override {}
         void replaceTrace(const std::string&, const std::string&, const std::string&, const std::string&,
                           const std::string&, const std::string&, unsigned, int) override {}
         void selectDeleteTrace(const std::string&, const std::string&, const std::string&, unsigned, int) override {}

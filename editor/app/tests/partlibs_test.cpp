@@ -87,7 +87,12 @@ TEST_F(PartLibraries, ConfigurationProblemsAreWarnings) {
         {"the marker library in the list", both, "marker.slb", nullptr, 1, {"2632 marker.slb"}, {"parts.slb"}},
         {"no library path", both, "marker.slb", "", 1, {"2680"}, {}},
         {"no marker library", "[PART LIBS]\nLIB1=parts [.slb]\n", "", nullptr, 1, {"2625"}, {"parts.slb"}},
-        {"a marker library that fails", "[PART LIBS]\nLIB1=parts [.slb]\n", "gone.slb", nullptr, 1, {"2626"},
+        {"a marker library that fails",
+         "[PART LIBS]\nLIB1=parts [.slb]\n",
+         "gone.slb",
+         nullptr,
+         1,
+         {"2626"},
          {"parts.slb"}},
         {"no section", "[OTHER]\nx=1\n", "marker.slb", nullptr, 1, {"2706"}, {}},
     };

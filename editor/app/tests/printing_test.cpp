@@ -63,7 +63,9 @@ TEST(PrintMath, TilesColumnByColumnFromMinusTheBorder) {
     const struct {
         int left, top, right, bottom;
         bool last;
-    } expected[] = {{-20, -20, 357, 468, false}, {-20, 468, 357, 936, false}, {357, -20, 714, 468, false},
+    } expected[] = {{-20, -20, 357, 468, false},
+                    {-20, 468, 357, 936, false},
+                    {357, -20, 714, 468, false},
                     {357, 468, 714, 936, true}};
     ASSERT_EQ(4u, four.size());
     for (std::size_t i = 0; i < four.size(); ++i) {

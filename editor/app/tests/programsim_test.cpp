@@ -196,8 +196,9 @@ protected:
     void startWith(const std::string& netlistSection) {
         fixture("sim/rc.slb");
         design = fixture("sim/rc.sch");
-        ASSERT_TRUE(start({"-i", sandbox.file("fixture.ini", "[Draftworks]\nAUTOSAVE=0\n[KELBOR NETLIST]\n" + netlistSection),
-                           design}));
+        ASSERT_TRUE(
+            start({"-i", sandbox.file("fixture.ini", "[Draftworks]\nAUTOSAVE=0\n[KELBOR NETLIST]\n" + netlistSection),
+                   design}));
         ASSERT_NE(app->simulation(), nullptr);
     }
     bool boxSaid(const std::string& text) const {
@@ -210,7 +211,8 @@ protected:
 
 TEST_F(ProgramSimulateLibraries, ALibraryWithoutSectionIsIncludedAndSimulates) {
     startWith("LINE1=.lib \"models.lib\"\n");
-    const std::string models = sandbox.file("models.lib", "* nothing the RC needs\n.subckt UNUSED 1 2\nR1 1 2 1k\n.ends\n");
+    const std::string models =
+        sandbox.file("models.lib", "* nothing the RC needs\n.subckt UNUSED 1 2\nR1 1 2 1k\n.ends\n");
     if (!haveSimulator()) GTEST_SKIP() << "no ngspice";
     ASSERT_TRUE(app->frame()->routeCommand(5638));
     ASSERT_TRUE(idleUntilDone(60000));
@@ -239,8 +241,9 @@ TEST_F(ProgramSimulateLibraries, AFailedRunSaysSoWithTheFirstError) {
 TEST_F(ProgramSimulateLibraries, SimulateWithParasiticsWritesTheBoardsLinesIntoTheCircuitAndRunsIt) {
     startWith("LINE1=.lib \"lines.lib\"\n[Draftworks INTERFACES]\nLARKSPAN=EXT:.lnl ECOEXT:.eco\n");
     sandbox.file("lines.lib", ".subckt p_ts a b params: len=1 l=1 c=1 r=1 g=0\nR1 a b {r}\n.ends\n");
-    sandbox.file("rc.tln", "*OUT\nT1 R1.2 0 C1.1 0 len=500mil r=0.1 l=10n g=0 c=4p\n"
-                           "DEVICE R1.2 PIN1=R1.2\nDEVICE C1.1 PIN1=C1.1\n");
+    sandbox.file("rc.tln",
+                 "*OUT\nT1 R1.2 0 C1.1 0 len=500mil r=0.1 l=10n g=0 c=4p\n"
+                 "DEVICE R1.2 PIN1=R1.2\nDEVICE C1.1 PIN1=C1.1\n");
     cfg_LAYOUTFORMAT.assign("LARKSPAN");
     auto* view = dynamic_cast<editDesignView*>(app->frame()->activeView());
     ASSERT_NE(view, nullptr);
@@ -252,7 +255,7 @@ TEST_F(ProgramSimulateLibraries, SimulateWithParasiticsWritesTheBoardsLinesIntoT
     root.hasTessary = 1;
     if (!haveSimulator()) GTEST_SKIP() << "no ngspice";
     responder->onDialog("DLGSETUP").check(206).press(IDOK);
-    ASSERT_TRUE(app->frame()->routeCommand(5636));  // Analysis > Setup
+    ASSERT_TRUE(app->frame()->routeCommand(5636));                 // Analysis > Setup
     responder->onDialog("DLGTESSARY").press(502).press(IDCANCEL);  // Simulate w/ Parasitics, then Cancel
     ASSERT_TRUE(view->runCommand(32857));                          // Tools > Run Tessary
     ASSERT_TRUE(idleUntilDone(60000));

@@ -45,13 +45,12 @@ struct namedCommand {
     const char* name;
 };
 constexpr namedCommand kCommands[] = {
-    {57643, "undo"},      {57644, "redo"},        {57635, "cut"},        {57634, "copy"},
-    {57637, "paste"},     {4358, "delete"},       {57642, "select all"}, {4363, "rotate"},
-    {4364, "flip"},       {4365, "align h"},      {4366, "align v"},     {4609, "repeat"},
-    {4612, "wire"},       {4613, "bus"},          {33054, "arc"},        {4617, "circle"},
-    {4618, "box"},        {4619, "polyline"},     {4615, "rewire"},      {4610, "place part"},
-    {4865, "page up"},    {4866, "page down"},    {5121, "fit"},         {5122, "zoom in"},
-    {5123, "zoom out"},   {4872, "push"},         {4873, "pop"},         {32768, "escape"},
+    {57643, "undo"},   {57644, "redo"},       {57635, "cut"},     {57634, "copy"},   {57637, "paste"},
+    {4358, "delete"},  {57642, "select all"}, {4363, "rotate"},   {4364, "flip"},    {4365, "align h"},
+    {4366, "align v"}, {4609, "repeat"},      {4612, "wire"},     {4613, "bus"},     {33054, "arc"},
+    {4617, "circle"},  {4618, "box"},         {4619, "polyline"}, {4615, "rewire"},  {4610, "place part"},
+    {4865, "page up"}, {4866, "page down"},   {5121, "fit"},      {5122, "zoom in"}, {5123, "zoom out"},
+    {4872, "push"},    {4873, "pop"},         {32768, "escape"},
 };
 
 int envInt(const char* name, int fallback) {
@@ -135,16 +134,16 @@ std::string junctionOnOldVersion(page* pg) {
             schitem* item = j->side[s].item;
             if (!item) continue;
             if (!live.count(item))
-                return "junction at " + std::to_string(j->anchor.x) + "," + std::to_string(j->anchor.y) + " names an item no list holds";
+                return "junction at " + std::to_string(j->anchor.x) + "," + std::to_string(j->anchor.y) +
+                       " names an item no list holds";
             if (!current.count(item) && !dynamic_cast<segment*>(item))
-                return "junction at " + std::to_string(j->anchor.x) + "," + std::to_string(j->anchor.y) + " names item " +
-                       std::to_string(item->itemId) + " stamp " + std::to_string(item->stamp) + " flags " +
-                       std::to_string(item->flags) + ", not the current version";
+                return "junction at " + std::to_string(j->anchor.x) + "," + std::to_string(j->anchor.y) +
+                       " names item " + std::to_string(item->itemId) + " stamp " + std::to_string(item->stamp) +
+                       " flags " + std::to_string(item->flags) + ", not the current version";
         }
     }
     return {};
 }
-
 
 // A current junction is listed by each item it names (the item hands its junctions to its next
 // version from that list). The first junction missing from its item's list, described.
@@ -258,8 +257,9 @@ std::string designFile(const char* title, const std::vector<std::string>& pages)
                  " p" + std::to_string(i + 1) + "\n";
         at += static_cast<long>(pages[i].size());
     }
-    std::string text = std::string("*version 16.6 0\nlib \"cmd.slb\" 0\nu 100\n@libraries\ncmd [.slb]\n@analysis\n@tessary\n"
-                                   "@targets\n@attributes\na TITLE=") +
+    std::string text = std::string(
+                           "*version 16.6 0\nlib \"cmd.slb\" 0\nu 100\n@libraries\ncmd [.slb]\n@analysis\n@tessary\n"
+                           "@targets\n@attributes\na TITLE=") +
                        title +
                        "\n@translators\n@setup\nunconnectedPins 0\nconnectViaLabel 0\nconnectViaLocalLabels 0\n"
                        "NoStim4ExtIFPortsWarnings 1\nAutoGenStim4ExtIFPorts 1\n@index\n" +
@@ -355,8 +355,8 @@ protected:
                 mouse(WM_MOUSEMOVE, to, MK_LBUTTON);
             }
             mouse(WM_LBUTTONUP, to, 0);
-            return "drag " + std::to_string(from.x) + "," + std::to_string(from.y) + " to " + std::to_string(to.x) + "," +
-                   std::to_string(to.y);
+            return "drag " + std::to_string(from.x) + "," + std::to_string(from.y) + " to " + std::to_string(to.x) +
+                   "," + std::to_string(to.y);
         }
         if (roll < 40) {
             const POINT p = target();

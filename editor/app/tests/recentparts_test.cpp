@@ -23,7 +23,8 @@ protected:
 };
 
 TEST_F(RecentParts, TheListKeepsEachNameOnceAndTheNewestLast) {
-    const std::string ten = "PART1=P1\nPART2=P2\nPART3=P3\nPART4=P4\nPART5=P5\nPART6=P6\nPART7=P7\nPART8=P8\nPART9=P9\nPART10=P10\n";
+    const std::string ten =
+        "PART1=P1\nPART2=P2\nPART3=P3\nPART4=P4\nPART5=P5\nPART6=P6\nPART7=P7\nPART8=P8\nPART9=P9\nPART10=P10\n";
     struct row {
         const char* what;
         std::string section;
@@ -34,7 +35,10 @@ TEST_F(RecentParts, TheListKeepsEachNameOnceAndTheNewestLast) {
         {"a gap ends the reading", "PART1=A\nPART3=C\n", {}, {"A"}},
         {"a name placed again moves to the end", "PART1=A\nPART2=B\nPART3=C\n", {"A"}, {"B", "C", "A"}},
         {"case is not compared; the last placement's case stays", "PART1=Res\nPART2=B\n", {"RES"}, {"B", "RES"}},
-        {"an eleventh name drops the oldest", ten, {"P11"}, {"P2", "P3", "P4", "P5", "P6", "P7", "P8", "P9", "P10", "P11"}},
+        {"an eleventh name drops the oldest",
+         ten,
+         {"P11"},
+         {"P2", "P3", "P4", "P5", "P6", "P7", "P8", "P9", "P10", "P11"}},
         {"the list length comes from the section", "MaxMRPListSize=2\nPART1=A\nPART2=B\n", {"C"}, {"B", "C"}},
         {"empty names are not taken", "", {"", "X"}, {"X"}},
     };

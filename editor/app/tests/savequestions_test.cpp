@@ -108,8 +108,9 @@ TEST_F(SaveQuestions, OpeningADesignWithTheBoardToolsChangeFileRunsItsBackAnnota
     for (const char* f : {"board/loose.sch", "board/nand.slb", "board/nand.plb"}) fixture(f);
     const std::string loose = sandbox / "loose.sch";
     const std::string other = sandbox.file("other.sch", sandbox.read("loose.sch"));
-    ini = sandbox.file("board.ini", "[Draftworks]\nAUTOSAVE=0\nLAYOUTFORMAT=LARKSPAN\n"
-                                    "[Draftworks INTERFACES]\nLARKSPAN=EXT:.lnl ECOEXT:.eco\n");
+    ini = sandbox.file("board.ini",
+                       "[Draftworks]\nAUTOSAVE=0\nLAYOUTFORMAT=LARKSPAN\n"
+                       "[Draftworks INTERFACES]\nLARKSPAN=EXT:.lnl ECOEXT:.eco\n");
     ASSERT_TRUE(start({"-i", ini}));
     // Without a change file beside it the design opens without a word.
     ASSERT_TRUE(app->openDocumentFile(other));

@@ -55,7 +55,8 @@ protected:
         return POINT{p.x, p.y};
     }
     void mouse(UINT msg, POINT p, int keys) {
-        SendMessage(view->hwnd(), msg, static_cast<WPARAM>(keys), MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+        SendMessage(view->hwnd(), msg, static_cast<WPARAM>(keys),
+                    MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
     }
     picture now() {
         UpdateWindow(window());
@@ -129,7 +130,8 @@ TEST_F(ScreenFeedback, FindDrawsWhatItSelectsAndCountsItOnTheStatusLine) {
     const COLORREF selected = theLayers().layer(LAYER_SELECTION).info.LineColor;
     int inColour = 0;
     for (int y = std::max(0, r2.y1); y <= std::min(shown.height - 1, r2.y2); ++y)
-        for (int x = std::max(0, r2.x1); x <= std::min(shown.width - 1, r2.x2); ++x) inColour += shown.at(x, y) == selected;
+        for (int x = std::max(0, r2.x1); x <= std::min(shown.width - 1, r2.x2); ++x)
+            inColour += shown.at(x, y) == selected;
     EXPECT_GT(inColour, 10) << "R2 is drawn in the selection's colour";
     EXPECT_EQ(0, differing(shown, redrawn()).count) << "what Find shows is what a Redraw shows";
 }
@@ -143,7 +145,10 @@ TEST_F(ScreenFeedback, TheStatusLineLetsGoOfATextOnceTheUserActsAgain) {
         const char* name;
         std::function<void()> act;
     } steps[] = {
-        {"a click on the page", [&] { click(pixelOf(point{220, 200})); }},
+        {"a click on the page",
+         [&] {
+             click(pixelOf(point{220, 200}));
+         }},
         {"Edit > Rotate", [&] { app->frame()->routeCommand(4363); }},
     };
     for (const step& s : steps) {
@@ -174,17 +179,20 @@ TEST_F(ScreenFeedback, EveryChangeOfThePageMarksItModified) {
         const char* name;
         std::function<void()> act;
     } steps[] = {
-        {"a move with the mouse", [&] {
+        {"a move with the mouse",
+         [&] {
              pickR1();
              mouse(WM_LBUTTONDOWN, r1, MK_LBUTTON);
              for (int i = 1; i <= 3; ++i) mouse(WM_MOUSEMOVE, POINT{r1.x + 10 * i, r1.y + 15 * i}, MK_LBUTTON);
              mouse(WM_LBUTTONUP, POINT{r1.x + 30, r1.y + 45}, 0);
          }},
-        {"a paste put down with a click", [&] {
+        {"a paste put down with a click",
+         [&] {
              app->frame()->routeCommand(57642);  // Select All
              pasteOnce(point{150, 350});
          }},
-        {"a wire drawn with the mouse", [&] {
+        {"a wire drawn with the mouse",
+         [&] {
              app->frame()->routeCommand(4612);  // Draw > Wire
              const POINT a = pixelOf(point{100, 300}), b = pixelOf(point{160, 300});
              click(a);
@@ -193,9 +201,17 @@ TEST_F(ScreenFeedback, EveryChangeOfThePageMarksItModified) {
              mouse(WM_RBUTTONDOWN, b, MK_RBUTTON);
              mouse(WM_RBUTTONUP, b, 0);
          }},
-        {"Rotate", [&] { app->frame()->routeCommand(57642); app->frame()->routeCommand(4363); }},
+        {"Rotate",
+         [&] {
+             app->frame()->routeCommand(57642);
+             app->frame()->routeCommand(4363);
+         }},
         {"Flip", [&] { app->frame()->routeCommand(4364); }},
-        {"Delete", [&] { app->frame()->routeCommand(57642); app->frame()->routeCommand(4358); }},
+        {"Delete",
+         [&] {
+             app->frame()->routeCommand(57642);
+             app->frame()->routeCommand(4358);
+         }},
     };
     for (const step& s : steps) {
         SCOPED_TRACE(s.name);
@@ -255,20 +271,24 @@ TEST_F(ScreenFeedback, ASelectionBoxGoesWithTheSelection) {
     mouse(WM_LBUTTONUP, to, 0);
     ASSERT_EQ(1, st->first.count()) << "the box picked R1";
     pixelBox stale = differing(now(), redrawn());
-    EXPECT_EQ(0, stale.count) << "picked: differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << "," << stale.y2;
+    EXPECT_EQ(0, stale.count) << "picked: differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << ","
+                              << stale.y2;
     click(pixelOf(point{150, 350}));
     ASSERT_EQ(0, st->first.count());
     stale = differing(now(), redrawn());
-    EXPECT_EQ(0, stale.count) << "let go: differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << "," << stale.y2;
+    EXPECT_EQ(0, stale.count) << "let go: differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << ","
+                              << stale.y2;
     // Copy gives a part picked with a click its box: shown at once, and gone with the selection.
     click(pixelOf(point{220, 200}));
     app->frame()->routeCommand(57634);
     ASSERT_TRUE(st->first.boxValid);
     stale = differing(now(), redrawn());
-    EXPECT_EQ(0, stale.count) << "copied: differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << "," << stale.y2;
+    EXPECT_EQ(0, stale.count) << "copied: differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << ","
+                              << stale.y2;
     click(pixelOf(point{150, 350}));
     stale = differing(now(), redrawn());
-    EXPECT_EQ(0, stale.count) << "let go again: differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << "," << stale.y2;
+    EXPECT_EQ(0, stale.count) << "let go again: differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << ","
+                              << stale.y2;
 }
 
 // A part moved with the mouse, its reference and value texts with it: the window then shows
@@ -290,7 +310,8 @@ TEST_F(ScreenFeedback, AMovedPartAndItsTextsShowAsARedrawShowsThem) {
     pasteOnce(point{120, 330});  // R1 is still picked
     ASSERT_EQ(1, st->actionState);
     pixelBox placed = differing(now(), redrawn());
-    EXPECT_EQ(0, placed.count) << "differs in " << placed.x1 << "," << placed.y1 << "-" << placed.x2 << "," << placed.y2;
+    EXPECT_EQ(0, placed.count) << "differs in " << placed.x1 << "," << placed.y1 << "-" << placed.x2 << ","
+                               << placed.y2;
     const POINT copy = pixelOf(point{150, 340});
     click(copy);
     ASSERT_EQ(1, st->first.count()) << "the copy is picked";
@@ -298,7 +319,8 @@ TEST_F(ScreenFeedback, AMovedPartAndItsTextsShowAsARedrawShowsThem) {
     for (int i = 1; i <= 4; ++i) mouse(WM_MOUSEMOVE, POINT{copy.x + 25 * i, copy.y - 10 * i}, MK_LBUTTON);
     mouse(WM_LBUTTONUP, POINT{copy.x + 100, copy.y - 40}, 0);
     placed = differing(now(), redrawn());
-    EXPECT_EQ(0, placed.count) << "differs in " << placed.x1 << "," << placed.y1 << "-" << placed.x2 << "," << placed.y2;
+    EXPECT_EQ(0, placed.count) << "differs in " << placed.x1 << "," << placed.y1 << "-" << placed.x2 << ","
+                               << placed.y2;
 }
 
 // A part turned while it floats (Ctrl+R) turns about the pointer and shows as it will land (the

@@ -38,7 +38,10 @@ TEST(CommandLine, FlagsSettingsFileAndFiles) {
         {"several files in order", {"a.sch", "lib.slb", "b.sch"}, 0, "", {"a.sch", "lib.slb", "b.sch"}},
         {"a lone i at the end asks for nothing", {"a.sch", "-i"}, 0, "", {"a.sch"}},
         {"the last settings file wins", {"-ione.ini", "-i", "two.ini"}, 0, "two.ini", {}},
-        {"blanks stay in one argument", {"-i", "my settings.ini", "my design.sch"}, 0, "my settings.ini",
+        {"blanks stay in one argument",
+         {"-i", "my settings.ini", "my design.sch"},
+         0,
+         "my settings.ini",
          {"my design.sch"}},
     };
     for (const Case& c : cases) {

@@ -171,14 +171,14 @@ TEST(SymbolViewRules, CommandsWithAndWithoutBodiesAndTheirRules) {
         bool repeatable;
     };
     const entry cases[] = {
-        {33051, 0, true, false},  {32918, 1, true, false},  {32919, 1, true, false}, {32899, 9, true, false},
-        {32900, 9, true, true},   {32901, 9, true, false}, {32902, 1, true, false},  {32917, 6, true, false},
-        {33048, 16, true, true},  {32908, 14, true, true},  {32909, 14, true, true},  {32910, 14, true, true},
-        {32911, 14, true, true},  {32912, 14, true, true},  {32913, 14, true, true},  {33035, 1, true, false},
-        {32923, 1, true, false},  {32924, 1, true, false},  {32925, 1, true, false},  {32926, 1, true, false},
-        {32927, 1, true, false},  {32928, 1, true, false},  {32929, 1, true, true},   {32931, 1, true, false},
-        {32932, 1, true, false},  {32933, 1, true, false},  {32934, 1, true, false},  {32935, 1, true, false},
-        {32936, 1, true, false},  {32937, 1, true, true},   {32938, 1, true, true},
+        {33051, 0, true, false}, {32918, 1, true, false}, {32919, 1, true, false}, {32899, 9, true, false},
+        {32900, 9, true, true},  {32901, 9, true, false}, {32902, 1, true, false}, {32917, 6, true, false},
+        {33048, 16, true, true}, {32908, 14, true, true}, {32909, 14, true, true}, {32910, 14, true, true},
+        {32911, 14, true, true}, {32912, 14, true, true}, {32913, 14, true, true}, {33035, 1, true, false},
+        {32923, 1, true, false}, {32924, 1, true, false}, {32925, 1, true, false}, {32926, 1, true, false},
+        {32927, 1, true, false}, {32928, 1, true, false}, {32929, 1, true, true},  {32931, 1, true, false},
+        {32932, 1, true, false}, {32933, 1, true, false}, {32934, 1, true, false}, {32935, 1, true, false},
+        {32936, 1, true, false}, {32937, 1, true, true},  {32938, 1, true, true},
     };
     for (const entry& e : cases) {
         const viewCommand* c = findSymbolCommand(e.id);
@@ -202,12 +202,12 @@ TEST(SymbolViewRules, MenuAndKeysOfTheSymbolWindowAreItsCommands) {
     keys.resize(static_cast<std::size_t>(CopyAcceleratorTable(table, keys.data(), 64)));
     constexpr BYTE C = FVIRTKEY | FCONTROL, S = FVIRTKEY | FSHIFT, K = FVIRTKEY, A = FVIRTKEY | FALT;
     const std::vector<ACCEL> expected = {
-        {C, 'A', 5124},       {C, 'C', 57634},      {C, 'D', 32926},       {C, 'E', 32935},        {C, 'F', 32905},
-        {C, 'G', 32922},      {C, 'H', 32897},      {C, 'I', 5122},        {C, 'L', 32945},        {C, 'N', 32939},
-        {C, 'O', 5123},       {C, 'P', 32927},      {C, 'R', 32904},       {C, 'S', 32879},        {C, 'T', 32898},
-        {C, 'U', 32887},      {C, 'V', 57637},      {A, VK_BACK, 32887},   {K, VK_DELETE, 4358},   {S, VK_DELETE, 57635},
-        {C, VK_DOWN, 5123},   {K, VK_ESCAPE, 32768}, {K, VK_F1, 57667},     {S, VK_F1, 57669},      {K, VK_F10, 32919},
-        {K, VK_F6, 57680},    {S, VK_F6, 57681},    {C, VK_INSERT, 57634}, {K, VK_SPACE, 32916},   {C, VK_UP, 5122},
+        {C, 'A', 5124},     {C, 'C', 57634},       {C, 'D', 32926},       {C, 'E', 32935},      {C, 'F', 32905},
+        {C, 'G', 32922},    {C, 'H', 32897},       {C, 'I', 5122},        {C, 'L', 32945},      {C, 'N', 32939},
+        {C, 'O', 5123},     {C, 'P', 32927},       {C, 'R', 32904},       {C, 'S', 32879},      {C, 'T', 32898},
+        {C, 'U', 32887},    {C, 'V', 57637},       {A, VK_BACK, 32887},   {K, VK_DELETE, 4358}, {S, VK_DELETE, 57635},
+        {C, VK_DOWN, 5123}, {K, VK_ESCAPE, 32768}, {K, VK_F1, 57667},     {S, VK_F1, 57669},    {K, VK_F10, 32919},
+        {K, VK_F6, 57680},  {S, VK_F6, 57681},     {C, VK_INSERT, 57634}, {K, VK_SPACE, 32916}, {C, VK_UP, 5122},
         {C, 'X', 57635}};
     auto same = [](const ACCEL& a, const ACCEL& b) { return a.fVirt == b.fVirt && a.key == b.key && a.cmd == b.cmd; };
     ASSERT_EQ(keys.size(), expected.size());
@@ -441,7 +441,9 @@ TEST_F(SymbolWindow, PrintShowsAndStoresTheOrientationTheRightWayRound) {
         cfg_symPrtorient.setValue(c.stored);
         int shown = 0;
         responder->onDialog("DLGPRSYM")
-            .call([&](HWND d) { shown = IsDlgButtonChecked(d, landscape) ? landscape : IsDlgButtonChecked(d, portrait) ? portrait : 0; })
+            .call([&](HWND d) {
+                shown = IsDlgButtonChecked(d, landscape) ? landscape : IsDlgButtonChecked(d, portrait) ? portrait : 0;
+            })
             .call([&](HWND d) { CheckRadioButton(d, landscape, portrait, c.chosenButton); })
             .press(IDOK);
         run(32918);
@@ -585,7 +587,8 @@ TEST_F(SymbolModelWindow, ModelAndStimulusEditorsAreAskedOverTheToolLink) {
     port.add(stimulusEditor + ";1", 0x602);
     run(32900);
     const std::string userFile = plat::currentFolder() + "/user.stl";
-    EXPECT_EQ((std::vector<postedRecord>{{0x602, IPC_COMMAND, "File New\n" + userFile + "\nOK\nStimulus New\nCLK ANALOG\nOK"}}),
+    EXPECT_EQ((std::vector<postedRecord>{
+                  {0x602, IPC_COMMAND, "File New\n" + userFile + "\nOK\nStimulus New\nCLK ANALOG\nOK"}}),
               port.posts);
 
     // Without a link the editors are not part of this system: said in a box, nothing else.
@@ -659,7 +662,8 @@ TEST_F(SymbolWindow, SymbolWizardFromTheMenuSavesASymbolWithItsPinsOnTheBody) {
         const int len = p->getLength();
         const int ix = p->x + (p->direction == 'h' ? len : p->direction == 'u' ? -len : 0);
         const int iy = p->y + (p->direction == 'd' ? len : p->direction == 'v' ? -len : 0);
-        const bool onSide = ((ix == x1 || ix == x2) && iy > y1 && iy < y2) || ((iy == y1 || iy == y2) && ix > x1 && ix < x2);
+        const bool onSide =
+            ((ix == x1 || ix == x2) && iy > y1 && iy < y2) || ((iy == y1 || iy == y2) && ix > x1 && ix < x2);
         EXPECT_TRUE(onSide) << "pin end at " << ix << "," << iy << " off the body " << x1 << "," << y1 << "-" << x2
                             << "," << y2;
     }
@@ -741,7 +745,8 @@ TEST_F(SymbolModelWindow, PushOpensTheSymbolsSchematicOrMakesANewOne) {
     EXPECT_STREQ("ifnew.sch", view->value);
     EXPECT_TRUE(st->symbolModified());
     shown = designWindows();
-    EXPECT_NE(std::find(shown.begin(), shown.end(), sandbox / "ifnew.sch"), shown.end()) << "the new schematic's window";
+    EXPECT_NE(std::find(shown.begin(), shown.end(), sandbox / "ifnew.sch"), shown.end())
+        << "the new schematic's window";
     EXPECT_TRUE(std::ifstream(sandbox / "ifnew.sch").good()) << "written under its name";
 }
 
@@ -837,7 +842,9 @@ protected:
             .select(subcktPageIds::without, 1)  // LOWPASS, under its group's row
             .press(subcktPageIds::generic)
             .press(wizButtons::next);
-        responder->onDialog("DLGWIZ_SYM_DESC").setText(descPageIds::description, "RC low-pass").press(wizButtons::finish);
+        responder->onDialog("DLGWIZ_SYM_DESC")
+            .setText(descPageIds::description, "RC low-pass")
+            .press(wizButtons::finish);
         responder->onDialog("DLGWIZ_SAVESYMLIB").press(wizButtons::finish);
         run(33035);
 

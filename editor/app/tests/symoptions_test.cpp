@@ -59,17 +59,23 @@ TEST_F(SymbolOptions, DisplayOptionsStoresWhatChangedAndRepaintsForTheGrid) {
     };
     const displayCase cases[] = {
         {"grid size: the window's and the symbol editor's",
-         [](symbolDisplayRecord& r) { r.gridSpacing = 20; }, true, {&cfg_GRIDSIZE, &cfg_symgridsize}, 1},
+         [](symbolDisplayRecord& r) { r.gridSpacing = 20; },
+         true,
+         {&cfg_GRIDSIZE, &cfg_symgridsize},
+         1},
         {"grid off", [](symbolDisplayRecord& r) { r.gridOn = 0; }, true, {&cfg_GRIDON}, 1},
         {"text grid alone", [](symbolDisplayRecord& r) { r.textSpacing = 2; }, true, {&cfg_TEXTGRIDSIZE}, 0},
-        {"snap and gravity", [](symbolDisplayRecord& r) { r.snapToGrid = 0, r.gravity = 5; }, true,
-         {&cfg_symSnapToGrid, &cfg_gravity}, 0},
+        {"snap and gravity",
+         [](symbolDisplayRecord& r) { r.snapToGrid = 0, r.gravity = 5; },
+         true,
+         {&cfg_symSnapToGrid, &cfg_gravity},
+         0},
         {"changes cancelled", [](symbolDisplayRecord& r) { r.gridSpacing = 20, r.gridOn = 0; }, false, {}, 0},
         {"nothing", [](symbolDisplayRecord&) {}, true, {}, 0},
     };
-    const std::vector<const cfgItem*> watched = {&cfg_GRIDSIZE, &cfg_symgridsize, &cfg_GRIDON, &cfg_TEXTGRIDSIZE,
-                                                 &cfg_symSnapToGrid, &cfg_gravity, &cfg_symStayOnGrid,
-                                                 &cfg_symTextStayOnGrid, &cfg_symCursorXYOn};
+    const std::vector<const cfgItem*> watched = {&cfg_GRIDSIZE,      &cfg_symgridsize,       &cfg_GRIDON,
+                                                 &cfg_TEXTGRIDSIZE,  &cfg_symSnapToGrid,     &cfg_gravity,
+                                                 &cfg_symStayOnGrid, &cfg_symTextStayOnGrid, &cfg_symCursorXYOn};
     for (const displayCase& c : cases) {
         SCOPED_TRACE(c.what);
         cfgStore::reset();

@@ -140,8 +140,8 @@ TEST(ViewUpdateRules, InstanceModeList) {
     f.clipboardFull = f.anyCanLabel = f.anyStimulus = f.anyCanRotate = f.anyCanMirror = f.partBarVisible = true;
     f.propertyKind = 1;
     f.anySymbolNotBlock = f.anyBlock = f.anyHasModel = true;
-    const UINT off[] = {4612, 4613, 4616, 33054, 4617, 4618, 4619, 4611, 33055, 33063, 4614, 4615, 4610,
-                        57635, 57637, 4358, 4360, 4372, 4363, 4364, 4365, 4366, 57641, 4373};
+    const UINT off[] = {4612, 4613,  4616,  33054, 4617, 4618, 4619, 4611, 33055, 33063, 4614,  4615,
+                        4610, 57635, 57637, 4358,  4360, 4372, 4363, 4364, 4365,  4366,  57641, 4373};
     for (UINT id : off) {
         const viewCommand* c = findViewCommand(id);
         ASSERT_NE(c, nullptr) << id;
@@ -268,14 +268,16 @@ TEST_F(ViewAccelerators, DesignMenuKeys) {
     keys.resize(static_cast<std::size_t>(CopyAcceleratorTable(table, keys.data(), 64)));
     constexpr BYTE C = FVIRTKEY | FCONTROL, S = FVIRTKEY | FSHIFT, K = FVIRTKEY;
     const std::vector<ACCEL> expected = {
-        {C, 'A', 5124},         {C, 'B', 4613},       {C, 'C', 57634},       {C | FSHIFT, 'C', 33047}, {C, 'D', 4615},
-        {C, 'E', 4360},         {C, 'F', 4364},       {C, 'G', 4614},        {C, 'I', 5122},           {C, 'K', 33022},
-        {C, 'L', 5128},         {C, 'M', 32861},      {C, 'N', 5121},        {C, 'O', 5123},           {C, 'P', 4610},
-        {C, 'R', 4363},         {C, 'S', 57603},      {C, 'T', 4611},        {C, 'V', 57637},          {K, VK_DELETE, 4358},
-        {S, VK_DELETE, 57635},  {C, VK_DOWN, 5123},   {K, VK_ESCAPE, 32768}, {K, VK_F1, 57667},        {S, VK_F1, 57669},
-        {K, VK_F10, 4107},      {K, VK_F11, 5638},    {K, VK_F12, 5641},     {C, VK_F12, 33073},       {K, VK_F2, 4872},
-        {K, VK_F3, 4873},       {K, VK_F6, 57680},    {S, VK_F6, 57681},     {C, VK_INSERT, 57634},    {S, VK_INSERT, 57637},
-        {K, VK_SPACE, 4609},    {C, VK_UP, 5122},     {C, 'W', 4612},        {C, 'X', 57635},          {C, 'Y', 57644},
+        {C, 'A', 5124},        {C, 'B', 4613},        {C, 'C', 57634},       {C | FSHIFT, 'C', 33047},
+        {C, 'D', 4615},        {C, 'E', 4360},        {C, 'F', 4364},        {C, 'G', 4614},
+        {C, 'I', 5122},        {C, 'K', 33022},       {C, 'L', 5128},        {C, 'M', 32861},
+        {C, 'N', 5121},        {C, 'O', 5123},        {C, 'P', 4610},        {C, 'R', 4363},
+        {C, 'S', 57603},       {C, 'T', 4611},        {C, 'V', 57637},       {K, VK_DELETE, 4358},
+        {S, VK_DELETE, 57635}, {C, VK_DOWN, 5123},    {K, VK_ESCAPE, 32768}, {K, VK_F1, 57667},
+        {S, VK_F1, 57669},     {K, VK_F10, 4107},     {K, VK_F11, 5638},     {K, VK_F12, 5641},
+        {C, VK_F12, 33073},    {K, VK_F2, 4872},      {K, VK_F3, 4873},      {K, VK_F6, 57680},
+        {S, VK_F6, 57681},     {C, VK_INSERT, 57634}, {S, VK_INSERT, 57637}, {K, VK_SPACE, 4609},
+        {C, VK_UP, 5122},      {C, 'W', 4612},        {C, 'X', 57635},       {C, 'Y', 57644},
         {C, 'Z', 57643}};
     auto same = [](const ACCEL& a, const ACCEL& b) { return a.fVirt == b.fVirt && a.key == b.key && a.cmd == b.cmd; };
     ASSERT_EQ(keys.size(), expected.size());
@@ -299,7 +301,8 @@ class MenuKeyTexts : public AppTest {};
 bool keyShownIn(const std::string& text, BYTE* flags, WORD* vk) {
     std::string rest = text;
     *flags = FVIRTKEY;
-    for (const auto& [prefix, flag] : {std::pair<std::string, BYTE>{"Ctrl+", FCONTROL}, {"Shift+", FSHIFT}, {"Alt+", FALT}}) {
+    for (const auto& [prefix, flag] :
+         {std::pair<std::string, BYTE>{"Ctrl+", FCONTROL}, {"Shift+", FSHIFT}, {"Alt+", FALT}}) {
         if (rest.rfind(prefix, 0) == 0) {
             *flags |= flag;
             rest = rest.substr(prefix.size());
@@ -359,7 +362,8 @@ TEST_F(MenuKeyTexts, EveryKeyShownInAMenuIsTheAccelerator) {
             ASSERT_TRUE(keyShownIn(keyText, &flags, &vk)) << "a key text the check cannot read: " << keyText;
             bool found = false;
             for (const ACCEL& k : keys) found = found || (k.fVirt == flags && k.key == vk && k.cmd == id);
-            EXPECT_TRUE(found) << "menu item " << id << " shows " << keyText << ", which the accelerators do not give it";
+            EXPECT_TRUE(found) << "menu item " << id << " shows " << keyText
+                               << ", which the accelerators do not give it";
         }
         DestroyMenu(menu);
     }

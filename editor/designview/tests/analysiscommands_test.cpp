@@ -36,8 +36,10 @@ public:
     bool yesNo = false, okCancel = false;
     bool current = false;
     int backAnnotationStatus = 0;
-    std::map<std::string, std::string> settings{{"simulator", "KelborAD"}, {"LAYOUTFORMAT", "LARKSPAN"},
-                                                {"LARKSPANCMD", "larkspan"}, {"TEXTEDITCMD", "viewer"}};
+    std::map<std::string, std::string> settings{{"simulator", "KelborAD"},
+                                                {"LAYOUTFORMAT", "LARKSPAN"},
+                                                {"LARKSPANCMD", "larkspan"},
+                                                {"TEXTEDITCMD", "viewer"}};
     std::map<std::string, std::string> layoutExts{{"LARKSPAN", ".lsn"}, {"OTHER", ".oth"}};
 
     // What happened.
@@ -218,7 +220,8 @@ TEST(AnalysisCommands, SubcircuitAndLvsNetlists) {
     struct row {
         int status, result;
         bool raised;
-    } rows[] = {{0, 0, false}, {msgErcWarning, 0, false}, {msgNetlistAborted, msgNetlistAborted, false}, {2500, 2500, true}};
+    } rows[] = {
+        {0, 0, false}, {msgErcWarning, 0, false}, {msgNetlistAborted, msgNetlistAborted, false}, {2500, 2500, true}};
     for (const row& r : rows) {
         fakeTools lvs;
         lvs.netlistStatus = r.status;
@@ -254,7 +257,10 @@ TEST(AnalysisCommands, SimulateOffersTheStimulusChoices) {
     struct outcome {
         int status;
         bool raised;
-    } outcomes[] = {{0, false}, {msgNetlistAborted, false}, {msgErcWarning, false}, {msgUnableToStartApplication, false},
+    } outcomes[] = {{0, false},
+                    {msgNetlistAborted, false},
+                    {msgErcWarning, false},
+                    {msgUnableToStartApplication, false},
                     {2603, true}};
     for (const outcome& o : outcomes) {
         fakeTools host;
@@ -509,14 +515,16 @@ TEST(AnalysisCommands, ExamineOpensTheSimulatorsFiles) {
     EXPECT_EQ(examineSimulatorFile(host, ".out"), 0);
     host.settings["TEXTEDITCMD"] = "editor -n";
     EXPECT_EQ(examineSimulatorFile(host, ".net"), 0);
-    EXPECT_EQ(host.launched, (std::vector<std::string>{"xdg-open " + (box / "amp.out"), "editor -n " + (box / "amp.net")}));
+    EXPECT_EQ(host.launched,
+              (std::vector<std::string>{"xdg-open " + (box / "amp.out"), "editor -n " + (box / "amp.net")}));
 }
 
 // Without a text editor in the settings the user's own ($VISUAL, else $EDITOR) runs in a terminal
 // window when the desktop has one; else the desktop's opener takes the file.
 TEST(AnalysisCommands, WithoutASettingTheUsersEditorRunsInATerminal) {
     testsupport::Sandbox box;
-    const std::string path = plat::getEnvOr("PATH"), visual = plat::getEnvOr("VISUAL"), editor = plat::getEnvOr("EDITOR");
+    const std::string path = plat::getEnvOr("PATH"), visual = plat::getEnvOr("VISUAL"),
+                      editor = plat::getEnvOr("EDITOR");
     const std::string bin = box.folder("bin");
     plat::putEnv("PATH", bin);
     plat::putEnv("VISUAL", "");

@@ -28,12 +28,13 @@ TEST(DesignNetlist, CreateNetlistWritesACircuitTheSimulatorRuns) {
     testsupport::Sandbox sandbox;
     const std::string path = sandbox / "rc.sch";
     using nlgen::partSpec;
-    ASSERT_EQ(nlgen::writeDesign(path, {{
-                                           {"V", "V1", {"IN", "0"}, {{"VALUE", "DC 5"}, {"TEMPLATE", nlgen::sourceTemplate}}},
-                                           {"R", "R1", {"IN", "OUT"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
-                                           {"R", "R2", {"OUT", "0"}, {{"VALUE", "3k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
-                                           {"C", "C1", {"OUT", "0"}, {{"VALUE", "1u"}, {"TEMPLATE", nlgen::capacitorTemplate}}},
-                                       }}),
+    ASSERT_EQ(nlgen::writeDesign(
+                  path, {{
+                            {"V", "V1", {"IN", "0"}, {{"VALUE", "DC 5"}, {"TEMPLATE", nlgen::sourceTemplate}}},
+                            {"R", "R1", {"IN", "OUT"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
+                            {"R", "R2", {"OUT", "0"}, {{"VALUE", "3k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
+                            {"C", "C1", {"OUT", "0"}, {{"VALUE", "1u"}, {"TEMPLATE", nlgen::capacitorTemplate}}},
+                        }}),
               0);
     nlgen::openedDesign design;
     ASSERT_EQ(design.open(path), 0);
@@ -81,7 +82,9 @@ TEST(DesignNetlist, CreateNetlistWritesACircuitTheSimulatorRuns) {
 TEST(DesignNetlist, ARunOnAnUntouchedDesignLeavesItsFileAlone) {
     testsupport::Sandbox sandbox;
     const std::string path = sandbox / "kept.sch";
-    ASSERT_EQ(nlgen::writeDesign(path, {{{"R", "R1", {"A", "0"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}}}}), 0);
+    ASSERT_EQ(
+        nlgen::writeDesign(path, {{{"R", "R1", {"A", "0"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}}}}),
+        0);
     const std::string backup = sandbox.folder("backup");
     cfg_BACKUP.fromString(backup.c_str());
     const std::string bytes = sandbox.read("kept.sch");
@@ -137,7 +140,9 @@ TEST(DesignNetlist, ARunTellsWhetherTheLogicsSideFileChanged) {
 TEST(DesignNetlist, ToolCommandsOverTheToolLink) {
     testsupport::Sandbox sandbox;
     const std::string path = sandbox / "tl.sch";
-    ASSERT_EQ(nlgen::writeDesign(path, {{{"R", "R1", {"A", "0"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}}}}), 0);
+    ASSERT_EQ(
+        nlgen::writeDesign(path, {{{"R", "R1", {"A", "0"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}}}}),
+        0);
     nlgen::openedDesign design;
     ASSERT_EQ(design.open(path), 0);
     toollinktest::fakeClock clock;

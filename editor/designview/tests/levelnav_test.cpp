@@ -63,10 +63,17 @@ TEST(LevelNavigation, TopAsksBeforeClosingIntermediateLevels) {
         int result;
     };
     const row rows[] = {
-        {"Yes closes every level below the symbol level", IDYES, "",
-         {"29144", "close low", "close mid", "close top", "front sym"}, 0},
+        {"Yes closes every level below the symbol level",
+         IDYES,
+         "",
+         {"29144", "close low", "close mid", "close top", "front sym"},
+         0},
         {"No closes this window only", IDNO, "", {"29144", "close low", "front sym"}, 0},
-        {"a level that stays open stops the closing", IDYES, "mid", {"29144", "close low", "close mid", "front sym"}, 1},
+        {"a level that stays open stops the closing",
+         IDYES,
+         "mid",
+         {"29144", "close low", "close mid", "front sym"},
+         1},
     };
     for (const row& r : rows) {
         hierarchy h;

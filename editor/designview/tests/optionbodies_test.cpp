@@ -44,7 +44,8 @@ protected:
     void SetUp() override { cfgStore::reset(); }
     void TearDown() override {
         cfgStore::reset();
-        for (int index : {LAYER_SIM_VOLTAGES, LAYER_SIM_CURRENTS, LAYER_HIDDENPINS}) theLayers().setLayer(index, saved[index]);
+        for (int index : {LAYER_SIM_VOLTAGES, LAYER_SIM_CURRENTS, LAYER_HIDDENPINS})
+            theLayers().setLayer(index, saved[index]);
     }
     scriptedBodies host;
     std::vector<layerProps> saved = [] {

@@ -124,10 +124,10 @@ TEST_F(PageCommands, NextPreviousAndSelectPage) {
         int result, landed;  // the result and the page shown afterwards
         int selectAsked;
     } rows[] = {
-        {1, 2, 0, 0, 2, 0},   // Next within the design
-        {3, 4, 2, 0, 2, 1},   // Next on the last page opens Select Page
-        {1, 0, 0, 1, 1, 1},   // Previous on page 1 opens Select Page; Cancel stays
-        {2, 0, 3, 0, 3, 1},   // Select Page
+        {1, 2, 0, 0, 2, 0},  // Next within the design
+        {3, 4, 2, 0, 2, 1},  // Next on the last page opens Select Page
+        {1, 0, 0, 1, 1, 1},  // Previous on page 1 opens Select Page; Cancel stays
+        {2, 0, 3, 0, 3, 1},  // Select Page
     };
     for (const row& r : rows) {
         auto d = design({"one", "two", "three"});
@@ -248,11 +248,11 @@ TEST_F(PageCommands, DeletePage) {
         int landed;
         bool refused;
     } rows[] = {
-        {{"one"}, 1, 1, true, {""}, 1, false},                  // the only page: a new page 1
+        {{"one"}, 1, 1, true, {""}, 1, false},  // the only page: a new page 1
         {{"one", "two", "three"}, 2, 1, true, {"one", "three"}, 1, false},
-        {{"one", "two"}, 1, 1, true, {"two"}, 1, false},         // page 1: the former page 2
-        {{"one", "two"}, 2, 1, false, {"one", "two"}, 2, false}, // No
-        {{"one", "two"}, 2, 2, true, {"one", "two"}, 2, true},   // another window shows it
+        {{"one", "two"}, 1, 1, true, {"two"}, 1, false},          // page 1: the former page 2
+        {{"one", "two"}, 2, 1, false, {"one", "two"}, 2, false},  // No
+        {{"one", "two"}, 2, 2, true, {"one", "two"}, 2, true},    // another window shows it
     };
     for (const row& r : rows) {
         auto d = design(r.pages);
@@ -454,7 +454,8 @@ TEST_F(PageCommands, PushIntoTheFirstItemWithALevelBelow) {
         {"below/child.sch", nullptr, false, "descend " + (sandbox / "below/child.sch") + " ? part"},
         {"gone/child.sch", "U1", false,
          "report Non-existent directory specified for the subschematic.\nEdit the symbol and use Edit/Set Schematic to "
-         "correct: \n " + (sandbox / "gone/child.sch")},
+         "correct: \n " +
+             (sandbox / "gone/child.sch")},
         {"below/chip.XNF", "U1", true, "ask|edit " + (sandbox / "below/chip.XNF")},
         {"below/chip.xnf", "U1", false, "ask"},
     };

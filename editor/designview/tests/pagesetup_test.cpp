@@ -153,8 +153,8 @@ TEST_F(PageSetup, EditorConfigurationRepaintsOnlyForMonochromeOrPageSettings) {
         std::vector<std::string> calls;
         bool pageModified;
     } rows[] = {
-        {false, true, true, true, {"config"}, false},           // Cancel: nothing after the dialog
-        {true, false, false, false, {"config"}, false},         // OK without a change that shows
+        {false, true, true, true, {"config"}, false},    // Cancel: nothing after the dialog
+        {true, false, false, false, {"config"}, false},  // OK without a change that shows
         {true, true, false, false, {"config", "invalidate"}, false},
         {true, false, true, false, {"config", "invalidate"}, false},  // border at its corner: page kept
         {true, false, true, true, {"config", "invalidate"}, true},    // border put back: page modified
@@ -170,7 +170,8 @@ TEST_F(PageSetup, EditorConfigurationRepaintsOnlyForMonochromeOrPageSettings) {
         host.pageSettings = r.pageSettings;
         optcmd::editorConfiguration(host, pages, st);
         EXPECT_EQ(r.calls, host.calls) << r.ok << r.mono << r.pageSettings << r.displaced;
-        EXPECT_EQ(r.pageModified, (st.pg->state & PAGE_MODIFIED) != 0) << r.ok << r.mono << r.pageSettings << r.displaced;
+        EXPECT_EQ(r.pageModified, (st.pg->state & PAGE_MODIFIED) != 0)
+            << r.ok << r.mono << r.pageSettings << r.displaced;
         if (r.ok && r.pageSettings) EXPECT_EQ(0, st.pg->border->position.x);
     }
 }
@@ -198,8 +199,8 @@ TEST_F(PageSetup, ALibraryChangeOffersTheModifiedPageThenShowsTheSamePageAgain) 
     pages.asked = 0;
     optcmd::editorConfiguration(host, pages, st);
     EXPECT_EQ(0, pages.asked);
-    EXPECT_EQ((std::vector<std::string>{"config", "clear viewer", "unload 2", "release", "reload design", "load libraries",
-                                        "viewer handler"}),
+    EXPECT_EQ((std::vector<std::string>{"config", "clear viewer", "unload 2", "release", "reload design",
+                                        "load libraries", "viewer handler"}),
               host.calls);
 }
 

@@ -553,7 +553,10 @@ TEST_F(AnalysisDialog, TemperatureTransferFunctionSensitivityAndBiasPointDetail)
     EXPECT_EQ(IDOK, run<mgrSENS>(off));
 
     analysisSetupOP op;
-    responder->onDialog("DLGOP").call([](HWND dlg) { EXPECT_TRUE(checked(dlg, 201)); }).check(201, BST_UNCHECKED).press(IDOK);
+    responder->onDialog("DLGOP")
+        .call([](HWND dlg) { EXPECT_TRUE(checked(dlg, 201)); })
+        .check(201, BST_UNCHECKED)
+        .press(IDOK);
     EXPECT_EQ(IDOK, run<mgrOP>(op));
     EXPECT_EQ(0, op.isEnabled());
 }
@@ -623,10 +626,7 @@ TEST_F(AnalysisDialog, AdvancedSetupSwitchesRecordsAndRefusesCommandsWhileANeste
     adv = new mgrDAdv(&design, set, nested);
     responder->onMessageBox(IDOK, "Nested dialog must be closed before you can do this.");
     responder->onMessageBox(IDOK, "Nested dialog must be closed before you can do this.");
-    responder->onDialog("DLGDADV")
-        .check(mgrDAdv::idTempEnabled)
-        .press(mgrDAdv::idOptions)
-        .press(IDOK);
+    responder->onDialog("DLGDADV").check(mgrDAdv::idTempEnabled).press(mgrDAdv::idOptions).press(IDOK);
     EXPECT_EQ(IDOK, adv->runModalHwnd(0));
     delete adv;
     EXPECT_EQ(1, set.isEnabled(analysisSetupSet::indexTEMP));

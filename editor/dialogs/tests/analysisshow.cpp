@@ -8,10 +8,9 @@
 
 const std::vector<std::string>& analysisDialogNames() {
     static const std::vector<std::string> names = {
-        "ac-noise",    "transient",       "dc-sweep",          "dc-nested",         "parametric",  "monte-carlo",
-        "save-bias",   "load-bias",       "options",           "digital-options",   "global-parametric",
-        "temperature", "transfer-function", "bias-detail",     "ostle-setup",       "sensitivity", "impl-advanced",
-        "advanced-setup"};
+        "ac-noise",          "transient",   "dc-sweep",    "dc-nested",       "parametric",        "monte-carlo",
+        "save-bias",         "load-bias",   "options",     "digital-options", "global-parametric", "temperature",
+        "transfer-function", "bias-detail", "ostle-setup", "sensitivity",     "impl-advanced",     "advanced-setup"};
     return names;
 }
 

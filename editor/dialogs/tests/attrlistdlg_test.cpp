@@ -239,8 +239,13 @@ TEST_F(PinList, CancelPutsBackTheNetOfARenamedHiddenPin) {
 
 TEST_F(PinList, EditAttributesWorksOnCopiesOfThePinsAttributes) {
     auto* d = new mgrPlist(&form, &copies, symbol.get());
-    responder->onDialog("DLGPLIST").type(pinFormNumber, "9").press(pinFormAttributes).press(pinFormAttributes).press(IDOK);
-    responder->onDialog("DLGALIST")  // the first run: cancelled, nothing changes
+    responder->onDialog("DLGPLIST")
+        .type(pinFormNumber, "9")
+        .press(pinFormAttributes)
+        .press(pinFormAttributes)
+        .press(IDOK);
+    responder
+        ->onDialog("DLGALIST")  // the first run: cancelled, nothing changes
         .type(attrName, "SWAP")
         .type(attrValue, "1")
         .press(attrSave)
@@ -248,7 +253,8 @@ TEST_F(PinList, EditAttributesWorksOnCopiesOfThePinsAttributes) {
     responder->onDialog("DLGALIST")
         .call([](HWND dlg) {
             // PIN follows the form before the attributes are shown.
-            const LRESULT n = SendDlgItemMessage(dlg, attrRows, LB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>("PIN=9"));
+            const LRESULT n =
+                SendDlgItemMessage(dlg, attrRows, LB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>("PIN=9"));
             EXPECT_GE(n, 0);
         })
         .type(attrName, "SLEW")

@@ -22,8 +22,8 @@ protected:
         wc.lpszClassName = "ColorComboOwner";
         RegisterClass(&wc);
         owner = CreateWindowEx(0, "ColorComboOwner", "owner", WS_POPUP, 0, 0, 300, 300, 0, 0, 0, nullptr);
-        control = CreateWindowEx(0, WC_COMBOBOX, "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, 10, 10,
-                                 120, 200, owner, static_cast<HMENU>(1001), 0, nullptr);
+        control = CreateWindowEx(0, WC_COMBOBOX, "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, 10,
+                                 10, 120, 200, owner, static_cast<HMENU>(1001), 0, nullptr);
         ASSERT_NE(0u, control);
         combo.attach(control);
     }
@@ -115,8 +115,8 @@ TEST_F(ColorCombo, GetSelectionAnswersByKind) {
 }
 
 TEST_F(ColorCombo, CompareItemSaysEqualEntries) {
-    COwnColorCbo::entry red{0, "", 0xFF}, red2{0, "", 0xFF}, blue{0, "", 0xFF0000}, none{1, "None", 0}, none2{1, "None", 0},
-        lower{1, "none", 0};
+    COwnColorCbo::entry red{0, "", 0xFF}, red2{0, "", 0xFF}, blue{0, "", 0xFF0000}, none{1, "None", 0},
+        none2{1, "None", 0}, lower{1, "none", 0};
     auto cmp = [&](const COwnColorCbo::entry& a, const COwnColorCbo::entry& b) {
         COMPAREITEMSTRUCT c;
         c.itemData1 = reinterpret_cast<ULONG_PTR>(&a);

@@ -227,8 +227,11 @@ TEST_F(ConfigDialogs, AppSettingsStoresTheTickedSimulatorAndEditedCommands) {
         int tick;  // 0: none
         const char* expected;
     };
-    const Case cases[] = {{"KelborAD", 0, "KelborAD"}, {"Kelbor", 0, "Kelbor"}, {"KelborAD", 103, "KELBOR"},
-                          {"kelbor", 104, "KELBORAD"}, {"GAVRIN", 0, "GAVRIN"}};
+    const Case cases[] = {{"KelborAD", 0, "KelborAD"},
+                          {"Kelbor", 0, "Kelbor"},
+                          {"KelborAD", 103, "KELBOR"},
+                          {"kelbor", 104, "KELBORAD"},
+                          {"GAVRIN", 0, "GAVRIN"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.simulator) + " " + std::to_string(c.tick));
         toolCommandRecord r;

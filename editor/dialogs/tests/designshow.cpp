@@ -11,7 +11,7 @@
 #include <memory>
 
 const std::vector<std::string>& designDialogNames() {
-    static const std::vector<std::string> names = {"find",  "replace", "setup",    "digital-setup",
+    static const std::vector<std::string> names = {"find",  "replace", "setup",   "digital-setup",
                                                    "ostle", "tools",   "package", "class-priorities"};
     return names;
 }

@@ -23,7 +23,8 @@ protected:
             for (int i = 0; i < n; ++i)
                 if (SendDlgItemMessage(dlg, idLayerList, LB_GETITEMDATA, static_cast<WPARAM>(i), 0) == layer)
                     SendDlgItemMessage(dlg, idLayerList, LB_SETSEL, TRUE, i);
-        SendMessage(dlg, WM_COMMAND, MAKEWPARAM(idLayerList, LBN_SELCHANGE), static_cast<LPARAM>(GetDlgItem(dlg, idLayerList)));
+        SendMessage(dlg, WM_COMMAND, MAKEWPARAM(idLayerList, LBN_SELCHANGE),
+                    static_cast<LPARAM>(GetDlgItem(dlg, idLayerList)));
     }
     static std::string text(HWND page, int id) {
         char buffer[128] = {};

@@ -128,9 +128,8 @@ TEST_P(Layouts, ButtonsBelowGroupsRadiosAndSpans) {
     const dialogLayout layout{
         "DLGTEST",
         "Test",
-        {{group("Printers", {{radio("&Default Printer", 101, true)},
-                             {radio("Specific &Printer", 102)},
-                             {combo(401, 30)}}),
+        {{group("Printers",
+                {{radio("&Default Printer", 101, true)}, {radio("Specific &Printer", 102)}, {combo(401, 30)}}),
           group("Copies", {{label("&Number:"), number(301, 4)}, {check("&Collate", 201).over(2)}})},
          {message(601, 40, 3, "A longer message that the code sets, over three lines at most").over(2)}},
         {defButton("OK", IDOK), button("Cancel", IDCANCEL), button("&Setup...", 501)},
@@ -166,12 +165,11 @@ TEST_P(Layouts, ButtonsBelowGroupsRadiosAndSpans) {
 TEST_P(Layouts, HeadingsStandOverTheirListAtItsStops) {
     const std::vector<std::string> texts = {"Side", "Name", "No.", "Visible"};
     const std::vector<int> stops = {20, 75, 90};
-    const dialogLayout layout{"DLGTEST",
-                              "Test",
-                              {{label("&Find:"), field(301, 8)},
-                               {headings(texts, stops).over(2)},
-                               {list(401, 20, 4).over(2)}},
-                              {defButton("OK", IDOK)}};
+    const dialogLayout layout{
+        "DLGTEST",
+        "Test",
+        {{label("&Find:"), field(301, 8)}, {headings(texts, stops).over(2)}, {list(401, 20, 4).over(2)}},
+        {defButton("OK", IDOK)}};
     const ui::DialogTemplate t = resolve(layout);
     expectSound(t);
     const ui::ControlTemplate* lst = nullptr;
@@ -326,9 +324,8 @@ TEST(LayoutScale, ALargerFontGivesTheSameTemplateInDialogUnitsWithinAFewUnits) {
     EXPECT_EQ(small.rect.cy, large.rect.cy);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, Layouts, ::testing::Values(0, 13, 20),
-                         [](const ::testing::TestParamInfo<int>& i) {
-                             return i.param ? "screen" + std::to_string(i.param) : std::string("template");
-                         });
+INSTANTIATE_TEST_SUITE_P(Fonts, Layouts, ::testing::Values(0, 13, 20), [](const ::testing::TestParamInfo<int>& i) {
+    return i.param ? "screen" + std::to_string(i.param) : std::string("template");
+});
 
 }  // namespace

@@ -31,8 +31,9 @@ struct shownLibrary {
             const std::string name = f.substr(0, f.find_first_of(",:"));
             const std::string body = f.find(':') != std::string::npos
                                          ? "*symbol " + name + " ako R\nd variant\n@type p\n@attributes\n"
-                                         : "*symbol " + name + "\nd " + name + " part\n@type p\n@attributes\n@pins\n"
-                                           "@graphics 40 20 0 10 10\n";
+                                         : "*symbol " + name + "\nd " + name +
+                                               " part\n@type p\n@attributes\n@pins\n"
+                                               "@graphics 40 20 0 10 10\n";
             index += "symloc " + f + " " + std::to_string(bodies.size()) + " " + std::to_string(body.size()) + "\n";
             bodies += body;
         }

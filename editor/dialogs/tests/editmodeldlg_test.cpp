@@ -70,9 +70,9 @@ TEST(AkoModel, FindsTheReferenceAndTheParametersSet) {
         const char* name;
         bool set;
     } params[] = {
-        {".model X D (\r\nIS=1n\r\n)", "is", true},    {".model X D (\r\nIS =1n\r\n)", "IS", true},
-        {".model X D (IS=1n ; RS=2)", "RS", false},     {"* RS=2\r\n.model X D (IS=1n)", "RS", false},
-        {".model X D (\r\nIS=1n\r\n)", "S", false},     {".model X D (\r\nISR=1n\r\n)", "IS", false},
+        {".model X D (\r\nIS=1n\r\n)", "is", true}, {".model X D (\r\nIS =1n\r\n)", "IS", true},
+        {".model X D (IS=1n ; RS=2)", "RS", false}, {"* RS=2\r\n.model X D (IS=1n)", "RS", false},
+        {".model X D (\r\nIS=1n\r\n)", "S", false}, {".model X D (\r\nISR=1n\r\n)", "IS", false},
         {".model X D\r\n+ N 2", "N", true},
     };
     for (const auto& p : params) EXPECT_EQ(p.set, akomodel::setsParameter(p.text, p.name)) << p.text << " " << p.name;
@@ -81,9 +81,11 @@ TEST(AkoModel, FindsTheReferenceAndTheParametersSet) {
         const char* text;
         const char* expanded;
     } inserts[] = {
-        {".model X ako:B NPN (\r\nBF=2\r\n)\r\n*$\r\n", ".model X ako:B NPN (\r\nBF=2\r\nIS=1f\r\nVAF=5 ; v\r\n)\r\n*$\r\n"},
+        {".model X ako:B NPN (\r\nBF=2\r\n)\r\n*$\r\n",
+         ".model X ako:B NPN (\r\nBF=2\r\nIS=1f\r\nVAF=5 ; v\r\n)\r\n*$\r\n"},
         {".model X ako:B NPN (BF=2)", ".model X ako:B NPN (BF=2\r\nIS=1f\r\nVAF=5 ; v\r\n)"},
-        {".model X ako:B NPN BF=2 ; (old)\r\n*$\r\n", ".model X ako:B NPN BF=2 ; (old)\r\nIS=1f\r\nVAF=5 ; v\r\n*$\r\n"},
+        {".model X ako:B NPN BF=2 ; (old)\r\n*$\r\n",
+         ".model X ako:B NPN BF=2 ; (old)\r\nIS=1f\r\nVAF=5 ; v\r\n*$\r\n"},
     };
     for (const auto& i : inserts)
         EXPECT_EQ(i.expanded, akomodel::insertParameters(i.text, {"IS=1f", "VAF=5 ; v"})) << i.text;
@@ -100,13 +102,15 @@ TEST_F(EditModelDialog, ExpandsAkoModelsNearerBaseFirstAndSavesThemWhole) {
     responder->onDialog("DLGMODED")
         .expectText(302, loaded)
         .press(501)
-        .expectText(302, "* the fast one\r\n.model QTOP ako: QMID NPN (\r\nBF=200\r\nRB=10\r\nIS=1f\r\nVAF=50\r\n)\r\n*$\r\n")
+        .expectText(
+            302, "* the fast one\r\n.model QTOP ako: QMID NPN (\r\nBF=200\r\nRB=10\r\nIS=1f\r\nVAF=50\r\n)\r\n*$\r\n")
         .call([](HWND dlg) { EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, 501))); })
         .press(502);
     EXPECT_EQ(IDOK, d->runModalHwnd(0));
     delete d;
     const std::string saved = sandbox.read("q.lib");
-    EXPECT_NE(std::string::npos, saved.find("* the fast one\n.model QTOP ako: QMID NPN ( BF=200 RB=10 IS=1f VAF=50 ) \n*$\n"))
+    EXPECT_NE(std::string::npos,
+              saved.find("* the fast one\n.model QTOP ako: QMID NPN ( BF=200 RB=10 IS=1f VAF=50 ) \n*$\n"))
         << saved;
 
     // A circle of bases ends; each parameter comes once.

@@ -180,7 +180,8 @@ TEST(SymbolClasses, EveryClassRefusesAnotherClassWithItsMessageInTableOrder) {
 std::string symbolLibrary(const std::vector<std::pair<std::string, char>>& symbols) {
     std::string index, bodies;
     for (const auto& [name, type] : symbols) {
-        const std::string body = "*symbol " + name + "\nd x\n@type " + type + "\n@attributes\n@pins\n@graphics 40 20 0 10 10\n";
+        const std::string body =
+            "*symbol " + name + "\nd x\n@type " + type + "\n@attributes\n@pins\n@graphics 40 20 0 10 10\n";
         index += "symloc " + name + " " + std::to_string(bodies.size()) + " " + std::to_string(body.size()) + "\n";
         bodies += body;
     }
@@ -270,7 +271,11 @@ TEST_F(ReplaceDialog, AnotherClassOrAnUnknownNameIsRefusedAndAWildcardNameIsAcce
     // A title block for a part: the part class is tested before the annotation class.
     d = new mgrRepl(&r, 0);
     responder->onMessageBox(IDOK, "Part symbols must be replaced by another part symbol");
-    responder->onDialog("DLGREPL").type(mgrRepl::idTarget, "R").type(mgrRepl::idReplacement, "TITLE").press(IDOK).press(IDCANCEL);
+    responder->onDialog("DLGREPL")
+        .type(mgrRepl::idTarget, "R")
+        .type(mgrRepl::idReplacement, "TITLE")
+        .press(IDOK)
+        .press(IDCANCEL);
     EXPECT_EQ(IDCANCEL, d->runModalHwnd(0));
     delete d;
 }

@@ -15,8 +15,9 @@ class IncludeFilesDialog : public DialogsTest {
 protected:
     void SetUp() override {
         DialogsTest::SetUp();
-        settings = sandbox.file("Kelbor.ini", "[KELBOR NETLIST]\nLINE1=.lib \"\"\nLINE2=.OPTIONS ITL1=400\n"
-                                              "LINE3=.inc \"site dir/site.inc\"\nLINE4=.lib \"old.lib\"\nLINE5=.inc\n");
+        settings = sandbox.file("Kelbor.ini",
+                                "[KELBOR NETLIST]\nLINE1=.lib \"\"\nLINE2=.OPTIONS ITL1=400\n"
+                                "LINE3=.inc \"site dir/site.inc\"\nLINE4=.lib \"old.lib\"\nLINE5=.inc\n");
         theCfgStore.load(settings.c_str(), "Draftworks");
     }
     void TearDown() override {
@@ -81,7 +82,8 @@ TEST_F(IncludeFilesDialog, AGlobalNameWithAQuoteIsRefused) {
     EXPECT_EQ(IDOK, d->runModalHwnd(0));
     delete d;
     // Libraries first, then includes; the keyword-only line after them is removed.
-    EXPECT_EQ((std::vector<std::string>{".lib \"nom.lib\"", ".OPTIONS ITL1=400", ".lib \"old.lib\"", ".inc \"site dir/site.inc\""}),
+    EXPECT_EQ((std::vector<std::string>{".lib \"nom.lib\"", ".OPTIONS ITL1=400", ".lib \"old.lib\"",
+                                        ".inc \"site dir/site.inc\""}),
               readNetlistSection());
 }
 

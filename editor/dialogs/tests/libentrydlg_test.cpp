@@ -26,7 +26,8 @@ std::string symbolBody(const entryText& e) {
     const std::string name = e.field.substr(0, e.field.find_first_of(",:"));
     const std::size_t colon = e.field.find(':');
     if (colon != std::string::npos)
-        return "*symbol " + name + " ako " + e.field.substr(colon + 1) + "\nd " + e.description + "\n@type p\n@attributes\n";
+        return "*symbol " + name + " ako " + e.field.substr(colon + 1) + "\nd " + e.description +
+               "\n@type p\n@attributes\n";
     return "*symbol " + name + "\nd " + e.description + "\n@type p\n@attributes\n@pins\n@graphics 40 20 0 10 10\n";
 }
 
@@ -54,8 +55,9 @@ protected:
         before = std::filesystem::current_path();
         std::filesystem::current_path(sandbox.path());
         path = sandbox.path() + "/parts.slb";
-        writeLibrary(path, {{"R,RES", "resistor"}, {"C", "capacitor"}, {"R2:R", "variant"}, {"RX,R", "again"},
-                            {"IC/74", "slashed"}});
+        writeLibrary(
+            path,
+            {{"R,RES", "resistor"}, {"C", "capacitor"}, {"R2:R", "variant"}, {"RX,R", "again"}, {"IC/74", "slashed"}});
         ASSERT_EQ(0, lib.load(path));
         lib.backupDirectory = pathName(sandbox.folder("backup"));
     }
@@ -125,7 +127,7 @@ TEST_F(LibraryDialogs, CopyPartAsksAgainWhenTheNameChangesAfterTheOverwriteQuest
         .type(entryName, "C")
         .press(IDOK)  // C exists: told once
         .type(entryName, "RES")
-        .press(IDOK)  // another existing name: told again, not overwritten unasked
+        .press(IDOK)   // another existing name: told again, not overwritten unasked
         .press(IDOK);  // the same name again: goes through
     EXPECT_EQ(IDOK, d->runModalHwnd(0));
     EXPECT_STREQ("RES", d->newName());
@@ -182,8 +184,8 @@ TEST_F(LibraryDialogs, RemoveAsksOnceForAnAkoBaseThenRemovesItAndTheLibraryReads
     responder->onDialog("DLGDEL")
         .select(entryList, 0)
         .expectText(entryName, "R")
-        .press(IDOK)   // asked
-        .press(IDOK)   // removed, its AKO entry detached
+        .press(IDOK)  // asked
+        .press(IDOK)  // removed, its AKO entry detached
         .call([](HWND dlg) {
             // The list is rebuilt and the selection stays on row 0, now "C".
             char name[100];
@@ -319,9 +321,7 @@ TEST_F(LibraryDialogs, ImportFiltersWithAPatternAndTakesAChosenFile) {
         .press(IDOK)
         .type(importPath, folder + "/a*")  // a pattern: the list shows what matches, nothing closes
         .press(IDOK)
-        .call([](HWND dlg) {
-            EXPECT_EQ(1, SendDlgItemMessage(dlg, importFiles, LB_GETCOUNT, 0, 0));
-        })
+        .call([](HWND dlg) { EXPECT_EQ(1, SendDlgItemMessage(dlg, importFiles, LB_GETCOUNT, 0, 0)); })
         .type(importPath, folder + "/*")
         .press(IDOK)
         .call([](HWND dlg) { EXPECT_EQ(2, SendDlgItemMessage(dlg, importFiles, LB_GETCOUNT, 0, 0)); })

@@ -28,8 +28,8 @@ protected:
         DialogsTest::TearDown();
     }
     HWND makeCombo(lineSampleCombo& c, int id) {
-        HWND h = CreateWindowEx(0, WC_COMBOBOX, "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, 10, 10,
-                                120, 200, owner, static_cast<HMENU>(id), 0, nullptr);
+        HWND h = CreateWindowEx(0, WC_COMBOBOX, "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, 10,
+                                10, 120, 200, owner, static_cast<HMENU>(id), 0, nullptr);
         c.attach(h);
         return h;
     }
@@ -84,7 +84,7 @@ TEST_F(LineCombos, WidthEntriesAreTheFiveWidthsDrawnAsBarsTwiceTheirValue) {
     widths.fill();
     ASSERT_EQ(5, widths.count());
     EXPECT_EQ(lineWidthChoices(), (std::vector<int>{widths.valueAt(0), widths.valueAt(1), widths.valueAt(2),
-                                                   widths.valueAt(3), widths.valueAt(4)}));
+                                                    widths.valueAt(3), widths.valueAt(4)}));
     EXPECT_EQ(cfg_VERYTHICKLINESIZE.value, widths.valueAt(4));
     for (int i = 0; i < 5; ++i) {
         const picture p = drawEntry(widths, i);

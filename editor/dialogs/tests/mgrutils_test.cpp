@@ -108,7 +108,8 @@ TEST_F(SharedLists, LayerFromChoiceReadsTheSelectedRowsText) {
     }
     // The text compares without regard to case; a text that names no layer gives 0.
     u.lists[0].selected = 0;
-    for (char* p = u.lists[0].entries[0].text; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    for (char* p = u.lists[0].entries[0].text; *p; ++p)
+        *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
     EXPECT_EQ(LAYER_PINNO, u.layerFromChoice());
     delete[] u.lists[0].entries[0].text;
     u.lists[0].entries[0].text = strDup("no such layer");
@@ -143,10 +144,11 @@ TEST_F(SharedLists, PartNamesMarkRepeatsAndAkoEntries) {
         const char* body;
         const char* tail;
     };
-    const entry entries[] = {{"R", "*symbol R\nd resistor\n@type p\n@attributes\n@pins\n@graphics 40 20 0 10 10\n", ""},
-                             {"C,CAP", "*symbol C\nd capacitor\n@type p\n@attributes\n@pins\n@graphics 40 20 0 10 10\n", ""},
-                             {"RX,R", "*symbol RX\nd hidden\n@type p\n@attributes\n@pins\n@graphics 40 20 0 10 10\n", " b"},
-                             {"R2:R", "*symbol R2 ako R\nd variant\n@type p\n@attributes\n", ""}};
+    const entry entries[] = {
+        {"R", "*symbol R\nd resistor\n@type p\n@attributes\n@pins\n@graphics 40 20 0 10 10\n", ""},
+        {"C,CAP", "*symbol C\nd capacitor\n@type p\n@attributes\n@pins\n@graphics 40 20 0 10 10\n", ""},
+        {"RX,R", "*symbol RX\nd hidden\n@type p\n@attributes\n@pins\n@graphics 40 20 0 10 10\n", " b"},
+        {"R2:R", "*symbol R2 ako R\nd variant\n@type p\n@attributes\n", ""}};
     std::string index, bodies;
     for (const entry& e : entries) {
         index += std::string("symloc ") + e.field + " " + std::to_string(bodies.size()) + " " +
@@ -262,7 +264,7 @@ TEST_F(ShowPin, TheFormShowsThePinAndFollowsItsState) {
             EXPECT_EQ(static_cast<UINT>(BST_UNCHECKED), IsDlgButtonChecked(dlg, pinFormModelled));
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, pinFormFloat)));
             EXPECT_EQ(1, SendDlgItemMessage(dlg, pinFormType, CB_GETCURSEL, 0, 0));  // bubble
-            EXPECT_EQ(0, SendDlgItemMessage(dlg, pinFormErc, CB_GETCURSEL, 0, 0));  // its new ERC "x"
+            EXPECT_EQ(0, SendDlgItemMessage(dlg, pinFormErc, CB_GETCURSEL, 0, 0));   // its new ERC "x"
         })
         .expectText(pinFormName, "OUT")
         .expectText(pinFormNet, "")

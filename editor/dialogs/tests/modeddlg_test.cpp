@@ -23,7 +23,8 @@ TEST_F(ModelTextDialog, EditsInPlaceAndAppendsUnderANewName) {
     EXPECT_EQ(IDOK, d->runModalHwnd(0));
     EXPECT_EQ("DF", d->modelName());
     delete d;
-    EXPECT_EQ("* diodes\n*$\n* fast diode\n.model DF D ( IS=1n RS=3 ) \n*$\n.model DS D(IS=2n)\n", sandbox.read("diodes.lib"));
+    EXPECT_EQ("* diodes\n*$\n* fast diode\n.model DF D ( IS=1n RS=3 ) \n*$\n.model DS D(IS=2n)\n",
+              sandbox.read("diodes.lib"));
 
     const std::string mine = sandbox / "mine.lib";
     auto* n = new mgrModed("DS", lib, 6, false, mine, false, true);

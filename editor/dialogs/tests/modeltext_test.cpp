@@ -18,22 +18,22 @@ namespace {
 using namespace modeltext;
 
 const char* const kLibrary =
-    "* hand-made test library\n"                                            // 1
-    "*$\n"                                                                  // 2
-    "* small signal diode\n"                                                // 3
-    "* second comment\n"                                                    // 4
-    ".model D1N4148 D (IS=2.52n RS=.568 N=1.752 CJO=4p M=.4 TT=20n\n"       // 5
-    "+ BV=100 IBV=100u dev=5% ; tuned\n"                                    // 6
-    "+ XTI=3)\n"                                                            // 7
-    "*$\n"                                                                  // 8
-    ".subckt OPAMP inp inn out\n"                                           // 9
-    "R1 inp inn 1meg\n"                                                     // 10
-    "E1 out 0 inp inn 1e5\n"                                                // 11
-    ".ends OPAMP\n"                                                         // 12
-    "* end of opamp\n"                                                      // 13
-    "*$\n"                                                                  // 14
-    ".model Q2 NPN(BF = 200)\n"                                             // 15
-    ".model Q3 PNP(BF=100)\n";                                              // 16
+    "* hand-made test library\n"                                       // 1
+    "*$\n"                                                             // 2
+    "* small signal diode\n"                                           // 3
+    "* second comment\n"                                               // 4
+    ".model D1N4148 D (IS=2.52n RS=.568 N=1.752 CJO=4p M=.4 TT=20n\n"  // 5
+    "+ BV=100 IBV=100u dev=5% ; tuned\n"                               // 6
+    "+ XTI=3)\n"                                                       // 7
+    "*$\n"                                                             // 8
+    ".subckt OPAMP inp inn out\n"                                      // 9
+    "R1 inp inn 1meg\n"                                                // 10
+    "E1 out 0 inp inn 1e5\n"                                           // 11
+    ".ends OPAMP\n"                                                    // 12
+    "* end of opamp\n"                                                 // 13
+    "*$\n"                                                             // 14
+    ".model Q2 NPN(BF = 200)\n"                                        // 15
+    ".model Q3 PNP(BF=100)\n";                                         // 16
 
 std::vector<std::string> library() { return splitLines(kLibrary); }
 
@@ -44,9 +44,10 @@ TEST(ModelText, LoadsModelOneParameterALineWithCommentsAbove) {
     EXPECT_FALSE(d.truncated);
     EXPECT_EQ(3, d.firstLine);
     EXPECT_EQ(8, d.lastLine);  // the separator goes with it
-    EXPECT_EQ("* small signal diode\r\n* second comment\r\n.model D1N4148 D (\r\nIS=2.52n\r\nRS=.568\r\n"
-              "N=1.752\r\nCJO=4p\r\nM=.4\r\nTT=20n\r\nBV=100\r\nIBV=100u dev=5% ; tuned\r\nXTI=3\r\n)\r\n*$\r\n",
-              d.text);
+    EXPECT_EQ(
+        "* small signal diode\r\n* second comment\r\n.model D1N4148 D (\r\nIS=2.52n\r\nRS=.568\r\n"
+        "N=1.752\r\nCJO=4p\r\nM=.4\r\nTT=20n\r\nBV=100\r\nIBV=100u dev=5% ; tuned\r\nXTI=3\r\n)\r\n*$\r\n",
+        d.text);
 }
 
 TEST(ModelText, LoadsSubcircuitAndItsTrailingComments) {
@@ -55,9 +56,10 @@ TEST(ModelText, LoadsSubcircuitAndItsTrailingComments) {
     EXPECT_FALSE(d.isModel);
     EXPECT_EQ(9, d.firstLine);  // the statements above stop the comment collecting
     EXPECT_EQ(14, d.lastLine);
-    EXPECT_EQ(".subckt OPAMP inp inn out\r\nR1 inp inn 1meg\r\nE1 out 0 inp inn 1e5\r\n.ends OPAMP\r\n"
-              "* end of opamp\r\n*$\r\n",
-              d.text);
+    EXPECT_EQ(
+        ".subckt OPAMP inp inn out\r\nR1 inp inn 1meg\r\nE1 out 0 inp inn 1e5\r\n.ends OPAMP\r\n"
+        "* end of opamp\r\n*$\r\n",
+        d.text);
 
     ASSERT_TRUE(loadDefinition(library(), 9, "MYAMP", d));  // a copy of a base model
     EXPECT_EQ(0u, d.text.find(".subckt MYAMP inp inn out\r\n"));
@@ -108,11 +110,12 @@ TEST(ModelText, PacksWithin78ColumnsWithContinuations) {
     loadedDefinition d;
     ASSERT_TRUE(loadDefinition(library(), 5, "", d));
     const std::string packed = packModelText(d.text);
-    EXPECT_EQ("* small signal diode\n* second comment\n"
-              ".model D1N4148 D ( IS=2.52n RS=.568 N=1.752 CJO=4p M=.4 TT=20n BV=100 \n"
-              "+ IBV=100u dev=5% ; tuned \n"
-              "+ XTI=3 ) \n*$\n",
-              packed);
+    EXPECT_EQ(
+        "* small signal diode\n* second comment\n"
+        ".model D1N4148 D ( IS=2.52n RS=.568 N=1.752 CJO=4p M=.4 TT=20n BV=100 \n"
+        "+ IBV=100u dev=5% ; tuned \n"
+        "+ XTI=3 ) \n*$\n",
+        packed);
 
     std::string text = ".model LONG NPN (\r\n";
     for (int i = 0; i < 30; ++i) text += "PARAM" + std::to_string(i) + "=1.25e-3\r\n";
@@ -141,7 +144,8 @@ TEST(ModelText, ReplacesInPlaceAndAppends) {
 
     loadedDefinition d;
     ASSERT_TRUE(loadDefinition(lines, 15, "", d));
-    ASSERT_EQ(0, replaceDefinition(lib, d.firstLine, d.lastLine, packModelText(".model Q2 NPN (\r\nBF=250\r\n)\r\n*$\r\n")));
+    ASSERT_EQ(
+        0, replaceDefinition(lib, d.firstLine, d.lastLine, packModelText(".model Q2 NPN (\r\nBF=250\r\n)\r\n*$\r\n")));
     std::string expected = kLibrary;
     expected.replace(expected.find(".model Q2"), std::string(".model Q2 NPN(BF = 200)\n").size(),
                      ".model Q2 NPN ( BF=250 ) \n*$\n");
@@ -193,8 +197,8 @@ TEST(ModelText, PackedModelIsReadBySimulator) {
     std::string packed = packModelText(d.text);
     packed.erase(packed.find("*$"));
     EXPECT_NE(std::string::npos, packed.find("\n+ ")) << packed;
-    const std::string deck = box.file("deck.cir", "packed model check\nV1 a 0 0.6\nD1 a 0 DSIM\n" + packed +
-                                                      ".op\n.end\n");
+    const std::string deck =
+        box.file("deck.cir", "packed model check\nV1 a 0 0.6\nD1 a 0 DSIM\n" + packed + ".op\n.end\n");
     const std::string out = box / "out.txt";
     const int rc = std::system(("ngspice -b " + deck + " >" + out + " 2>&1").c_str());
     const std::string log = box.read("out.txt");
@@ -249,8 +253,8 @@ TEST(ModelText, SavingChoosesReplaceAskOrAppend) {
 }
 
 TEST(GlobalLines, ReadAsTheListShowsThem) {
-    const std::vector<globalEntry> e =
-        readGlobalLines({".lib \"\"", ".lib", ".inc \"\"", ".STMLIB \"s.stl\"", ".options ITL1=400", ".inc \"my dir/a.inc\""});
+    const std::vector<globalEntry> e = readGlobalLines(
+        {".lib \"\"", ".lib", ".inc \"\"", ".STMLIB \"s.stl\"", ".options ITL1=400", ".inc \"my dir/a.inc\""});
     ASSERT_EQ(3u, e.size());
     EXPECT_EQ("nom.lib", e[0].file);
     EXPECT_EQ(globalKind::library, e[0].kind);
@@ -260,14 +264,16 @@ TEST(GlobalLines, ReadAsTheListShowsThem) {
 }
 
 TEST(GlobalLines, RewriteKeepsOtherKeysAndQuotesNames) {
-    const std::vector<std::string> before{".lib \"old.lib\"", ".OPTIONS ITL1=400", ".inc \"a.inc\"", ".LIB \"gone.lib\"",
-                                          ".stmlib \"x.stl\""};
+    const std::vector<std::string> before{".lib \"old.lib\"", ".OPTIONS ITL1=400", ".inc \"a.inc\"",
+                                          ".LIB \"gone.lib\"", ".stmlib \"x.stl\""};
     std::vector<std::string> refused;
-    const std::vector<std::string> after = rewriteGlobalLines(
-        before,
-        {{globalKind::library, "my libs/new.lib"}, {globalKind::library, "bad\"name.lib"}, {globalKind::include, "b.inc"}},
-        &refused);
-    EXPECT_EQ((std::vector<std::string>{".lib \"my libs/new.lib\"", ".OPTIONS ITL1=400", ".inc \"b.inc\"", "", ""}), after);
+    const std::vector<std::string> after = rewriteGlobalLines(before,
+                                                              {{globalKind::library, "my libs/new.lib"},
+                                                               {globalKind::library, "bad\"name.lib"},
+                                                               {globalKind::include, "b.inc"}},
+                                                              &refused);
+    EXPECT_EQ((std::vector<std::string>{".lib \"my libs/new.lib\"", ".OPTIONS ITL1=400", ".inc \"b.inc\"", "", ""}),
+              after);
     EXPECT_EQ(std::vector<std::string>{"bad\"name.lib"}, refused);
     // What was written reads back as the same names.
     const std::vector<globalEntry> back = readGlobalLines(after);

@@ -71,8 +71,8 @@ TEST(OstleCollection, MarkersOnlySpecsAndLegacyConversion) {
         int kind;
         unsigned bit;
     };
-    for (const Kind k : {Kind{0, 0x40}, Kind{2, 0x40}, Kind{1, 0x400}, Kind{5, 0x4000}, Kind{6, 0x40000},
-                         Kind{7, 0x400000}}) {
+    for (const Kind k :
+         {Kind{0, 0x40}, Kind{2, 0x40}, Kind{1, 0x400}, Kind{5, 0x4000}, Kind{6, 0x40000}, Kind{7, 0x400000}}) {
         SCOPED_TRACE(k.kind);
         EXPECT_TRUE(oslCollection::isAtMarkersOnly(k.bit, k.kind));
         EXPECT_FALSE(oslCollection::isAtMarkersOnly(0xFFFFFFFFu & ~k.bit, k.kind));
@@ -89,8 +89,8 @@ TEST(OstleCollection, MarkersOnlySpecsAndLegacyConversion) {
         int mode, all;
         int converted;
     };
-    const Legacy cases[] = {{1, 0, 0x444440}, {2, 1, 0x888880}, {0, 1, 0x111110}, {0, 0, 0x222220}, {0, -1, 0},
-                            {0x20, -1, 0x20}};
+    const Legacy cases[] = {{1, 0, 0x444440}, {2, 1, 0x888880}, {0, 1, 0x111110},
+                            {0, 0, 0x222220}, {0, -1, 0},       {0x20, -1, 0x20}};
     for (const Legacy& c : cases) {
         int mode = c.mode, all = c.all;
         oslCollection::convertLegacy(&mode, &all);

@@ -37,8 +37,8 @@ inline void expectShownWholeAndClear(const testsupport::Sandbox& sandbox, const 
     const std::string out = sandbox.path() + "/shown.txt";
     plat::Process p;
     plat::StartOptions o;
-    o.arguments = {"/bin/sh", "-c", "exec \"$0\" \"$1\" \"$2\" \"$3\" > '" + out + "' 2>&1", program, pictures,
-                   suffix, shown.dialog};
+    o.arguments = {"/bin/sh", "-c",        "exec \"$0\" \"$1\" \"$2\" \"$3\" > '" + out + "' 2>&1", program, pictures,
+                   suffix,    shown.dialog};
     o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1", std::string("GDK_DPI_SCALE=") + shown.scale};
     ASSERT_EQ(p.start(o), 0);
     int code = -1;

@@ -216,14 +216,16 @@ TEST_F(OptionDialogs, PinTypeAndMismatchReport) {
     delete d;
 
     auto* m = new mgrChkSch({"A", "B"}, {"VCC"}, {"CLK"}, {}, "COUNTER");
-    responder->onDialog("DLGCHKSCH").call([](HWND dlg) {
-        char caption[64] = {};
-        GetWindowText(dlg, caption, sizeof caption);
-        EXPECT_STREQ("Pin/port mismatch: COUNTER", caption);
-        EXPECT_EQ(2, SendDlgItemMessage(dlg, 401, LB_GETCOUNT, 0, 0));
-        EXPECT_EQ(1, SendDlgItemMessage(dlg, 403, LB_GETCOUNT, 0, 0));
-        EXPECT_EQ(0, SendDlgItemMessage(dlg, 404, LB_GETCOUNT, 0, 0));
-    }).press(IDOK);
+    responder->onDialog("DLGCHKSCH")
+        .call([](HWND dlg) {
+            char caption[64] = {};
+            GetWindowText(dlg, caption, sizeof caption);
+            EXPECT_STREQ("Pin/port mismatch: COUNTER", caption);
+            EXPECT_EQ(2, SendDlgItemMessage(dlg, 401, LB_GETCOUNT, 0, 0));
+            EXPECT_EQ(1, SendDlgItemMessage(dlg, 403, LB_GETCOUNT, 0, 0));
+            EXPECT_EQ(0, SendDlgItemMessage(dlg, 404, LB_GETCOUNT, 0, 0));
+        })
+        .press(IDOK);
     EXPECT_EQ(IDOK, m->runModalHwnd(0));
     delete m;
 }

@@ -14,15 +14,13 @@
 #include <memory>
 
 const std::vector<std::string>& optionDialogNames() {
-    static const std::vector<std::string> names = {"page-size",    "page-settings", "display-options", "symbol-display",
-                                                   "auto-repeat",  "pan-zoom",      "auto-naming",     "restricted-ops",
-                                                   "pin-type",     "pin-port-mismatch", "editor-config", "library-settings",
-                                                   "app-settings",
-                                                   "block-setup",  "block-setup-fpga", "fpga-settings", "translators",
-                                                   "select-xilinx", "find-xilinx-net", "include-files", "model-text",
-                                                   "edit-model", "edit-symbol-model",
-                                                   "edit-refdes", "optimizer-params",
-                                                   "tessary-panel"};
+    static const std::vector<std::string> names = {
+        "page-size",     "page-settings",    "display-options",   "symbol-display",  "auto-repeat",
+        "pan-zoom",      "auto-naming",      "restricted-ops",    "pin-type",        "pin-port-mismatch",
+        "editor-config", "library-settings", "app-settings",      "block-setup",     "block-setup-fpga",
+        "fpga-settings", "translators",      "select-xilinx",     "find-xilinx-net", "include-files",
+        "model-text",    "edit-model",       "edit-symbol-model", "edit-refdes",     "optimizer-params",
+        "tessary-panel"};
     return names;
 }
 
@@ -93,7 +91,8 @@ bool runOptionDialog(const std::string& name) {
                                         std::vector<std::string>{"RESET"}, std::vector<std::string>{"GND"}, "COUNTER");
     else if (name == "editor-config") d = std::make_unique<mgrConfg>(configTarget{});
     else if (name == "library-settings")
-        d = std::make_unique<mgrLbSet>(std::vector<std::string>{" \"local\" [.slb]", "*\"parts\" [.slb,.plb]", "*analog"});
+        d = std::make_unique<mgrLbSet>(
+            std::vector<std::string>{" \"local\" [.slb]", "*\"parts\" [.slb,.plb]", "*analog"});
     else if (name == "app-settings") d = std::make_unique<mgrAdCfg>(toolCommandsFromConfig());
     else if (name == "block-setup" || name == "block-setup-fpga") {
         static const std::vector<std::string> families{"XC3000", "XC4000", "XC5200"};
@@ -111,11 +110,13 @@ bool runOptionDialog(const std::string& name) {
         static std::vector<translatorEntry> list{{"PCB", "layout netlist"}, {"SIM", "simulation deck"}};
         d = std::make_unique<mgrTranslators>(&list);
     } else if (name == "select-xilinx") {
-        d = std::make_unique<mgrXilinxSelectSubDesign>(std::vector<std::string>{"/designs/fpga/counter.sch", "/designs/fpga/alu.sch"});
+        d = std::make_unique<mgrXilinxSelectSubDesign>(
+            std::vector<std::string>{"/designs/fpga/counter.sch", "/designs/fpga/alu.sch"});
     } else if (name == "find-xilinx-net") {
         d = std::make_unique<mgrXilinxFindNetName>(std::vector<std::string>{"/designs/fpga/counter.sch"});
     } else if (name == "include-files") {
-        d = std::make_unique<mgrIncl>(includeFilesRecord{"\"filters.inc\" ", "\"counter.lib\" \"/designs/lib/opamps.lib\" ", ""});
+        d = std::make_unique<mgrIncl>(
+            includeFilesRecord{"\"filters.inc\" ", "\"counter.lib\" \"/designs/lib/opamps.lib\" ", ""});
     } else if (name == "model-text") {
         d = std::make_unique<mgrModed>("D1N4148", "", 0, false, "/designs/counter.lib", false, true);
     } else if (name == "edit-model" || name == "edit-symbol-model") {

@@ -20,9 +20,12 @@ protected:
     // A combo's row chosen as the user's closing of its list does.
     static void choose(HWND pageWindow, int id, int row) {
         SendDlgItemMessage(pageWindow, id, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
-        SendMessage(pageWindow, WM_COMMAND, MAKEWPARAM(id, CBN_CLOSEUP), static_cast<LPARAM>(GetDlgItem(pageWindow, id)));
+        SendMessage(pageWindow, WM_COMMAND, MAKEWPARAM(id, CBN_CLOSEUP),
+                    static_cast<LPARAM>(GetDlgItem(pageWindow, id)));
     }
-    static int row(HWND pageWindow, int id) { return static_cast<int>(SendDlgItemMessage(pageWindow, id, CB_GETCURSEL, 0, 0)); }
+    static int row(HWND pageWindow, int id) {
+        return static_cast<int>(SendDlgItemMessage(pageWindow, id, CB_GETCURSEL, 0, 0));
+    }
 };
 
 TEST_F(OstleSheet, MonitoringAndTheTextFormatExcludeEachOtherAcrossThePages) {
@@ -66,7 +69,9 @@ TEST_F(OstleSheet, PagesNeverShownKeepTheirValuesAndCancelGivesNothing) {
     ostleSetup::sheet values;
     values.checkpoint.autoLoad = 0;
     values.checkpoint.windowMode = 1;
-    responder->onDialog(ostlemsg::sheetCaption).call([](HWND sheet) { click(page(sheet, 0), ostleIds::noMarkers); }).press(IDOK);
+    responder->onDialog(ostlemsg::sheetCaption)
+        .call([](HWND sheet) { click(page(sheet, 0), ostleIds::noMarkers); })
+        .press(IDOK);
     ostleSheetResult r;
     ASSERT_EQ(1, CHelpPropSheet().runOstleSetup(values, 0x888880, &r));
     EXPECT_EQ(3, r.start.atStartup);

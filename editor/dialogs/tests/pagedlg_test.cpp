@@ -64,7 +64,7 @@ TEST_F(PageDialogs, SelectPageEntriesAndAnswer) {
     ASSERT_EQ(4u, entries.size());
     EXPECT_EQ(" 1\tInputs" + std::string(74, ' '), entries[0]);
     EXPECT_EQ(" 2\t" + std::string(80, ' '), entries[1]);
-    EXPECT_EQ(" 3\t" + full, entries[2]);  // an 80-character title fills the column exactly
+    EXPECT_EQ(" 3\t" + full, entries[2]);                   // an 80-character title fills the column exactly
     EXPECT_EQ(entries[2].substr(2), entries[3].substr(2));  // a longer one is cut to the column
     EXPECT_EQ((std::vector<std::string>{" 1 Inputs", " 2 "}), copyPageEntries({"Inputs", ""}));
 

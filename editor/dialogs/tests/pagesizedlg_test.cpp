@@ -113,7 +113,9 @@ TEST_F(PageSizeDialog, AFixedSheetKeepsTheUserSizeOfTheRecord) {
     delete d;
     // A letter the dialog does not know ticks the A sheet.
     d = new mgrSize(pageSizeRecord{'Q', 'i', 0, 0});
-    responder->onDialog("DLGSIZE").call([](HWND dlg) { EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(dlg, 101)); }).press(IDOK);
+    responder->onDialog("DLGSIZE")
+        .call([](HWND dlg) { EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(dlg, 101)); })
+        .press(IDOK);
     EXPECT_EQ(IDOK, d->runModalHwnd(0));
     EXPECT_EQ(std::uint32_t('A'), d->record().letter);
     delete d;

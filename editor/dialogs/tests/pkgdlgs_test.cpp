@@ -115,8 +115,9 @@ TEST_F(PackageDialogs, AddedPackageTypesLoseTheirBlanksAndCopyTheFirstType) {
 }
 
 TEST_F(PackageDialogs, FewerGatesShortenTheNumberListsOfEveryPackageType) {
-    auto p = readPackage("*package Q\n@types 4\ng NAND A,B,C,D\n@pinout\nt DIP14\ng NAND\np Y 3,6,8,11\n"
-                         "t SO14\ng NAND\np Y 3,6,8,11\n");
+    auto p = readPackage(
+        "*package Q\n@types 4\ng NAND A,B,C,D\n@pinout\nt DIP14\ng NAND\np Y 3,6,8,11\n"
+        "t SO14\ng NAND\np Y 3,6,8,11\n");
     responder->onDialog("DLGPKG").press(mgrPkg::idEditGateTypes).expectText(mgrPkg::idGateCount, "3").press(IDOK);
     responder->onDialog("DLGGTYPE")
         .call([&](HWND dlg) { EXPECT_EQ("NAND = A,B,C,D", listText(dlg, mgrGType::idList, 0)); })
@@ -130,7 +131,8 @@ TEST_F(PackageDialogs, FewerGatesShortenTheNumberListsOfEveryPackageType) {
         .press(mgrGType::idAdd)
         .press(IDOK);
     EXPECT_EQ(IDOK, edit(*p));
-    for (const char* type : {"DIP14", "SO14"}) EXPECT_EQ((std::vector<std::string>{"3", "6"}), numbersOf(*p, type, "Y"));
+    for (const char* type : {"DIP14", "SO14"})
+        EXPECT_EQ((std::vector<std::string>{"3", "6"}), numbersOf(*p, type, "Y"));
     ASSERT_EQ(2u, p->gateTypes.size());
     EXPECT_EQ("INV", p->gateTypes[1]->name);
     for (const auto& t : p->packageTypes) {
@@ -152,7 +154,8 @@ TEST_F(PackageDialogs, PinRowsAreGroupedByGateAndSavedDeletedAndChecked) {
     responder->onDialog("DLGPACK2")
         .call([&](HWND dlg) {
             const std::vector<std::string> want = {"GATE A\tI1 = 1", " \tO = 3", "GATE B\tI1 = 4", " \tO = ", ""};
-            for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(want[i], listText(dlg, mgrPinAssign::idList, int(i)));
+            for (std::size_t i = 0; i < want.size(); ++i)
+                EXPECT_EQ(want[i], listText(dlg, mgrPinAssign::idList, int(i)));
         })
         .expectText(mgrPinAssign::idType, "DIP8")
         .select(mgrPinAssign::idList, 3)
@@ -268,8 +271,11 @@ TEST_F(PackageDialogs, PackageClassesStartDisabledWithoutClassesAndGuardTheirTyp
 
     // Deleting a class that still has package types asks; Cancel keeps it.
     responder->onDialog("DLGPACKT").press(mgrPackageClasses::idEditClasses).press(IDOK);
-    responder->onDialog("DLGSTRS").select(mgrPackClasses::idList, 0).press(mgrPackClasses::idDelete)
-        .setText(mgrPackClasses::idText, "").press(IDOK);
+    responder->onDialog("DLGSTRS")
+        .select(mgrPackClasses::idList, 0)
+        .press(mgrPackClasses::idDelete)
+        .setText(mgrPackClasses::idText, "")
+        .press(IDOK);
     responder->onMessageBox(IDCANCEL, pkgdlg::classTypesGo);
     ASSERT_EQ(IDOK, runConfigurePackageTypes(entries, changed));
     ASSERT_EQ(1u, entries.size());
@@ -277,10 +283,11 @@ TEST_F(PackageDialogs, PackageClassesStartDisabledWithoutClassesAndGuardTheirTyp
 }
 
 TEST_F(PackageDialogs, TheSaveCheckReportsItsWarningLinesAndNoKeepsTheDialogOpen) {
-    auto p = readPackage("*package BAD\n@types 2\ng NAND A,B\n@pinout\nt DIP8\ng NAND\n"
-                         "p I1 1,4\np I2 2,5\np O 3,6\ns VCC 1\ns GND 9\nt SO8\ng NAND\np I1 1,4\np I2 2,5\n"
-                         "s VCC 8\ns GND 4\n",
-                         "BAD");
+    auto p = readPackage(
+        "*package BAD\n@types 2\ng NAND A,B\n@pinout\nt DIP8\ng NAND\n"
+        "p I1 1,4\np I2 2,5\np O 3,6\ns VCC 1\ns GND 9\nt SO8\ng NAND\np I1 1,4\np I2 2,5\n"
+        "s VCC 8\ns GND 4\n",
+        "BAD");
     // What the record reader would refuse is made in place: a swap pin twice, missing numbers.
     p->findGateType("NAND")->swaps = {"I1,I2", "I2,O"};
     p->packageTypes[0]->groups[0]->findPin("O")->numbers[1].clear();
@@ -299,7 +306,8 @@ TEST_F(PackageDialogs, TheSaveCheckReportsItsWarningLinesAndNoKeepsTheDialogOpen
     std::vector<std::string> got;
     for (const auto& f : packageFindings(*p, nullptr)) got.push_back(f.text);
     // The swap finding stands where the duplicates step puts it: after the pins, before numbers.
-    std::vector<std::string> ordered = {want[0], want[1], want[2], want[5], want[3], want[4], want[6], want[7], want[8]};
+    std::vector<std::string> ordered = {want[0], want[1], want[2], want[5], want[3],
+                                        want[4], want[6], want[7], want[8]};
     EXPECT_EQ(ordered, got);
 
     // OK asks; No brings the message viewer forward and keeps the dialog; Yes accepts.
@@ -314,8 +322,9 @@ TEST_F(PackageDialogs, TheSaveCheckReportsItsWarningLinesAndNoKeepsTheDialogOpen
 
 TEST_F(PackageDialogs, PackagePinsAreCheckedAgainstTheirSymbols) {
     auto p = readPackage(kDual);
-    auto sym = readPackage("*package DUAL\n@types 1\ng NAND A\n@pinout\nt DIP14\ng NAND\np I1 1\np VCC 2\np Z 3\n"
-                           "s O 9\ns GND 10\n");
+    auto sym = readPackage(
+        "*package DUAL\n@types 1\ng NAND A\n@pinout\nt DIP14\ng NAND\np I1 1\np VCC 2\np Z 3\n"
+        "s O 9\ns GND 10\n");
     auto other = readPackage("*package X\n@types 1\ng INV A\n@pinout\nt DIP14\ng INV\np A 1\n", "X");
     std::vector<pkgdef*> symbols = {other.get(), sym.get()};
     std::vector<std::string> got;
@@ -390,13 +399,21 @@ TEST_F(PackageDialogs, APackageBuiltInTheDialogsServesThePackager) {
         .press(mgrGType::idChange)
         .press(IDOK);
     responder->onDialog("DLGPACK2")
-        .setText(mgrPinAssign::idGate, "A").setText(mgrPinAssign::idPinName, "IN").setText(mgrPinAssign::idPinNumber, "1")
+        .setText(mgrPinAssign::idGate, "A")
+        .setText(mgrPinAssign::idPinName, "IN")
+        .setText(mgrPinAssign::idPinNumber, "1")
         .press(mgrPinAssign::idSave)
-        .setText(mgrPinAssign::idGate, "A").setText(mgrPinAssign::idPinName, "OUT").setText(mgrPinAssign::idPinNumber, "2")
+        .setText(mgrPinAssign::idGate, "A")
+        .setText(mgrPinAssign::idPinName, "OUT")
+        .setText(mgrPinAssign::idPinNumber, "2")
         .press(mgrPinAssign::idSave)
-        .setText(mgrPinAssign::idGate, "B").setText(mgrPinAssign::idPinName, "IN").setText(mgrPinAssign::idPinNumber, "3")
+        .setText(mgrPinAssign::idGate, "B")
+        .setText(mgrPinAssign::idPinName, "IN")
+        .setText(mgrPinAssign::idPinNumber, "3")
         .press(mgrPinAssign::idSave)
-        .setText(mgrPinAssign::idGate, "B").setText(mgrPinAssign::idPinName, "OUT").setText(mgrPinAssign::idPinNumber, "4")
+        .setText(mgrPinAssign::idGate, "B")
+        .setText(mgrPinAssign::idPinName, "OUT")
+        .setText(mgrPinAssign::idPinNumber, "4")
         .press(mgrPinAssign::idSave)
         .press(IDOK);
     ASSERT_EQ(IDOK, edit(p));
@@ -427,7 +444,9 @@ TEST_F(PackageDialogs, APackageBuiltInTheDialogsServesThePackager) {
     const std::string file = sandbox / "hex.sch";
     std::vector<nlgen::partSpec> parts;
     for (const char* tag : {"X1", "X2", "X3"})
-        parts.push_back({"L", tag, {std::string("A") + tag, std::string("B") + tag, std::string("Y") + tag},
+        parts.push_back({"L",
+                         tag,
+                         {std::string("A") + tag, std::string("B") + tag, std::string("Y") + tag},
                          {{"PART", "HEX"}, {"TAG", tag}}});
     ASSERT_EQ(0, nlgen::writeDesign(file, {parts}));
     auto eachPart = [](schematic& doc, const std::function<void(part&)>& f) {

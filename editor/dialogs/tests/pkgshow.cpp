@@ -29,7 +29,9 @@ bool showPackageEditDialogs(const std::string& which,
     gateDesc* nand = sample.gateTypes.front().get();
     if (which == "package-definition" || which == "package-viewer") {
         const bool viewer = which == "package-viewer";
-        show(which, [viewer] { runAndDelete(new mgrPkg(&sample, nullptr, "7400 Package Definition", viewer, nullptr, nullptr)); });
+        show(which, [viewer] {
+            runAndDelete(new mgrPkg(&sample, nullptr, "7400 Package Definition", viewer, nullptr, nullptr));
+        });
     } else if (which == "package-types") {
         show(which, [] {
             packageTypesRecord r;

@@ -32,7 +32,8 @@ TEST_F(PrintDialogs, ZoomMustLieFromTenToFourHundredWhateverTheScaling) {
     const struct {
         const char* zoom;
         bool accepted;
-    } cases[] = {{"10", true}, {"400", true}, {" 250 %", true}, {"9", false}, {"401", false}, {"", false}, {"abc", false}};
+    } cases[] = {{"10", true},   {"400", true}, {" 250 %", true}, {"9", false},
+                 {"401", false}, {"", false},   {"abc", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.zoom);
         auto* d = new mgrPrint(threePages, 1, 0, sampleRecord());

@@ -18,10 +18,18 @@ TEST(FontSizes, InchesAreCheckedAndTakenInWholeHundredths) {
         const char* text;
         unsigned answer;
         int size;
-    } cases[] = {{"0.125", 0, 12},           {" 0.125 ", 0, 12},      {"0.29", 0, 29}, {"0.01", 0, 1},
-                 {"22.75", 0, 2275},         {"22.76", msgFontSizeRange, -1}, {"0", msgFontSizeRange, -1},
-                 {"-1", msgFontSizeRange, -1}, {"0.125 in", msgFontSizeInvalid, -1}, {"", msgFontSizeInvalid, -1},
-                 {"abc", msgFontSizeInvalid, -1}, {"1e400", msgFontSizeInvalid, -1}};
+    } cases[] = {{"0.125", 0, 12},
+                 {" 0.125 ", 0, 12},
+                 {"0.29", 0, 29},
+                 {"0.01", 0, 1},
+                 {"22.75", 0, 2275},
+                 {"22.76", msgFontSizeRange, -1},
+                 {"0", msgFontSizeRange, -1},
+                 {"-1", msgFontSizeRange, -1},
+                 {"0.125 in", msgFontSizeInvalid, -1},
+                 {"", msgFontSizeInvalid, -1},
+                 {"abc", msgFontSizeInvalid, -1},
+                 {"1e400", msgFontSizeInvalid, -1}};
     for (const auto& c : cases) {
         int size = -1;
         EXPECT_EQ(c.answer, checkInchText(c.text, &size)) << c.text;

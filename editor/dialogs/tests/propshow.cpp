@@ -20,9 +20,11 @@ public:
         const int n = listCount(idLayerList);
         for (int i = 0; i < n; ++i) {
             const auto layer = SendDlgItemMessage(window, idLayerList, LB_GETITEMDATA, static_cast<WPARAM>(i), 0);
-            if (layer == LAYER_TEXT1 || layer == LAYER_TEXT2) SendDlgItemMessage(window, idLayerList, LB_SETSEL, TRUE, i);
+            if (layer == LAYER_TEXT1 || layer == LAYER_TEXT2)
+                SendDlgItemMessage(window, idLayerList, LB_SETSEL, TRUE, i);
         }
-        SendMessage(window, WM_COMMAND, MAKEWPARAM(idLayerList, LBN_SELCHANGE), static_cast<LPARAM>(GetDlgItem(window, idLayerList)));
+        SendMessage(window, WM_COMMAND, MAKEWPARAM(idLayerList, LBN_SELCHANGE),
+                    static_cast<LPARAM>(GetDlgItem(window, idLayerList)));
         HWND tabs = GetDlgItem(window, idLayerTabs);
         SendMessage(tabs, TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
         NMHDR hdr;
@@ -42,7 +44,9 @@ public:
     static void registerTemplate() {
         using namespace ui;
         const DWORD simple = CBS_SIMPLE | CBS_OWNERDRAWFIXED | WS_VSCROLL | WS_TABSTOP;
-        registerDialog({"DLGLINESAMPLES", "Line Samples", {0, 0, 330, 128},
+        registerDialog({"DLGLINESAMPLES",
+                        "Line Samples",
+                        {0, 0, 330, 128},
                         {ltext("Width:", -1, 7, 7, 70, 8), comboBox(1011, 7, 18, 70, 84, simple),
                          ltext("Style:", -1, 84, 7, 70, 8), comboBox(1012, 84, 18, 70, 84, simple),
                          ltext("Arrowhead type:", -1, 161, 7, 75, 8), comboBox(1015, 161, 18, 75, 84, simple),

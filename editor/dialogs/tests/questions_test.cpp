@@ -168,15 +168,16 @@ TEST_F(Questions, QuestionsThroughTheBoxAnswerTheEditorsNumbers) {
 
 TEST_F(Questions, ThreeButtonsFromStringIdsAndTheDefaultButtonAnswersEnter) {
     registerUtilityResources();
-    ui::registerStrings({{9110, "Stimulus"}, {9111, "Run the stimulus editor?"}, {9112, "Run"}, {9113, "Continue"},
-                         {9114, "Cancel"}});
+    ui::registerStrings(
+        {{9110, "Stimulus"}, {9111, "Run the stimulus editor?"}, {9112, "Run"}, {9113, "Continue"}, {9114, "Cancel"}});
     struct Case {
         int defaultButton;
         int enterAnswers;
     };
     for (const Case& c : {Case{1, 101}, Case{2, 102}, Case{3, 103}, Case{7, 101}}) {
         SCOPED_TRACE(c.defaultButton);
-        mgr3Buttons* q = c.defaultButton == 2 ? newThreeButtons("Stimulus", "Run the stimulus editor?", 2, 9112, 9113, 9114)
+        mgr3Buttons* q = c.defaultButton == 2
+                             ? newThreeButtons("Stimulus", "Run the stimulus editor?", 2, 9112, 9113, 9114)
                          : c.defaultButton == 3 ? newThreeButtons(9110, "Run the stimulus editor?", 3, 9112, 9113, 9114)
                                                 : newThreeButtons(9110, 9111, c.defaultButton, 9112, 9113, 9114);
         responder->onDialog("DLG3BUT")

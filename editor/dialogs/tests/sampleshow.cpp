@@ -1,9 +1,9 @@
 // Shows one dialog on the screen, the sample ("sample-pin"), the do-not-show question
-// ("check-4-line") or one of dlgshowmore.h, and prints a line: its name, its size in pixels, whether every native control
-// shows its whole text and whether the controls keep clear of each other and of the dialog's
-// edges. The dialog is photographed (<folder>/<dialog>-<suffix>.png) and closed with Cancel. One
-// dialog a run: a second top-level dialog of the same process is not painted again under Xvfb here
-// (the screen keeps the first one's pixels), which would spoil its picture.
+// ("check-4-line") or one of dlgshowmore.h, and prints a line: its name, its size in pixels, whether every native
+// control shows its whole text and whether the controls keep clear of each other and of the dialog's edges. The dialog
+// is photographed (<folder>/<dialog>-<suffix>.png) and closed with Cancel. One dialog a run: a second top-level dialog
+// of the same process is not painted again under Xvfb here (the screen keeps the first one's pixels), which would spoil
+// its picture.
 //
 //     editor_dialogs_sample <folder for the PNGs> <name suffix> <dialog>
 #include "editor/dialogs/dlgresources.h"
@@ -63,20 +63,21 @@ void show(HWND helper, const std::string& name, const std::function<void()>& run
 bool showOne(HWND helper, const std::string& which) {
     std::unique_ptr<libsymdef> symbol = makeSampleSymbol();
     if (which == "check-4-line") {
-    show(helper, "check-4-line", [] {
-        auto* q = new mgrCheck(msgCannotUndoLosesUndo, 0, 1);
-        q->runModalHwnd(0);
-        delete q;
-    });
+        show(helper, "check-4-line", [] {
+            auto* q = new mgrCheck(msgCannotUndoLosesUndo, 0, 1);
+            q->runModalHwnd(0);
+            delete q;
+        });
     } else if (which == "sample-pin") {
-    show(helper, "sample-pin", [&] {
-        auto* d = new mgrSamplePin(symbol.get(), symbol->body->pins.pinAt(0));
-        d->runModalHwnd(0);
-        delete d;
-    });
+        show(helper, "sample-pin", [&] {
+            auto* d = new mgrSamplePin(symbol.get(), symbol->body->pins.pinAt(0));
+            d->runModalHwnd(0);
+            delete d;
+        });
     } else if (std::find(designDialogNames().begin(), designDialogNames().end(), which) != designDialogNames().end()) {
         show(helper, which, [&] { runDesignDialog(which); });
-    } else if (std::find(analysisDialogNames().begin(), analysisDialogNames().end(), which) != analysisDialogNames().end()) {
+    } else if (std::find(analysisDialogNames().begin(), analysisDialogNames().end(), which) !=
+               analysisDialogNames().end()) {
         show(helper, which, [&] { runAnalysisDialog(which); });
     } else if (std::find(optionDialogNames().begin(), optionDialogNames().end(), which) != optionDialogNames().end()) {
         show(helper, which, [&] { runOptionDialog(which); });

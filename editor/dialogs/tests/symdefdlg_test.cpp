@@ -21,7 +21,8 @@ protected:
         std::string index, bodies;
         for (int i = 0; i < 8; ++i) {
             const std::string name = "S" + std::to_string(i);
-            const std::string body = "*symbol " + name + "\nd d\n@type p\n@attributes\n@pins\n@graphics 40 20 0 10 10\n";
+            const std::string body =
+                "*symbol " + name + "\nd d\n@type p\n@attributes\n@pins\n@graphics 40 20 0 10 10\n";
             index += "symloc " + name + (i == 7 ? ",S8,S9" : "") + " " + std::to_string(bodies.size()) + " " +
                      std::to_string(body.size()) + "\n";
             bodies += body;

@@ -141,10 +141,13 @@ TEST_F(TessaryPanel, CommandsAreOfferedByTheRecordsState) {
         const char* netlistText;
     };
     using m = mgrTessary;
-    const std::vector<int> ids{m::extractButton, m::withButton, m::withoutButton, m::selectButton, m::modeButton,
-                               m::autoWithBox};
+    const std::vector<int> ids{m::extractButton, m::withButton, m::withoutButton,
+                               m::selectButton,  m::modeButton, m::autoWithBox};
     const row rows[] = {
-        {"native, nothing set", [](tessaryPanelRecord&) {}, false, {false, false, false, true, false, false},
+        {"native, nothing set",
+         [](tessaryPanelRecord&) {},
+         false,
+         {false, false, false, true, false, false},
          "PCB Layout Netlist: NONE"},
         {"native, all there",
          [&](tessaryPanelRecord& r) {
@@ -153,26 +156,34 @@ TEST_F(TessaryPanel, CommandsAreOfferedByTheRecordsState) {
              r.layoutNetlist = tessaryWithExtension(host.design, ".pnl");
              r.tlnPath = designLines;
          },
-         true, {true, true, true, true, false, true}, "PCB Layout Netlist: design.pnl"},
+         true,
+         {true, true, true, true, false, true},
+         "PCB Layout Netlist: design.pnl"},
         {"native, no transmission lines yet",
          [&](tessaryPanelRecord& r) {
              r = externalRecord();
              r.opMode = 0;
              r.layoutNetlist = tessaryWithExtension(host.design, ".pnl");
          },
-         true, {true, false, true, false, false, true}, "PCB Layout Netlist: design.pnl"},
+         true,
+         {true, false, true, false, false, true},
+         "PCB Layout Netlist: design.pnl"},
         {"external, no routed board",
          [&](tessaryPanelRecord& r) {
              r.opMode = 1;
              r.analysisEnabled = 1;
          },
-         false, {false, false, false, true, true, false}, "PCB Layout Netlist: NONE"},
+         false,
+         {false, false, false, true, true, false},
+         "PCB Layout Netlist: NONE"},
         {"external, no analysis enabled",
          [&](tessaryPanelRecord& r) {
              r = externalRecord();
              r.analysisEnabled = 0;
          },
-         false, {true, false, false, false, true, false}, "PCB Layout Netlist: NONE"},
+         false,
+         {true, false, false, false, true, false},
+         "PCB Layout Netlist: NONE"},
     };
     for (const row& c : rows) {
         SCOPED_TRACE(c.what);
@@ -266,8 +277,9 @@ TEST_F(TessaryPanel, ExtractWritesTheControlFileAndStartsTheTool) {
         responder->onDialog("DLGTESSARY").press(mgrTessary::extractButton);
         EXPECT_EQ(runPanel(record, &names), IDOK);
         const std::string control = tessaryWithExtension(board, ".pdx");
-        EXPECT_EQ(testsupport::readFile(control),
-                  replaceAll(replaceAll(golden("board.pdx"), "@BOARD@", tessaryWithExtension(board, "")), "@STACK@", stack));
+        EXPECT_EQ(
+            testsupport::readFile(control),
+            replaceAll(replaceAll(golden("board.pdx"), "@BOARD@", tessaryWithExtension(board, "")), "@STACK@", stack));
         std::vector<std::string> argv = c.program;
         argv.insert(argv.end(), {control, "/FT", "/RC"});
         ASSERT_EQ(port.starts.size(), 1u);
@@ -417,7 +429,8 @@ TEST_F(TessaryPanel, CrosstalkNumbersAndModes) {
         SCOPED_TRACE(c.neighbours);
         tessaryCrosstalk record{8, "20mils", "500mils", 0};
         if (*c.box) expectBoxes(c.box);
-        auto& script = responder->onDialog("DLGTESYXTALK").setText(mgrTesyXTalk::neighboursField, c.neighbours).press(IDOK);
+        auto& script =
+            responder->onDialog("DLGTESYXTALK").setText(mgrTesyXTalk::neighboursField, c.neighbours).press(IDOK);
         if (*c.box) script.press(IDCANCEL);
         auto* d = new mgrTesyXTalk(record, false);
         EXPECT_EQ(d->runModalHwnd(0), *c.box ? IDCANCEL : IDOK);

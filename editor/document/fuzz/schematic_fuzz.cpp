@@ -22,7 +22,9 @@ public:
     point origin() const override { return point{}; }
     const pindefArray* pinArray() const override { return nullptr; }
     const attrList* defaultAttributes() const override { return nullptr; }
-    void placedBox(box* out, point anchor, int, int) const override { *out = box{anchor.x, anchor.y, anchor.x, anchor.y}; }
+    void placedBox(box* out, point anchor, int, int) const override {
+        *out = box{anchor.x, anchor.y, anchor.x, anchor.y};
+    }
 };
 
 class fuzzDesign : public schematic {

@@ -118,7 +118,9 @@ TEST_F(ReferenceDesignators, EachScopeNumbersItsPartsAndTheSavedDesignReadsBackW
         EXPECT_EQ(got.size(), std::set<std::string>(got.begin(), got.end()).size()) << "a designator given twice";
         EXPECT_NE(nullptr, back.changes.find('a'));
         // The counters go on from where the pass left them.
-        EXPECT_EQ(c.scope == refdesEveryPart ? "R14" : c.scope == refdesUnnumberedOnly ? "R3" : "R4",
+        EXPECT_EQ(c.scope == refdesEveryPart        ? "R14"
+                  : c.scope == refdesUnnumberedOnly ? "R3"
+                                                    : "R4",
                   back.expandRefdes("R?"));
     }
 }

@@ -64,9 +64,9 @@ TEST_F(ChangeRecords, OddLines) {
     };
     const Case cases[] = {
         {"r 0 126:00:01:00:00:00;99 e", 0, 'e', 99},  // an old check record reads as "e"
-        {"c 126:00:01:00:00:00", 0, 'c', 0},           // no ';': time 0
+        {"c 126:00:01:00:00:00", 0, 'c', 0},          // no ';': time 0
         {"c 126:00:01:00:00:00;", 0, 'c', 0},
-        {"x 1 2 3", 1, 'n', 0},                          // unknown letter: dropped silently
+        {"x 1 2 3", 1, 'n', 0},  // unknown letter: dropped silently
         {"a", msgInvalidStatusLine, 'a', 0},
         {"i onlyname", msgInvalidStatusLine, 'i', 0},
         {"", 1, 'n', 0},

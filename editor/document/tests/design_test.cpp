@@ -89,7 +89,8 @@ TEST_F(Design, ReadsSavesAsANewPathAndMatchesTheGoldenFile) {
     for (auto& r : d.pageLocations) EXPECT_EQ(nullptr, r->pg);
     const std::string golden = fixture("golden.sch", sandbox.path());
     // The old "r" record is written as "e"; comment and blank lines are not kept.
-    EXPECT_EQ(replaceOnce(golden, "@status\n", "@status\ne 0 125:11:31:23:50:00;1767225000 e \n"), sandbox.read("copy.sch"));
+    EXPECT_EQ(replaceOnce(golden, "@status\n", "@status\ne 0 125:11:31:23:50:00;1767225000 e \n"),
+              sandbox.read("copy.sch"));
 
     // Every page read, every page written back by the page writer, and the whole saved again:
     // the same bytes.
@@ -99,7 +100,8 @@ TEST_F(Design, ReadsSavesAsANewPathAndMatchesTheGoldenFile) {
     EXPECT_EQ(7, pg->parts.count() + 6);  // page 2 holds one part
     for (auto& r : d.pageLocations) r->pg->markModified(0);
     ASSERT_EQ(0, d.save(copy.c_str()));
-    EXPECT_EQ(replaceOnce(golden, "@status\n", "@status\ne 0 125:11:31:23:50:00;1767225000 e \n"), sandbox.read("copy.sch"));
+    EXPECT_EQ(replaceOnce(golden, "@status\n", "@status\ne 0 125:11:31:23:50:00;1767225000 e \n"),
+              sandbox.read("copy.sch"));
     EXPECT_TRUE(capture.messages.empty()) << ::testing::PrintToString(capture.messages);
 }
 
@@ -158,7 +160,7 @@ TEST_F(Design, AWrongPageOffsetGivesOneMessageARescanAndANeedToSave) {
     EXPECT_EQ(1, count(capture.messages, 2944)) << ::testing::PrintToString(capture.messages);
     EXPECT_TRUE(d.needsSave());
     ASSERT_NE(nullptr, pg);
-    EXPECT_EQ(1, pg->parts.count());  // read again from the rebuilt offset
+    EXPECT_EQ(1, pg->parts.count());          // read again from the rebuilt offset
     EXPECT_NE(nullptr, d.findRecord(1)->pg);  // the other page was read at once
     // The next save writes the right offsets: the golden design again.
     ASSERT_EQ(0, d.save((sandbox / "fixed.sch").c_str()));
@@ -319,7 +321,9 @@ TEST_F(Design, AnInstanceAutosavesThroughItsParent) {
     ASSERT_EQ(0, child.autosave(".scv", ".xrv", 0));
     EXPECT_EQ(0, child.autosaveDirty);
     EXPECT_FALSE(std::ifstream(sandbox / "child.scv").good());  // an instance has no file of its own
-    EXPECT_NE(std::string::npos, sandbox.read("two.scv").find("t 1;9:\"CHILD\";1;1: a 0 u 13 0 0 0 hln 100 VALUE=47k\n")) << sandbox.read("two.scv").substr(0, 700);
+    EXPECT_NE(std::string::npos,
+              sandbox.read("two.scv").find("t 1;9:\"CHILD\";1;1: a 0 u 13 0 0 0 hln 100 VALUE=47k\n"))
+        << sandbox.read("two.scv").substr(0, 700);
 }
 
 TEST_F(Design, AnInstanceValueOfAPartDeletedAndBroughtBackIsSavedOnce) {
@@ -415,8 +419,8 @@ static std::string shownValue(page* pg, const char* name = "VALUE") {
 
 // Two edits of one of R's values, each handed to the design (as an autosave or a page write
 // does): the older is superseded while the history holds it.
-static void editTwiceAndHandOver(page* pg, const char* older, const char* newer, const char* target = "1;1:",
-                                 const char* name = "VALUE") {
+static void editTwiceAndHandOver(page* pg, const char* older, const char* newer,
+                                 const char* target = "1;1:", const char* name = "VALUE") {
     editInstanceValue(pg, older, target, name);
     EXPECT_EQ(0, pg->handOverInstanceAttributes());
     editInstanceValue(pg, newer, target, name);

@@ -33,19 +33,19 @@ protected:
 };
 
 const char* const kFile =
-    "\" a comment line PROCEDURE Commented(\n"          // 1
-    "PROCEDURE\n"                                       // 2
-    "  Split ( INPUT a; OUTPUT y);\n"                   // 3
-    "END Split;\n"                                      // 4
-    "PROCEDURE Count( INPUT A, B CLOCKED_BY clk;\n"     // 5
-    "   OUTPUT Q ENABLED_BY en; BIPUT D[7..0];\n"       // 6
-    "   OUTPUT Z, W\n"                                  // 7
-    ");\n"                                              // 8
-    "END Count;\n"                                      // 9
-    "COMP_OFF PROCEDURE Hidden ( INPUT x );\n"          // 10
+    "\" a comment line PROCEDURE Commented(\n"                              // 1
+    "PROCEDURE\n"                                                           // 2
+    "  Split ( INPUT a; OUTPUT y);\n"                                       // 3
+    "END Split;\n"                                                          // 4
+    "PROCEDURE Count( INPUT A, B CLOCKED_BY clk;\n"                         // 5
+    "   OUTPUT Q ENABLED_BY en; BIPUT D[7..0];\n"                           // 6
+    "   OUTPUT Z, W\n"                                                      // 7
+    ");\n"                                                                  // 8
+    "END Count;\n"                                                          // 9
+    "COMP_OFF PROCEDURE Hidden ( INPUT x );\n"                              // 10
     "PROCEDURE AlsoHidden (INPUT x); COMP_ON PROCEDURE Shown (INPUT s);\n"  // 11
-    "PROCEDURE Late\n"                                  // 12
-    "  (INPUT late);\n";                                // 13
+    "PROCEDURE Late\n"                                                      // 12
+    "  (INPUT late);\n";                                                    // 13
 
 TEST_F(Dsl, IndexFollowsCommentsAndCompSwitches) {
     dslFile dsl(file(kFile));
@@ -75,8 +75,13 @@ TEST_F(Dsl, HeaderPortsAndQualifiers) {
 
 TEST(DslNames, PinNamesAndKinds) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"A[3]", "A3"}, {"D[7:0]", "D[7..0]"}, {"D[7-0]", "D[7..0]"}, {"X[1..2]", "X[1..2]"},
-        {"a-b", "a_b"}, {"n.1[2]", "n_12"}, {"Q", "Q"},
+        {"A[3]", "A3"},
+        {"D[7:0]", "D[7..0]"},
+        {"D[7-0]", "D[7..0]"},
+        {"X[1..2]", "X[1..2]"},
+        {"a-b", "a_b"},
+        {"n.1[2]", "n_12"},
+        {"Q", "Q"},
     };
     for (const auto& [pin, want] : cases) EXPECT_EQ(want, dslPinName(pin)) << pin;
     EXPECT_STREQ("HighZ", dslKindName('h'));
@@ -107,8 +112,9 @@ TEST_F(Dsl, TemplateIsAppendedAndIndexed) {
     dslFile dsl(file(""));
     std::vector<dslPin> pins = {{"A", 'i'}, {"B", 'i'}, {"Y", 'o'}, {"P", 'p'}};
     ASSERT_EQ(0, dsl.writeTemplate("Gate", pins, dslLocation()));
-    EXPECT_EQ("\nPROCEDURE Gate ( \n\tINPUT A, B ;\n\tOUTPUT Y ;\n); \n\t\" TODO: add your DSL code below.\n\n\nEND Gate; \n",
-              sandbox.read("logic.dsl"));
+    EXPECT_EQ(
+        "\nPROCEDURE Gate ( \n\tINPUT A, B ;\n\tOUTPUT Y ;\n); \n\t\" TODO: add your DSL code below.\n\n\nEND Gate; \n",
+        sandbox.read("logic.dsl"));
     ASSERT_NE(nullptr, dsl.findProcedure("Gate"));
     EXPECT_EQ(2, dsl.findProcedure("Gate")->line);
     EXPECT_EQ(6, dsl.bodyLine()) << "the TODO line";

@@ -59,17 +59,17 @@ TEST(HierPath, ParseCases) {
     const std::vector<Case> cases = {
         {"2-2-X1.2-X2.", 1, "X1.X2.", 12},
         {"2-2-X1.2-X2.tail", 1, "X1.X2.", 12},
-        {"1-5-AB.", 0, "", -1},       // the name is shorter than its length
+        {"1-5-AB.", 0, "", -1},          // the name is shorter than its length
         {"2-2-X1.5-AB.", 0, "X1.", -1},  // levels read before the fault stay
-        {"-x", 1, "", 1},             // no digits: a count of 0
-        {"0-", 1, "", 2},             // the empty path the writer writes reads back
-        {"1-0-.", 0, "", -1},         // a level has a name
-        {"1-3-a b/", 1, "a b/", 8},   // blanks and separators inside names survive
+        {"-x", 1, "", 1},                // no digits: a count of 0
+        {"0-", 1, "", 2},                // the empty path the writer writes reads back
+        {"1-0-.", 0, "", -1},            // a level has a name
+        {"1-3-a b/", 1, "a b/", 8},      // blanks and separators inside names survive
         {"", 0, "", -1},
         {"5", 0, "", -1},
         {"1-99", 0, "", -1},
-        {"1-100-x.", 0, "", -1},      // names are at most 99 characters
-        {"1-2-AB", 0, "", -1},        // no separator after the name
+        {"1-100-x.", 0, "", -1},  // names are at most 99 characters
+        {"1-2-AB", 0, "", -1},    // no separator after the name
     };
     for (const Case& c : cases) {
         hierPath p;

@@ -136,7 +136,7 @@ TEST_F(LibChange, TheSymbolEditorsWriteRefreshesAndLeavesItsLibraryToIt) {
     EXPECT_EQ("edited", shown(*two)->description);
     EXPECT_NE(edited, theSymbolLibraries().findByFileName(partsPath));
     EXPECT_EQ(2, shell.partListMarks);  // by the reload and after it
-    delete edited;                       // the caller's own again
+    delete edited;                      // the caller's own again
     shell.editorLibrary = partsPath;
     EXPECT_EQ(1, isLibraryInSymbolEditor(shell, partsPath.c_str()));
     EXPECT_EQ(0, isLibraryInSymbolEditor(shell, (sandbox / "base.slb").c_str()));

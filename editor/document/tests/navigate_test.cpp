@@ -88,10 +88,10 @@ TEST(ZoomBox, SmallSelectionsWidenTo400AboutTheirCentre) {
     struct row {
         box in, out;
     } rows[] = {
-        {{0, 0, 50, 50}, {0, 0, 400, 400}},           // at the origin: 0..400
+        {{0, 0, 50, 50}, {0, 0, 400, 400}},                  // at the origin: 0..400
         {{1000, 1000, 1050, 1050}, {825, 825, 1225, 1225}},  // keeps its centre (1025)
-        {{0, 0, 1000, 20}, {0, 0, 1100, 400}},         // grown by 100; the height from 0
-        {{500, 300, 600, 310}, {350, 105, 750, 505}},  // m = 10: 490..610 -> centre 550
+        {{0, 0, 1000, 20}, {0, 0, 1100, 400}},               // grown by 100; the height from 0
+        {{500, 300, 600, 310}, {350, 105, 750, 505}},        // m = 10: 490..610 -> centre 550
     };
     for (const row& r : rows) {
         box b = zoomBoxForSelection(r.in);
@@ -489,7 +489,12 @@ TEST_F(NavigateTest, HierarchySearchCountsTheChildrensMatchesAndReleasesThem) {
     children.under = "X1";
     attrList criteria;
     criteria.append(attribute::attributeByName("REFDES", "R5"));
-    struct { int descend; int count; int hits; int opened; } cases[] = {{1, 2, 2, 1}, {0, 1, 1, 0}};
+    struct {
+        int descend;
+        int count;
+        int hits;
+        int opened;
+    } cases[] = {{1, 2, 2, 1}, {0, 1, 1, 0}};
     for (const auto& c : cases) {
         searchHitList hits;
         int count = -1;
@@ -680,8 +685,8 @@ TEST_F(NetlistNameTest, DesignRequestSelectsZoomsAndDescendsThroughViews) {
     EXPECT_EQ(0, findByNetlistName(&root, "N1", nullptr, windows, children));
     ASSERT_EQ(2u, windows.selection[1].size()) << "the wire's segment and R1";
     EXPECT_EQ(r1, windows.selection[1][1]);
-    const std::vector<std::string> expected = {"open 1 page 1", "activate 1", "clear 1", "select 1", "front 1",
-                                               "activate 1", "select 1", "activate 1", "zoom 1", "activate 1"};
+    const std::vector<std::string> expected = {"open 1 page 1", "activate 1", "clear 1",    "select 1", "front 1",
+                                               "activate 1",    "select 1",   "activate 1", "zoom 1",   "activate 1"};
     EXPECT_EQ(expected, windows.calls) << "one window, cleared once, zoomed once";
     EXPECT_TRUE(children.opened.empty()) << "without a view name nothing is descended";
 
@@ -769,7 +774,7 @@ namespace {
 class fakeConversionDialogs : public conversionDialogs {
 public:
     bool answer = true;
-    std::string cancelAt;  // the progress text at which the user cancels
+    std::string cancelAt;            // the progress text at which the user cancels
     std::vector<std::string> shown;  // "<number> <text>" of every box, question and progress text
     int busy = 0;
     void busyCursor(bool on) override { busy += on ? 1 : -1; }
@@ -843,7 +848,8 @@ TEST_F(ConversionTest, OnlyDesignsBefore54AreOfferedAndNoLeavesThemAlone) {
         fakeConversionDialogs dialogs;
         dialogs.answer = false;
         EXPECT_EQ(0, convertAttributePositions(d, dialogs)) << r.major << "." << r.minor;
-        EXPECT_EQ(r.asked, dialogs.showed("28809 " + path + " was created by an earlier version")) << r.major << "." << r.minor;
+        EXPECT_EQ(r.asked, dialogs.showed("28809 " + path + " was created by an earlier version"))
+            << r.major << "." << r.minor;
         EXPECT_EQ(r.asked ? 1u : 0u, dialogs.shown.size()) << "No ends it: " << r.major << "." << r.minor;
         EXPECT_EQ(0, dialogs.busy) << "the cursor is given back";
         EXPECT_EQ(nullptr, d.findRecord(2)->pg);
@@ -972,7 +978,7 @@ TEST_F(NavigateTest, BlockViewsFollowTheDesignToItsNewFolder) {
         {"child.sch", "/a/top.sch", "/b/top.sch", "/a/child.sch"},  // relative to the old folder
         {"child.sch", "/a/top.sch", "/a/other.sch", "child.sch"},   // same folder: unchanged
         {"/b/c.sch", "/a/top.sch", "/B/top.sch", "c.sch"},          // now beside it (any case)
-        {"*", "/a/top.sch", "/b/top.sch", "*"},                      // no file
+        {"*", "/a/top.sch", "/b/top.sch", "*"},                     // no file
     };
     for (const row& r : rows) {
         blk->privateSymbol()->setView("DEFAULT", r.value);
@@ -1056,14 +1062,16 @@ TEST_F(LocateTest, LayoutRequestsSearchTheChildrenThroughTheView) {
 
 TEST_F(LocateTest, FindInANamedInstance) {
     children.instances["leaf.sch|X1.X2:"] = &leaf;
-    EXPECT_EQ(msgInvalidIpcMessage, findByAttribute(&root, "REFDES", "leaf.sch", "X1.X2:R5", nullptr, windows, children));
+    EXPECT_EQ(msgInvalidIpcMessage,
+              findByAttribute(&root, "REFDES", "leaf.sch", "X1.X2:R5", nullptr, windows, children));
     EXPECT_TRUE(children.instancesOpened.empty());
     EXPECT_EQ(0, findByAttribute(&root, "REFDES=R5", "leaf.sch", "X1.X2:R5", nullptr, windows, children));
     EXPECT_EQ((std::vector<std::string>{"leaf.sch|X1.X2:"}), children.instancesOpened);
     ASSERT_EQ(1u, windows.selection[1].size());
     EXPECT_EQ(r5, windows.selection[1][0]) << "the instance's R5, not the root's";
     EXPECT_EQ(1, children.released);
-    EXPECT_EQ(msgNoPartsMatching, findByAttribute(&root, "REFDES=R9", "leaf.sch", "X1.X2:", nullptr, windows, children));
+    EXPECT_EQ(msgNoPartsMatching,
+              findByAttribute(&root, "REFDES=R9", "leaf.sch", "X1.X2:", nullptr, windows, children));
     EXPECT_EQ(2, children.released);
 
     // An instance that cannot be opened is reported at once; the request itself was fine.
@@ -1103,9 +1111,9 @@ TEST_F(NavigateTest, ViewFilesOfThePartsOverEveryPage) {
         int tryDefault, includeAll;
         std::vector<std::string> endings;
     } rows[] = {
-        {"DEFAULT", 0, 0, {"child.sch"}},             // the block's (once, any case); U1 only with all
+        {"DEFAULT", 0, 0, {"child.sch"}},  // the block's (once, any case); U1 only with all
         {"DEFAULT", 0, 1, {"child.sch", "x.sch"}},
-        {"SIM", 1, 1, {"child.sch", "sim.sch"}},      // the block falls back to its DEFAULT
+        {"SIM", 1, 1, {"child.sch", "sim.sch"}},  // the block falls back to its DEFAULT
         {"SIM", 0, 1, {"sim.sch"}},
     };
     for (const row& r : rows) {
@@ -1122,7 +1130,8 @@ TEST_F(NavigateTest, ViewFilesOfThePartsOverEveryPage) {
         if (!r.tryDefault && std::string(r.view) == "SIM") {
             // The star part has views but no SIM view: reported at its place.
             bool reported = false;
-            for (const auto& m : messages.messages) reported = reported || m.find("There is no view SIM for part U2") != std::string::npos;
+            for (const auto& m : messages.messages)
+                reported = reported || m.find("There is no view SIM for part U2") != std::string::npos;
             EXPECT_TRUE(reported);
         }
     }

@@ -102,8 +102,8 @@ TEST_F(OptParams, AnUnreadableOptFileIsWrittenFromThePartAtTheNextRun) {
     EXPECT_EQ(part.own[0].initial, "1k") << "the part keeps its values";
 
     fakeRecord record;
-    record.attrs = {{"name1", "RL"}, {"initval1", "1k"}, {"curval1", "1.5k"}, {"enable1", ""},
-                    {"name2", "CL"}, {"tol2", "5%"}, {"name4", "NOT_READ"}};
+    record.attrs = {{"name1", "RL"}, {"initval1", "1k"}, {"curval1", "1.5k"},  {"enable1", ""},
+                    {"name2", "CL"}, {"tol2", "5%"},     {"name4", "NOT_READ"}};
     optimizerParamList list;
     file.writable = false;
     collectOptimizerParams(design, file, record, list);
@@ -127,8 +127,8 @@ TEST_F(OptParams, AnUnreadableOptFileIsWrittenFromThePartAtTheNextRun) {
 
 TEST_F(OptParams, ParameterFile) {
     fakeRecord record;
-    record.attrs = {{"name1", "RL"}, {"initval1", "1k"}, {"curval1", "1.5k"}, {"name2", "CL"}, {"initval2", "1n"},
-                    {"curval2", "2.2n"}};
+    record.attrs = {{"name1", "RL"}, {"initval1", "1k"}, {"curval1", "1.5k"},
+                    {"name2", "CL"}, {"initval2", "1n"}, {"curval2", "2.2n"}};
     design.records = {&record};
     EXPECT_EQ(writeParameterFile(design, file), 0);
     EXPECT_FALSE(std::ifstream(sandbox / "amp.par").good()) << "only an existing .par is written";

@@ -54,8 +54,7 @@ struct fakeDesign : stimulusDesign {
     std::time_t now() const override { return 0; }
 };
 
-stimulusPort port(const char* label, const char* net, char erc, const char* stimulus = "", int width = 1,
-                  long x = 10) {
+stimulusPort port(const char* label, const char* net, char erc, const char* stimulus = "", int width = 1, long x = 10) {
     return {label, net, width, erc, stimulus, x, 20};
 }
 
@@ -99,12 +98,12 @@ TEST_F(PortStimuli, GeneratedStimuliGolden) {
                     {port("SKIP", "SKIP", 'i'), port("EN", "EN", 'i')}};
     EXPECT_EQ(writePortStimuli(design, nullptr, {"skip"}), 0);
     const std::string file = sandbox / "amp.stl";
-    EXPECT_EQ(sandbox.read("amp.stl"),
-              "* \"" + file + "\" written on Thu 00:00:00 01/01/70\n"
-              "* by Schematic Editor, Version 16.6\n"
-              ".STIMULUS IN STIM (1, 1)\n+   +0s Z\n"
-              ".STIMULUS BUS STIM (4, 1111)\n+   +0s ZZZZ\n"
-              ".STIMULUS EN STIM (1, 1)\n+   +0s Z\n");
+    EXPECT_EQ(sandbox.read("amp.stl"), "* \"" + file +
+                                           "\" written on Thu 00:00:00 01/01/70\n"
+                                           "* by Schematic Editor, Version 16.6\n"
+                                           ".STIMULUS IN STIM (1, 1)\n+   +0s Z\n"
+                                           ".STIMULUS BUS STIM (4, 1111)\n+   +0s ZZZZ\n"
+                                           ".STIMULUS EN STIM (1, 1)\n+   +0s Z\n");
     EXPECT_EQ(design.includes, (std::vector<std::string>{file}));
     EXPECT_EQ(design.messages, (std::vector<message>{{2932, "", 40, 20}}));
     EXPECT_EQ(design.pages[0][0].stimulus, "IN");
@@ -132,8 +131,9 @@ TEST_F(PortStimuli, AFileThatCannotBeOpenedChangesNoPort) {
 
 TEST(StimulusNames, PatternAndKinds) {
     testsupport::Sandbox sandbox;
-    const std::string path = sandbox.file("s.stl", ".STIMULUS Alpha STIM (1, 1)\n.stimulus beta stim(2,11)\n"
-                                                   ".STIMULUS gamma VSTIM\n * .STIMULUS delta STIM\n");
+    const std::string path = sandbox.file("s.stl",
+                                          ".STIMULUS Alpha STIM (1, 1)\n.stimulus beta stim(2,11)\n"
+                                          ".STIMULUS gamma VSTIM\n * .STIMULUS delta STIM\n");
     std::set<std::string> names;
     EXPECT_EQ(readStimulusNames(path, "*", names), 0);
     EXPECT_EQ(names, (std::set<std::string>{"ALPHA", "BETA"}));

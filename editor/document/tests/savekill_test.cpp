@@ -49,8 +49,7 @@ protected:
         int output = -1;
         pid_t pid = start(design, saves, &output);
         char buffer[64];
-        while (::read(output, buffer, sizeof buffer) > 0) {
-        }
+        while (::read(output, buffer, sizeof buffer) > 0) {}
         ::close(output);
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -60,9 +59,8 @@ protected:
 
 TEST_F(SaveKill, TheFileIsAlwaysTheOldOrTheNewDesignWhole) {
     sandbox.file("parts.slb", libraryText);
-    const std::string original =
-        replaceOnce(testsupport::readFile(std::string(SUITE_TEST_FIXTURES) + "/schematic/golden.sch"), "@DIR@",
-                    sandbox.path());
+    const std::string original = replaceOnce(
+        testsupport::readFile(std::string(SUITE_TEST_FIXTURES) + "/schematic/golden.sch"), "@DIR@", sandbox.path());
     // The two states the loop alternates between, made by the helper itself.
     const std::string path = sandbox / "two.sch";
     plat::writeFileAtomic(path, original);

@@ -68,7 +68,8 @@ TEST_F(Schematic, ReadsHeaderAndSectionsAndWritesThemBack) {
     // The design's own libraries are not there: the design reads, and says so once per file.
     ASSERT_EQ(msgLibNotFound, design.read(path.c_str()));
     ASSERT_EQ(3u, capture.messages.size()) << capture.messages[0] << capture.messages[1];
-    EXPECT_EQ(0u, capture.messages[0].rfind("2935 Local library 'my lib.slb' not found for ", 0)) << capture.messages[0];
+    EXPECT_EQ(0u, capture.messages[0].rfind("2935 Local library 'my lib.slb' not found for ", 0))
+        << capture.messages[0];
     EXPECT_EQ(16, design.fileMajor);
     EXPECT_EQ(6, design.fileMinor);
     EXPECT_EQ(42u, design.nextId);
@@ -115,9 +116,14 @@ TEST_F(Schematic, OptionalSectionsMayBeMissingRequiredOnesMayNot) {
         const char* section;
     };
     const Case cases[] = {
-        {"@libraries", 0, nullptr},  {"@analysis", 0, nullptr},       {"@tessary", 0, nullptr},
-        {"@targets", 0, nullptr},    {"@translators", 0, nullptr},    {"@setup", 0, nullptr},
-        {"@attributes", 2801, "@attributes"}, {"@index", 2801, "@index"},
+        {"@libraries", 0, nullptr},
+        {"@analysis", 0, nullptr},
+        {"@tessary", 0, nullptr},
+        {"@targets", 0, nullptr},
+        {"@translators", 0, nullptr},
+        {"@setup", 0, nullptr},
+        {"@attributes", 2801, "@attributes"},
+        {"@index", 2801, "@index"},
     };
     const std::string full = without(headerText, "@libraries") + "c 126:00:01:00:00:00;1767225600\n" + pagesText;
     for (const Case& c : cases) {
@@ -147,13 +153,13 @@ TEST_F(Schematic, OptionalSectionsMayBeMissingRequiredOnesMayNot) {
             EXPECT_EQ(2801, design.read(path.c_str()));
             ASSERT_EQ(1u, capture.messages.size());
             EXPECT_NE(std::string::npos, capture.messages[0].find(where)) << capture.messages[0];
-            }
+        }
     }
 }
 
 TEST_F(Schematic, ADesignReadBelowABlockKeepsItsSections) {
-    const std::string path = sandbox.file("child.sch", without(headerText, "@libraries") +
-                                                           "c 126:00:01:00:00:00;1767225600\n" + pagesText);
+    const std::string path =
+        sandbox.file("child.sch", without(headerText, "@libraries") + "c 126:00:01:00:00:00;1767225600\n" + pagesText);
     schematic root;
     schematic child(new attrList, &root);
     ASSERT_EQ(0, child.read(path.c_str()));
@@ -167,10 +173,10 @@ TEST_F(Schematic, BadHeadersFailOnVersion) {
     const std::string rest = without(headerText, "@libraries").substr(std::string("*version 16.6 0\nu 42\n").size()) +
                              "c 126:00:01:00:00:00;1\n" + pagesText;
     const char* const heads[] = {
-        "*version x\nu 1\n",                 // no version
+        "*version x\nu 1\n",                    // no version
         "*version 16.6 0\nlib \"a b\"\nu 1\n",  // a lib line of two words
-        "*version 16.6 0\nu\n",               // no id
-        "",                                  // nothing at all
+        "*version 16.6 0\nu\n",                 // no id
+        "",                                     // nothing at all
     };
     for (const char* head : heads) {
         const std::string path = sandbox.file("h.sch", std::string(head) + rest);
@@ -181,8 +187,7 @@ TEST_F(Schematic, BadHeadersFailOnVersion) {
         EXPECT_NE(std::string::npos, capture.messages[0].find("in *version section")) << capture.messages[0];
     }
     // lib lines of three words are accepted and change nothing; a newer major version is said once.
-    const std::string path =
-        sandbox.file("v.sch", "*version 17.1.2 5\nlib \"x y.slb\" 7\nu 3\n" + rest);
+    const std::string path = sandbox.file("v.sch", "*version 17.1.2 5\nlib \"x y.slb\" 7\nu 3\n" + rest);
     modeltest::reportCapture capture;
     schematic design;
     EXPECT_EQ(0, design.read(path.c_str()));
@@ -203,8 +208,8 @@ TEST_F(Schematic, StateComesBackFromTheChangeRecords) {
         {"s 0 x;100 e \nc x;200\n", simStale, 1},  // changed after the results: stale
         {"s 0 x;300 e \nc x;200\n", simResults, 1},
         {"s 2833 x;100 e \n", simFailed, 1},
-        {"n 0 x;300 e \nc x;200\n", simNone, 0},    // netlist after the last change
-        {"n 0 x;100 e \nc x;200\n", simNone, 1},    // netlist before it
+        {"n 0 x;300 e \nc x;200\n", simNone, 0},  // netlist after the last change
+        {"n 0 x;100 e \nc x;200\n", simNone, 1},  // netlist before it
         {"", simNone, 1},
     };
     const std::string head = without(headerText, "@libraries");

@@ -32,7 +32,8 @@ protected:
 };
 
 TEST_F(SimResults, OutputHeadingCases) {
-    const std::string heading = "header line\n\n# comment\n****  SMALL SIGNAL BIAS SOLUTION   TEMPERATURE = 27\nV(1) 5\n";
+    const std::string heading =
+        "header line\n\n# comment\n****  SMALL SIGNAL BIAS SOLUTION   TEMPERATURE = 27\nV(1) 5\n";
     struct row {
         const char* name;
         std::string content;  // null file when "-"

@@ -54,7 +54,8 @@ TEST(SubParams, SubcircuitKeysFold) {
     struct row {
         const char* name;
         const char* key;
-    } rows[] = {{"amp", "AMP"}, {"my-sub.v2", "MY_SUB_V2"}, {"A b", "A_B"}, {"\xe9t\xe9", "_T_"}, {"", ""}, {nullptr, ""}};
+    } rows[] = {{"amp", "AMP"}, {"my-sub.v2", "MY_SUB_V2"}, {"A b", "A_B"}, {"\xe9t\xe9", "_T_"}, {"", ""},
+                {nullptr, ""}};
     for (const row& r : rows) EXPECT_EQ(subParamTable::keyOf(r.name), r.key) << (r.name ? r.name : "null");
     EXPECT_EQ(subParamTable::keyOf(std::string(2000, 'a').c_str()), std::string(1023, 'A'));
     // Two spellings of one subcircuit share their parameters.

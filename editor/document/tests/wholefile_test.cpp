@@ -175,7 +175,8 @@ TEST_F(WholeFile, ASaveWithNoChangeKeepsTheFilesBytes) {
         sandbox.folder("elsewhere");
         ASSERT_EQ(0, moved.save((sandbox / "elsewhere/top.sch").c_str()));
     }
-    EXPECT_NE(std::string::npos, sandbox.read("elsewhere/top.sch").find("lib \"" + (sandbox / "design/parts.slb") + "\" 0\n"));
+    EXPECT_NE(std::string::npos,
+              sandbox.read("elsewhere/top.sch").find("lib \"" + (sandbox / "design/parts.slb") + "\" 0\n"));
 
     // Once the page with the legacy text is written, the text takes the next id.
     {
@@ -254,13 +255,15 @@ TEST_F(WholeFile, AnIndexEntryThatFitsNoFileIsMendedByTheRescan) {
 // page from its own block.
 TEST_F(WholeFile, APageCopiedUnreadIsTakenFromItsOwnBlock) {
     const std::string first = firstPage, second = secondPage;
-    const std::string third = replaced(replaced(secondPage, "*page 2", "*page 3"), "part 6 R 100 100 h\na 0 ap 9 0 10 -2 hln 100 REFDES=R2",
-                                       "part 7 R 300 100 h\na 0 ap 9 0 10 -2 hln 100 REFDES=R3");
+    const std::string third =
+        replaced(replaced(secondPage, "*page 2", "*page 3"), "part 6 R 100 100 h\na 0 ap 9 0 10 -2 hln 100 REFDES=R2",
+                 "part 7 R 300 100 h\na 0 ap 9 0 10 -2 hln 100 REFDES=R3");
     const long at2 = static_cast<long>(first.size()), at3 = at2 + static_cast<long>(second.size());
-    const std::string index = "pageloc 1 0 " + std::to_string(first.size()) + " main\npageloc 2 " + std::to_string(at3) + " " +
-                              std::to_string(second.size()) + " second\npageloc 3 " + std::to_string(at3) + " " +
-                              std::to_string(third.size()) + " third\n";
-    const std::string path = sandbox.file("design/top.sch", replaced(headerText, "@INDEX@", index) + first + second + third);
+    const std::string index = "pageloc 1 0 " + std::to_string(first.size()) + " main\npageloc 2 " +
+                              std::to_string(at3) + " " + std::to_string(second.size()) + " second\npageloc 3 " +
+                              std::to_string(at3) + " " + std::to_string(third.size()) + " third\n";
+    const std::string path =
+        sandbox.file("design/top.sch", replaced(headerText, "@INDEX@", index) + first + second + third);
     modeltest::reportCapture capture;
     {
         schematic design;
@@ -350,7 +353,8 @@ TEST_F(WholeFile, APageChangeOnADamagedIndexKeepsEachPageWithItsOwnBlock) {
 // A design whose file names no library line (a new design) names a library of its own folder
 // from there when saved, and one elsewhere by its full path.
 TEST_F(WholeFile, ALibraryBesideTheDesignIsNamedFromItsFolder) {
-    const std::string path = sandbox.file("design/top.sch", replaced(designText(firstPage, secondPage), "lib \"parts.slb\" 0\n", ""));
+    const std::string path =
+        sandbox.file("design/top.sch", replaced(designText(firstPage, secondPage), "lib \"parts.slb\" 0\n", ""));
     {
         schematic design;
         ASSERT_EQ(0, design.read(path.c_str()));
@@ -358,8 +362,10 @@ TEST_F(WholeFile, ALibraryBesideTheDesignIsNamedFromItsFolder) {
         sandbox.folder("elsewhere");
         ASSERT_EQ(0, design.save((sandbox / "elsewhere/copy.sch").c_str()));
     }
-    EXPECT_NE(std::string::npos, sandbox.read("design/copy.sch").find("\nlib \"parts.slb\" 0\n")) << sandbox.read("design/copy.sch");
-    EXPECT_NE(std::string::npos, sandbox.read("elsewhere/copy.sch").find("lib \"" + (sandbox / "design/parts.slb") + "\" 0\n"));
+    EXPECT_NE(std::string::npos, sandbox.read("design/copy.sch").find("\nlib \"parts.slb\" 0\n"))
+        << sandbox.read("design/copy.sch");
+    EXPECT_NE(std::string::npos,
+              sandbox.read("elsewhere/copy.sch").find("lib \"" + (sandbox / "design/parts.slb") + "\" 0\n"));
 }
 
 // A design whose file ends inside a page (a copy cut short) says which page was read only in

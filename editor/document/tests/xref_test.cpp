@@ -151,15 +151,15 @@ TEST_F(Xref, WorkFilesOfEndedRunsAreRemoved) {
     for (const std::string& name : {dead, mine, std::string("xrf.000"), std::string("xrf.1.x")}) sandbox.file(name, "");
     const std::string ended = std::to_string(child), running = std::to_string(::getpid());
     const std::vector<std::string> deadTemporaries = {
-        "." + dead + "." + ended + ".LMX42748.tmp",          // a rewrite of the ended run's work file
-        ".xrf.000." + ended + ".F715II92.tmp",              // of a work file named the older way
+        "." + dead + "." + ended + ".LMX42748.tmp",             // a rewrite of the ended run's work file
+        ".xrf.000." + ended + ".F715II92.tmp",                  // of a work file named the older way
         ".xrf." + running + ".7f0." + ended + ".7AWANHMJ.tmp",  // the writer's id tells, not the name's
     };
     const std::vector<std::string> keptTemporaries = {
-        "." + mine + "." + running + ".HWZON7HI.tmp",        // its writer runs
-        ".a.sch." + ended + ".SZG2ZVRL.tmp",                // another file's: its own writer sweeps it
-        ".xrf.1.x." + ended + ".BJNRTO91.tmp",              // no work file's name
-        ".xrf.000." + ended + ".short.tmp",                 // not a writer's temporary
+        "." + mine + "." + running + ".HWZON7HI.tmp",  // its writer runs
+        ".a.sch." + ended + ".SZG2ZVRL.tmp",           // another file's: its own writer sweeps it
+        ".xrf.1.x." + ended + ".BJNRTO91.tmp",         // no work file's name
+        ".xrf.000." + ended + ".short.tmp",            // not a writer's temporary
     };
     for (const std::string& name : deadTemporaries) sandbox.file(name, "");
     for (const std::string& name : keptTemporaries) sandbox.file(name, "");

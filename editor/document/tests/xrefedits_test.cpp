@@ -76,9 +76,10 @@ TEST_F(XrefEdits, TheWorkFileGoesToThePackagerAndComesBack) {
     EXPECT_EQ(0, root.xref->loaded());
     const std::string work = root.xref->workFile()->path().toString();
     // The replaced record's successor goes last.
-    EXPECT_EQ("1;4:\tU1:A\t7400\tDIP14\n1;5:\tU1:B\t7400\tDIP14\n1;7:\tU3:A\tONE\tDIP8\n"
-              "1;6:\tU9:A\t7400\tDIP14\n",
-              fileText(work));
+    EXPECT_EQ(
+        "1;4:\tU1:A\t7400\tDIP14\n1;5:\tU1:B\t7400\tDIP14\n1;7:\tU3:A\tONE\tDIP8\n"
+        "1;6:\tU9:A\t7400\tDIP14\n",
+        fileText(work));
     // The packager rewrites the file; the design reads what it wrote.
     std::ofstream(work, std::ios::binary) << "1;4:\tU3:C\t7400\tDIP14\n";
     ASSERT_EQ(0, root.readXref());

@@ -57,11 +57,10 @@ int CColorCombo::getSelectedName(std::string& out) const {
 }
 
 void CColorCombo::fillBasicColours() {
-    static const COLORREF basic[16] = {RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(255, 0, 0),   RGB(255, 255, 0),
-                                       RGB(0, 255, 0),     RGB(0, 128, 0),   RGB(128, 128, 0), RGB(0, 0, 128),
-                                       RGB(0, 0, 255),     RGB(0, 255, 255), RGB(255, 0, 255), RGB(128, 0, 128),
-                                       RGB(0, 128, 128),   RGB(128, 128, 128), RGB(192, 192, 192),
-                                       RGB(255, 255, 255)};
+    static const COLORREF basic[16] = {RGB(0, 0, 0),     RGB(128, 0, 0),     RGB(255, 0, 0),     RGB(255, 255, 0),
+                                       RGB(0, 255, 0),   RGB(0, 128, 0),     RGB(128, 128, 0),   RGB(0, 0, 128),
+                                       RGB(0, 0, 255),   RGB(0, 255, 255),   RGB(255, 0, 255),   RGB(128, 0, 128),
+                                       RGB(0, 128, 128), RGB(128, 128, 128), RGB(192, 192, 192), RGB(255, 255, 255)};
     for (COLORREF c : basic) addColor(c, nullptr, kindSwatch);
 }
 
@@ -86,7 +85,9 @@ void CColorCombo::drawItem(const DRAWITEMSTRUCT* item) {
     }
     const entry& e = entries_[static_cast<std::size_t>(index)];
     const int h = r.bottom - r.top;
-    const int w = (e.kind & kindSwatch) && (e.kind & kindName) ? h * 2 / 3 : (e.kind & kindSwatch) ? (r.right - r.left) - 2 : 0;
+    const int w = (e.kind & kindSwatch) && (e.kind & kindName) ? h * 2 / 3
+                  : (e.kind & kindSwatch)                      ? (r.right - r.left) - 2
+                                                               : 0;
     const RECT swatch{r.left + 1, r.top + 1, r.left + 1 + w, r.bottom - 1};
     if (item->itemAction & ODA_DRAWENTIRE) {
         HBRUSH back = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
@@ -115,9 +116,9 @@ void CColorCombo::drawItem(const DRAWITEMSTRUCT* item) {
 // ---- Marker colours ----------------------------------------------------------------------------
 
 namespace {
-const char* const traceDefaults[12] = {"BRIGHTGREEN", "BRIGHTRED",  "BRIGHTBLUE", "BRIGHTYELLOW",
-                                       "BRIGHTMAGENTA", "BRIGHTCYAN", "MUSTARD", "PINK",
-                                       "LIGHTGREEN", "DARKPINK",   "LIGHTBLUE", "PURPLE"};
+const char* const traceDefaults[12] = {"BRIGHTGREEN",   "BRIGHTRED",  "BRIGHTBLUE", "BRIGHTYELLOW",
+                                       "BRIGHTMAGENTA", "BRIGHTCYAN", "MUSTARD",    "PINK",
+                                       "LIGHTGREEN",    "DARKPINK",   "LIGHTBLUE",  "PURPLE"};
 }  // namespace
 
 void COstleColorCombo::fill() {

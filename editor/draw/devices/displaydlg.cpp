@@ -29,26 +29,32 @@ displayRefreshReceiver setDisplayRefreshReceiver(displayRefreshReceiver receiver
 
 void registerDisplayDialogResources(HINSTANCE instance) {
     using namespace ui;
-    registerDialog({"#106", "Display Preferences", {0, 0, 330, 200},
-                    {listBox(idLayerList, 7, 7, 110, 170, LBS_NOTIFY | LBS_EXTENDEDSEL | WS_VSCROLL | WS_BORDER | WS_TABSTOP),
-                     control("", idLayerTabs, WC_TABCONTROL, WS_TABSTOP, 124, 7, 199, 170),
-                     ltext("Custom Color...", idCustomColourText, 0, 0, 1, 1, WS_DISABLED),
-                     ltext("None", idNoneText, 0, 0, 1, 1, WS_DISABLED),
-                     ltext(restoreQuestion, idPageCaption, 0, 0, 1, 1, WS_DISABLED),
-                     defPushButton("OK", idDisplayOk, 7, 181, 45, 14, WS_TABSTOP),
-                     pushButton("Cancel", idDisplayCancel, 56, 181, 45, 14, WS_TABSTOP),
-                     pushButton("&Apply", idDisplayApply, 105, 181, 45, 14, WS_TABSTOP),
-                     pushButton("&Help", idDisplayHelp, 154, 181, 45, 14, WS_TABSTOP),
-                     pushButton("Restore All Defaults", idRestoreDefaults, 223, 181, 100, 14, WS_TABSTOP)},
-                    kDialogStyle | DS_CENTER},
-                   instance);
-    registerDialog({"#153", "Marker Color", {0, 0, 160, 60},
-                    {comboBox(1068, 7, 7, 146, 14, CBS_DROPDOWNLIST),
-                     defPushButton("OK", IDOK, 50, 40, 50, 14, WS_TABSTOP),
-                     pushButton("Cancel", IDCANCEL, 104, 40, 50, 14, WS_TABSTOP)},
-                    kDialogStyle | DS_CENTER},
-                   instance);
-    for (auto& [name, caption] : {std::pair{"#147", "General"}, std::pair{"#148", "Graphics"}, std::pair{"#149", "Text"}}) {
+    registerDialog(
+        {"#106",
+         "Display Preferences",
+         {0, 0, 330, 200},
+         {listBox(idLayerList, 7, 7, 110, 170, LBS_NOTIFY | LBS_EXTENDEDSEL | WS_VSCROLL | WS_BORDER | WS_TABSTOP),
+          control("", idLayerTabs, WC_TABCONTROL, WS_TABSTOP, 124, 7, 199, 170),
+          ltext("Custom Color...", idCustomColourText, 0, 0, 1, 1, WS_DISABLED),
+          ltext("None", idNoneText, 0, 0, 1, 1, WS_DISABLED),
+          ltext(restoreQuestion, idPageCaption, 0, 0, 1, 1, WS_DISABLED),
+          defPushButton("OK", idDisplayOk, 7, 181, 45, 14, WS_TABSTOP),
+          pushButton("Cancel", idDisplayCancel, 56, 181, 45, 14, WS_TABSTOP),
+          pushButton("&Apply", idDisplayApply, 105, 181, 45, 14, WS_TABSTOP),
+          pushButton("&Help", idDisplayHelp, 154, 181, 45, 14, WS_TABSTOP),
+          pushButton("Restore All Defaults", idRestoreDefaults, 223, 181, 100, 14, WS_TABSTOP)},
+         kDialogStyle | DS_CENTER},
+        instance);
+    registerDialog(
+        {"#153",
+         "Marker Color",
+         {0, 0, 160, 60},
+         {comboBox(1068, 7, 7, 146, 14, CBS_DROPDOWNLIST), defPushButton("OK", IDOK, 50, 40, 50, 14, WS_TABSTOP),
+          pushButton("Cancel", IDCANCEL, 104, 40, 50, 14, WS_TABSTOP)},
+         kDialogStyle | DS_CENTER},
+        instance);
+    for (auto& [name, caption] :
+         {std::pair{"#147", "General"}, std::pair{"#148", "Graphics"}, std::pair{"#149", "Text"}}) {
         std::vector<ControlTemplate> controls{ltext(caption, idPageCaption, 0, 0, 1, 1, WS_DISABLED)};
         if (std::string(name) == "#147") {
             controls.push_back(autoCheckBox("&Display", idLayerDisplay, 8, 20, 80, 10, WS_TABSTOP));
@@ -170,8 +176,8 @@ void mgrDefaultDisplayProperties::selectionChanged() {
         std::vector<int> rows(static_cast<std::size_t>(n));
         const int got = listGetSelIndices(idLayerList, n, rows.data());
         for (int k = 0; k < got; ++k) {
-            const auto layer =
-                static_cast<int>(SendDlgItemMessage(window, idLayerList, LB_GETITEMDATA, static_cast<WPARAM>(rows[k]), 0));
+            const auto layer = static_cast<int>(
+                SendDlgItemMessage(window, idLayerList, LB_GETITEMDATA, static_cast<WPARAM>(rows[k]), 0));
             if (layer >= 0 && layer < LAYER_COUNT) selected_.push_back(layer);
         }
     }
@@ -216,7 +222,8 @@ void mgrDefaultDisplayProperties::applyLayers() {
     layerTable& table = theLayers();
     for (int i = 0; i < LAYER_COUNT && static_cast<std::size_t>(i) < working_.size(); ++i) {
         if (!isProfileLayer(i)) continue;
-        if (!(working_[static_cast<std::size_t>(i)] == table.layer(i))) table.setLayer(i, working_[static_cast<std::size_t>(i)]);
+        if (!(working_[static_cast<std::size_t>(i)] == table.layer(i)))
+            table.setLayer(i, working_[static_cast<std::size_t>(i)]);
     }
     bool warn = false;
     for (int i = 0; i < LAYER_COUNT && !warn; ++i) {
@@ -234,9 +241,7 @@ int mgrDefaultDisplayProperties::onCommand(int id, WPARAM code, LPARAM) {
     case idLayerList:
         if (code == LBN_SELCHANGE) selectionChanged();
         return 0;
-    case idDisplayApply:
-        applyLayers();
-        return 0;
+    case idDisplayApply: applyLayers(); return 0;
     case idDisplayOk:
         applyLayers();
         result = 1;
@@ -261,8 +266,7 @@ int mgrDefaultDisplayProperties::onCommand(int id, WPARAM code, LPARAM) {
         }
         return 0;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

@@ -19,9 +19,18 @@ class mgrDefaultDisplayProperties;
 
 // Control ids of the dialog and its pages.
 enum : int {
-    idLayerList = 1020, idLayerTabs = 1064, idPageCaption = 1040, idCustomColourText = 1041,
-    idNoneText = 1042, idDisplayOk = 1065, idDisplayCancel = 1001, idDisplayApply = 12321,
-    idDisplayHelp = 9, idRestoreDefaults = 1002, idLayerDisplay = 1050, idLayerPrint = 1051
+    idLayerList = 1020,
+    idLayerTabs = 1064,
+    idPageCaption = 1040,
+    idCustomColourText = 1041,
+    idNoneText = 1042,
+    idDisplayOk = 1065,
+    idDisplayCancel = 1001,
+    idDisplayApply = 12321,
+    idDisplayHelp = 9,
+    idRestoreDefaults = 1002,
+    idLayerDisplay = 1050,
+    idLayerPrint = 1051
 };
 constexpr int displayHelpTopic = 53787;
 

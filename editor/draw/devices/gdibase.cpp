@@ -22,7 +22,7 @@ void computeTextVersion() {
 namespace {
 
 int rop2Of(int op) {
-    static const int table[] = {R2_COPYPEN,    R2_MERGEPEN,   R2_XORPEN,  R2_MASKNOTPEN, R2_NOTCOPYPEN,
+    static const int table[] = {R2_COPYPEN,     R2_MERGEPEN,  R2_XORPEN,  R2_MASKNOTPEN, R2_NOTCOPYPEN,
                                 R2_NOTMERGEPEN, R2_NOTXORPEN, R2_MASKPEN, R2_NOT};
     return op >= 0 && op <= 8 ? table[op] : R2_COPYPEN;
 }
@@ -162,15 +162,15 @@ void grMSWBase::selectFont(int percent, int fullWidth) {
                           VARIABLE_PITCH | FF_SWISS, "Swis721 BT");
         expected = "Swis721 BT";
     } else if (!plotter && (!cfg_RASTERFONT.value || rasterPrinter)) {
-        made = CreateFont(-h, w, font.angle, font.angle, cfg_BASEFONTWEIGHT.value, cfg_BASEFONTITALIC.value, 0,
-                          0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, DEFAULT_PITCH, font.face.c_str());
+        made = CreateFont(-h, w, font.angle, font.angle, cfg_BASEFONTWEIGHT.value, cfg_BASEFONTITALIC.value, 0, 0,
+                          DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, DEFAULT_PITCH, font.face.c_str());
     } else if (!plotter) {
         made = CreateFont(-h, w, font.angle, 0, 400, 0, 0, 0, ANSI_CHARSET, 0, 0, DEFAULT_QUALITY,
                           VARIABLE_PITCH | FF_SWISS, "Helv");
         fontFaceMatched = 0;
     } else {
-        made = CreateFont(-h, (h + 1) / 2, font.angle, font.angle, 400, 0, 0, 0, OEM_CHARSET, 0, 0,
-                          DRAFT_QUALITY, FF_MODERN, "Modern");
+        made = CreateFont(-h, (h + 1) / 2, font.angle, font.angle, 400, 0, 0, 0, OEM_CHARSET, 0, 0, DRAFT_QUALITY,
+                          FF_MODERN, "Modern");
     }
     HGDIOBJ replaced = SelectObject(dc, made);
     if (madeFont_ && replaced && replaced != made) DeleteObject(replaced);
@@ -344,9 +344,8 @@ void pixelsToLogical(HDC dc, POINT* sizes, int count) {
 }
 }  // namespace
 
-void grMSWBase::textExtent(const char* text, int size, int angle, int* height, int* width, int* ascent,
-                           int* charWidth, int* ascentAgain, int* descent, int* internalLeading,
-                           const fontSpec* fspec, int fullWidth) {
+void grMSWBase::textExtent(const char* text, int size, int angle, int* height, int* width, int* ascent, int* charWidth,
+                           int* ascentAgain, int* descent, int* internalLeading, const fontSpec* fspec, int fullWidth) {
     if (height) *height = 0;
     if (width) *width = 0;
     if (ascent) *ascent = 0;
@@ -364,8 +363,14 @@ void grMSWBase::textExtent(const char* text, int size, int angle, int* height, i
         extentFonts_.clear();
         extentMapping_ = mappingNow();
     }
-    const extentFont chosen{font, size, fullWidth, vertical ? 1 : 0, fontTechnology_,
-                            cfg_BASEFONTWEIGHT.value, cfg_BASEFONTITALIC.value, cfg_RASTERFONT.value};
+    const extentFont chosen{font,
+                            size,
+                            fullWidth,
+                            vertical ? 1 : 0,
+                            fontTechnology_,
+                            cfg_BASEFONTWEIGHT.value,
+                            cfg_BASEFONTITALIC.value,
+                            cfg_RASTERFONT.value};
     std::uint32_t fontIndex = 0;
     while (fontIndex < extentFonts_.size() && !extentFonts_[fontIndex].sameChoice(chosen)) ++fontIndex;
     const std::size_t n = std::strlen(text);
@@ -393,10 +398,8 @@ void grMSWBase::textExtent(const char* text, int size, int angle, int* height, i
     // The font's figures in pixels are the same for each text of it at this mapping: asked once.
     const bool knownFont = fontIndex < extentFonts_.size();
     TEXTMETRIC tm;
-    if (knownFont)
-        tm = extentFonts_[fontIndex].pixels;
-    else
-        GetTextMetrics(dc, &tm);
+    if (knownFont) tm = extentFonts_[fontIndex].pixels;
+    else GetTextMetrics(dc, &tm);
     SIZE ext{};
     GetTextExtentPoint32(dc, text, static_cast<int>(n), &ext);
     int X = ext.cx, Y = ext.cy;
@@ -570,8 +573,8 @@ int grMSWBase::drawGappedLine(int x1, int y1, int x2, int y2) {
 int grMSWBase::drawArc(point* start, point* mid, point* end) {
     if (!dc || !start || !mid || !end) return 0;
     const long long x1 = start->x, y1 = start->y, x2 = mid->x, y2 = mid->y, x3 = end->x, y3 = end->y;
-    const bool degenerate = mid->equals(*start) || mid->equals(*end) ||
-                            x1 * (y3 - y1) - y1 * (x3 - x1) == x2 * (y3 - y1) - y2 * (x3 - x1);
+    const bool degenerate =
+        mid->equals(*start) || mid->equals(*end) || x1 * (y3 - y1) - y1 * (x3 - x1) == x2 * (y3 - y1) - y2 * (x3 - x1);
     if (degenerate) return drawLine(start->x, start->y, end->x, end->y);
     selectPen();
     int cx = 0, cy = 0, r = 0;
@@ -664,8 +667,7 @@ int grMSWBase::fillCircle(point* centre, int radius, const COLORREF* fill) {
     return 0;
 }
 
-int grMSWBase::drawText(const char* text, int x, int y, int size, int hJust, int vJust, int angle, int mirrored,
-                        int) {
+int grMSWBase::drawText(const char* text, int x, int y, int size, int hJust, int vJust, int angle, int mirrored, int) {
     if (!dc || !text || !*text) return 0;
     if (mirrored) {
         if (angle == 900) angle = 2700;
@@ -792,8 +794,9 @@ int grMSWBase::drawTextClipped(const char* text, int x, int y, int hJust, int vJ
         setFont(&kept);
         return 0;
     }
-    SetTextAlign(dc, (hJust == 'r' ? TA_RIGHT : TA_LEFT) |
-                         (vJust == 'b' ? TA_BOTTOM : vJust == 't' ? TA_TOP : TA_BASELINE));
+    SetTextAlign(dc, (hJust == 'r' ? TA_RIGHT : TA_LEFT) | (vJust == 'b'   ? TA_BOTTOM
+                                                            : vJust == 't' ? TA_TOP
+                                                                           : TA_BASELINE));
     point p{x, y};
     logicalToDevice(&p);
     RECT rc{};

@@ -32,14 +32,14 @@ inline bool fitsViewExtent(long long v) { return v >= -32768 && v <= 32767; }
 
 class grMSWBase : public drawenv {
 public:
-    int viewportWidth = 0;   // device pixels onto which the view extent is mapped
+    int viewportWidth = 0;  // device pixels onto which the view extent is mapped
     int viewportHeight = 0;
-    int viewportX = 0;       // device position of viewOrigin; never negative
+    int viewportX = 0;  // device position of viewOrigin; never negative
     int viewportY = 0;
-    HDC dc = 0;              // the context of the drawing pass; not owned
-    HPEN pen = 0;            // owned
-    HBRUSH brush = 0;        // owned
-    HFONT gdiFont = 0;       // owned
+    HDC dc = 0;         // the context of the drawing pass; not owned
+    HPEN pen = 0;       // owned
+    HBRUSH brush = 0;   // owned
+    HFONT gdiFont = 0;  // owned
     int penChanged = 1;
     int brushChanged = 1;
     int fontChanged = 1;
@@ -64,9 +64,9 @@ public:
     void deviceToLogical(point* p) override;
     void logicalToDevice(point* p) override;
     void setViewportOrigin(int x, int y) override;
-    void textExtent(const char* text, int size, int angle, int* height, int* width, int* ascent,
-                    int* charWidth, int* ascentAgain, int* descent, int* internalLeading,
-                    const fontSpec* fspec, int fullWidth) override;
+    void textExtent(const char* text, int size, int angle, int* height, int* width, int* ascent, int* charWidth,
+                    int* ascentAgain, int* descent, int* internalLeading, const fontSpec* fspec,
+                    int fullWidth) override;
     void logicalToDeviceDistance(int* dx, int* dy) override;
     void getFontMetrics(const fontSpec* fspec, deviceFont* out, int size) override;
     COLORREF nearestColor(COLORREF c) override;
@@ -74,16 +74,15 @@ public:
     int isTextLegible(int height) override;
     int drawLine(int x1, int y1, int x2, int y2) override;
     int lineTo(int x, int y) override;
-    int drawArrow(point* from, point* to, int width, int length, int ends, int style,
-                  int noShaft) override;
+    int drawArrow(point* from, point* to, int width, int length, int ends, int style, int noShaft) override;
     int drawGappedLine(int x1, int y1, int x2, int y2) override;
     int drawArc(point* start, point* mid, point* end) override;
     int drawRect(box* r) override;
     int drawCircle(point* centre, int radius) override;
-    int drawText(const char* text, int x, int y, int size, int hJust, int vJust, int angle,
-                 int mirrored, int ignored) override;
-    int drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec* fspec,
-                        box* clip, int ignored) override;
+    int drawText(const char* text, int x, int y, int size, int hJust, int vJust, int angle, int mirrored,
+                 int ignored) override;
+    int drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec* fspec, box* clip,
+                        int ignored) override;
     int drawRoundRect(box* r, int rx, int ry) override;
     int fillRoundRect(box* r, int radius, const COLORREF* fill) override;
     int fillTriangle(point* a, point* b, point* c, const COLORREF* fill) override;
@@ -103,8 +102,7 @@ public:
     int eraseFilledRoundRect(box* r, int radius) override;
     int eraseFilledCircle(point* centre, int radius) override;
     int eraseCircle(point* centre, int radius) override;
-    int eraseText(const char* text, int x, int y, int size, int hJust, int vJust, int angle,
-                  int mirrored) override;
+    int eraseText(const char* text, int x, int y, int size, int hJust, int vJust, int angle, int mirrored) override;
 
 protected:
     // Drops pen, brush and font after the stock objects were selected into the context (a new
@@ -162,7 +160,7 @@ private:
         fontSpec face;  // the font as chosen
         int size = 0, fullWidth = 0, vertical = 0, technology = 0, weight = 0, italic = 0, raster = 0;
         int ascent = 0, charWidth = 0, descent = 0, internalLeading = 0;  // in logical units
-        TEXTMETRIC pixels{};  // the device font's figures, in pixels
+        TEXTMETRIC pixels{};                                              // the device font's figures, in pixels
         bool sameChoice(const extentFont& o) const {
             return face == o.face && size == o.size && fullWidth == o.fullWidth && vertical == o.vertical &&
                    technology == o.technology && weight == o.weight && italic == o.italic && raster == o.raster;

@@ -7,11 +7,10 @@ int mgrMarkerColor::initDialog() {
     getItemRect(idMarkerColourCombo, &r);
     if (HWND placeholder = GetDlgItem(window, idMarkerColourCombo)) DestroyWindow(placeholder);
     const int h = r.bottom - r.top;
-    HWND c = CreateWindowEx(0, "ComboBox", "",
-                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED |
-                                CBS_HASSTRINGS,
-                            r.left, r.top, r.right - r.left, h * 9, window, static_cast<HMENU>(idMarkerColourCombo), 0,
-                            nullptr);
+    HWND c = CreateWindowEx(
+        0, "ComboBox", "",
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+        r.left, r.top, r.right - r.left, h * 9, window, static_cast<HMENU>(idMarkerColourCombo), 0, nullptr);
     // In the placeholder's place in the keyboard order: the list takes the focus when the dialog opens.
     SetWindowPos(c, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     combo.attach(c);

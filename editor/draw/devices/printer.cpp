@@ -64,8 +64,10 @@ struct paperSize {
     short id;
     double w, h;
 };
-constexpr paperSize papers[] = {{DMPAPER_LETTER, 215.9, 279.4}, {DMPAPER_LEGAL, 215.9, 355.6},
-                                {DMPAPER_A3, 297.0, 420.0},     {DMPAPER_A4, 210.0, 297.0},
+constexpr paperSize papers[] = {{DMPAPER_LETTER, 215.9, 279.4},
+                                {DMPAPER_LEGAL, 215.9, 355.6},
+                                {DMPAPER_A3, 297.0, 420.0},
+                                {DMPAPER_A4, 210.0, 297.0},
                                 {11, 148.0, 210.0}};
 
 // A printing device of the printer named by `names` with the settings of `dm`: into the port when
@@ -88,7 +90,8 @@ HDC printerContext(const DEVMODE& dm, const std::string& port, bool job = false)
     setup.monochrome = dm.dmColor == DMCOLOR_MONOCHROME;
     if (!port.empty() && port[0] == '/') {
         setup.outputPath = port;
-        if (port.size() > 3 && port.compare(port.size() - 3, 3, ".ps") == 0) setup.format = plat::gfx::PrintFormat::postscript;
+        if (port.size() > 3 && port.compare(port.size() - 3, 3, ".ps") == 0)
+            setup.format = plat::gfx::PrintFormat::postscript;
     } else if (job && dm.dmDeviceName[0] && ui::backend().desktopPrinting()) {
         const std::string spool = plat::createUniqueFile(plat::tempFolder(), "kelbor-print-", ".pdf");
         if (spool.empty()) return 0;
@@ -170,8 +173,7 @@ bool gdiPrinterSettings::loadDefault() {
     if (!devMode || deviceName.compare(0, CCHDEVICENAME - 1, devMode->dmDeviceName) != 0) {
         DEVMODE dm;
         DEVNAMES unused;
-        if (!ui::defaultPrinter(dm, unused) ||
-            deviceName.compare(0, CCHDEVICENAME - 1, dm.dmDeviceName) != 0) {
+        if (!ui::defaultPrinter(dm, unused) || deviceName.compare(0, CCHDEVICENAME - 1, dm.dmDeviceName) != 0) {
             dm = DEVMODE{};
             dm.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_PRINTQUALITY | DM_COLOR;
             std::snprintf(dm.dmDeviceName, sizeof dm.dmDeviceName, "%s", deviceName.c_str());
@@ -263,8 +265,8 @@ int gdiPrinterSettings::printTextFile(const char* path, const char* header, int 
     const int W = GetDeviceCaps(pdc, HORZRES), H = GetDeviceCaps(pdc, VERTRES);
     // The text is printed in a fixed-pitch face of 10 points at the printer's resolution.
     const int dpi = GetDeviceCaps(pdc, LOGPIXELSY) > 0 ? GetDeviceCaps(pdc, LOGPIXELSY) : 600;
-    HFONT textFont = CreateFont(-(dpi * 10 / 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
-                                DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "Courier New");
+    HFONT textFont = CreateFont(-(dpi * 10 / 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY,
+                                FIXED_PITCH | FF_MODERN, "Courier New");
     HGDIOBJ oldFont = SelectObject(pdc, textFont);
     TEXTMETRIC tm;
     GetTextMetrics(pdc, &tm);
@@ -309,7 +311,8 @@ int gdiPrinterSettings::printTextFile(const char* path, const char* header, int 
             std::size_t at = 0;
             bool first = true;
             while (at < len) {
-                const std::size_t take = std::min<std::size_t>(len - at, static_cast<std::size_t>(first ? n : std::max(1, n - 4)));
+                const std::size_t take =
+                    std::min<std::size_t>(len - at, static_cast<std::size_t>(first ? n : std::max(1, n - 4)));
                 const int x = cw * (first ? leftChars : leftChars + 4);
                 TextOut(pdc, x, y, line + at, static_cast<int>(take));
                 y += lh;

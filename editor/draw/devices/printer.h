@@ -25,9 +25,9 @@
 
 // Messages of the printer path (string-table numbers and their texts).
 enum : unsigned {
-    msgNoPrinterText = 412,       // "Can't find printer." (text printing)
-    msgCantStartPrinting = 413,   // "Can't start printing."
-    msgNoPrinter = 2202,          // "Can't find printer." (the printer device)
+    msgNoPrinterText = 412,      // "Can't find printer." (text printing)
+    msgCantStartPrinting = 413,  // "Can't start printing."
+    msgNoPrinter = 2202,         // "Can't find printer." (the printer device)
     msgPrintDiskFull = 2204,
     msgPrintNoMemory = 2205,
     msgPrintCancelledProgram = 2206,

@@ -135,9 +135,8 @@ int grWindow::beginDraw(int ownDC, box* paintArea, void* context) {
     return 1;
 }
 
-void grWindow::textExtent(const char* text, int size, int angle, int* height, int* width, int* ascent,
-                          int* charWidth, int* ascentAgain, int* descent, int* internalLeading,
-                          const fontSpec* fspec, int fullWidth) {
+void grWindow::textExtent(const char* text, int size, int angle, int* height, int* width, int* ascent, int* charWidth,
+                          int* ascentAgain, int* descent, int* internalLeading, const fontSpec* fspec, int fullWidth) {
     const bool ownPass = !dc && window && beginDraw(1, nullptr, nullptr);
     grMSWBase::textExtent(text, size, angle, height, width, ascent, charWidth, ascentAgain, descent, internalLeading,
                           fspec, fullWidth);
@@ -216,8 +215,10 @@ void grWindow::scrollBy(int dx, int dy) {
     getView(&origin, nullptr, 0);
     if (viewOrigin.x + dx < 0 && origin.x <= -scrollMargin.x) dx = 0;
     if (viewOrigin.y + dy < 0 && origin.y <= -scrollMargin.y) dy = 0;
-    if (static_cast<long long>(viewWidth) + viewOrigin.x + dx > 32700) dx = std::max(0, 32700 - viewWidth - viewOrigin.x);
-    if (static_cast<long long>(viewHeight) + viewOrigin.y + dy > 32700) dy = std::max(0, 32700 - viewHeight - viewOrigin.y);
+    if (static_cast<long long>(viewWidth) + viewOrigin.x + dx > 32700)
+        dx = std::max(0, 32700 - viewWidth - viewOrigin.x);
+    if (static_cast<long long>(viewHeight) + viewOrigin.y + dy > 32700)
+        dy = std::max(0, 32700 - viewHeight - viewOrigin.y);
     if (dx == 0 && dy == 0) return;
     // A view past the page's corner moves from where it shows: forward, the allowance is used up
     // first and only the remainder moves the origin.

@@ -23,24 +23,23 @@ void capture(const drawReport& r) {
 struct CompactCase {
     const char* name;
     const char* text;
-    displayMask inherit;  // bits set after reading
+    displayMask inherit;      // bits set after reading
     const char* writtenBack;  // the compact text written again ("" none)
 };
 
 TEST(CompactText, RoundTripTable) {
     const CompactCase cases[] = {
-        {"red line only", "d_info:,255/0/0,,,,,,,,,,,,,", DM_ALL & ~DM_LINECOLOR,
-         "d_info:,255/0/0,,,,,,,,,,,,,"},
-        {"every field", "d_info:OFF,1/2/3,4,1,3/2/7/8,ON,9/8/7,ON,6/5/4,2,2,1,Courier,12,",
-         0, "d_info:OFF,1/2/3,4,1,3/2/7/8,ON,9/8/7,ON,6/5/4,2,2,1,Courier,12,"},
+        {"red line only", "d_info:,255/0/0,,,,,,,,,,,,,", DM_ALL & ~DM_LINECOLOR, "d_info:,255/0/0,,,,,,,,,,,,,"},
+        {"every field", "d_info:OFF,1/2/3,4,1,3/2/7/8,ON,9/8/7,ON,6/5/4,2,2,1,Courier,12,", 0,
+         "d_info:OFF,1/2/3,4,1,3/2/7/8,ON,9/8/7,ON,6/5/4,2,2,1,Courier,12,"},
         {"eleven fields leave the last three inherited", "d_info:,,7,,,,,,,,2",
          DM_ALL & ~(DM_LINEWIDTH | DM_FRAMESTYLE), "d_info:,,7,,,,,,,,2,,,,"},
         {"ten fields change nothing", "d_info:,255/0/0,,,,,,,,", DM_ALL, ""},
         {"key in any case", "D_INFO:,,,2,,,,,,,,,,,", DM_ALL & ~DM_LINESTYLE, "d_info:,,,2,,,,,,,,,,,"},
         {"face with blanks", "d_info:,,,,,,,,,,,,Times%20New%20Roman,,", DM_ALL & ~DM_FONTNAME,
          "d_info:,,,,,,,,,,,,Times%20New%20Roman,,"},
-        {"unreadable colour is the fixed fall-back", "d_info:,red,,,,,,,,,,,,,",
-         DM_ALL & ~DM_LINECOLOR, "d_info:,0/128/0,,,,,,,,,,,,,"},
+        {"unreadable colour is the fixed fall-back", "d_info:,red,,,,,,,,,,,,,", DM_ALL & ~DM_LINECOLOR,
+         "d_info:,0/128/0,,,,,,,,,,,,,"},
     };
     for (const CompactCase& c : cases) {
         displayRef r;
@@ -76,10 +75,11 @@ TEST(CompactText, FaceNamesComeBackWhole) {
 
 TEST(KeywordText, DefaultRecordAndReading) {
     displayInfo d;
-    EXPECT_EQ("LineOn:ON,LineColor:0/0/255,LineWidth:0,LineStyle:0,ArrowHead:4/1/5/5,Fill:OFF,"
-              "FillColor:0/255/0,Frame:OFF,FrameColor:0/0/255,FrameWidth:0,FrameStyle:0,"
-              "FrameRounded:OFF,FontName:Arial,FontHeight:8",
-              d.toKeywordText());
+    EXPECT_EQ(
+        "LineOn:ON,LineColor:0/0/255,LineWidth:0,LineStyle:0,ArrowHead:4/1/5/5,Fill:OFF,"
+        "FillColor:0/255/0,Frame:OFF,FrameColor:0/0/255,FrameWidth:0,FrameStyle:0,"
+        "FrameRounded:OFF,FontName:Arial,FontHeight:8",
+        d.toKeywordText());
     displayInfo back;
     back.LineColor = 1;
     EXPECT_EQ(0, back.parseKeywordText(d.toKeywordText().c_str()));
@@ -99,9 +99,8 @@ TEST(ColorTexts, NamesAndNumbers) {
     const struct {
         const char* text;
         COLORREF value;
-    } cases[] = {{"255/0/0", 0x0000FF}, {"1 2 3", 0x030201},     {"red", 0x0000FF},
-                 {"DarkRed", 0x000080}, {"BROWN", 0x2A2AA5},     {"darkcyan", 0x8B8B00},
-                 {"nosuch", 0x008000},  {"1/2", 0x008000}};
+    } cases[] = {{"255/0/0", 0x0000FF}, {"1 2 3", 0x030201},    {"red", 0x0000FF},    {"DarkRed", 0x000080},
+                 {"BROWN", 0x2A2AA5},   {"darkcyan", 0x8B8B00}, {"nosuch", 0x008000}, {"1/2", 0x008000}};
     for (const auto& c : cases) EXPECT_EQ(c.value, parseColor(c.text)) << c.text;
     EXPECT_EQ("255/0/0", colorToText(0x0000FF));
     EXPECT_EQ(0x008000u, colorFromText("BLUE"));  // names are the keyword form's only
@@ -171,7 +170,8 @@ TEST(DisplayRef, CommonDisplay) {
 class LayerProfile : public testsupport::SandboxTest {};
 
 TEST_F(LayerProfile, LoadAndSaveChangedOnly) {
-    std::string ini = sandbox.file("layers.ini", testsupport::readFile(std::string(SUITE_TEST_FIXTURES) + "/layers.ini"));
+    std::string ini =
+        sandbox.file("layers.ini", testsupport::readFile(std::string(SUITE_TEST_FIXTURES) + "/layers.ini"));
     layerTable& t = theLayers();
     t.load(ini.c_str());
     const layerProps& wire = t.layer(LAYER_WIRE);
@@ -200,7 +200,8 @@ TEST_F(LayerProfile, LoadAndSaveChangedOnly) {
     const std::string before = sandbox.read("layers.ini");
     EXPECT_EQ(0, t.saveAndRelease());
     const std::string after = sandbox.read("layers.ini");
-    EXPECT_NE(std::string::npos, after.find("GRID=DISPLAY:ON;OVERBARSALLOWED:ON;DISPLAY_INFO:LineOn:ON,LineColor:0/255/0"));
+    EXPECT_NE(std::string::npos,
+              after.find("GRID=DISPLAY:ON;OVERBARSALLOWED:ON;DISPLAY_INFO:LineOn:ON,LineColor:0/255/0"));
     EXPECT_EQ(std::string::npos, after.find("RUBBERBAND=DISPLAY:ON"));
     EXPECT_NE(std::string::npos, after.find("WIRE=DISPLAY_INFO:LineColor:255/0/0"));  // untouched
     // Only the changed profile layer was added; every other line is as it was.
@@ -236,7 +237,9 @@ TEST(Layers, DefaultsSetsAndLookups) {
     EXPECT_EQ(0, t.isVisible(LAYER_GRID));  // GRID is shown, not printed
     setPrintingUnderway(0);
     EXPECT_EQ(1, t.isVisible(LAYER_GRID));
-    EXPECT_TRUE(t.layer(LAYER_WIRE).toProfileText().rfind("DISPLAY:ON;PRINT:ON;OVERBARSALLOWED:ON;DISPLAY_INFO:LineOn:ON,", 0) == 0);
+    EXPECT_TRUE(t.layer(LAYER_WIRE)
+                    .toProfileText()
+                    .rfind("DISPLAY:ON;PRINT:ON;OVERBARSALLOWED:ON;DISPLAY_INFO:LineOn:ON,", 0) == 0);
 }
 
 TEST(NamedColors, Registry) {

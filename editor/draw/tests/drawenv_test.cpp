@@ -112,8 +112,7 @@ TEST(DrawArrow, Table) {
         {"shaft only", 0, 1, 0, "line 0 0 100 0"},
         {"head at start, filled", 2, 1, 0, "line 0 0 100 0\ntriangle 20 -5 20 5 0 0 000000"},
         {"head at end, filled", 1, 1, 0, "line 0 0 100 0\ntriangle 80 5 80 -5 100 0 000000"},
-        {"two heads, no shaft, outline", 3, 2, 1,
-         "polyline 20 -5 20 5 0 0 20 -5\npolyline 80 5 80 -5 100 0 80 5"},
+        {"two heads, no shaft, outline", 3, 2, 1, "polyline 20 -5 20 5 0 0 20 -5\npolyline 80 5 80 -5 100 0 80 5"},
         {"open barbs", 2, 3, 1, "line 20 -5 0 0\nlineto 20 5"},
         {"hollow head in the background colour", 2, 0, 1, "triangle 20 -5 20 5 0 0 FFFFFF"},
     };

@@ -133,8 +133,8 @@ TEST(DxfColors, AciTable) {
     const struct {
         COLORREF c;
         int aci;
-    } cases[] = {{0xFFFFFF, 7}, {0x0000FF, 1}, {0x808080, 252}, {0x0080FF, 30}, {0x8000FF, 220},
-                 {0x000000, 249}, {0x00FFFF, 2}, {0xFF0000, 5}, {0x00FF00, 3}};
+    } cases[] = {{0xFFFFFF, 7},   {0x0000FF, 1}, {0x808080, 252}, {0x0080FF, 30}, {0x8000FF, 220},
+                 {0x000000, 249}, {0x00FFFF, 2}, {0xFF0000, 5},   {0x00FF00, 3}};
     for (const auto& t : cases) EXPECT_EQ(t.aci, grDXF::colorToACI(t.c)) << std::hex << t.c;
 }
 
@@ -159,8 +159,10 @@ TEST_F(DxfExport, PiecesOfTheOutput) {
     dev.endDraw(0, nullptr);
     ASSERT_EQ(0, dev.finish());
     const std::string text = sandbox.read("pieces.dxf");
-    EXPECT_NE(std::string::npos, text.find("POLYLINE\n  8\n0\n  6\nSOLIDLINE\n 62\n249\n 66\n  1\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 40\n0.01\n 41\n0.01\n"));
-    EXPECT_NE(std::string::npos, text.find("  0\nLINE\n  8\n0\n  6\nSOLIDLINE\n 62\n249\n 10\n0.1\n 20\n8.4\n 11\n0.5\n 21\n8.4\n"));
+    EXPECT_NE(std::string::npos, text.find("POLYLINE\n  8\n0\n  6\nSOLIDLINE\n 62\n249\n 66\n  1\n 10\n0.0\n 20\n0.0\n "
+                                           "30\n0.0\n 40\n0.01\n 41\n0.01\n"));
+    EXPECT_NE(std::string::npos,
+              text.find("  0\nLINE\n  8\n0\n  6\nSOLIDLINE\n 62\n249\n 10\n0.1\n 20\n8.4\n 11\n0.5\n 21\n8.4\n"));
     EXPECT_EQ(text.size() - 19, text.rfind("  0\nENDSEC\n  0\nEOF\n"));
 }
 

@@ -64,10 +64,11 @@ int main() {
         t0 = std::chrono::steady_clock::now();
         report.writeDatabase(folder + "/report.db");
         const double db = since(t0);
-        std::printf("%7d parts  netlist %9ld bytes  load+group+describe %7.3f s  text %6.3f s  database %6.3f s  "
-                    "(copy of the netlist %6.3f s)  %zu items  status %d\n",
-                    parts, static_cast<long>(std::filesystem::file_size(netlist)), load, text, db, copy,
-                    report.items.size(), status);
+        std::printf(
+            "%7d parts  netlist %9ld bytes  load+group+describe %7.3f s  text %6.3f s  database %6.3f s  "
+            "(copy of the netlist %6.3f s)  %zu items  status %d\n",
+            parts, static_cast<long>(std::filesystem::file_size(netlist)), load, text, db, copy, report.items.size(),
+            status);
     }
     std::filesystem::remove_all(folder);
     return 0;

@@ -83,20 +83,19 @@ ecoTextFileAction setEcoTextViewer(ecoTextFileAction viewer) {
 // ---- Layouts -------------------------------------------------------------------------------------
 
 const dialogLayout& ecoListLayout(const char* name) {
-    static const dialogLayout back{"DLGECOLIST_SCH",
-                                   "Back Annotate",
-                                   listRows(true),
-                                   {defButton("Apply", IDOK), button("&Discard All", ecoListDiscardAll),
-                                    button("Cancel", IDCANCEL), button("&Help", 599),
-                                    button("&Select All", ecoListSelectAll),
-                                    button("&Unselect All", ecoListUnselectAll)}};
-    static const dialogLayout forward{"DLGECOLIST_PCB",
-                                      "Forward ECO",
-                                      listRows(true),
-                                      {defButton("Apply", IDOK), button("Cancel", IDCANCEL), button("&Help", 599),
-                                       button("Select All", ecoListSelectAll),
-                                       button("Unselect All", ecoListUnselectAll),
-                                       button("View PCB Changes...", ecoListViewForward)}};
+    static const dialogLayout back{
+        "DLGECOLIST_SCH",
+        "Back Annotate",
+        listRows(true),
+        {defButton("Apply", IDOK), button("&Discard All", ecoListDiscardAll), button("Cancel", IDCANCEL),
+         button("&Help", 599), button("&Select All", ecoListSelectAll), button("&Unselect All", ecoListUnselectAll)}};
+    static const dialogLayout forward{
+        "DLGECOLIST_PCB",
+        "Forward ECO",
+        listRows(true),
+        {defButton("Apply", IDOK), button("Cancel", IDCANCEL), button("&Help", 599),
+         button("Select All", ecoListSelectAll), button("Unselect All", ecoListUnselectAll),
+         button("View PCB Changes...", ecoListViewForward)}};
     static const dialogLayout plain{"DLGECOLIST",
                                     "Back Annotate",
                                     listRows(false),
@@ -123,8 +122,8 @@ void registerEcoDialogResources(HINSTANCE instance) {
 
 // ---- The preview list ----------------------------------------------------------------------------
 
-mgrECOLst::mgrECOLst(trowECO* records, unsigned caption, unsigned warning, int helpId, int backForm,
-                     trowECO* forward, const char* listFilePath, int printer)
+mgrECOLst::mgrECOLst(trowECO* records, unsigned caption, unsigned warning, int helpId, int backForm, trowECO* forward,
+                     const char* listFilePath, int printer)
     : dlgMgr(0),
       container(records),
       forwardContainer(forward),
@@ -196,7 +195,8 @@ void mgrECOLst::gather() {
         std::vector<int> rows(static_cast<std::size_t>(n));
         const int got = listGetSelIndices(ids[c], n, rows.data());
         for (int k = 0; k < got; ++k)
-            if (rows[k] >= 0 && static_cast<std::size_t>(rows[k]) < rows_[c].size()) selected.push_back(rows_[c][rows[k]]);
+            if (rows[k] >= 0 && static_cast<std::size_t>(rows[k]) < rows_[c].size())
+                selected.push_back(rows_[c][rows[k]]);
     }
 }
 

@@ -35,7 +35,7 @@ enum : int {
 class mgrECOLst : public dlgMgr {
 public:
     struct item {
-        std::string text;       // the record's description (at most 131 characters)
+        std::string text;  // the record's description (at most 131 characters)
         ecoObj* data = nullptr;
         int selectable = 0;
     };

@@ -13,7 +13,7 @@
 #include <string>
 
 namespace reportsdlg {
-constexpr unsigned msgNotPackaged = 23945;    // "Warning:  the schematic has not been packaged.  Continue?"
+constexpr unsigned msgNotPackaged = 23945;     // "Warning:  the schematic has not been packaged.  Continue?"
 constexpr unsigned msgProductCaption = 29055;  // "Draftworks"
 constexpr int netlistWarningsOnly = 2453;
 }  // namespace reportsdlg

@@ -25,7 +25,9 @@ public:
     int swapGatesByName(const char* ref, const char* gate, const char* ref2, const char* gate2) override {
         return answer(ref2, gate) + !ref + !gate2;
     }
-    int swapGatesInPart(const char* pin, const char* pin2, const char* ref) override { return answer(pin2, ref) + !pin; }
+    int swapGatesInPart(const char* pin, const char* pin2, const char* ref) override {
+        return answer(pin2, ref) + !pin;
+    }
     int writeXref() override { return 0; }
     int readXref() override { return 0; }
     int checkXref() override { return 0; }

@@ -139,7 +139,8 @@ protected:
         design.changes.append(std::make_unique<changeRecord>(time, nullptr, 'i', 0, "LARKSPAN", 0));
         design.changeTime = 1;
     }
-    static constexpr const char* oneChange = "*Tellurow backwardECO\n*ECOgroupheader 200\n150\n*refrename 201\nR12 R14\n";
+    static constexpr const char* oneChange =
+        "*Tellurow backwardECO\n*ECOgroupheader 200\n150\n*refrename 201\nR12 R14\n";
 };
 
 TEST_F(BackAnnotation, AFileAlreadyProcessedEndsSilently) {
@@ -277,10 +278,10 @@ TEST(EcoRun, CrossReferenceAroundTheTranslation) {
         const char* heard;
     };
     const row rows[] = {
-        {0, 1, 1, 5, 1, 0, 1, ""},                            // no cross-reference: translated as is
-        {1, 0, 0, 5, 1, 1, 1, ""},                            // read, translated, written
-        {1, 0, 1, 2003, 1, 1, 1, "2003 (end)\n"},              // written back even so, and said
-        {1, 2883, 0, 2004, 0, 0, 0, "2004 (start)\n"},         // nothing translated, no netlist
+        {0, 1, 1, 5, 1, 0, 1, ""},                      // no cross-reference: translated as is
+        {1, 0, 0, 5, 1, 1, 1, ""},                      // read, translated, written
+        {1, 0, 1, 2003, 1, 1, 1, "2003 (end)\n"},       // written back even so, and said
+        {1, 2883, 0, 2004, 0, 0, 0, "2004 (start)\n"},  // nothing translated, no netlist
     };
     for (const row& r : rows) {
         heard.got.clear();

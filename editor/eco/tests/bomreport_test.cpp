@@ -18,7 +18,6 @@ namespace {
 
 const std::string fixtures = std::string(SUITE_TEST_FIXTURES) + "/bom/";
 
-
 class BomReportTest : public testsupport::SandboxTest {
 protected:
     void SetUp() override {
@@ -85,12 +84,14 @@ TEST_F(BomReportTest, TheDatabaseFileReadsBackWithPythonsCsvModule) {
     ASSERT_EQ(report.load(fixtures + "design.lnl", "amp"), 0);
     ASSERT_EQ(report.writeDatabase(sandbox / "bom.db"), 0);
     // Fields as a CSV reader sees them, the closing ";" of each line taken off the last field.
-    const std::string script = "import csv,sys\n"
-                               "for row in csv.reader(open(sys.argv[1], newline='')):\n"
-                               "    row[-1] = row[-1][:-1] if row[-1].endswith(';') else row[-1]\n"
-                               "    print('|'.join(row))\n";
+    const std::string script =
+        "import csv,sys\n"
+        "for row in csv.reader(open(sys.argv[1], newline='')):\n"
+        "    row[-1] = row[-1][:-1] if row[-1].endswith(';') else row[-1]\n"
+        "    print('|'.join(row))\n";
     sandbox.file("read.py", script);
-    const std::string cmd = "python3 '" + sandbox / "read.py" + "' '" + sandbox / "bom.db" + "' > '" + sandbox / "rows.txt" + "'";
+    const std::string cmd =
+        "python3 '" + sandbox / "read.py" + "' '" + sandbox / "bom.db" + "' > '" + sandbox / "rows.txt" + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::string expected;
     for (const auto& item : report.items)
@@ -166,8 +167,9 @@ TEST_F(BomReportTest, BadInputIsRefusedAndKeepsWhatWasLoaded) {
         {"the last line a component", "*Larkspan Netlist\n*component R RC05 R1", 0},
         // A line longer than any piece a reader might cut it into is one line: the "*component"
         // inside its text does not start a component.
-        {"a long line", ("*Larkspan Netlist\n*component R RC05 R1\n@attribute VALUE=" + std::string(200, 'x') +
-                         "*component R RC05 R2\n"),
+        {"a long line",
+         ("*Larkspan Netlist\n*component R RC05 R1\n@attribute VALUE=" + std::string(200, 'x') +
+          "*component R RC05 R2\n"),
          0},
     };
     for (const netlistCase& c : cases) {

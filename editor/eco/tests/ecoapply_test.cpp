@@ -27,8 +27,9 @@ using ecotest::listener;
 using ecotest::recordingDesign;
 
 // A quad two-input gate package: gates A to D, pins 1,2,3 / 4,5,6 / 9,10,8 / 12,13,11.
-const char* const quadPackage = "*package 7400\n@types 4\ng NAND2 A,B,C,D\nw I1,I2\n@pinout\nt DIP14,SO14\ng NAND2\n"
-                                "p I1 1,4,9,12\np I2 2,5,10,13\np O 3,6,8,11\ns VCC 14\ns GND 7\n";
+const char* const quadPackage =
+    "*package 7400\n@types 4\ng NAND2 A,B,C,D\nw I1,I2\n@pinout\nt DIP14,SO14\ng NAND2\n"
+    "p I1 1,4,9,12\np I2 2,5,10,13\np O 3,6,8,11\ns VCC 14\ns GND 7\n";
 
 class EcoApply : public testsupport::SandboxTest {
 protected:
@@ -81,55 +82,59 @@ TEST_F(EcoApply, ABackwardFileChangesTheDesignThroughItsCrossReference) {
     // The rename stamped 50 is older than the limit; the group header stamped 40 came in and the
     // later header replaced it; the addition of U10 became one of U11; deletions come first,
     // renames and changes next, additions last.
-    EXPECT_EQ("4 200 ref=U7 manual\n"
-              "12 100 ref=U1 ref2=U1 pin=1 pin2=2\n"
-              "2 200 netlist=190\n"
-              "13 200 ref=U1 ref2=U2 pin=4 pin2=1\n"
-              "12 200 ref=U1 ref2=U2 pin=2 pin2=3\n"
-              "8 100 ref=R12 ref2=R14\n"
-              "8 200 ref=R99 ref2=R98\n"
-              "10 200 net=N17 net2=NET_WITH_A_LONG_NAME_FOR_THE_LAYOUT [U11.3,U2.2,U5.1,U6.2,U7.3]\n"
-              "9 100 ref=C4 name=VALUE value=22N\n"
-              "14 200 ref=C4 fp=CK06\n"
-              "17 200 ref=U7 name=TOL value=5% manual\n"
-              "16 200 ref=U11 type=7400 fp=DIP14\n"
-              "20 200 ref=U11 net=N17 pin=3 [U11.3,U2.2]\n",
-              ecotest::showAll(reader.all));
+    EXPECT_EQ(
+        "4 200 ref=U7 manual\n"
+        "12 100 ref=U1 ref2=U1 pin=1 pin2=2\n"
+        "2 200 netlist=190\n"
+        "13 200 ref=U1 ref2=U2 pin=4 pin2=1\n"
+        "12 200 ref=U1 ref2=U2 pin=2 pin2=3\n"
+        "8 100 ref=R12 ref2=R14\n"
+        "8 200 ref=R99 ref2=R98\n"
+        "10 200 net=N17 net2=NET_WITH_A_LONG_NAME_FOR_THE_LAYOUT [U11.3,U2.2,U5.1,U6.2,U7.3]\n"
+        "9 100 ref=C4 name=VALUE value=22N\n"
+        "14 200 ref=C4 fp=CK06\n"
+        "17 200 ref=U7 name=TOL value=5% manual\n"
+        "16 200 ref=U11 type=7400 fp=DIP14\n"
+        "20 200 ref=U11 net=N17 pin=3 [U11.3,U2.2]\n",
+        ecotest::showAll(reader.all));
 
     schematicEcoDesign real(design);
     recordingDesign spy;
     spy.inner = &real;
     EXPECT_EQ(static_cast<int>(ecomsg::noXrfEntry), applyEcoRecords(reader, spy));
     // Each change of stamp commits the cross-reference first.
-    EXPECT_EQ("write xref\nread xref\n"
-              "swap pins 1 2 of U1\n"
-              "write xref\nread xref\n"
-              "swap gates U1.4 U2.1\n"
-              "write xref\nread xref\n"
-              "set pkgref=R14 on R12\n"
-              "write xref\nread xref\n"
-              "set pkgref=R98 on R99\n"
-              "write xref\nread xref\n"
-              "set VALUE=22N on C4\n"
-              "write xref\nread xref\n"
-              "set pkgtype=CK06 on C4\n",
-              spy.all());
-    EXPECT_EQ("12 100 ref=U1 ref2=U1 pin=1 pin2=2\n"
-              "13 200 ref=U1 ref2=U2 pin=4 pin2=1\n"
-              "8 100 ref=R12 ref2=R14\n"
-              "9 100 ref=C4 name=VALUE value=22N\n"
-              "14 200 ref=C4 fp=CK06\n",
-              showList(reader.automatic));
+    EXPECT_EQ(
+        "write xref\nread xref\n"
+        "swap pins 1 2 of U1\n"
+        "write xref\nread xref\n"
+        "swap gates U1.4 U2.1\n"
+        "write xref\nread xref\n"
+        "set pkgref=R14 on R12\n"
+        "write xref\nread xref\n"
+        "set pkgref=R98 on R99\n"
+        "write xref\nread xref\n"
+        "set VALUE=22N on C4\n"
+        "write xref\nread xref\n"
+        "set pkgtype=CK06 on C4\n",
+        spy.all());
+    EXPECT_EQ(
+        "12 100 ref=U1 ref2=U1 pin=1 pin2=2\n"
+        "13 200 ref=U1 ref2=U2 pin=4 pin2=1\n"
+        "8 100 ref=R12 ref2=R14\n"
+        "9 100 ref=C4 name=VALUE value=22N\n"
+        "14 200 ref=C4 fp=CK06\n",
+        showList(reader.automatic));
     // The deletion and what depends on it, the swap across parts, the rename the design cannot
     // find and the additions are the user's.
-    EXPECT_EQ("4 200 ref=U7 manual\n"
-              "12 200 ref=U1 ref2=U2 pin=2 pin2=3\n"
-              "8 200 ref=R99 ref2=R98\n"
-              "10 200 net=N17 net2=NET_WITH_A_LONG_NAME_FOR_THE_LAYOUT [U11.3,U2.2,U5.1,U6.2,U7.3]\n"
-              "17 200 ref=U7 name=TOL value=5% manual\n"
-              "16 200 ref=U11 type=7400 fp=DIP14\n"
-              "20 200 ref=U11 net=N17 pin=3 [U11.3,U2.2]\n",
-              showList(reader.manual));
+    EXPECT_EQ(
+        "4 200 ref=U7 manual\n"
+        "12 200 ref=U1 ref2=U2 pin=2 pin2=3\n"
+        "8 200 ref=R99 ref2=R98\n"
+        "10 200 net=N17 net2=NET_WITH_A_LONG_NAME_FOR_THE_LAYOUT [U11.3,U2.2,U5.1,U6.2,U7.3]\n"
+        "17 200 ref=U7 name=TOL value=5% manual\n"
+        "16 200 ref=U11 type=7400 fp=DIP14\n"
+        "20 200 ref=U11 net=N17 pin=3 [U11.3,U2.2]\n",
+        showList(reader.manual));
     EXPECT_EQ(ecomsg::noXrfEntry, reader.all[6]->status);
     EXPECT_EQ(0u, reader.all[4]->status) << "a swap across parts is manual without a failure";
     ASSERT_EQ(1u, heard.got.size());
@@ -146,18 +151,19 @@ TEST_F(EcoApply, ABackwardFileChangesTheDesignThroughItsCrossReference) {
     EXPECT_EQ("none", instanceOf("R12"));
     EXPECT_EQ("1;8:", instanceOf("C4"));
     EXPECT_EQ("1;9:", instanceOf("U7A")) << "the deletion was not applied";
-    EXPECT_EQ("1;4: SWAP=I1 I2\n"
-              "1;5: PKGREF=U2\n1;5: GATE=A\n1;6: PKGREF=U1\n1;6: GATE=B\n"
-              "1;7: PKGREF=R14\n"
-              "1;8: VALUE=22N\n"
-              "1;8: PKGTYPE=CK06\n",
-              targetTexts());
+    EXPECT_EQ(
+        "1;4: SWAP=I1 I2\n"
+        "1;5: PKGREF=U2\n1;5: GATE=A\n1;6: PKGREF=U1\n1;6: GATE=B\n"
+        "1;7: PKGREF=R14\n"
+        "1;8: VALUE=22N\n"
+        "1;8: PKGTYPE=CK06\n",
+        targetTexts());
     EXPECT_TRUE(design.needsSave());
 
     // The report, appended to the design's ".blg", against its golden file.
     const std::string blg = sandbox / "design.blg";
-    ASSERT_EQ(0, reader.writeReport(blg.c_str(), ecomsg::reportTitle, ecomsg::reportIncorporated,
-                                    ecomsg::reportNote, 1767225600));
+    ASSERT_EQ(0, reader.writeReport(blg.c_str(), ecomsg::reportTitle, ecomsg::reportIncorporated, ecomsg::reportNote,
+                                    1767225600));
     EXPECT_EQ(ecotest::fileText(fixture("design.blg")), ecotest::fileText(blg));
 }
 
@@ -200,8 +206,8 @@ TEST_F(EcoApply, AFailedCommitEndsTheWholeApplication) {
 TEST_F(EcoApply, EachKindGoesToItsList) {
     struct kind {
         ecoObj* record;
-        const char* list;     // "automatic", "manual" or "not applied"
-        const char* call;     // the design's operation, or ""
+        const char* list;  // "automatic", "manual" or "not applied"
+        const char* call;  // the design's operation, or ""
         int result;
     };
     const kind cases[] = {
@@ -235,8 +241,8 @@ TEST_F(EcoApply, EachKindGoesToItsList) {
         recordingDesign spy;
         EXPECT_EQ(c.result, applyEcoRecords(records, spy)) << ecotest::show(*c.record);
         EXPECT_EQ(c.call, spy.all()) << ecotest::show(*c.record);
-        const std::string list = records.automatic.size() ? "automatic"
-                                 : records.manual.size()  ? "manual"
+        const std::string list = records.automatic.size()    ? "automatic"
+                                 : records.manual.size()     ? "manual"
                                  : records.notApplied.size() ? "not applied"
                                                              : "none";
         EXPECT_EQ(c.list, list) << ecotest::show(*c.record);
@@ -252,8 +258,8 @@ TEST_F(EcoApply, AManualRecordIsNeverAppliedAndTheReportListsWhatWasNotApplied) 
     EXPECT_EQ(1, applyEcoRecords(records, spy));
     EXPECT_EQ("", spy.all());
     const std::string blg = sandbox / "x.blg";
-    ASSERT_EQ(0, records.writeReport(blg.c_str(), ecomsg::reportTitle, ecomsg::reportIncorporated, ecomsg::reportNote,
-                                     0));
+    ASSERT_EQ(0,
+              records.writeReport(blg.c_str(), ecomsg::reportTitle, ecomsg::reportIncorporated, ecomsg::reportNote, 0));
     const std::string text = ecotest::fileText(blg);
     EXPECT_NE(std::string::npos, text.find("Beginning of manual changes required.\n"
                                            "Please make these changes, save the schematic and generate a layout "

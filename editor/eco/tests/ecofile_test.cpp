@@ -158,8 +158,7 @@ TEST_F(EcoFile, AFailingRecordStopsTheReadingAndIsReportedWithItsLine) {
         const char* kept;
     };
     const failing cases[] = {
-        {"*addnet 5\nN1\n*refrename 6\nR1\n*addnet 7\nN2\n", ecomsg::noNewRef, 5, "R1",
-         "18 5 net=N1\n8 6 ref=R1\n"},
+        {"*addnet 5\nN1\n*refrename 6\nR1\n*addnet 7\nN2\n", ecomsg::noNewRef, 5, "R1", "18 5 net=N1\n8 6 ref=R1\n"},
         {"*addnet 5\nN1\n*rename 6\nR1 R2\n", ecomsg::invalidCommand, 4, "*rename 6", "18 5 net=N1\n1 6\n"},
         {"*addnet\nN1\n", ecomsg::noStamp, 2, "*addnet", ""},
         {"*delcomp 5\n" + std::string(150, 'U') + "\n", ecomsg::tooLong, 3, nullptr, "4 5\n"},
@@ -207,24 +206,25 @@ TEST_F(EcoFile, TheWriterStampsWhatItAddsAndPutsAGroupHeaderFirst) {
     ASSERT_EQ(0, writer.open(out.c_str(), "w"));
     ASSERT_EQ(0, writer.writeAll(ecoForwardHeader));
     writer.close();
-    EXPECT_EQ("*Tellurow forwardECO\n"
-              "\n*ECOgroupheader 2000\n0\n"
-              "*netrename 2000\nN1 N2\nU1.1\nU2.2\n"
-              "*pinswap 2000\nU1.1 U1.2\n"
-              "*gateswap 2000\nU1.1 U2.4\n"
-              "*addcomp 2000\n7400 DIP14 U5\n"
-              "*delcomp 2000\nU6\n"
-              "*addpintonet 2000\nN1 U1.3\n"
-              "*delpinfromnet 2000\nN1 U1.4\n"
-              "*addattrtonet 2000\nN1 W=2\n"
-              "*changenetattrval 2000\nN1 W=3\n"
-              "*delattrfromnet 2000\nN1 W\n"
-              "*footprintchange 2000\nC1 CK06\n"
-              "*compchange 2000\nU1 7402 DIP14\n"
-              "*addattrtocomp 2000\nR1 TOL=5\n"
-              "*changecompattrval 2000\nR1 TOL=1\n"
-              "*addnet 2000\nN9\n",
-              ecotest::fileText(out));
+    EXPECT_EQ(
+        "*Tellurow forwardECO\n"
+        "\n*ECOgroupheader 2000\n0\n"
+        "*netrename 2000\nN1 N2\nU1.1\nU2.2\n"
+        "*pinswap 2000\nU1.1 U1.2\n"
+        "*gateswap 2000\nU1.1 U2.4\n"
+        "*addcomp 2000\n7400 DIP14 U5\n"
+        "*delcomp 2000\nU6\n"
+        "*addpintonet 2000\nN1 U1.3\n"
+        "*delpinfromnet 2000\nN1 U1.4\n"
+        "*addattrtonet 2000\nN1 W=2\n"
+        "*changenetattrval 2000\nN1 W=3\n"
+        "*delattrfromnet 2000\nN1 W\n"
+        "*footprintchange 2000\nC1 CK06\n"
+        "*compchange 2000\nU1 7402 DIP14\n"
+        "*addattrtocomp 2000\nR1 TOL=5\n"
+        "*changecompattrval 2000\nR1 TOL=1\n"
+        "*addnet 2000\nN9\n",
+        ecotest::fileText(out));
 }
 
 TEST_F(EcoFile, TheWriterLeavesOutAnIncompleteRecordAndSaysSo) {
@@ -258,8 +258,7 @@ TEST_F(EcoFile, DeletionsMakeTheRecordsThatDependOnThemManual) {
         {"a pin deleted from a net that is added later",
          "*delpinfromnet 5\nN1 U2.3\n*changenetattrval 6\nN1 W=2\n*addnet 7\nN1\n*addnet 7\nN2\n",
          "6 5 ref=U2 net=N1 pin=3 manual\n11 6 net=N1 name=W value=2 manual\n18 7 net=N1 manual\n18 7 net=N2\n"},
-        {"a pin deleted from a net that stays",
-         "*delpinfromnet 5\nN1 U2.3\n*pinswap 6\nU2.1 U2.2\n",
+        {"a pin deleted from a net that stays", "*delpinfromnet 5\nN1 U2.3\n*pinswap 6\nU2.1 U2.2\n",
          "6 5 ref=U2 net=N1 pin=3\n12 6 ref=U2 ref2=U2 pin=1 pin2=2\n"},
         {"a gate swap naming the deleted part second", "*delcomp 5\nU7\n*gateswap 6\nU1.1 U7.2\n",
          "4 5 ref=U7 manual\n13 6 ref=U1 ref2=U7 pin=1 pin2=2 manual\n"},
@@ -274,35 +273,35 @@ TEST_F(EcoFile, DeletionsMakeTheRecordsThatDependOnThemManual) {
 
 TEST_F(EcoFile, PreparingReducesAndOrdersDeletionsFirstAndAdditionsLast) {
     trowECOReader reader;
-    ASSERT_EQ(0, readText(reader, std::string(header) +
-                                      "\n*ECOgroupheader 5\n0\n"
-                                      "*ECOgroupheader 10\n0\n"
-                                      "*addnet 20\nN9\n"
-                                      "*refrename 11\nR1 R2\n"
-                                      "*footprintchange 12\nC1 CK06\n"
-                                      "*delattrfromcomp 13\nR5 TOL\n"
-                                      "*pinswap 14\nU1.1 U1.2\n"
-                                      "*delcomp 15\nU9\n"
-                                      "*changecompattrval 16\nR5 VALUE=1K\n"
-                                      "*addcomp 17\n7400 DIP14 U4\n"
-                                      "*refrename 18\nR2 R3\n"
-                                      "*compchange 19\nU2 7402 DIP14\n"
-                                      "*netrename 21\nN3 N4\nU1.1 \nU1 2\n"
-                                      "*addpintonet 31\nN4 U1.3\n"));
+    ASSERT_EQ(0, readText(reader, std::string(header) + "\n*ECOgroupheader 5\n0\n"
+                                                        "*ECOgroupheader 10\n0\n"
+                                                        "*addnet 20\nN9\n"
+                                                        "*refrename 11\nR1 R2\n"
+                                                        "*footprintchange 12\nC1 CK06\n"
+                                                        "*delattrfromcomp 13\nR5 TOL\n"
+                                                        "*pinswap 14\nU1.1 U1.2\n"
+                                                        "*delcomp 15\nU9\n"
+                                                        "*changecompattrval 16\nR5 VALUE=1K\n"
+                                                        "*addcomp 17\n7400 DIP14 U4\n"
+                                                        "*refrename 18\nR2 R3\n"
+                                                        "*compchange 19\nU2 7402 DIP14\n"
+                                                        "*netrename 21\nN3 N4\nU1.1 \nU1 2\n"
+                                                        "*addpintonet 31\nN4 U1.3\n"));
     EXPECT_EQ(0, reader.prepare());
-    EXPECT_EQ("2 10 netlist=0\n"
-              "4 15 ref=U9 manual\n"
-              "5 13 ref=R5 name=TOL\n"
-              "12 14 ref=U1 ref2=U1 pin=1 pin2=2\n"
-              "15 19 ref=U2 type=7402 fp=DIP14\n"
-              "8 18 ref=R1 ref2=R3\n"
-              "10 21 net=N3 net2=N4 [U1.1,U1.2]\n"
-              "14 12 ref=C1 fp=CK06\n"
-              "9 16 ref=R5 name=VALUE value=1K\n"
-              "18 20 net=N9\n"
-              "16 17 ref=U4 type=7400 fp=DIP14\n"
-              "20 31 ref=U1 net=N4 pin=3\n",
-              showAll(reader.all));
+    EXPECT_EQ(
+        "2 10 netlist=0\n"
+        "4 15 ref=U9 manual\n"
+        "5 13 ref=R5 name=TOL\n"
+        "12 14 ref=U1 ref2=U1 pin=1 pin2=2\n"
+        "15 19 ref=U2 type=7402 fp=DIP14\n"
+        "8 18 ref=R1 ref2=R3\n"
+        "10 21 net=N3 net2=N4 [U1.1,U1.2]\n"
+        "14 12 ref=C1 fp=CK06\n"
+        "9 16 ref=R5 name=VALUE value=1K\n"
+        "18 20 net=N9\n"
+        "16 17 ref=U4 type=7400 fp=DIP14\n"
+        "20 31 ref=U1 net=N4 pin=3\n",
+        showAll(reader.all));
     EXPECT_EQ(2, reader.reducedCount) << "the second group header and the second rename";
     // A record without pins leaves the pins of the net as they were.
     EXPECT_STREQ("U1.1,U1.2", reader.all[6]->pinList());
@@ -313,7 +312,8 @@ TEST_F(EcoFile, AdditionsStayWhereTheyAreWhenTheRecordsEndWithOne) {
     ASSERT_EQ(0, readText(reader, std::string(header) +
                                       "*addnet 10\nN1\n*pinswap 11\nU1.1 U1.2\n*addcomp 12\n7400 DIP14 U4\n"));
     reader.prepare();
-    EXPECT_EQ("18 10 net=N1\n12 11 ref=U1 ref2=U1 pin=1 pin2=2\n16 12 ref=U4 type=7400 fp=DIP14\n", showAll(reader.all));
+    EXPECT_EQ("18 10 net=N1\n12 11 ref=U1 ref2=U1 pin=1 pin2=2\n16 12 ref=U4 type=7400 fp=DIP14\n",
+              showAll(reader.all));
 }
 
 TEST_F(EcoFile, ASynchronizationInTheFileDropsOlderRecordsWhenPrepared) {
@@ -348,7 +348,8 @@ TEST_F(EcoFile, LongSentencesAreWrappedAndIndentedOnce) {
         {std::string(72, 'a'), 1, std::string(8, ' ') + std::string(72, 'a') + "\n"},
         // No place to break: the first width + 1 characters.
         {std::string(75, 'a'), 1, std::string(8, ' ') + std::string(73, 'a') + "\n" + std::string(16, ' ') + "aa\n"},
-        {std::string(70, 'a') + "," + std::string(20, 'b'), 0, std::string(70, 'a') + ",\n" + std::string(8, ' ') + std::string(20, 'b') + "\n"},
+        {std::string(70, 'a') + "," + std::string(20, 'b'), 0,
+         std::string(70, 'a') + ",\n" + std::string(8, ' ') + std::string(20, 'b') + "\n"},
         {std::string(79, 'a') + "," + std::string(80, 'b'), 0,
          std::string(79, 'a') + ",\n" + std::string(8, ' ') + std::string(73, 'b') + "\n" + std::string(8, ' ') +
              std::string(7, 'b') + "\n"},
@@ -367,15 +368,16 @@ TEST_F(EcoFile, TheReportIsAppendedWithItsTitleOnce) {
     const std::string path = sandbox / "d.blg";
     ASSERT_EQ(0, records.writeReport(path.c_str(), ecomsg::reportTitle, ecomsg::reportIncorporated, ecomsg::reportNote,
                                      1767225600));
-    const std::string once = "*Tellurow Backward ECO Report\n"
-                             "\nBackward ECO's incorporated: Thu Jan  1 00:00:00 2026\n\n"
-                             "Beginning of automatic changes.\n"
-                             "        Rename component with ref R1 to R2.\n"
-                             "End of automatic changes.\n\n"
-                             "Beginning of manual changes required.\n"
-                             "Please make these changes, save the schematic and generate a layout netlist.\n"
-                             "        Delete component with ref U1.\n"
-                             "End of manual changes.\n\n";
+    const std::string once =
+        "*Tellurow Backward ECO Report\n"
+        "\nBackward ECO's incorporated: Thu Jan  1 00:00:00 2026\n\n"
+        "Beginning of automatic changes.\n"
+        "        Rename component with ref R1 to R2.\n"
+        "End of automatic changes.\n\n"
+        "Beginning of manual changes required.\n"
+        "Please make these changes, save the schematic and generate a layout netlist.\n"
+        "        Delete component with ref U1.\n"
+        "End of manual changes.\n\n";
     EXPECT_EQ(once, ecotest::fileText(path));
     ASSERT_EQ(0, records.writeReport(path.c_str(), ecomsg::reportTitle, ecomsg::reportIncorporated, ecomsg::reportNote,
                                      1767225600));

@@ -94,7 +94,7 @@ TEST_F(EcoReaders, CadstarSectionsSwapGatesAndPinsAndRename) {
     const char* text =
         ".SWA_GAT U1 U2\n"
         "1 4\n"
-        "2 5\n"          // a second pair of gate pins is not applied
+        "2 5\n"  // a second pair of gate pins is not applied
         ".swa_gat U3 u3\n"
         "9 12\n"
         ".SWA_PIN U4 1 2\n"
@@ -104,12 +104,13 @@ TEST_F(EcoReaders, CadstarSectionsSwapGatesAndPinsAndRename) {
         "R1 R2 R3 R4 .END R5 R6\n"
         "ignored line\n";
     EXPECT_EQ(2002, run("CADSTAR", text));
-    EXPECT_EQ("swap gates U1.1 U2.4\n"
-              "swap gates of pins 9 12 of U3\n"
-              "swap pins 1 2 of U4\n"
-              "set pkgref=R2 on R1\n"
-              "set pkgref=R4 on R3\n",
-              ops.all());
+    EXPECT_EQ(
+        "swap gates U1.1 U2.4\n"
+        "swap gates of pins 9 12 of U3\n"
+        "swap pins 1 2 of U4\n"
+        "set pkgref=R2 on R1\n"
+        "set pkgref=R4 on R3\n",
+        ops.all());
     EXPECT_EQ("2002 Bad .SWA_PIN line:  U4 1\n2002 Bad .SWA_GAT line:  U7\n", heard.all());
 }
 
@@ -147,8 +148,7 @@ TEST_F(EcoReaders, PadsRemarksAreSkippedAndLineNumbersCountEveryLine) {
         "*END*\r\n";
     EXPECT_EQ(2002, run("PADS", text));
     EXPECT_EQ("set pkgref=R2 on R1\nset pkgref=R4 on R3\n", ops.all());
-    EXPECT_EQ("2002 line 9: Encountered keyword, expecting identifier\n", heard.all())
-        << "an empty *RENNET* section";
+    EXPECT_EQ("2002 line 9: Encountered keyword, expecting identifier\n", heard.all()) << "an empty *RENNET* section";
 }
 
 TEST_F(EcoReaders, PadsSectionsTheSchematicOnlyReports) {
@@ -165,20 +165,21 @@ TEST_F(EcoReaders, PadsSectionsTheSchematicOnlyReports) {
         "*END*\n";
     EXPECT_EQ(2001, run("PADS", text));
     EXPECT_TRUE(ops.calls.empty());
-    EXPECT_EQ("2001 Add pin U1.1 to net CLK\n"
-              "2001 Add pin U2.3 to net CLK\n"
-              "2001 Add pin U4.2 to net RST\n"
-              "2001 Short nets N1 and N2\n"
-              "2001 Delete pin U1.1 from net CLK\n"
-              "2001 Splitting net N5: \n"
-              "2001 Pin list for new subnet N5:\nU1.3\nU1.2\n\n"
-              "2001 Pin list for new subnet N6:\nU2.2\n\n"
-              "2001 Rename net N7 to N8\n"
-              "2001 Add part type 74LS00 reference designator U9\n"
-              "2001 Delete part U3\n"
-              "2001 Delete part U4\n"
-              "2001 Change part U5 from type 7400 to type 74LS00\n",
-              heard.all());
+    EXPECT_EQ(
+        "2001 Add pin U1.1 to net CLK\n"
+        "2001 Add pin U2.3 to net CLK\n"
+        "2001 Add pin U4.2 to net RST\n"
+        "2001 Short nets N1 and N2\n"
+        "2001 Delete pin U1.1 from net CLK\n"
+        "2001 Splitting net N5: \n"
+        "2001 Pin list for new subnet N5:\nU1.3\nU1.2\n\n"
+        "2001 Pin list for new subnet N6:\nU2.2\n\n"
+        "2001 Rename net N7 to N8\n"
+        "2001 Add part type 74LS00 reference designator U9\n"
+        "2001 Delete part U3\n"
+        "2001 Delete part U4\n"
+        "2001 Change part U5 from type 7400 to type 74LS00\n",
+        heard.all());
 }
 
 TEST_F(EcoReaders, PadsMalformedSectionsSayWhatTheyExpected) {
@@ -217,17 +218,19 @@ TEST_F(EcoReaders, PadsSwapsGatesAndPins) {
         "*SWPPINS*\nU2 1.2 3.4\nU3 5.6\n"
         "*END*\n";
     EXPECT_EQ(2005, run("PADS", text));
-    EXPECT_EQ("swap gates by name U1.A U1.B\n"
-              "swap gates by name U5.A U6.B\n"
-              "swap pins 1 2 of U2\n"
-              "swap pins 3 4 of U2\n"
-              "swap pins 5 6 of U3\n",
-              ops.all())
+    EXPECT_EQ(
+        "swap gates by name U1.A U1.B\n"
+        "swap gates by name U5.A U6.B\n"
+        "swap pins 1 2 of U2\n"
+        "swap pins 3 4 of U2\n"
+        "swap pins 5 6 of U3\n",
+        ops.all())
         << "a pair of tokens without gates is passed over";
-    EXPECT_EQ("2005 Swapping gate on part U5 with pin# A with gate on part U6 with pin# B\n"
-              "2891 \n"
-              "2005 Pins 3 and 4 on part U2 not swapped\n",
-              heard.all());
+    EXPECT_EQ(
+        "2005 Swapping gate on part U5 with pin# A with gate on part U6 with pin# B\n"
+        "2891 \n"
+        "2005 Pins 3 and 4 on part U2 not swapped\n",
+        heard.all());
 }
 
 TEST_F(EcoReaders, PadsTokensLongerThanTheBufferAreReportedNotCut) {

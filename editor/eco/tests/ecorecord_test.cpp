@@ -34,10 +34,10 @@ protected:
 };
 
 struct parseCase {
-    const char* text;      // keyword line, body, pin lines and the next line
-    const char* shown;     // the record read
-    const char* writes;    // what the record writes
-    const char* next;      // the line left current
+    const char* text;    // keyword line, body, pin lines and the next line
+    const char* shown;   // the record read
+    const char* writes;  // what the record writes
+    const char* next;    // the line left current
 };
 
 TEST_F(EcoRecord, EveryKindReadsItsBodyAndWritesItBack) {
@@ -55,8 +55,7 @@ TEST_F(EcoRecord, EveryKindReadsItsBodyAndWritesItBack) {
         // Names and values are stored upper case.
         {"*changecompattrval 9\nR1 value=10k\n", "9 9 ref=R1 name=VALUE value=10K",
          "*changecompattrval 9\nR1 VALUE=10K\n", "<end>"},
-        {"*netrename 10\nn5 VCC\nU1.14\n", "10 10 net=N5 net2=VCC [U1.14]", "*netrename 10\nN5 VCC\nU1.14\n",
-         "<end>"},
+        {"*netrename 10\nn5 VCC\nU1.14\n", "10 10 net=N5 net2=VCC [U1.14]", "*netrename 10\nN5 VCC\nU1.14\n", "<end>"},
         {"*changenetattrval 11\nVCC WIDTH=20\n", "11 11 net=VCC name=WIDTH value=20",
          "*changenetattrval 11\nVCC WIDTH=20\n", "<end>"},
         {"*pinswap 12\nU1.2 U1.3\n", "12 12 ref=U1 ref2=U1 pin=2 pin2=3", "*pinswap 12\nU1.2 U1.3\n", "<end>"},
@@ -64,8 +63,7 @@ TEST_F(EcoRecord, EveryKindReadsItsBodyAndWritesItBack) {
         {"*footprintchange 14\nC4 CK06\n", "14 14 ref=C4 fp=CK06", "*footprintchange 14\nC4 CK06\n", "<end>"},
         {"*compchange 15\nU6 74ls00 DIP14\n", "15 15 ref=U6 type=74LS00 fp=DIP14", "*compchange 15\nU6 74LS00 DIP14\n",
          "<end>"},
-        {"*addcomp 16\n7400 DIP14 U10\n", "16 16 ref=U10 type=7400 fp=DIP14", "*addcomp 16\n7400 DIP14 U10\n",
-         "<end>"},
+        {"*addcomp 16\n7400 DIP14 U10\n", "16 16 ref=U10 type=7400 fp=DIP14", "*addcomp 16\n7400 DIP14 U10\n", "<end>"},
         {"*addattrtocomp 17\nU10 TOL=5%\n", "17 17 ref=U10 name=TOL value=5%", "*addattrtocomp 17\nU10 TOL=5%\n",
          "<end>"},
         {"*addnet 18\nN20\n", "18 18 net=N20", "*addnet 18\nN20\n", "<end>"},
@@ -182,12 +180,14 @@ TEST_F(EcoRecord, EveryKindDescribesItselfInOneSentence) {
                      "Delete the attribute TOL on the component with ref R1."});
     cases.push_back({std::make_unique<delPinFromNetECO>(1, "N3", "U2", "3", "U2.3,U4.1"),
                      "Delete pin U2.3 from net N3(U2.3,U4.1)."});
-    cases.push_back({std::make_unique<delAttrFromNetECO>(1, "N3", "WIDTH", nullptr), "Delete attribute WIDTH from net N3."});
+    cases.push_back(
+        {std::make_unique<delAttrFromNetECO>(1, "N3", "WIDTH", nullptr), "Delete attribute WIDTH from net N3."});
     cases.push_back({std::make_unique<refRenameECO>(1, "R12", "R14"), "Rename component with ref R12 to R14."});
     cases.push_back({std::make_unique<changeCompAttrValECO>(1, "R1", "VALUE", "10K"),
                      "Change the attribute VALUE=10K on the component with ref R1."});
     // Six items: the first four and ",...)".
-    cases.push_back({std::make_unique<netRenameECO>(1, "N5", "VCC", six), "Rename net N5 to VCC(U1.1,U1.2,U2.7,R5.1,...)."});
+    cases.push_back(
+        {std::make_unique<netRenameECO>(1, "N5", "VCC", six), "Rename net N5 to VCC(U1.1,U1.2,U2.7,R5.1,...)."});
     cases.push_back({std::make_unique<changeNetAttrValECO>(1, "VCC", "WIDTH", "20", "U1.14"),
                      "Change attribute WIDTH=20 on net VCC(U1.14)."});
     cases.push_back({std::make_unique<pinSwapECO>(1, "U1", "2", "U1", "3"), "Swap pin U1.2 and U1.3."});
@@ -197,13 +197,15 @@ TEST_F(EcoRecord, EveryKindDescribesItselfInOneSentence) {
                      "Change packaging on the component with ref C4 to CK06."});
     cases.push_back({std::make_unique<compChangeECO>(1, "U6", "74LS00", "DIP14"),
                      "Change component with ref U6 to 74LS00 in a DIP14 package."});
-    cases.push_back({std::make_unique<addCompECO>(1, "7400", "DIP14", "U10"), "Add component 7400 in a DIP14 package and ref U10."});
+    cases.push_back({std::make_unique<addCompECO>(1, "7400", "DIP14", "U10"),
+                     "Add component 7400 in a DIP14 package and ref U10."});
     cases.push_back({std::make_unique<addAttrToCompECO>(1, "U10", "TOL", "5%"),
                      "Add the attribute TOL=5% to the component with ref U10."});
     cases.push_back({std::make_unique<addNetECO>(1, "N20"), "Add a net N20."});
     cases.push_back({std::make_unique<addAttrToNetECO>(1, "N20", "WIDTH", "12", "U1.1,U1.2,U2.7,R5.1"),
                      "Add attribute WIDTH=12 to net N20(U1.1,U1.2,U2.7,R5.1)."});
-    cases.push_back({std::make_unique<addPinToNetECO>(1, "N1", "U1", "3", "U1.3,U2.7"), "Add pin U1.3 to net N1(U1.3,U2.7)."});
+    cases.push_back(
+        {std::make_unique<addPinToNetECO>(1, "N1", "U1", "3", "U1.3,U2.7"), "Add pin U1.3 to net N1(U1.3,U2.7)."});
     // A field the sentence names is missing: no sentence.
     cases.push_back({std::make_unique<addPinToNetECO>(1, "N1", "U1", nullptr, "U1.3"), nullptr});
     cases.push_back({std::make_unique<refRenameECO>(1, "R1", ""), nullptr});
@@ -229,10 +231,10 @@ TEST_F(EcoRecord, ASentenceIsCutToItsBufferAndThePinSummaryToItsRoom) {
     // "Rename net N5 to VCC." is 21 characters; the summary gets what is left.
     const sized cases[] = {
         {64, "Rename net N5 to VCC(U1.1,U1.2,U2.7,R5.1,...)."},
-        {38, "Rename net N5 to VCC(U1.1,U1.2,...)."},    // room 17: cut back to a comma
-        {30, "Rename net N5 to VCC(U1....)."},           // room 9: no comma fits, cut to 4 characters
-        {22, "Rename net N5 to VCC."},                   // room 1: "...)" alone, the text cut after it
-        {21, "Rename net N5 to VCC"},                    // the sentence alone does not fit: no summary
+        {38, "Rename net N5 to VCC(U1.1,U1.2,...)."},  // room 17: cut back to a comma
+        {30, "Rename net N5 to VCC(U1....)."},         // room 9: no comma fits, cut to 4 characters
+        {22, "Rename net N5 to VCC."},                 // room 1: "...)" alone, the text cut after it
+        {21, "Rename net N5 to VCC"},                  // the sentence alone does not fit: no summary
         {11, "Rename net"},
         {1, ""},
     };
@@ -395,11 +397,16 @@ TEST_F(EcoRecord, ReductionFoldsEarlierRecordsOfTheFile) {
     std::vector<reduceCase> cases = {
         {"a rename to itself", {new refRenameECO(1, "A", "a")}, 3, "8 1 ref=A ref2=a\n"},
         {"A to B and then B to A",
-         {new refRenameECO(1, "A", "B"), new refRenameECO(2, "B", "A")}, 3, "8 2 ref=A ref2=A\n"},
-        {"a rename chain", {new refRenameECO(1, "U1", "U2"), new refRenameECO(2, "U2", "U3")}, 2,
+         {new refRenameECO(1, "A", "B"), new refRenameECO(2, "B", "A")},
+         3,
+         "8 2 ref=A ref2=A\n"},
+        {"a rename chain",
+         {new refRenameECO(1, "U1", "U2"), new refRenameECO(2, "U2", "U3")},
+         2,
          "8 2 ref=U1 ref2=U3\n"},
         {"an addition renamed adds the new name",
-         {new addCompECO(1, "7400", "DIP14", "U5"), new refRenameECO(2, "U5", "U9")}, 3,
+         {new addCompECO(1, "7400", "DIP14", "U5"), new refRenameECO(2, "U5", "U9")},
+         3,
          "16 2 ref=U9 type=7400 fp=DIP14\n8 2 ref=U5 ref2=U9\n"},
         {"later records of the old name take the new one",
          {new changeCompAttrValECO(1, "A", "V", "1"), new addPinToNetECO(1, "N1", "A", "1", "A.1,B.2"),
@@ -407,15 +414,21 @@ TEST_F(EcoRecord, ReductionFoldsEarlierRecordsOfTheFile) {
          2,
          "9 2 ref=B name=V value=1\n20 2 ref=B net=N1 pin=1 [B.1,B.2]\n4 1 ref=A\n8 2 ref=A ref2=B\n"},
         {"records of one stamp are not earlier",
-         {new refRenameECO(2, "U1", "U2"), new refRenameECO(2, "U2", "U3")}, 0,
+         {new refRenameECO(2, "U1", "U2"), new refRenameECO(2, "U2", "U3")},
+         0,
          "8 2 ref=U1 ref2=U2\n8 2 ref=U2 ref2=U3\n"},
-        {"a net rename chain", {new netRenameECO(1, "N1", "N2", nullptr), new netRenameECO(2, "N2", "N3", nullptr)}, 2,
+        {"a net rename chain",
+         {new netRenameECO(1, "N1", "N2", nullptr), new netRenameECO(2, "N2", "N3", nullptr)},
+         2,
          "10 2 net=N1 net2=N3\n"},
         {"an added net renamed",
-         {new addNetECO(1, "N1"), new addAttrToNetECO(1, "N1", "W", "2", nullptr), new netRenameECO(2, "N1", "N2", nullptr)},
-         3, "18 2 net=N2\n19 2 net=N2 name=W value=2\n10 2 net=N1 net2=N2\n"},
+         {new addNetECO(1, "N1"), new addAttrToNetECO(1, "N1", "W", "2", nullptr),
+          new netRenameECO(2, "N1", "N2", nullptr)},
+         3,
+         "18 2 net=N2\n19 2 net=N2 name=W value=2\n10 2 net=N1 net2=N2\n"},
         {"a deletion of a renamed part deletes the old name",
-         {new refRenameECO(1, "X", "A"), new addAttrToCompECO(1, "A", "TOL", "5"), new delCompECO(2, "A")}, 2,
+         {new refRenameECO(1, "X", "A"), new addAttrToCompECO(1, "A", "TOL", "5"), new delCompECO(2, "A")},
+         2,
          "4 2 ref=X\n"},
         {"a pin list of a net goes to its earlier records",
          {new delPinFromNetECO(1, "N1", "U1", "1", "U1.1,U2.1"), new netRenameECO(1, "N0", "N1", "U2.1"),
@@ -426,36 +439,48 @@ TEST_F(EcoRecord, ReductionFoldsEarlierRecordsOfTheFile) {
         {"an attribute deleted from a net",
          {new addAttrToNetECO(1, "N1", "W", "1", nullptr), new changeNetAttrValECO(1, "N2", "W", "1", nullptr),
           new delAttrFromNetECO(2, "n1", "w", nullptr)},
-         2, "11 1 net=N2 name=W value=1\n7 2 net=n1 name=w\n"},
+         2,
+         "11 1 net=N2 name=W value=1\n7 2 net=n1 name=w\n"},
         {"an attribute deleted from a part",
-         {new changeCompAttrValECO(1, "R1", "TOL", "1"), new delAttrFromCompECO(2, "R1", "TOL")}, 2,
+         {new changeCompAttrValECO(1, "R1", "TOL", "1"), new delAttrFromCompECO(2, "R1", "TOL")},
+         2,
          "5 2 ref=R1 name=TOL\n"},
         {"a net attribute added and changed",
-         {new addAttrToNetECO(1, "N1", "W", "1", nullptr), new changeNetAttrValECO(2, "N1", "W", "5", nullptr)}, 3,
+         {new addAttrToNetECO(1, "N1", "W", "1", nullptr), new changeNetAttrValECO(2, "N1", "W", "5", nullptr)},
+         3,
          "19 2 net=N1 name=W value=5\n11 2 net=N1 name=W value=5\n"},
         {"a net attribute changed twice; the last match decides",
          {new addAttrToNetECO(1, "N1", "W", "1", nullptr), new changeNetAttrValECO(1, "N1", "W", "2", nullptr),
           new changeNetAttrValECO(2, "N1", "W", "5", nullptr)},
-         2, "19 2 net=N1 name=W value=5\n11 2 net=N1 name=W value=5\n"},
+         2,
+         "19 2 net=N1 name=W value=5\n11 2 net=N1 name=W value=5\n"},
         {"a part attribute added and changed",
-         {new addAttrToCompECO(1, "R1", "TOL", "1"), new changeCompAttrValECO(2, "R1", "TOL", "5")}, 3,
+         {new addAttrToCompECO(1, "R1", "TOL", "1"), new changeCompAttrValECO(2, "R1", "TOL", "5")},
+         3,
          "17 2 ref=R1 name=TOL value=5\n9 2 ref=R1 name=TOL value=5\n"},
         {"a part attribute changed twice",
-         {new changeCompAttrValECO(1, "R1", "TOL", "1"), new changeCompAttrValECO(2, "R1", "TOL", "5")}, 2,
+         {new changeCompAttrValECO(1, "R1", "TOL", "1"), new changeCompAttrValECO(2, "R1", "TOL", "5")},
+         2,
          "9 2 ref=R1 name=TOL value=5\n"},
         {"an added part takes the footprint",
-         {new addCompECO(1, "7400", "DIP14", "U5"), new footprintChangeECO(2, "U5", "SO14")}, 3,
+         {new addCompECO(1, "7400", "DIP14", "U5"), new footprintChangeECO(2, "U5", "SO14")},
+         3,
          "16 2 ref=U5 type=7400 fp=SO14\n14 2 ref=U5 fp=SO14\n"},
-        {"a footprint changed twice", {new footprintChangeECO(1, "C4", "CK05"), new footprintChangeECO(2, "C4", "CK06")}, 2,
+        {"a footprint changed twice",
+         {new footprintChangeECO(1, "C4", "CK05"), new footprintChangeECO(2, "C4", "CK06")},
+         2,
          "14 2 ref=C4 fp=CK06\n"},
         {"a synchronization keeps only the group headers before it",
-         {new groupHeaderECO(1, 0), new delCompECO(9, "U1"), new addNetECO(1, "N1"), new synchronizedECO(5)}, 2,
+         {new groupHeaderECO(1, 0), new delCompECO(9, "U1"), new addNetECO(1, "N1"), new synchronizedECO(5)},
+         2,
          "2 1 netlist=0\n3 5\n"},
         {"a group header replaces the ones before it",
-         {new groupHeaderECO(1, 0), new delCompECO(1, "U1"), new groupHeaderECO(9, 0), new groupHeaderECO(5, 3)}, 2,
+         {new groupHeaderECO(1, 0), new delCompECO(1, "U1"), new groupHeaderECO(9, 0), new groupHeaderECO(5, 3)},
+         2,
          "4 1 ref=U1\n2 5 netlist=3\n"},
         {"the other kinds do nothing",
-         {new pinSwapECO(1, "U1", "1", "U1", "2"), new pinSwapECO(2, "U1", "1", "U1", "2")}, 0,
+         {new pinSwapECO(1, "U1", "1", "U1", "2"), new pinSwapECO(2, "U1", "1", "U1", "2")},
+         0,
          "12 1 ref=U1 ref2=U1 pin=1 pin2=2\n12 2 ref=U1 ref2=U1 pin=1 pin2=2\n"},
     };
     for (reduceCase& c : cases) {

@@ -140,20 +140,22 @@ TEST_F(SynthesisBackAnnotation, AConnectivityFileGeneratesAPageOfPlacedPartsAndL
     EXPECT_EQ("morik 2.1", pageAttribute(2, "CreatedBy"));
     EXPECT_EQ("alu.db", pageAttribute(2, "Database"));
     EXPECT_EQ("-5", pageAttribute(2, "Speed"));
-    EXPECT_EQ("U1 NAND2 MODEL=*IGNORE* TIMING=3ns DRIVE=$G_DPWR\n"
-              "U2 NAND2 MODEL=*IGNORE*\n"
-              "R1 RES MODEL=RMOD VALUE=10K\n"
-              "SYSCLK global\nSYSCLK global\n"
-              "$G_DGND global\n$G_DGND global\n"
-              "RST global\n"
-              "N1 offpage\nN1 offpage\n",
-              contents(2));
-    EXPECT_EQ("29418 Starting back annotation...\n"
-              "29458 Adding G1 as U1\n"
-              "29458 Adding G2 as U2\n"
-              "29458 Adding R1 as R1\n"
-              "29419 Back annotation ended.\n",
-              heard.all());
+    EXPECT_EQ(
+        "U1 NAND2 MODEL=*IGNORE* TIMING=3ns DRIVE=$G_DPWR\n"
+        "U2 NAND2 MODEL=*IGNORE*\n"
+        "R1 RES MODEL=RMOD VALUE=10K\n"
+        "SYSCLK global\nSYSCLK global\n"
+        "$G_DGND global\n$G_DGND global\n"
+        "RST global\n"
+        "N1 offpage\nN1 offpage\n",
+        contents(2));
+    EXPECT_EQ(
+        "29418 Starting back annotation...\n"
+        "29458 Adding G1 as U1\n"
+        "29458 Adding G2 as U2\n"
+        "29458 Adding R1 as R1\n"
+        "29419 Back annotation ended.\n",
+        heard.all());
     EXPECT_TRUE(design.needsSave());
     // Placed in a row from the spacing, each port at its pin.
     page* pg = pageAt(2);
@@ -174,19 +176,21 @@ TEST_F(SynthesisBackAnnotation, ThePortsAreJoinedToTheirPins) {
     ASSERT_NE(nullptr, pg);
     pageItemListIter ports(pg->ports);
     int joined = 0;
-    for (schitem* it = ports.first(); it; it = ports.next()) joined += static_cast<port*>(it)->pinJunctions.head ? 1 : 0;
+    for (schitem* it = ports.first(); it; it = ports.next())
+        joined += static_cast<port*>(it)->pinJunctions.head ? 1 : 0;
     EXPECT_EQ(7, joined);
     ASSERT_EQ(0, design.save((sandbox / "alu.sch").c_str()));
     const std::string saved = sandbox.read("alu.sch");
     const std::size_t at = saved.find("@junction\nj ");
     EXPECT_NE(std::string::npos, at) << saved;
     // U2's output is in no connection of the file: a net of its own.
-    EXPECT_EQ("$G_DGND: U2.B R1.2\n"
-              "$N_0001: U2.Y\n"
-              "N1: U1.Y R1.1\n"
-              "RST: U1.B\n"
-              "SYSCLK: U1.A U2.A\n",
-              ecotest::designNets(design));
+    EXPECT_EQ(
+        "$G_DGND: U2.B R1.2\n"
+        "$N_0001: U2.Y\n"
+        "N1: U1.Y R1.1\n"
+        "RST: U1.B\n"
+        "SYSCLK: U1.A U2.A\n",
+        ecotest::designNets(design));
 }
 
 TEST_F(SynthesisBackAnnotation, ASecondRunReplacesThePagesOfTheFirst) {

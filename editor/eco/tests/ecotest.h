@@ -64,7 +64,7 @@ inline std::string fileText(const std::string& path) {
 struct parsed {
     std::unique_ptr<ecoObj> record;  // null when the keyword line failed
     unsigned status = 0;
-    std::string next;                // the line left current; "<end>" at the end of the file
+    std::string next;  // the line left current; "<end>" at the end of the file
 };
 
 inline parsed parseText(testsupport::Sandbox& sandbox, const std::string& text) {

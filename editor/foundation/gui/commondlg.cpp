@@ -27,8 +27,14 @@ void copyField(char* field, size_t size, const char* text) {
     field[n] = '\0';
 }
 
-template <size_t N> void copyField(char (&field)[N], const char* text) { copyField(field, N, text); }
-template <size_t N> void copyField(char (&field)[N], const std::string& text) { copyField(field, N, text.c_str()); }
+template <size_t N>
+void copyField(char (&field)[N], const char* text) {
+    copyField(field, N, text);
+}
+template <size_t N>
+void copyField(char (&field)[N], const std::string& text) {
+    copyField(field, N, text.c_str());
+}
 
 bool hasWildcards(const char* text) { return std::strchr(text, '*') || std::strchr(text, '?'); }
 
@@ -194,8 +200,7 @@ int mgrOpen::onCommand(int id, WPARAM code, LPARAM) {
         result = IDCANCEL;
         EndDialog(window, 1);
         return 1;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

@@ -109,9 +109,9 @@ private:
     void restoreChoice();
 
     std::vector<printerName> printers_;
-    printerName current_;      // the printer the program printed on when the dialog opened
-    bool hadChoice_ = false;   // whether the program had a choice of its own then
-    printerName choice_;       // and which
+    printerName current_;     // the printer the program printed on when the dialog opened
+    bool hadChoice_ = false;  // whether the program had a choice of its own then
+    printerName choice_;      // and which
     int untouched_ = 1;
     int restore_ = 0;
 };

@@ -59,10 +59,8 @@ bool isListRequest(UINT msg) {
     case 1533:
     case 1537:
     case 1724:
-    case 1725:
-        return true;
-    default:
-        return msg >= 1624 && msg <= 1636;
+    case 1725: return true;
+    default: return msg >= 1624 && msg <= 1636;
     }
 }
 
@@ -136,11 +134,8 @@ INT_PTR dialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return d->onCommand(id, HIWORD(wParam), lParam);
     }
     case WM_HSCROLL:
-    case WM_VSCROLL:
-        return d->onCommand(GetDlgCtrlID(static_cast<HWND>(lParam)), wParam, lParam);
-    case msgHelpRequest:
-        showHelpOf(d);
-        return 0;
+    case WM_VSCROLL: return d->onCommand(GetDlgCtrlID(static_cast<HWND>(lParam)), wParam, lParam);
+    case msgHelpRequest: showHelpOf(d); return 0;
     case WM_DESTROY:
         if (d->modeless) {
             if (modelessDialogs* list = modelessDialogs::current()) list->remove(hwnd);
@@ -152,19 +147,15 @@ INT_PTR dialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         const UINT state = LOWORD(wParam);
         return (state == WA_ACTIVE || state == WA_CLICKACTIVE) ? d->onActivate() : 0;
     }
-    case WM_SETFOCUS:
-        return wParam ? d->onActivate() : 0;
+    case WM_SETFOCUS: return wParam ? d->onActivate() : 0;
     case WM_CLOSE:
         if (d->modeless) DestroyWindow(hwnd);
         return 0;
-    case WM_DRAWITEM:
-        return d->onDrawItem(static_cast<int>(wParam), reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+    case WM_DRAWITEM: return d->onDrawItem(static_cast<int>(wParam), reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
     case WM_MEASUREITEM:
         return d->onMeasureItem(static_cast<int>(wParam), reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
-    case WM_VKEYTOITEM:
-        return d->onVKeyToItem(LOWORD(wParam), static_cast<HWND>(lParam));
-    default:
-        return 0;
+    case WM_VKEYTOITEM: return d->onVKeyToItem(LOWORD(wParam), static_cast<HWND>(lParam));
+    default: return 0;
     }
 }
 
@@ -626,9 +617,7 @@ int runProgram(const std::vector<std::string>& arguments) {
         return 1;
     }
     switch (error) {
-    case ENOMEM:
-        errorBoxIdAppend(strOutOfMemory, nullptr);
-        break;
+    case ENOMEM: errorBoxIdAppend(strOutOfMemory, nullptr); break;
     case ENOENT: {
         const std::string folder = folderOf(name);
         if (!folder.empty() && !isFolder(folder)) {
@@ -638,15 +627,9 @@ int runProgram(const std::vector<std::string>& arguments) {
         }
         break;
     }
-    case ENOTDIR:
-        errorBoxIdAppend(strPathNotFound, nullptr);
-        break;
-    case ENOEXEC:
-        errorBoxIdAppend(strInvalidExe, name.c_str());
-        break;
-    default:
-        errorBoxIdAppend(strCantRunFile, name.c_str());
-        break;
+    case ENOTDIR: errorBoxIdAppend(strPathNotFound, nullptr); break;
+    case ENOEXEC: errorBoxIdAppend(strInvalidExe, name.c_str()); break;
+    default: errorBoxIdAppend(strCantRunFile, name.c_str()); break;
     }
     return 0;
 }

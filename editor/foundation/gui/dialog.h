@@ -197,7 +197,7 @@ public:
     const char* templateName = nullptr;  // "DLG..." (not owned)
     std::int32_t helpContext = 0;        // 0: no help topic
     std::int32_t modeless = 0;
-    HWND window = 0;                     // set at WM_INITDIALOG
+    HWND window = 0;  // set at WM_INITDIALOG
 };
 
 // The one dialog procedure of every editor dialog; the object comes in WM_INITDIALOG's lParam.

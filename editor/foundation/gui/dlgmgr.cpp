@@ -18,8 +18,8 @@ int dlgMgr::runModal(dialog* parent) { return runModalHwnd(parent ? parent->wind
 int dlgMgr::fillChoices(stringArray* names, int oldCount, choiceEntry** entries, int id, int combo) {
     if (!entries) return 0;
     if (*entries) {
-        for (int i = 0; i < oldCount; ++i) delete[] (*entries)[i].text;
-        delete[] *entries;
+        for (int i = 0; i < oldCount; ++i) delete[](*entries)[i].text;
+        delete[] * entries;
         *entries = nullptr;
     }
     const int n = names ? names->size() : 0;

@@ -15,7 +15,8 @@ namespace {
 bool equalNoCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     }
     return true;
 }
@@ -184,8 +185,7 @@ LRESULT CFileEditDlg::editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_CHAR:
         if (wParam == '\r' || wParam == 27) return 0;
         break;
-    default:
-        break;
+    default: break;
     }
     return CallWindowProc(original, hwnd, msg, wParam, lParam);
 }
@@ -198,7 +198,8 @@ std::string CFileListBox::rowText(int index) const {
     const LRESULT n = SendMessage(hwnd_, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
     if (n < 0) return std::string();
     std::string text(static_cast<std::size_t>(n) + 1, '\0');
-    const LRESULT got = SendMessage(hwnd_, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    const LRESULT got =
+        SendMessage(hwnd_, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
     text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     return text;
 }
@@ -370,8 +371,7 @@ bool CFileListBox::reflect(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* resu
         if (static_cast<HWND>(lParam) != hwnd_) return false;
         answer = VKeyToItem(LOWORD(wParam), HIWORD(wParam));
         break;
-    default:
-        return false;
+    default: return false;
     }
     if (result) *result = answer;
     return true;

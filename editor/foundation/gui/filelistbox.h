@@ -46,8 +46,8 @@ public:
     HWND window() const { return window_; }
     HWND edit() const;
 
-    std::string text;                  // the row's text at the start, the typed text at the end
-    int shown = 0;                     // 1 while the editor window exists
+    std::string text;  // the row's text at the start, the typed text at the end
+    int shown = 0;     // 1 while the editor window exists
     CFileListBox* owner = nullptr;
     std::vector<std::string> results;  // the committed text (zero or one entry)
 

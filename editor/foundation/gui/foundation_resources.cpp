@@ -12,31 +12,32 @@ void registerFoundationResources(HINSTANCE instance) {
     using namespace ui;
 
     // The progress box: shown by progressDlg::start, so it is not visible by itself.
-    registerDialog({"DLGABRT", "Work in Progress", {0, 0, 186, 58},
-                    {ltext("", 601, 8, 8, 170, 10, SS_NOPREFIX),
-                     ltext("Percent Complete:", 602, 8, 22, 70, 10),
-                     ltext("", 603, 80, 22, 40, 10, SS_NOPREFIX),
-                     defPushButton("&Cancel", IDOK, 68, 38, 50, 14)},
+    registerDialog({"DLGABRT",
+                    "Work in Progress",
+                    {0, 0, 186, 58},
+                    {ltext("", 601, 8, 8, 170, 10, SS_NOPREFIX), ltext("Percent Complete:", 602, 8, 22, 70, 10),
+                     ltext("", 603, 80, 22, 40, 10, SS_NOPREFIX), defPushButton("&Cancel", IDOK, 68, 38, 50, 14)},
                     kDialogStyle | DS_CENTER},
                    instance);
 
-    registerDialog({"DLGEDIT1", "", {0, 0, 186, 62},
-                    {editText(301, 7, 20, 172, 12, ES_AUTOHSCROLL),
-                     ltext("??", 601, 7, 7, 172, 10),
-                     defPushButton("&OK", IDOK, 75, 41, 50, 14),
-                     pushButton("&Cancel", IDCANCEL, 129, 41, 50, 14)},
+    registerDialog({"DLGEDIT1",
+                    "",
+                    {0, 0, 186, 62},
+                    {editText(301, 7, 20, 172, 12, ES_AUTOHSCROLL), ltext("??", 601, 7, 7, 172, 10),
+                     defPushButton("&OK", IDOK, 75, 41, 50, 14), pushButton("&Cancel", IDCANCEL, 129, 41, 50, 14)},
                     kDialogStyle | DS_CENTER},
                    instance);
 
-    registerDialog({"DLGPRSETUP", "Printer Select", {0, 0, 272, 84},
+    registerDialog({"DLGPRSETUP",
+                    "Printer Select",
+                    {0, 0, 272, 84},
                     {groupBox("Printers", IDC_STATIC, 7, 4, 200, 74),
                      autoRadioButton("&Default Printer", 101, 14, 16, 186, 10, WS_GROUP | WS_TABSTOP),
                      autoRadioButton("Specific &Printer", 102, 14, 42, 186, 10),
                      ltext("(No Default Printer)", 601, 26, 28, 176, 10, SS_NOPREFIX),
                      comboBox(801, 26, 56, 176, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_GROUP),
                      defPushButton("OK", IDOK, 215, 7, 50, 14, WS_GROUP),
-                     pushButton("Cancel", IDCANCEL, 215, 25, 50, 14),
-                     pushButton("&Setup", 501, 215, 43, 50, 14)},
+                     pushButton("Cancel", IDCANCEL, 215, 25, 50, 14), pushButton("&Setup", 501, 215, 43, 50, 14)},
                     kDialogStyle | DS_CENTER},
                    instance);
 
@@ -91,8 +92,9 @@ void registerFoundationResources(HINSTANCE instance) {
                      {32209, "Footprint Libraries (*.flb)|*.flb|All Files (*.*)|*.*|"},
                      {32210, "Job Files (*.job)|*.job|All Files (*.*)|*.*|"},
                      {32211, "NC Drill Tool Def (*.tdf)|*.tdf|All Files (*.*)|*.*|"},
-                     {32212, "Netlists (*.nlf;*.bnl;*.pad)|*.nlf;*.bnl;*.pad|Schematic Netlist (*.nlf)|*.nlf|"
-                             "Layout Netlist (*.bnl)|*.bnl|PADS Netlist (*.pad)|*.pad|All Files (*.*)|*.*|"},
+                     {32212,
+                      "Netlists (*.nlf;*.bnl;*.pad)|*.nlf;*.bnl;*.pad|Schematic Netlist (*.nlf)|*.nlf|"
+                      "Layout Netlist (*.bnl)|*.bnl|PADS Netlist (*.pad)|*.pad|All Files (*.*)|*.*|"},
                      {32213, "Schematic Netlist (*.nlf)|*.nlf|Layout Netlist (*.bnl)|*.bnl|All Files (*.*)|*.*|"},
                      {32214, "PADS Netlist (*.pad)|*.pad|All Files (*.*)|*.*|"},
                      {32215, "PCB Database (*.pca)|*.pca|All Files (*.*)|*.*|"},

@@ -14,8 +14,8 @@ public:
 
     // Caption, message and labels are copied; defaultButton 1 to 3 names the default push button
     // (any other value: the first).
-    mgr3Buttons(const char* caption, const char* message, int defaultButton, const char* label1,
-                const char* label2, const char* label3);
+    mgr3Buttons(const char* caption, const char* message, int defaultButton, const char* label1, const char* label2,
+                const char* label3);
     ~mgr3Buttons() override;
 
     int initDialog() override;

@@ -52,8 +52,8 @@ int yesNo(const char* caption, const char* text, HWND owner, int def) {
 }
 
 int yesNoCancel(const char* caption, const char* text, HWND owner, int def) {
-    return yesNoAnswer(showBox(MB_ICONQUESTION, caption, text, owner,
-                               MB_YESNOCANCEL | MB_ICONQUESTION | defaultButtonFlag(def, 3)));
+    return yesNoAnswer(
+        showBox(MB_ICONQUESTION, caption, text, owner, MB_YESNOCANCEL | MB_ICONQUESTION | defaultButtonFlag(def, 3)));
 }
 
 int ownerlessError(const std::string& text, const char* append) {

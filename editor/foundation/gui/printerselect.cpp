@@ -59,9 +59,7 @@ void mgrPrinterSelect::restoreChoice() { setProgramPrinterChoice(hadChoice_ ? &c
 int mgrPrinterSelect::onCommand(int id, WPARAM, LPARAM) {
     switch (id) {
     case idDefaultRadio:
-    case idSpecificRadio:
-        untouched_ = 0;
-        return 1;
+    case idSpecificRadio: untouched_ = 0; return 1;
     case idPrinterCombo:
         untouched_ = 0;
         uncheckItem(idDefaultRadio);
@@ -85,7 +83,6 @@ int mgrPrinterSelect::onCommand(int id, WPARAM, LPARAM) {
         result = 0;
         EndDialog(window, 1);
         return 1;
-    default:
-        return 0;
+    default: return 0;
     }
 }

@@ -151,7 +151,6 @@ std::intptr_t progressDlg::boxProc(HWND hwnd, UINT msg, WPARAM, LPARAM lParam) {
         self->destroyBox();
         return TRUE;
     }
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }

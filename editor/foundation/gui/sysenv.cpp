@@ -43,9 +43,7 @@ char* screenInfo::getWorkingDir(char* buffer, int size) {
     return buffer;
 }
 
-int screenInfo::setWorkingDir(const char* path) {
-    return path && *path && plat::setCurrentFolder(path) ? 1 : 0;
-}
+int screenInfo::setWorkingDir(const char* path) { return path && *path && plat::setCurrentFolder(path) ? 1 : 0; }
 
 int screenInfo::windowsPlatform() { return 1; }
 

@@ -13,7 +13,9 @@ void registerUtilityResources(HINSTANCE instance) {
     using namespace ui;
 
     // The three-button question: caption, message and labels are replaced when it runs.
-    registerDialog({"DLG3BUT", "Title", {0, 0, 196, 78},
+    registerDialog({"DLG3BUT",
+                    "Title",
+                    {0, 0, 196, 78},
                     {ltext("Message ", mgr3Buttons::messageId, 7, 7, 182, 42, SS_NOPREFIX),
                      pushButton("Yes", mgr3Buttons::firstButton, 14, 57, 50, 14, WS_TABSTOP),
                      pushButton("No", mgr3Buttons::firstButton + 1, 73, 57, 50, 14, WS_TABSTOP),

@@ -152,14 +152,9 @@ LRESULT TrowVList::innerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_CHAR:
     case WM_VSCROLL:
     case WM_MOUSEWHEEL: return SendMessage(control, msg, wParam, lParam);
-    case WM_SYSTIMER:
-        SendMessage(control, msg, wParam, lParam);
-        break;
-    case WM_SETFOCUS:
-        list->flags_ |= flagHasFocus;
-        break;
-    default:
-        break;
+    case WM_SYSTIMER: SendMessage(control, msg, wParam, lParam); break;
+    case WM_SETFOCUS: list->flags_ |= flagHasFocus; break;
+    default: break;
     }
     const WNDPROC original = list->innerOriginal_;
     const LRESULT r = CallWindowProc(original, hwnd, msg, wParam, lParam);
@@ -215,8 +210,7 @@ LRESULT TrowVList::answer(UINT msg, WPARAM, LPARAM lParam) {
     };
     switch (msg) {
     case vlmGetText:
-    case vlnGetItem:
-        return give(r->position);
+    case vlnGetItem: return give(r->position);
     case vlmGetKey:
     case vlnGetKey:
         if (r->position < 0 || r->position >= n) {
@@ -232,31 +226,22 @@ LRESULT TrowVList::answer(UINT msg, WPARAM, LPARAM lParam) {
             return -1;
         }
         r->status = 0;
-        return static_cast<LRESULT>(std::strlen(items_[static_cast<std::size_t>(r->position)]
-                                                    ? items_[static_cast<std::size_t>(r->position)]
-                                                    : ""));
+        return static_cast<LRESULT>(std::strlen(
+            items_[static_cast<std::size_t>(r->position)] ? items_[static_cast<std::size_t>(r->position)] : ""));
     case vlnFind:
     case vlnFindSelect:
-    case vlnFindAny:
-        return give(findItem(reinterpret_cast<const char*>(r->aux), r->position));
-    case vlnFirst:
-        return give(0);
-    case vlnPrevious:
-        return give(r->position >= 1 ? r->position - 1 : -1);
-    case vlnNext:
-        return give(r->position < n - 1 ? r->position + 1 : -1);
-    case vlnLast:
-        return give(n - 1);
-    case vlnAt:
-        return give(r->key < n ? r->key : -1);
+    case vlnFindAny: return give(findItem(reinterpret_cast<const char*>(r->aux), r->position));
+    case vlnFirst: return give(0);
+    case vlnPrevious: return give(r->position >= 1 ? r->position - 1 : -1);
+    case vlnNext: return give(r->position < n - 1 ? r->position + 1 : -1);
+    case vlnLast: return give(n - 1);
+    case vlnAt: return give(r->key < n ? r->key : -1);
     case vlnCount:
         r->status = 0;
         r->position = n;
         return 1;
-    case vlnPercent:
-        return give(r->key == 0 ? 0 : r->key == 100 ? n - 1 : r->key * n / 100);
-    default:
-        return 0;
+    case vlnPercent: return give(r->key == 0 ? 0 : r->key == 100 ? n - 1 : r->key * n / 100);
+    default: return 0;
     }
 }
 
@@ -328,8 +313,9 @@ void TrowVList::addRow(int at, const Item& item) {
                                              reinterpret_cast<LPARAM>(item.text.c_str()));
     if (row < 0) return;
     SendMessage(inner_, LB_SETITEMDATA, static_cast<WPARAM>(row), item.key);
-    positions_.insert(positions_.begin() + std::min<std::ptrdiff_t>(row, static_cast<std::ptrdiff_t>(positions_.size())),
-                      item.position);
+    positions_.insert(
+        positions_.begin() + std::min<std::ptrdiff_t>(row, static_cast<std::ptrdiff_t>(positions_.size())),
+        item.position);
     loadedRows_ = rowCount();
 }
 
@@ -392,7 +378,8 @@ void TrowVList::drawing(bool on) {
 }
 
 void TrowVList::notifySelChange() {
-    if (owner_) SendMessage(owner_, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id_), LBN_SELCHANGE), static_cast<LPARAM>(hwnd_));
+    if (owner_)
+        SendMessage(owner_, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id_), LBN_SELCHANGE), static_cast<LPARAM>(hwnd_));
 }
 
 // ---- Scroll bar ------------------------------------------------------------------------------------------
@@ -573,8 +560,7 @@ void TrowVList::layout(int itemHeight) {
     if (!(style_ & LBS_NOINTEGRALHEIGHT) && client.bottom % rowHeight_ != 0) {
         const int rows = std::max(1, static_cast<int>(client.bottom) / rowHeight_);
         // The new size comes back as WM_SIZE, which lays the control out again.
-        SetWindowPos(hwnd_, 0, 0, 0, client.right, rows * rowHeight_,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hwnd_, 0, 0, 0, client.right, rows * rowHeight_, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         GetClientRect(hwnd_, &client);
         if (client.bottom % rowHeight_ == 0) return;
     }
@@ -687,8 +673,7 @@ LRESULT TrowVList::toOwnerItemMessage(UINT msg, WPARAM, LPARAM lParam) {
         layout(static_cast<int>(copy.itemHeight));
         return r;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -719,8 +704,7 @@ LRESULT TrowVList::onScroll(WPARAM wParam) {
         else if (!keyed()) loadAt(std::max(0, (total_ - visibleRows_ + 1) * position / 100), true);
         else percentPage(position);
         break;
-    default:
-        return 1;
+    default: return 1;
     }
     takeSelection();
     return 1;
@@ -784,8 +768,7 @@ LRESULT TrowVList::onSelect(UINT how, int item) {
         }
         if (rc == 0 && row >= 0) selectRow(row);
         break;
-    default:
-        return -1;
+    default: return -1;
     }
     takeSelection();
     return rc == 0 ? 0 : -1;
@@ -822,7 +805,8 @@ LRESULT TrowVList::onKey(UINT vk, WPARAM wParam) {
                                       static_cast<LPARAM>(hwnd_));
         if (r != -1) return r;
     }
-    const bool paging = vk == VK_PRIOR || vk == VK_NEXT || vk == VK_LEFT || vk == VK_UP || vk == VK_RIGHT || vk == VK_DOWN;
+    const bool paging =
+        vk == VK_PRIOR || vk == VK_NEXT || vk == VK_LEFT || vk == VK_UP || vk == VK_RIGHT || vk == VK_DOWN;
     if (!paging && vk != VK_HOME && vk != VK_END) {
         // Type-ahead: the next item after the current one that begins with the key's character.
         const char text[2] = {static_cast<char>(vk), 0};
@@ -894,8 +878,7 @@ LRESULT TrowVList::onKey(UINT vk, WPARAM wParam) {
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     takeSelection();
     notifySelChange();
@@ -915,10 +898,8 @@ std::optional<LRESULT> TrowVList::listRequest(UINT msg, WPARAM wParam, LPARAM lP
         if (total_ != 0) firstPage();
         updateScrollBar();
         return 0;
-    case vlmSelect:
-        return onSelect(static_cast<UINT>(wParam), static_cast<int>(lParam));
-    case vlmGetCurSel:
-        return selection_;
+    case vlmSelect: return onSelect(static_cast<UINT>(wParam), static_cast<int>(lParam));
+    case vlmGetCurSel: return selection_;
     case vlmGetText: {
         if (!record) return -1;
         Item item;
@@ -939,12 +920,10 @@ std::optional<LRESULT> TrowVList::listRequest(UINT msg, WPARAM wParam, LPARAM lP
         req_.aux = 0;
         return request(vlnGetTextLength);
     }
-    case vlmGetCount:
-        return total_;
+    case vlmGetCount: return total_;
     case vlmFindSelect:
     case vlmFind:
-    case vlmFindNoSelect:
-        return onFind(msg, record);
+    case vlmFindNoSelect: return onFind(msg, record);
     case vlmGetItemRect: {
         if (!record) return -1;
         const int row = rowOf(keyed() ? record->key : record->position);
@@ -968,10 +947,8 @@ std::optional<LRESULT> TrowVList::listRequest(UINT msg, WPARAM wParam, LPARAM lP
         if (row < 0) return -1;
         return SendMessage(inner_, LB_SETITEMDATA, static_cast<WPARAM>(row), record->position);
     }
-    case vlmSetItemHeight:
-        return SendMessage(inner_, LB_SETITEMHEIGHT, 0, lParam);
-    case vlmGetItemHeight:
-        return SendMessage(inner_, LB_GETITEMHEIGHT, 0, 0);
+    case vlmSetItemHeight: return SendMessage(inner_, LB_SETITEMHEIGHT, 0, lParam);
+    case vlmGetItemHeight: return SendMessage(inner_, LB_GETITEMHEIGHT, 0, 0);
     case vlmStart: {
         SCROLLINFO si;
         si.fMask = SIF_RANGE | SIF_PAGE;
@@ -986,8 +963,7 @@ std::optional<LRESULT> TrowVList::listRequest(UINT msg, WPARAM wParam, LPARAM lP
         selection_ = -1;
         return 0;
     }
-    case vlmSetTabStops:
-        return SendMessage(inner_, LB_SETTABSTOPS, wParam, lParam);
+    case vlmSetTabStops: return SendMessage(inner_, LB_SETTABSTOPS, wParam, lParam);
     case vlmGetTopIndex:
         if (keyed()) return loadedRows_ > 0 ? rowKey(0) : -1;
         return top_;
@@ -998,8 +974,7 @@ std::optional<LRESULT> TrowVList::listRequest(UINT msg, WPARAM wParam, LPARAM lP
         takeSelection();
         return rc;
     }
-    case vlmGetHorizontalExtent:
-        return SendMessage(inner_, LB_GETHORIZONTALEXTENT, 0, 0);
+    case vlmGetHorizontalExtent: return SendMessage(inner_, LB_GETHORIZONTALEXTENT, 0, 0);
     case vlmSetHorizontalExtent: {
         RECT client;
         GetClientRect(inner_, &client);
@@ -1028,14 +1003,9 @@ std::optional<LRESULT> TrowVList::listRequest(UINT msg, WPARAM wParam, LPARAM lP
         updateScrollBar();
         return rc == 0 ? 1 : -1;
     }
-    case vlmVisibleRows:
-        return visibleRows_;
-    case vlmPageDown:
-        pageDown(static_cast<int>(wParam));
-        return 1;
-    case vlmPageUp:
-        pageUp(static_cast<int>(wParam));
-        return 1;
+    case vlmVisibleRows: return visibleRows_;
+    case vlmPageDown: pageDown(static_cast<int>(wParam)); return 1;
+    case vlmPageUp: pageUp(static_cast<int>(wParam)); return 1;
 
     // ---- Window messages ----
     default: return std::nullopt;
@@ -1046,8 +1016,7 @@ LRESULT TrowVList::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (isListBoxMessage(msg)) return inner_ ? SendMessage(inner_, msg, wParam, lParam) : LB_ERR;
     if (const std::optional<LRESULT> r = listRequest(msg, wParam, lParam)) return *r;
     switch (msg) {
-    case WM_CREATE:
-        return create(reinterpret_cast<const CREATESTRUCT*>(lParam));
+    case WM_CREATE: return create(reinterpret_cast<const CREATESTRUCT*>(lParam));
     case WM_SIZE:
         if (LOWORD(lParam) != 0 && HIWORD(lParam) >= 1) layout(0);
         return 0;
@@ -1069,11 +1038,8 @@ LRESULT TrowVList::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(hwnd_, nullptr, TRUE);
         if (inner_) EnableWindow(inner_, wParam ? TRUE : FALSE);
         return 0;
-    case WM_SETREDRAW:
-        drawing(wParam != 0);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_SETREDRAW: drawing(wParam != 0); return 0;
+    case WM_ERASEBKGND: return 1;
     case WM_CTLCOLOR:
     case WM_CTLCOLORLISTBOX:
         if (!inner_) return 0;
@@ -1082,10 +1048,8 @@ LRESULT TrowVList::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM:
     case WM_MEASUREITEM:
     case WM_DELETEITEM:
-    case WM_COMPAREITEM:
-        return toOwnerItemMessage(msg, wParam, lParam);
-    case WM_VKEYTOITEM:
-        return onKey(LOWORD(wParam), wParam);
+    case WM_COMPAREITEM: return toOwnerItemMessage(msg, wParam, lParam);
+    case WM_VKEYTOITEM: return onKey(LOWORD(wParam), wParam);
     case WM_CHARTOITEM:
         if (style_ & LBS_WANTKEYBOARDINPUT) return SendMessage(owner_, msg, wParam, static_cast<LPARAM>(hwnd_));
         return -1;
@@ -1097,10 +1061,8 @@ LRESULT TrowVList::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             InvalidateRect(hwnd_, nullptr, TRUE);
         }
         return static_cast<LRESULT>(font_);
-    case WM_GETFONT:
-        return static_cast<LRESULT>(font_);
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETFONT: return static_cast<LRESULT>(font_);
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_KEYDOWN:
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
@@ -1111,8 +1073,7 @@ LRESULT TrowVList::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         if (inner_ && static_cast<HWND>(lParam) == inner_) return onCommand(wParam, lParam);
         return DefWindowProc(hwnd_, msg, wParam, lParam);
-    case WM_VSCROLL:
-        return onScroll(wParam);
+    case WM_VSCROLL: return onScroll(wParam);
     case WM_MOUSEWHEEL: {
         // The wheel moves the rows as the inner list's own rows would move: three lines a notch,
         // each loaded from the owner as the bar's line arrows load it.
@@ -1128,8 +1089,7 @@ LRESULT TrowVList::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         else if (row == 0) scrollUpOne();
         return 0;
     }
-    default:
-        return DefWindowProc(hwnd_, msg, wParam, lParam);
+    default: return DefWindowProc(hwnd_, msg, wParam, lParam);
     }
 }
 

@@ -36,44 +36,44 @@ constexpr DWORD vlsKeyed = 0x8000;           // keyed mode
 
 // ---- Requests to the control ---------------------------------------------------------------------
 enum : UINT {
-    vlmReload = 1524,          // owner told 1725, rows emptied, total asked again, first page; 0
-    vlmSelect = 1525,          // wParam how (vlnFirst..vlnAt), lParam item; 0, or -1
-    vlmGetCurSel = 1526,       // the selection (-1 none)
-    vlmGetText = 1527,         // record: key or position, text = buffer, aux = its size; length or -1
-    vlmGetTextLength = 1528,   // record: key or position; the length the owner answers (1629)
-    vlmGetCount = 1529,        // total (-1 unknown)
-    vlmFindSelect = 1530,      // record: position = start, aux = text; found key/position, selected
-    vlmFind = 1531,            // as 1530 without selecting; the record receives key, position, text
-    vlmGetItemRect = 1532,     // record: key or position, aux = RECT*; -1 when not visible
-    vlmGetKey = 1533,          // record: key or position; the item's key, or -1
-    vlmSetItemData = 1534,     // record: key or position; the visible row's data = position
-    vlmSetItemHeight = 1535,   // lParam height
+    vlmReload = 1524,         // owner told 1725, rows emptied, total asked again, first page; 0
+    vlmSelect = 1525,         // wParam how (vlnFirst..vlnAt), lParam item; 0, or -1
+    vlmGetCurSel = 1526,      // the selection (-1 none)
+    vlmGetText = 1527,        // record: key or position, text = buffer, aux = its size; length or -1
+    vlmGetTextLength = 1528,  // record: key or position; the length the owner answers (1629)
+    vlmGetCount = 1529,       // total (-1 unknown)
+    vlmFindSelect = 1530,     // record: position = start, aux = text; found key/position, selected
+    vlmFind = 1531,           // as 1530 without selecting; the record receives key, position, text
+    vlmGetItemRect = 1532,    // record: key or position, aux = RECT*; -1 when not visible
+    vlmGetKey = 1533,         // record: key or position; the item's key, or -1
+    vlmSetItemData = 1534,    // record: key or position; the visible row's data = position
+    vlmSetItemHeight = 1535,  // lParam height
     vlmGetItemHeight = 1536,
-    vlmFindNoSelect = 1537,    // as 1530 without selecting (owner's 1625)
-    vlmStart = 1538,           // range 0..100, total asked, mode decided, selection -1; 0
-    vlmSetTabStops = 1539,     // wParam count, lParam int*
-    vlmGetTopIndex = 1540,     // top position (positional) or the top row's key (keyed)
-    vlmSetTopIndex = 1541,     // lParam item; 0, or -1
+    vlmFindNoSelect = 1537,  // as 1530 without selecting (owner's 1625)
+    vlmStart = 1538,         // range 0..100, total asked, mode decided, selection -1; 0
+    vlmSetTabStops = 1539,   // wParam count, lParam int*
+    vlmGetTopIndex = 1540,   // top position (positional) or the top row's key (keyed)
+    vlmSetTopIndex = 1541,   // lParam item; 0, or -1
     vlmGetHorizontalExtent = 1542,
     vlmSetHorizontalExtent = 1543,  // wParam extent
-    vlmRecount = 1544,         // total asked again (keyed: the page reloaded); 1, or -1
+    vlmRecount = 1544,              // total asked again (keyed: the page reloaded); 1, or -1
     vlmVisibleRows = 1545,
-    vlmPageDown = 1546,        // wParam n: visible rows + n towards the end; 1
-    vlmPageUp = 1547,          // wParam n: visible rows + n towards the start; 1
+    vlmPageDown = 1546,  // wParam n: visible rows + n towards the end; 1
+    vlmPageUp = 1547,    // wParam n: visible rows + n towards the start; 1
 };
 
 // ---- Requests from the control to its owner, and notifications -----------------------------------
 enum : UINT {
-    vlnFind = 1624,         // position = start, aux = text: the first item at or after start that
-                            // begins with the text
-    vlnFindSelect = 1625,   // as 1624 (find-and-select, typed characters)
-    vlnFindAny = 1626,      // as 1624 (answered by the built-in items)
-    vlnGetKey = 1627,       // key, position: the item's key
-    vlnGetItem = 1628,      // key, position: the item's key and text
+    vlnFind = 1624,           // position = start, aux = text: the first item at or after start that
+                              // begins with the text
+    vlnFindSelect = 1625,     // as 1624 (find-and-select, typed characters)
+    vlnFindAny = 1626,        // as 1624 (answered by the built-in items)
+    vlnGetKey = 1627,         // key, position: the item's key
+    vlnGetItem = 1628,        // key, position: the item's key and text
     vlnGetTextLength = 1629,  // key, position: the text's length as the message's result
     vlnFirst = 1630,
-    vlnPrevious = 1631,     // the item before the one given
-    vlnNext = 1632,         // the item after the one given
+    vlnPrevious = 1631,  // the item before the one given
+    vlnNext = 1632,      // the item after the one given
     vlnLast = 1633,
     vlnAt = 1634,           // key = position = the item wanted
     vlnCount = 1635,        // position = total
@@ -94,15 +94,15 @@ struct vlistReq {
 
     // Client operations: send to control `controlId` of `dialog`; each sets status -1 and returns
     // -1 without sending when the dialog or the control id is missing.
-    LRESULT findString(const char* text, int start);       // 1531
-    LRESULT getCurSel();                                   // 1526
-    LRESULT getTopIndex();                                 // 1540
-    LRESULT select(UINT how, int item);                    // 1525
+    LRESULT findString(const char* text, int start);        // 1531
+    LRESULT getCurSel();                                    // 1526
+    LRESULT getTopIndex();                                  // 1540
+    LRESULT select(UINT how, int item);                     // 1525
     LRESULT getText(int position, char* buffer, int size);  // 1527
-    LRESULT getCount();                                    // 1529
-    LRESULT findNoSelect(const char* text, int start);     // 1537
-    LRESULT setTabStops(int count, const int* stops);      // 1539
-    LRESULT reload();                                      // 1524
+    LRESULT getCount();                                     // 1529
+    LRESULT findNoSelect(const char* text, int start);      // 1537
+    LRESULT setTabStops(int count, const int* stops);       // 1539
+    LRESULT reload();                                       // 1524
 
 private:
     bool ready();
@@ -112,7 +112,7 @@ private:
 class TrowVList {
 public:
     enum : std::uint16_t {
-        flagRowKeys = 1,     // rows carry their key as item data (always)
+        flagRowKeys = 1,  // rows carry their key as item data (always)
         flagKeyed = 2,
         flagKeepsFocus = 8,  // the control keeps the focus itself: no visible row selected
         flagHasFocus = 16,
@@ -192,16 +192,16 @@ private:
     int rowCount() const;
     int rowKey(int row) const;
     int rowPosition(int row) const;
-    int rowItem(int row) const;  // key (keyed) or position
-    int rowOf(int item) const;   // -1 when not on the page
+    int rowItem(int row) const;             // key (keyed) or position
+    int rowOf(int item) const;              // -1 when not on the page
     void addRow(int at, const Item& item);  // at row `at` (-1: the end)
     void removeRow(int row, bool notify);
     // Empties the inner list; the owner hears of it (1725) when rows were there, or always.
     void clearRows(bool always = false);
     void selectRow(int row);
     int selectedRow() const;
-    void showSelection();        // selects the selected item's row when it is on the page
-    void takeSelection();        // selection = the selected row's item (when a row is selected)
+    void showSelection();  // selects the selected item's row when it is on the page
+    void takeSelection();  // selection = the selected row's item (when a row is selected)
     void resetTopIndex();
     void fillForward();
     void fillBackward(bool lowerTop);
@@ -225,10 +225,10 @@ private:
     void notifySelChange();
     int askCount();
 
-    std::vector<char*> items_;   // built-in item source (owned copies)
+    std::vector<char*> items_;  // built-in item source (owned copies)
     HINSTANCE instance_ = 0;
     int rowHeight_ = 1;
-    int givenItemHeight_ = 0;    // what the owner answered to WM_MEASUREITEM
+    int givenItemHeight_ = 0;  // what the owner answered to WM_MEASUREITEM
     int redrawCount_ = 1;
     std::uint16_t flags_ = flagRowKeys;
     HFONT font_ = 0;
@@ -241,7 +241,7 @@ private:
     DWORD style_ = 0;
     int top_ = 0;
     int loadedRows_ = 0;
-    int total_ = -2;             // -1 unknown, -2 not asked yet
+    int total_ = -2;  // -1 unknown, -2 not asked yet
     vlistReq req_;
     int selection_ = -1;
     int horizontalBar_ = 0;

@@ -44,9 +44,9 @@ TEST(ScalarArray, InsertAndRemoveTable) {
     EXPECT_EQ(a.first(), nullptr);
     for (const auto& s : steps) {
         switch (s.op) {
-            case append: a.append(s.value, -s.value); break;
-            case insert: a.insertAt(s.index, s.value, -s.value); break;
-            case remove: a.removeAt(s.index); break;
+        case append: a.append(s.value, -s.value); break;
+        case insert: a.insertAt(s.index, s.value, -s.value); break;
+        case remove: a.removeAt(s.index); break;
         }
         EXPECT_EQ(firstWords(a), s.after) << "step op " << s.op << " at " << s.index;
         for (int i = 0; i < a.size(); ++i) EXPECT_EQ(a.atConst(i)->words.second, -a.atConst(i)->words.first);

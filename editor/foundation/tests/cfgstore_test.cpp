@@ -71,9 +71,9 @@ TEST_F(CfgStoreTest, FixtureLoadsIntoTheItems) {
     EXPECT_EQ(cfg_MaxMRPListSize.value, 7);
     EXPECT_EQ(cfg_NUMTRACECOLORS.value, 16);
     // The border sections are distinct per size.
-    EXPECT_EQ(cfg_borderSettings[3].hZones.value, 6);   // D
+    EXPECT_EQ(cfg_borderSettings[3].hZones.value, 6);  // D
     EXPECT_EQ(cfg_borderSettings[3].rounded.value, 1);
-    EXPECT_EQ(cfg_borderSettings[2].hZones.value, 4);   // C keeps its default
+    EXPECT_EQ(cfg_borderSettings[2].hZones.value, 4);  // C keeps its default
     EXPECT_EQ(cfg_borderSettings[2].rounded.value, 0);
     // Absent keys keep their defaults; loading marks nothing changed.
     EXPECT_EQ(cfg_orthogonal.value, 1);
@@ -90,10 +90,10 @@ TEST_F(CfgStoreTest, SavingChangesExactlyTheChangedKeys) {
     cfg_zoomfactor.setValue(210);  // changed twice: still written
     cfg_WINDOWSKELBOR.setValue(1);
     cfg_BASEFONTNAME.assign("Arial Narrow");
-    cfg_autoRpt.setValue(0);       // and back: nothing to write
+    cfg_autoRpt.setValue(0);  // and back: nothing to write
     cfg_autoRpt.setValue(1);
-    cfg_orthogonal.setValue(1);    // the value it has
-    cfg_pageSize.value = 'A';      // stored directly as the file has it, marked changed
+    cfg_orthogonal.setValue(1);  // the value it has
+    cfg_pageSize.value = 'A';    // stored directly as the file has it, marked changed
     cfg_pageSize.changed = 1;
     EXPECT_EQ(cfg_autoRpt.changed, 0);
     EXPECT_EQ(cfg_zoomfactor.changed, 1);
@@ -121,9 +121,8 @@ TEST_F(CfgStoreTest, SwitchAndNumberParsing) {
     const struct {
         const char* text;
         int value;
-    } switches[] = {{"ON", 1},  {"on", 1},  {"Yes", 1}, {"true", 1}, {"TRUE", 1}, {"1", 1},
-                    {"OFF", 0}, {"no", 0},  {"0", 0},   {"01", 0},   {"1.0", 0},  {"2", 0},
-                    {" ON", 0}, {"", 0},    {"yes!", 0}};
+    } switches[] = {{"ON", 1}, {"on", 1}, {"Yes", 1}, {"true", 1}, {"TRUE", 1}, {"1", 1}, {"OFF", 0}, {"no", 0},
+                    {"0", 0},  {"01", 0}, {"1.0", 0}, {"2", 0},    {" ON", 0},  {"", 0},  {"yes!", 0}};
     for (const auto& c : switches) {
         sw->value = 1 - c.value;
         sw->fromString(c.text);
@@ -137,9 +136,17 @@ TEST_F(CfgStoreTest, SwitchAndNumberParsing) {
     const struct {
         const char* text;
         int value;
-    } numbers[] = {{"42", 42},       {"  -17", -17},         {"+8x", 8},        {"abc", 0},
-                   {"", 0},          {"12 34", 12},          {"\t9", 9},        {"-", 0},
-                   {"2147483647", 2147483647}, {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1}};
+    } numbers[] = {{"42", 42},
+                   {"  -17", -17},
+                   {"+8x", 8},
+                   {"abc", 0},
+                   {"", 0},
+                   {"12 34", 12},
+                   {"\t9", 9},
+                   {"-", 0},
+                   {"2147483647", 2147483647},
+                   {"99999999999", 2147483647},
+                   {"-99999999999", -2147483647 - 1}};
     for (const auto& c : numbers) {
         n->fromString(c.text);
         EXPECT_EQ(n->value, c.value) << c.text;
@@ -352,9 +359,8 @@ TEST_F(CfgStoreTest, FileTypeLookupFallsBackToAllFiles) {
         int kind;
         const char* extension;
         int filter;
-    } cases[] = {{0, ".adf", 32200}, {7, ".fpr", 32208}, {13, ".tdf", 32211},
-                 {9, ".ypk", 32231}, {34, ".*", 32232},  {31, ".*", 32232},
-                 {-1, ".*", 32232}};
+    } cases[] = {{0, ".adf", 32200}, {7, ".fpr", 32208}, {13, ".tdf", 32211}, {9, ".ypk", 32231},
+                 {34, ".*", 32232},  {31, ".*", 32232},  {-1, ".*", 32232}};
     for (const auto& c : cases) {
         const fileTypeRecord& r = fileTypeFor(c.kind);
         EXPECT_STREQ(r.extension, c.extension) << c.kind;

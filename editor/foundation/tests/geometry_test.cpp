@@ -105,8 +105,11 @@ TEST(LineSeg, EveryBranchOfIntersect) {
         // Overlapping, but B's first end is off A: kept as 0.
         {"collinear, B's first end off A", {0, 0, 10, 0}, {-5, 0, 5, 0}, 0, {}},
         {"collinear apart", {0, 0, 10, 0}, {20, 0, 30, 0}, 0, {}},
-        {"far coordinates", {-2000000000, -2000000000, 2000000000, 2000000000},
-         {-2000000000, 2000000000, 2000000000, -2000000000}, 1, pt(0, 0)},
+        {"far coordinates",
+         {-2000000000, -2000000000, 2000000000, 2000000000},
+         {-2000000000, 2000000000, 2000000000, -2000000000},
+         1,
+         pt(0, 0)},
     };
     for (const intersectCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,15 +147,13 @@ TEST(LineSeg, DistanceAndNearestPoint) {
         int distance;
         point nearest;
     } cases[] = {
-        {{0, 0, 10, 0}, pt(15, 4), 6, pt(10, 0)},     // beyond the end
-        {{0, 0, 10, 0}, pt(4, -3), 3, pt(4, 0)},      // above the middle
-        {{0, 0, 0, 10}, pt(2, 5), 2, pt(0, 5)},       // vertical, alongside
-        {{0, 0, 0, 10}, pt(0, 5), 0, pt(0, 5)},
-        {{0, 0, 0, 10}, pt(3, 14), 5, pt(0, 10)},
-        {{0, 10, 0, 0}, pt(0, 5), 0, pt(0, 5)},
-        {{0, 0, 0, 0}, pt(3, 4), 5, pt(0, 0)},        // one point
-        {{0, 0, 10, 10}, pt(0, 10), 7, pt(5, 5)},     // diagonal: foot on the segment
-        {{0, 0, 10, 10}, pt(20, 20), 14, pt(10, 10)}, // diagonal: beyond the end
+        {{0, 0, 10, 0}, pt(15, 4), 6, pt(10, 0)},  // beyond the end
+        {{0, 0, 10, 0}, pt(4, -3), 3, pt(4, 0)},   // above the middle
+        {{0, 0, 0, 10}, pt(2, 5), 2, pt(0, 5)},    // vertical, alongside
+        {{0, 0, 0, 10}, pt(0, 5), 0, pt(0, 5)},       {{0, 0, 0, 10}, pt(3, 14), 5, pt(0, 10)},
+        {{0, 10, 0, 0}, pt(0, 5), 0, pt(0, 5)},       {{0, 0, 0, 0}, pt(3, 4), 5, pt(0, 0)},  // one point
+        {{0, 0, 10, 10}, pt(0, 10), 7, pt(5, 5)},      // diagonal: foot on the segment
+        {{0, 0, 10, 10}, pt(20, 20), 14, pt(10, 10)},  // diagonal: beyond the end
         {{10, 10, 0, 0}, pt(-3, -4), 5, pt(0, 0)},
     };
     for (const auto& c : cases) {
@@ -254,21 +255,11 @@ TEST(RotatePoint, QuarterTurnsAndMirrors) {
         int rc;
         point result;
     } cases[] = {
-        {0, 0, 0, pt(10, 5)},
-        {900, 0, 0, pt(5, -10)},
-        {900, 1, 0, pt(-5, -10)},
-        {1800, 0, 0, pt(-10, -5)},
-        {1800, 1, 0, pt(10, -5)},
-        {2700, 0, 0, pt(-5, 10)},
-        {2700, 1, 0, pt(5, 10)},
-        {0, 1, 0, pt(-10, 5)},
-        {3600 + 900, 0, 0, pt(5, -10)},
-        {-900, 0, 0, pt(-5, 10)},  // a negative quarter turn is the same as 2700
-        {-2700, 0, 0, pt(5, -10)},
-        {-3600, 1, 0, pt(-10, 5)},
-        {450, 0, 1, pt(10, 5)},  // refused, point unchanged
-        {1, 1, 1, pt(10, 5)},
-        {-450, 0, 1, pt(10, 5)},
+        {0, 0, 0, pt(10, 5)},           {900, 0, 0, pt(5, -10)},   {900, 1, 0, pt(-5, -10)}, {1800, 0, 0, pt(-10, -5)},
+        {1800, 1, 0, pt(10, -5)},       {2700, 0, 0, pt(-5, 10)},  {2700, 1, 0, pt(5, 10)},  {0, 1, 0, pt(-10, 5)},
+        {3600 + 900, 0, 0, pt(5, -10)}, {-900, 0, 0, pt(-5, 10)},  // a negative quarter turn is the same as 2700
+        {-2700, 0, 0, pt(5, -10)},      {-3600, 1, 0, pt(-10, 5)}, {450, 0, 1, pt(10, 5)},  // refused, point unchanged
+        {1, 1, 1, pt(10, 5)},           {-450, 0, 1, pt(10, 5)},
     };
     for (const auto& c : cases) {
         point p = pt(10, 5);
@@ -290,18 +281,14 @@ TEST(RotatePoint, OriginOffsetAndRange) {
         int dy;
         int rc;
     } cases[] = {
-        {pt(32767, 0), 0, 0, 0},
-        {pt(32767, 0), 1, 0, 1},   // x 32768
-        {pt(0, 0), -32768, 0, 0},
-        {pt(0, 0), -32769, 0, 1},  // below the range too
-        {pt(0, 0), -40000, 0, 1},
-        {pt(0, 32767), 0, 0, 0},
-        {pt(0, 32767), 0, 1, 1},
-        {pt(0, 0), 0, -40000, 1},
+        {pt(32767, 0), 0, 0, 0},  {pt(32767, 0), 1, 0, 1},   // x 32768
+        {pt(0, 0), -32768, 0, 0}, {pt(0, 0), -32769, 0, 1},  // below the range too
+        {pt(0, 0), -40000, 0, 1}, {pt(0, 32767), 0, 0, 0},  {pt(0, 32767), 0, 1, 1}, {pt(0, 0), 0, -40000, 1},
     };
     for (const auto& c : cases) {
         point q = c.p;
-        EXPECT_EQ(rotatePoint(&q, pt(0, 0), c.dx, c.dy, 0, 0), c.rc) << c.p.x << "," << c.p.y << " +" << c.dx << "," << c.dy;
+        EXPECT_EQ(rotatePoint(&q, pt(0, 0), c.dx, c.dy, 0, 0), c.rc)
+            << c.p.x << "," << c.p.y << " +" << c.dx << "," << c.dy;
         if (c.rc) {
             EXPECT_EQ(q.x, c.p.x);
             EXPECT_EQ(q.y, c.p.y);

@@ -132,8 +132,7 @@ TEST_F(AttrPairs, ReadTable) {
     ASSERT_NE(next, nullptr);
     EXPECT_STREQ(next, "[SECTION]");  // ends the run, returned
     EXPECT_EQ(error, 1);              // the line without "="
-    const std::vector<std::pair<std::string, std::string>> want = {
-        {"PAGENO", "3"}, {"SIZE", "A B=D"}, {"EMPTY", ""}};
+    const std::vector<std::pair<std::string, std::string>> want = {{"PAGENO", "3"}, {"SIZE", "A B=D"}, {"EMPTY", ""}};
     std::vector<std::pair<std::string, std::string>> got;
     attrPairIter it(&list);
     for (attrPair* a = it.first(); a; a = it.next()) {

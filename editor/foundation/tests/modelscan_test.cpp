@@ -24,9 +24,10 @@ protected:
 
 TEST_F(ModelScanTest, TheSettingsSectionNamesTheDefaultLibraries) {
     EXPECT_EQ(netlistSectionLibraries(), std::vector<std::string>{"nom.lib"});
-    const std::string settings = sandbox.file(
-        "Kelbor.ini", "[KELBOR NETLIST]\nLINE1=.lib \"site lib.lib\"\nLINE2=* a comment line\nLINE3=.INC extra.inc\n"
-                      "LINE5=.lib skipped.lib\n");
+    const std::string settings =
+        sandbox.file("Kelbor.ini",
+                     "[KELBOR NETLIST]\nLINE1=.lib \"site lib.lib\"\nLINE2=* a comment line\nLINE3=.INC extra.inc\n"
+                     "LINE5=.lib skipped.lib\n");
     theCfgStore.load(settings.c_str(), "Draftworks");
     EXPECT_EQ(netlistSectionLibraries(), (std::vector<std::string>{"site lib.lib", "extra.inc"}));
 

@@ -25,9 +25,7 @@ void recordRelease(void* element) {
     delete static_cast<int*>(element);
 }
 
-int heightOf(const bTreeNode* n) {
-    return n ? 1 + std::max(heightOf(n->left), heightOf(n->right)) : 0;
-}
+int heightOf(const bTreeNode* n) { return n ? 1 + std::max(heightOf(n->left), heightOf(n->right)) : 0; }
 
 // Locates each key and stores a heap copy in a new node; answers how many nodes were new.
 int addAll(bTree& t, const std::vector<int>& keys) {

@@ -109,8 +109,7 @@ TEST_F(ZfileTest, ReadLineSkipsCommentsAndEmptyLinesUnlessRaw) {
     std::unique_ptr<zfile> f(open(p, "rb"));
     EXPECT_EQ(readAll(*f, 64, 0), std::vector<std::string>{"data"});
     ASSERT_EQ(f->seek(0, SEEK_SET), 0);
-    EXPECT_EQ(readAll(*f, 64, 1),
-              (std::vector<std::string>{"# comment\n", "\n", "\r\n", "\x1a\n", "data\n"}));
+    EXPECT_EQ(readAll(*f, 64, 1), (std::vector<std::string>{"# comment\n", "\n", "\r\n", "\x1a\n", "data\n"}));
 }
 
 TEST_F(ZfileTest, ReadLineTable) {
@@ -119,7 +118,7 @@ TEST_F(ZfileTest, ReadLineTable) {
         int size;
         std::vector<std::string> lines;
     } cases[] = {
-        {" #blank first\n", 64, {" #blank first"}},           // leading blanks make text
+        {" #blank first\n", 64, {" #blank first"}},            // leading blanks make text
         {"a\rb\nc", 64, {"a", "c"}},                           // cut at the CR; last line unended
         {"abcdef#gh\nxy\n", 4, {"abc", "def", "#gh", "xy"}},   // a piece is never a comment
         {"#comment longer than the buffer\nok\n", 8, {"ok"}},  // the rest of a comment goes too
@@ -500,14 +499,13 @@ TEST_F(ZfileTest, RecordLinesWriteWhatPrintfWrites) {
         std::unique_ptr<zfile> a(open(viaPrintf, "w"));
         std::unique_ptr<zfile> b(open(viaLine, "w"));
         ASSERT_EQ(a->printf("a %u %c%s %d:%d ", 4294967295u, 'x', "pr", -2147483647 - 1, 0), 0);
-        ASSERT_EQ(a->printf("%ld %lu %s=%.*s\n", -9223372036854775807L - 1, 18446744073709551615UL, "", 3,
-                            "VALUE"),
+        ASSERT_EQ(a->printf("%ld %lu %s=%.*s\n", -9223372036854775807L - 1, 18446744073709551615UL, "", 3, "VALUE"), 0);
+        ASSERT_EQ(a->printf("j %d %d\n%s\n%s%ld\n", 12, -7, longText.c_str(), pad.c_str(), -9223372036854775807L - 1),
                   0);
-        ASSERT_EQ(a->printf("j %d %d\n%s\n%s%ld\n", 12, -7, longText.c_str(), pad.c_str(), -9223372036854775807L - 1), 0);
         zfileLine first(b.get());
         first << "a " << 4294967295u << ' ' << 'x' << "pr" << ' ' << (-2147483647 - 1) << ':' << 0 << ' '
-              << (-9223372036854775807L - 1) << ' ' << 18446744073709551615UL << ' ' << static_cast<const char*>(nullptr)
-              << '=' << std::string_view("VALUE", 3) << '\n';
+              << (-9223372036854775807L - 1) << ' ' << 18446744073709551615UL << ' '
+              << static_cast<const char*>(nullptr) << '=' << std::string_view("VALUE", 3) << '\n';
         ASSERT_EQ(first.end(), 0);
         zfileLine second(b.get());
         second << "j " << 12 << ' ' << -7 << '\n' << longText << '\n' << pad << (-9223372036854775807L - 1) << '\n';

@@ -58,7 +58,8 @@ void run(const std::string& folder, int entries, int lookups) {
     for (int i = 0; i < lookups; ++i) {
         // Half the names are there (names and aliases), half are not.
         const int n = (i * 7919) % (2 * entries);
-        const std::string name = n < entries ? (i % 2 ? "sym" : "ALT") + std::to_string(n) : "MISSING" + std::to_string(n);
+        const std::string name =
+            n < entries ? (i % 2 ? "sym" : "ALT") + std::to_string(n) : "MISSING" + std::to_string(n);
         if (library.mayHold(name) && library.index().find(name)) ++found;
     }
     const double lookup = seconds(t0);
@@ -77,15 +78,17 @@ void run(const std::string& folder, int entries, int lookups) {
     int symbols = 0;
     for (int i = 0; i < lookups; ++i) {
         const int n = (i * 7919) % (2 * entries);
-        const std::string name = n < entries ? (i % 2 ? "sym" : "ALT") + std::to_string(n) : "MISSING" + std::to_string(n);
+        const std::string name =
+            n < entries ? (i % 2 ? "sym" : "ALT") + std::to_string(n) : "MISSING" + std::to_string(n);
         if (library.mayHold(name) && library.loadSymbol(name)) ++symbols;
     }
     const double symbolLookups = seconds(t0);
 
-    std::printf("%7d entries (%8zu bytes): open %.4f s (plain read %.4f s), %d lookups %.4f s (%.2f us each, %d found), "
-                "every body read %.4f s (%ld bytes), %d symbol lookups %.4f s (%d found)\n",
-                entries, bytes.size(), open, plainRead, lookups, lookup, lookup * 1e6 / lookups, found, bodies, total, lookups,
-                symbolLookups, symbols);
+    std::printf(
+        "%7d entries (%8zu bytes): open %.4f s (plain read %.4f s), %d lookups %.4f s (%.2f us each, %d found), "
+        "every body read %.4f s (%ld bytes), %d symbol lookups %.4f s (%d found)\n",
+        entries, bytes.size(), open, plainRead, lookups, lookup, lookup * 1e6 / lookups, found, bodies, total, lookups,
+        symbolLookups, symbols);
     ::unlink(path.c_str());
 }
 

@@ -59,10 +59,10 @@ void run(const std::string& folder, int count) {
     const int rc = count <= 10000 ? generateModelSymbols(path, symbols, "") : -1;
     const double generate = seconds(t0);
 
-    std::printf("%7d models, %9zu bytes: plain read %8.2f ms, scan %8.2f ms (%d entries), 1000 fetches %8.2f ms"
-                " (%zu bytes), generate %8.2f ms (rc %d)\n",
-                count, bytes.size(), plainRead * 1e3, scan * 1e3, lib.count(), fetch * 1e3, fetched, generate * 1e3,
-                rc);
+    std::printf(
+        "%7d models, %9zu bytes: plain read %8.2f ms, scan %8.2f ms (%d entries), 1000 fetches %8.2f ms"
+        " (%zu bytes), generate %8.2f ms (rc %d)\n",
+        count, bytes.size(), plainRead * 1e3, scan * 1e3, lib.count(), fetch * 1e3, fetched, generate * 1e3, rc);
 }
 
 }  // namespace

@@ -34,8 +34,9 @@ void registerPartBrowserResources(HINSTANCE instance) {
     using namespace ui;
     auto basic = commonControls();
     basic.push_back(pushButton("&Advanced >>", idPbSwitchForm, 165, 79, 60, 14, WS_TABSTOP));
-    registerDialog({"DLGPBROWBAS", "Part Browser Basic", {0, 0, 232, 180}, std::move(basic), WS_POPUP | WS_CAPTION | WS_SYSMENU},
-                   instance);
+    registerDialog(
+        {"DLGPBROWBAS", "Part Browser Basic", {0, 0, 232, 180}, std::move(basic), WS_POPUP | WS_CAPTION | WS_SYSMENU},
+        instance);
     auto adv = commonControls();
     adv.push_back(pushButton("<< &Basic", idPbSwitchForm, 165, 79, 60, 14, WS_TABSTOP));
     adv.push_back(groupBox("&Description Search", -1, 232, 7, 160, 60));
@@ -45,9 +46,9 @@ void registerPartBrowserResources(HINSTANCE instance) {
     adv.push_back(editText(idPbLibrary, 232, 75, 160, 12, ES_AUTOHSCROLL | ES_READONLY));
     adv.push_back(ltext("", idPbPreview, 232, 92, 160, 68, SS_OWNERDRAW));
     adv.push_back(pushButton("&Edit Symbol", idPbEditSymbol, 232, 163, 60, 14, WS_TABSTOP));
-    registerDialog({"DLGPBROWADV", "Part Browser Advanced", {0, 0, 400, 185}, std::move(adv),
-                    WS_POPUP | WS_CAPTION | WS_SYSMENU},
-                   instance);
+    registerDialog(
+        {"DLGPBROWADV", "Part Browser Advanced", {0, 0, 400, 185}, std::move(adv), WS_POPUP | WS_CAPTION | WS_SYSMENU},
+        instance);
 }
 
 mgrPBrowse::mgrPBrowse(partBrowserHost& host, bool advanced, const std::string& commandName, int modeless)
@@ -86,9 +87,7 @@ LRESULT mgrPBrowse::onListNotify(UINT msg, WPARAM wParam, LPARAM lParam) {
     });
 }
 
-int mgrPBrowse::listRows() const {
-    return static_cast<int>(SendDlgItemMessage(window, idPbList, LB_GETCOUNT, 0, 0));
-}
+int mgrPBrowse::listRows() const { return static_cast<int>(SendDlgItemMessage(window, idPbList, LB_GETCOUNT, 0, 0)); }
 
 void mgrPBrowse::refreshFields() {
     filling_ = true;
@@ -194,8 +193,7 @@ int mgrPBrowse::apply(int id) {
         refreshFields();
         return 0;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

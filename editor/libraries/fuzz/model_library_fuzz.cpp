@@ -21,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     testsupport::writeFuzzInput(path, bytes.data(), bytes.size());
     modLib lib(path);
-    for (auto m = lib.firstModel(1); m; m = lib.nextModel(1)) {
-    }
+    for (auto m = lib.firstModel(1); m; m = lib.nextModel(1)) {}
     for (const auto& e : lib.entries()) {
         if (e.offset < 0 || e.length < 0 || static_cast<std::size_t>(e.offset + e.length) > size) std::abort();
         auto text = lib.modelText(e.name);

@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         package.gateText("", &text);
         package.reportText();
         std::string preferred;
-        package.preferredPackageType(&preferred, 100, {"SMD"}, [](std::string_view) { return std::string("SMD"); },
-                                     true);
+        package.preferredPackageType(
+            &preferred, 100, {"SMD"}, [](std::string_view) { return std::string("SMD"); }, true);
         const std::string written = package.recordText("FUZZ");
         pkgdef again("FUZZ", nullptr, nullptr);
         again.readText(written, nullptr);

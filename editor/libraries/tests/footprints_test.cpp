@@ -61,7 +61,8 @@ std::string footprintLibrary(int count, int first, const char* technology) {
 
 TEST_F(Footprints, ListFromSettingsWithSortedUniqueNames) {
     testsupport::writeFile(lib + "/one.flb", "*version 16.6 0\n@index\nsymloc SO8 0 0 8 SMT\nsymloc DIP8 0 0 8\n");
-    testsupport::writeFile(lib + "/two lib.flb", "*version 16.6 0\n@index\nsymloc so8 0 0 8 SMT\nsymloc BGA 0 0 64 SMT\n");
+    testsupport::writeFile(lib + "/two lib.flb",
+                           "*version 16.6 0\n@index\nsymloc so8 0 0 8 SMT\nsymloc BGA 0 0 64 SMT\n");
     settings("LIB1=one\nLIB2=\"two lib\"\n");
     {
         pfpliblist list;

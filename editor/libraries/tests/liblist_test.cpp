@@ -299,7 +299,8 @@ TEST_F(LibraryLists, SymbolManagerReplacesAndCloses) {
 TEST_F(LibraryLists, SymbolIndexCacheCycle) {
     const std::vector<std::string> names = {"a.slb", "b.slb"};
     const std::string a = put(libFolder, "a.slb", libraryText({{"SA", symbolRecord("SA")}}, 11));
-    const std::string b = put(libFolder, "b.slb", libraryText({{"S0", symbolRecord("S0")}, {"SB", symbolRecord("SB", "bee")}}, 22));
+    const std::string b =
+        put(libFolder, "b.slb", libraryText({{"S0", symbolRecord("S0")}, {"SB", symbolRecord("SB", "bee")}}, 22));
     for (const auto& p : {a, b}) setTime(p, 1700000000);
     const std::string cachePath = sandbox.path() + "/global.six";
     auto cycle = [&](std::vector<unsigned>& ids) {

@@ -129,7 +129,7 @@ const char kTwo[] =
     "symloc A,AA 0 10\n"
     "symloc B;x:A 10 20 b\n"
     "*symbol A\n"
-    "aaaaaaaa\n"          // 10 bytes from "*symbol A\n"? no: the body is exactly 10 bytes
+    "aaaaaaaa\n"  // 10 bytes from "*symbol A\n"? no: the body is exactly 10 bytes
     "*symbol B\n"
     "bbbbbbbbb\n";
 
@@ -215,7 +215,8 @@ TEST_F(LibraryTest, RewriteWritesPositionsChecksumAndBackup) {
     std::string bodyA(10, 'a'), bodyB(20, 'b');
     bodyA.front() = bodyB.front() = '*';
     bodyA.back() = bodyB.back() = '\n';
-    std::string path = sandbox.file("ab.slb", "*version 8.0 0\n@index\nsymloc A 0 10\nsymloc B 10 20\n" + bodyA + bodyB);
+    std::string path =
+        sandbox.file("ab.slb", "*version 8.0 0\n@index\nsymloc A 0 10\nsymloc B 10 20\n" + bodyA + bodyB);
     genericLib library;
     library.backupDirectory = pathName(backup);
     ASSERT_EQ(library.load(path), 0);
@@ -289,7 +290,8 @@ TEST_F(LibraryTest, ReadOnlyTargetAndFailedWriteKeepTheOldFile) {
 }
 
 TEST_F(LibraryTest, SaveAsWritesChangedDefinitionsAndLeavesLibrary) {
-    std::string path = sandbox.file("s.slb", "*version 16.6 0\n@index\nsymloc A 0 10\nsymloc B 10 10\n*symbol A\n*symbol B\n");
+    std::string path =
+        sandbox.file("s.slb", "*version 16.6 0\n@index\nsymloc A 0 10\nsymloc B 10 10\n*symbol A\n*symbol B\n");
     genericLib library;
     ASSERT_EQ(library.load(path), 0);
     indexlib* b = library.index().find("B");
@@ -299,9 +301,9 @@ TEST_F(LibraryTest, SaveAsWritesChangedDefinitionsAndLeavesLibrary) {
     EXPECT_EQ(library.dirty, 1);
     ASSERT_EQ(library.saveAs(sandbox / "copy.slb"), 0);
     const std::string bodies = "*symbol A\n*symbol B\nchanged\n";
-    EXPECT_EQ(sandbox.read("copy.slb"),
-              "*version 16.6 " + std::to_string(checksumBytes(checksumStart, bodies.data(), bodies.size())) +
-                  "\n@index\nsymloc A 0 10\nsymloc B 10 18\n" + bodies);
+    EXPECT_EQ(sandbox.read("copy.slb"), "*version 16.6 " +
+                                            std::to_string(checksumBytes(checksumStart, bodies.data(), bodies.size())) +
+                                            "\n@index\nsymloc A 0 10\nsymloc B 10 18\n" + bodies);
     EXPECT_EQ(b->length, 10);
     EXPECT_EQ(sandbox.read("s.slb"), "*version 16.6 0\n@index\nsymloc A 0 10\nsymloc B 10 10\n*symbol A\n*symbol B\n");
 }
@@ -321,15 +323,15 @@ TEST_F(LibraryTest, OwnFileBodyIsAttachedAndRewritten) {
     const std::string ownPath = a->stream->path().path;
     ASSERT_EQ(library.rewrite(), 0);
     const std::string bodies = "*symbol A\nnew body\n";
-    EXPECT_EQ(sandbox.read("own.slb"),
-              "*version 16.6 " + std::to_string(checksumBytes(checksumStart, bodies.data(), bodies.size())) +
-                  "\n@index\nsymloc A 0 19\n" + bodies);
+    EXPECT_EQ(sandbox.read("own.slb"), "*version 16.6 " +
+                                           std::to_string(checksumBytes(checksumStart, bodies.data(), bodies.size())) +
+                                           "\n@index\nsymloc A 0 19\n" + bodies);
     EXPECT_NE(::access(ownPath.c_str(), F_OK), 0);  // the own file went with the rewrite
 }
 
 TEST_F(LibraryTest, NameListMarksDuplicates) {
-    std::string path = sandbox.file("n.slb",
-                                    "*version 16.6 0\n@index\nsymloc A,X 0 1\nsymloc x:A 1 1\nsymloc H 2 1 b\n*bc");
+    std::string path =
+        sandbox.file("n.slb", "*version 16.6 0\n@index\nsymloc A,X 0 1\nsymloc x:A 1 1\nsymloc H 2 1 b\n*bc");
     genericLib library;
     ASSERT_EQ(library.load(path), 0);
     auto names = library.getNameList(true, false);

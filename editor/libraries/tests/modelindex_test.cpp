@@ -103,24 +103,34 @@ TEST_F(ModelIndexTest, ScanRules) {
     struct Case {
         const char* what;
         const char* text;
-        std::vector<std::string> typed;   // the typed listing
-        std::vector<int> kinds;           // model kind of each, in order
+        std::vector<std::string> typed;  // the typed listing
+        std::vector<int> kinds;          // model kind of each, in order
         std::vector<long> offsets;
     } cases[] = {
         {"comment ahead of the first model belongs to it", "* c\n.MODEL D1 D\n", {"D1\tD"}, {1}, {0}},
         {"lower case is upper-cased", "* c\n.model q1 npn(bf=50)\n", {"Q1\tQ"}, {2}, {0}},
         {"unknown type word", ".MODEL X1 FOO(A=1)\n", {"X1\tunknown"}, {0}, {0}},
         {"device comment at the start classifies the subcircuit",
-         "*DEVICE=LM741,OPAMP,NPN,INT\n.SUBCKT LM741 1 2 3 4 5\nR1 1 2 1K\n.ENDS\n", {"LM741\tOPAMP"}, {10}, {0}},
+         "*DEVICE=LM741,OPAMP,NPN,INT\n.SUBCKT LM741 1 2 3 4 5\nR1 1 2 1K\n.ENDS\n",
+         {"LM741\tOPAMP"},
+         {10},
+         {0}},
         {"device comment inside an open block goes to that block",
          ".MODEL D1 D\n*DEVICE=LM741,OPAMP,NPN,INT\n.SUBCKT LM741 1 2\n.ENDS\n",
-         {"D1\tOPAMP", "LM741\tunknown"}, {10, 0}, {0, 40}},
+         {"D1\tOPAMP", "LM741\tunknown"},
+         {10, 0},
+         {0, 40}},
         {"external opamp and comparators by the fourth field",
          "*DEVICE=A,OPAMP,NPN,EXT\n.SUBCKT A 1\n.ENDS\n*$\n*DEVICE=B,VCOMP,NPN,FLT\n.SUBCKT B 1\n.ENDS\n*$\n"
          "*DEVICE=C,VCOMP,PNP,GND\n.SUBCKT C 1\n.ENDS\n*$\n*DEVICE=E,NIGBT\n.SUBCKT E 1\n.ENDS\n",
-         {"A\tOPAMP", "B\tVCOMP", "C\tVCOMP", "E\tZ"}, {11, 22, 12, 9}, {0, 45, 90, 135}},
+         {"A\tOPAMP", "B\tVCOMP", "C\tVCOMP", "E\tZ"},
+         {11, 22, 12, 9},
+         {0, 45, 90, 135}},
         {"a stop line belongs to the block before it",
-         ".MODEL A D\n*$\n.MODEL B NPN\n", {"A\tD", "B\tQ"}, {1, 2}, {0, 14}},
+         ".MODEL A D\n*$\n.MODEL B NPN\n",
+         {"A\tD", "B\tQ"},
+         {1, 2},
+         {0, 14}},
         {"semicolon and blank lines count in the block", "; x\n\n   \n.MODEL A PNP\n", {"A\tQ"}, {3}, {0}},
         {"a last line without a line end still counts", ".MODEL A NJF", {"A\tJ"}, {4}, {0}},
         {"device words of the .MODEL table",

@@ -131,8 +131,8 @@ TEST_F(Package, PinLines) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         pkgdef p("N", nullptr, nullptr);
-        EXPECT_EQ(c.rc, p.readText(std::string("*package N\n@types 1\ng T A\n@pinout\nt X\ng T\n") + c.line + "\n",
-                                   nullptr));
+        EXPECT_EQ(c.rc,
+                  p.readText(std::string("*package N\n@types 1\ng T A\n@pinout\nt X\ng T\n") + c.line + "\n", nullptr));
         if (c.rc == 0) {
             ASSERT_EQ(1u, p.packageTypes.size());
             EXPECT_EQ(c.numbers, p.packageTypes[0]->groups[0]->pins[0]->numbers);
@@ -198,8 +198,8 @@ TEST_F(Package, LibraryAkoBasesAliasesAndMissingBase) {
     const std::string base = fixture("7400.pkg");
     pkglib lib;
     ASSERT_EQ(0, lib.load(write("a.plb", libraryText({{"7400,QUAD", base},
-                                                     {"74LS00:7400", "*package 74LS00 ako 7400\n"},
-                                                     {"74HC00:GONE", "*package 74HC00 ako GONE\n"}}))));
+                                                      {"74LS00:7400", "*package 74LS00 ako 7400\n"},
+                                                      {"74HC00:GONE", "*package 74HC00 ako GONE\n"}}))));
     pkgdef* p = nullptr;
     ASSERT_EQ(0, lib.loadPackage("QUAD", &p));
     EXPECT_EQ(lib.index().find("7400")->definition, p);
@@ -256,20 +256,24 @@ TEST_F(Package, PreferredPackageTypeOverClassOrders) {
     // Only the second package type's footprint has a class.
     const std::map<std::string, std::string> onlySecond = {{"SOIC8", "SMD"}};
     std::string out;
-    EXPECT_EQ(0, p.preferredPackageType(&out, 100, {"SMD"},
-                                        [&](std::string_view n) {
-                                            auto it = onlySecond.find(std::string(n));
-                                            return it == onlySecond.end() ? std::string() : it->second;
-                                        },
-                                        false));
+    EXPECT_EQ(0, p.preferredPackageType(
+                     &out, 100, {"SMD"},
+                     [&](std::string_view n) {
+                         auto it = onlySecond.find(std::string(n));
+                         return it == onlySecond.end() ? std::string() : it->second;
+                     },
+                     false));
     EXPECT_EQ("SOIC8", out);
 }
 
 TEST_F(Package, ReportsMatchTheirListings) {
     pkglib lib;
-    ASSERT_EQ(0, lib.load(write("r.plb", libraryText({{"7400", fixture("7400.pkg")},
-                                                     {"DIODE", "*package DIODE\n@types 1\ng D\n@pinout\nt TO92\ng D\np A 2\np K 10\np X 1\n"},
-                                                     {"74LS00:7400", "*package 74LS00 ako 7400\n"}}))));
+    ASSERT_EQ(0,
+              lib.load(write(
+                  "r.plb",
+                  libraryText({{"7400", fixture("7400.pkg")},
+                               {"DIODE", "*package DIODE\n@types 1\ng D\n@pinout\nt TO92\ng D\np A 2\np K 10\np X 1\n"},
+                               {"74LS00:7400", "*package 74LS00 ako 7400\n"}}))));
     for (const char* name : {"7400", "DIODE", "74LS00"}) {
         SCOPED_TRACE(name);
         pkgdef* p = nullptr;

@@ -20,14 +20,14 @@ protected:
     void SetUp() override {
         SandboxTest::SetUp();
         ASSERT_EQ(0, discrete.load(sandbox.file("discrete.slb", libraryOf({{"RES", "resistor", false},
-                                                                             {"R_VAR", "variable resistor", false},
-                                                                             {"C", "capacitor", false},
-                                                                             {"RSECRET", "hidden resistor", true},
-                                                                             {"DIODE", "small signal diode", false}}))));
+                                                                           {"R_VAR", "variable resistor", false},
+                                                                           {"C", "capacitor", false},
+                                                                           {"RSECRET", "hidden resistor", true},
+                                                                           {"DIODE", "small signal diode", false}}))));
         ASSERT_EQ(0, analog.load(sandbox.file("analog.slb", libraryOf({{"res", "resistor again", false},
-                                                                        {"RESNET", "resistor network", false},
-                                                                        {"LM741", "op amp", false},
-                                                                        {"LF411", "jfet op amp", false}}))));
+                                                                       {"RESNET", "resistor network", false},
+                                                                       {"LM741", "op amp", false},
+                                                                       {"LF411", "jfet op amp", false}}))));
         host.libs = {&discrete, &analog};
     }
     symlib discrete, analog;

@@ -27,8 +27,7 @@ inline std::string libraryOf(const std::vector<part>& parts) {
                                  : std::string("*symbol ") + p.name + "\nd " + p.description +
                                        "\n@type p\n@attributes\n@pins\n@graphics 40 20 0 10 10\nr 0 10 0 30 20\n";
         index += std::string("symloc ") + p.name + (p.ako ? std::string(":") + p.ako : std::string()) + " " +
-                 std::to_string(bodies.size()) + " " +
-                 std::to_string(body.size()) + (p.hidden ? " b" : "") + "\n";
+                 std::to_string(bodies.size()) + " " + std::to_string(body.size()) + (p.hidden ? " b" : "") + "\n";
         bodies += body;
     }
     return "*version 16.6 0\n@index\n" + index + bodies;
@@ -46,7 +45,7 @@ struct scriptedHost : partBrowserHost {
     bool libraryEditAgreed = true;  // the answer to the library-editing warning
     int libraryEditQuestions = 0;
     std::vector<std::string> edited;  // the symbols opened in the symbol editor
-    int abortAfter = -1;  // progress calls before the user aborts
+    int abortAfter = -1;              // progress calls before the user aborts
     int progressCalls = 0;
 
     std::vector<symlib*> browseLibraries() override { return libs; }

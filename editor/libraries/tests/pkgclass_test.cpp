@@ -36,12 +36,12 @@ TEST_F(PackageClasses, LoadsAndAnswersByFirstAssignment) {
     EXPECT_FALSE(index.isClass("LOST"));
     EXPECT_TRUE(index.typeInClass("so14", "SMD"));
     EXPECT_FALSE(index.typeInClass("SO14", "THRU"));
-    EXPECT_TRUE(index.typeInClass("ODD", "LOST"));     // kept though its class is unknown
+    EXPECT_TRUE(index.typeInClass("ODD", "LOST"));  // kept though its class is unknown
     EXPECT_EQ((std::vector<std::string>{"SMD", "THRU"}), index.classOrder());
 
     pkgdef p("N", nullptr, nullptr);
-    ASSERT_EQ(0, p.readText("*package N\n@types 1\ng T A\n@pinout\nt DIP14\ng T\np P 1\nt SO14\ng T\np P 2\n",
-                            nullptr));
+    ASSERT_EQ(0,
+              p.readText("*package N\n@types 1\ng T A\n@pinout\nt DIP14\ng T\np P 1\nt SO14\ng T\np P 2\n", nullptr));
     std::string out;
     auto classOf = [&index](std::string_view n) { return index.classOf(n); };
     EXPECT_EQ(0, p.preferredPackageType(&out, 100, index.classOrder(), classOf, false));

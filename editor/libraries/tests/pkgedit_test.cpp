@@ -58,8 +58,8 @@ TEST_F(PackageEdit, AddThenRemoveGateRestoresEveryNumber) {
 TEST_F(PackageEdit, AkoPackageRefusesEdits) {
     pkglib lib;
     testsupport::Sandbox& box = sandbox;
-    const std::string path = box.file("a.plb", libtest::libraryText({{"7400", quadNand},
-                                                                     {"74LS00:7400", "*package 74LS00 ako 7400\n"}}));
+    const std::string path =
+        box.file("a.plb", libtest::libraryText({{"7400", quadNand}, {"74LS00:7400", "*package 74LS00 ako 7400\n"}}));
     ASSERT_EQ(0, lib.load(path));
     pkgdef* ako = nullptr;
     ASSERT_EQ(0, lib.loadPackage("74LS00", &ako));
@@ -73,7 +73,9 @@ TEST_F(PackageEdit, AkoPackageRefusesEdits) {
         [&] { return ako->removePin("I1", "NAND2"); },
         [&] { return ako->renamePin("I1", "IN", "NAND2"); },
         [&] { return ako->setPinNumberOfGate("I1", "A", "5", "NAND2", ""); },
-        [&] { return ako->setPinNumbers("I1", {"1", "2", "3", "4"}, "NAND2", ""); },
+        [&] {
+            return ako->setPinNumbers("I1", {"1", "2", "3", "4"}, "NAND2", "");
+        },
         [&] { return ako->addSharedPin("NC"); },
         [&] { return ako->removeSharedPin("VCC"); },
         [&] { return ako->renameSharedPin("VCC", "VDD"); },
@@ -185,41 +187,59 @@ TEST_F(PackageEdit, Checks) {
     } cases[] = {
         {"duplicate pin numbers",
          "*package X\n@types 2\ng G A,B\n@pinout\nt DIP8\ng G\np I 1,7\np O 7,3\ns VCC 3\n",
-         [](pkgdef& p, auto* l) { return p.checkDuplicatePinNumbers("", l); }, msgPkgDuplicateNumber, {"7", "3"}},
+         [](pkgdef& p, auto* l) { return p.checkDuplicatePinNumbers("", l); },
+         msgPkgDuplicateNumber,
+         {"7", "3"}},
         {"pin names differ between package types",
          "*package X\n@types 1\ng G A\n@pinout\nt DIP8\ng G\np I 1\np O 2\nt SO8\ng G\np I 1\n",
-         [](pkgdef& p, auto* l) { return p.checkPinNames("G", l); }, msgPkgPinsInconsistent, {"O"}},
+         [](pkgdef& p, auto* l) { return p.checkPinNames("G", l); },
+         msgPkgPinsInconsistent,
+         {"O"}},
         {"shared pin names differ",
          "*package X\n@types 1\ng G A\n@pinout\nt DIP8\ng G\np I 1\ns VCC 8\nt SO8\ng G\np I 1\ns VDD 8\n",
-         [](pkgdef& p, auto* l) { return p.checkSharedPinNames(l); }, msgPkgSharedInconsistent, {"VCC", "VDD"}},
+         [](pkgdef& p, auto* l) { return p.checkSharedPinNames(l); },
+         msgPkgSharedInconsistent,
+         {"VCC", "VDD"}},
         {"incomplete gate pins",
          "*package X\n@types 2\ng G A,B\n@pinout\nt DIP8\ng G\np I 1,\np O 2,3\np Q 4\n",
-         [](pkgdef& p, auto* l) { return p.checkGatePinNumbers("G", "", l); }, msgPkgIncompletePins, {"I", "Q"}},
+         [](pkgdef& p, auto* l) { return p.checkGatePinNumbers("G", "", l); },
+         msgPkgIncompletePins,
+         {"I", "Q"}},
         {"incomplete shared pin",
          "*package X\n@types 1\ng G A\n@pinout\nt DIP8\ng G\np I 1\ns VCC 8\ns GND\n",
-         [](pkgdef& p, auto* l) { return p.checkSharedPinNumbers("", l); }, msgPkgIncompletePins, {"GND"}},
+         [](pkgdef& p, auto* l) { return p.checkSharedPinNumbers("", l); },
+         msgPkgIncompletePins,
+         {"GND"}},
         {"duplicate gate names",
          "*package X\n@types 3\ng G A,B\ng H b\n@pinout\nt DIP8\ng G\np I 1,2\ng H\np J 3\n",
-         [](pkgdef& p, auto* l) { return p.checkGateNames(l); }, msgPkgDuplicateGate, {"b"}},
+         [](pkgdef& p, auto* l) { return p.checkGateNames(l); },
+         msgPkgDuplicateGate,
+         {"b"}},
         {"duplicate pin name with a shared pin",
          "*package X\n@types 1\ng G A\n@pinout\nt DIP8\ng G\np I 1\np VCC 2\ns VCC 8\n",
-         [](pkgdef& p, auto* l) { return p.checkDuplicatePinNames("G", "DIP8", l); }, msgPkgDuplicatePin, {"VCC"}},
-        {"consistent package passes", quadNand,
+         [](pkgdef& p, auto* l) { return p.checkDuplicatePinNames("G", "DIP8", l); },
+         msgPkgDuplicatePin,
+         {"VCC"}},
+        {"consistent package passes",
+         quadNand,
          [](pkgdef& p, auto* l) {
              int rc = p.checkPinNames("NAND2", l) | p.checkSharedPinNames(l) | p.checkGateNames(l) |
                       p.checkDuplicatePinNumbers("PLCC20", l) | p.checkGatePinNumbers("NAND2", "SO14", l) |
                       p.checkSharedPinNumbers("", l) | p.checkDuplicatePinNames("NAND2", "", l);
              return rc;
          },
-         0, {}},
-        {"unknown gate type and package type", quadNand,
+         0,
+         {}},
+        {"unknown gate type and package type",
+         quadNand,
          [](pkgdef& p, auto*) {
              return p.checkPinNames("", nullptr) == msgPkgBadGateType &&
                             p.checkGatePinNumbers("NAND2", "QFP", nullptr) == msgPkgBadPackageType
                         ? 0
                         : -1;
          },
-         0, {}},
+         0,
+         {}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -247,8 +267,8 @@ TEST_F(PackageEdit, ComparePinsWithASymbolPackage) {
     pkgdef single("1", nullptr, nullptr);
     ASSERT_EQ(0, single.readText("*package 1\n@types 1\ng NAND2 A\n@pinout\nt X\ng NAND2\np I1 1\np VCC 2\n", nullptr));
     pkgdef symbolSingle("2", nullptr, nullptr);
-    ASSERT_EQ(0, symbolSingle.readText("*package 2\n@types 1\ng NAND2 A\n@pinout\nt Y\ng NAND2\np I1 1\ns VCC 2\n",
-                                       nullptr));
+    ASSERT_EQ(
+        0, symbolSingle.readText("*package 2\n@types 1\ng NAND2 A\n@pinout\nt Y\ng NAND2\np I1 1\ns VCC 2\n", nullptr));
     EXPECT_EQ(0, single.comparePins(symbolSingle, nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(msgPkgPinsDiffer, single.comparePins(*p.p, nullptr, nullptr, nullptr, nullptr));
     pkgdef twoTypes("T", nullptr, nullptr);

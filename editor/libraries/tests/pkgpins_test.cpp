@@ -25,9 +25,11 @@ TEST_F(PackagePins, PackageFollowsTheSymbolsPins) {
         const char* after;
     } cases[] = {
         {"kept, added with its number in the first package type only, removed",
-         "*package P\n@types 1\ng 1 \n@pinout\nt DIP14\ng 1\np A 1\np B 2\ns VCC 14\nt SO8\ng 1\np A 8\np B 7\ns VCC 1\n",
+         "*package P\n@types 1\ng 1 \n@pinout\nt DIP14\ng 1\np A 1\np B 2\ns VCC 14\nt SO8\ng 1\np A 8\np B 7\ns VCC "
+         "1\n",
          {{"a", nullptr}, {"C", "3"}, {"VCC", "5"}},
-         "*package P\n@types 1\ng 1 \n@pinout\nt DIP14\ng 1\np A 1\np C 3\ns VCC 14\nt SO8\ng 1\np A 8\np C \ns VCC 1\n"},
+         "*package P\n@types 1\ng 1 \n@pinout\nt DIP14\ng 1\np A 1\np C 3\ns VCC 14\nt SO8\ng 1\np A 8\np C \ns VCC "
+         "1\n"},
         {"a shared pin the symbol lost",
          "*package P\n@types 1\ng 1 \n@pinout\nt DIP14\ng 1\np A 1\ns VCC 14\ns GND 7\n",
          {{"A", "1"}, {"GND", "7"}},
@@ -36,7 +38,9 @@ TEST_F(PackagePins, PackageFollowsTheSymbolsPins) {
          "*package P\n@types 2\ng G A,B\n@pinout\nt DIP14\ng G\np I 1,4\n",
          {{"I", "1"}, {"O", "3"}},
          "*package P\n@types 2\ng G A,B\n@pinout\nt DIP14\ng G\np I 1,4\np O ,\n"},
-        {"every pin lost", "*package P\n@types 1\ng 1 \n@pinout\nt DIP14\ng 1\np A 1\ns VCC 14\n", {},
+        {"every pin lost",
+         "*package P\n@types 1\ng 1 \n@pinout\nt DIP14\ng 1\np A 1\ns VCC 14\n",
+         {},
          "*package P\n@types 1\ng 1 \n@pinout\nt DIP14\ng 1\n"},
     };
     for (const auto& c : cases) {

@@ -86,8 +86,8 @@ TEST_F(SubcktSymbolTest, WidthsFollowTheLongestNames) {
         const char* line;
         const char* graphics;
     } cases[] = {
-        {".SUBCKT S ABCD B C", "@graphics 80 30 0 10 10"},  // 44 + 35 = 79, rounded up
-        {".SUBCKT S A", "@graphics 70 20 0 10 10"},         // no right side: 35 + 35
+        {".SUBCKT S ABCD B C", "@graphics 80 30 0 10 10"},   // 44 + 35 = 79, rounded up
+        {".SUBCKT S A", "@graphics 70 20 0 10 10"},          // no right side: 35 + 35
         {".SUBCKT S A B C D E", "@graphics 70 40 0 10 10"},  // three on the left
     };
     for (const auto& c : cases) {
@@ -132,9 +132,10 @@ TEST_F(SubcktSymbolTest, GeneratesDeviceSymbolsWithOverrides) {
     const std::string models = sandbox.file("m.lib", fixture("models.lib"));
     const std::string symbols = sandbox / "m.slb";
     // An override of the diode from a template library.
-    const std::string over = "*symbol diode\nd my diode `S of `M `x\n@type p\n@attributes\n@pins\n@graphics 30 20 0 10 10\n";
-    const std::string templates = sandbox.file("tpl.slb", "*version 8.0 0\n@index\nsymloc DIODE 0 " +
-                                                              std::to_string(over.size()) + "\n" + over);
+    const std::string over =
+        "*symbol diode\nd my diode `S of `M `x\n@type p\n@attributes\n@pins\n@graphics 30 20 0 10 10\n";
+    const std::string templates =
+        sandbox.file("tpl.slb", "*version 8.0 0\n@index\nsymloc DIODE 0 " + std::to_string(over.size()) + "\n" + over);
     ASSERT_EQ(symGenOk, generateModelSymbols(models, symbols, templates));
     ptSymLib lib(symbols);
     std::vector<std::string> names;

@@ -27,8 +27,7 @@ protected:
     libsymdef* symbol(const std::string& pins, const std::string& attributes = "", const std::string& graphics = "") {
         const std::string body = "*symbol S\nd test\n@type p\n@attributes\n" + attributes + "@pins\n" + pins +
                                  "@graphics 40 40 0 0 10\n" + graphics;
-        const std::string text =
-            "*version 16.6 0\n@index\nsymloc S 0 " + std::to_string(body.size()) + "\n" + body;
+        const std::string text = "*version 16.6 0\n@index\nsymloc S 0 " + std::to_string(body.size()) + "\n" + body;
         lib = std::make_unique<symlib>();
         EXPECT_EQ(0, lib->load(sandbox.file("s.slb", text)));
         libsymdef* s = lib->loadSymbol("S");
@@ -92,9 +91,9 @@ TEST_F(SymbolEdit, OutlineRectangle) {
 }
 
 TEST_F(SymbolEdit, SortPinsRoundTheBody) {
-    libsymdef* s = symbol(pin("T1", 10, 0, 'd') + pin("R1", 40, 10, 'u') + pin("L2", 0, 30, 'h') +
-                          pin("B2", 30, 40, 'v') + pin("L1", 0, 10, 'h') + pin("T2", 30, 0, 'd') +
-                          pin("R2", 40, 30, 'u') + pin("B1", 10, 40, 'v'));
+    libsymdef* s =
+        symbol(pin("T1", 10, 0, 'd') + pin("R1", 40, 10, 'u') + pin("L2", 0, 30, 'h') + pin("B2", 30, 40, 'v') +
+               pin("L1", 0, 10, 'h') + pin("T2", 30, 0, 'd') + pin("R2", 40, 30, 'u') + pin("B1", 10, 40, 'v'));
     auto names = [s] {
         std::vector<std::string> out;
         for (int i = 0; i < s->pinCount(); ++i) out.push_back(s->pinAt(i)->getName());
@@ -107,8 +106,7 @@ TEST_F(SymbolEdit, SortPinsRoundTheBody) {
 }
 
 TEST_F(SymbolEdit, FitOutline) {
-    libsymdef* s = symbol(pin("A", 0, 30, 'h') + pin("B", 0, 10, 'h') + pin("Y", 40, 20, 'u'), "",
-                          "r 0 10 0 30 40\n");
+    libsymdef* s = symbol(pin("A", 0, 30, 'h') + pin("B", 0, 10, 'h') + pin("Y", 40, 20, 'u'), "", "r 0 10 0 30 40\n");
     ASSERT_EQ(0, s->fitOutline(false, 1, true));
     // One outline, between the pin lengths; the pins lined up 10 apart; the origin on the first
     // left pin as moved.
@@ -151,15 +149,27 @@ TEST_F(SymbolEdit, FittedOutlineHoldsEveryPin) {
     };
     const fitCase cases[] = {
         {"one left, one right", pin("IN", 0, 0, 'h') + pin("OUT", 0, 0, 'u'), {}, false, 0},
-        {"one left, one right, one hidden bottom", pin("IN", 0, 0, 'h') + pin("OUT", 0, 0, 'u') + pin("GND", 0, 0, 'v'),
-         {"GND"}, false, 0},
-        {"two hidden beside a visible left pin", pin("IN", 0, 0, 'h') + pin("VCC", 0, 0, 'h') + pin("GND", 0, 0, 'h'),
-         {"VCC", "GND"}, false, 0},
+        {"one left, one right, one hidden bottom",
+         pin("IN", 0, 0, 'h') + pin("OUT", 0, 0, 'u') + pin("GND", 0, 0, 'v'),
+         {"GND"},
+         false,
+         0},
+        {"two hidden beside a visible left pin",
+         pin("IN", 0, 0, 'h') + pin("VCC", 0, 0, 'h') + pin("GND", 0, 0, 'h'),
+         {"VCC", "GND"},
+         false,
+         0},
         {"only top pins", pin("T1", 0, 0, 'd') + pin("T2", 0, 0, 'd') + pin("T3", 0, 0, 'd'), {}, false, 0},
-        {"four sides, square", pin("A", 0, 0, 'h') + pin("B", 0, 0, 'v') + pin("C", 0, 0, 'u') + pin("D", 0, 0, 'd'),
-         {}, true, 0},
-        {"four sides, mode 1", pin("A", 0, 0, 'h') + pin("B", 0, 0, 'v') + pin("C", 0, 0, 'u') + pin("D", 0, 0, 'd'),
-         {}, false, 1},
+        {"four sides, square",
+         pin("A", 0, 0, 'h') + pin("B", 0, 0, 'v') + pin("C", 0, 0, 'u') + pin("D", 0, 0, 'd'),
+         {},
+         true,
+         0},
+        {"four sides, mode 1",
+         pin("A", 0, 0, 'h') + pin("B", 0, 0, 'v') + pin("C", 0, 0, 'u') + pin("D", 0, 0, 'd'),
+         {},
+         false,
+         1},
     };
     for (const fitCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -176,7 +186,8 @@ TEST_F(SymbolEdit, FittedOutlineHoldsEveryPin) {
             const int len = p->getLength();
             const int ix = p->x + (p->direction == 'h' ? len : p->direction == 'u' ? -len : 0);
             const int iy = p->y + (p->direction == 'd' ? len : p->direction == 'v' ? -len : 0);
-            EXPECT_TRUE(((ix == x1 || ix == x2) && iy > y1 && iy < y2) || ((iy == y1 || iy == y2) && ix > x1 && ix < x2))
+            EXPECT_TRUE(((ix == x1 || ix == x2) && iy > y1 && iy < y2) ||
+                        ((iy == y1 || iy == y2) && ix > x1 && ix < x2))
                 << p->getName() << " ends at " << ix << "," << iy << ", the body is " << x1 << "," << y1 << "-" << x2
                 << "," << y2;
             EXPECT_TRUE(p->x >= 0 && p->x <= s->width && p->y >= 0 && p->y <= s->height)
@@ -188,8 +199,8 @@ TEST_F(SymbolEdit, FittedOutlineHoldsEveryPin) {
 }
 
 TEST_F(SymbolEdit, DataSheet) {
-    libsymdef* s = symbol(pin("IN", 0, 10, 'h', "2") + pin("OUT", 40, 10, 'u', "6"),
-                          "a 0 u 0 0 0 0 hln 100 PART=BUF\n");
+    libsymdef* s =
+        symbol(pin("IN", 0, 10, 'h', "2") + pin("OUT", 40, 10, 'u', "6"), "a 0 u 0 0 0 0 hln 100 PART=BUF\n");
     s->pinAt(1)->hidden = 1;
     s->buildDataSheet(false, true, true, true, true);
     std::vector<std::string> texts;
@@ -247,10 +258,10 @@ TEST_F(SymbolEdit, TextUnderThePoint) {
 }
 
 TEST_F(SymbolEdit, PackageFromPins) {
-    libsymdef* s = symbol(pin("IN", 0, 10, 'h', "2") + pin("OUT", 40, 10, 'u', "6") +
-                              "p 0 20 0 hln 100 VCC n 20 0 d\na 0 u 1 0 0 0 hln 100 PIN=7\n" +
-                              pin("GND", 20, 40, 'v', "4"),
-                          "a 0 u 0 0 0 0 hln 100 GATETYPE=BUF\n");
+    libsymdef* s =
+        symbol(pin("IN", 0, 10, 'h', "2") + pin("OUT", 40, 10, 'u', "6") +
+                   "p 0 20 0 hln 100 VCC n 20 0 d\na 0 u 1 0 0 0 hln 100 PIN=7\n" + pin("GND", 20, 40, 'v', "4"),
+               "a 0 u 0 0 0 0 hln 100 GATETYPE=BUF\n");
     s->pinAt(2)->hidden = 1;
     std::unique_ptr<pkgdef> p;
     ASSERT_EQ(0, s->makePackage(&p, "P1", false, true, "G"));

@@ -35,8 +35,7 @@ protected:
         return out;
     }
     // A library holding one symbol record (A), and a base B when asked.
-    std::string library(const std::string& bodyA, const std::string& extraIndex = "",
-                        const std::string& more = "") {
+    std::string library(const std::string& bodyA, const std::string& extraIndex = "", const std::string& more = "") {
         std::string index = "symloc A" + extraIndex + " 0 " + std::to_string(bodyA.size()) + "\n";
         if (!more.empty())
             index += "symloc B " + std::to_string(bodyA.size()) + " " + std::to_string(more.size()) + "\n";
@@ -111,10 +110,18 @@ TEST_F(SymbolTest, ReaderErrors) {
         {"bad type letter", "*symbol A\nd x\n@type q\n" + tail, "", 3228, {3230, 3232}, false},
         {"short graphics header", "*symbol A\nd x\n@type p\n@graphics 1 2 3\n", "", 3228, {3234}, false},
         {"ako base missing", "*symbol A ako NOBASE\nd x\n@type p\n@attributes\n", "", 3225, {3225}, true},
-        {"ako base unreadable", "*symbol A b ako B\nd x\n@type p\n@attributes\n", "*junk\n", 3261,
-         {3201, 1001, 3261}, true},
-        {"reserved graphic letter", "*symbol A\nd x\n@type p\n@graphics 40 20 0 10 10\nR 1 2\nr 0 1 2 3 4\n", "",
-         0, {3214}, true},
+        {"ako base unreadable",
+         "*symbol A b ako B\nd x\n@type p\n@attributes\n",
+         "*junk\n",
+         3261,
+         {3201, 1001, 3261},
+         true},
+        {"reserved graphic letter",
+         "*symbol A\nd x\n@type p\n@graphics 40 20 0 10 10\nR 1 2\nr 0 1 2 3 4\n",
+         "",
+         0,
+         {3214},
+         true},
     };
     for (const auto& r : rows) {
         symlib lib;
@@ -161,7 +168,7 @@ TEST_F(SymbolTest, PlacedBoxOverRotationsAndMirror) {
         int rotation, mirror, x1, y1, x2, y2;
     };
     const row rows[] = {
-        {0, 0, -10, -5, 30, 15},    {0, 1, -30, -5, 10, 15},   {900, 0, -5, -30, 15, 10},
+        {0, 0, -10, -5, 30, 15},    {0, 1, -30, -5, 10, 15},    {900, 0, -5, -30, 15, 10},
         {900, 1, -15, -30, 5, 10},  {1800, 0, -30, -15, 10, 5}, {1800, 1, -10, -15, 30, 5},
         {2700, 0, -15, -10, 5, 30}, {2700, 1, -5, -10, 15, 30}, {450, 0, -10, -5, 30, 15},
     };
@@ -182,8 +189,7 @@ TEST_F(SymbolTest, PlacedBoxOverRotationsAndMirror) {
     EXPECT_EQ(120, b.y2);
 }
 
-std::string record(const std::string& name, char type, const std::string& description,
-                   const std::string& header = "") {
+std::string record(const std::string& name, char type, const std::string& description, const std::string& header = "") {
     return "*symbol " + name + header + "\nd " + description + "\n@type " + type +
            "\n@attributes\n@pins\np 2 12 12 hln 100 A n 0 10 h\n@graphics 40 20 0 10 10\nr 0 1 2 3 4\n";
 }
@@ -203,10 +209,10 @@ std::string libraryOf(testsupport::Sandbox& sandbox, const std::vector<std::pair
 TEST_F(SymbolTest, ListsAndDescriptionSearch) {
     symlib lib;
     ASSERT_EQ(0, lib.load(libraryOf(sandbox, {{"A", record("A", 'p', "op amp low noise")},
-                                             {"B,A", record("B", 'p', "comparator")},
-                                             {"C b", record("C", 'p', "op amp hidden", " b")},
-                                             {"P,P1,P2", record("P", 'p', "part")},
-                                             {"G", record("G", 'g', "port")}})));
+                                              {"B,A", record("B", 'p', "comparator")},
+                                              {"C b", record("C", 'p', "op amp hidden", " b")},
+                                              {"P,P1,P2", record("P", 'p', "part")},
+                                              {"G", record("G", 'g', "port")}})));
     auto names = [](const std::vector<libNameRecord>& list) {
         std::string out;
         for (const auto& r : list) out += std::string(r.name) + (r.duplicate ? "*" : "") + " ";
@@ -221,11 +227,7 @@ TEST_F(SymbolTest, ListsAndDescriptionSearch) {
         std::vector<std::string> found;
     };
     const query queries[] = {
-        {"op amp", {"A"}},
-        {"op&amp low", {"A"}},
-        {"\"low noise\"", {"A"}},
-        {"\"low noise", {"A"}},
-        {"", {}},
+        {"op amp", {"A"}}, {"op&amp low", {"A"}}, {"\"low noise\"", {"A"}}, {"\"low noise", {"A"}}, {"", {}},
     };
     for (const auto& q : queries) EXPECT_EQ(q.found, lib.findByDescription(q.expression, true)) << q.expression;
     EXPECT_EQ((std::vector<std::string>{"A", "C"}), lib.findByDescription("op amp", false));
@@ -234,10 +236,10 @@ TEST_F(SymbolTest, ListsAndDescriptionSearch) {
 TEST_F(SymbolTest, AkoSymbolsFollowTheirBase) {
     symlib lib;
     ASSERT_EQ(0, lib.load(libraryOf(sandbox, {{"BASE", record("BASE", 'p', "base")},
-                                             {"K1:BASE", "*symbol K1 ako BASE\nd k1\n@type p\n@attributes\n"},
-                                             {"K2:BASE", "*symbol K2 ako BASE\nd k2\n@type p\n@attributes\n"},
-                                             {"SELF:SELF", "*symbol SELF ako SELF\nd s\n@type p\n@attributes\n"},
-                                             {"BAD", "*symbol BAD\nd x\n@type q\n@attributes\n"}})));
+                                              {"K1:BASE", "*symbol K1 ako BASE\nd k1\n@type p\n@attributes\n"},
+                                              {"K2:BASE", "*symbol K2 ako BASE\nd k2\n@type p\n@attributes\n"},
+                                              {"SELF:SELF", "*symbol SELF ako SELF\nd s\n@type p\n@attributes\n"},
+                                              {"BAD", "*symbol BAD\nd x\n@type q\n@attributes\n"}})));
     libsymdef* k1 = lib.loadSymbol("K1");
     libsymdef* k2 = lib.loadSymbol("K2");
     libsymdef* base = lib.loadSymbol("BASE");
@@ -264,8 +266,8 @@ TEST_F(SymbolTest, TypeAttributesPinsAndViews) {
         char type;
         std::vector<int> ids;
     };
-    const row rows[] = {{'p', {23, 17, 11, 30}}, {'s', {24, 23, 17, 11, 30}}, {'h', {3, 9}},
-                        {'g', {9}}, {'e', {10}}, {'k', {}}};
+    const row rows[] = {
+        {'p', {23, 17, 11, 30}}, {'s', {24, 23, 17, 11, 30}}, {'h', {3, 9}}, {'g', {9}}, {'e', {10}}, {'k', {}}};
     for (const auto& r : rows) {
         libsymdef s("T", nullptr, nullptr);
         s.setType(r.type);
@@ -277,11 +279,12 @@ TEST_F(SymbolTest, TypeAttributesPinsAndViews) {
         EXPECT_EQ(r.ids, ids) << r.type;
     }
     libsymdef s("T", nullptr, nullptr);
-    zfile f(pathName(sandbox.file("t.sym", "*symbol T\nd x\n@type p\n@attributes\n"
-                                            "a 0 u 13 0 0 0 hln 100 ipin(GND)=0\n@views\n"
-                                            "a 0 u 13 0 0 0 hln 100 DEFAULT=t.sch\n@pins\n"
-                                            "p 2 12 12 hln 100 IN n 0 10 h\na 0 s 1 0 9 -2 hrn 100 PIN=1\n"
-                                            "p 2 12 22 hln 100 GND n 0 20 h\na 0 s 1 0 9 -2 hrn 100 PIN=2\n")),
+    zfile f(pathName(sandbox.file("t.sym",
+                                  "*symbol T\nd x\n@type p\n@attributes\n"
+                                  "a 0 u 13 0 0 0 hln 100 ipin(GND)=0\n@views\n"
+                                  "a 0 u 13 0 0 0 hln 100 DEFAULT=t.sch\n@pins\n"
+                                  "p 2 12 12 hln 100 IN n 0 10 h\na 0 s 1 0 9 -2 hrn 100 PIN=1\n"
+                                  "p 2 12 22 hln 100 GND n 0 20 h\na 0 s 1 0 9 -2 hrn 100 PIN=2\n")),
             "rb");
     ASSERT_EQ(0, s.read(nullptr, &f, nullptr));
     int index = -1, hidden = -1;
@@ -320,9 +323,10 @@ namespace {
 // layer draws nothing; erasing goes through the same figure.
 TEST_F(SymbolTest, PlacedDrawingOfGraphicsAndPins) {
     libsymdef s("T", nullptr, nullptr);
-    zfile f(pathName(sandbox.file("d.sym", "*symbol T\nd x\n@type p\n@attributes\n@pins\n"
-                                            "p 2 12 12 hln 100 A n 0 10 h\na 0 s 1 0 9 -2 hrn 100 PIN=1\n"
-                                            "@graphics 40 20 0 10 10\nr 0 10 0 40 20\n")),
+    zfile f(pathName(sandbox.file("d.sym",
+                                  "*symbol T\nd x\n@type p\n@attributes\n@pins\n"
+                                  "p 2 12 12 hln 100 A n 0 10 h\na 0 s 1 0 9 -2 hrn 100 PIN=1\n"
+                                  "@graphics 40 20 0 10 10\nr 0 10 0 40 20\n")),
             "rb");
     ASSERT_EQ(0, s.read(nullptr, &f, nullptr));
     recordingDevice device;

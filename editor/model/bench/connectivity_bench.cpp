@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: editor_model_connectivity_bench [parts >= 100]\n");
         return 2;
     }
-    std::printf("%8s %8s %10s %10s %10s %10s %10s %8s\n", "parts", "wires", "build s", "index s", "pins s",
-                "nets s", "pass s", "nets");
+    std::printf("%8s %8s %10s %10s %10s %10s %10s %8s\n", "parts", "wires", "build s", "index s", "pins s", "nets s",
+                "pass s", "nets");
     double previous = 0;
     for (long size : {n / 100, n / 10, n}) {
         // The fastest of three runs: the small sizes take well under a millisecond.

@@ -84,8 +84,8 @@ int main(int argc, char** argv) {
     result previous{};
     for (long size : {n, n * 10, n * 100}) {
         const result r = run(size);
-        std::printf("%8ld wires: check %.4f s, walk per member %.4f s (%.1f x), answer %u", size, r.check,
-                    r.walk, r.check > 0 ? r.walk / r.check : 0.0, r.answer);
+        std::printf("%8ld wires: check %.4f s, walk per member %.4f s (%.1f x), answer %u", size, r.check, r.walk,
+                    r.check > 0 ? r.walk / r.check : 0.0, r.answer);
         if (previous.check > 0) std::printf(", check ratio to previous size %.1f", r.check / previous.check);
         std::printf("\n");
         previous = r;

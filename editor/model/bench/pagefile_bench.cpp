@@ -37,7 +37,8 @@ void fill(page& pg, fileDesign& d, long n) {
         auto* p = modeltest::placeItem(pg, d, new part, "R", at);
         p->setRefdes(("R" + std::to_string(i + 1)).c_str());
         const point from{at.x + 10, at.y};
-        wire* w = modeltest::addCopper<wire>(pg, d, from, point{at.x + 40, at.y}, ("N" + std::to_string(i + 1)).c_str());
+        wire* w =
+            modeltest::addCopper<wire>(pg, d, from, point{at.x + 40, at.y}, ("N" + std::to_string(i + 1)).c_str());
         modeltest::joinItems(pg, from, p, 1, w, -1);
     }
     modeltest::placeItem(pg, d, new port, "GLOBAL", point{0, 0})
@@ -130,8 +131,8 @@ int main(int argc, char** argv) {
     copyTime = std::min(copyTime, plainCopy(path, copy));
 
     std::printf("%ld parts on %d pages, %ld bytes\n", n * pageTotal, pageTotal, bytes);
-    std::printf("plain copy %.4f s, write %.4f s (x%.1f), read %.4f s (x%.1f), read again %.4f s (x%.1f)\n",
-                copyTime, writeTime, writeTime / copyTime, readTimes[0], readTimes[0] / copyTime, readTimes[1],
+    std::printf("plain copy %.4f s, write %.4f s (x%.1f), read %.4f s (x%.1f), read again %.4f s (x%.1f)\n", copyTime,
+                writeTime, writeTime / copyTime, readTimes[0], readTimes[0] / copyTime, readTimes[1],
                 readTimes[1] / copyTime);
     ::unlink(path.c_str());
     ::unlink(copy.c_str());

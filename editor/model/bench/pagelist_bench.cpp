@@ -73,9 +73,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 3; ++i) run(sizes[i], t[i]);
     std::printf("%-14s %12s %12s %12s %9s %9s\n", "phase", "n", "10n", "100n", "10n/n", "100n/10n");
     for (int p = 0; p < phases; ++p) {
-        std::printf("%-14s %11.4fs %11.4fs %11.4fs %9.1f %9.1f\n", phaseNames[p], t[0][p], t[1][p],
-                    t[2][p], t[0][p] > 0 ? t[1][p] / t[0][p] : 0.0,
-                    t[1][p] > 0 ? t[2][p] / t[1][p] : 0.0);
+        std::printf("%-14s %11.4fs %11.4fs %11.4fs %9.1f %9.1f\n", phaseNames[p], t[0][p], t[1][p], t[2][p],
+                    t[0][p] > 0 ? t[1][p] / t[0][p] : 0.0, t[1][p] > 0 ? t[2][p] / t[1][p] : 0.0);
     }
     std::printf("sizes: %ld %ld %ld parts\n", sizes[0], sizes[1], sizes[2]);
     return 0;

@@ -27,7 +27,8 @@ constexpr int queries = 2000;
 // The pick as it was: every visible item of every list asked in turn.
 schitem* walkPick(page& pg, point p) {
     const int tolerance = page::pickTolerance();
-    pageItemList* lists[] = {&pg.graphics, &pg.wires, &pg.buses, &pg.parts, &pg.ports, &pg.annotations, &pg.viewPoints, &pg.markers};
+    pageItemList* lists[] = {&pg.graphics, &pg.wires,       &pg.buses,      &pg.parts,
+                             &pg.ports,    &pg.annotations, &pg.viewPoints, &pg.markers};
     schitem* winner = nullptr;
     pickRecord best;
     for (pageItemList* l : lists) {

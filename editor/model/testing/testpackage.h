@@ -14,7 +14,7 @@ class testPackage : public packageView {
 public:
     // (package type, gate, pin) -> number
     std::map<std::string, std::string> numbers;
-    std::vector<std::string> types;                                  // package type names
+    std::vector<std::string> types;                                           // package type names
     std::vector<std::pair<std::string, std::vector<std::string>>> gateTypes;  // name, gates
     int chooseResult = 0;  // 0: the first type is chosen; otherwise the message returned
 

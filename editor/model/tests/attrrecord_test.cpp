@@ -46,11 +46,11 @@ TEST_F(AttributeRecords, LinesReadAndWriteBackIdentically) {
              "a 0 u 13 0 15 25 hln 100 VALUE=10uH",
              "a 0 sp 0 0 0 10 hlb 100 PART=L",
              "a 0 s 9 0 15 0 hln 100 REFDES=L?",
-             "a 0 u 13:5 0 0 0 hln 100 X=1",       // hidden layer remembered
-             "a 0 u 0:13 0 0 0 hln 100 X=1",       // a hidden value that shows on 13 again
+             "a 0 u 13:5 0 0 0 hln 100 X=1",  // hidden layer remembered
+             "a 0 u 0:13 0 0 0 hln 100 X=1",  // a hidden value that shows on 13 again
              "a 1 xprf 13 0 0 0 vrt 80 TEMPLATE=^@REFDES %a",
              "a 0 a 9 0 -5 7 dcb 100 REFDES=R1",
-             "a 0 u 13 0 0 0 hln 100 EQ=a=b",      // the value may hold '='
+             "a 0 u 13 0 0 0 hln 100 EQ=a=b",  // the value may hold '='
              "a 0 u 13 0 0 0 hln 100 =unnamed",
              "a 0 u 13 0 0 0 hln 100 SPACED NAME= two  blanks ",
              "a 0 u 13 0 0 0 hln 100 BAR=\\RESET\\",
@@ -93,8 +93,8 @@ TEST_F(AttributeRecords, MalformedLines) {
         {"a 0 u 13 0 0 0 hln", msgAttributeInvalidFormat},      // seven fields
         {"a 0 u 13 0 0 0 hln 100", msgAttributeInvalidFormat},  // nothing after the eighth
         {"a", msgAttributeInvalidFormat},
-        {"a 0 u 13 0 0 0 qln 100 X=1", 1},                      // orientation repaired
-        {"a 0 u 13 0 0 0 h 100 X=1", 1},                        // letters missing
+        {"a 0 u 13 0 0 0 qln 100 X=1", 1},  // orientation repaired
+        {"a 0 u 13 0 0 0 h 100 X=1", 1},    // letters missing
     };
     for (const Case& c : cases) {
         int status = 0;
@@ -139,8 +139,7 @@ TEST_F(AttributeRecords, ListWriteSkipsByFlagsAndReadAddsFlags) {
     elsewhere->flags |= ATTR_ELSEWHERE;
     list.append(elsewhere);
     list.append(new targetAttr("1;2:", "D", "4"));
-    EXPECT_EQ("a 0 u 13 0 0 0 hln 100 A=1\n",
-              writtenText(sandbox, [&](zfile* f) { return list.write(f, 0x18); }));
+    EXPECT_EQ("a 0 u 13 0 0 0 hln 100 A=1\n", writtenText(sandbox, [&](zfile* f) { return list.write(f, 0x18); }));
     EXPECT_EQ("a 0 u 13 0 0 0 hln 100 A=1\na 0 u 13 0 0 0 hln 100 C=3\n",
               writtenText(sandbox, [&](zfile* f) { return list.write(f, 0x08); }));
     // The list owns none of the three: delete them before it goes.
@@ -186,7 +185,7 @@ TEST(AttributeDisplay, VisibilityAndDisplayStrings) {
         {13, 13, "10k", "R=10k"},
         {27, 13, "", nullptr},
         {27, 13, "1", "R=1"},
-        {0, LAYER_HIDDENPINS, "x", nullptr},            // a hidden layer
+        {0, LAYER_HIDDENPINS, "x", nullptr},  // a hidden layer
         {LAYER_HIDDENPINS, LAYER_HIDDENPINS, "x", nullptr},
         {LAYER_HIDDENPINS, 13, "x", "R=x"},
     };
@@ -295,12 +294,9 @@ TEST(AttributeLayout, RelayoutKeepsTheVisibleSpot) {
         int angle, mirror, h, v;
         int moved, x, y;
     } cases[] = {
-        {900, 0, 'c', 't', 1, -40, -30},
-        {900, 0, 'l', 'n', 1, 40, 318},
-        {2700, 0, 'c', 'b', 1, -40, -204},
-        {1800, 0, 'l', 'b', 0, 40, -30},   // no side to choose: nothing moves
-        {2700, 0, 'r', 'n', 0, 40, -30},
-        {0, 1, 'l', 'n', 0, 40, -30},
+        {900, 0, 'c', 't', 1, -40, -30},   {900, 0, 'l', 'n', 1, 40, 318},
+        {2700, 0, 'c', 'b', 1, -40, -204}, {1800, 0, 'l', 'b', 0, 40, -30},  // no side to choose: nothing moves
+        {2700, 0, 'r', 'n', 0, 40, -30},   {0, 1, 'l', 'n', 0, 40, -30},
     };
     for (const Case& c : cases) {
         attribute* a = attribute::attributeByName("VALUE", "10k");
@@ -412,8 +408,7 @@ TEST(AttributeNames, ARepeatedNameIsHeldOnceAndEachAttributeStillRenamesAlone) {
         {"VALUE", true},
     };
     std::vector<attribute*> made;
-    for (const auto& c : cases)
-        made.push_back(c.byName ? attribute::attributeByName(c.line, "2k") : parsed(c.line));
+    for (const auto& c : cases) made.push_back(c.byName ? attribute::attributeByName(c.line, "2k") : parsed(c.line));
     EXPECT_EQ(made[0]->name(), made[2]->name());  // one copy of the name
     EXPECT_STREQ(made[1]->name(), "Value");
     // A copy, a renamed one and a clone each keep the name they should, and each is deleted alone.

@@ -27,8 +27,8 @@ namespace {
 // width; 10 high.
 class metricDevice : public nullDevice {
 public:
-    void textExtent(const char* s, int, int, int* height, int* width, int* ascent, int* charWidth, int*, int*,
-                    int*, const fontSpec*, int) override {
+    void textExtent(const char* s, int, int, int* height, int* width, int* ascent, int* charWidth, int*, int*, int*,
+                    const fontSpec*, int) override {
         int w = 0;
         for (const char* p = s; p && *p; ++p) w += *p == '+' ? 1 : 10;
         *height = 10;
@@ -67,8 +67,7 @@ TEST_F(Blocks, PortMixGivesSidesRowsAndWidth) {
         // No inputs: outputs left, bidirectional ports right.
         {{{"Q", 'o'}, {"IO", 'b'}, {"P", 'o'}}, "P@0,20 Q@0,40 IO@50,20", 50, 60},
         // All three kinds: one more row, and an empty row between outputs and the rest.
-        {{{"OUT", 'o'}, {"IN2", 'i'}, {"BI", 'b'}, {"in1", 'i'}},
-         "in1@0,20 IN2@0,40 OUT@80,20 BI@80,60", 80, 80},
+        {{{"OUT", 'o'}, {"IN2", 'i'}, {"BI", 'b'}, {"in1", 'i'}}, "in1@0,20 IN2@0,40 OUT@80,20 BI@80,60", 80, 80},
         // Widths: 30 + 40 + 25 cut down to 90; 31 + 40 to 90; 36 + 40 to 100.
         {{{"ABC", 'i'}, {"WXYZ", 'o'}}, "ABC@0,20 WXYZ@90,20", 90, 40},
         {{{"ABC+", 'i'}, {"WXYZ", 'o'}}, "ABC+@0,20 WXYZ@90,20", 90, 40},
@@ -169,15 +168,16 @@ TEST_F(Blocks, ResizeRule) {
         int accepted;
     } cases[] = {
         {{0, 0, 60, 80}, {60, 80}, 1},
-        {{0, 0, 29, 80}, {29, 80}, 0},   // 29 wide
+        {{0, 0, 29, 80}, {29, 80}, 0},  // 29 wide
         {{0, 0, 30, 80}, {30, 80}, 1},
-        {{0, 0, 60, 59}, {60, 59}, 0},   // a left pin (y 60) off the new span
+        {{0, 0, 60, 59}, {60, 59}, 0},  // a left pin (y 60) off the new span
         {{0, 0, 60, 60}, {60, 60}, 1},
         {{0, 21, 60, 80}, {60, 21}, 0},  // dragging the top down past the first pins
         {{-100, -100, 60, 80}, {-100, -100}, 1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.accepted, b->acceptsShape(c.dragged, c.r)) << c.r.x1 << "," << c.r.y1 << " " << c.r.x2 << "," << c.r.y2;
+        EXPECT_EQ(c.accepted, b->acceptsShape(c.dragged, c.r))
+            << c.r.x1 << "," << c.r.y1 << " " << c.r.x2 << "," << c.r.y2;
 
     EXPECT_EQ(1, b->resizeTo(box{0, 0, 70, 50}, nullptr));
     EXPECT_EQ(70, b->privateSymbol()->width);

@@ -40,8 +40,9 @@ protected:
 
     void TearDown() override {
         for (cfgBorderSettings& r : cfg_borderSettings) {
-            for (cfgItem* item : std::initializer_list<cfgItem*>{&r.style, &r.rounded, &r.hZones, &r.vZones, &r.hMargin,
-                                                                 &r.vMargin, &r.hLabel, &r.vLabel, &r.vOrder, &r.hOrder})
+            for (cfgItem* item :
+                 std::initializer_list<cfgItem*>{&r.style, &r.rounded, &r.hZones, &r.vZones, &r.hMargin, &r.vMargin,
+                                                 &r.hLabel, &r.vLabel, &r.vOrder, &r.hOrder})
                 item->restoreDefault();
         }
         theLayers().layer(LAYER_PAGEBOUNDARY).display = 1;

@@ -53,11 +53,8 @@ TEST_F(BusEdit, PinsJoinMemberByMemberWhenTheWidthsAgree) {
         int records;
         int firstSignal;
     } cases[] = {
-        {"D[0-3]", "D[0-3]", 4, 0},
-        {"D[0-7]", "D[0-3]", 1, -1},
-        {"D[0-7]", "*X", 8, 0},
-        {"D[0-7]", "", 1, -1},
-        {"", "D[0-3]", 1, -1},
+        {"D[0-3]", "D[0-3]", 4, 0}, {"D[0-7]", "D[0-3]", 1, -1}, {"D[0-7]", "*X", 8, 0},
+        {"D[0-7]", "", 1, -1},      {"", "D[0-3]", 1, -1},
     };
     for (auto& c : cases) {
         bus b;

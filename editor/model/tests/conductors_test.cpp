@@ -34,10 +34,9 @@ TEST(SegmentGeometry, ContainsPoint) {
     struct {
         int x1, y1, x2, y2, px, py, expect;
     } cases[] = {
-        {0, 0, 10, 0, 0, 0, 1},   {0, 0, 10, 0, 10, 0, 1}, {0, 0, 10, 0, 5, 0, 1},
-        {0, 0, 10, 0, 11, 0, 0},  {0, 0, 10, 0, 5, 1, 0},  {10, 0, 0, 0, 5, 0, 1},
-        {0, 0, 0, 10, 0, 7, 1},   {0, 10, 0, 0, 1, 7, 0},  {0, 0, 10, 10, 3, 3, 1},
-        {0, 0, 10, 10, 3, 4, 0},  {0, 0, 10, 10, 11, 11, 0},
+        {0, 0, 10, 0, 0, 0, 1},  {0, 0, 10, 0, 10, 0, 1}, {0, 0, 10, 0, 5, 0, 1},    {0, 0, 10, 0, 11, 0, 0},
+        {0, 0, 10, 0, 5, 1, 0},  {10, 0, 0, 0, 5, 0, 1},  {0, 0, 0, 10, 0, 7, 1},    {0, 10, 0, 0, 1, 7, 0},
+        {0, 0, 10, 10, 3, 3, 1}, {0, 0, 10, 10, 3, 4, 0}, {0, 0, 10, 10, 11, 11, 0},
     };
     for (const auto& c : cases) {
         seg s(c.x1, c.y1, c.x2, c.y2);
@@ -63,24 +62,18 @@ TEST(SegmentGeometry, OverlapsTouchesAndSameEnds) {
         int a[4], b[4];
         int overlapsOrTouches, overlaps, touches, sameEnds;
     } cases[] = {
-        {{0, 0, 10, 0}, {10, 0, 20, 0}, 1, 0, 1, 0},
-        {{0, 0, 10, 0}, {5, 0, 20, 0}, 1, 1, 1, 0},
-        {{0, 0, 10, 0}, {11, 0, 20, 0}, 0, 0, 0, 0},
-        {{0, 0, 10, 0}, {10, 0, 0, 0}, 1, 1, 1, 1},
-        {{0, 0, 10, 0}, {5, -5, 5, 5}, 0, 0, 0, 0},
-        {{0, 0, 10, 0}, {5, 0, 5, 5}, 0, 0, 1, 0},
-        {{0, 0, 0, 10}, {0, 10, 0, 30}, 1, 0, 1, 0},
-        {{0, 0, 0, 10}, {0, 4, 0, 30}, 1, 1, 1, 0},
-        {{0, 0, 10, 10}, {5, 5, 20, 20}, 1, 1, 1, 0},
-        {{0, 0, 10, 10}, {10, 10, 20, 20}, 1, 0, 1, 0},
-        {{0, 0, 10, 10}, {0, 1, 10, 11}, 0, 0, 0, 0},
-        {{0, 0, 10, 10}, {11, 11, 20, 20}, 0, 0, 0, 0},
+        {{0, 0, 10, 0}, {10, 0, 20, 0}, 1, 0, 1, 0},  {{0, 0, 10, 0}, {5, 0, 20, 0}, 1, 1, 1, 0},
+        {{0, 0, 10, 0}, {11, 0, 20, 0}, 0, 0, 0, 0},  {{0, 0, 10, 0}, {10, 0, 0, 0}, 1, 1, 1, 1},
+        {{0, 0, 10, 0}, {5, -5, 5, 5}, 0, 0, 0, 0},   {{0, 0, 10, 0}, {5, 0, 5, 5}, 0, 0, 1, 0},
+        {{0, 0, 0, 10}, {0, 10, 0, 30}, 1, 0, 1, 0},  {{0, 0, 0, 10}, {0, 4, 0, 30}, 1, 1, 1, 0},
+        {{0, 0, 10, 10}, {5, 5, 20, 20}, 1, 1, 1, 0}, {{0, 0, 10, 10}, {10, 10, 20, 20}, 1, 0, 1, 0},
+        {{0, 0, 10, 10}, {0, 1, 10, 11}, 0, 0, 0, 0}, {{0, 0, 10, 10}, {11, 11, 20, 20}, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
         seg a(c.a[0], c.a[1], c.a[2], c.a[3]);
         seg b(c.b[0], c.b[1], c.b[2], c.b[3]);
-        SCOPED_TRACE(std::to_string(c.b[0]) + "," + std::to_string(c.b[1]) + " " + std::to_string(c.b[2]) +
-                     "," + std::to_string(c.b[3]));
+        SCOPED_TRACE(std::to_string(c.b[0]) + "," + std::to_string(c.b[1]) + " " + std::to_string(c.b[2]) + "," +
+                     std::to_string(c.b[3]));
         EXPECT_EQ(c.overlapsOrTouches, a.overlapsOrTouches(b));
         EXPECT_EQ(c.overlaps, a.overlaps(b));
         EXPECT_EQ(c.touches, a.touches(b));
@@ -92,15 +85,15 @@ TEST(SegmentGeometry, NearestPoint) {
     struct {
         int s[4], px, py, tolerance, distance, qx, qy;
     } cases[] = {
-        {{0, 0, 10, 0}, 5, 3, -1, 3, 5, 0},      // above a horizontal segment
-        {{0, 0, 10, 0}, 14, 3, -1, 5, 10, 0},    // beyond the end: the rounded length to it
-        {{0, 0, 10, 0}, -3, 4, -1, 5, 0, 0},     // before the start
-        {{0, 0, 10, 0}, 5, 3, 2, -1, 0, 0},      // outside the tolerance
-        {{0, 0, 10, 0}, 5, 2, 2, 2, 5, 0},       // at the tolerance
-        {{0, 0, 0, 10}, 4, 6, -1, 4, 0, 6},      // beside a vertical segment
-        {{0, 0, 0, 10}, 0, -2, -1, 2, 0, 0},     // before its start
-        {{0, 0, 10, 10}, 0, 10, -1, 7, 5, 5},    // the foot of the perpendicular on a diagonal
-        {{0, 0, 10, 10}, 0, 10, 5, -1, 0, 0},    // a diagonal refuses beyond the tolerance
+        {{0, 0, 10, 0}, 5, 3, -1, 3, 5, 0},    // above a horizontal segment
+        {{0, 0, 10, 0}, 14, 3, -1, 5, 10, 0},  // beyond the end: the rounded length to it
+        {{0, 0, 10, 0}, -3, 4, -1, 5, 0, 0},   // before the start
+        {{0, 0, 10, 0}, 5, 3, 2, -1, 0, 0},    // outside the tolerance
+        {{0, 0, 10, 0}, 5, 2, 2, 2, 5, 0},     // at the tolerance
+        {{0, 0, 0, 10}, 4, 6, -1, 4, 0, 6},    // beside a vertical segment
+        {{0, 0, 0, 10}, 0, -2, -1, 2, 0, 0},   // before its start
+        {{0, 0, 10, 10}, 0, 10, -1, 7, 5, 5},  // the foot of the perpendicular on a diagonal
+        {{0, 0, 10, 10}, 0, 10, 5, -1, 0, 0},  // a diagonal refuses beyond the tolerance
     };
     for (const auto& c : cases) {
         seg s(c.s[0], c.s[1], c.s[2], c.s[3]);
@@ -192,7 +185,8 @@ TEST_F(WireRecords, LabelSegmentIsWrittenFirstAndReadsBack) {
     third->attributes->append(attribute::attributeById(ATTR_LABEL, "CLK"));
     w.labelSegment = third;
     int rc = -1;
-    const std::string text = writtenText(sandbox, [&](zfile* f) { return w.write(f, 0); }, &rc);
+    const std::string text = writtenText(
+        sandbox, [&](zfile* f) { return w.write(f, 0); }, &rc);
     EXPECT_EQ(0, rc);
     EXPECT_EQ(third, w.segments.head->data);
     EXPECT_EQ(0u, text.find("w 7\ns 0 20 10 30 22\na "));
@@ -259,7 +253,8 @@ TEST_F(WireRecords, AWholeWireLabelShowsOnItsLongestSegmentAndIsWrittenAsRead) {
 TEST_F(WireRecords, DamagedAndEmptyWires) {
     wire empty;
     int rc = 0;
-    writtenText(sandbox, [&](zfile* f) { return empty.write(f, 0); }, &rc);
+    writtenText(
+        sandbox, [&](zfile* f) { return empty.write(f, 0); }, &rc);
     EXPECT_EQ(msgNoSegments, rc);
 
     const char* bad[] = {"w 3\ns 0 0 10\n", "w 3\ns 0 0 10 0 x\n", "w 3\ns 0 0 99999999999 0 4\n",
@@ -300,7 +295,8 @@ TEST_F(WireRecords, BusRecordsRoundTrip) {
 
     bus empty;
     int rc = 0;
-    writtenText(sandbox, [&](zfile* f) { return empty.write(f, 0); }, &rc);
+    writtenText(
+        sandbox, [&](zfile* f) { return empty.write(f, 0); }, &rc);
     EXPECT_EQ(msgNoSegments, rc);
     for (const char* t : {"b\ns 0 0 1 1 2\n", "b x\n", "b 3\ns 0 0 10\n"}) {
         recordReader bad(sandbox, t);
@@ -342,11 +338,10 @@ TEST(CopperTables, BoundsHitAndSelect) {
         int x, y, tolerance;
         segment* expect;
     } hits[] = {
-        {30, 12, 3, first},    // near the first
-        {30, 20, 3, nullptr},  // too far
-        {50, 10, 0, first},    // the shared corner: the earlier segment wins
-        {52, 30, 2, second},
-        {30, 14, -1, first},   // no tolerance
+        {30, 12, 3, first},                         // near the first
+        {30, 20, 3, nullptr},                       // too far
+        {50, 10, 0, first},                         // the shared corner: the earlier segment wins
+        {52, 30, 2, second},  {30, 14, -1, first},  // no tolerance
     };
     for (const auto& h : hits) {
         point p{h.x, h.y};

@@ -91,12 +91,8 @@ TEST_F(CopperAttributes, SearchWithHasSignal) {
         const char* value;
         int hits;
     } cases[] = {
-        {d, "HASSIGNAL", "D[0-3]", 1},
-        {d, "hassignal", "D[3]", 1},
-        {d, "HASSIGNAL", "E[0-3]", 0},
-        {d, "HASSIGNAL", "D[0-9]", 0},
-        {bare, "HASSIGNAL", "*", 0},
-        {bare, "VALUE", "10*", 1},
+        {d, "HASSIGNAL", "D[0-3]", 1}, {d, "hassignal", "D[3]", 1}, {d, "HASSIGNAL", "E[0-3]", 0},
+        {d, "HASSIGNAL", "D[0-9]", 0}, {bare, "HASSIGNAL", "*", 0}, {bare, "VALUE", "10*", 1},
         {bare, "VALUE", "1?", 0},
     };
     for (auto& c : cases) {

@@ -147,7 +147,8 @@ TEST_F(CopperExtra, ConnectJunctionsAtCopiesNoJunctionOfADeletedItem) {
     for (list2pNode* n = pg.junctions.head; n; n = n->next) {
         auto* j = static_cast<junction*>(n->data);
         for (const junctionSide& side : j->side)
-            EXPECT_FALSE(side.item && side.item->itemId == w->itemId) << "a junction on the page names the deleted wire";
+            EXPECT_FALSE(side.item && side.item->itemId == w->itemId)
+                << "a junction on the page names the deleted wire";
     }
     third.commit();
 }
@@ -237,17 +238,17 @@ TEST_F(CopperExtra, AttachToBlockMakesPinsOnTheOutline) {
     struct Case {
         point from, to;
         bool meets;
-        int pins;  // pin count afterwards
-        point pin; // the pin made, when one is
+        int pins;   // pin count afterwards
+        point pin;  // the pin made, when one is
     };
     const Case cases[] = {
-        {{900, 1020}, {1000, 1020}, true, 1, {1000, 1020}},     // end on the left edge
-        {{1040, 1060}, {1200, 1060}, true, 1, {1040, 1060}},    // start on the right edge
-        {{1000, 1040}, {1040, 1040}, true, 1, {1000, 1040}},    // both ends: the start
-        {{1000, 1000}, {900, 1000}, true, 1, {1000, 1000}},     // a corner
-        {{1020, 900}, {1020, 1200}, true, 0, {0, 0}},           // crossing the box
-        {{1010, 1010}, {1030, 1010}, true, 0, {0, 0}},          // inside it
-        {{800, 1020}, {900, 1020}, false, 0, {0, 0}},           // outside
+        {{900, 1020}, {1000, 1020}, true, 1, {1000, 1020}},   // end on the left edge
+        {{1040, 1060}, {1200, 1060}, true, 1, {1040, 1060}},  // start on the right edge
+        {{1000, 1040}, {1040, 1040}, true, 1, {1000, 1040}},  // both ends: the start
+        {{1000, 1000}, {900, 1000}, true, 1, {1000, 1000}},   // a corner
+        {{1020, 900}, {1020, 1200}, true, 0, {0, 0}},         // crossing the box
+        {{1010, 1010}, {1030, 1010}, true, 0, {0, 0}},        // inside it
+        {{800, 1020}, {900, 1020}, false, 0, {0, 0}},         // outside
     };
     for (const Case& c : cases) {
         block* b = addBlock();

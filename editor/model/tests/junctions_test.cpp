@@ -89,8 +89,8 @@ TEST(JunctionSignals, WidthsDecideTheEntries) {
         {"star pin takes the bus width", busD.get(), chip.get(), 2, 0,
          "{-1,0}{-1,1}{-1,2}{-1,3}{-1,4}{-1,5}{-1,6}{-1,7}", "{2,0}{2,1}{2,2}{2,3}{2,4}{2,5}{2,6}{2,7}"},
         {"A[0-7] against A[4-5]", busA.get(), busA45.get(), -1, 0, "{-1,4}{-1,5}", "{-1,0}{-1,1}"},
-        {"two buses of one name", busA.get(), busA2.get(), -1, 2,
-         "{-1,0}{-1,1}{-1,2}{-1,3}{-1,4}{-1,5}{-1,6}{-1,7}", "{-1,0}{-1,1}{-1,2}{-1,3}{-1,4}{-1,5}{-1,6}{-1,7}"},
+        {"two buses of one name", busA.get(), busA2.get(), -1, 2, "{-1,0}{-1,1}{-1,2}{-1,3}{-1,4}{-1,5}{-1,6}{-1,7}",
+         "{-1,0}{-1,1}{-1,2}{-1,3}{-1,4}{-1,5}{-1,6}{-1,7}"},
         {"wire A5 against A[0-7]", busA.get(), wireA5.get(), -1, 0, "{-1,5}", "{-1,-1}"},
         {"unlabelled wire against a bus", busA.get(), plain.get(), -1, 0, "{-1,-1}", "{-1,-1}"},
     };
@@ -248,7 +248,8 @@ TEST(JunctionSides, ManyEntriesAndLongTextsReadBackAfterGrowing) {
     std::vector<std::string> firsts, seconds;
     for (int i = 0; i < 40; ++i) {
         firsts.push_back(i % 5 == 4 ? "" : std::string(static_cast<std::size_t>(i % 13) + 1, char('A' + i % 26)));
-        seconds.push_back(i % 3 == 0 ? "<null>" : "S" + std::to_string(i) + std::string(static_cast<std::size_t>(i), 'x'));
+        seconds.push_back(i % 3 == 0 ? "<null>"
+                                     : "S" + std::to_string(i) + std::string(static_cast<std::size_t>(i), 'x'));
         a.add(firsts.back().c_str(), seconds.back() == "<null>" ? nullptr : seconds.back().c_str());
         if (i % 7 == 6) {
             seconds[static_cast<std::size_t>(i / 2)] = "late" + std::to_string(i);
@@ -320,11 +321,13 @@ TEST_F(JunctionRecords, WrittenSidesOrNothing) {
     bad.addConnection(0, w.get(), -1, -1);
     bad.addConnection(1, chip.get(), 7, -1);
     int rc = 0;
-    EXPECT_EQ("", writtenText(sandbox, [&](zfile* f) { return bad.write(f, 0); }, &rc));
+    EXPECT_EQ("", writtenText(
+                      sandbox, [&](zfile* f) { return bad.write(f, 0); }, &rc));
     EXPECT_EQ(msgBadPinOffset, rc);
     junction half;
     half.addConnection(0, w.get(), -1, -1);
-    EXPECT_EQ("", writtenText(sandbox, [&](zfile* f) { return half.write(f, 0); }, &rc));
+    EXPECT_EQ("", writtenText(
+                      sandbox, [&](zfile* f) { return half.write(f, 0); }, &rc));
     EXPECT_EQ(msgDataCorruption, rc);
 }
 

@@ -38,15 +38,13 @@ TEST(MarkerPlace, JoinsWhatLiesUnderThePinAndAnswersByKind) {
         int result;
         int joined;
     } cases[] = {
-        {MARKER_NODE, {1010, 1000}, 0, 1},        // a part's pin
-        {MARKER_NODE, {50, 0}, 0, 1},             // the middle of a wire: split there
-        {MARKER_NODE, {100, 0}, 0, 1},            // a wire's end
-        {MARKER_NODE, {500, 500}, 2845, 0},       // nothing there
-        {MARKER_VOLTAGEDIFF, {40, 200}, 0, 1},
-        {MARKER_CURRENT, {1000, 1000}, 0, 1},
-        {MARKER_CURRENT, {60, 0}, 2846, 0},       // a wire is no device pin: not even split
-        {MARKER_DEVICE, {60, 200}, 2895, 0},
-        {MARKER_DEVICE, {700, 700}, 2895, 0},
+        {MARKER_NODE, {1010, 1000}, 0, 1},   // a part's pin
+        {MARKER_NODE, {50, 0}, 0, 1},        // the middle of a wire: split there
+        {MARKER_NODE, {100, 0}, 0, 1},       // a wire's end
+        {MARKER_NODE, {500, 500}, 2845, 0},  // nothing there
+        {MARKER_VOLTAGEDIFF, {40, 200}, 0, 1}, {MARKER_CURRENT, {1000, 1000}, 0, 1},
+        {MARKER_CURRENT, {60, 0}, 2846, 0},  // a wire is no device pin: not even split
+        {MARKER_DEVICE, {60, 200}, 2895, 0},   {MARKER_DEVICE, {700, 700}, 2895, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << marker::kindName(c.kind) << " at " << c.at.x << "," << c.at.y);
@@ -91,7 +89,6 @@ TEST(MarkerPlace, PairSidesTakeOneLabelAndGiveTheDifference) {
 }
 
 }  // namespace
-
 
 // Giving up a step in which a marker split a wire and joined it leaves the wire whole, as it was,
 // and the page sound for the next step.

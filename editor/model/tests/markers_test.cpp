@@ -58,24 +58,15 @@ TEST(Markers, ExpressionTable) {
         const char* path;
         const char* expected;
     } cases[] = {
-        {p.on(MARKER_CURRENT, p.r5, 0), "", "I(R5)"},
-        {p.on(MARKER_CURRENT, p.r5, 1), "", "-I(R5)"},
-        {p.on(MARKER_CURRENT, p.q2, 0), "", "IC(Q2)"},
-        {p.on(MARKER_CURRENT, p.m1, 2), "", "(IS(M1)+IB(M1))"},
-        {p.on(MARKER_CURRENT, p.m1, 0), "", "ID(M1)"},
-        {p.on(MARKER_CURRENT, p.x3, 0), "", "I(X3:A)"},
-        {p.on(MARKER_CURRENT, p.e1, 0), "", "#2846"},
-        {p.on(MARKER_CURRENT, p.e1, 2), "", "I(E1:3)"},
-        {p.on(MARKER_CURRENT, out, -1), "", "#2846"},
-        {p.on(MARKER_CURRENT, p.r5, 0), "X1.", "I(X1.R5)"},
-        {p.on(MARKER_NODE, out, -1), "", "OUT"},
-        {p.on(MARKER_NODE, out, -1), "X1.", "X1.OUT"},
-        {p.on(MARKER_NODE, bare, -1), "", "#2847"},
-        {p.on(MARKER_NODE, vcc, 0), "X1.", "VCC"},
-        {p.on(MARKER_NODE, p.r5, 0), "", "R5:1"},
-        {p.on(MARKER_DEVICE, p.q2, 1), "X1.", "X1.Q2"},
-        {p.on(MARKER_DEVICE, out, -1), "", "#2846"},
-        {onBus, "", "V({D[0:3]})"},
+        {p.on(MARKER_CURRENT, p.r5, 0), "", "I(R5)"},  {p.on(MARKER_CURRENT, p.r5, 1), "", "-I(R5)"},
+        {p.on(MARKER_CURRENT, p.q2, 0), "", "IC(Q2)"}, {p.on(MARKER_CURRENT, p.m1, 2), "", "(IS(M1)+IB(M1))"},
+        {p.on(MARKER_CURRENT, p.m1, 0), "", "ID(M1)"}, {p.on(MARKER_CURRENT, p.x3, 0), "", "I(X3:A)"},
+        {p.on(MARKER_CURRENT, p.e1, 0), "", "#2846"},  {p.on(MARKER_CURRENT, p.e1, 2), "", "I(E1:3)"},
+        {p.on(MARKER_CURRENT, out, -1), "", "#2846"},  {p.on(MARKER_CURRENT, p.r5, 0), "X1.", "I(X1.R5)"},
+        {p.on(MARKER_NODE, out, -1), "", "OUT"},       {p.on(MARKER_NODE, out, -1), "X1.", "X1.OUT"},
+        {p.on(MARKER_NODE, bare, -1), "", "#2847"},    {p.on(MARKER_NODE, vcc, 0), "X1.", "VCC"},
+        {p.on(MARKER_NODE, p.r5, 0), "", "R5:1"},      {p.on(MARKER_DEVICE, p.q2, 1), "X1.", "X1.Q2"},
+        {p.on(MARKER_DEVICE, out, -1), "", "#2846"},   {onBus, "", "V({D[0:3]})"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.expected, p.expression(c.m, c.path)) << c.expected << " at '" << c.path << "'";

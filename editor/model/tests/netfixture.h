@@ -105,9 +105,7 @@ public:
     wire* addWire(const char* label, point from = {0, 0}, point to = {100, 0}) {
         return build.addWire(from, to, label);
     }
-    bus* addBus(const char* label, point from = {0, 50}, point to = {100, 50}) {
-        return build.addBus(from, to, label);
-    }
+    bus* addBus(const char* label, point from = {0, 50}, point to = {100, 50}) { return build.addBus(from, to, label); }
 
     // Joins pin `pinA` of a (-1: a wire or bus as a whole) with pin `pinB` of b at the point.
     junction* join(schitem* a, int pinA, schitem* b, int pinB, point at = {10, 0}) {

@@ -353,13 +353,14 @@ public:
 };
 
 TEST_F(Packaging, ReadingBindsThePackageAndPkgrefFollowsRefdes) {
-    sandbox.file("part.txt", "part 3 7400 0 0 h\n"
-                             "a 0 s 9 0 15 0 hln 100 REFDES=U5\n"
-                             "a 0 s 13 0 0 0 hln 100 COMPONENT=7400\n"
-                             "a 0 s 13 0 0 0 hln 100 SOURCE=TI\n"
-                             "a 0 s 13 0 0 0 hln 100 GATE=B\n"
-                             "a 0 s 13 0 0 0 hln 100 PKGTYPE=DIP14\n"
-                             "port 4 IN 0 0 h\n");
+    sandbox.file("part.txt",
+                 "part 3 7400 0 0 h\n"
+                 "a 0 s 9 0 15 0 hln 100 REFDES=U5\n"
+                 "a 0 s 13 0 0 0 hln 100 COMPONENT=7400\n"
+                 "a 0 s 13 0 0 0 hln 100 SOURCE=TI\n"
+                 "a 0 s 13 0 0 0 hln 100 GATE=B\n"
+                 "a 0 s 13 0 0 0 hln 100 PKGTYPE=DIP14\n"
+                 "port 4 IN 0 0 h\n");
     zfile in(pathName(sandbox / "part.txt"), "rt");
     char line[256];
     int err = 0, message = -1;

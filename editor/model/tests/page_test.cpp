@@ -46,10 +46,14 @@ TEST_F(PageTest, AddRemoveAndFindEveryKind) {
         int count;
     };
     const ListCase lists[] = {
-        {"junctions", &pg.junctions, 1}, {"parts and blocks", &pg.parts, 2},
-        {"ports", &pg.ports, 1},         {"wires", &pg.wires, 1},
-        {"graphics", &pg.graphics, 1},   {"buses", &pg.buses, 1},
-        {"view points", &pg.viewPoints, 1}, {"annotations", &pg.annotations, 1},
+        {"junctions", &pg.junctions, 1},
+        {"parts and blocks", &pg.parts, 2},
+        {"ports", &pg.ports, 1},
+        {"wires", &pg.wires, 1},
+        {"graphics", &pg.graphics, 1},
+        {"buses", &pg.buses, 1},
+        {"view points", &pg.viewPoints, 1},
+        {"annotations", &pg.annotations, 1},
         {"markers", &pg.markers, 1},
     };
     for (const ListCase& c : lists) EXPECT_EQ(c.count, c.list->count()) << c.name;
@@ -62,8 +66,7 @@ TEST_F(PageTest, AddRemoveAndFindEveryKind) {
     for (pageItemList* l : {static_cast<pageItemList*>(&pg.parts), static_cast<pageItemList*>(&pg.ports),
                             static_cast<pageItemList*>(&pg.wires), static_cast<pageItemList*>(&pg.markers)}) {
         pageItemListIter it(l);
-        for (schitem* item = it.first(); item; item = it.next())
-            EXPECT_EQ(item, pg.findItem(item->itemId));
+        for (schitem* item = it.first(); item; item = it.next()) EXPECT_EQ(item, pg.findItem(item->itemId));
     }
     auto* w = static_cast<wire*>(pg.wires.head->data);
     auto* seg = static_cast<segment*>(w->segments.head->data);
@@ -94,9 +97,8 @@ TEST_F(PageTest, DeleteEveryItemEmptiesEveryList) {
     for (pageItemList* l : {static_cast<pageItemList*>(&pg.junctions), static_cast<pageItemList*>(&pg.parts),
                             static_cast<pageItemList*>(&pg.ports), static_cast<pageItemList*>(&pg.wires),
                             static_cast<pageItemList*>(&pg.graphics), static_cast<pageItemList*>(&pg.buses),
-                            static_cast<pageItemList*>(&pg.viewPoints),
-                            static_cast<pageItemList*>(&pg.annotations), static_cast<pageItemList*>(&pg.markers),
-                            static_cast<pageItemList*>(&pg.parkedJunctions)}) {
+                            static_cast<pageItemList*>(&pg.viewPoints), static_cast<pageItemList*>(&pg.annotations),
+                            static_cast<pageItemList*>(&pg.markers), static_cast<pageItemList*>(&pg.parkedJunctions)}) {
         EXPECT_EQ(-1, l->last);
         EXPECT_EQ(nullptr, l->head);
     }
@@ -111,8 +113,8 @@ TEST_F(PageTest, MarkersAndViewPointsReportWhatTheyJoined) {
         int result;
     };
     // Nothing on the page: every marker joins nothing.
-    const MarkerCase cases[] = {{"NODE", 2845}, {"CURRENT", 2846}, {"DEVICE", 2895},
-                                {"VOLTAGEDIFF", 2845}, {"nonsense", 2845}};
+    const MarkerCase cases[] = {
+        {"NODE", 2845}, {"CURRENT", 2846}, {"DEVICE", 2895}, {"VOLTAGEDIFF", 2845}, {"nonsense", 2845}};
     for (const MarkerCase& c : cases) {
         marker* m = build.addMarker(c.kind, {0, 0});
         auto* fresh = static_cast<marker*>(m->clone());
@@ -312,7 +314,8 @@ TEST_F(PageTest, DrawingFramesThePagesSheet) {
         ASSERT_GT(w, 0);
         dev.clear();
         pg.draw(&dev, 0);
-        const std::string frame = "rect 0 0 " + std::to_string(dev.toLogical(w)) + " " + std::to_string(dev.toLogical(h));
+        const std::string frame =
+            "rect 0 0 " + std::to_string(dev.toLogical(w)) + " " + std::to_string(dev.toLogical(h));
         EXPECT_NE(std::string::npos, dev.text().find(frame)) << char(letter) << "\n" << dev.text();
         EXPECT_EQ(letter, pg.border->sheetLetter);
     }

@@ -34,7 +34,8 @@ private:
 
 TEST(NamedCounts, DirectionsAreCountedAndRecordsDeleted) {
     namedCountList ports;
-    for (auto [name, dir] : {std::pair{"A", 'i'}, {"B", 'o'}, {"C", 'i'}, {"D", 'b'}}) ports.append(new namedCount(name, dir));
+    for (auto [name, dir] : {std::pair{"A", 'i'}, {"B", 'o'}, {"C", 'i'}, {"D", 'b'}})
+        ports.append(new namedCount(name, dir));
     EXPECT_EQ(2, ports.countOf('i'));
     EXPECT_EQ(1, ports.countOf('o'));
     EXPECT_EQ(1, ports.countOf('b'));
@@ -61,31 +62,59 @@ struct scenario {
 TEST(ConnectionChecks, Table) {
     const scenario cases[] = {
         {"an unlabelled bus without junctions is only a warning",
-         [](netPage& p) { p.addBus(nullptr); }, &page::checkBuses, 2912, {2917}},
-        {"an unlabelled bus with a junction", [](netPage& p) { p.join(p.addBus(nullptr), -1, p.addWire("A"), -1); },
-         &page::checkBuses, 2911, {2913}},
-        {"a malformed bus label", [](netPage& p) { p.join(p.addBus("D[0-7"), -1, p.addWire("A"), -1); },
-         &page::checkBuses, 2911, {2835}},
+         [](netPage& p) { p.addBus(nullptr); },
+         &page::checkBuses,
+         2912,
+         {2917}},
+        {"an unlabelled bus with a junction",
+         [](netPage& p) { p.join(p.addBus(nullptr), -1, p.addWire("A"), -1); },
+         &page::checkBuses,
+         2911,
+         {2913}},
+        {"a malformed bus label",
+         [](netPage& p) { p.join(p.addBus("D[0-7"), -1, p.addWire("A"), -1); },
+         &page::checkBuses,
+         2911,
+         {2835}},
         {"a wire that is not a member of the bus",
-         [](netPage& p) { p.joinSignals(p.addBus("A[0-7]"), {{-1, 0}}, p.addWire("A9"), {{-1, -1}}); },
-         &page::checkBuses, 2911, {2834}},
-        {"a wire that is a member", [](netPage& p) { p.joinSignals(p.addBus("A[0-7]"), {{-1, 3}}, p.addWire("A3"), {{-1, -1}}); },
-         &page::checkBuses, 0, {}},
+         [](netPage& p) {
+             p.joinSignals(p.addBus("A[0-7]"), {{-1, 0}}, p.addWire("A9"), {{-1, -1}});
+         },
+         &page::checkBuses,
+         2911,
+         {2834}},
+        {"a wire that is a member",
+         [](netPage& p) {
+             p.joinSignals(p.addBus("A[0-7]"), {{-1, 3}}, p.addWire("A3"), {{-1, -1}});
+         },
+         &page::checkBuses,
+         0,
+         {}},
         {"an unlabelled wire on a bus",
-         [](netPage& p) { p.joinSignals(p.addBus("A[0-7]"), {{-1, 3}}, p.addWire(nullptr), {{-1, -1}}); },
-         &page::checkBuses, 2911, {2915}},
+         [](netPage& p) {
+             p.joinSignals(p.addBus("A[0-7]"), {{-1, 3}}, p.addWire(nullptr), {{-1, -1}});
+         },
+         &page::checkBuses,
+         2911,
+         {2915}},
         {"an eight-signal bus on a four-signal pin",
          [](netPage& p) {
              part* u1 = p.addPart(p.symbol('p', {"Q[0:3]"}), "U1");
              p.joinSignals(p.addBus("D[0-7]"), signals(-1, 4), u1, signals(0, 4));
          },
-         &page::checkBuses, 2911, {2836}},
+         &page::checkBuses,
+         2911,
+         {2836}},
         {"a bus on a pin with an automatic name",
          [](netPage& p) { p.join(p.addBus("D[0-7]"), -1, p.addPart(p.symbol('p', {"*VDD"}), "U1"), 0); },
-         &page::checkBuses, 0, {}},
+         &page::checkBuses,
+         0,
+         {}},
         {"a bus on a pin of its width",
          [](netPage& p) { p.join(p.addBus("D[0-7]"), -1, p.addPart(p.symbol('p', {"Q[0:7]"}), "U1"), 0); },
-         &page::checkBuses, 0, {}},
+         &page::checkBuses,
+         0,
+         {}},
         {"two different buses joined at two junctions warn once",
          [](netPage& p) {
              bus* a = p.addBus("A[0:3]");
@@ -93,27 +122,54 @@ TEST(ConnectionChecks, Table) {
              p.joinSignals(a, signals(-1, 4), b, signals(-1, 4), {10, 0});
              p.joinSignals(a, signals(-1, 4), b, signals(-1, 4), {20, 0});
          },
-         &page::checkBuses, 2912, {2934}},
-        {"a bus and a sub-bus of it", [](netPage& p) { p.joinSignals(p.addBus("A[0:7]"), signals(-1, 4), p.addBus("A[0:3]"), signals(-1, 4)); },
-         &page::checkBuses, 0, {}},
+         &page::checkBuses,
+         2912,
+         {2934}},
+        {"a bus and a sub-bus of it",
+         [](netPage& p) { p.joinSignals(p.addBus("A[0:7]"), signals(-1, 4), p.addBus("A[0:3]"), signals(-1, 4)); },
+         &page::checkBuses,
+         0,
+         {}},
 
-        {"an unlabelled port", [](netPage& p) { p.addPort(p.symbol('g', {"P"}), nullptr); }, &page::checkPorts, 2911, {2908}},
-        {"a malformed port label", [](netPage& p) { p.addPort(p.symbol('g', {"P"}), "D[0-"); }, &page::checkPorts, 2911,
+        {"an unlabelled port",
+         [](netPage& p) { p.addPort(p.symbol('g', {"P"}), nullptr); },
+         &page::checkPorts,
+         2911,
+         {2908}},
+        {"a malformed port label",
+         [](netPage& p) { p.addPort(p.symbol('g', {"P"}), "D[0-"); },
+         &page::checkPorts,
+         2911,
          {2914}},
-        {"a port joined to nothing", [](netPage& p) { p.addPort(p.symbol('g', {"P"}), "VCC"); }, &page::checkPorts, 2912,
+        {"a port joined to nothing",
+         [](netPage& p) { p.addPort(p.symbol('g', {"P"}), "VCC"); },
+         &page::checkPorts,
+         2912,
          {2918}},
         {"a port in another signal order than its bus",
-         [](netPage& p) { p.joinSignals(p.addPort(p.symbol('h', {"P"}), "D[0-3]"), signals(0, 4), p.addBus("D[3-0]"), signals(-1, 4)); },
-         &page::checkPorts, 2912, {2939}},
+         [](netPage& p) {
+             p.joinSignals(p.addPort(p.symbol('h', {"P"}), "D[0-3]"), signals(0, 4), p.addBus("D[3-0]"),
+                           signals(-1, 4));
+         },
+         &page::checkPorts,
+         2912,
+         {2939}},
         {"a port on a bus of another name",
-         [](netPage& p) { p.joinSignals(p.addPort(p.symbol('h', {"P"}), "D[0-3]"), signals(0, 4), p.addBus("E[0-3]"), signals(-1, 4)); },
-         &page::checkPorts, 0, {}},
+         [](netPage& p) {
+             p.joinSignals(p.addPort(p.symbol('h', {"P"}), "D[0-3]"), signals(0, 4), p.addBus("E[0-3]"),
+                           signals(-1, 4));
+         },
+         &page::checkPorts,
+         0,
+         {}},
         {"a one-signal port on a four-signal pin",
          [](netPage& p) {
-             p.joinSignals(p.addPort(p.symbol('o', {"P"}), "CLK"), {{0, -1}}, p.addPart(p.symbol('p', {"Q[0:3]"}), "U1"),
-                           signals(0, 4));
+             p.joinSignals(p.addPort(p.symbol('o', {"P"}), "CLK"), {{0, -1}},
+                           p.addPart(p.symbol('p', {"Q[0:3]"}), "U1"), signals(0, 4));
          },
-         &page::checkPorts, 2911, {2836}},
+         &page::checkPorts,
+         2911,
+         {2836}},
 
         {"two copies of a part on top of each other warn once",
          [](netPage& p) {
@@ -123,34 +179,53 @@ TEST(ConnectionChecks, Table) {
              p.join(a, 0, b, 0, {990, 1000});
              p.join(a, 1, b, 1, {1010, 1000});
          },
-         &page::checkParts, 2912, {2916}},
+         &page::checkParts,
+         2912,
+         {2916}},
         {"a single-signal pin on a bus pin of another part",
          [](netPage& p) {
              part* a = p.addPart(p.symbol('p', {"D[0:3]"}), "U1", nullptr, {0, 0});
              part* b = p.addPart(p.symbol('p', {"X"}), "U2", nullptr, {50, 0});
              p.join(a, 0, b, 0);
          },
-         &page::checkParts, 2912, {2933}},
+         &page::checkParts,
+         2912,
+         {2933}},
         {"one connection names a signal of a bus pin",
          [](netPage& p) {
              part* a = p.addPart(p.symbol('p', {"A"}), "U1", nullptr, {0, 0});
              part* b = p.addPart(p.symbol('p', {"B"}), "U2", nullptr, {50, 0});
              p.joinSignals(a, {{0, 2}}, b, {{0, -1}});
          },
-         &page::checkParts, 2912, {2933}},
-        {"pins of the same width", [](netPage& p) {
+         &page::checkParts,
+         2912,
+         {2933}},
+        {"pins of the same width",
+         [](netPage& p) {
              part* a = p.addPart(p.symbol('p', {"A"}), "U1", nullptr, {0, 0});
              p.join(a, 0, p.addPart(p.symbol('p', {"B"}), "U2", nullptr, {50, 0}), 0);
          },
-         &page::checkParts, 0, {}},
+         &page::checkParts,
+         0,
+         {}},
 
         {"a wire label of two signals where the lookup is ambiguous",
-         [](netPage& p) { p.joinSignals(p.addWire("A,B"), {{-1, -1}}, p.addBus("X[0:1]"), signals(-1, 2)); },
-         &page::checkWires, 2911, {2825}},
-        {"a wire on a multi-signal pin", [](netPage& p) { p.join(p.addWire("A"), -1, p.addPart(p.symbol('p', {"D[0:3]"}), "U1"), 0); },
-         &page::checkWires, 2911, {2927}},
-        {"a wire on a marker's pin", [](netPage& p) { p.join(p.addWire("A"), -1, p.addPart(p.symbol('e', {"D[0:3]"}), "M"), 0); },
-         &page::checkWires, 0, {}},
+         [](netPage& p) {
+             p.joinSignals(p.addWire("A,B"), {{-1, -1}}, p.addBus("X[0:1]"), signals(-1, 2));
+         },
+         &page::checkWires,
+         2911,
+         {2825}},
+        {"a wire on a multi-signal pin",
+         [](netPage& p) { p.join(p.addWire("A"), -1, p.addPart(p.symbol('p', {"D[0:3]"}), "U1"), 0); },
+         &page::checkWires,
+         2911,
+         {2927}},
+        {"a wire on a marker's pin",
+         [](netPage& p) { p.join(p.addWire("A"), -1, p.addPart(p.symbol('e', {"D[0:3]"}), "M"), 0); },
+         &page::checkWires,
+         0,
+         {}},
     };
     for (const auto& c : cases) {
         netPage p;
@@ -193,16 +268,16 @@ TEST(ConnectionChecks, FindingsCarryThePlaceAndTheTexts) {
 TEST(ConnectionChecks, CombinedResult) {
     {
         netPage warningsOnly;
-        warningsOnly.addBus(nullptr);                                    // 2917
-        warningsOnly.addPort(warningsOnly.symbol('g', {"P"}), "VCC");    // 2918
+        warningsOnly.addBus(nullptr);                                  // 2917
+        warningsOnly.addPort(warningsOnly.symbol('g', {"P"}), "VCC");  // 2918
         findings seen;
         EXPECT_EQ(2912u, warningsOnly.pg.runConnectionChecks());
         EXPECT_EQ((std::vector<unsigned>{2917, 2918}), seen.numbers()) << "every check runs";
     }
     {
         netPage withError;
-        withError.addBus(nullptr);                                    // a warning first
-        withError.addPort(withError.symbol('g', {"P"}), nullptr);     // 2908, an error
+        withError.addBus(nullptr);                                 // a warning first
+        withError.addPort(withError.symbol('g', {"P"}), nullptr);  // 2908, an error
         findings seen;
         EXPECT_EQ(2911u, withError.pg.runConnectionChecks());
     }
@@ -211,7 +286,6 @@ TEST(ConnectionChecks, CombinedResult) {
     EXPECT_EQ(0u, clean.pg.runConnectionChecks());
     EXPECT_TRUE(seen.seen.empty());
 }
-
 
 const char* valueOn(attrList* list, const char* name, int layer) {
     for (list2pNode* n = list ? list->head : nullptr; n; n = n->next) {

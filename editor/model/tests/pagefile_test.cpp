@@ -253,7 +253,8 @@ TEST_F(PageFile, HeaderLettersAndKeywordsReadAsTheirFileForms) {
 // A page record with the part R1 (pins 1 and 2) joined at pin 2 to wire 2.
 std::string partAndWire(const char* symbolName, const char* pinName) {
     return std::string("*page 1 0 0 0 iA\n@ports\n@parts\npart 1 ") + symbolName +
-           " 100 100 h\na 0 ap 13 0 0 0 hln 100 REFDES=R1\n@conn\nw 2\ns 110 100 200 100 3\n@junction\nj 110 100\n+ p 1 " +
+           " 100 100 h\na 0 ap 13 0 0 0 hln 100 REFDES=R1\n@conn\nw 2\ns 110 100 200 100 3\n@junction\nj 110 100\n+ p "
+           "1 " +
            pinName + "\n+ w 2\n@attributes\n@graphics\n";
 }
 
@@ -387,8 +388,8 @@ TEST_F(PageFile, JunctionsBindByIdAndKind) {
     } rows[] = {
         {"j 110 100\n+ p 1 2\n+ w 2\n", 0, 0},
         {"j 110 100\n+ p 1 2\n+ w 99\n", msgInvalidConnections, msgInvalidConnections},  // no such wire
-        {"j 110 100\n+ p 1 1\n+ w 2\n", msgInvalidConnections, msgPinRenamed},  // pin 2 lies there
-        {"j 150 100\n+ p 1 2\n+ w 2\n", msgInvalidConnections, msgPinMoved},  // no pin lies there
+        {"j 110 100\n+ p 1 1\n+ w 2\n", msgInvalidConnections, msgPinRenamed},           // pin 2 lies there
+        {"j 150 100\n+ p 1 2\n+ w 2\n", msgInvalidConnections, msgPinMoved},             // no pin lies there
         {"j 110 100\n+ w 2\n+ w 2\n", 0, 0},
         {"j 110 100\n+ n NET1\n+ w 2\n", msgInvalidConnections, msgInvalidConnections},  // no item
     };
@@ -442,9 +443,10 @@ TEST_F(PageFile, ACopperHealedByADroppedJunctionKeepsNoRetiredSegment) {
 // list before it goes. (It was deleted while the page still listed it, and the step's end read it.)
 TEST_F(PageFile, AWireReadFromTheFileLetsItsStaleSelfJunctionLeaveThePage) {
     // A square loop with a tail at its top right corner, where the three ends meet.
-    const std::string text = "*page 1 0 0 0 iA\n@ports\n@parts\n@conn\nw 2\ns 0 100 100 100 3\n"
-                             "s 100 100 100 200 4\ns 100 200 0 200 5\ns 0 200 0 100 6\ns 100 100 200 100 7\n"
-                             "@junction\nj 100 100\n+ w 2\n+ w 2\n@attributes\n@graphics\n";
+    const std::string text =
+        "*page 1 0 0 0 iA\n@ports\n@parts\n@conn\nw 2\ns 0 100 100 100 3\n"
+        "s 100 100 100 200 4\ns 100 200 0 200 5\ns 0 200 0 100 6\ns 100 100 200 100 7\n"
+        "@junction\nj 100 100\n+ w 2\n+ w 2\n@attributes\n@graphics\n";
     std::unique_ptr<zfile> file;
     pageLocation where;
     int status = -1;
@@ -527,10 +529,8 @@ TEST_F(PageFile, EachSymbolRecordMakesItsKindAndMarksTheDesignByIt) {
         int partsMark, paramMark;
     };
     const row rows[] = {
-        {"part 1 R 100 100 h", 1, 0, 0, 0, 1, 0},
-        {"part 2 subparam 100 100 h", 1, 0, 0, 0, 1, 1},
-        {"part 3 MARKER 100 100 h", 0, 1, 0, 0, 0, 0},
-        {"part 4 VIEWPOINT 100 100 h", 0, 0, 1, 0, 0, 0},
+        {"part 1 R 100 100 h", 1, 0, 0, 0, 1, 0},        {"part 2 subparam 100 100 h", 1, 0, 0, 0, 1, 1},
+        {"part 3 MARKER 100 100 h", 0, 1, 0, 0, 0, 0},   {"part 4 VIEWPOINT 100 100 h", 0, 0, 1, 0, 0, 0},
         {"part 0 TITLEBLK 100 100 h", 0, 0, 0, 1, 0, 0},
     };
     for (const row& r : rows) {
@@ -725,8 +725,9 @@ TEST_F(PageFile, ALegacyTextTakesItsIdWhenThePageIsWrittenNotWhenRead) {
 }
 
 TEST_F(PageFile, ALabelWrittenOnASegmentNamesItsWire) {
-    const std::string text = "*page 1 0 0 0 iA\n@ports\n@parts\n@conn\nw 7\ns 110 100 200 100 8\n"
-                             "a 0 sr 3 0 0 0 hln 100 LABEL=N1\n@junction\n@attributes\n@graphics\n";
+    const std::string text =
+        "*page 1 0 0 0 iA\n@ports\n@parts\n@conn\nw 7\ns 110 100 200 100 8\n"
+        "a 0 sr 3 0 0 0 hln 100 LABEL=N1\n@junction\n@attributes\n@graphics\n";
     std::unique_ptr<zfile> file;
     pageLocation where;
     int status = -1;
@@ -781,12 +782,19 @@ TEST(RecordFields, NumbersAndTokensReadAsTheLibraryReadsThem) {
         int ok;
         long value;
     } numbers[] = {
-        {"12", 1, 12},       {"-7", 1, -7},     {"+3", 1, 3},        {"007", 1, 7},
-        {"-0", 1, 0},        {"999999999999999999", 1, 999999999999999999L},
-        {"1234567890123456789", 1, 1234567890123456789L},              // 19 digits, still a long
-        {"-9223372036854775808", 1, LONG_MIN},                          // the least long
-        {"9999999999999999999", 0, 0},                                  // beyond a long
-        {"12a", 0, 0},       {"-", 0, 0},        {"0x10", 0, 0},     {"1.5", 0, 0},
+        {"12", 1, 12},
+        {"-7", 1, -7},
+        {"+3", 1, 3},
+        {"007", 1, 7},
+        {"-0", 1, 0},
+        {"999999999999999999", 1, 999999999999999999L},
+        {"1234567890123456789", 1, 1234567890123456789L},  // 19 digits, still a long
+        {"-9223372036854775808", 1, LONG_MIN},             // the least long
+        {"9999999999999999999", 0, 0},                     // beyond a long
+        {"12a", 0, 0},
+        {"-", 0, 0},
+        {"0x10", 0, 0},
+        {"1.5", 0, 0},
     };
     for (const auto& c : numbers) {
         const std::string line = std::string(" \t") + c.field + "\v next";
@@ -812,9 +820,10 @@ TEST(RecordFields, ANumberEndsAtABlankOrTheLineEnd) {
         long value;
         const char* rest;  // the next token, when there is one
     } cases[] = {
-        {"42", 1, 42, nullptr},           {"  -5 next", 1, -5, "next"}, {"7\r\n", 1, 7, nullptr},
-        {"12\xA0 x", 0, 0, nullptr},      {"3- 4", 0, 0, nullptr},       {"+ 4", 0, 0, nullptr},
-        {"", 0, 0, nullptr},              {"123456789012345678901 2", 0, 0, nullptr},
+        {"42", 1, 42, nullptr},   {"  -5 next", 1, -5, "next"},
+        {"7\r\n", 1, 7, nullptr}, {"12\xA0 x", 0, 0, nullptr},
+        {"3- 4", 0, 0, nullptr},  {"+ 4", 0, 0, nullptr},
+        {"", 0, 0, nullptr},      {"123456789012345678901 2", 0, 0, nullptr},
     };
     for (const auto& c : cases) {
         const char* p = c.line;
@@ -839,10 +848,10 @@ TEST_F(PageFile, DamagedRecordIsQuotedByItsFirstLineCut) {
         std::unique_ptr<zfile> file;
         pageLocation where;
         int status = -1;
-        auto pg = readPage("*page 1 0 0 0 iA\n@ports\n@parts\n@conn\n" + head + "\r\n@junction\n@attributes\n@graphics\n",
-                           where, file, &status);
-        EXPECT_EQ((std::vector<std::string>{std::to_string(msgWireFormat) + " " + head.substr(0, 199)}),
-                  design.reports)
+        auto pg =
+            readPage("*page 1 0 0 0 iA\n@ports\n@parts\n@conn\n" + head + "\r\n@junction\n@attributes\n@graphics\n",
+                     where, file, &status);
+        EXPECT_EQ((std::vector<std::string>{std::to_string(msgWireFormat) + " " + head.substr(0, 199)}), design.reports)
             << head.size();
     }
 }

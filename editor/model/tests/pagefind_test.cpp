@@ -209,8 +209,8 @@ TEST_F(ReplaceSymbolTest, PatternTables) {
         const char* pattern;
         const char* newName;
         bool selectedOnly;
-        const char* expectRes;  // what the selected RES becomes
-        const char* expectRes2; // what the unselected RES becomes
+        const char* expectRes;   // what the selected RES becomes
+        const char* expectRes2;  // what the unselected RES becomes
         const char* expectCap;
         int count;
     } rows[] = {
@@ -261,8 +261,8 @@ TEST_F(PageFindTest, IdsUpToTheCounterPass) {
 TEST_F(PageFindTest, JunctionCounts) {
     const point m{100, 100};
     struct row {
-        int wires;        // wire ends meeting at m
-        int junctions;    // junctions put there
+        int wires;      // wire ends meeting at m
+        int junctions;  // junctions put there
         int dotShown;
         const char* finding;  // null: clean
     } rows[] = {
@@ -340,9 +340,8 @@ TEST_F(InterfacePortsTest, LayoutOfBothSidesAndHiddenPins) {
         point at;
         int mirrored;
     } rows[] = {
-        {"A", "IF_IN", {100, 10}, 0},  {"B", "IF_OUT", {100, 20}, 0},
-        {"Y", "IF_OUT", {140, 10}, 0}, {"Z", "IF_IN", {140, 20}, 1},
-        {"GND", "global", {160, 70}, 0}, {"VCC", "global", {160, 10}, 0},
+        {"A", "IF_IN", {100, 10}, 0}, {"B", "IF_OUT", {100, 20}, 0},   {"Y", "IF_OUT", {140, 10}, 0},
+        {"Z", "IF_IN", {140, 20}, 1}, {"GND", "global", {160, 70}, 0}, {"VCC", "global", {160, 10}, 0},
     };
     for (const row& r : rows) {
         port* p = portLabelled(r.label);
@@ -624,7 +623,6 @@ TEST_F(PageFindTest, PickAttributeAtKeepsTheNearestAndItsOwner) {
     EXPECT_EQ(1, best.rank);
 }
 
-
 TEST_F(PageFindTest, BlockPinAndBlockAtSkipOrdinaryParts) {
     testSymbol partSymbol('p');
     partSymbol.addPin("A", 0, 0);
@@ -716,7 +714,6 @@ TEST_F(PageFindTest, WireAtPackagePin) {
     EXPECT_EQ(nullptr, pg.findWireAtPackagePin(nullptr, "2"));
     for (numberedPart* p : parts) p->symbol = nullptr;
 }
-
 
 // A part whose symbol lookup answers as the test says; 2941 leaves it transient, as a part
 // replaced by an item of another kind is.

@@ -47,7 +47,8 @@ protected:
 // The visible items whose full bounds meet the area, by walking the lists in pick order.
 std::vector<schitem*> walkArea(page& pg, const box& area) {
     std::vector<schitem*> out;
-    pageItemList* lists[] = {&pg.graphics, &pg.wires, &pg.buses, &pg.parts, &pg.ports, &pg.annotations, &pg.viewPoints, &pg.markers};
+    pageItemList* lists[] = {&pg.graphics, &pg.wires,       &pg.buses,      &pg.parts,
+                             &pg.ports,    &pg.annotations, &pg.viewPoints, &pg.markers};
     for (pageItemList* l : lists) {
         pageItemListIter it(l);
         for (schitem* item = it.first(); item; item = it.next()) {
@@ -346,10 +347,10 @@ TEST(BoxList, KeepsNoBoxInsideAnother) {
         std::vector<box> added;
         std::size_t kept;
     } cases[] = {
-        {{{0, 0, 10, 10}, {2, 2, 5, 5}}, 1},        // inner after outer
-        {{{2, 2, 5, 5}, {0, 0, 10, 10}}, 1},        // outer after inner
-        {{{0, 0, 10, 10}, {20, 20, 30, 30}}, 2},    // apart
-        {{{10, 10, 0, 0}, {1, 1, 9, 9}}, 1},        // corners in any order
+        {{{0, 0, 10, 10}, {2, 2, 5, 5}}, 1},      // inner after outer
+        {{{2, 2, 5, 5}, {0, 0, 10, 10}}, 1},      // outer after inner
+        {{{0, 0, 10, 10}, {20, 20, 30, 30}}, 2},  // apart
+        {{{10, 10, 0, 0}, {1, 1, 9, 9}}, 1},      // corners in any order
     };
     for (const auto& c : cases) {
         boxList l;
@@ -367,10 +368,11 @@ TEST(BoxList, KeepsNoBoxInsideAnother) {
 // deletion, and items added outside any step.
 TEST_F(PageViews, TheIndexAgreesWithTheListsThroughEditsAndUndo) {
     std::vector<schGraph*> rects;
-    for (int i = 0; i < 40; ++i) rects.push_back(build.addRectangle({(i % 8) * 300, (i / 8) * 300}, {(i % 8) * 300 + 100, (i / 8) * 300 + 50}));
+    for (int i = 0; i < 40; ++i)
+        rects.push_back(build.addRectangle({(i % 8) * 300, (i / 8) * 300}, {(i % 8) * 300 + 100, (i / 8) * 300 + 50}));
     build.addWire({-500, 0}, {3000, 0});  // a long one: many cells
-    const box areas[] = {{0, 0, 10, 10}, {250, 250, 700, 700}, {-1000, -1000, 4000, 4000}, {5000, 5000, 5100, 5100},
-                         {90, 40, 310, 310}};
+    const box areas[] = {
+        {0, 0, 10, 10}, {250, 250, 700, 700}, {-1000, -1000, 4000, 4000}, {5000, 5000, 5100, 5100}, {90, 40, 310, 310}};
     auto agree = [&](const char* when) {
         for (const box& a : areas) {
             std::vector<schitem*> indexed;

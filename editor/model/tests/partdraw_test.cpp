@@ -36,8 +36,7 @@ protected:
         item.setSymbolName("AND2");
         item.anchor = point{100, 100};
         item.setSymbol(&sym, 1);
-        if (attribute* r = item.attributes->findById(ATTR_REFDES))
-            r->setDisplay(LAYER_REFDES, 0, 'h', 'l', 'n', 100);
+        if (attribute* r = item.attributes->findById(ATTR_REFDES)) r->setDisplay(LAYER_REFDES, 0, 'h', 'l', 'n', 100);
     }
 
     // Index of the first call starting with the word, or -1.

@@ -53,9 +53,9 @@ TEST_F(OptimizerPart, AttributesToRecords) {
     const struct {
         const char* key;
         const char* v;
-    } attrs[] = {{"name1", "R1"}, {"enable1", "Y"}, {"initval1", "1k"}, {"curval1", "1.2k"}, {"loval1", "100"},
-                 {"hival1", "10k"}, {"tol1", "1%"}, {"name2", "C1"}, {"enable2", "0"}, {"name3", ""},
-                 {"name4", "L1"}};
+    } attrs[] = {{"name1", "R1"},   {"enable1", "Y"},  {"initval1", "1k"}, {"curval1", "1.2k"},
+                 {"loval1", "100"}, {"hival1", "10k"}, {"tol1", "1%"},     {"name2", "C1"},
+                 {"enable2", "0"},  {"name3", ""},     {"name4", "L1"}};
     for (const auto& a : attrs) give(a.key, a.v);
     std::vector<optParam> list(5);
     ASSERT_EQ(0, item.getOptimizerParameters(&list));
@@ -516,7 +516,9 @@ TEST(PartColours, ImplementedAndStimulatedPartsTakeTheirLayersColours) {
     part item;
     item.setSymbolName("AND2");
     item.setSymbol(&sym, 1);
-    auto shows = [&](const char* colour) { return device.text().find(std::string("pen ") + colour) != std::string::npos; };
+    auto shows = [&](const char* colour) {
+        return device.text().find(std::string("pen ") + colour) != std::string::npos;
+    };
 
     char buf[32], type[32];
     int width = -1;
@@ -675,9 +677,20 @@ TEST(Copies, APlacedItemsCopyIsOnNoPageUntilPlaced) {
         std::function<schitem*()> make;
         std::function<page*(schitem*)> pageOf;
     } kinds[] = {
-        {"part", [&] { auto* p = new part; p->setSymbol(&partSym, 1); return p; },
+        {"part",
+         [&] {
+             auto* p = new part;
+             p->setSymbol(&partSym, 1);
+             return p;
+         },
          [](schitem* i) { return static_cast<part*>(i)->onPage; }},
-        {"port", [&] { auto* p = new port; p->setSymbol(&portSym, 1); p->recomputePinPositions(); return p; },
+        {"port",
+         [&] {
+             auto* p = new port;
+             p->setSymbol(&portSym, 1);
+             p->recomputePinPositions();
+             return p;
+         },
          [](schitem* i) { return static_cast<port*>(i)->onPage; }},
         {"block", [] { return block::newBlock(); }, [](schitem* i) { return static_cast<block*>(i)->onPage; }},
     };

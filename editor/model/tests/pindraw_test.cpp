@@ -61,10 +61,9 @@ TEST_F(PinDrawing, EachTypeDrawsItsDecorationAtTheInnerEnd) {
         EXPECT_EQ(got, c.lines) << static_cast<char>(c.type);
     }
     pindef pin("A", 'n', nullptr);
-    EXPECT_EQ(drawnLines(pin, 1),
-              "line 0 0 10 0; line " + std::to_string(-m) + " " + std::to_string(-m) + " " +
-                  std::to_string(m) + " " + std::to_string(m) + "; line " + std::to_string(m) + " " +
-                  std::to_string(-m) + " " + std::to_string(-m) + " " + std::to_string(m));
+    EXPECT_EQ(drawnLines(pin, 1), "line 0 0 10 0; line " + std::to_string(-m) + " " + std::to_string(-m) + " " +
+                                      std::to_string(m) + " " + std::to_string(m) + "; line " + std::to_string(m) +
+                                      " " + std::to_string(-m) + " " + std::to_string(-m) + " " + std::to_string(m));
 }
 
 TEST_F(PinDrawing, FloatingPinDrawsAGappedLineAndTurnedPinsFollowThePlacement) {
@@ -174,8 +173,8 @@ TEST_F(PinDrawing, RotateDefaultLayoutPutsTheNameBesideTheInnerEnd) {
         int dir;
         int orient, hJust;
         point fromInner;
-    } cases[] = {{'v', 'd', 'r', {-2, -2}}, {'u', 'h', 'r', {-1, 2}}, {'d', 'd', 'l', {-2, 2}},
-                 {'h', 'h', 'l', {2, 2}}};
+    } cases[] = {
+        {'v', 'd', 'r', {-2, -2}}, {'u', 'h', 'r', {-1, 2}}, {'d', 'd', 'l', {-2, 2}}, {'h', 'h', 'l', {2, 2}}};
     pindef pin("A", 'n', "1");
     for (const Case& c : cases) {
         pin.rotateDefaultLayout(point{50, 50});

@@ -36,9 +36,9 @@ protected:
     void SetUp() override {
         currentsShown = theLayers().layer(LAYER_SIM_CURRENTS).display;
         theLayers().layer(LAYER_SIM_CURRENTS).display = 1;
-        sym.addPin("A", 0, 10);            // runs right from its connection point
-        sym.addPin("B", 40, 10, 'u');      // runs left
-        sym.addPin("C", 20, 40, 'v');      // runs up
+        sym.addPin("A", 0, 10);        // runs right from its connection point
+        sym.addPin("B", 40, 10, 'u');  // runs left
+        sym.addPin("C", 20, 40, 'v');  // runs up
         item->itemId = 3;
         item->setSymbolName("X");
         item->setSymbol(&sym, 1);

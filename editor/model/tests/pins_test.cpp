@@ -123,11 +123,13 @@ TEST_F(PinRecords, NamesThatWouldNotReadBackAreRefused) {
 
     pindef unnamed("", 'n', nullptr);  // as the reader makes it, never read into
     int rc = 0;
-    EXPECT_EQ("", writtenText(sandbox, [&](zfile* f) { return unnamed.write(f); }, &rc));
+    EXPECT_EQ("", writtenText(
+                      sandbox, [&](zfile* f) { return unnamed.write(f); }, &rc));
     EXPECT_EQ(msgNoNameSpecified, rc);
 
     wizSpacePin spacer;
-    EXPECT_EQ("", writtenText(sandbox, [&](zfile* f) { return spacer.write(f); }, &rc));
+    EXPECT_EQ("", writtenText(
+                      sandbox, [&](zfile* f) { return spacer.write(f); }, &rc));
     EXPECT_EQ(0, rc);
 }
 
@@ -136,8 +138,8 @@ TEST(PinDefinitions, DefaultTextPlacesPerType) {
         int type;
         point name, number;
     } cases[] = {
-        {'n', {12, 2}, {9, -2}}, {'c', {12, 2}, {9, -2}}, {'r', {32, 2}, {15, -2}},
-        {'u', {32, 2}, {15, -2}}, {'z', {2, 2}, {-2, 2}}, {'l', {2, 2}, {-2, 2}},
+        {'n', {12, 2}, {9, -2}},  {'c', {12, 2}, {9, -2}}, {'r', {32, 2}, {15, -2}},
+        {'u', {32, 2}, {15, -2}}, {'z', {2, 2}, {-2, 2}},  {'l', {2, 2}, {-2, 2}},
     };
     for (const auto& c : cases) {
         pindef pin("A", c.type, "1");
@@ -249,8 +251,8 @@ TEST_F(SymbolItems, OrientationLetters) {
         char letter;
         int angle, mirrored;
         char written;
-    } cases[] = {{'h', 0, 0, 'h'}, {'v', 900, 0, 'v'}, {'u', 1800, 0, 'u'}, {'d', 2700, 0, 'd'},
-                 {'V', 900, 1, 'V'}, {'H', 0, 1, 'H'}, {'D', 2700, 1, 'D'}, {'x', 0, 0, 'h'}, {0, 0, 0, 'h'}};
+    } cases[] = {{'h', 0, 0, 'h'}, {'v', 900, 0, 'v'},  {'u', 1800, 0, 'u'}, {'d', 2700, 0, 'd'}, {'V', 900, 1, 'V'},
+                 {'H', 0, 1, 'H'}, {'D', 2700, 1, 'D'}, {'x', 0, 0, 'h'},    {0, 0, 0, 'h'}};
     for (const auto& c : cases) {
         part p;
         p.setOrientationLetter(c.letter);
@@ -339,13 +341,15 @@ TEST_F(SymbolItems, SymbolNamesThatWouldNotReadBackAreRefusedAtWrite) {
         p.setSymbolName(c.name.c_str());
         p.setSymbol(&sym, 0);
         int rc = 0;
-        EXPECT_EQ("", writtenText(sandbox, [&](zfile* f) { return p.write(f, 0); }, &rc));
+        EXPECT_EQ("", writtenText(
+                          sandbox, [&](zfile* f) { return p.write(f, 0); }, &rc));
         EXPECT_EQ(c.message, rc) << c.name;
     }
     part noSymbol;
     noSymbol.setSymbolName("R");
     int rc = 0;
-    EXPECT_EQ("", writtenText(sandbox, [&](zfile* f) { return noSymbol.write(f, 0); }, &rc));
+    EXPECT_EQ("", writtenText(
+                      sandbox, [&](zfile* f) { return noSymbol.write(f, 0); }, &rc));
     EXPECT_EQ(msgNoSymbolDefinition, rc);
 }
 

@@ -58,10 +58,16 @@ TEST_F(PortLabels, LabelsInUseOnThePage) {
         const char* label;
         int expected;
     } cases[] = {
-        {"CLK", msgLabelInUse},   {"clk", msgLabelInUse},   {"RESET", msgLabelInUse},
-        {"A3", msgLabelInUse},    {"CLK2", 0},
+        {"CLK", msgLabelInUse},
+        {"clk", msgLabelInUse},
+        {"RESET", msgLabelInUse},
+        {"A3", msgLabelInUse},
+        {"CLK2", 0},
         // Labels on the page are taken whole, as the wire and bus checks take them.
-        {"D[0-7]", 0},            {"D3", 0},                {"X[0-1]", 0},            {"Q[0-2],CLK", msgLabelInUse},
+        {"D[0-7]", 0},
+        {"D3", 0},
+        {"X[0-1]", 0},
+        {"Q[0-2],CLK", msgLabelInUse},
     };
     for (const auto& c : cases) EXPECT_EQ(c.expected, p->checkLabel(c.label, &pg)) << c.label;
     // The port's own label is not "in use" by itself, under any version of it.

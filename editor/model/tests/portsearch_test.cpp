@@ -32,7 +32,7 @@ TEST(PortSearch, HasSignalMatchesTheNetNameAndOthersMatchByPattern) {
         const char* value;
         int match;
     } cases[] = {{"HASSIGNAL", "D0-7", 1}, {"HASSIGNAL", "d*", 1}, {"HASSIGNAL", "A*", 0},
-                 {"COMMENT", "data*", 1}, {"COMMENT", "bus", 0}, {"NOSUCH", "*", 0}};
+                 {"COMMENT", "data*", 1},  {"COMMENT", "bus", 0},  {"NOSUCH", "*", 0}};
     for (const auto& c : cases) {
         attrList search;
         search.append(attribute::attributeByName(c.name, c.value));

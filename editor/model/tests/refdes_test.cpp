@@ -12,7 +12,7 @@ namespace {
 TEST(RefdesCounters, ExpansionTable) {
     refdesCounters c;
     const std::pair<const char*, const char*> steps[] = {
-        {"R?", "R1"}, {"R?", "R2"}, {"R?", "R3"}, {"r?", "r4"},  // one counter, the asked spelling
+        {"R?", "R1"},     {"R?", "R2"},     {"R?", "R3"}, {"r?", "r4"},  // one counter, the asked spelling
         {"U?A?", "U1A1"}, {"U?A?", "U2A2"}, {"J1", "J1"}, {"", ""},
     };
     for (const auto& [templ, want] : steps) EXPECT_EQ(want, c.expand(templ)) << templ;
@@ -29,8 +29,7 @@ class RefdesFile : public testsupport::SandboxTest {};
 
 TEST_F(RefdesFile, ReadStopsAtTheSectionAndWritesBack) {
     const std::string longTemplate = std::string(150, 'Q') + "?";
-    const std::string path =
-        sandbox.file("counters.txt", "R? 5\n" + longTemplate + " 7\nU?A? 2\n@pages\nrest\n");
+    const std::string path = sandbox.file("counters.txt", "R? 5\n" + longTemplate + " 7\nU?A? 2\n@pages\nrest\n");
     refdesCounters c;
     {
         zfile in(pathName(path), "rt");

@@ -93,7 +93,7 @@ TEST_F(Steps, AddMoveDeleteThenUndoAndRedoChains) {
     const struct {
         bool undo;
         int result, stamp, visibleX;  // visibleX -1: nothing visible
-    } chain[] = {{true, 1, 2, 5},   {true, 1, 1, 0},   {true, 0, 1, 0},  {false, 1, 2, 5},
+    } chain[] = {{true, 1, 2, 5},   {true, 1, 1, 0},   {true, 0, 1, 0}, {false, 1, 2, 5},
                  {false, 1, 3, -1}, {false, 0, 3, -1}, {true, 1, 2, 5}};
     for (const auto& c : chain) {
         EXPECT_EQ(c.result, c.undo ? pg.undo() : pg.redo());

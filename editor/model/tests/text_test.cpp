@@ -24,8 +24,7 @@ text placed(const char* s, int o, int h, int v, int layerIndex = LAYER_TEXT1) {
 }
 
 std::string str(const box& b) {
-    return std::to_string(b.x1) + " " + std::to_string(b.y1) + " " + std::to_string(b.x2) + " " +
-           std::to_string(b.y2);
+    return std::to_string(b.x1) + " " + std::to_string(b.y1) + " " + std::to_string(b.x2) + " " + std::to_string(b.y2);
 }
 
 TEST(TextLayout, BoxesByLettersTurnAndMirror) {
@@ -35,13 +34,13 @@ TEST(TextLayout, BoxesByLettersTurnAndMirror) {
         int o, h, v, angle, mirror;
         const char* box;
     } cases[] = {
-        {'h', 'l', 'n', 0, 0, "988 920 1162 1020"},    // baseline: the descent lies below
-        {'h', 'l', 'b', 0, 0, "988 900 1162 1000"},    // bottom: the text stands above its anchor
-        {'h', 'c', 't', 0, 0, "913 1000 1087 1100"},   // top, centred
-        {'h', 'r', 'b', 0, 0, "838 900 1012 1000"},    // right: the text lies left of its anchor
-        {'u', 'l', 'b', 0, 0, "838 1000 1012 1100"},   // upside down: down and to the left
+        {'h', 'l', 'n', 0, 0, "988 920 1162 1020"},       // baseline: the descent lies below
+        {'h', 'l', 'b', 0, 0, "988 900 1162 1000"},       // bottom: the text stands above its anchor
+        {'h', 'c', 't', 0, 0, "913 1000 1087 1100"},      // top, centred
+        {'h', 'r', 'b', 0, 0, "838 900 1012 1000"},       // right: the text lies left of its anchor
+        {'u', 'l', 'b', 0, 0, "838 1000 1012 1100"},      // upside down: down and to the left
         {'h', 'l', 'b', 900, 0, "838 -1100 1012 -1000"},  // the anchor turns about the origin
-        {'h', 'l', 'b', 0, 1, "-1162 900 -988 1000"},  // mirrored: left and right swap
+        {'h', 'l', 'b', 0, 1, "-1162 900 -988 1000"},     // mirrored: left and right swap
     };
     for (const Case& c : cases) {
         text t = placed("abc", c.o, c.h, c.v);
@@ -108,8 +107,7 @@ TEST(TextLayout, UprightPositionKeepsTheTextReadable) {
 TEST(TextLayout, MoveInOwnerFrame) {
     struct Case {
         int angle, mirror, x, y;
-    } cases[] = {{0, 0, 3, 5}, {900, 0, -5, 3}, {1800, 0, -3, -5}, {2700, 0, 5, -3}, {0, 1, -3, 5},
-                 {900, 1, -5, -3}};
+    } cases[] = {{0, 0, 3, 5}, {900, 0, -5, 3}, {1800, 0, -3, -5}, {2700, 0, 5, -3}, {0, 1, -3, 5}, {900, 1, -5, -3}};
     for (const Case& c : cases) {
         text t("x");
         t.moveInOwnerFrame(3, 5, nullptr, nullptr, c.angle, c.mirror);
@@ -243,7 +241,7 @@ TEST_F(TextRecords, CurrentFormRepairsAndBounds) {
         const char* letters;
         const char* string;
     } cases[] = {
-        {"z 40 0 0 qlx 0 2\nab\n", 1, 0, 100, "hln", "ab"},         // layer, size and letters repaired
+        {"z 40 0 0 qlx 0 2\nab\n", 1, 0, 100, "hln", "ab"},                   // layer, size and letters repaired
         {"z 5 1 2 hlb 100 999999999\nshort\n", 0, 5, 100, "hlb", "short\n"},  // never past the file
         {"z 5 1 2 hlb 100 -4\n", 0, 5, 100, "hlb", ""},
         {"z 5 1 2 hlb 100 0 d_info:,255/0/0,,,,,,,,,,,,, \n", 0, 5, 100, "hlb", ""},
@@ -281,11 +279,11 @@ TEST_F(TextRecords, LegacyForm) {
         const char* string;
         int layer;
     } cases[] = {
-        {"s 26 10 20 hlb 100", 0, "", 26},               // no text: an empty string
+        {"s 26 10 20 hlb 100", 0, "", 26},  // no text: an empty string
         {"s 5 1 2 hcn 50   Hello world  ", 0, "Hello world  ", 5},
-        {"s 40 1 2 hcn 0 x", 0, "x", 0},                 // a layer of 37 or more becomes 0
-        {"s 5 1 2 qcn 50 x", 1, "x", 5},                 // a letter repaired
-        {"s 5 1 2", msgTextInvalidFormat, "old", 0},      // too few fields: unchanged
+        {"s 40 1 2 hcn 0 x", 0, "x", 0},              // a layer of 37 or more becomes 0
+        {"s 5 1 2 qcn 50 x", 1, "x", 5},              // a letter repaired
+        {"s 5 1 2", msgTextInvalidFormat, "old", 0},  // too few fields: unchanged
         {"t 5 1 2 hcn 50 x", msgTextInvalidFormat, "old", 0},
     };
     for (const Case& c : cases) {

@@ -41,14 +41,14 @@ TEST(TextWrap, LinesBreakBeforeTheWordThatDoesNotFit) {
     } rows[] = {
         {"one two three", 75, {"one two", "three"}},
         {"one two three", 200, {"one two three"}},
-        {"one   two", 40, {"one", "two"}},                // the blanks at the break belong to no line
-        {"abcdefghij", 35, {"abc", "def", "ghi", "j"}},    // a word wider than the line is cut
-        {"a\r\nb\nc\rd", 100, {"a", "b", "c", "d"}},       // every line end form
+        {"one   two", 40, {"one", "two"}},               // the blanks at the break belong to no line
+        {"abcdefghij", 35, {"abc", "def", "ghi", "j"}},  // a word wider than the line is cut
+        {"a\r\nb\nc\rd", 100, {"a", "b", "c", "d"}},     // every line end form
         {"", 100, {""}},
         {"x\n\ny", 100, {"x", "", "y"}},
-        {"ab\tc", 55, {"ab\tc"}},                          // tab to 40, then c: 50
+        {"ab\tc", 55, {"ab\tc"}},  // tab to 40, then c: 50
         {"ab\tcd ef", 65, {"ab\tcd", "ef"}},
-        {"w", 0, {"w"}},                                   // at least one character a line
+        {"w", 0, {"w"}},  // at least one character a line
     };
     for (const row& r : rows) EXPECT_EQ(r.want, wrapped(r.text, r.width)) << r.text << " / " << r.width;
 }

@@ -67,7 +67,8 @@ TEST_F(VersionsTest, CountTable) {
     const CountCase cases[] = {
         {"empty", {}, 0},
         {"one visible, its superseded ancestor and a deletion record",
-         {{ITEM_SUPERSEDED, 1}, {0, 2}, {ITEM_DELETION_RECORD, 2}}, 1},
+         {{ITEM_SUPERSEDED, 1}, {0, 2}, {ITEM_DELETION_RECORD, 2}},
+         1},
         {"undone version hidden", {{0, 1}, {0, 3}}, 1},
         {"all visible", {{0, 0}, {0, 1}, {0, 2}}, 3},
     };
@@ -175,29 +176,52 @@ TEST_F(VersionsTest, VerifyReportsTheFaults) {
     };
     const VerifyCase cases[] = {
         {"sound", 1, 0, -1, 2, 1, {}},
-        {"two labels", 2, 0, -1, 2, 0,
+        {"two labels",
+         2,
+         0,
+         -1,
+         2,
+         0,
          {"4 schitem, More than 1 label", "4 schitem, Flags, superceded or marked for delete or moving"}},
-        {"two labels but superseded", 2, ITEM_SUPERSEDED, -1, 2, 0,
+        {"two labels but superseded",
+         2,
+         ITEM_SUPERSEDED,
+         -1,
+         2,
+         0,
          {"4 schitem, Flags, superceded or marked for delete or moving"}},
-        {"ancestor with the same stamp", 0, 0, 2, 2, 0,
+        {"ancestor with the same stamp",
+         0,
+         0,
+         2,
+         2,
+         0,
          {"4 schitem, Undo/Redo, invalid ancestor or timestamp",
           "4 schitem, Flags, superceded or marked for delete or moving"}},
-        {"ancestor later", 0, 0, 3, 2, 0,
+        {"ancestor later",
+         0,
+         0,
+         3,
+         2,
+         0,
          {"4 schitem, Undo/Redo, invalid ancestor or timestamp",
           "4 schitem, Flags, superceded or marked for delete or moving"}},
         {"older ancestor", 0, 0, 1, 2, 1, {}},
-        {"marked for delete", 0, ITEM_MARKED_DELETE, -1, 2, 0,
+        {"marked for delete",
+         0,
+         ITEM_MARKED_DELETE,
+         -1,
+         2,
+         0,
          {"4 schitem, Flags, superceded or marked for delete or moving"}},
-        {"transient", 0, ITEM_TRANSIENT, -1, 2, 0,
-         {"4 schitem, Flags, superceded or marked for delete or moving"}},
+        {"transient", 0, ITEM_TRANSIENT, -1, 2, 0, {"4 schitem, Flags, superceded or marked for delete or moving"}},
     };
     for (const VerifyCase& c : cases) {
         reportCapture capture;
         port item;
         port older;
         item.attributes = new attrList;
-        for (int i = 0; i < c.labels; ++i)
-            item.attributes->append(attribute::attributeById(ATTR_LABEL, "N"));
+        for (int i = 0; i < c.labels; ++i) item.attributes->append(attribute::attributeById(ATTR_LABEL, "N"));
         item.flags = c.flags;
         item.stamp = c.stamp;
         if (c.ancestorStamp >= 0) {
@@ -240,8 +264,8 @@ TEST_F(VersionsTest, UndoAndRedoMoveBetweenVersions) {
         part* visible;
     };
     const Step steps[] = {
-        {"undo", 1, 1, p},  {"undo again (nothing left)", 0, 1, p},
-        {"redo", 1, 2, v},  {"redo again (nothing left)", 0, 2, v},
+        {"undo", 1, 1, p}, {"undo again (nothing left)", 0, 1, p},
+        {"redo", 1, 2, v}, {"redo again (nothing left)", 0, 2, v},
         {"undo", 1, 1, p},
     };
     for (const Step& s : steps) {
@@ -353,8 +377,7 @@ TEST(ItemAttributes, ApplyAttributeRefusesFixedValuesAndAddsTextExtension) {
         const char* typed;
         const char* stored;
     };
-    const FileCase cases[] = {{"notes", "notes.txt"}, {"notes.doc", "notes.doc"},
-                              {"dir.d/notes", "dir.d/notes.txt"}};
+    const FileCase cases[] = {{"notes", "notes.txt"}, {"notes.doc", "notes.doc"}, {"dir.d/notes", "dir.d/notes.txt"}};
     for (const FileCase& c : cases) {
         attribute* file = attribute::attributeByName("FILE", "x.txt");
         p.attributes->append(file);

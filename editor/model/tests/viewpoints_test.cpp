@@ -17,7 +17,6 @@ using nettest::testSymbol;
 
 namespace {
 
-
 // A page whose design has aliases, with a voltage view point symbol that lends a BIASVALUE.
 struct viewPage : netPage {
     fakeAliases aliases;
@@ -165,14 +164,14 @@ TEST(InterfaceStimuli, TextsAttributesAndClones) {
     existing.append(strDup("known"));
     list2p clones;
     int status = -5;
-    const std::string text = modeltest::writtenText(box, [&](zfile* f) {
-        return p.pg.writeInterfaceStimuli(f, &existing, &clones, nullptr, &written);
-    }, &status);
+    const std::string text = modeltest::writtenText(
+        box, [&](zfile* f) { return p.pg.writeInterfaceStimuli(f, &existing, &clones, nullptr, &written); }, &status);
     EXPECT_EQ(0, status);
-    EXPECT_EQ(".STIMULUS A STIM (1, 1)\n+   +0s Z\n"
-              ".STIMULUS D0-7 STIM (8, 11111111)\n+   +0s ZZZZZZZZ\n"
-              ".STIMULUS GIVEN STIM (1, 1)\n+   +0s Z\n",
-              text);
+    EXPECT_EQ(
+        ".STIMULUS A STIM (1, 1)\n+   +0s Z\n"
+        ".STIMULUS D0-7 STIM (8, 11111111)\n+   +0s ZZZZZZZZ\n"
+        ".STIMULUS GIVEN STIM (1, 1)\n+   +0s Z\n",
+        text);
     EXPECT_STREQ("A", a->attributes->getValueById(ATTR_STIMULUS));
     EXPECT_STREQ("D0-7", d->attributes->getValueById(ATTR_STIMULUS));
     EXPECT_STREQ("KNOWN", known->attributes->getValueById(ATTR_STIMULUS)) << "named even without a text";
@@ -185,9 +184,8 @@ TEST(InterfaceStimuli, TextsAttributesAndClones) {
     // Written already: the second page adds nothing.
     stimulusPage again;
     again.interfacePort('i', "a");
-    const std::string second = modeltest::writtenText(box, [&](zfile* f) {
-        return again.pg.writeInterfaceStimuli(f, &existing, nullptr, nullptr, &written);
-    });
+    const std::string second = modeltest::writtenText(
+        box, [&](zfile* f) { return again.pg.writeInterfaceStimuli(f, &existing, nullptr, nullptr, &written); });
     EXPECT_EQ("", second);
 
     for (list2pNode* n = clones.head; n; n = n->next) delete static_cast<schitem*>(n->data);
@@ -202,19 +200,17 @@ TEST(InterfaceStimuli, UnlabelledPortsAndMissingArguments) {
     port* b = p.interfacePort('i', "B");
     stringList existing;
     int status = 0;
-    const std::string text = modeltest::writtenText(box, [&](zfile* f) {
-        return p.pg.writeInterfaceStimuli(f, &existing, nullptr, nullptr, nullptr);
-    }, &status);
+    const std::string text = modeltest::writtenText(
+        box, [&](zfile* f) { return p.pg.writeInterfaceStimuli(f, &existing, nullptr, nullptr, nullptr); }, &status);
     EXPECT_EQ(2932, status);
     EXPECT_EQ(".STIMULUS B STIM (1, 1)\n+   +0s Z\n", text) << "the labelled port is still written";
     EXPECT_EQ(-1, p.pg.writeInterfaceStimuli(nullptr, &existing, nullptr, nullptr, nullptr));
-    const std::string only = modeltest::writtenText(box, [&](zfile* f) {
-        return p.pg.writeInterfaceStimuli(f, &existing, nullptr, b, nullptr);
-    }, &status);
+    const std::string only = modeltest::writtenText(
+        box, [&](zfile* f) { return p.pg.writeInterfaceStimuli(f, &existing, nullptr, b, nullptr); }, &status);
     EXPECT_EQ(0, status) << "only the given port is looked at";
     EXPECT_EQ(".STIMULUS B STIM (1, 1)\n+   +0s Z\n", only);
-    modeltest::writtenText(box, [&](zfile* f) { return p.pg.writeInterfaceStimuli(f, nullptr, nullptr, nullptr, nullptr); },
-                           &status);
+    modeltest::writtenText(
+        box, [&](zfile* f) { return p.pg.writeInterfaceStimuli(f, nullptr, nullptr, nullptr, nullptr); }, &status);
     EXPECT_EQ(-1, status);
 }
 

@@ -22,8 +22,8 @@ TEST(FixturePage, WalksEveryItemKind) {
     recordingDevice dev;
     currentDeviceScope scope(&dev);
 
-    pageItemList* lists[] = {&pg.junctions, &pg.parts, &pg.ports, &pg.wires, &pg.graphics,
-                             &pg.buses, &pg.viewPoints, &pg.annotations, &pg.markers};
+    pageItemList* lists[] = {&pg.junctions, &pg.parts,      &pg.ports,       &pg.wires,  &pg.graphics,
+                             &pg.buses,     &pg.viewPoints, &pg.annotations, &pg.markers};
     int items = 0, records = 0;
     pg.advanceTimestamp();
     for (pageItemList* l : lists) {

@@ -795,7 +795,7 @@ TEST(WireSegmentDeletion, SegmentsLeaveTheWiresVersion) {
     const point pinEnd{130, 100}, corner{150, 125}, farEnd{175, 150};
     struct {
         const char* name;
-        std::vector<point> deleted;  // a point on each segment deleted
+        std::vector<point> deleted;      // a point on each segment deleted
         int wires, segments, junctions;  // after the deletion
     } cases[] = {
         {"the middle one", {corner}, 2, 2, 1},
@@ -813,8 +813,9 @@ TEST(WireSegmentDeletion, SegmentsLeaveTheWiresVersion) {
         {
             pageEditScope scope(&pg);
             scope.begin();
-            for (auto [a, b] : {std::pair{point{110, 100}, point{150, 100}}, std::pair{point{150, 100}, point{150, 150}},
-                                std::pair{point{150, 150}, point{200, 150}}}) {
+            for (auto [a, b] :
+                 {std::pair{point{110, 100}, point{150, 100}}, std::pair{point{150, 100}, point{150, 150}},
+                  std::pair{point{150, 150}, point{200, 150}}}) {
                 auto* s = new wireseg(&a);
                 s->endPoint = b;
                 s->addToPage(&pg, 0);

@@ -203,11 +203,11 @@ bool writeCase(const std::string& folder, caseFiles& c, bool reuse = false) {
     std::error_code ec;
     const bool written = reuse && std::filesystem::exists(c.top, ec);
     const int rc = written ? 0 : inChild([&] {
-        if (c.what == kind::flat) return nlgen::writeChain(c.top, c.parts, flatPerPage);
-        for (const std::string& b : c.blocks)
-            if (int e = nlgen::writeChainBlock(b, 100)) return e;
-        return nlgen::writeBlockRow(c.top, symbols);
-    }).status;
+                                     if (c.what == kind::flat) return nlgen::writeChain(c.top, c.parts, flatPerPage);
+                                     for (const std::string& b : c.blocks)
+                                         if (int e = nlgen::writeChainBlock(b, 100)) return e;
+                                     return nlgen::writeBlockRow(c.top, symbols);
+                                 }).status;
     if (rc) {
         std::fprintf(stderr, "cannot write %s: %d\n", c.top.c_str(), rc);
         return false;
@@ -240,11 +240,12 @@ void measureOnce(const caseFiles& c, figures& f) {
 void printFigures(const caseFiles& c, const figures& f) {
     const double mb = static_cast<double>(c.bytes) / 1e6;
     const double copy = median(f.copy), read = median(f.read);
-    std::printf("%-12s %7d %7.2f MB  copy %6.3f s  read %7.3f s (cpu %7.3f) %6.1f MB/s x%-4.0f %7ld kB  "
-                "run %7.3f s (cpu %7.3f) %7ld kB %5.2f kB/part  status %d\n",
-                kindName(c.what), c.parts, mb, copy, read, median(f.readCpu), read > 0 ? mb / read : 0.0,
-                copy > 0 ? read / copy : 0.0, median(f.readKb), median(f.run), median(f.runCpu), median(f.runKb),
-                c.parts ? static_cast<double>(median(f.runKb)) / c.parts : 0.0, f.status);
+    std::printf(
+        "%-12s %7d %7.2f MB  copy %6.3f s  read %7.3f s (cpu %7.3f) %6.1f MB/s x%-4.0f %7ld kB  "
+        "run %7.3f s (cpu %7.3f) %7ld kB %5.2f kB/part  status %d\n",
+        kindName(c.what), c.parts, mb, copy, read, median(f.readCpu), read > 0 ? mb / read : 0.0,
+        copy > 0 ? read / copy : 0.0, median(f.readKb), median(f.run), median(f.runCpu), median(f.runKb),
+        c.parts ? static_cast<double>(median(f.runKb)) / c.parts : 0.0, f.status);
 }
 
 }  // namespace
@@ -266,10 +267,10 @@ int main(int argc, char** argv) {
     if (single == "flat" || single == "read" || single == "readdistinct" || single == "distinct" ||
         single == "copies" || single == "flatcopies" || single == "flatdistinct" || single == "resave") {
         const kind k = single == "distinct" || single == "readdistinct" ? kind::distinct
-                       : single == "copies"       ? kind::copies
-                       : single == "flatcopies"   ? kind::flatCopies
-                       : single == "flatdistinct" ? kind::flatDistinct
-                                                  : kind::flat;
+                       : single == "copies"                             ? kind::copies
+                       : single == "flatcopies"                         ? kind::flatCopies
+                       : single == "flatdistinct"                       ? kind::flatDistinct
+                                                                        : kind::flat;
         caseFiles c{k, std::atoi(argv[2]), {}, {}, 0};
         int rc = writeCase(folder, c, given) ? 0 : 1;
         if (!rc) {

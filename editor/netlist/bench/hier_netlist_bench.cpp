@@ -92,7 +92,8 @@ void measure(const std::string& folder, const char* label, const std::string& to
         return runNetlister(tool, d.design(), shell, o);
     });
     print(label, "chain", parts, flat, fileSize(folder + "/chain.net"), 0);
-    std::printf("%-24s hier/expand %5.2f   hier/chain %5.2f\n", label, expand.seconds > 0 ? hier.seconds / expand.seconds : 0.0,
+    std::printf("%-24s hier/expand %5.2f   hier/chain %5.2f\n", label,
+                expand.seconds > 0 ? hier.seconds / expand.seconds : 0.0,
                 flat.seconds > 0 ? hier.seconds / flat.seconds : 0.0);
 }
 

@@ -48,21 +48,24 @@ void measure(const std::string& folder, const char* label, int parts, int blockP
 double measureGates(const std::string& folder, int parts, bool logic) {
     using nlgen::partSpec;
     const std::string path = folder + "/gates" + std::to_string(parts) + (logic ? "l" : "p") + ".sch";
-    const int written = inChild([&] {
-        std::vector<std::vector<partSpec>> pages(static_cast<std::size_t>((parts + 999) / 1000));
-        pages[0].push_back({"R", "R1", {"0", "N0"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}});
-        for (int i = 0; i < parts; ++i) {
-            const std::string in = "N" + std::to_string(i), out = "N" + std::to_string(i + 1);
-            const std::string ref = "U" + std::to_string(i + 1);
-            std::vector<std::pair<std::string, std::string>> attrs;
-            if (logic) attrs = {{"IMPL", "MORIK"}, {"PLMODEL", "BUF"}, {"PKGREF", ref}};
-            else attrs = {{"TEMPLATE", "X^@REFDES %A %B %Y BUF"}};
-            pages[static_cast<std::size_t>(i / 1000)].push_back({"L", ref, {in, in, out}, attrs});
-        }
-        pages.back().push_back({"R", "R2", {"N" + std::to_string(parts), "0"},
-                                {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}});
-        return nlgen::writeDesign(path, pages);
-    }).status;
+    const int written =
+        inChild([&] {
+            std::vector<std::vector<partSpec>> pages(static_cast<std::size_t>((parts + 999) / 1000));
+            pages[0].push_back({"R", "R1", {"0", "N0"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}});
+            for (int i = 0; i < parts; ++i) {
+                const std::string in = "N" + std::to_string(i), out = "N" + std::to_string(i + 1);
+                const std::string ref = "U" + std::to_string(i + 1);
+                std::vector<std::pair<std::string, std::string>> attrs;
+                if (logic) attrs = {{"IMPL", "MORIK"}, {"PLMODEL", "BUF"}, {"PKGREF", ref}};
+                else attrs = {{"TEMPLATE", "X^@REFDES %A %B %Y BUF"}};
+                pages[static_cast<std::size_t>(i / 1000)].push_back({"L", ref, {in, in, out}, attrs});
+            }
+            pages.back().push_back({"R",
+                                    "R2",
+                                    {"N" + std::to_string(parts), "0"},
+                                    {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}});
+            return nlgen::writeDesign(path, pages);
+        }).status;
     if (written) {
         std::fprintf(stderr, "cannot write %s: %d\n", path.c_str(), written);
         return 0;
@@ -86,8 +89,8 @@ double measurePath(const std::string& path, const char* label, int parts) {
         o.report = false;
         return runNetlister(tool, d.design(), shell, o);
     });
-    std::printf("%-22s %7d  read %7.3f s %8ld kB   run %7.3f s %8ld kB   run/read %4.2f  status %d/%d\n", label,
-                parts, readOnly.seconds, readOnly.peakKb, whole.seconds, whole.peakKb,
+    std::printf("%-22s %7d  read %7.3f s %8ld kB   run %7.3f s %8ld kB   run/read %4.2f  status %d/%d\n", label, parts,
+                readOnly.seconds, readOnly.peakKb, whole.seconds, whole.peakKb,
                 readOnly.seconds > 0 ? whole.seconds / readOnly.seconds : 0.0, readOnly.status, whole.status);
     std::fflush(stdout);
     const std::string base = path.substr(0, path.size() - 4);

@@ -114,10 +114,11 @@ void measure(int parts) {
     const auto t3 = Clock::now();
     nameNets(ctx.nets, defaultNetTemplate, names, false);
     const double naming = seconds(t3);
-    std::printf("%7d parts %4d pages: build %8.3f s  records %8.3f s  walk %8.3f s  naming %8.3f s  nets %7zu"
-                "  status %d  peak %7ld kB (pages alone %7ld kB)\n",
-                parts, d.b.design.pageCount(), build, records, walk, naming, ctx.nets.countLive(), status, peakKb(),
-                afterBuild);
+    std::printf(
+        "%7d parts %4d pages: build %8.3f s  records %8.3f s  walk %8.3f s  naming %8.3f s  nets %7zu"
+        "  status %d  peak %7ld kB (pages alone %7ld kB)\n",
+        parts, d.b.design.pageCount(), build, records, walk, naming, ctx.nets.countLive(), status, peakKb(),
+        afterBuild);
     std::fflush(stdout);
 }
 

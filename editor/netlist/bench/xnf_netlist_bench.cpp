@@ -35,7 +35,9 @@ int writeGates(const std::string& path, int gates, bool fpga) {
         if (i % 1000 == 0) pages.emplace_back();
         const std::string a = i == 0 ? "IN" : "N" + std::to_string(i);
         const std::string y = i == gates - 1 ? "OUT" : "N" + std::to_string(i + 1);
-        nlgen::partSpec g{"L", "U" + std::to_string(i + 1), {a, "EN", y},
+        nlgen::partSpec g{"L",
+                          "U" + std::to_string(i + 1),
+                          {a, "EN", y},
                           {{"COMPONENT", "AND2"}, {"TEMPLATE", "X^@REFDES %A %B %Y AND2"}}};
         if (fpga) g.attrs.push_back({"IMPL", "XILINX"});
         pages.back().push_back(std::move(g));

@@ -41,8 +41,12 @@ void warnIllegal(const std::string& from, const std::string& to) {
 
 const char* portDirection(int type) {
     switch (type) {
-    case 'c': case 'e': case 'h': case 'o': return "OUTPUT";
-    case 'i': case 'p': return "INPUT";
+    case 'c':
+    case 'e':
+    case 'h':
+    case 'o': return "OUTPUT";
+    case 'i':
+    case 'p': return "INPUT";
     default: return "INOUT";
     }
 }

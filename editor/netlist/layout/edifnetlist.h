@@ -18,7 +18,7 @@
 #include "editor/netlist/layout/layoutnetlist.h"
 #include "editor/netlist/pldedif.h"
 
-constexpr int msgIllegalEdifName = 2497;        // "Translating illegal name %s to %s"
+constexpr int msgIllegalEdifName = 2497;         // "Translating illegal name %s to %s"
 constexpr int msgNoPinAssignmentForType = 2483;  // "No pin assignment for package type %s for symbol %s"
 
 // The indent unit of an "edifindent" value: the text between its two double quotes, every

@@ -145,8 +145,8 @@ int scicardsNetlist::writeParts(std::string& out, const pbtree& packages) {
 void scicardsNetlist::instance(const pbtreeNode& package, std::string& out) {
     if (package.records.empty()) return;
     const nlPartRec& r0 = *package.records.front();
-    const bool twoGates = r0.package && r0.package->gateCount() >= 2 && r0.package->gateTypes("").empty() &&
-                          cfg_usescicardsP2.value;
+    const bool twoGates =
+        r0.package && r0.package->gateCount() >= 2 && r0.package->gateTypes("").empty() && cfg_usescicardsP2.value;
     out += layoutFormat(twoGates ? "P2 %s %s\n" : "P1 %s %s\n", {package.value, package.name});
     const std::string* type = r0.findAttr("pkgtype");
     if (type) {
@@ -229,8 +229,8 @@ void larkspanNetlist::header2(std::string& out, netlistRunData&, std::int64_t st
 }
 int larkspanNetlist::writeParts(std::string& out, const pbtree& packages) {
     walkStatus_ = 0;
-    static const char* const keys[] = {"pkgtype", "COMP_X", "COMP_Y", "COMP_ANGLE", "COMP_LAYER", "COMP_FIXED",
-                                       "value", "tolerance"};
+    static const char* const keys[] = {"pkgtype",    "COMP_X",     "COMP_Y", "COMP_ANGLE",
+                                       "COMP_LAYER", "COMP_FIXED", "value",  "tolerance"};
     for (const auto& [key, node] : packages) {
         std::string v[8];
         bool given[8] = {};
@@ -249,11 +249,10 @@ int larkspanNetlist::writeParts(std::string& out, const pbtree& packages) {
             const std::string name = node.name.empty() ? std::string("<unnamed>") : node.name;
             netlistReporter& reporter = theNetlistReporter();
             reporter.pushContext(r0.implementation.c_str(), r0.partId, 0);
-            reporter.reportTextAt(msgNoFootprint,
-                                  layoutFormat("%s has no footprint (PKGTYPE) defined.  Defaulting to %s.",
-                                               {name, node.value})
-                                      .c_str(),
-                                  r0.xPos, r0.yPos, r0.partId, name.c_str(), nullptr);
+            reporter.reportTextAt(
+                msgNoFootprint,
+                layoutFormat("%s has no footprint (PKGTYPE) defined.  Defaulting to %s.", {name, node.value}).c_str(),
+                r0.xPos, r0.yPos, r0.partId, name.c_str(), nullptr);
             reporter.popContext();
             walkStatus_ = msgNetlistWarnings;
             footprint = node.value;
@@ -283,7 +282,7 @@ int larkspanNetlist::writeNets(std::string& out, sbtree& nets, netList& allNets)
 void larkspanNetlist::trailer(std::string& out) { out += "*End\n"; }
 
 std::unique_ptr<pcbPsectionNsectionNetlist> makeLayoutNetlist(const netlistTool& tool, const std::string& designPath,
-                                                             const layoutDesignExtras& extras) {
+                                                              const layoutDesignExtras& extras) {
     const std::string& n = tool.name;
     if (plat::equalNoCase(n, "pads")) return std::make_unique<padsNetlist>(tool, designPath);
     if (plat::equalNoCase(n, "pcad")) return std::make_unique<pcadNetlist>(tool, designPath);

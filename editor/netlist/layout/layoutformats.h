@@ -105,7 +105,7 @@ private:
 // The writer of the tool's name ("pads", "pcad", "protel", "tango", "cadstar", "scicards",
 // "larkspan", "edif", "quaro", in any case) for the design at that path; null for a tool that is none of them.
 std::unique_ptr<pcbPsectionNsectionNetlist> makeLayoutNetlist(const netlistTool& tool, const std::string& designPath,
-                                                             const layoutDesignExtras& extras = {});
+                                                              const layoutDesignExtras& extras = {});
 // A run's writer factory for layout tools (types 3 and 4) of the design at that path; every other
 // type gets the standard writers.
 netlistWriterFactory layoutNetlistWriter(const std::string& designPath, const layoutDesignExtras& extras = {});

@@ -91,8 +91,8 @@ void reportLayoutPartMessage(const nlPartRec& rec, const std::string& object, in
         reporter.reportTextAt(static_cast<unsigned>(number), text.c_str(), rec.xPos, rec.yPos, rec.partId,
                               object.c_str(), nullptr);
     else
-        reporter.noteTextAt(static_cast<unsigned>(number), text.c_str(), rec.xPos, rec.yPos, rec.partId,
-                            object.c_str(), nullptr, 0);
+        reporter.noteTextAt(static_cast<unsigned>(number), text.c_str(), rec.xPos, rec.yPos, rec.partId, object.c_str(),
+                            nullptr, 0);
     reporter.popContext();
 }
 
@@ -175,8 +175,7 @@ int pcbPsectionNsectionNetlist::generate(netlistRunData& run, std::string& out) 
     for (std::size_t i = 0; i < records.size(); ++i) {
         nlPartRec& rec = *records[i];
         if (!(rec.flags & recLeaf) || (rec.flags & recLogic)) continue;
-        if ((i & 255) == 0 && run.shell.cancelled(static_cast<int>(100 * i / records.size())))
-            return msgNetlistAborted;
+        if ((i & 255) == 0 && run.shell.cancelled(static_cast<int>(100 * i / records.size()))) return msgNetlistAborted;
         const std::string refdes = nonBlank(rec, "refdes");
         partReport report{rec, refdes};
         if (rec.hasAttr("simulationonly")) {
@@ -245,10 +244,10 @@ int pcbPsectionNsectionNetlist::generate(netlistRunData& run, std::string& out) 
         const std::string pkgType = nonBlank(rec, "pkgtype");
         bool typeFailed = false;
         if (rec.package && !pkgType.empty() && !rec.package->hasPackageType(pkgType)) {
-            report.say(msgPackageTypeUnknown,
-                       layoutFormat("%s uses package type \"%s\" which is not in its package definition",
-                                    {name, pkgType}),
-                       false);
+            report.say(
+                msgPackageTypeUnknown,
+                layoutFormat("%s uses package type \"%s\" which is not in its package definition", {name, pkgType}),
+                false);
             status = msgErc;
             typeFailed = true;
         }
@@ -285,7 +284,8 @@ int pcbPsectionNsectionNetlist::generate(netlistRunData& run, std::string& out) 
                 tkey += upperText(packageRef);
                 tkey += '\n';
                 tkey += upperText(number);
-                if (terminalKeys.insert(std::move(tkey)).second) n->editDetail().terminals.emplace_back(packageRef, number);
+                if (terminalKeys.insert(std::move(tkey)).second)
+                    n->editDetail().terminals.emplace_back(packageRef, number);
             }
         }
     }

@@ -21,17 +21,17 @@
 class changeLog;
 
 // Messages of the layout netlists.
-constexpr int msgRejectedReference = 1;           // "An error occured"
-constexpr int msgImproperRefdes = 2420;           // "Improper reference designator: "
-constexpr int msgSimulationOnlyIgnored = 2478;    // "Ignoring simulation only part "
-constexpr int msgMissingPinNumbers = 2479;        // "Missing pin numbers"
-constexpr int msgBlankPinNumbers = 2480;          // "Blank pin numbers"
-constexpr int msgMissingPkgtype = 2481;           // "Missing PKGTYPE attribute on "
-constexpr int msgBadSignalName = 2482;            // "Signal name %s contains characters not valid..."
-constexpr int msgNoFootprint = 2490;              // "%s has no footprint (PKGTYPE) defined.  Defaulting to %s."
-constexpr int msgPackageTypeUnknown = 2491;       // "%s uses package type \"%s\" which is not in its package definition"
-constexpr int msgSinglePinNet = 2498;             // "Ignoring single pin net"
-constexpr int msgMissingPinAssignment = 2509;     // "Missing Pin Number assignment for pin (%s) in package %s"
+constexpr int msgRejectedReference = 1;         // "An error occured"
+constexpr int msgImproperRefdes = 2420;         // "Improper reference designator: "
+constexpr int msgSimulationOnlyIgnored = 2478;  // "Ignoring simulation only part "
+constexpr int msgMissingPinNumbers = 2479;      // "Missing pin numbers"
+constexpr int msgBlankPinNumbers = 2480;        // "Blank pin numbers"
+constexpr int msgMissingPkgtype = 2481;         // "Missing PKGTYPE attribute on "
+constexpr int msgBadSignalName = 2482;          // "Signal name %s contains characters not valid..."
+constexpr int msgNoFootprint = 2490;            // "%s has no footprint (PKGTYPE) defined.  Defaulting to %s."
+constexpr int msgPackageTypeUnknown = 2491;     // "%s uses package type \"%s\" which is not in its package definition"
+constexpr int msgSinglePinNet = 2498;           // "Ignoring single pin net"
+constexpr int msgMissingPinAssignment = 2509;   // "Missing Pin Number assignment for pin (%s) in package %s"
 
 // Names in natural order (R2 before R10, letters without regard to case); names the natural order
 // takes as equal but that differ otherwise ("R01", "R1") stay apart.

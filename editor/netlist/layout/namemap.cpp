@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "editor/foundation/cfgcatalogue.h"  // cfg_LIBPATH
-#include "editor/netlist/nets.h"                // upperText
+#include "editor/netlist/nets.h"             // upperText
 #include "platform/base/nocase.h"
 #include "runtime/filequeries.h"
 

@@ -45,8 +45,7 @@ public:
     // The file of that name in the first folder that has it: `directory` first, then each folder
     // of the ";"-separated search path. In each folder the exact name is taken first, else a file
     // whose name differs only in letter case. Empty when none.
-    static std::string locate(const std::string& fileName, const std::string& directory,
-                              const std::string& searchPath);
+    static std::string locate(const std::string& fileName, const std::string& directory, const std::string& searchPath);
 
     // Reads the lines of a map (added after what is there already).
     void read(std::istream& in);
@@ -74,10 +73,10 @@ private:
     };
     void addLine(const std::string& line);
 
-    mutable std::deque<nameMapRecord> records_;  // stable addresses; resolving caches in them
-    std::vector<entry> entries_;         // in reading order: the newest is the last
+    mutable std::deque<nameMapRecord> records_;           // stable addresses; resolving caches in them
+    std::vector<entry> entries_;                          // in reading order: the newest is the last
     std::unordered_map<std::string, std::size_t> exact_;  // upper-cased name -> newest entry index
-    std::vector<std::size_t> patterns_;  // indexes of the "*" entries, in reading order
+    std::vector<std::size_t> patterns_;                   // indexes of the "*" entries, in reading order
     nameMapRecord* default_ = nullptr;
     std::string path_;
 };

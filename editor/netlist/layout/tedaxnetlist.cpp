@@ -84,6 +84,4 @@ int tedaxNetlist::writeNets(std::string& out, sbtree& nets, netList&) {
     return 0;
 }
 
-void tedaxNetlist::trailer(std::string& out) {
-    out += "end netlist\n";
-}
+void tedaxNetlist::trailer(std::string& out) { out += "end netlist\n"; }

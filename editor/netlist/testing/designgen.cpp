@@ -42,7 +42,8 @@ modeltest::testSymbol& portSymbol(int type) {
 
 }  // namespace
 
-void defineBlockSymbol(const std::string& name, const std::vector<std::string>& pins, const std::string& schematicFile) {
+void defineBlockSymbol(const std::string& name, const std::vector<std::string>& pins,
+                       const std::string& schematicFile) {
     auto s = std::make_unique<modeltest::testSymbol>('p');
     int y = 0;
     for (const std::string& p : pins) {
@@ -57,7 +58,6 @@ void addBlockView(const std::string& name, const std::string& view, const std::s
     auto it = blockSymbols().find(name);
     if (it != blockSymbols().end()) it->second->views.emplace_back(view, file);
 }
-
 
 int& liveCount() {
     static int live = 0;
@@ -174,8 +174,8 @@ public:
         return p;
     }
     // A part whose pins each get a wire of their own (labelled by `nets`, null for none).
-    part* placeWired(page& pg, const char* symbolName, point at, const char* refdes,
-                     std::vector<const char*> nets, std::vector<std::pair<const char*, const char*>> attrs) {
+    part* placeWired(page& pg, const char* symbolName, point at, const char* refdes, std::vector<const char*> nets,
+                     std::vector<std::pair<const char*, const char*>> attrs) {
         part* p = addPart(pg, symbolName, at, refdes, std::move(attrs));
         for (int i = 0; i < p->pinCount && i < static_cast<int>(nets.size()); ++i) {
             const point a = p->pins[i].at;
@@ -188,8 +188,8 @@ public:
 
 // A chain of R 1k, C 1p and NMOS parts, `perPage` a page, every connection a drawn wire: each
 // part's second pin and the next part's first pin share a wire; the chain crosses pages by a
-// label, the gates all meet on the labelled net VG, and both ends of the chain are on ground ("0"). With `blockParts` above 0 the chain is cut
-// into blocks of that many parts, each block's nets named apart (distinct blocks).
+// label, the gates all meet on the labelled net VG, and both ends of the chain are on ground ("0"). With `blockParts`
+// above 0 the chain is cut into blocks of that many parts, each block's nets named apart (distinct blocks).
 int writeChain(const std::string& path, int parts, int perPage, int blockParts) {
     genDesign d;
     if (int rc = d.createNew(path.c_str())) return rc;
@@ -214,9 +214,12 @@ int writeChain(const std::string& path, int parts, int perPage, int blockParts) 
         const int x = (i % perPage) * 40 + 20;
         const int kind = i % 3;
         const std::string ref = (kind == 0 ? "R" : kind == 1 ? "C" : "M") + std::to_string(i + 1);
-        part* p = kind == 0   ? d.addPart(*pg, "R", point{x, 100}, ref.c_str(), {{"VALUE", "1k"}, {"TEMPLATE", resistorTemplate}})
-                  : kind == 1 ? d.addPart(*pg, "C", point{x, 100}, ref.c_str(), {{"VALUE", "1p"}, {"TEMPLATE", capacitorTemplate}})
-                              : d.addPart(*pg, "M", point{x, 100}, ref.c_str(), {{"MODEL", "NMOS1"}, {"TEMPLATE", mosTemplate}});
+        part* p =
+            kind == 0
+                ? d.addPart(*pg, "R", point{x, 100}, ref.c_str(), {{"VALUE", "1k"}, {"TEMPLATE", resistorTemplate}})
+            : kind == 1
+                ? d.addPart(*pg, "C", point{x, 100}, ref.c_str(), {{"VALUE", "1p"}, {"TEMPLATE", capacitorTemplate}})
+                : d.addPart(*pg, "M", point{x, 100}, ref.c_str(), {{"MODEL", "NMOS1"}, {"TEMPLATE", mosTemplate}});
         if (!carry) carry = d.addWire(*pg, point{x - 30, 100}, point{x - 10, 100}, "0");  // from ground
         d.join(*pg, p, 0, carry);
         carry = d.addWire(*pg, point{x + 10, 100}, point{x + 30, 100});
@@ -246,8 +249,7 @@ int writeDesign(const std::string& path, const std::vector<std::vector<partSpec>
             if (ps.symbol == "PORT" || ps.symbol == "GLOBAL")
                 d.placePort(*pg, ps.symbol.c_str(), point{x, 100}, ps.refdes.c_str(),
                             ps.nets.empty() || ps.nets[0].empty() ? ps.refdes.c_str() : ps.nets[0].c_str());
-            else
-                d.placeWired(*pg, ps.symbol.c_str(), point{x, 100}, ps.refdes.c_str(), nets, attrs);
+            else d.placeWired(*pg, ps.symbol.c_str(), point{x, 100}, ps.refdes.c_str(), nets, attrs);
             x += 200;
         }
     }
@@ -273,8 +275,8 @@ int writeBlockRow(const std::string& path, const std::vector<std::string>& block
     std::vector<std::vector<partSpec>> pages;
     for (std::size_t i = 0; i < blockSymbols.size(); ++i) {
         if (i % 1000 == 0) pages.emplace_back();
-        pages.back().push_back({blockSymbols[i], "X" + std::to_string(i + 1),
-                                {"T" + std::to_string(i), "T" + std::to_string(i + 1)}, {}});
+        pages.back().push_back(
+            {blockSymbols[i], "X" + std::to_string(i + 1), {"T" + std::to_string(i), "T" + std::to_string(i + 1)}, {}});
     }
     if (pages.empty()) pages.emplace_back();
     pages.front().push_back({"V", "V1", {"T0", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", sourceTemplate}}});

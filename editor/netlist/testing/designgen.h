@@ -1,7 +1,7 @@
 // Design files made in code for netlist runs (the tests and the benchmark): a schematic document
 // whose symbols (R, C, V: pins "1" and "2"; M: pins "D", "S", "G"; L: inputs "A", "B", output "Y",
-// numbered 1, 2, 3; P: pins "1" and "2" numbered 1 and 2) are made in code, parts with their templates, every pin joined to a drawn
-// wire, saved to a file and read back by the document's own reader.
+// numbered 1, 2, 3; P: pins "1" and "2" numbered 1 and 2) are made in code, parts with their templates, every pin
+// joined to a drawn wire, saved to a file and read back by the document's own reader.
 #pragma once
 
 #include <memory>

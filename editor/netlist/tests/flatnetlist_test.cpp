@@ -49,10 +49,13 @@ TEST_F(FlatNetlistTest, GoldenFilesOfAFixtureDesign) {
     auto pages = divider();
     using nlgen::partSpec;
     // A device line past column 78, a command for the circuit file, and the parts that get no line.
-    pages[0].push_back({"R", "R3", {"OUT", "0"},
+    pages[0].push_back({"R",
+                        "R3",
+                        {"OUT", "0"},
                         {{"VALUE", "1k"},
-                         {"TEMPLATE", "R^@REFDES %1 %2 @VALUE TC=0.001,0.0002 ; a comment that runs well past "
-                                      "the column where lines wrap {braced}"}}});
+                         {"TEMPLATE",
+                          "R^@REFDES %1 %2 @VALUE TC=0.001,0.0002 ; a comment that runs well past "
+                          "the column where lines wrap {braced}"}}});
     pages[0].push_back({"R", "R4", {"OUT", "0"}, {{"TEMPLATE", ".MODEL RMOD RES (R=1)"}}});
     pages[0].push_back({"R", "R5", {"OUT", "0"}, {{"MODEL", "*NOMODEL*"}, {"TEMPLATE", nlgen::resistorTemplate}}});
     pages[0].push_back({"R", "R6", {"OUT", "0"}, {{"MODEL", "RMOD"}}});
@@ -117,7 +120,8 @@ TEST_F(FlatNetlistTest, APageWithAnUnreadablePartRecordIsNamedAndNetlisted) {
     EXPECT_EQ(net.find("C_C1"), std::string::npos) << net;
     bool named = false;
     for (const nltest::captured& m : reports.messages)
-        named = named || (m.number == 2429 && m.text.find("page 1 of " + (sandbox / "damaged.sch")) != std::string::npos);
+        named =
+            named || (m.number == 2429 && m.text.find("page 1 of " + (sandbox / "damaged.sch")) != std::string::npos);
     EXPECT_TRUE(named) << reports.messages.size();
     EXPECT_EQ(reports.count(2530), 0);
 }
@@ -221,9 +225,9 @@ TEST(FlatNetlistLines, WrapAndIdentifiers) {
     } rows[] = {
         {0, true, false, ".OSTLE V(*) I(*) W(*) D(*) NOISE(*) \n"},
         {0, false, true, ".OSTLE/CSDF V(alias(*)) I(alias(*)) W(alias(*)) D(alias(*)) NOISE(alias(*)) \n"},
-        {1, true, false, ""},                 // at markers only: the marker statements say it
-        {2, true, false, ""},                 // none, plain: 7 characters, not written
-        {2, true, true, ".OSTLE/CSDF \n"},   // none, CSDF: the bare prefix is longer than 8
+        {1, true, false, ""},                          // at markers only: the marker statements say it
+        {2, true, false, ""},                          // none, plain: 7 characters, not written
+        {2, true, true, ".OSTLE/CSDF \n"},             // none, CSDF: the bare prefix is longer than 8
         {0x20, true, false, ".OSTLE V(alias(*)) \n"},  // any other value is the mask itself
     };
     for (const row& r : rows)
@@ -252,9 +256,15 @@ namespace {
 
 TEST_F(FlatNetlistTest, OptimizerBlockAndTheRootIncludeListOfEachRun) {
     auto pages = divider();
-    pages[0].push_back({"R", "P1", {"OUT", "0"},
-                        {{"PART", "OPTPARAM"}, {"name1", "RL"}, {"initval1", "1k"}, {"curval1", "2k"},
-                         {"name2", "CL"}, {"initval2", "1p"}}});
+    pages[0].push_back({"R",
+                        "P1",
+                        {"OUT", "0"},
+                        {{"PART", "OPTPARAM"},
+                         {"name1", "RL"},
+                         {"initval1", "1k"},
+                         {"curval1", "2k"},
+                         {"name2", "CL"},
+                         {"initval2", "1p"}}});
     ASSERT_EQ(nlgen::writeDesign(sandbox / "opt.sch", pages), 0);
     netlistRootLists root;
     root.includeFiles.push_back("left over from before");
@@ -316,12 +326,12 @@ TEST_F(FlatNetlistTest, MarkerStatementsAndFloatingNetFixups) {
         std::string statements;  // the marker lines expected after the ".OSTLE" line
     };
     const row rows[] = {
-        {1, true, false, ".ostle V(OUT)\n.ostle I(R1)\n"},      // at markers only
+        {1, true, false, ".ostle V(OUT)\n.ostle I(R1)\n"},  // at markers only
         {1, false, true, ".ostle/CSDF V(OUT)\n.ostle/CSDF I(R1)\n"},
-        {0, true, false, ""},                                      // all data: no marker lines
+        {0, true, false, ""},  // all data: no marker lines
         {0, false, false, ""},
-        {2, true, false, ""},                                      // none
-        {0x40, true, false, ".ostle V(OUT)\n"},                   // V at markers only, by the value itself
+        {2, true, false, ""},                    // none
+        {0x40, true, false, ".ostle V(OUT)\n"},  // V at markers only, by the value itself
         {0x4400, true, false, ".ostle I(R1)\n"},
     };
     for (const row& r : rows) {
@@ -411,9 +421,8 @@ class fullCapture : public netlistErrorHandler {
 public:
     std::vector<std::string> lines;
     int report(const netlistMessage& m, const std::string&, viewerLink*) override {
-        lines.push_back(std::to_string(m.number) + "|" + m.text + "|" + m.objectName + "|" +
-                        std::to_string(m.itemId) + "|" + std::to_string(m.x) + "," + std::to_string(m.y) + "|" +
-                        m.action);
+        lines.push_back(std::to_string(m.number) + "|" + m.text + "|" + m.objectName + "|" + std::to_string(m.itemId) +
+                        "|" + std::to_string(m.x) + "," + std::to_string(m.y) + "|" + m.action);
         return 1;
     }
     int reportText(unsigned number, const std::string& text, viewerLink*) override {

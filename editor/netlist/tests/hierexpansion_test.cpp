@@ -177,8 +177,7 @@ protected:
         std::istringstream in(sandbox.read("ngspice.out"));
         for (std::string line; std::getline(in, line);) {
             double index = 0, sweep = 0, first = 0, last = 0;
-            if (std::sscanf(line.c_str(), "%lf %lf %lf %lf", &index, &sweep, &first, &last) == 4)
-                return {first, last};
+            if (std::sscanf(line.c_str(), "%lf %lf %lf %lf", &index, &sweep, &first, &last) == 4) return {first, last};
         }
         ADD_FAILURE() << sandbox.read("ngspice.out");
         return {};
@@ -385,8 +384,7 @@ TEST_F(HierExpansionTest, ARefusedRunsReasonsReachTheReporter) {
     EXPECT_EQ(run(), msgErc);
     bool sharedSeen = false, floatingSeen = false;
     for (const viewerMessage& m : viewer.received) {
-        sharedSeen = sharedSeen || (m.id() == msgSharedSignalName &&
-                                    m.actionCommand().rfind("FIND \"", 0) == 0);
+        sharedSeen = sharedSeen || (m.id() == msgSharedSignalName && m.actionCommand().rfind("FIND \"", 0) == 0);
         floatingSeen = floatingSeen || m.id() == msgFloatingPin;
     }
     EXPECT_TRUE(sharedSeen);

@@ -84,11 +84,12 @@ protected:
     void writeTop(const std::string& file = "top.sch", const std::string& blockSymbol = "RC",
                   const std::string& source = "DC 1") {
         std::filesystem::remove(sandbox / file);
-        ASSERT_EQ(nlgen::writeDesign(sandbox / file,
-                                     {{{"V", "V1", {"IN", "0"}, {{"VALUE", source}, {"TEMPLATE", nlgen::sourceTemplate}}},
-                                       {blockSymbol, "X1", {"IN", "MID"}, {}},
-                                       {blockSymbol, "X2", {"MID", "OUT"}, {}}}}),
-                  0);
+        ASSERT_EQ(
+            nlgen::writeDesign(sandbox / file,
+                               {{{"V", "V1", {"IN", "0"}, {{"VALUE", source}, {"TEMPLATE", nlgen::sourceTemplate}}},
+                                 {blockSymbol, "X1", {"IN", "MID"}, {}},
+                                 {blockSymbol, "X2", {"MID", "OUT"}, {}}}}),
+            0);
     }
     int run(const std::string& file = "top.sch") {
         nlgen::openedDesign top;
@@ -174,8 +175,9 @@ TEST_F(HierNetlistTest, TwoLevelsGiveOneSubcircuitSectionPerSchematic) {
     EXPECT_LT(net.find(".SUBCKT rc"), net.find("R_R1"));
     EXPECT_LT(net.find("R_R1"), net.find(".ENDS"));
     // The circuit file: header, time of the suite's clock, the netlist file included, the end.
-    EXPECT_EQ(cir.rfind("* " + (sandbox / "top.sch") + "\n\n* Draftworks Version 16.6.0\n* Thu Jan  1 00:00:00 1970\n", 0),
-              0u)
+    EXPECT_EQ(
+        cir.rfind("* " + (sandbox / "top.sch") + "\n\n* Draftworks Version 16.6.0\n* Thu Jan  1 00:00:00 1970\n", 0),
+        0u)
         << cir;
     EXPECT_NE(cir.find(".INC \"top.net\""), std::string::npos);
     EXPECT_EQ(cir.substr(cir.size() - 7), "\n\n.END\n");
@@ -286,7 +288,7 @@ TEST_F(HierNetlistTest, HeaderPinsSortedOrInPortOrder) {
     } rows[] = {
         {nullptr, ".SUBCKT amp OUT P2 P10 \n", " C B A amp \n"},  // natural order: P2 before P10; "0" never
         {"yes", ".SUBCKT amp OUT P2 P10 \n", " C B A amp \n"},
-        {"NO", ".SUBCKT amp P10 P2 OUT \n", " A B C amp \n"},     // the interface ports' order
+        {"NO", ".SUBCKT amp P10 P2 OUT \n", " A B C amp \n"},  // the interface ports' order
     };
     for (const row& r : rows) {
         tool.subcktSettings.clear();
@@ -588,11 +590,13 @@ TEST_F(HierNetlistTest, AGlobalNetInABlockGivesAnEqualLine) {
 TEST_F(HierNetlistTest, ProgrammableLogicOfEachDesign) {
     nlgen::defineBlockSymbol("PL", {"IN", "OUT"}, "pl.sch");
     auto writeLogicBlock = [&](bool gates) {
-        std::vector<partSpec> parts = {port("IN"), port("OUT"), {"GLOBAL", "0", {}, {}}, resistor("R1", "IN", "A1"),
-                                       resistor("R2", "OUT", "0")};
+        std::vector<partSpec> parts = {
+            port("IN"), port("OUT"), {"GLOBAL", "0", {}, {}}, resistor("R1", "IN", "A1"), resistor("R2", "OUT", "0")};
         if (gates) {
-            parts.push_back({"L", "U1", {"A1", "B1", "MID"}, {{"IMPL", "MORIK"}, {"PLMODEL", "AND2"}, {"PKGREF", "U1"}}});
-            parts.push_back({"L", "U2", {"MID", "B1", "OUT"}, {{"IMPL", "MORIK"}, {"PLMODEL", "AND2"}, {"PKGREF", "U2"}}});
+            parts.push_back(
+                {"L", "U1", {"A1", "B1", "MID"}, {{"IMPL", "MORIK"}, {"PLMODEL", "AND2"}, {"PKGREF", "U1"}}});
+            parts.push_back(
+                {"L", "U2", {"MID", "B1", "OUT"}, {{"IMPL", "MORIK"}, {"PLMODEL", "AND2"}, {"PKGREF", "U2"}}});
         } else {
             parts.push_back(resistor("R3", "A1", "OUT"));
         }
@@ -726,7 +730,7 @@ TEST(HierRunMarkers, PageMarkersBecomeRecordsOfTheirDesign) {
         return m;
     };
     marker* joined = place("NODE", "RED");
-    marker* again = place("NODE", nullptr);  // the same net again
+    marker* again = place("NODE", nullptr);    // the same net again
     build.addMarker("NODE", point{500, 500});  // joins nothing
     build.addJunction(point{50, 0}, joined, mid);
     build.addJunction(point{50, 0}, again, mid);
@@ -762,7 +766,8 @@ TEST(HierRunMarkers, TheMarkersOfTheDesignsBelowFollowTheTopsMarkers) {
     };
     int st = 0;
     const std::string cir = hierarchicalCircuitText(in, st);
-    const std::size_t a = cir.find(".ostle V(OUT)\n"), b = cir.find(".ostle V(X1.MID)\n"), c = cir.find(".ostle I(X1.R1)\n");
+    const std::size_t a = cir.find(".ostle V(OUT)\n"), b = cir.find(".ostle V(X1.MID)\n"),
+                      c = cir.find(".ostle I(X1.R1)\n");
     ASSERT_NE(a, std::string::npos) << cir;
     EXPECT_LT(a, b);
     EXPECT_LT(b, c);
@@ -801,8 +806,8 @@ TEST_F(HierNetlistTest, BlocksAreFoundThroughTheDesignsTranslator) {
         const char* translator;  // the design's setting for the tool; null: none
         const char* section;
     };
-    for (const row& r : {row{"SIMVIEW", ".SUBCKT rc "}, row{nullptr, ".SUBCKT plain "},
-                         row{"NOSUCHVIEW", ".SUBCKT plain "}}) {
+    for (const row& r :
+         {row{"SIMVIEW", ".SUBCKT rc "}, row{nullptr, ".SUBCKT plain "}, row{"NOSUCHVIEW", ".SUBCKT plain "}}) {
         prepare = [&r](schematic& d) {
             if (r.translator) d.translators.append(attribute::attributeByName("KELBOR", r.translator));
         };
@@ -834,7 +839,8 @@ TEST(HierCircuitFile, EqualLinesAreCutAtBlanks) {
     // A group of 122 characters stays one line; from 123 on it is cut below 126 columns.
     auto group = [](std::size_t length) {
         std::string g;
-        for (int i = 0; g.size() < length; ++i) g += (g.empty() ? "" : " ") + std::string("N") + std::to_string(1000 + i);
+        for (int i = 0; g.size() < length; ++i)
+            g += (g.empty() ? "" : " ") + std::string("N") + std::to_string(1000 + i);
         return g.substr(0, length);
     };
     const std::string g122 = group(122);
@@ -893,8 +899,14 @@ TEST(HierCircuitFile, LayoutOfTheCircuitFile) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(text.find("Equivalent nodes"), std::string::npos);
     EXPECT_EQ(text.rfind("* /d/top.sch\n\n* Draftworks Version 16.6.0\n* ", 0), 0u) << text;
-    const char* inOrder[] = {".INC \"/d/top.par\"", "** Analysis setup **", "* From [KELBOR NETLIST] section of /cfg/suite.ini:",
-                             ".LIB \"nom.lib\"", ".INC \"top.net\"", ".lib \"x.lib\"", ".OSTLE/CSDF \n", "\n\n.END\n"};
+    const char* inOrder[] = {".INC \"/d/top.par\"",
+                             "** Analysis setup **",
+                             "* From [KELBOR NETLIST] section of /cfg/suite.ini:",
+                             ".LIB \"nom.lib\"",
+                             ".INC \"top.net\"",
+                             ".lib \"x.lib\"",
+                             ".OSTLE/CSDF \n",
+                             "\n\n.END\n"};
     std::size_t at = 0;
     for (const char* part : inOrder) {
         const std::size_t found = text.find(part, at);
@@ -932,8 +944,9 @@ TEST_F(HierNetlistTest, OneBlockDesignIsOpenAtATime) {
     nlgen::defineBlockSymbol("MIDB", {"IN", "OUT"}, "mid.sch");
     writeBlock("rc.sch");
     writeBlock("rc2.sch");
-    ASSERT_EQ(nlgen::writeDesign(sandbox / "mid.sch", {{portPart("IN"), portPart("OUT"), {"RC2", "X1", {"IN", "OUT"}, {}}}}),
-              0);
+    ASSERT_EQ(
+        nlgen::writeDesign(sandbox / "mid.sch", {{portPart("IN"), portPart("OUT"), {"RC2", "X1", {"IN", "OUT"}, {}}}}),
+        0);
     ASSERT_EQ(nlgen::writeDesign(sandbox / "top.sch",
                                  {{{"V", "V1", {"IN", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}},
                                    {"RC", "X1", {"IN", "MID"}, {}},
@@ -949,7 +962,7 @@ TEST_F(HierNetlistTest, OneBlockDesignIsOpenAtATime) {
     });
     ASSERT_EQ(createHierarchicalNetlist(tool, top.design(), source, shell, hierRunOptions{}), 0)
         << (capture.messages.empty() ? std::string() : capture.messages.back().text);
-    EXPECT_EQ(made, 3);      // rc, mid and rc2, each once
+    EXPECT_EQ(made, 3);       // rc, mid and rc2, each once
     EXPECT_EQ(mostAlive, 2);  // mid stays open while rc2 is made
     EXPECT_EQ(nlgen::liveDocuments(), 1);
     const std::string net = sandbox.read("top.net");
@@ -967,17 +980,21 @@ TEST_F(HierNetlistTest, ReadingEachDesignOnceKeepsTheTreesOrder) {
     nlgen::defineBlockSymbol("LEAF", {"IN", "OUT"}, "leaf.sch");
     // 2531 in every design, each naming its own part.
     auto noTemplate = [](const char* ref) { return partSpec{"R", ref, {"IN", "OUT"}, {}}; };
-    writeBlock("amp.sch", {resistor("R2", "P10", "P2"), noTemplate("R51")}, {portPart("P10"), portPart("P2"), portPart("OUT")});
+    writeBlock("amp.sch", {resistor("R2", "P10", "P2"), noTemplate("R51")},
+               {portPart("P10"), portPart("P2"), portPart("OUT")});
     writeBlock("rc.sch", {{"R", "P1", {"", ""}, {{"PART", "SUBPARAM"}, {"GAIN", "2"}}},
                           {"R", "R6", {"OUT", "0"}, {{"TEMPLATE", "R^@REFDES %1 %2 @GAIN"}}},
                           {"R", "R7", {"OUT", "0"}, {{"MODEL", "RMOD"}}},
                           {"R", "R9", {"OUT", "0"}, {{"TEMPLATE", ".lib \"rc.lib\""}}}});
     writeBlock("leaf.sch", {noTemplate("R53"), {"R", "R9", {"OUT", "0"}, {{"TEMPLATE", ".lib \"leaf.lib\""}}}});
-    ASSERT_EQ(nlgen::writeDesign(sandbox / "mid.sch", {{portPart("IN"), portPart("OUT"), noTemplate("R52"),
-                                                        {"RC", "X1", {"IN", "M"}, {}},
-                                                        {"LEAF", "X2", {"M", "OUT"}, {}},
-                                                        {"R", "R9", {"OUT", "0"}, {{"TEMPLATE", ".lib \"mid.lib\""}}}}}),
-              0);
+    ASSERT_EQ(
+        nlgen::writeDesign(sandbox / "mid.sch", {{portPart("IN"),
+                                                  portPart("OUT"),
+                                                  noTemplate("R52"),
+                                                  {"RC", "X1", {"IN", "M"}, {}},
+                                                  {"LEAF", "X2", {"M", "OUT"}, {}},
+                                                  {"R", "R9", {"OUT", "0"}, {{"TEMPLATE", ".lib \"mid.lib\""}}}}}),
+        0);
     ASSERT_EQ(nlgen::writeDesign(sandbox / "top.sch",
                                  {{{"V", "V1", {"IN", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}},
                                    noTemplate("R5"),
@@ -988,7 +1005,8 @@ TEST_F(HierNetlistTest, ReadingEachDesignOnceKeepsTheTreesOrder) {
     tool.subcktSettings["SortPin"] = "no";
     // Made first: amp, then rc and leaf below mid, then mid, then the top.
     const int status = run();
-    ASSERT_TRUE(status == 0 || status == msgNetlistWarnings) << (capture.messages.empty() ? std::string() : capture.messages.back().text);
+    ASSERT_TRUE(status == 0 || status == msgNetlistWarnings)
+        << (capture.messages.empty() ? std::string() : capture.messages.back().text);
     const auto oncePass = capture.messages;
     const std::string net = sandbox.read("top.net"), als = sandbox.read("top.als"), cir = sandbox.read("top.cir");
     EXPECT_LT(net.find(".SUBCKT amp"), net.find(".SUBCKT mid"));
@@ -1027,12 +1045,12 @@ TEST_F(HierNetlistTest, PortChecksReportInTheTreesOrder) {
     nlgen::defineBlockSymbol("RC4", {"IN", "OUT", "TRIM"}, "rc.sch");
     nlgen::defineBlockSymbol("MIDB", {"IN", "OUT"}, "mid.sch");
     writeBlock("rc.sch");
-    ASSERT_EQ(nlgen::writeDesign(sandbox / "mid.sch", {{portPart("IN"), portPart("OUT"),
-                                                        {"RC4", "X1", {"IN", "OUT", "T"}, {}}}}),
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "mid.sch",
+                                 {{portPart("IN"), portPart("OUT"), {"RC4", "X1", {"IN", "OUT", "T"}, {}}}}),
               0);
-    ASSERT_EQ(nlgen::writeDesign(sandbox / "top.sch", {{{"MIDB", "X1", {"A", "B"}, {}},
-                                                        {"RC3", "X2", {"B", "C", "S"}, {}}}}),
-              0);
+    ASSERT_EQ(
+        nlgen::writeDesign(sandbox / "top.sch", {{{"MIDB", "X1", {"A", "B"}, {}}, {"RC3", "X2", {"B", "C", "S"}, {}}}}),
+        0);
     EXPECT_EQ(run(), msgErc);
     const auto oncePass = capture.messages;
     EXPECT_TRUE(mentioned(msgNoIfPort, "SENSE"));
@@ -1097,8 +1115,9 @@ TEST_F(HierNetlistTest, AFlatRunLetsABlockDesignGoAfterItsLastInstance) {
     writeBlock("rc.sch");
     writeBlock("rc2.sch");
     // mid.sch holds one rc2 block; the top uses rc.sch once, mid.sch twice and rc2.sch once more.
-    ASSERT_EQ(nlgen::writeDesign(sandbox / "mid.sch", {{portPart("IN"), portPart("OUT"), {"RC2", "X1", {"IN", "OUT"}, {}}}}),
-              0);
+    ASSERT_EQ(
+        nlgen::writeDesign(sandbox / "mid.sch", {{portPart("IN"), portPart("OUT"), {"RC2", "X1", {"IN", "OUT"}, {}}}}),
+        0);
     ASSERT_EQ(nlgen::writeDesign(sandbox / "top.sch",
                                  {{{"V", "V1", {"IN", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}},
                                    {"RC", "X1", {"IN", "A"}, {}},
@@ -1249,7 +1268,8 @@ TEST_F(HierNetlistTest, ABlockOnAPageReadWithWarningsGetsItsParameters) {
     nlgen::defineBlockSymbol("MIDB", {"IN", "OUT"}, "mid.sch");
     writeBlock("rc.sch", {{"R", "P1", {"", ""}, {{"PART", "SUBPARAM"}, {"GAIN", "2"}}}});
     std::filesystem::remove(sandbox / "mid.sch");
-    ASSERT_EQ(nlgen::writeDesign(sandbox / "mid.sch", {{portPart("IN"), portPart("OUT"),
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "mid.sch", {{portPart("IN"),
+                                                        portPart("OUT"),
                                                         {"RC", "X1", {"IN", "OUT"}, {{"GAIN", "5"}}},
                                                         capacitor("C7", "OUT", "IN")}}),
               0);

@@ -34,7 +34,7 @@ void setTime(const std::string& path, long t) {
 TEST(HierTree, BlocksAreLookedUpUnderTheDesignsTranslator) {
     struct viewSource : fakeSource {
         std::map<std::string, std::string> settings;  // tool name -> translator
-        std::vector<std::string> asked;              // the translator of each lookup
+        std::vector<std::string> asked;               // the translator of each lookup
         std::string translatorValue(const std::string& tool) override {
             auto it = settings.find(tool);
             return it == settings.end() ? std::string() : it->second;

@@ -95,9 +95,9 @@ TEST(DriverRules, StatusMergeTable) {
     struct row {
         int status, step, merged;
     } rows[] = {
-        {0, 0, 0},       {0, 2453, 2453},    {0, 2402, 2402},    {2453, 0, 2453},    {2453, 2402, 2402},
-        {2402, 2453, 2402}, {2402, 2533, 2402}, {2402, 2431, 2431}, {2431, 2402, 2431}, {2453, 2431, 2431},
-        {2431, 0, 2431},
+        {0, 0, 0},          {0, 2453, 2453},    {0, 2402, 2402},    {2453, 0, 2453},
+        {2453, 2402, 2402}, {2402, 2453, 2402}, {2402, 2533, 2402}, {2402, 2431, 2431},
+        {2431, 2402, 2431}, {2453, 2431, 2431}, {2431, 0, 2431},
     };
     for (const row& r : rows) EXPECT_EQ(mergeStatus(r.status, r.step), r.merged) << r.status << " + " << r.step;
 }
@@ -109,7 +109,7 @@ TEST(DriverRules, ChangeRecordKindPerToolType) {
         char kind;
         const char* name;
     } rows[] = {
-        {0, false, 'p', ""}, {1, false, 'n', ""}, {7, false, 'n', ""}, {2, false, 'i', "T"}, {3, false, 'i', "T"},
+        {0, false, 'p', ""},  {1, false, 'n', ""},  {7, false, 'n', ""},  {2, false, 'i', "T"}, {3, false, 'i', "T"},
         {5, false, 'i', "T"}, {4, false, 'u', "T"}, {6, false, 'u', "T"}, {1, true, 'e', ""},
     };
     for (const row& r : rows) {

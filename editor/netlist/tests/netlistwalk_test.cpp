@@ -296,7 +296,8 @@ TEST_F(WalkTest, PortKinds) {
     b.design.path = "X1.";
     // Global ports of one name join across pages; off-page connectors carry the path.
     b.join(p1, res(p1, "R1"), 0, b.addWire(p1, point{90, 100}, point{50, 100}));
-    b.join(p1, b.addPort(p1, *g, point{60, 100}, "VCC"), 0, p1.wires.tail ? static_cast<copper*>(p1.wires.tail->data) : nullptr);
+    b.join(p1, b.addPort(p1, *g, point{60, 100}, "VCC"), 0,
+           p1.wires.tail ? static_cast<copper*>(p1.wires.tail->data) : nullptr);
     wire* w2 = b.addWire(p2, point{90, 100}, point{50, 100});
     b.join(p2, res(p2, "R2"), 0, w2);
     b.join(p2, b.addPort(p2, *g, point{60, 100}, "VCC"), 0, w2);
@@ -352,9 +353,12 @@ TEST_F(WalkTest, HiddenPinsAndFloatingPinTable) {
         int unmodelled;
     };
     const row rows[] = {
-        {1, 'n', false, 0, 0, 0},      {1, 'u', false, 0, 0, 0},
-        {1, 'r', false, 0, 0, 1},      {1, 'e', false, msgErc, 1, 0},
-        {7, 'e', false, msgErc, 1, 0}, {1, 'e', true, 0, 0, 0},
+        {1, 'n', false, 0, 0, 0},
+        {1, 'u', false, 0, 0, 0},
+        {1, 'r', false, 0, 0, 1},
+        {1, 'e', false, msgErc, 1, 0},
+        {7, 'e', false, msgErc, 1, 0},
+        {1, 'e', true, 0, 0, 0},
         {3, 'e', false, msgNetlistWarnings, 0, 0},
     };
     for (const row& rw : rows) {
@@ -443,7 +447,8 @@ TEST_F(WalkTest, ItemsAreFoundWhateverTheirIds) {
         {"one id for all", [](int, int, std::uint32_t) { return 7u; }},
         {"pairs share an id", [](int, int i, std::uint32_t) { return 1000u + static_cast<std::uint32_t>(i / 2); }},
         {"far apart", [](int, int i, std::uint32_t) { return 1u + 400000u * static_cast<std::uint32_t>(i); }},
-        {"one far off", [](int, int i, std::uint32_t) { return i == 3 ? 4000000000u : 10u + static_cast<std::uint32_t>(i); }},
+        {"one far off",
+         [](int, int i, std::uint32_t) { return i == 3 ? 4000000000u : 10u + static_cast<std::uint32_t>(i); }},
         {"pages repeat", [](int, int i, std::uint32_t) { return 50u + static_cast<std::uint32_t>(i); }},
     };
     std::string expected;

@@ -26,20 +26,32 @@ void checkLegalizer(const std::vector<nameCase>& cases, StringForm stringForm, B
 }
 
 TEST(NetNames, LegalizeNameSymbols) {
-    checkLegalizer({{"A<=B", "AlteqB"}, {"\\RESET\\", "RESETbar"}, {"A\\B\\C", "ABbarC"}, {"\\open", "open"},
-                    {"X>Y", "XgtY"}, {"", ""}, {"N$1.2", "N$1.2"}},
-                   [](const std::string& s) { return legalizeNameSymbols(s); },
-                   [](char* b, int n) { return legalizeNameSymbols(b, n); });
+    checkLegalizer(
+        {{"A<=B", "AlteqB"},
+         {"\\RESET\\", "RESETbar"},
+         {"A\\B\\C", "ABbarC"},
+         {"\\open", "open"},
+         {"X>Y", "XgtY"},
+         {"", ""},
+         {"N$1.2", "N$1.2"}},
+        [](const std::string& s) { return legalizeNameSymbols(s); },
+        [](char* b, int n) { return legalizeNameSymbols(b, n); });
     char small[6] = "<<<";
     EXPECT_EQ(legalizeNameSymbols(small, sizeof small), 1);  // "ltltlt" cut to fit
     EXPECT_STREQ(small, "ltltl");
 }
 
 TEST(NetNames, LegalizeEdifName) {
-    checkLegalizer({{"N$1.2", "N_1_2"}, {"A+B", "AplusB"}, {"D/Q", "DQ"}, {"A*B-C", "AstarBminusC"},
-                    {"\\CS\\", "CSbar"}, {"A<B", "AltB"}, {"plain", "plain"}},
-                   [](const std::string& s) { return legalizeEdifName(s); },
-                   [](char* b, int n) { return legalizeEdifName(b, n); });
+    checkLegalizer(
+        {{"N$1.2", "N_1_2"},
+         {"A+B", "AplusB"},
+         {"D/Q", "DQ"},
+         {"A*B-C", "AstarBminusC"},
+         {"\\CS\\", "CSbar"},
+         {"A<B", "AltB"},
+         {"plain", "plain"}},
+        [](const std::string& s) { return legalizeEdifName(s); },
+        [](char* b, int n) { return legalizeEdifName(b, n); });
 }
 
 TEST(NetNames, ReplaceBangAndDot) {
@@ -70,8 +82,8 @@ TEST(NetNames, StripBrackets) {
 }
 
 TEST(NetNames, IllegalCharacters) {
-    for (const char* bad : {"A!", "#", "a&b", "it's", "f(x)", "a,b", "<", "=", ">", "?", "@", "[", "\\", "]", "^",
-                            "`", "~"}) {
+    for (const char* bad :
+         {"A!", "#", "a&b", "it's", "f(x)", "a,b", "<", "=", ">", "?", "@", "[", "\\", "]", "^", "`", "~"}) {
         EXPECT_EQ(hasIllegalNameChar(bad), msgIllegalNameChar) << bad;
     }
     for (const char* good : {"", "N$1", "A_B.C", "D-Q+", "x/y*z"}) EXPECT_EQ(hasIllegalNameChar(good), 0) << good;

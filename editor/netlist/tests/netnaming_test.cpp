@@ -75,10 +75,18 @@ TEST_F(NamingTest, ATemplateReadOnceWritesEachNumber) {
         const char* name;
     };
     const row rows[] = {
-        {"$N_%04ld", 0, "$N_0000"},  {"$N_%04ld", 12345, "$N_12345"}, {"$N_%04ld", -5, "$N_-005"},
-        {"NN_%d", 0, "NN_0"},        {"%d", 2147483648L, "2147483648"}, {"N%%%004u%%", 9, "N%0009%"},
-        {"%5d", 42, "   42"},        {"%-4dY", 3, "3   Y"},           {"%.3d", 5, "005"},
-        {"%+d", 5, "+5"},            {"%x", 255, "ff"},              {"PLAIN", 7, "$N_0007"},
+        {"$N_%04ld", 0, "$N_0000"},
+        {"$N_%04ld", 12345, "$N_12345"},
+        {"$N_%04ld", -5, "$N_-005"},
+        {"NN_%d", 0, "NN_0"},
+        {"%d", 2147483648L, "2147483648"},
+        {"N%%%004u%%", 9, "N%0009%"},
+        {"%5d", 42, "   42"},
+        {"%-4dY", 3, "3   Y"},
+        {"%.3d", 5, "005"},
+        {"%+d", 5, "+5"},
+        {"%x", 255, "ff"},
+        {"PLAIN", 7, "$N_0007"},
     };
     std::string name = "left from the last net";
     for (const row& r : rows) {
@@ -245,13 +253,13 @@ TEST_F(NamingTest, WritersOfNets) {
     al->name = "OUT";
     al->named = true;
     std::vector<std::string> pairs;
-    writeNetAliases(*al, [&](const std::string& a, const std::string& b) { pairs.push_back(a + "=" + b); }, false,
-                    false);
+    writeNetAliases(
+        *al, [&](const std::string& a, const std::string& b) { pairs.push_back(a + "=" + b); }, false, false);
     EXPECT_EQ(pairs, (std::vector<std::string>{"OUT=OUT", "X1.OUT=OUT"}));
     pairs.clear();
     al->flags |= netLogicPins;
-    writeNetAliases(*al, [&](const std::string& a, const std::string& b) { pairs.push_back(a + "=" + b); }, false,
-                    false);
+    writeNetAliases(
+        *al, [&](const std::string& a, const std::string& b) { pairs.push_back(a + "=" + b); }, false, false);
     EXPECT_EQ(pairs.front(), "OUT=X$UPL.OUT");
     // Node equivalences: only for a hierarchical design and a net with a logic name.
     pairs.clear();
@@ -271,7 +279,7 @@ TEST_F(NamingTest, ErcClassesAndMixedNets) {
         unsigned flags;
         int cls;
     };
-    const row rows[] = {{1, 0, 1, 0, 0, 3}, {0, 2, 0, 0, 0, 1}, {0, 0, 0, 1, 0, 2}, {0, 0, 2, 0, 0, 4},
+    const row rows[] = {{1, 0, 1, 0, 0, 3}, {0, 2, 0, 0, 0, 1},       {0, 0, 0, 1, 0, 2}, {0, 0, 2, 0, 0, 4},
                         {0, 0, 1, 1, 0, 5}, {0, 1, 1, 0, netHigh, 6}, {0, 1, 1, 0, 0, 0}};
     for (const row& r : rows) {
         net n;
@@ -514,16 +522,16 @@ TEST(NetListTest, DeadNetsOfAWatchedWalkAreReused) {
     netConn* onB = l.attach(b);
     net* g = l.findOrCreateGlobal("VCC");  // an index entry made in the window
     netConn* waiting = l.attachPending(7, 0);
-    l.join(a, b);                          // b dies, forwarding to a
-    l.join(before, a);                     // a dies into the net made before the window
-    l.joinPending(l.find(g), waiting);     // the waiting node's net, made later than g, never made
+    l.join(a, b);                       // b dies, forwarding to a
+    l.join(before, a);                  // a dies into the net made before the window
+    l.joinPending(l.find(g), waiting);  // the waiting node's net, made later than g, never made
     net* other = l.create();
     net* stays = l.create();  // dies, and leaves the order with the purge
     l.join(other, stays);
-    l.purgeDead(2);                        // a, b and stays go from the order
+    l.purgeDead(2);  // a, b and stays go from the order
     net* inOrder = l.create();
     net* late = l.create();
-    l.join(inOrder, late);                 // late dies after the purge: still in the order
+    l.join(inOrder, late);  // late dies after the purge: still in the order
     l.reclaimDead();
 
     EXPECT_EQ(l.netOf(onA), before);

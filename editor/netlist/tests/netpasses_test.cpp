@@ -26,9 +26,9 @@ protected:
 };
 
 TEST_F(PassesTest, LogicNetNamesListOnlyMixedAndPortNamedNetsInSortedOrder) {
-    logicNet("3", "A.B$1", netPlNamed);      // port-named
-    logicNet("1", "PURE", 0);                // purely programmable-logic: left out
-    logicNet("2", "X<Y", netAnalog);         // mixed
+    logicNet("3", "A.B$1", netPlNamed);              // port-named
+    logicNet("1", "PURE", 0);                        // purely programmable-logic: left out
+    logicNet("2", "X<Y", netAnalog);                 // mixed
     logicNet("4", "HI.NET", netFpgaPins | netHigh);  // mixed and on the high supply
     std::string asIs, plain;
     writeLogicNetNames(nets, asIs, true);
@@ -103,7 +103,8 @@ TEST_F(PassesTest, PageReadWithMissingSymbolsIsReportedAndLeftOut) {
     ASSERT_EQ(capture.count(msgInvalidPage), 1);
     bool found = false;
     for (const captured& m : capture.messages) {
-        if (m.number == msgInvalidPage) found = m.text.find("Page 2 is invalid - Check for missing symbols.") != std::string::npos;
+        if (m.number == msgInvalidPage)
+            found = m.text.find("Page 2 is invalid - Check for missing symbols.") != std::string::npos;
     }
     EXPECT_TRUE(found);
     // Pages 1 and 3 are still walked and joined by their label; page 2 gave no record.
@@ -138,9 +139,10 @@ TEST_F(PassesTest, PageStatesAfterARead) {
         std::size_t records;
         int named;  // 2429 reports
     };
-    for (const row& r : {row{PAGE_PROBLEMS, msgInvalidPage, 1, 0}, row{PAGE_PROBLEMS | PAGE_MODIFIED, msgInvalidPage, 1, 0},
-                         row{PAGE_READ | PAGE_PROBLEMS | PAGE_MODIFIED, 0, 2, 1}, row{PAGE_READ | PAGE_PROBLEMS, 0, 2, 1},
-                         row{PAGE_READ | PAGE_MODIFIED, 0, 2, 0}}) {
+    for (const row& r :
+         {row{PAGE_PROBLEMS, msgInvalidPage, 1, 0}, row{PAGE_PROBLEMS | PAGE_MODIFIED, msgInvalidPage, 1, 0},
+          row{PAGE_READ | PAGE_PROBLEMS | PAGE_MODIFIED, 0, 2, 1}, row{PAGE_READ | PAGE_PROBLEMS, 0, 2, 1},
+          row{PAGE_READ | PAGE_MODIFIED, 0, 2, 0}}) {
         board b;
         auto sym = twoPinSymbol('p');
         for (int i = 0; i < 2; ++i) {

@@ -60,8 +60,10 @@ TEST_F(ParasiticRunTest, TheModelEndsTheNetlistFileAndItsScratchFileGoes) {
     EXPECT_EQ(seenLength, "250mils");
     EXPECT_EQ(seenSignals, 1u);
     EXPECT_FALSE(std::filesystem::exists(sandbox / "bus.ptp"));
-    EXPECT_EQ(shell.progress.size() >= 1 ? std::count(shell.progress.begin(), shell.progress.end(),
-                                                      std::string("Processing Parasitics...")) : 0, 1);
+    EXPECT_EQ(shell.progress.size() >= 1
+                  ? std::count(shell.progress.begin(), shell.progress.end(), std::string("Processing Parasitics..."))
+                  : 0,
+              1);
     expectGolden("bus.cir", "bus.cir");
     expectGolden("bus.net", "bus.net");
 }
@@ -102,9 +104,8 @@ TEST_F(ParasiticRunTest, AFailedModelLeavesNoFiles) {
         int answer;
         int status;
         bool writer;
-    } cases[] = {{msgErc, msgErc, true},
-                 {parasiticModelMissing, msgCannotOpenFile, true},
-                 {0, msgCannotOpenFile, false}};
+    } cases[] = {
+        {msgErc, msgErc, true}, {parasiticModelMissing, msgCannotOpenFile, true}, {0, msgCannotOpenFile, false}};
     for (const auto& c : cases) {
         tool.parasitics.extract = nullptr;
         if (c.writer)

@@ -83,28 +83,46 @@ TEST_F(RecordTest, PackagePairsByMode) {
         const char* dump;
     };
     const row rows[] = {
-        {"packaged, mode 0", {{"PART", "7400"}, {"PKGREF", "U1"}, {"GATE", "A"}}, {"PKGREF", "GATE"}, 0,
+        {"packaged, mode 0",
+         {{"PART", "7400"}, {"PKGREF", "U1"}, {"GATE", "A"}},
+         {"PKGREF", "GATE"},
+         0,
          "flags=3 | COMPONENT=7400 PKGREF=U1 GATE=A PKGTYPE=DIP14 GATETYPE=NAND SYMREF=U? REFDES=U1 | extra: "
          "PKGTYPE=DIP14"},
-        {"U? is not packaged, GATE without the mark dropped", {{"PART", "7400"}, {"PKGREF", "U?"}, {"GATE", "B"}},
-         {"PKGREF"}, 0,
+        {"U? is not packaged, GATE without the mark dropped",
+         {{"PART", "7400"}, {"PKGREF", "U?"}, {"GATE", "B"}},
+         {"PKGREF"},
+         0,
          "flags=3 | COMPONENT=7400 PKGREF= GATE= PKGTYPE=DIP14 GATETYPE=NAND SYMREF=U? REFDES=U1 | extra: "
          "PKGTYPE=DIP14"},
-        {"U? with a marked GATE", {{"PART", "7400"}, {"PKGREF", "U?"}, {"GATE", "B"}}, {"GATE"}, 0,
+        {"U? with a marked GATE",
+         {{"PART", "7400"}, {"PKGREF", "U?"}, {"GATE", "B"}},
+         {"GATE"},
+         0,
          "flags=3 | COMPONENT=7400 PKGREF= GATE=B PKGTYPE=DIP14 GATETYPE=NAND SYMREF=U? REFDES=U1 | extra: "
          "PKGTYPE=DIP14"},
-        {"mode 1 copies marked values only", {{"COMPONENT", "74LS00"}, {"PKGREF", "U1"}, {"GATE", "A"}, {"PKGTYPE", "SO14"}},
-         {"PKGREF"}, 1,
+        {"mode 1 copies marked values only",
+         {{"COMPONENT", "74LS00"}, {"PKGREF", "U1"}, {"GATE", "A"}, {"PKGTYPE", "SO14"}},
+         {"PKGREF"},
+         1,
          "flags=3 | COMPONENT=74LS00 PKGREF=U1 GATE= PKGTYPE=DIP14 GATETYPE=NAND SYMREF=U? REFDES=U1 | extra: "
          "PKGTYPE=DIP14"},
-        {"mode 2 repackages everything", {{"PART", "7400"}, {"PKGREF", "U1"}, {"GATE", "A"}, {"pin(Y)", "3"}},
-         {"PKGREF", "GATE"}, 2,
+        {"mode 2 repackages everything",
+         {{"PART", "7400"}, {"PKGREF", "U1"}, {"GATE", "A"}, {"pin(Y)", "3"}},
+         {"PKGREF", "GATE"},
+         2,
          "flags=3 | COMPONENT=7400 PKGREF= GATE= PKGTYPE=DIP14 GATETYPE=NAND SYMREF=U? REFDES=U1 | extra: "
          "PKGTYPE=DIP14 pin(Y)="},
-        {"pin() finds the gate", {{"PART", "7400"}, {"pin(Y)", "6"}}, {}, 0,
+        {"pin() finds the gate",
+         {{"PART", "7400"}, {"pin(Y)", "6"}},
+         {},
+         0,
          "flags=3 | COMPONENT=7400 PKGREF= GATE=B PKGTYPE=DIP14 GATETYPE=NAND SYMREF=U? REFDES=U1 | extra: "
          "PKGTYPE=DIP14 GATE=B"},
-        {"ipin pairs follow", {{"PART", "7400"}, {"ipin(VCC)", "VDD"}}, {}, 0,
+        {"ipin pairs follow",
+         {{"PART", "7400"}, {"ipin(VCC)", "VDD"}},
+         {},
+         0,
          "flags=3 | COMPONENT=7400 PKGREF= GATE= PKGTYPE=DIP14 GATETYPE=NAND SYMREF=U? REFDES=U1 ipin(VCC)=VDD | "
          "extra: PKGTYPE=DIP14"},
     };
@@ -190,8 +208,8 @@ TEST_F(RecordTest, PackageMessages) {
     EXPECT_EQ(capture.messages[0].number, static_cast<unsigned>(msgNoPartOrComponent));
     EXPECT_EQ(capture.messages[1].number, static_cast<unsigned>(msgSimulationOnly));
     // A part without a package: empty PKGTYPE and GATETYPE, a pin() lookup leaves GATE alone.
-    auto bare = record(add("U3", {{"PART", "X"}, {"GATE", "C"}, {"PKGREF", "U3"}, {"pin(Y)", "3"}}, {"PKGREF"}), 0, 0,
-                       &status);
+    auto bare =
+        record(add("U3", {{"PART", "X"}, {"GATE", "C"}, {"PKGREF", "U3"}, {"pin(Y)", "3"}}, {"PKGREF"}), 0, 0, &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(bare->pairValue("GATE"), "C");
     EXPECT_EQ(bare->pairValue("PKGTYPE"), "");
@@ -233,8 +251,11 @@ TEST_F(RecordTest, BlocksNoConnectsAndCopies) {
         const char* refdes;
         const char* impl;
         unsigned fpga;
-    } impls[] = {{"U6", "XC4000", recFpga}, {"U7", "xblox", recFpga}, {"U8", "Xilinx", recFpga},
-                 {"U9", "XBLOX2", 0}, {"U10", "FAST", 0}};
+    } impls[] = {{"U6", "XC4000", recFpga},
+                 {"U7", "xblox", recFpga},
+                 {"U8", "Xilinx", recFpga},
+                 {"U9", "XBLOX2", 0},
+                 {"U10", "FAST", 0}};
     for (const auto& c : impls) {
         part* fp = b.addPart(b.pg(), *d, point{0, 0}, c.refdes, {{"IMPL", c.impl}});
         auto rec = record(fp, 1, 0);
@@ -252,10 +273,10 @@ TEST_F(RecordTest, BlocksImplementedByProcedureFilesOrFpgaLibraries) {
         const char* extension;
         unsigned flags;
     } cases[] = {
-        {"logic.dsl", nullptr, ".dsl", recLogic},   {"LOGIC.DSL", "XC4000", ".dsl", recLogic},
-        {"logic.dsl", "XC4000", ".pld", recFpga},   {"logic.dsl", nullptr, "", 0},
-        {"child.sch", "xblox", ".dsl", recFpga},    {"child.sch", "FAST", ".dsl", 0},
-        {"dir.dsl/child", nullptr, ".dsl", 0},      {"*logic.dsl", nullptr, ".dsl", 0},
+        {"logic.dsl", nullptr, ".dsl", recLogic}, {"LOGIC.DSL", "XC4000", ".dsl", recLogic},
+        {"logic.dsl", "XC4000", ".pld", recFpga}, {"logic.dsl", nullptr, "", 0},
+        {"child.sch", "xblox", ".dsl", recFpga},  {"child.sch", "FAST", ".dsl", 0},
+        {"dir.dsl/child", nullptr, ".dsl", 0},    {"*logic.dsl", nullptr, ".dsl", 0},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -276,8 +297,8 @@ TEST_F(RecordTest, ReferenceChecksOfOtherTools) {
         const char* refdes;
         int status;
     };
-    const row rows[] = {{"R1", 0}, {"R1", msgDuplicatePart}, {"R?", msgNotAnnotated}, {"r1", msgDuplicatePart},
-                        {"R2", 0}};
+    const row rows[] = {
+        {"R1", 0}, {"R1", msgDuplicatePart}, {"R?", msgNotAnnotated}, {"r1", msgDuplicatePart}, {"R2", 0}};
     for (const row& r : rows) {
         int status = -1;
         auto rec = record(add(r.refdes, {}), 1, 0, &status);

@@ -229,8 +229,12 @@ TEST(PldEdifParts, DirectionsAndComparisons) {
         int letter;
         const char* direction;
         int status;
-    } pins[] = {{'b', "inout", 0}, {'h', "inout", 0}, {'i', "input", 0}, {'o', "output", 0},
-                {'x', "unknown", msgPldBadPinType}, {'p', "unknown", msgPldBadPinType}};
+    } pins[] = {{'b', "inout", 0},
+                {'h', "inout", 0},
+                {'i', "input", 0},
+                {'o', "output", 0},
+                {'x', "unknown", msgPldBadPinType},
+                {'p', "unknown", msgPldBadPinType}};
     for (const auto& p : pins) {
         int status = 0;
         EXPECT_STREQ(edifDirection(p.letter, status), p.direction) << char(p.letter);

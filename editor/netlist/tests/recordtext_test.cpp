@@ -106,8 +106,8 @@ TEST(RecordTexts, TheDesignNamesAreAskedOncePerPageAndFollowTheRunsDesign) {
     std::vector<std::unique_ptr<nlPartRec>> made;
     auto make = [&](int pageNumber, const char* ref) {
         int status = 0;
-        made.push_back(createPartRecord(b.addPart(b.pg(), *sym, point{0, 0}, ref), pageNumber, run, refs, nullptr,
-                                        status));
+        made.push_back(
+            createPartRecord(b.addPart(b.pg(), *sym, point{0, 0}, ref), pageNumber, run, refs, nullptr, status));
         return made.back().get();
     };
     for (const char* ref : {"R1", "R2", "R3"}) EXPECT_EQ(make(1, ref)->implementation, "/d/top.sch");

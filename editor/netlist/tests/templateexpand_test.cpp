@@ -64,10 +64,10 @@ TEST_F(TemplateExpand, Operators) {
         {"?EMPTYREF|yes||no|", "yes"},  // a value that expands to nothing is still a value
         {"50%", "50%"},
         {"@1 @ x", "@1 @ x"},
-        {"%#*D %#A", "%#*D %#A"},       // '#' in pin mode is text
-        {"&`A", "x"},                   // no value map: the value stands
-        {"\"q\\@A\"", "\"q\\x\""},     // a backslash in quotes is text
-        {"%a\\b @A", "%a\\b x"},      // and in pin mode
+        {"%#*D %#A", "%#*D %#A"},   // '#' in pin mode is text
+        {"&`A", "x"},               // no value map: the value stands
+        {"\"q\\@A\"", "\"q\\x\""},  // a backslash in quotes is text
+        {"%a\\b @A", "%a\\b x"},    // and in pin mode
         {"line\\nnext", "line\nnext"},
         {"?A,x,,y,", "x"},
         {"\xc3@A", "\xc3x"},
@@ -130,11 +130,11 @@ TEST_F(TemplateExpand, BackslashProtectsToTheEnd) {
         const char* expected;
     } rows[] = {
         {"\\@X", "@X"},
-        {"@Y \\@X", "yv @X"},           // another pass runs: the escape still holds
+        {"@Y \\@X", "yv @X"},  // another pass runs: the escape still holds
         {"@Y @Y \\@X", "yv yv @X"},
-        {"@ESC", "@X"},                  // protected inside an attribute's value
-        {"@OUTER", "[@X]"},              // and through two levels
-        {"?Y|\\@X|", "@X"},              // a section is inserted, then its escape resolved once
+        {"@ESC", "@X"},      // protected inside an attribute's value
+        {"@OUTER", "[@X]"},  // and through two levels
+        {"?Y|\\@X|", "@X"},  // a section is inserted, then its escape resolved once
         {"\\\\@X", "\\xv"},
         {"\\?X|a|", "?X|a|"},
     };
@@ -225,7 +225,7 @@ TEST_F(TemplateExpand, ATemplateFilledPartByPartGivesWhatThePassesMake) {
         {"a\\nb", "", "R!R2 %1 %2 a\nb"},                // and one with a backslash
         {"   ", "X1.", "R!X1.R2 %1 %2 from the block"},  // a blank value: the instance's
         {nullptr, "X1.", "R!X1.R2 %1 %2 from the block"},
-        {"1k", "Y@A.", "R!Yz.R2 %1 %2 1k"},             // a path the second pass reads
+        {"1k", "Y@A.", "R!Yz.R2 %1 %2 1k"},  // a path the second pass reads
         {"%#*D", "", "R!R2 %1 %2 %#*D"},
         {"\"q\"", "", "R!R2 %1 %2 \"q\""},
     };

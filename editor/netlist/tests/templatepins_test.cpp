@@ -88,7 +88,8 @@ TEST_F(TemplatePins, FaultsAbandonTheLineAndCloseTheEntry) {
         const char* alias;
         const char* message;
     } rows[] = {
-        {"R!R1 %1 %9 10k", tmplNoSuchPin, "R_R1         N1 ", "R_R1            R1(1=N1 )", "Part R1: no such pin \"9\""},
+        {"R!R1 %1 %9 10k", tmplNoSuchPin, "R_R1         N1 ", "R_R1            R1(1=N1 )",
+         "Part R1: no such pin \"9\""},
         {"R!R1 %1 %*Q", tmplNoSuchPin, "R_R1         N1 ", "R_R1            R1(1=N1 )", "no such pin \"Q\""},
         {"R!R1 %B", tmplIllegalNetName, "R_R1         N(1)", "R_R1            R1()",
          "Part R1: has illegal Kelbor net name 'N(1)'  "},
@@ -110,11 +111,10 @@ TEST_F(TemplatePins, FaultsAbandonTheLineAndCloseTheEntry) {
 TEST_F(TemplatePins, LaterLinesAreSpacedFromTheirOwnDeviceName) {
     part.pin("LONGPINNAME", &n2);
     EXPECT_EQ(substitute("X!X1 %LONGPINNAME\nY!Y1 %1\n+ %2\nLONGDEVICE %1"), 0);
-    EXPECT_EQ(netlist, "X_X1" + std::string(9, ' ') + "N2\n" +
-                           "Y_Y1" + std::string(5, ' ') + "N1\n+ N2\n" +
+    EXPECT_EQ(netlist, "X_X1" + std::string(9, ' ') + "N2\n" + "Y_Y1" + std::string(5, ' ') + "N1\n+ N2\n" +
                            "LONGDEVICE" + std::string(2, ' ') + "N1");
-    EXPECT_EQ(alias, "X_X1" + std::string(12, ' ') + "X1(LONGPINNAME=N2 )\n" +
-                         "Y_Y1" + std::string(8, ' ') + "Y1(1=N1 2=N2 )\n");
+    EXPECT_EQ(alias, "X_X1" + std::string(12, ' ') + "X1(LONGPINNAME=N2 )\n" + "Y_Y1" + std::string(8, ' ') +
+                         "Y1(1=N1 2=N2 )\n");
 }
 
 TEST_F(TemplatePins, LinesWithoutAnEntryStillCollectPins) {
@@ -179,7 +179,7 @@ TEST_F(TemplatePins, GlobalAndHiddenPins) {
                 high = net("HI", tmplNetPlNameSet | tmplNetHigh), in = net("SIG", tmplNetPlNameSet, {"SIG", "IN"}),
                 vcc = net("VCC");
     part.groups = {{"C", {{"C", &clk}}}, {"G", {{"G", &ground}}}, {"H", {{"H", &high}}},
-                   {"I", {{"I", &in}}}, {"IN", {{"IN", &in}}}, {"V", {{"V", &vcc}}}};
+                   {"I", {{"I", &in}}},  {"IN", {{"IN", &in}}},   {"V", {{"V", &vcc}}}};
     part.set("ipin(V)", "VCC");
     struct row {
         int tool;
@@ -187,10 +187,8 @@ TEST_F(TemplatePins, GlobalAndHiddenPins) {
         const char* localize;  // null: no setting
         const char* expected;
     } rows[] = {
-        {1, true, nullptr, "$G_CLK 0 $D_HI IN $G_VCC"},
-        {7, true, "yes", "$G_CLK 0 $D_HI IN VCC"},
-        {1, false, "yes", "CLK 0 $D_HI SIG X1_VCC"},
-        {1, false, "no", "CLK 0 $D_HI SIG VCC"},
+        {1, true, nullptr, "$G_CLK 0 $D_HI IN $G_VCC"}, {7, true, "yes", "$G_CLK 0 $D_HI IN VCC"},
+        {1, false, "yes", "CLK 0 $D_HI SIG X1_VCC"},    {1, false, "no", "CLK 0 $D_HI SIG VCC"},
         {2, true, nullptr, "CLK 0 $D_HI SIG VCC"},
     };
     for (const row& r : rows) {
@@ -221,7 +219,10 @@ TEST_F(TemplatePins, LogicSynthesisNetsAreQualified) {
 TEST_F(TemplatePins, BlockInstanceLineOrdersItsPins) {
     templateNet a = net("NA"), b = net("NB"), c = net("NC"), g = net("0");
     part.set("refdes", "X5");
-    part.groups = {{"IN10", {{"IN10", &a}}}, {"IN2", {{"IN2", &b}}}, {"0", {{"0", &g}}}, {"out", {{"out", &c}}},
+    part.groups = {{"IN10", {{"IN10", &a}}},
+                   {"IN2", {{"IN2", &b}}},
+                   {"0", {{"0", &g}}},
+                   {"out", {{"out", &c}}},
                    {"VDD", {{"VDD", &c}}}};
     part.set("ipin(VDD)", "VDD");
     part.params = "PARAMS: G=1";
@@ -248,7 +249,8 @@ TEST_F(TemplatePins, BlockInstanceLineOrdersItsPins) {
 }
 
 TEST_F(TemplatePins, DeviceAliasOfLogicAndFpgaParts) {
-    templateNet upl = net("Q.1", tmplNetLogicPins), fp = net("F", tmplNetFpgaPins), nc = net("Z", tmplNetFpgaPins | tmplNetNoConnect);
+    templateNet upl = net("Q.1", tmplNetLogicPins), fp = net("F", tmplNetFpgaPins),
+                nc = net("Z", tmplNetFpgaPins | tmplNetNoConnect);
     fp.plName = "PAD.3/IO";
     part.path = "X1.";
     part.groups = {{"A", {{"A", &upl}}}, {"B", {{"B", &fp}}}};

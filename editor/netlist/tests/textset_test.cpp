@@ -18,9 +18,17 @@ TEST(TextSet, AnswersAsASetOfWholeTexts) {
         bool added;  // what insert answers
     };
     const std::vector<step> steps = {
-        {"$N_0001", true},  {"$N_0001", false}, {"$n_0001", true},  {"$N_000", true},
-        {"$N_00010", true}, {"", true},         {"", false},        {std::string("A\0B", 3), true},
-        {"A", true},        {std::string("A\0C", 3), true},         {std::string("A\0B", 3), false},
+        {"$N_0001", true},
+        {"$N_0001", false},
+        {"$n_0001", true},
+        {"$N_000", true},
+        {"$N_00010", true},
+        {"", true},
+        {"", false},
+        {std::string("A\0B", 3), true},
+        {"A", true},
+        {std::string("A\0C", 3), true},
+        {std::string("A\0B", 3), false},
     };
     textSet set;
     EXPECT_TRUE(set.empty());

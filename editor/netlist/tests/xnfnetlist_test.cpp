@@ -61,7 +61,8 @@ protected:
     // A design file of the pages, with the design's own attributes (IMPL, FAMILY) and attributes
     // on the wires of labelled nets.
     void writeSchematic(const std::string& file, const std::vector<partSpec>& parts,
-                        std::vector<std::pair<std::string, std::string>> attrs = {{"IMPL", "XILINX"}, {"FAMILY", "XC4000"}},
+                        std::vector<std::pair<std::string, std::string>> attrs = {{"IMPL", "XILINX"},
+                                                                                  {"FAMILY", "XC4000"}},
                         std::vector<std::pair<std::string, std::string>> netAttrs = {}) {
         std::filesystem::remove(sandbox / file);
         ASSERT_EQ(nlgen::writeDesign(sandbox / file, {parts}), 0);
@@ -82,7 +83,8 @@ protected:
             for (auto& [net, spec] : netAttrs) {
                 const std::size_t eq = spec.find('=');
                 if (label == net)
-                    w->attributes->append(attribute::attributeByName(spec.substr(0, eq).c_str(), spec.substr(eq + 1).c_str()));
+                    w->attributes->append(
+                        attribute::attributeByName(spec.substr(0, eq).c_str(), spec.substr(eq + 1).c_str()));
             }
         }
         pg->state |= PAGE_MODIFIED;
@@ -90,17 +92,20 @@ protected:
     }
     // The two-level fixture: the root and the block it uses.
     void writeTwoLevels() {
-        writeSchematic("top.sch",
-                       {port("IN"), port("OUT"), port("D[3:0]"),
-                        {"R", "P1", {"IN", "PADIN"}, {{"IMPL", "XILINX"}, {"EXT", "IPAD"}, {"LOC", "P12"}, {"LIBVER", "1"}}},
-                        {"R", "G1", {"GND", "GND"}, {{"IMPL", "XILINX"}, {"XNFGROUND", ""}}},
-                        {"R", "V1", {"VCC", "VCC"}, {{"IMPL", "XILINX"}, {"XNFPOWER", ""}}},
-                        gate("U1", "IN", "GND", "MID", {{"LOC", "<>P20"}, {"STIMULUS", "CLK"}}),
-                        gate("U3", "MID", "VCC", "Q", {{"PART", "CLB"}, {"CFG2", "X:F"}, {"CFG1", "F:A:B"}}),
-                        gate("U4", "Q", "D[3]", "Q2",
-                             {{"FAMILY", "XBLOX"}, {"XNFDEVICE", "ADD4"}, {"LOC", "P12"}, {"LIBVER", "1"}}),
-                        {"ALU", "X1", {"MID", "OUT"}, {}}},
-                       {{"IMPL", "XILINX"}, {"FAMILY", "XC4000"}}, {{"MID", "SPEED=FAST"}, {"Q", "NODELAY="}});
+        writeSchematic(
+            "top.sch",
+            {port("IN"),
+             port("OUT"),
+             port("D[3:0]"),
+             {"R", "P1", {"IN", "PADIN"}, {{"IMPL", "XILINX"}, {"EXT", "IPAD"}, {"LOC", "P12"}, {"LIBVER", "1"}}},
+             {"R", "G1", {"GND", "GND"}, {{"IMPL", "XILINX"}, {"XNFGROUND", ""}}},
+             {"R", "V1", {"VCC", "VCC"}, {{"IMPL", "XILINX"}, {"XNFPOWER", ""}}},
+             gate("U1", "IN", "GND", "MID", {{"LOC", "<>P20"}, {"STIMULUS", "CLK"}}),
+             gate("U3", "MID", "VCC", "Q", {{"PART", "CLB"}, {"CFG2", "X:F"}, {"CFG1", "F:A:B"}}),
+             gate("U4", "Q", "D[3]", "Q2",
+                  {{"FAMILY", "XBLOX"}, {"XNFDEVICE", "ADD4"}, {"LOC", "P12"}, {"LIBVER", "1"}}),
+             {"ALU", "X1", {"MID", "OUT"}, {}}},
+            {{"IMPL", "XILINX"}, {"FAMILY", "XC4000"}}, {{"MID", "SPEED=FAST"}, {"Q", "NODELAY="}});
         writeSchematic("alu.sch", {port("IN"), port("OUT"), gate("U1", "IN", "IN", "T"), gate("U2", "T", "IN", "OUT")});
     }
     int run(const std::string& file = "top.sch", netlistShell* useShell = nullptr) {
@@ -129,15 +134,15 @@ TEST(XnfNames, BusMembersAndNamesTheFormatCannotCarry) {
         {"D[7:0]", "", "D<7-0>", false},
         {"D[3]", "", "D<3>", false},
         {"ADDR[15..8]", "", "ADDR<15-8>", false},
-        {"X1/D[7:0]", "X1/", "D<7-0>", false},          // the design's own path goes
-        {"X1/CLK", "X2/", "X1/CLK", true},              // another design's path stays and is no name
+        {"X1/D[7:0]", "X1/", "D<7-0>", false},  // the design's own path goes
+        {"X1/CLK", "X2/", "X1/CLK", true},      // another design's path stays and is no name
         {"$N_0004-1", "", "$N_0004-1", false},
-        {"N 1", "", "N 1", true},                       // a blank
-        {"123", "", "123", true},                       // digits only
+        {"N 1", "", "N 1", true},  // a blank
+        {"123", "", "123", true},  // digits only
         {"", "", "", true},
-        {"[7:0]", "", "<7-0>", true},                   // opens with "["
-        {"]A[", "", ">A<", true},                       // "]" first
-        {"A]-B-C[", "", "A>-B-C<", true},              // "]" before "[" with two "-" between
+        {"[7:0]", "", "<7-0>", true},      // opens with "["
+        {"]A[", "", ">A<", true},          // "]" first
+        {"A]-B-C[", "", "A>-B-C<", true},  // "]" before "[" with two "-" between
     };
     for (const row& r : rows) {
         std::string out;
@@ -156,13 +161,9 @@ TEST(XnfNames, AttributeTextsAndSkippedNames) {
         const char* text;
     };
     const row rows[] = {
-        {"LOC", "P12", ", LOC=P12"},
-        {"loc", "<>P12", ", LOC<>P12"},   // a prohibited location
-        {"LOC<>", "P12", ", LOC<>P12"},   // the same, entered by its name
-        {"LOC<>", "<>P12", ", LOC<>P12"},
-        {"FAST", "", ", FAST"},
-        {"SPEED", "2", ", SPEED=2"},
-        {"", "X", ""},
+        {"LOC", "P12", ", LOC=P12"},      {"loc", "<>P12", ", LOC<>P12"},  // a prohibited location
+        {"LOC<>", "P12", ", LOC<>P12"},                                    // the same, entered by its name
+        {"LOC<>", "<>P12", ", LOC<>P12"}, {"FAST", "", ", FAST"},         {"SPEED", "2", ", SPEED=2"}, {"", "X", ""},
     };
     for (const row& r : rows) EXPECT_EQ(xnfAttribute(r.name, r.value), r.text) << r.name << "=" << r.value;
     for (const char* skipped : {"IMPL", "pkgref", "SCHNM", "IPIN(A)", "CFG12", "cfg"})
@@ -220,7 +221,8 @@ TEST_F(XnfNetlistTest, APinTwiceOnOneNetOrOnTwoNets) {
         page& pg = b.addPage();
         part* u = b.addPart(pg, sym, point{100, 100}, "U9", {{"IMPL", "XILINX"}});
         const char* nets[] = {"N1", secondNet, "Y"};
-        for (int i = 0; i < 3; ++i) b.join(pg, u, i, b.addWire(pg, u->pins[i].at, point{u->pins[i].at.x, 300}, nets[i]));
+        for (int i = 0; i < 3; ++i)
+            b.join(pg, u, i, b.addWire(pg, u->pins[i].at, point{u->pins[i].at.x, 300}, nets[i]));
         hierNetlistOutput output;
         netlistRunOptions o;
         o.hierOutput = &output;
@@ -252,9 +254,13 @@ TEST_F(XnfNetlistTest, GlobalPortsAndBadSignalNamesLeaveNoFile) {
         const char* text;
     };
     const std::vector<row> rows = {
-        {"global port", {port("IN"), port("OUT"), gate("U1", "IN", "IN", "OUT"), {"GLOBAL", "VDD", {"VDD"}, {}}},
-         msgXnfGlobalPort, "Global Ports not supported in Xilinx designs, VDD"},
-        {"blank in a name", {port("IN"), port("OUT"), gate("U1", "IN", "A B", "OUT")}, msgXnfBadSignal,
+        {"global port",
+         {port("IN"), port("OUT"), gate("U1", "IN", "IN", "OUT"), {"GLOBAL", "VDD", {"VDD"}, {}}},
+         msgXnfGlobalPort,
+         "Global Ports not supported in Xilinx designs, VDD"},
+        {"blank in a name",
+         {port("IN"), port("OUT"), gate("U1", "IN", "A B", "OUT")},
+         msgXnfBadSignal,
          "Signal name \"A B\" contains characters not valid"},
     };
     for (const row& r : rows) {
@@ -327,13 +333,14 @@ TEST_F(XnfNetlistTest, PartChecksAndDesignsWithoutImplementation) {
                    {{"FAMILY", "XC4000"}});
     EXPECT_EQ(run(), msgErc);
     EXPECT_EQ(capture.count(msgXnfNotImplemented), 1) << lastMessage();
-    EXPECT_TRUE(mentioned(msgXnfNotImplemented, "Not implemented as a Xilinx Schematic (" + (sandbox / "top.sch") + ")"));
+    EXPECT_TRUE(
+        mentioned(msgXnfNotImplemented, "Not implemented as a Xilinx Schematic (" + (sandbox / "top.sch") + ")"));
     writeTwoLevels();
     writeSchematic("alu.sch", {port("IN"), port("OUT"), gate("U1", "IN", "IN", "OUT")}, {{"FAMILY", "XC3000"}});
     EXPECT_EQ(run(), msgErc);
     EXPECT_TRUE(mentioned(msgXnfNotImplemented, "(" + (sandbox / "alu.sch") + ")")) << lastMessage();
-    EXPECT_TRUE(mentioned(msgXnfFamilyMismatch, "Mismatch of families:  This Schematic (" + (sandbox / "alu.sch") +
-                                                    ") is of family XC3000"));
+    EXPECT_TRUE(mentioned(msgXnfFamilyMismatch,
+                          "Mismatch of families:  This Schematic (" + (sandbox / "alu.sch") + ") is of family XC3000"));
 }
 
 }  // namespace

@@ -46,9 +46,9 @@ TEST(ErrHandlerLocate, ActionsOfPlaces) {
         {"top", nullptr, 1, 5, HUGE_VAL, ""},
         {"top", nullptr, 1, -1.5, 5, ""},
         {"top", nullptr, 1, nan, 5, ""},
-        {"top", nullptr, 1, 3e9, 5, ""},    // beyond an int
+        {"top", nullptr, 1, 3e9, 5, ""},  // beyond an int
         {"top", nullptr, 1, 5, -3e9, ""},
-        {"a\"b", nullptr, 1, 5, 5, ""},     // a quote would end the name early
+        {"a\"b", nullptr, 1, 5, 5, ""},  // a quote would end the name early
         {"top", "\"/d/x\" PAGE=9\"", 1, 5, 5, ""},
         {"top", "/d/x\" PAGE=9", 1, 5, 5, ""},
         {longName.c_str(), nullptr, 1, 5, 5, ""},  // left out rather than cut

@@ -43,10 +43,11 @@ TEST_F(HeraldoLink, TheSixPacketsAsTheyAreSent) {
         EXPECT_EQ(link.sendRecord(m), 1);
         EXPECT_EQ(link.cleared(), 0);
         // EXT's closing quote runs straight into the action tail, and there is no final line feed.
-        EXPECT_EQ(viewer.last(), "CMD~=MW_DISPLAY\n" + head +
-                                     "HLP~=/h/dw.hlp\nSEV~=WARNING\nHID~=B0F\nTXT~=Pin is not connected: U7 pin 3\n"
-                                     "EXT~=\"said \"twice\"\"CMD~=~GOTO \"/d/amp.sch\" X=120 Y=340 PAGE=1 ~OBJ~=/d/amp.sch\n"
-                                     "TGT~=Draftworks\nFLG~=1");
+        EXPECT_EQ(viewer.last(),
+                  "CMD~=MW_DISPLAY\n" + head +
+                      "HLP~=/h/dw.hlp\nSEV~=WARNING\nHID~=B0F\nTXT~=Pin is not connected: U7 pin 3\n"
+                      "EXT~=\"said \"twice\"\"CMD~=~GOTO \"/d/amp.sch\" X=120 Y=340 PAGE=1 ~OBJ~=/d/amp.sch\n"
+                      "TGT~=Draftworks\nFLG~=1");
 
         EXPECT_EQ(link.endOwnDesign(), 1);
         EXPECT_EQ(viewer.last(), "CMD~=MW_END_DESIGN\n" + head + "HLP~=/h/dw.hlp\nTXT~=1\n");
@@ -62,8 +63,9 @@ TEST_F(HeraldoLink, DesignTextAndMessagesWithoutPlace) {
     link.setDesign(nullptr, nullptr, true);  // keeps DES, empty TXT
     EXPECT_EQ(viewer.last(), "CMD~=MW_SET_DESIGN\n" + head + "HLP~=/h/dw.hlp\nTXT~=\nAR~=TRUE\n");
     link.changeDesign("/d/filter.sch", false);
-    EXPECT_EQ(viewer.last(),
-              "CMD~=MW_SET_DESIGN\nAPP~=Draftworks;1\nDES~=/d/filter.sch\nHLP~=/h/dw.hlp\nTXT~=/d/amp.sch\nAR~=FALSE\n");
+    EXPECT_EQ(
+        viewer.last(),
+        "CMD~=MW_SET_DESIGN\nAPP~=Draftworks;1\nDES~=/d/filter.sch\nHLP~=/h/dw.hlp\nTXT~=/d/amp.sch\nAR~=FALSE\n");
     EXPECT_STREQ(link.designNameOf(), "/d/filter.sch");
     link.sendRecord(viewerMessage("plain", 0, 0, nullptr, nullptr, nullptr, 2));
     const std::string& p = viewer.last();
@@ -148,8 +150,7 @@ TEST_F(HeraldoLink, WithoutAViewerOneBoxARunAndTheMissedMessagesCounted) {
     viewer.running = 0;
     viewer.startsAs = 0;
     heraldoLink link("", "/h/dw.hlp", "/d/amp.sch", &viewer);
-    for (int i = 0; i < 300; ++i)
-        EXPECT_EQ(link.sendRecord(viewerMessage("warning", 1, 1, "", "", "", 1)), 0);
+    for (int i = 0; i < 300; ++i) EXPECT_EQ(link.sendRecord(viewerMessage("warning", 1, 1, "", "", "", 1)), 0);
     EXPECT_EQ(viewer.boxes.size(), 1u);
     EXPECT_EQ(viewer.boxes[0],
               "Can't access Message Window|Quaro applications will not\nbe able to display messages!\n"

@@ -31,15 +31,15 @@ TEST(GotoCommand, ReadsPlacesAndRefusesEverythingElse) {
         "",
         "GOTO",
         "SELECT \"top\" X=1 Y=2 PAGE=1",
-        "GOTO \"top\" X=1 Y=2",                 // neither page nor item
-        "GOTO \"top\" X=-1 Y=2 PAGE=1",         // negative
+        "GOTO \"top\" X=1 Y=2",          // neither page nor item
+        "GOTO \"top\" X=-1 Y=2 PAGE=1",  // negative
         "GOTO \"top\" X=1 Y=2 PAGE=0",
         "GOTO \"top\" X=2147483648 Y=2 PAGE=1",  // beyond an int
         "GOTO \"top\" X=99999999999999999999 Y=2 PAGE=1",
         "GOTO \"top\" X=1e3 Y=2 PAGE=1",
         "GOTO \"top\" X= Y=2 PAGE=1",
-        "GOTO \"top\" X=1 X=2 Y=2 PAGE=1",      // repeated
-        "GOTO \"top X=1 Y=2 PAGE=1",            // unclosed quote
+        "GOTO \"top\" X=1 X=2 Y=2 PAGE=1",  // repeated
+        "GOTO \"top X=1 Y=2 PAGE=1",        // unclosed quote
         "GOTO \"top\"x X=1 Y=2 PAGE=1",
         "GOTO \"\" X=1 Y=2 PAGE=1",
         "GOTO \"top\" X=1 Y=2 PAGE=1 IN",

@@ -60,10 +60,12 @@ protected:
         std::vector<std::string> out;
         if (s.hasGraphic(symtest::rectOf(*sym))) out.push_back("rect");
         for (int i = 0; i < 2; ++i)
-            if (s.hasPin(symtest::pinOf(*sym, i))) out.push_back(std::string("pin") + symtest::pinOf(*sym, i)->getName());
+            if (s.hasPin(symtest::pinOf(*sym, i)))
+                out.push_back(std::string("pin") + symtest::pinOf(*sym, i)->getName());
         if (s.hasAttribute(symtest::refdesOf(*sym))) out.push_back("refdes");
         for (int i = 0; i < 2; ++i)
-            if (s.hasGraphic(&symtest::pinOf(*sym, i)->name)) out.push_back(std::string("name:") + symtest::pinOf(*sym, i)->getName());
+            if (s.hasGraphic(&symtest::pinOf(*sym, i)->name))
+                out.push_back(std::string("name:") + symtest::pinOf(*sym, i)->getName());
         std::string joined;
         for (const std::string& n : out) joined += (joined.empty() ? "" : " ") + n;
         if (s.count() != static_cast<int>(out.size())) joined += " +others";
@@ -201,7 +203,9 @@ TEST_F(SymbolActions, ClicksAndShiftClicksSelect) {
          {{0, rectEdgeX, rectEdgeY}, {4, pinAX, pinAY}, {4, rectEdgeX, rectEdgeY}},
          "pinA"},
         {"a Shift+click on empty space changes nothing", {{0, rectEdgeX, rectEdgeY}, {4, emptyX, emptyY}}, "rect"},
-        {"event 1 deselects the item at the point", {{0, rectEdgeX, rectEdgeY}, {4, pinAX, pinAY}, {1, pinAX, pinAY}}, "rect"},
+        {"event 1 deselects the item at the point",
+         {{0, rectEdgeX, rectEdgeY}, {4, pinAX, pinAY}, {1, pinAX, pinAY}},
+         "rect"},
         {"the attribute is selected by its text", {{0, 55, 78}}, "refdes"},
     };
     for (const Case& c : cases) {
@@ -232,14 +236,8 @@ TEST_F(SymbolActions, BoxesSelectWhatLiesInsideAndShiftBoxesAdd) {
          {{0, pinAX, pinAY}, {press, 25, 25}, {8, 85, 65, MK_SHIFT}, {0, 85, 65}},
          "rect pinA pinB",
          1},
-        {"an empty box selects nothing and stays shown",
-         {{press, 100, 100}, {8, 120, 120}, {0, 120, 120}},
-         "",
-         1},
-        {"a right release cancels the box",
-         {{press, 25, 25}, {8, 85, 65}, {2, 85, 65}},
-         "",
-         0},
+        {"an empty box selects nothing and stays shown", {{press, 100, 100}, {8, 120, 120}, {0, 120, 120}}, "", 1},
+        {"a right release cancels the box", {{press, 25, 25}, {8, 85, 65}, {2, 85, 65}}, "", 0},
     };
     for (const Case& c : cases) {
         act.st.selection.clear(1, &act.st);
@@ -270,7 +268,11 @@ TEST_F(SymbolActions, DragsMoveTheSelectionSnappedAndHeldAtTheWindowEdge) {
          true,
          false},
         {"a drag that ends where it started moves nothing",
-         {{0, rectEdgeX, rectEdgeY}, {press, rectEdgeX, rectEdgeY}, {8, 36, 45}, {8, rectEdgeX, rectEdgeY}, {0, rectEdgeX, rectEdgeY}},
+         {{0, rectEdgeX, rectEdgeY},
+          {press, rectEdgeX, rectEdgeY},
+          {8, 36, 45},
+          {8, rectEdgeX, rectEdgeY},
+          {0, rectEdgeX, rectEdgeY}},
          "10,10 50,40",
          1,
          false,
@@ -401,8 +403,17 @@ TEST_F(SymbolActions, ZoomAndPanModesWorkAtThePoint) {
         {"Pan to New Center centres the click", 29, {{0, 40, 50}}, "zoomby 0 40 50", 1},
         {"a double click in Pan to New Center pans and stays in the mode", 29, {{3, 40, 50}}, "zoomby 0 40 50", 29},
         {"a double click in Zoom In zooms and stays", 25, {{3, 40, 50}}, "zoomby 30 40 50", 25},
-        {"Zoom Area zooms to the dragged rectangle", 27, {{press, 10, 10}, {8, 60, 40}, {8, 80, 70}, {0, 80, 70}}, "zoomto 10 10 80 70", 1},
-        {"a right release ends Zoom Area (the box is cancelled, the cursor stays)", 27, {{press, 10, 10}, {8, 60, 40}, {2, 60, 40}}, "", 1, -1},
+        {"Zoom Area zooms to the dragged rectangle",
+         27,
+         {{press, 10, 10}, {8, 60, 40}, {8, 80, 70}, {0, 80, 70}},
+         "zoomto 10 10 80 70",
+         1},
+        {"a right release ends Zoom Area (the box is cancelled, the cursor stays)",
+         27,
+         {{press, 10, 10}, {8, 60, 40}, {2, 60, 40}},
+         "",
+         1,
+         -1},
         {"a click without a drag ends Zoom Area", 27, {{0, 10, 10}}, "", 1},
     };
     for (const Case& c : cases) {

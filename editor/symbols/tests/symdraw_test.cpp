@@ -56,8 +56,7 @@ std::string describe(gprim* g) {
         o << " " << c->radius;
         break;
     }
-    default:
-        o << g->recordLetter();
+    default: o << g->recordLetter();
     }
     return o.str();
 }
@@ -103,23 +102,32 @@ TEST_F(SymbolDrawing, EventScriptsLeaveTheShapesClampedAndDropEmptyOnes) {
         std::vector<step> script;
         const char* shape;  // the new graphic, or "" when none is left
     } cases[] = {
-        {"polyline ended by a double click, a point clicked twice taken once", stPolylineFirst,
+        {"polyline ended by a double click, a point clicked twice taken once",
+         stPolylineFirst,
          {{L, 40, 40}, {MV, 60, 40}, {L, 60, 40}, {L, 60, 40}, {MV, 60, 60}, {L, 60, 60}, {DC, 60, 60}},
          "v 20,20 40,20 40,40"},
-        {"polyline ended by the right button", stPolylineFirst, {{L, 40, 40}, {L, 60, 40}, {MV, 80, 80}, {R, 80, 80}},
+        {"polyline ended by the right button",
+         stPolylineFirst,
+         {{L, 40, 40}, {L, 60, 40}, {MV, 80, 80}, {R, 80, 80}},
          "v 20,20 40,20"},
         {"polyline of one point is dropped", stPolylineFirst, {{L, 40, 40}, {R, 40, 40}}, ""},
-        {"polyline points left of the origin land on it", stPolylineFirst, {{L, 0, 40}, {L, 50, 0}, {DC, 50, 0}},
+        {"polyline points left of the origin land on it",
+         stPolylineFirst,
+         {{L, 0, 40}, {L, 50, 0}, {DC, 50, 0}},
          "v 0,20 30,0"},
-        {"arc: a second click on the start is ignored", stArcFirst,
-         {{L, 40, 40}, {L, 40, 40}, {MV, 80, 40}, {L, 80, 40}, {MV, 60, 30}, {L, 60, 30}}, "a 60,20 40,10 20,20"},
+        {"arc: a second click on the start is ignored",
+         stArcFirst,
+         {{L, 40, 40}, {L, 40, 40}, {MV, 80, 40}, {L, 80, 40}, {MV, 60, 30}, {L, 60, 30}},
+         "a 60,20 40,10 20,20"},
         {"arc cancelled by the right button", stArcFirst, {{L, 40, 40}, {L, 80, 40}, {R, 60, 30}}, ""},
         {"box", stBoxFirst, {{L, 40, 40}, {MV, 70, 60}, {L, 90, 70}}, "r 20,20 70,50"},
         {"box from left of and above the origin", stBoxFirst, {{L, 0, 0}, {L, 50, 50}}, "r 0,0 30,30"},
         {"box of zero width is dropped", stBoxFirst, {{L, 40, 40}, {MV, 40, 70}, {L, 40, 70}}, ""},
         {"box of zero height is dropped", stBoxFirst, {{L, 40, 40}, {L, 90, 40}}, ""},
-        {"circle with its radius cut to the centre's smaller coordinate", stCircleCentre,
-         {{L, 30, 40}, {MV, 50, 40}, {L, 80, 40}}, "c 10,20 10"},
+        {"circle with its radius cut to the centre's smaller coordinate",
+         stCircleCentre,
+         {{L, 30, 40}, {MV, 50, 40}, {L, 80, 40}},
+         "c 10,20 10"},
         {"circle of radius 0 is dropped", stCircleCentre, {{L, 40, 40}, {L, 40, 40}}, ""},
         {"circle centred on the origin moves strictly inside", stCircleCentre, {{L, 10, 20}, {L, 60, 60}}, "c 1,1 1"},
         {"circle cancelled before its centre", stCircleCentre, {{R, 40, 40}}, ""},
@@ -324,7 +332,10 @@ TEST_F(SymbolDrawing, ReshapesOfEveryKindCancelWithTheRightButtonAndCommitWithTh
         EXPECT_EQ(nullptr, act.st.reshaped);
         EXPECT_EQ(nullptr, act.st.reshapeCopy);
 
-        run({{MV, h.x, h.y}, {press, h.x, h.y}, {DRAG, h.x + 5, h.y + 5}, {DRAG, h.x + 10, h.y + 10},
+        run({{MV, h.x, h.y},
+             {press, h.x, h.y},
+             {DRAG, h.x + 5, h.y + 5},
+             {DRAG, h.x + 10, h.y + 10},
              {L, h.x + 10, h.y + 10}});
         EXPECT_EQ(stIdle, act.st.actionState);
         EXPECT_EQ(c.committed, describe(g));

@@ -24,7 +24,8 @@ public:
         *t = textAnswer;
         return 1;
     }
-    int properties(symState*, int kind, displayInfo* values, displayMask, displayMask* set, displayMask* inherit) override {
+    int properties(symState*, int kind, displayInfo* values, displayMask, displayMask* set,
+                   displayMask* inherit) override {
         kinds.push_back(kind);
         if (!accept) return 0;
         values->LineColor = 0xFFFFFF;

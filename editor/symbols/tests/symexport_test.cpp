@@ -37,8 +37,8 @@ protected:
     void SetUp() override {
         SandboxTest::SetUp();
         const std::string body = testsupport::readFile(std::string(SYMBOL_FIXTURES) + "AMP.symbol");
-        path = sandbox.file("amp.slb", "*version 8.0 0\n@index\nsymloc AMP 0 " + std::to_string(body.size()) +
-                                           "\n" + body);
+        path = sandbox.file("amp.slb",
+                            "*version 8.0 0\n@index\nsymloc AMP 0 " + std::to_string(body.size()) + "\n" + body);
         ASSERT_EQ(0, lib.load(path));
         amp = lib.loadSymbol("AMP");
         ASSERT_NE(nullptr, amp);

@@ -103,7 +103,8 @@ protected:
         workingFolder = plat::currentFolder();
         registerFoundationResources();
         responder = std::make_unique<ui::ScriptedResponder>();
-        settings = sandbox.file("draftwell.ini", "[PART LIBS]\nLIB1=\"/libs/one\"  [.slb, .plb]\nLIB2=\"/libs/two\"  [.slb]\n");
+        settings = sandbox.file("draftwell.ini",
+                                "[PART LIBS]\nLIB1=\"/libs/one\"  [.slb, .plb]\nLIB2=\"/libs/two\"  [.slb]\n");
         theCfgStore.load(settings.c_str(), "Draftworks");
         previousHost = setSymLibraryHost(&host);
         st = std::make_unique<symState>(nullptr);
@@ -294,13 +295,17 @@ TEST_F(SymbolLibraryCommands, ThePinCheckAsksOneQuestionInItsOrderAndNoStops) {
     };
     const std::vector<Case> cases = {
         {"clean", {{"A", "1", 0, 20}, {"B", "2", 60, 20}}, nullptr},
-        {"name and number twice", {{"A", "1", 0, 20}, {"A", "1", 60, 20}},
+        {"name and number twice",
+         {{"A", "1", 0, 20}, {"A", "1", 60, 20}},
          "Duplicate pin name (A).  See Message Viewer for details.\n Continue save?"},
-        {"off the grid and name twice", {{"A", "1", 3, 20}, {"A", "2", 60, 20}},
+        {"off the grid and name twice",
+         {{"A", "1", 3, 20}, {"A", "2", 60, 20}},
          "Pins not integral grids from origin or not in bbox (A).  See Message Viewer for details.\nContinue save?"},
-        {"number twice", {{"A", "7", 0, 20}, {"B", "7", 60, 20}},
+        {"number twice",
+         {{"A", "7", 0, 20}, {"B", "7", 60, 20}},
          "Duplicate pin number (A). See Message Viewer for details.\n Continue save?"},
-        {"coincident and number twice", {{"A", "7", 0, 20}, {"B", "7", 0, 20}},
+        {"coincident and number twice",
+         {{"A", "7", 0, 20}, {"B", "7", 0, 20}},
          "Coincident pin connection points (A). See Message Viewer for details.\n Continue save?"},
     };
     for (const Case& c : cases) {

@@ -55,9 +55,13 @@ public:
         lib->dirty = 1;
         return 1;
     }
-    int editAttributes(symState*, libsymdef*, attrList* working) override { return attributes ? attributes(working) : dlgCancel; }
+    int editAttributes(symState*, libsymdef*, attrList* working) override {
+        return attributes ? attributes(working) : dlgCancel;
+    }
     int editDefinition(symState*, symDefinitionRecord* r) override { return definition ? definition(r) : dlgCancel; }
-    int editPinList(symState*, libsymdef*, std::vector<pindef*>* pins) override { return pinList ? pinList(pins) : dlgCancel; }
+    int editPinList(symState*, libsymdef*, std::vector<pindef*>* pins) override {
+        return pinList ? pinList(pins) : dlgCancel;
+    }
     int mergeGraphics(symState*, symlib*, symlib* other, std::string* name) override {
         if (merges.empty()) return dlgCancel;
         auto step = merges.front();
@@ -98,7 +102,8 @@ public:
         *saved = savedName;
         return savedName.empty() ? 0 : 1;
     }
-    int schematicPorts(symState*, const std::string& path, std::vector<std::string>* p, std::vector<std::string>* g) override {
+    int schematicPorts(symState*, const std::string& path, std::vector<std::string>* p,
+                       std::vector<std::string>* g) override {
         read.push_back(fs::path(path).filename().string());
         *p = ports;
         *g = globals;
@@ -113,7 +118,8 @@ public:
         *file = blockFile;
         return blockFile.empty() ? 0 : 1;
     }
-    int openSchematic(symState*, const std::string& path, const libsymdef&, const std::string& ref, bool isNew) override {
+    int openSchematic(symState*, const std::string& path, const libsymdef&, const std::string& ref,
+                      bool isNew) override {
         opened.push_back(path + (isNew ? " new " : " old ") + ref);
         return 1;
     }
@@ -423,7 +429,8 @@ int pdfPages(const std::string& pdf) {
     if (!in) return -1;
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     static const std::regex page("/Type\\s*/Page[^s]");
-    return static_cast<int>(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()));
+    return static_cast<int>(
+        std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()));
 }
 
 // Print: the record comes from the configuration; the chosen symbols print one fitted page each

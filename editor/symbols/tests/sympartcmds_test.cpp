@@ -206,7 +206,10 @@ TEST_F(SymbolPartCommands, NewAndGetRevertDeclinedChangesToTheStoredSymbol) {
     // The dialog's choice; a kind of the reverted base is linked to the base read again.
     libsymdef* ako = st->library->loadSymbol("OPAMP2");
     ASSERT_NE(nullptr, ako);
-    dialogs.gets.push_back([](std::string* n) { *n = "OPAMP"; return dlgOk; });
+    dialogs.gets.push_back([](std::string* n) {
+        *n = "OPAMP";
+        return dlgOk;
+    });
     EXPECT_EQ(0, symGetSymbol(st, nullptr));
     ASSERT_EQ("OPAMP", currentName());
     edit();

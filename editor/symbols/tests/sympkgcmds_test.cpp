@@ -62,7 +62,8 @@ public:
         imports.pop_front();
         return dlgOk;
     }
-    int editPackage(symState*, pkgdef* package, const std::string& caption, const std::vector<pkgdef*>* symbols) override {
+    int editPackage(symState*, pkgdef* package, const std::string& caption,
+                    const std::vector<pkgdef*>* symbols) override {
         edited.push_back(package->entry->name);
         editCaptions.push_back(caption);
         symbolPackages = symbols ? static_cast<int>(symbols->size()) : -1;

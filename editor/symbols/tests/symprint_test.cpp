@@ -97,15 +97,13 @@ protected:
 
 TEST_F(SymbolPrintPdf, OnePdfPagePerTile) {
     const std::string body = testsupport::readFile(std::string(SYMBOL_FIXTURES) + "AMP.symbol");
-    const std::string lib = sandbox.file("amp.slb", "*version 8.0 0\n@index\nsymloc AMP 0 " +
-                                                        std::to_string(body.size()) + "\n" + body);
+    const std::string lib =
+        sandbox.file("amp.slb", "*version 8.0 0\n@index\nsymloc AMP 0 " + std::to_string(body.size()) + "\n" + body);
     symlib symbols;
     ASSERT_EQ(0, symbols.load(lib));
     libsymdef* amp = symbols.loadSymbol("AMP");
     ASSERT_NE(nullptr, amp);
-    const struct {
-        int sx, sy;
-    } cases[] = {{100, 100}, {40, 100}, {60, 50}};
+    const struct { int sx, sy; } cases[] = {{100, 100}, {40, 100}, {60, 50}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.sx) + " " + std::to_string(c.sy));
         const std::string out = dir + "/amp-" + std::to_string(c.sx) + "-" + std::to_string(c.sy) + ".pdf";

@@ -29,7 +29,8 @@ std::vector<std::string> filesEndingWith(const std::string& folder, const std::s
     if (DIR* d = opendir(folder.c_str())) {
         while (dirent* e = readdir(d)) {
             const std::string n = e->d_name;
-            if (n.size() >= extension.size() && n.compare(n.size() - extension.size(), extension.size(), extension) == 0)
+            if (n.size() >= extension.size() &&
+                n.compare(n.size() - extension.size(), extension.size(), extension) == 0)
                 out.push_back(n);
         }
         closedir(d);

@@ -37,7 +37,8 @@ namespace symtest {
 class viewRecorder : public recordingDevice {
 public:
     void zoomBy(int percent, point* centre) override {
-        calls.push_back("zoomby " + std::to_string(percent) + " " + (centre ? std::to_string(centre->x) + " " + std::to_string(centre->y) : "-"));
+        calls.push_back("zoomby " + std::to_string(percent) + " " +
+                        (centre ? std::to_string(centre->x) + " " + std::to_string(centre->y) : "-"));
     }
     void zoomToArea(box* area) override {
         calls.push_back("zoomto " + std::to_string(area->x1) + " " + std::to_string(area->y1) + " " +

@@ -49,7 +49,8 @@ public:
     }
     void invalidateWindowsShowing(page* pg) override {
         for (editDesignView* v : designViews())
-            if (schState* st = v->editState(); st && st->pg == pg && v->hwnd()) InvalidateRect(v->hwnd(), nullptr, TRUE);
+            if (schState* st = v->editState(); st && st->pg == pg && v->hwnd())
+                InvalidateRect(v->hwnd(), nullptr, TRUE);
     }
     void refreshWindows() override {
         repaintProgramViews();

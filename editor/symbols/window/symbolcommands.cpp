@@ -251,56 +251,24 @@ bool anySelected(const symViewFacts& f) { return f.selected > 0; }
 
 // The update rules, each named for what it answers. "No AKO": a symbol is shown and it is not a
 // kind of another.
-bool noAko(const symViewFacts& f) {
-    return f.state && f.symbol && !f.ako;
-}
+bool noAko(const symViewFacts& f) { return f.state && f.symbol && !f.ako; }
 
-commandLook state(const symViewFacts& f) {
-    return enabledIf(f.state);
-}
-commandLook always(const symViewFacts&) {
-    return enabledIf(true);
-}
-commandLook align(const symViewFacts& f) {
-    return enabledIf(f.state && f.selected >= 2);
-}
-commandLook selection(const symViewFacts& f) {
-    return enabledIf(anySelected(f) && noAko(f));
-}
-commandLook change(const symViewFacts& f) {
-    return enabledIf(f.state && f.pinTextOrAttribute);
-}
-commandLook checkSchematic(const symViewFacts& f) {
-    return enabledIf(f.state && f.symbol && f.namedViews);
-}
-commandLook flip(const symViewFacts& f) {
-    return enabledIf(noAko(f) && f.canFlip);
-}
-commandLook rotate(const symViewFacts& f) {
-    return enabledIf(noAko(f) && f.canRotate);
-}
-commandLook symbol(const symViewFacts& f) {
-    return enabledIf(f.state && f.symbol);
-}
-commandLook paste(const symViewFacts& f) {
-    return enabledIf(noAko(f) && f.clipboard > 0);
-}
-commandLook undelete(const symViewFacts& f) {
-    return enabledIf(f.state && f.deleted > 0);
-}
-commandLook zoomPrevious(const symViewFacts& f) {
-    return enabledIf(f.state && f.viewHistory);
-}
-commandLook repeat(const symViewFacts& f) {
-    return enabledIf(f.state && f.repeatCommand != 0);
-}
+commandLook state(const symViewFacts& f) { return enabledIf(f.state); }
+commandLook always(const symViewFacts&) { return enabledIf(true); }
+commandLook align(const symViewFacts& f) { return enabledIf(f.state && f.selected >= 2); }
+commandLook selection(const symViewFacts& f) { return enabledIf(anySelected(f) && noAko(f)); }
+commandLook change(const symViewFacts& f) { return enabledIf(f.state && f.pinTextOrAttribute); }
+commandLook checkSchematic(const symViewFacts& f) { return enabledIf(f.state && f.symbol && f.namedViews); }
+commandLook flip(const symViewFacts& f) { return enabledIf(noAko(f) && f.canFlip); }
+commandLook rotate(const symViewFacts& f) { return enabledIf(noAko(f) && f.canRotate); }
+commandLook symbol(const symViewFacts& f) { return enabledIf(f.state && f.symbol); }
+commandLook paste(const symViewFacts& f) { return enabledIf(noAko(f) && f.clipboard > 0); }
+commandLook undelete(const symViewFacts& f) { return enabledIf(f.state && f.deleted > 0); }
+commandLook zoomPrevious(const symViewFacts& f) { return enabledIf(f.state && f.viewHistory); }
+commandLook repeat(const symViewFacts& f) { return enabledIf(f.state && f.repeatCommand != 0); }
 // The drawing commands stay available without a symbol: only a kind of another refuses them.
-commandLook draw(const symViewFacts& f) {
-    return enabledIf(!(f.state && f.symbol && f.ako));
-}
-commandLook order(const symViewFacts& f) {
-    return enabledIf(noAko(f) && f.graphicsSelected);
-}
+commandLook draw(const symViewFacts& f) { return enabledIf(!(f.state && f.symbol && f.ako)); }
+commandLook order(const symViewFacts& f) { return enabledIf(noAko(f) && f.graphicsSelected); }
 commandLook properties(const symViewFacts& f) {
     commandLook l = enabledIf(anySelected(f) && noAko(f) && f.propertyKind != 0);
     if (l.enabled) l.text = f.propertyKind == 1 ? "Graphics Propert&ies..." : "Text Propert&ies...";

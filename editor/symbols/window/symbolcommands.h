@@ -13,11 +13,11 @@ class symState;
 
 // What the symbol window's update rules read.
 struct symViewFacts {
-    bool state = false;         // the window has a symbol-editor state
-    int actionState = 1;        // 1 = idle
-    bool symbol = false;        // a symbol is on the drawing area
-    bool ako = false;           // ... and it is a kind of another symbol
-    int selected = 0;           // objects of the selection
+    bool state = false;   // the window has a symbol-editor state
+    int actionState = 1;  // 1 = idle
+    bool symbol = false;  // a symbol is on the drawing area
+    bool ako = false;     // ... and it is a kind of another symbol
+    int selected = 0;     // objects of the selection
     bool canRotate = false;
     bool canFlip = false;
     // Display properties of the selection: 0 none or mixed, 1 all graphic, 2 all text.

@@ -68,7 +68,9 @@ HWND ownerWindow() {
 }
 
 // The dialog's result as the part commands read it: OK 1, Cancel 2, Select Lib 501.
-int resultOf(int r) { return r == IDOK ? sympartcmd::dlgOk : r == sympartcmd::dlgSelectLibrary ? r : sympartcmd::dlgCancel; }
+int resultOf(int r) {
+    return r == IDOK ? sympartcmd::dlgOk : r == sympartcmd::dlgSelectLibrary ? r : sympartcmd::dlgCancel;
+}
 
 class appSymPartDialogs : public symPartDialogs {
 public:

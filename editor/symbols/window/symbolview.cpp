@@ -39,7 +39,6 @@
 
 namespace {
 
-
 // The options' view of the program: the real dialogs, every window repainted, the status bar's
 // cursor pane, the edge-scroll controller.
 using appSymOptionsHost = inProgram<symOptionsHost>;
@@ -114,7 +113,8 @@ CSymView::CSymView() { addCommands(); }
 CSymView::~CSymView() { *alive_ = false; }
 
 symState* CSymView::editState() const {
-    return editing_ && editing_->kind == 1 && editing_->actions() ? static_cast<symState*>(editing_->symEditState()) : nullptr;
+    return editing_ && editing_->kind == 1 && editing_->actions() ? static_cast<symState*>(editing_->symEditState())
+                                                                  : nullptr;
 }
 
 symAct* CSymView::actions() const { return editing_ ? dynamic_cast<symAct*>(editing_->actions()) : nullptr; }
@@ -183,7 +183,8 @@ int CSymView::editPart(const std::string& name) {
     dev->endDraw(1, nullptr);
     editing_->refreshTitle();
     InvalidateRect(hwnd(), nullptr, TRUE);
-    const bool shown = st->symbol && st->symbol->entry && strcasecmp(st->symbol->entry->name.c_str(), name.c_str()) == 0;
+    const bool shown =
+        st->symbol && st->symbol->entry && strcasecmp(st->symbol->entry->name.c_str(), name.c_str()) == 0;
     return shown ? 0 : 1;
 }
 
@@ -318,9 +319,7 @@ namespace symbody {
 
 namespace {
 
-CSymView* symView(ui::View& view) {
-    return dynamic_cast<CSymView*>(&view);
-}
+CSymView* symView(ui::View& view) { return dynamic_cast<CSymView*>(&view); }
 
 void align(ui::View& view, int axis) {
     symState* st = symStateOf(view);
@@ -357,13 +356,9 @@ void cut(ui::View& view, UINT, int) {
     symDeleteSelection(st);
 }
 
-void alignHorizontal(ui::View& view, UINT, int) {
-    align(view, 'h');
-}
+void alignHorizontal(ui::View& view, UINT, int) { align(view, 'h'); }
 
-void alignVertical(ui::View& view, UINT, int) {
-    align(view, 'v');
-}
+void alignVertical(ui::View& view, UINT, int) { align(view, 'v'); }
 
 void insertPicture(ui::View& view, UINT, int) {
     symState* st = symStateOf(view);

@@ -82,7 +82,8 @@ void panZoomOptions(symOptionsHost& host, symState*) {
     if (!host.runPanZoom(r)) return;
     optcmd::storeChanged(cfg_symAutoPan, given.autoPan, r.autoPan);
     if (optcmd::storeChanged(cfg_AutoPanSize, given.hotZone, r.hotZone)) host.setAutoPanStep(r.hotZone);
-    if (optcmd::storeChanged(cfg_AutoPanSensitivity, given.sensitivity, r.sensitivity)) host.setAutoPanDelay(r.sensitivity);
+    if (optcmd::storeChanged(cfg_AutoPanSensitivity, given.sensitivity, r.sensitivity))
+        host.setAutoPanDelay(r.sensitivity);
     if (r.zoomFactor != given.zoomFactor) optcmd::storeChanged(cfg_symZoomdelta, -1, zoomDeltaOf(r.zoomFactor));
     optcmd::storeChanged(cfg_symViewfitpercent, given.zoomFit, r.zoomFit);
     optcmd::storeChanged(cfg_symCoarsePanDelta, given.coarseDelta, r.coarseDelta);

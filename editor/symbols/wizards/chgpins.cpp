@@ -248,7 +248,8 @@ int mgrWizChgPins::applyChanges() {
     }
     takeCopies();
     listSelectAll(chgPinsIds::list, 0);
-    if (!rows.empty() && rows.back() + 1 < static_cast<int>(pins_.size())) listSelectItem(chgPinsIds::list, rows.back() + 1);
+    if (!rows.empty() && rows.back() + 1 < static_cast<int>(pins_.size()))
+        listSelectItem(chgPinsIds::list, rows.back() + 1);
     fillFields();
     focusItem(chgPinsIds::name);
     selectAllText(chgPinsIds::name);
@@ -302,8 +303,7 @@ int mgrWizChgPins::onCommand(int id, WPARAM code, LPARAM) {
             focusItem(chgPinsIds::net);
         }
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -323,7 +323,7 @@ dlglayout::dialogLayout changePinsLayout() {
          {check("&Visible in Schematic Editor", chgPinsIds::visible).over(4)},
          {group("Power Pin", {{label("G&lobal Net Name:", chgPinsIds::netLabel), field(chgPinsIds::net, 16)}}).over(2),
           group("If Pin is unconnected:", {{label("&Float:"), combo(chgPinsIds::floatMode, 16)}}).over(2)}},
-        {defButton("OK", chgPinsIds::ok), button("Cancel", chgPinsIds::cancel), button("&Apply", chgPinsIds::applyButton),
-         button("&Select All", chgPinsIds::selectAll), button("&Unselect All", chgPinsIds::unselectAll),
-         button("&Help", 599)}};
+        {defButton("OK", chgPinsIds::ok), button("Cancel", chgPinsIds::cancel),
+         button("&Apply", chgPinsIds::applyButton), button("&Select All", chgPinsIds::selectAll),
+         button("&Unselect All", chgPinsIds::unselectAll), button("&Help", 599)}};
 }

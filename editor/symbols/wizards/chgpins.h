@@ -43,9 +43,9 @@ constexpr int tabStops[] = {45, 66, 115, 167, 195};
 
 // Messages of the dialog.
 namespace chgPinsMessages {
-constexpr unsigned failed = 1;           // "An error occured"
-constexpr unsigned blanks = 1208;        // "Blanks are not allowed"
-constexpr unsigned commas = 3030;        // "Commas are not allowed in pin names in the symbol wizard"
+constexpr unsigned failed = 1;              // "An error occured"
+constexpr unsigned blanks = 1208;           // "Blanks are not allowed"
+constexpr unsigned commas = 3030;           // "Commas are not allowed in pin names in the symbol wizard"
 constexpr unsigned duplicateName = 3016;    // "WARNING:  Duplicate pin name\n\n"
 constexpr unsigned duplicateNumber = 3017;  // "WARNING:  Duplicate pin number\n\n"
 }  // namespace chgPinsMessages

@@ -7,7 +7,10 @@
 #include <strings.h>
 
 columnTable::columnTable(int key, int list, dialog* owner, int columnCount)
-    : keyColumn(key), listId(list), owner_(owner), columns_(static_cast<std::size_t>(columnCount > 0 ? columnCount : 0)) {}
+    : keyColumn(key),
+      listId(list),
+      owner_(owner),
+      columns_(static_cast<std::size_t>(columnCount > 0 ? columnCount : 0)) {}
 
 bool columnTable::hasList() const { return owner_ && owner_->window; }
 
@@ -33,7 +36,8 @@ std::string columnTable::rowText(int row) const {
     std::string text;
     for (const auto& c : columns_) {
         if (!c) continue;
-        std::string t = row >= 0 && row < static_cast<int>(c->cells.size()) ? c->cells[static_cast<std::size_t>(row)] : "";
+        std::string t =
+            row >= 0 && row < static_cast<int>(c->cells.size()) ? c->cells[static_cast<std::size_t>(row)] : "";
         if (c->width > 0 && static_cast<int>(t.size()) > c->width)
             t = t.substr(0, static_cast<std::size_t>(c->width - 1)) + "*";
         text += "\t" + t + "\t";

@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace descPageIds {
-constexpr int picture = 103;      // the description page's picture
+constexpr int picture = 103;  // the description page's picture
 constexpr int description = 301;
 constexpr int libraryPath = 301;  // Setup Library's field
 constexpr int libraryBrowse = 103;

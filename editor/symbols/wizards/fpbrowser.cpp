@@ -72,9 +72,9 @@ int mgrFPBrowser::filter() {
     comboGetSelectedText(fpBrowserIds::technologyFilter, technology, sizeof technology);
     const bool anyTechnology = !*technology || strcasecmp(technology, "ALL") == 0;
     std::vector<int> selected(libraryNames_.size());
-    const int n = selected.empty() ? 0
-                                   : listGetSelIndices(fpBrowserIds::libraries, static_cast<int>(selected.size()),
-                                                       selected.data());
+    const int n = selected.empty()
+                      ? 0
+                      : listGetSelIndices(fpBrowserIds::libraries, static_cast<int>(selected.size()), selected.data());
     selected.resize(static_cast<std::size_t>(n > 0 ? n : 0));
     auto librarySelected = [&](const std::string& library) {
         for (int i : selected)
@@ -169,9 +169,7 @@ int mgrFPBrowser::onCommand(int id, WPARAM code, LPARAM) {
         finish(1);
         return 1;
     }
-    case IDCANCEL:
-        finish(2);
-        return 1;
+    case IDCANCEL: finish(2); return 1;
     case fpBrowserIds::selectAll:
         listSelectAll(fpBrowserIds::libraries, 1);
         filter();
@@ -208,8 +206,7 @@ int mgrFPBrowser::onCommand(int id, WPARAM code, LPARAM) {
             showCurrent();
         }
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

@@ -133,7 +133,8 @@ int mgrWizOverWriteSym::initDialog() {
     generateSymbols();
     const std::vector<std::string> made = symbolLibraryNames(run.tempPath);
     generated = static_cast<int>(made.size());
-    existing = static_cast<int>(std::count_if(made.begin(), made.end(), [&](const std::string& n) { return holdsName(target, n); }));
+    existing = static_cast<int>(
+        std::count_if(made.begin(), made.end(), [&](const std::string& n) { return holdsName(target, n); }));
     setItemText(ids::counts, countText(generated, existing).c_str());
     return 1;
 }

@@ -168,8 +168,10 @@ void mgrWizChooseSymLib::expand(bool on) {
     for (int id : {ids::baseQuestion, ids::defaultSymbols, ids::baseSymbols, ids::basePath, ids::baseBrowse})
         on ? showItem(id) : hideItem(id);
     on ? hideItem(ids::advanced) : showItem(ids::advanced);
-    if (on) setChoice(hasToken(fieldText(*this, ids::basePath, 1023)) && choice != ids::defaultSymbols ? ids::baseSymbols
-                                                                                                       : ids::defaultSymbols);
+    if (on)
+        setChoice(hasToken(fieldText(*this, ids::basePath, 1023)) && choice != ids::defaultSymbols
+                      ? ids::baseSymbols
+                      : ids::defaultSymbols);
     expanded = on;
 }
 
@@ -221,11 +223,12 @@ mgrWizIf* mgrWizChooseSymLib::nextPage() {
 
 std::vector<dlglayout::dialogLayout> libraryPageLayouts() {
     using namespace dlglayout;
-    dialogLayout model{"DLGWIZ_CHOOSE_MOD_LIB",
-                       "Symbol Wizard: Select a model library",
-                       {{message(ids::question, 56, 1, "Which model library would you like to create symbols for?").over(2)},
-                        {field(ids::path, 40), button("B&rowse", ids::browse)}},
-                       wizPageButtons({wizButtons::finish})};
+    dialogLayout model{
+        "DLGWIZ_CHOOSE_MOD_LIB",
+        "Symbol Wizard: Select a model library",
+        {{message(ids::question, 56, 1, "Which model library would you like to create symbols for?").over(2)},
+         {field(ids::path, 40), button("B&rowse", ids::browse)}},
+        wizPageButtons({wizButtons::finish})};
     model.place = buttonPlace::below;
     // The advanced part lies under the upper one; collapsed, its controls are hidden.
     dialogLayout symbol{
@@ -238,9 +241,11 @@ std::vector<dlglayout::dialogLayout> libraryPageLayouts() {
          // wide as the sentence).
          {message(ids::baseQuestion, 56, 3).over(2)},
          {radio("Tellurow's default symbols.", ids::defaultSymbols, true).over(2)},
-         {radio("Symbols in an existing symbol library (enter the symbol library file name).", ids::baseSymbols).over(2)},
+         {radio("Symbols in an existing symbol library (enter the symbol library file name).", ids::baseSymbols)
+              .over(2)},
          {field(ids::basePath, 40), button("Browse", ids::baseBrowse)},
-         {message(ids::moreInfo, 56, 1, "For more information about symbol library requirements, click Help.").over(2)}},
+         {message(ids::moreInfo, 56, 1, "For more information about symbol library requirements, click Help.")
+              .over(2)}},
         wizPageButtons({wizButtons::finish})};
     symbol.place = buttonPlace::below;
     return {model, symbol};

@@ -72,7 +72,8 @@ std::string terminalMatching::pinOf(int row) const {
 }
 
 bool terminalMatching::match(int row, int pin) {
-    if (row < 0 || pin < 0 || row >= static_cast<int>(rows.size()) || pin >= static_cast<int>(pins.size())) return false;
+    if (row < 0 || pin < 0 || row >= static_cast<int>(rows.size()) || pin >= static_cast<int>(pins.size()))
+        return false;
     const std::string& p = pins[static_cast<std::size_t>(pin)];
     if (optional(terminalOf(row)) != optional(p)) return false;
     for (int r = 0; r < static_cast<int>(rows.size()); ++r)
@@ -86,7 +87,8 @@ void terminalMatching::setDefaults(const char* templateText) {
     bool all = templateText != nullptr;
     if (templateText) {
         const std::string t = templateText;
-        for (std::size_t at = t.find('%'); at != std::string::npos && found.size() < rows.size(); at = t.find('%', at + 1)) {
+        for (std::size_t at = t.find('%'); at != std::string::npos && found.size() < rows.size();
+             at = t.find('%', at + 1)) {
             const std::size_t end = t.find(' ', at + 1);
             const std::string name = t.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
             int hit = -1;
@@ -202,19 +204,19 @@ mgrWizIf* mgrWizMatchPins::nextPage() { return new mgrWizSymbolDesc(slot, true, 
 
 dlglayout::dialogLayout matchPinsLayout() {
     using namespace dlglayout;
-    dialogLayout l{"DLGWIZ_TEMPLATE_GEN",
-                   "Symbol Wizard: Match subcircuit terminals to symbol pins",
-                   {{message(601, 70, 2).over(3)},
-                    {headings({"Subcircuit Terminal", "Pin Name"}, {ids::pinColumn}), label("Pin Names"), label("Symbol")},
-                    {list(ids::terminals, 30, 8).with(LBS_USETABSTOPS | LBS_NOTIFY),
-                     list(ids::pins, 16, 8).with(LBS_NOTIFY), message(ids::picture, 24, 8).with(SS_OWNERDRAW)},
-                    {button("Set Default Pin Names", ids::setDefaults).over(3)},
-                    {group("Model Library File",
-                           {{list(ids::fileText, 66, 6).with(WS_HSCROLL).over(2)},
-                            {button("View Library File", ids::viewFile),
-                             label("Click here to view the entire model library file.")}})
-                         .over(3)}},
-                   wizPageButtons({wizButtons::finish})};
+    dialogLayout l{
+        "DLGWIZ_TEMPLATE_GEN",
+        "Symbol Wizard: Match subcircuit terminals to symbol pins",
+        {{message(601, 70, 2).over(3)},
+         {headings({"Subcircuit Terminal", "Pin Name"}, {ids::pinColumn}), label("Pin Names"), label("Symbol")},
+         {list(ids::terminals, 30, 8).with(LBS_USETABSTOPS | LBS_NOTIFY), list(ids::pins, 16, 8).with(LBS_NOTIFY),
+          message(ids::picture, 24, 8).with(SS_OWNERDRAW)},
+         {button("Set Default Pin Names", ids::setDefaults).over(3)},
+         {group("Model Library File", {{list(ids::fileText, 66, 6).with(WS_HSCROLL).over(2)},
+                                       {button("View Library File", ids::viewFile),
+                                        label("Click here to view the entire model library file.")}})
+              .over(3)}},
+        wizPageButtons({wizButtons::finish})};
     l.place = buttonPlace::below;
     return l;
 }

@@ -231,10 +231,10 @@ void mgrWizAddPins::addPins() {
     char nameText[101] = {}, numberText[101] = {};
     getItemText(addPinsIds::name, nameText, sizeof nameText);
     getItemText(addPinsIds::number, numberText, sizeof numberText);
-    const unsigned nameRefusal = !*nameText                              ? pinPageMessages::nameRequired
-                                 : std::strpbrk(nameText, " \t")         ? msgBlanksNotAllowed
-                                 : std::strchr(nameText, ',')            ? 3030u
-                                                                         : 0u;
+    const unsigned nameRefusal = !*nameText                      ? pinPageMessages::nameRequired
+                                 : std::strpbrk(nameText, " \t") ? msgBlanksNotAllowed
+                                 : std::strchr(nameText, ',')    ? 3030u
+                                                                 : 0u;
     if (nameRefusal) {
         say(nameRefusal, "");
         focusSelected(addPinsIds::name);
@@ -299,8 +299,8 @@ void mgrWizAddPins::addPins() {
             *bracket = 0;
         }
         setItemText(addPinsIds::name, nameText);
-        const int failed = numberDown ? decrementName(numberText, sizeof numberText)
-                                      : incrementName(numberText, sizeof numberText);
+        const int failed =
+            numberDown ? decrementName(numberText, sizeof numberText) : incrementName(numberText, sizeof numberText);
         if (failed) {
             say(pinPageMessages::cannotStepNumber, numberText);
             focus = addPinsIds::number;
@@ -459,9 +459,7 @@ int mgrWizAddPins::apply(int id) {
         return id == wizButtons::next ? wizNext : wizFinish;
     case wizButtons::back: return wizBack;
     case wizButtons::cancel: return wizCancel;
-    case addPinsIds::addMultiple:
-        addMultiple = 1;
-        return wizNext;
+    case addPinsIds::addMultiple: addMultiple = 1; return wizNext;
     case addPinsIds::add: addPins(); return 0;
     case addPinsIds::insertSpace: insertSpace(); return 0;
     case addPinsIds::remove: deletePins(); return 0;
@@ -520,7 +518,8 @@ void mgrWizReviewPins::fill() {
 
 int mgrWizReviewPins::initDialog() {
     placePage();
-    listSetTabStops(addPinsIds::reviewList, static_cast<int>(std::size(addPinsIds::reviewStops)), addPinsIds::reviewStops);
+    listSetTabStops(addPinsIds::reviewList, static_cast<int>(std::size(addPinsIds::reviewStops)),
+                    addPinsIds::reviewStops);
     if (data->symbol) data->symbol->sortPins(0);
     fill();
     return 1;
@@ -528,7 +527,8 @@ int mgrWizReviewPins::initDialog() {
 
 void mgrWizReviewPins::changeSelected() {
     std::vector<int> rows(static_cast<std::size_t>(dialog::listCount(addPinsIds::reviewList)));
-    const int n = rows.empty() ? 0 : listGetSelIndices(addPinsIds::reviewList, static_cast<int>(rows.size()), rows.data());
+    const int n =
+        rows.empty() ? 0 : listGetSelIndices(addPinsIds::reviewList, static_cast<int>(rows.size()), rows.data());
     rows.resize(static_cast<std::size_t>(n > 0 ? n : 0));
     std::vector<pindef*> chosen;
     for (int r : rows)
@@ -594,9 +594,7 @@ int mgrWizReviewPins::onCommand(int id, WPARAM code, LPARAM) {
         if (code == LBN_SELCHANGE) syncSelection();
         if (code == LBN_DBLCLK) changeSelected();
         return 0;
-    default:
-        apply(id);
-        return 0;
+    default: apply(id); return 0;
     }
 }
 
@@ -639,18 +637,18 @@ std::vector<dlglayout::dialogLayout> pinPageLayouts() {
                    list(a::leftList + 3, 18, 6).with(LBS_EXTENDEDSEL | LBS_USETABSTOPS)};
     };
     auto radios = [] {
-        return row{radio("&Left", a::leftRadio, true), radio("&Top", a::leftRadio + 1), radio("&Right", a::leftRadio + 2),
-                   radio("B&ottom", a::leftRadio + 3)};
+        return row{radio("&Left", a::leftRadio, true), radio("&Top", a::leftRadio + 1),
+                   radio("&Right", a::leftRadio + 2), radio("B&ottom", a::leftRadio + 3)};
     };
     auto spanned = [](dlglayout::cell c, int columns) {
         c.span = columns;
         return c;
     };
     auto buttonRows = [] {
-        return std::vector<row>{{button("&Add", a::add), button("&Change Pins...", a::change),
-                                 button("De&lete Pins", a::remove), button("&Insert Space", a::insertSpace)},
-                                {button("<<", a::previousSide), button(">>", a::nextSide), button("/\\", a::up),
-                                 button("v", a::down)}};
+        return std::vector<row>{
+            {button("&Add", a::add), button("&Change Pins...", a::change), button("De&lete Pins", a::remove),
+             button("&Insert Space", a::insertSpace)},
+            {button("<<", a::previousSide), button(">>", a::nextSide), button("/\\", a::up), button("v", a::down)}};
     };
     dialogLayout basic{"DLGWIZBASADDPINS",
                        "Add Pins",
@@ -665,17 +663,16 @@ std::vector<dlglayout::dialogLayout> pinPageLayouts() {
                        wizPageButtons({wizButtons::finish})};
     for (const row& r : buttonRows()) basic.rows.push_back(r);
     basic.place = buttonPlace::below;
-    dialogLayout advancedPage{"DLGWIZADVADDPINS",
-                              "Add Pins",
-                              {{label("Name"), field(a::name, 16), label("Pin No"), field(a::number, 8)},
-                               {label("No. Pins to A&dd:"), field(a::count, 5)},
-                               {label("Pin Name"), radio("Increment", a::nameIncrement, true),
-                                radio("Decrement", a::nameDecrement)},
-                               {label("Pin No."), radio("Increment", a::numberIncrement, true),
-                                radio("Decrement", a::numberDecrement)},
-                               radios(),
-                               sides()},
-                              wizPageButtons({wizButtons::finish})};
+    dialogLayout advancedPage{
+        "DLGWIZADVADDPINS",
+        "Add Pins",
+        {{label("Name"), field(a::name, 16), label("Pin No"), field(a::number, 8)},
+         {label("No. Pins to A&dd:"), field(a::count, 5)},
+         {label("Pin Name"), radio("Increment", a::nameIncrement, true), radio("Decrement", a::nameDecrement)},
+         {label("Pin No."), radio("Increment", a::numberIncrement, true), radio("Decrement", a::numberDecrement)},
+         radios(),
+         sides()},
+        wizPageButtons({wizButtons::finish})};
     for (const row& r : buttonRows()) advancedPage.rows.push_back(r);
     advancedPage.place = buttonPlace::below;
     dialogLayout review{"DLGWIZREVPINS",

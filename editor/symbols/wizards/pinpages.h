@@ -48,17 +48,17 @@ constexpr int reviewStops[] = {29, 67, 87, 135, 183, 207, 230};
 }  // namespace addPinsIds
 
 namespace pinPageMessages {
-constexpr unsigned duplicateName = 3010;      // "Duplicate pin name\n\n"
-constexpr unsigned duplicateNumber = 3011;    // "Duplicate pin number\n\n"
-constexpr unsigned tooMany = 3012;            // "Too many pins to add at one time"
-constexpr unsigned numberRequired = 3013;     // "Pin Number is required"
-constexpr unsigned fixName = 3014;            // "Please Fix ...Duplicate pin name\n\n"
-constexpr unsigned fixNumber = 3015;          // "Please Fix ...Duplicate pin number\n\n"
-constexpr unsigned cannotStepName = 3018;     // "Can't increment/decrement name\n\n"
-constexpr unsigned multipleSignals = 3019;    // "Can't add multiple pins with a pin name containing ..."
-constexpr unsigned cannotStepNumber = 3020;   // "Can't increment/decrement number\n\n"
-constexpr unsigned nameRequired = 13043;      // "Pin name is required"
-constexpr unsigned spacerLabel = 28445;       // "<space>"
+constexpr unsigned duplicateName = 3010;     // "Duplicate pin name\n\n"
+constexpr unsigned duplicateNumber = 3011;   // "Duplicate pin number\n\n"
+constexpr unsigned tooMany = 3012;           // "Too many pins to add at one time"
+constexpr unsigned numberRequired = 3013;    // "Pin Number is required"
+constexpr unsigned fixName = 3014;           // "Please Fix ...Duplicate pin name\n\n"
+constexpr unsigned fixNumber = 3015;         // "Please Fix ...Duplicate pin number\n\n"
+constexpr unsigned cannotStepName = 3018;    // "Can't increment/decrement name\n\n"
+constexpr unsigned multipleSignals = 3019;   // "Can't add multiple pins with a pin name containing ..."
+constexpr unsigned cannotStepNumber = 3020;  // "Can't increment/decrement number\n\n"
+constexpr unsigned nameRequired = 13043;     // "Pin name is required"
+constexpr unsigned spacerLabel = 28445;      // "<space>"
 }  // namespace pinPageMessages
 
 // Sides in the move buttons' cyclic order (the list of side s is 401 + s).

@@ -86,8 +86,7 @@ mgrWizIf* makePackagePage(pkgWizStage stage, pkgWizData* data, unsigned context,
     case pkgWizStage::singleGatePins: return new mgrWizPkgAddPins(data, context, flag);
     case pkgWizStage::multiGatePins: return new mgrWizPkgAddMGPins(data, context, flag);
     case pkgWizStage::swaps: return new mgrWizPkgSwaps(data, context, flag);
-    case pkgWizStage::finished:
-        return new mgrWizFinish(wizFinishPages::packageTemplate, wizFinishPages::packageHelp);
+    case pkgWizStage::finished: return new mgrWizFinish(wizFinishPages::packageTemplate, wizFinishPages::packageHelp);
     default: return nullptr;
     }
 }
@@ -196,7 +195,9 @@ int mgrWizSelPkgType::apply(int id) {
     const int from = LOWORD(sel), to = HIWORD(sel);
     std::string result;
     if (from == to) result = text.empty() ? browser.chosenName() : text + "," + browser.chosenName();
-    else result = text.substr(0, static_cast<std::size_t>(from)) + browser.chosenName() + text.substr(static_cast<std::size_t>(to));
+    else
+        result = text.substr(0, static_cast<std::size_t>(from)) + browser.chosenName() +
+                 text.substr(static_cast<std::size_t>(to));
     setItemText(ids::footprint, result.c_str());
     return 0;
 }
@@ -211,7 +212,8 @@ int mgrWizSelPkgType::storeData() {
     if (const std::size_t blank = text.find_first_of(" \t"); blank != std::string::npos) {
         errorBox(wizText(1619).c_str(), window);
         const std::size_t end = text.find_first_not_of(" \t", blank);
-        setEditSel(ids::footprint, static_cast<int>(blank), static_cast<int>(end == std::string::npos ? text.size() : end));
+        setEditSel(ids::footprint, static_cast<int>(blank),
+                   static_cast<int>(end == std::string::npos ? text.size() : end));
         focusItem(ids::footprint);
         return 1;
     }
@@ -368,8 +370,7 @@ int mgrWizPinAssignment::onCommand(int id, WPARAM code, LPARAM lParam) {
         if (code == LBN_SELCHANGE) showRow(table.selectedRow());
         if (code == LBN_DBLCLK) onRowDoubleClick(table.selectedRow());
         return 0;
-    default:
-        return mgrWiz::onCommand(id, code, lParam);
+    default: return mgrWiz::onCommand(id, code, lParam);
     }
 }
 
@@ -469,7 +470,8 @@ mgrWizPkgAddMGPins::mgrWizPkgAddMGPins(pkgWizData* d, unsigned context, unsigned
 }
 
 void mgrWizPkgAddMGPins::fillRows() {
-    for (const std::string& pin : data->pinNames()) table.selectOnly(table.addRow({"", pin, data->pinNumbersText(pin)}));
+    for (const std::string& pin : data->pinNames())
+        table.selectOnly(table.addRow({"", pin, data->pinNumbersText(pin)}));
     for (const std::string& pin : data->sharedPinNames())
         table.selectOnly(table.addRow({"*", pin, data->sharedPinNumber(pin)}));
 }
@@ -508,7 +510,9 @@ int mgrWizPkgAddMGPins::assignRow() {
         if (s) data->removeSharedPin(n.c_str());
         else data->removePin(n.c_str());
     };
-    auto addAs = [this](bool s, const std::string& n) { return s ? data->addSharedPin(n.c_str()) : data->addPin(n.c_str()); };
+    auto addAs = [this](bool s, const std::string& n) {
+        return s ? data->addSharedPin(n.c_str()) : data->addPin(n.c_str());
+    };
     auto numberAs = [this](bool s, const std::string& n, const std::string& v) {
         return s ? data->setSharedPinNumber(n.c_str(), v.c_str()) : data->setPinNumbers(n.c_str(), v.c_str());
     };
@@ -521,7 +525,8 @@ int mgrWizPkgAddMGPins::assignRow() {
             return -1;
         }
     } else if (name != oldName) {
-        if (int m = shared ? data->renameSharedPin(oldName.c_str(), name.c_str()) : data->renamePin(oldName.c_str(), name.c_str())) {
+        if (int m = shared ? data->renameSharedPin(oldName.c_str(), name.c_str())
+                           : data->renamePin(oldName.c_str(), name.c_str())) {
             refuse(m, m == pkgWizMessages::duplicatePinName ? name : "", ids::pinName);
             return -1;
         }
@@ -576,7 +581,8 @@ int mgrWizPkgAddMGPins::firstIncompleteRow(int start) {
 int mgrWizPkgAddMGPins::storeData() {
     const int actual = static_cast<int>(data->pinNames().size());
     if (data->newPackage && actual != data->pinsPerGate) {
-        if (askWarning(actual < data->pinsPerGate ? pkgWizMessages::fewerPins : pkgWizMessages::morePins, window) != IDOK)
+        if (askWarning(actual < data->pinsPerGate ? pkgWizMessages::fewerPins : pkgWizMessages::morePins, window) !=
+            IDOK)
             return 1;
         data->setPinsPerGate(actual);
     }
@@ -769,8 +775,7 @@ int mgrSelectList::onCommand(int id, WPARAM code, LPARAM) {
         result = 2;
         EndDialog(window, 1);
         return 1;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -853,7 +858,8 @@ std::vector<dlglayout::dialogLayout> packagePageLayouts() {
     // its cell as wide as the whole sentence on one line, wider than the screen at larger text sizes.
     std::vector<row> setupRows = {
         {message(ids::explanation, 64, 4)},
-        {group("Are there multiple gates in this package?", {{radio("Yes", ids::yesGates, true), radio("No", ids::noGates)}})},
+        {group("Are there multiple gates in this package?",
+               {{radio("Yes", ids::yesGates, true), radio("No", ids::noGates)}})},
         {group("Are there swappable pins?", {{radio("Yes", ids::yesSwaps, true), radio("No", ids::noSwaps)}})}};
     // The full page's name row has two columns: the rows above and below span both.
     std::vector<row> fullRows = setupRows;
@@ -861,26 +867,30 @@ std::vector<dlglayout::dialogLayout> packagePageLayouts() {
     fullRows.insert(fullRows.begin() + 1, row{label("Package &Name:"), field(ids::packageName, 30)});
     auto assignRows = [](const char* nameLabel, const char* numberLabel, std::vector<cell> extra, int hintId,
                          const char* hint) {
-        std::vector<row> rows = {{label("Footprint:"), field(ids::footprint, 30).with(WS_DISABLED)},
-                                 {label(nameLabel), field(ids::pinName, 20), label(numberLabel), field(ids::pinNumbers, 20)}};
+        std::vector<row> rows = {
+            {label("Footprint:"), field(ids::footprint, 30).with(WS_DISABLED)},
+            {label(nameLabel), field(ids::pinName, 20), label(numberLabel), field(ids::pinNumbers, 20)}};
         if (!extra.empty()) rows.push_back(extra);
         // The list and the hints span the four columns of the name and number row.
         rows.push_back({list(ids::pinList, 60, 8).with(LBS_EXTENDEDSEL | LBS_USETABSTOPS | LBS_NOTIFY).over(4)});
-        rows.push_back({button("&Assign", ids::assign), button("Ne&w", ids::newPin), button("&Delete", ids::deletePins)});
+        rows.push_back(
+            {button("&Assign", ids::assign), button("Ne&w", ids::newPin), button("&Delete", ids::deletePins)});
         rows.push_back({message(hintId, 60, 1, hint).over(4)});
         return rows;
     };
     const char* newHint = "New pins can be created by entering the name and number and pressing <New>.";
-    std::vector<row> sharedRows = assignRows("Shared Pin Name:", "N&umber:", {button("B&rowse...", ids::browseShared)},
-                                             ids::hint, newHint);
+    std::vector<row> sharedRows =
+        assignRows("Shared Pin Name:", "N&umber:", {button("B&rowse...", ids::browseShared)}, ids::hint, newHint);
     sharedRows.push_back({message(ids::sharedHint, 60, 1, "Shared pins may be added by pressing <Browse>.").over(4)});
     return {
         page("DLGWIZPACKSETUP", "Set Up Packaging", setupRows),
         page("DLGWIZPACKSETUPFULL", "Set Up Packaging", fullRows),
         page("DLGWIZPACKMULTIGATE", "Set Up Multi-Gate Package",
-             {{label("Number of &Gates:"), field(ids::gateCount, 6), label("Number &Pins per Gate:"), field(ids::pinsPerGate, 6)},
+             {{label("Number of &Gates:"), field(ids::gateCount, 6), label("Number &Pins per Gate:"),
+               field(ids::pinsPerGate, 6)},
               // The groups span the four columns of the numbers' row.
-              {group("Use letters or numbers for Gate Names:", {{radio("&Letters", ids::letters, true), radio("Nu&mbers", ids::numbers)}})
+              {group("Use letters or numbers for Gate Names:",
+                     {{radio("&Letters", ids::letters, true), radio("Nu&mbers", ids::numbers)}})
                    .over(4)},
               {group("Are there pins that are shared between gates (e.g. power and ground pins)?",
                      {{radio("&Yes", ids::yesShared, true), radio("N&o", ids::noShared)}})
@@ -888,11 +898,12 @@ std::vector<dlglayout::dialogLayout> packagePageLayouts() {
         page("DLGWIZPACKSELFOOT", "Specify Footprint",
              {{message(ids::explanation, 64, 3).over(3)},
               {label("Foot&print:"), field(ids::footprint, 40), button("B&rowse...", ids::browse)}}),
-        page("DLGWIZPACKASSIGNPINS", "Assign Pins (Single Gate)", assignRows("&Pin Name:", "N&umber:", {}, ids::hint, newHint)),
+        page("DLGWIZPACKASSIGNPINS", "Assign Pins (Single Gate)",
+             assignRows("&Pin Name:", "N&umber:", {}, ids::hint, newHint)),
         page("DLGWIZPACKASSIGNMGPINS", "Assign Pins (Multi Gate)",
              assignRows("&Pin Name:", "N&umbers:",
-                        {check("&Shared:", ids::sharedCheck), label("A, B, C, D, E, F, G, H,", ids::gateNamesText)}, ids::hint,
-                        newHint)),
+                        {check("&Shared:", ids::sharedCheck), label("A, B, C, D, E, F, G, H,", ids::gateNamesText)},
+                        ids::hint, newHint)),
         page("DLGWIZPACKASSIGNSHARED", "Assign Shared Pins", sharedRows),
         page("DLGWIZPACKPINSWAPS", "Set Up Package Pin Swaps",
              {{message(ids::explanation, 64, 3).over(2)},
@@ -901,7 +912,8 @@ std::vector<dlglayout::dialogLayout> packagePageLayouts() {
                list(ids::swapGroups, 30, 8).with(LBS_EXTENDEDSEL | LBS_SORT | LBS_NOTIFY)},
               {button("&Assign", ids::swapAssign), button("&Delete", ids::swapDelete)}}),
         [] {
-            dialogLayout l{"DLGSELECTLIST", "",
+            dialogLayout l{"DLGSELECTLIST",
+                           "",
                            {{message(1201, 40, 2)}, {list(401, 40, 10).with(LBS_EXTENDEDSEL | LBS_SORT | LBS_NOTIFY)}},
                            {defButton("OK", IDOK), button("Cancel", IDCANCEL)}};
             l.place = buttonPlace::below;

@@ -247,7 +247,9 @@ int pkgWizData::setSharedPinNumber(const char* name, const char* number) {
     return 0;
 }
 
-int pkgWizData::addSwapGroup(const std::vector<std::string>& names) { return package->addSwapFromPins(names, gateType); }
+int pkgWizData::addSwapGroup(const std::vector<std::string>& names) {
+    return package->addSwapFromPins(names, gateType);
+}
 int pkgWizData::removeSwapGroup(const char* text) { return package->removeSwapEntry(text ? text : "", gateType); }
 
 std::vector<std::string> pkgWizData::swapGroups() const {
@@ -315,21 +317,15 @@ int pkgWizData::isComplete() const {
 pkgWizStage pkgWizNextStage(pkgWizStage from, const pkgWizData& data, unsigned flag) {
     const pkgWizStage last = flag ? pkgWizStage::none : pkgWizStage::finished;
     switch (from) {
-    case pkgWizStage::setup:
-        return data.multiGate ? pkgWizStage::gates : pkgWizStage::footprint;
-    case pkgWizStage::gates:
-        return pkgWizStage::footprint;
+    case pkgWizStage::setup: return data.multiGate ? pkgWizStage::gates : pkgWizStage::footprint;
+    case pkgWizStage::gates: return pkgWizStage::footprint;
     case pkgWizStage::footprint:
         if (data.gateCount() < 2) return pkgWizStage::singleGatePins;
         return data.sharedPins ? pkgWizStage::sharedPins : pkgWizStage::multiGatePins;
-    case pkgWizStage::sharedPins:
-        return pkgWizStage::multiGatePins;
+    case pkgWizStage::sharedPins: return pkgWizStage::multiGatePins;
     case pkgWizStage::singleGatePins:
-    case pkgWizStage::multiGatePins:
-        return data.swaps ? pkgWizStage::swaps : last;
-    case pkgWizStage::swaps:
-        return last;
-    default:
-        return pkgWizStage::none;
+    case pkgWizStage::multiGatePins: return data.swaps ? pkgWizStage::swaps : last;
+    case pkgWizStage::swaps: return last;
+    default: return pkgWizStage::none;
     }
 }

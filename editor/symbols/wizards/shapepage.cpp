@@ -48,7 +48,9 @@ mgrWizSelShape::~mgrWizSelShape() {
 }
 
 int mgrWizSelShape::choice() const {
-    return data->shapeKind == 1 ? selShapeIds::square : data->shapeKind == 2 ? selShapeIds::other : selShapeIds::rectangular;
+    return data->shapeKind == 1   ? selShapeIds::square
+           : data->shapeKind == 2 ? selShapeIds::other
+                                  : selShapeIds::rectangular;
 }
 
 int mgrWizSelShape::loadShapeLibrary() {
@@ -149,23 +151,21 @@ int mgrWizSelShape::onCommand(int id, WPARAM code, LPARAM) {
 
 int mgrWizSelShape::apply(int id) {
     switch (id) {
-    case wizButtons::next:
-        storeShape();
-        return wizNext;
-    case wizButtons::finish:
-        storeShape();
-        return wizFinish;
+    case wizButtons::next: storeShape(); return wizNext;
+    case wizButtons::finish: storeShape(); return wizFinish;
     case wizButtons::back: return wizBack;
     case wizButtons::cancel: return wizCancel;
     case selShapeIds::rectangular:
     case selShapeIds::square: disableItem(selShapeIds::shapes); break;
     case selShapeIds::other:
         enableItem(selShapeIds::shapes);
-        if (listCurSel(selShapeIds::shapes) < 0 && listCount(selShapeIds::shapes) > 0) listSetCurSel(selShapeIds::shapes, 0);
+        if (listCurSel(selShapeIds::shapes) < 0 && listCount(selShapeIds::shapes) > 0)
+            listSetCurSel(selShapeIds::shapes, 0);
         break;
     default: break;
     }
-    if (id == selShapeIds::rectangular || id == selShapeIds::square || id == selShapeIds::other || id == selShapeIds::shapes)
+    if (id == selShapeIds::rectangular || id == selShapeIds::square || id == selShapeIds::other ||
+        id == selShapeIds::shapes)
         InvalidateRect(GetDlgItem(window, selShapeIds::picture), nullptr, TRUE);
     return 0;
 }

@@ -20,9 +20,9 @@ constexpr int shapes = 401;
 constexpr int picture = 104;
 constexpr int intro = 105;  // the page's explanation, filled when the page opens
 constexpr int help = 53764;
-constexpr unsigned cannotOpen = 3008;   // "Unable to open symbol library: "
-constexpr unsigned held = 2610;         // "The file is being used by another application "
-constexpr unsigned initFailed = 3002;   // "Library initialization error: restart"
+constexpr unsigned cannotOpen = 3008;  // "Unable to open symbol library: "
+constexpr unsigned held = 2610;        // "The file is being used by another application "
+constexpr unsigned initFailed = 3002;  // "Library initialization error: restart"
 }  // namespace selShapeIds
 
 class mgrWizSelShape : public mgrWiz {

@@ -17,7 +17,9 @@ bool sameNoCase(const std::string& a, const char* b) {
     return i == a.size() && !b[i];
 }
 
-bool equalNoCase(const std::string& a, const std::string& b) { return a.size() == b.size() && sameNoCase(a, b.c_str()); }
+bool equalNoCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && sameNoCase(a, b.c_str());
+}
 
 bool startsNoCase(const std::string& a, const char* prefix) {
     std::size_t n = std::char_traits<char>::length(prefix);
@@ -153,12 +155,9 @@ void subcktLibrary::scanText(const std::string& text) {
             continue;
         }
         std::string t = firstToken(line);
-        if (sameNoCase(t, ".model"))
-            have = skipModelStatement(in, line);
-        else if (sameNoCase(t, ".subckt"))
-            have = readSubckt(in, line, headers_);
-        else
-            have = in.next(line);
+        if (sameNoCase(t, ".model")) have = skipModelStatement(in, line);
+        else if (sameNoCase(t, ".subckt")) have = readSubckt(in, line, headers_);
+        else have = in.next(line);
     }
 }
 
@@ -255,7 +254,9 @@ int subcktCursor::optionalCount() const {
     return n < 0 ? 0 : n;
 }
 
-std::string subcktCursor::terminalText(bool marked) const { return header() ? textOf(*header(), marked) : std::string(); }
+std::string subcktCursor::terminalText(bool marked) const {
+    return header() ? textOf(*header(), marked) : std::string();
+}
 
 int subcktCursor::findCount(int n) const {
     if (n < 1) n = 1;

@@ -97,9 +97,9 @@ private:
 // the matching page's terminal rows: a terminal (">" before an optional one, written terminal=net
 // when it has a default net), and for a matched one a tab and the pin (">" before a hidden pin).
 struct subcktTemplate {
-    std::string text;                                          // "X^@REFDES %A %B @MODEL"
+    std::string text;                                             // "X^@REFDES %A %B @MODEL"
     std::vector<std::pair<std::string, std::string>> hiddenPins;  // ipin(pin) = default net
-    int matched = 0;                                           // rows that hold a pin
+    int matched = 0;                                              // rows that hold a pin
 };
 subcktTemplate buildSubcktTemplate(const std::vector<std::string>& rows);
 
@@ -111,6 +111,6 @@ struct subcktParams {
     std::string templateText;
     std::vector<std::pair<std::string, std::string>> optionalNets;  // ipin(name) = net
     std::vector<std::pair<std::string, std::string>> params;        // name = value
-    std::vector<std::string> skipped;                              // tokens holding "|"
+    std::vector<std::string> skipped;                               // tokens holding "|"
 };
 subcktParams addSubcktParams(const std::string& templateText, const std::string* header);

@@ -30,7 +30,8 @@ std::pair<int, int> groupOf(const std::vector<subcktListRow>& rows, int row) {
     while (first > 0 && rows[static_cast<std::size_t>(first)].kind != subcktListRow::group &&
            rows[static_cast<std::size_t>(first - 1)].kind != subcktListRow::empty)
         --first;
-    while (last + 1 < static_cast<int>(rows.size()) && rows[static_cast<std::size_t>(last + 1)].kind != subcktListRow::empty)
+    while (last + 1 < static_cast<int>(rows.size()) &&
+           rows[static_cast<std::size_t>(last + 1)].kind != subcktListRow::empty)
         ++last;
     return {first, last};
 }
@@ -60,10 +61,12 @@ struct pageText {
     const char* text;
 };
 const pageText pageTexts[] = {
-    {601, "The symbol wizard created symbols for the subcircuits it recognized.  In the lists, the subcircuits are "
-          "arranged into groups that have the same terminal node names (pins) in the same order."},
-    {602, "You can do either of the following for one group (or subset of a group) at a time: (1) create symbols "
-          "for subcircuits without symbols, or (2) replace the symbols for subcircuits with symbols."},
+    {601,
+     "The symbol wizard created symbols for the subcircuits it recognized.  In the lists, the subcircuits are "
+     "arranged into groups that have the same terminal node names (pins) in the same order."},
+    {602,
+     "You can do either of the following for one group (or subset of a group) at a time: (1) create symbols "
+     "for subcircuits without symbols, or (2) replace the symbols for subcircuits with symbols."},
     {603, "Click here to create new symbols based on an existing symbol."},
     {605, "Click here to create new symbols in the shape of a rectangle."},
 };
@@ -92,7 +95,8 @@ void subcktListTidy(const std::vector<subcktListRow>& rows, std::vector<bool>& s
         if (rows[i].kind == subcktListRow::empty) selected[i] = false;
         if (selected[i]) ++count, last = static_cast<int>(i);
     }
-    if (count == 1 && rows[static_cast<std::size_t>(last)].kind == subcktListRow::group) selected[static_cast<std::size_t>(last)] = false;
+    if (count == 1 && rows[static_cast<std::size_t>(last)].kind == subcktListRow::group)
+        selected[static_cast<std::size_t>(last)] = false;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].kind != subcktListRow::group) continue;
         const auto [first, end] = groupOf(rows, static_cast<int>(i));
@@ -127,7 +131,8 @@ void subcktListClick(const std::vector<subcktListRow>& rows, std::vector<bool>& 
     subcktListTidy(rows, selected);
 }
 
-std::vector<std::string> subcktSelectedNames(const std::vector<subcktListRow>& rows, const std::vector<bool>& selected) {
+std::vector<std::string> subcktSelectedNames(const std::vector<subcktListRow>& rows,
+                                             const std::vector<bool>& selected) {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < rows.size() && i < selected.size(); ++i)
         if (selected[i] && rows[i].kind == subcktListRow::name) names.push_back(rows[i].text);
@@ -321,25 +326,24 @@ int mgrWizCrSubcktSym::onBack() {
 }
 
 mgrWizIf* mgrWizCrSubcktSym::nextPage() {
-    return new mgrWizSaveSymLib({setup.models ? setup.models->path() : std::string(), setup.generatedLibrary, setup.targetLibrary},
-                                setup.host);
+    return new mgrWizSaveSymLib(
+        {setup.models ? setup.models->path() : std::string(), setup.generatedLibrary, setup.targetLibrary}, setup.host);
 }
 
 std::vector<dlglayout::dialogLayout> subcircuitPageLayouts() {
     using namespace dlglayout;
     constexpr DWORD multiple = LBS_MULTIPLESEL | LBS_NOTIFY;
-    dialogLayout page{
-        "DLGWIZ_CRSUBCKTSYM",
-        "Symbol Wizard: Create subcircuit symbols",
-        {{message(601, 70, 3).over(2)},
-         {message(602, 70, 3).over(2)},
-         {label("Subcircuits without Symbols:"), label("Subcircuits with Symbols:")},
-         {list(ids::without, 34, 10).with(multiple), list(ids::with, 34, 10).with(multiple)},
-         {label("Which subcircuits do you want to create a symbol for?").over(2)},
-         {button("Existing Symbol", ids::existing), message(603, 40, 2)},
-         {button("Generic Rectangle", ids::generic), message(605, 40, 2)},
-         {label("Click Next to continue without creating any more symbols.").over(2)}},
-        wizPageButtons({wizButtons::finish})};
+    dialogLayout page{"DLGWIZ_CRSUBCKTSYM",
+                      "Symbol Wizard: Create subcircuit symbols",
+                      {{message(601, 70, 3).over(2)},
+                       {message(602, 70, 3).over(2)},
+                       {label("Subcircuits without Symbols:"), label("Subcircuits with Symbols:")},
+                       {list(ids::without, 34, 10).with(multiple), list(ids::with, 34, 10).with(multiple)},
+                       {label("Which subcircuits do you want to create a symbol for?").over(2)},
+                       {button("Existing Symbol", ids::existing), message(603, 40, 2)},
+                       {button("Generic Rectangle", ids::generic), message(605, 40, 2)},
+                       {label("Click Next to continue without creating any more symbols.").over(2)}},
+                      wizPageButtons({wizButtons::finish})};
     page.place = buttonPlace::below;
     return {page};
 }

@@ -20,9 +20,9 @@ constexpr int existing = 103;
 constexpr int generic = 104;
 constexpr int nodes = 604;  // the hidden " Nodes: " of the group rows
 constexpr int help = 53779;
-constexpr unsigned building = 28459;      // "Building subcircuit lists..."
-constexpr unsigned choose = 28465;        // "Choose subcircuits to create symbols for."
-constexpr unsigned reallyBack = 28448;    // "If you go back from this point, ..."
+constexpr unsigned building = 28459;           // "Building subcircuit lists..."
+constexpr unsigned choose = 28465;             // "Choose subcircuits to create symbols for."
+constexpr unsigned reallyBack = 28448;         // "If you go back from this point, ..."
 constexpr unsigned reallyBackCaption = 28449;  // "Symbol Wizard: Really go back?"
 constexpr unsigned pipeInParam = 3022;
 }  // namespace subcktPageIds

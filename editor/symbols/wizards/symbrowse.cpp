@@ -70,7 +70,11 @@ mgrWizIf* symbolBrowserPage(existingSubWiz* w) {
 mgrWizSymBrowse::mgrWizSymBrowse(const std::string& name, subcktLibrary* m, wizSymbolSlot* s, const std::string& extra,
                                  symWizardWindow* h)
     : mgrWizPicture("DLGWIZ_SYMBOL_BROWSER", ids::pageHelp, ids::picture),
-      subcircuit(name), models(m), slot(s), extraLibrary(extra), host(h) {}
+      subcircuit(name),
+      models(m),
+      slot(s),
+      extraLibrary(extra),
+      host(h) {}
 
 mgrWizSymBrowse::~mgrWizSymBrowse() {
     chosen.reset();
@@ -245,7 +249,8 @@ int mgrWizSymBrowse::initDialog() {
     disableItem(wizButtons::next);
     disableItem(wizButtons::back);
     SendDlgItemMessage(window, ids::operation, CB_RESETCONTENT, 0, 0);
-    for (unsigned s : {ids::newList, ids::addToList, ids::withinList}) comboAddString(ids::operation, wizText(s).c_str());
+    for (unsigned s : {ids::newList, ids::addToList, ids::withinList})
+        comboAddString(ids::operation, wizText(s).c_str());
     comboSetCurSel(ids::operation, listOperation);
     setItemText(ids::searchText, searchFor.c_str());
     const std::string start = !chosenName.empty() ? chosenName : !subcircuit.empty() ? subcircuit : nameFilter;

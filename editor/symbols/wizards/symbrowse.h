@@ -31,18 +31,18 @@ constexpr int validity = 611;  // the invalid text, or the valid one (612)
 constexpr int validText = 612;
 constexpr int help = 53253;
 constexpr int pageHelp = 53780;
-constexpr unsigned prompt = 28462;       // "Pick an existing symbol."
-constexpr unsigned building = 23937;     // "Building new part list"
-constexpr unsigned fullList = 23938;     // "Full List"
-constexpr unsigned partialList = 23939;  // "Partial List - %s"
-constexpr unsigned found = 23936;        // "Found %d items"
-constexpr unsigned restore = 23947;      // "There were %d matches\nDo you want to restore ..."
-constexpr unsigned manyQuestion = 28584; // "Do you really want to search thru all %d symbols ..."
-constexpr unsigned manyCaption = 28585;  // "Valid Symbols Only Search"
-constexpr unsigned newList = 28450;      // "Create New Symbol List"
-constexpr unsigned addToList = 28451;    // "Add to Symbol List"
-constexpr unsigned withinList = 28452;   // "Search within Symbol List"
-constexpr unsigned notFound = 3220;      // "Part not found"
+constexpr unsigned prompt = 28462;        // "Pick an existing symbol."
+constexpr unsigned building = 23937;      // "Building new part list"
+constexpr unsigned fullList = 23938;      // "Full List"
+constexpr unsigned partialList = 23939;   // "Partial List - %s"
+constexpr unsigned found = 23936;         // "Found %d items"
+constexpr unsigned restore = 23947;       // "There were %d matches\nDo you want to restore ..."
+constexpr unsigned manyQuestion = 28584;  // "Do you really want to search thru all %d symbols ..."
+constexpr unsigned manyCaption = 28585;   // "Valid Symbols Only Search"
+constexpr unsigned newList = 28450;       // "Create New Symbol List"
+constexpr unsigned addToList = 28451;     // "Add to Symbol List"
+constexpr unsigned withinList = 28452;    // "Search within Symbol List"
+constexpr unsigned notFound = 3220;       // "Part not found"
 }  // namespace browsePageIds
 
 // The texts with numbers of the page: each "%d" (and "%s") of the template text put in by

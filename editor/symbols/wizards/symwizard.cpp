@@ -58,7 +58,8 @@ void fillScratchAttributes(libsymdef* symbol) {
 
 // ---- symWizardLibraries -------------------------------------------------------------------------
 
-symWizardLibraries::symWizardLibraries() : symbols_(std::make_unique<symlib>()), packages_(std::make_unique<pkglib>()) {}
+symWizardLibraries::symWizardLibraries()
+    : symbols_(std::make_unique<symlib>()), packages_(std::make_unique<pkglib>()) {}
 
 symWizardLibraries::~symWizardLibraries() {
     // The definitions go before the libraries that hold their entries.
@@ -340,16 +341,11 @@ int mgrWizNewSym::onCommand(int id, WPARAM code, LPARAM lParam) {
 
 int mgrWizNewSym::apply(int id) {
     switch (id) {
-    case wizButtons::back:
-        return wizBack;
-    case wizButtons::cancel:
-        return wizCancel;
-    case wizButtons::finish:
-        return wizFinish;
-    case wizButtons::next:
-        break;
-    default:
-        return 0;
+    case wizButtons::back: return wizBack;
+    case wizButtons::cancel: return wizCancel;
+    case wizButtons::finish: return wizFinish;
+    case wizButtons::next: break;
+    default: return 0;
     }
     char name[100];
     getItemText(newSymIds::name, name, sizeof name);
@@ -358,7 +354,8 @@ int mgrWizNewSym::apply(int id) {
         loadResString(static_cast<unsigned>(message), text, sizeof text);
         errorBox(text, window);
         const char* blank = std::strpbrk(name, " \t");
-        setEditSel(newSymIds::name, 0, blank ? static_cast<int>(blank - name) + 1 : static_cast<int>(std::strlen(name)));
+        setEditSel(newSymIds::name, 0,
+                   blank ? static_cast<int>(blank - name) + 1 : static_cast<int>(std::strlen(name)));
         focusItem(newSymIds::name);
         return 0;
     }
@@ -381,32 +378,35 @@ int mgrWizNewSym::apply(int id) {
     return wizNext;
 }
 
-mgrWizIf* mgrWizNewSym::nextPage() { return symCreateWiz::afterNamePage ? symCreateWiz::afterNamePage(data_) : nullptr; }
+mgrWizIf* mgrWizNewSym::nextPage() {
+    return symCreateWiz::afterNamePage ? symCreateWiz::afterNamePage(data_) : nullptr;
+}
 
 // ---- Layouts --------------------------------------------------------------------------------------
 
 std::vector<dlglayout::dialogLayout> symbolWizardLayouts() {
     using namespace dlglayout;
-    dialogLayout method{"DLGWIZ_PARTWIZ",
-                        "Symbol Wizard",
-                        {{label("How do you want to create symbols?")},
-                         {radio("From a &model library", partWizIds::fromModels, true)},
-                         {radio("From &scratch", partWizIds::fromScratch)},
-                         {message(partWizIds::scratchText, 48, 2,
-                                  "Use this method when you want to create custom symbols.")},
-                         {message(partWizIds::modelsText, 48, 2,
-                                  "Use this method when you have vendor or custom Kelbor models that you want to use "
-                                  "in your schematic.")}},
-                        wizPageButtons({wizButtons::back, wizButtons::finish})};
+    dialogLayout method{
+        "DLGWIZ_PARTWIZ",
+        "Symbol Wizard",
+        {{label("How do you want to create symbols?")},
+         {radio("From a &model library", partWizIds::fromModels, true)},
+         {radio("From &scratch", partWizIds::fromScratch)},
+         {message(partWizIds::scratchText, 48, 2, "Use this method when you want to create custom symbols.")},
+         {message(partWizIds::modelsText, 48, 2,
+                  "Use this method when you have vendor or custom Kelbor models that you want to use "
+                  "in your schematic.")}},
+        wizPageButtons({wizButtons::back, wizButtons::finish})};
     method.place = buttonPlace::below;
-    dialogLayout name{"DLGWIZNEWSYM",
-                      "Create New Symbol",
-                      {{message(-1, 56, 2, "Please enter the name of the symbol to be created and a short description.")},
-                       {label("New &Symbol Name:")},
-                       {field(newSymIds::name, 40)},
-                       {label("New Symbol &Description:")},
-                       {textArea(newSymIds::description, 56, 4)}},
-                      wizPageButtons({wizButtons::finish})};
+    dialogLayout name{
+        "DLGWIZNEWSYM",
+        "Create New Symbol",
+        {{message(-1, 56, 2, "Please enter the name of the symbol to be created and a short description.")},
+         {label("New &Symbol Name:")},
+         {field(newSymIds::name, 40)},
+         {label("New Symbol &Description:")},
+         {textArea(newSymIds::description, 56, 4)}},
+        wizPageButtons({wizButtons::finish})};
     name.place = buttonPlace::below;
     return {method, name};
 }

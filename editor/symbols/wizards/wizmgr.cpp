@@ -57,9 +57,7 @@ int wizMgr::run() {
                 return wizNext;
             }
             break;
-        case wizCancel:
-            cancel();
-            return wizCancel;
+        case wizCancel: cancel(); return wizCancel;
         case wizFinish:
             // A finish that could not save keeps the wizard open on its page (it said why).
             if (!finish()) break;
@@ -137,9 +135,7 @@ int mgrWiz::onCommand(int id, WPARAM, LPARAM) {
         if (storeData() || onFinish()) return 0;
         closePage(wizFinish);
         return 1;
-    default:
-        apply(id);
-        return 0;
+    default: apply(id); return 0;
     }
 }
 

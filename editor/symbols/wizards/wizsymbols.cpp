@@ -31,9 +31,7 @@ void removeFile(const std::string& path) {
     if (!path.empty()) std::filesystem::remove(path, ec);
 }
 
-attribute* attributeNamed(const libsymdef& symbol, const char* name) {
-    return symbol.attributes.findByName(name);
-}
+attribute* attributeNamed(const libsymdef& symbol, const char* name) { return symbol.attributes.findByName(name); }
 
 }  // namespace
 

@@ -31,9 +31,10 @@ int writeBoardCircuit(const boardCircuitRequest& request, const boardLibraries& 
         if (report) report(number, text);
     };
     int status = 0;
-    tlnBoardNetlist board(request.boardFile, pathName(tessaryWithExtension(request.boardFile, tessaryfiles::linesExtension)),
-                          request.minLength.c_str(), request.output, request.layoutTool, request.translatorText, &status,
-                          request.link, request.withoutLines ? 1 : 0, nullptr, libraries, counted);
+    tlnBoardNetlist board(request.boardFile,
+                          pathName(tessaryWithExtension(request.boardFile, tessaryfiles::linesExtension)),
+                          request.minLength.c_str(), request.output, request.layoutTool, request.translatorText,
+                          &status, request.link, request.withoutLines ? 1 : 0, nullptr, libraries, counted);
     const int generated = board.generate();
     if (generated != 0 && problems == 0) counted(generated, request.output);
     for (const std::string& note : board.notes().skipped) counted(0, note);

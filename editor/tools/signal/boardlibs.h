@@ -42,5 +42,4 @@ struct boardCircuitRequest {
 
 // Writes the circuit; every problem (a message, a record passed over) goes to `report`. The
 // number of problems: 0 when the circuit is as the layout data says.
-int writeBoardCircuit(const boardCircuitRequest& request, const boardLibraries& libraries,
-                      const boardReporter& report);
+int writeBoardCircuit(const boardCircuitRequest& request, const boardLibraries& libraries, const boardReporter& report);

@@ -58,10 +58,9 @@ const std::string* boardPartRec::findAttribute(std::string_view name) const {
 }
 
 tlnBoardNetlist::tlnBoardNetlist(const std::string& modelBase, const pathName& tlnPath, const char* minLength,
-                                 const std::string& outputPath, const toolDesc* tool,
-                                 const std::string& translatorText, int* status, viewerLink* link,
-                                 int withoutLines, const char* familyName, const boardLibraries& libraries,
-                                 boardReporter report)
+                                 const std::string& outputPath, const toolDesc* tool, const std::string& translatorText,
+                                 int* status, viewerLink* link, int withoutLines, const char* familyName,
+                                 const boardLibraries& libraries, boardReporter report)
     : tlnFile(tlnPath, minLength, link, status),
       modelBase_(modelBase),
       outputPath_(outputPath),
@@ -118,8 +117,8 @@ templateNet* tlnBoardNetlist::node(const std::string& name) {
 
 int tlnBoardNetlist::readDump(const nameMap& packageMap) {
     std::vector<boardDumpLine> lines;
-    const int read = readComponentDump(replaceExtension(outputPath_, boardnames::dumpExtension), toolKind_, lines,
-                                       report_, &notes_);
+    const int read =
+        readComponentDump(replaceExtension(outputPath_, boardnames::dumpExtension), toolKind_, lines, report_, &notes_);
     if (read != 0) return read;
     std::vector<std::pair<std::string, std::string>> reportedTypes;  // package type, part name
     for (const boardDumpLine& d : lines) {
@@ -146,7 +145,8 @@ int tlnBoardNetlist::readDump(const nameMap& packageMap) {
             } else {
                 bool said = false;
                 for (const auto& t : reportedTypes)
-                    said = said || (plat::equalNoCase(t.first, d.packageType) && plat::equalNoCase(t.second, c->partName));
+                    said =
+                        said || (plat::equalNoCase(t.first, d.packageType) && plat::equalNoCase(t.second, c->partName));
                 if (!said) {
                     reportedTypes.emplace_back(d.packageType, c->partName);
                     if (report_)
@@ -226,8 +226,9 @@ void tlnBoardNetlist::connectDevicePins() {
         boardComponent* c = findComponent(reference);
         if (!c) continue;
         const auto made = pinNodeNames.find(tlnLowerKey(d->pinKey));
-        const std::string nodeName =
-            !d->netName.empty() ? d->netName : made == pinNodeNames.end() ? std::string() : made->second;
+        const std::string nodeName = !d->netName.empty()          ? d->netName
+                                     : made == pinNodeNames.end() ? std::string()
+                                                                  : made->second;
         if (c->noModel) {
             modelless_.push_back({c->reference, layoutPin, c->partName, nodeName});
             continue;
@@ -279,8 +280,9 @@ void tlnBoardNetlist::connectOtherPins() {
                     joinMember(*g, i, made);
                     floating_.push_back(made);
                     if (report_)
-                        report_(boardmsg::fixedFloatingPin,
-                                boardMessage(boardmsg::fixedFloatingPin, "part " + c->reference + " pin number " + pin));
+                        report_(
+                            boardmsg::fixedFloatingPin,
+                            boardMessage(boardmsg::fixedFloatingPin, "part " + c->reference + " pin number " + pin));
                 } else if (letter == 'e') {
                     const std::string named = pinModels.findNameOf(key);
                     if (!plat::equalNoCase(named, key)) {
@@ -289,8 +291,7 @@ void tlnBoardNetlist::connectOtherPins() {
                         const std::string made = nextNodeName();
                         joinMember(*g, i, made);
                         floating_.push_back(made);
-                        if (report_)
-                            report_(boardmsg::fixedFloatingPin, boardMessage(boardmsg::fixedFloatingPin, key));
+                        if (report_) report_(boardmsg::fixedFloatingPin, boardMessage(boardmsg::fixedFloatingPin, key));
                     }
                 }
             }
@@ -300,9 +301,7 @@ void tlnBoardNetlist::connectOtherPins() {
 
 namespace {
 
-int putText(zfile& out, const std::string& text) {
-    return text.empty() ? 0 : out.write(text.data(), 1, text.size());
-}
+int putText(zfile& out, const std::string& text) { return text.empty() ? 0 : out.write(text.data(), 1, text.size()); }
 
 }  // namespace
 

@@ -114,9 +114,9 @@ public:
     // `status` is 0, or 1 for a family name the table does not have. The libraries and the
     // reporter must outlive the object.
     tlnBoardNetlist(const std::string& modelBase, const pathName& tlnPath, const char* minLength,
-                    const std::string& outputPath, const toolDesc* tool, const std::string& translatorText,
-                    int* status, viewerLink* link, int withoutLines, const char* familyName,
-                    const boardLibraries& libraries, boardReporter report);
+                    const std::string& outputPath, const toolDesc* tool, const std::string& translatorText, int* status,
+                    viewerLink* link, int withoutLines, const char* familyName, const boardLibraries& libraries,
+                    boardReporter report);
     ~tlnBoardNetlist();
 
     // 0, a message number, or -1 for a gate record without a template.

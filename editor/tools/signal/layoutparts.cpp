@@ -21,14 +21,10 @@ public:
             const auto tokens = layoutTokens(line_);
             const std::string_view first = tokens.empty() ? std::string_view() : tokens[0];
             int status = 0;
-            if (first == "*PARTDECAL*")
-                status = section(&padsReader::decal, have);
-            else if (first == "*PARTTYPE*")
-                status = section(&padsReader::partType, have);
-            else if (first == "*PART*")
-                status = section(&padsReader::part, have);
-            else
-                have = lines_.next(line_);
+            if (first == "*PARTDECAL*") status = section(&padsReader::decal, have);
+            else if (first == "*PARTTYPE*") status = section(&padsReader::partType, have);
+            else if (first == "*PART*") status = section(&padsReader::part, have);
+            else have = lines_.next(line_);
             if (status) return status;
         }
         return 0;
@@ -99,7 +95,8 @@ private:
         const std::string_view text = header;
         std::size_t at = text.find_first_not_of(" \t");
         std::size_t end = text.find_first_of(" \t", at);
-        const std::string_view name = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+        const std::string_view name =
+            text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
         std::string_view decalName, rest;
         if (end != std::string_view::npos) {
             at = text.find_first_not_of(" \t", end);
@@ -110,7 +107,8 @@ private:
                 rest = text.substr(end);
                 if (text.find(':') != std::string_view::npos) {  // the alternates' word as well
                     const std::size_t from = rest.find_first_not_of(" \t:");
-                    const std::size_t to = from == std::string_view::npos ? rest.size() : rest.find_first_of(" \t", from);
+                    const std::size_t to =
+                        from == std::string_view::npos ? rest.size() : rest.find_first_of(" \t", from);
                     rest = rest.substr(to == std::string_view::npos ? rest.size() : to);
                 }
             }
@@ -194,10 +192,8 @@ int readPdifParts(layoutLineReader& lines, std::vector<layoutPartPins>& parts, l
                 ++pins;
             } else if (first == "I") {
                 const auto rest = layoutTokens(text.substr(end));
-                if (rest.size() < 2)
-                    lines.skip(notes, line);
-                else
-                    parts.push_back({std::string(rest[1]), pins});
+                if (rest.size() < 2) lines.skip(notes, line);
+                else parts.push_back({std::string(rest[1]), pins});
             }
         }
     }

@@ -124,14 +124,10 @@ int layoutSignalNames(const std::string& boardPath, const std::string& toolName,
     if (tool != "pads" && tool != "pcad" && tool != "cadstar" && tool != "tango" && tool != "larkspan") return -1;
     const std::vector<std::string> excluded = layoutExcludedSignals(boardPath);
     signalCollector out(excluded, names);
-    if (tool == "pads")
-        readPadsSignals(boardPath, out, notes);
-    else if (tool == "pcad")
-        readPdifSignals(boardPath, out);
-    else if (tool == "cadstar")
-        readCadstarSignals(boardPath, out, notes);
-    else
-        readTangoSignals(boardPath, out, notes);
+    if (tool == "pads") readPadsSignals(boardPath, out, notes);
+    else if (tool == "pcad") readPdifSignals(boardPath, out);
+    else if (tool == "cadstar") readCadstarSignals(boardPath, out, notes);
+    else readTangoSignals(boardPath, out, notes);
     return 0;
 }
 

@@ -42,7 +42,8 @@ int writeParasiticNetlist(const parasiticRequest& r, viewerLink* link, const sig
     zfile out(pathName(r.outputPath.c_str()), "wt", &error);
     if (error || out.state() == zfile::stateFailed) return parasiticOutputFailed;
     const std::filesystem::path folder = std::filesystem::path(tlnPath).parent_path();
-    const std::string packageMap = (folder.empty() ? std::filesystem::path("tessary.pmp") : folder / "tessary.pmp").string();
+    const std::string packageMap =
+        (folder.empty() ? std::filesystem::path("tessary.pmp") : folder / "tessary.pmp").string();
     int opened = 0;
     tlnFile model(pathName(tlnPath.c_str()), r.minLength.c_str(), link, &opened, packageMap.c_str());
     if (opened != 0 || !model.ok()) {

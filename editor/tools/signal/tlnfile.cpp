@@ -60,8 +60,7 @@ std::string tlnLowerKey(const std::string& text) {
     return out;
 }
 
-tlnFile::tlnFile(const pathName& path, const char* minLength, viewerLink* link, int* status,
-                 const char* packageMapPath)
+tlnFile::tlnFile(const pathName& path, const char* minLength, viewerLink* link, int* status, const char* packageMapPath)
     : zfile(path, "rt"), link_(link), minLengthText_(minLength ? minLength : "") {
     ok_ = state() == stateFailed ? 0 : 1;
     if (status) *status = ok_ ? 0 : -1;

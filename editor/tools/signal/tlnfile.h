@@ -24,9 +24,9 @@
 class viewerLink;
 
 // String-table numbers of the transmission-line reader and writer.
-constexpr unsigned msgTlnRecordSkipped = 2981;   // "Transmission-line record skipped (values missing or unreadable): "
-constexpr unsigned msgTlnZeroLength = 2982;      // "Transmission line of length 0 not written, signal: "
-constexpr unsigned msgTlnNoInductance = 2983;    // "Coupled lines without inductance not written, signal: "
+constexpr unsigned msgTlnRecordSkipped = 2981;  // "Transmission-line record skipped (values missing or unreadable): "
+constexpr unsigned msgTlnZeroLength = 2982;     // "Transmission line of length 0 not written, signal: "
+constexpr unsigned msgTlnNoInductance = 2983;   // "Coupled lines without inductance not written, signal: "
 
 struct tlnSignal {
     std::string name;
@@ -39,18 +39,18 @@ struct tlnEnd {
 };
 
 struct tlnSegment {
-    std::string name;         // first token of a "T" record; empty for "TLINE"; T__P_nnn for joined ones
+    std::string name;  // first token of a "T" record; empty for "TLINE"; T__P_nnn for joined ones
     tlnEnd ends[2];
-    double length = 0;        // metres
+    double length = 0;                  // metres
     double R = 0, L = 0, G = 0, C = 0;  // totals over the length
-    std::string elementName;  // set by the writer
-    std::string middleNode;   // set by the writer in lumped mode
+    std::string elementName;            // set by the writer
+    std::string middleNode;             // set by the writer in lumped mode
     int isLong = 0;
     int coupled = 0;
     int visited = 0;
     int joined = 0;
     int signalId = 0;
-    std::size_t index = 0;    // position in the segments list
+    std::size_t index = 0;  // position in the segments list
 };
 
 struct tlnVia {
@@ -194,8 +194,8 @@ private:
     std::vector<tlnSignal> signals_;
     std::vector<std::vector<tlnCoupling*>> groups_;
     std::vector<std::pair<std::string, std::string>> packageMap_;
-    std::unordered_map<std::string, std::size_t> packageIndex_;  // lower-case name -> last entry
-    std::unordered_set<std::string> signalKeys_;                 // lower-case names of signals_
+    std::unordered_map<std::string, std::size_t> packageIndex_;   // lower-case name -> last entry
+    std::unordered_set<std::string> signalKeys_;                  // lower-case names of signals_
     std::unordered_map<std::string, tlnSegment*> segmentByName_;  // lower-case name -> first segment
     std::unordered_map<std::string, tlnNode*> madeByKey_;
     std::unordered_map<std::string, tlnNode*> pinByKey_;

@@ -176,8 +176,8 @@ int tlnFile::writeCoupledGroup(zfile& out, const std::vector<tlnCoupling*>& grou
                 s->elementName = "L" + n;
                 put(out,
                     "L" + n + "_1 " + na + " " + m2 + " " + sci(s->L * 0.5) + "\n" + "C" + n + " " + m2 + " 0 " +
-                        sci(s->C - sumCm) + "\n" + "R" + n + " " + m2 + " " + m1 + " " + sci(s->R) + "\n" + "L" +
-                        n + "_2 " + m1 + " " + nb + " " + sci(s->L * 0.5) + "\n",
+                        sci(s->C - sumCm) + "\n" + "R" + n + " " + m2 + " " + m1 + " " + sci(s->R) + "\n" + "L" + n +
+                        "_2 " + m1 + " " + nb + " " + sci(s->L * 0.5) + "\n",
                     status);
             }
         }
@@ -201,8 +201,8 @@ int tlnFile::writeCoupledGroup(zfile& out, const std::vector<tlnCoupling*>& grou
             put(out,
                 kName + "1 " + k->first->elementName + "_1 " + k->second->elementName + "_1 " + sci(coefficient) +
                     "\n" + kName + "2 " + k->first->elementName + "_2 " + k->second->elementName + "_2 " +
-                    sci(coefficient) + "\n" + "C" + kName + " " + k->first->middleNode + " " +
-                    k->second->middleNode + " " + sci(k->cm) + "\n\n",
+                    sci(coefficient) + "\n" + "C" + kName + " " + k->first->middleNode + " " + k->second->middleNode +
+                    " " + sci(k->cm) + "\n\n",
                 status);
         }
     }

@@ -108,7 +108,8 @@ TEST_F(AnalysisCommandsTest, TransientAndFourierWrapAt80Columns) {
         ".four 1MEG 9 V([N3]) V([N1]) V([N1]) V([N3]) V([N3]) V([N1]) V([N3]) V([N1])\n"
         "+ V([N3]) V([N1]) V([N3]) V([N1])\n";
     EXPECT_EQ(commands(tran), expected);
-    for (const std::string& line : {std::string(".four 1MEG 9 V([N3]) V([N1]) V([N1]) V([N3]) V([N3]) V([N1]) V([N3]) V([N1])")})
+    for (const std::string& line :
+         {std::string(".four 1MEG 9 V([N3]) V([N1]) V([N1]) V([N3]) V([N3]) V([N1]) V([N3]) V([N1])")})
         EXPECT_LE(line.size(), 80u);
     tran.texts[4].clear();
     int result = 0;

@@ -73,7 +73,8 @@ TEST_F(AnalysisSetTest, EveryKeywordReadsAndWritesBackUnchanged) {
     EXPECT_EQ(tf->outputVariable, "V(OUT)");
     EXPECT_EQ(tf->inputSource, "V1");
     EXPECT_STREQ(set.xilinxUserXnfFile(), "user.xnf");
-    EXPECT_EQ(set.recordAs<analysisSetupINCL>(analysisSetupSet::indexINCL)->libraries, "\"parts.lib\" \"more parts.lib\" ");
+    EXPECT_EQ(set.recordAs<analysisSetupINCL>(analysisSetupSet::indexINCL)->libraries,
+              "\"parts.lib\" \"more parts.lib\" ");
     EXPECT_EQ(set.ostleDataCollection(), 1);
     EXPECT_EQ(set.ostleStartup(), 1);
     std::string impl;
@@ -111,9 +112,9 @@ TEST_F(AnalysisSetTest, SectionBoundaries) {
         const char* stopped;
         int reports;
     } cases[] = {
-        {"@other\n.TEMP 1 5\n", "@other\n", "@other\n", 0},                // not ours: untouched, nothing read
-        {"@analysis\n@tessary\n", "@analysis\n", "@tessary\n", 0},        // raw: the ending stays
-        {"@analysis\n", "@analysis\n", "<end>", 0},                      // an empty section at the end
+        {"@other\n.TEMP 1 5\n", "@other\n", "@other\n", 0},         // not ours: untouched, nothing read
+        {"@analysis\n@tessary\n", "@analysis\n", "@tessary\n", 0},  // raw: the ending stays
+        {"@analysis\n", "@analysis\n", "<end>", 0},                 // an empty section at the end
         {"@ANALYSIS\n.TEMP 1 5\n", "@ANALYSIS\n", "<end>", 0},
         {"@analysis\n.TEMP 1 5\n\n# note\n@tessary\n", "@analysis\n", "@tessary", 0},
         {"@analysis\n.XILINX 1 2\n", "@analysis\n", "<end>", 0},
@@ -147,8 +148,8 @@ TEST_F(AnalysisSetTest, TextFieldsOfAnyLengthRoundTrip) {
     std::string longText;
     for (int i = 0; i < 2000; ++i) longText += "V(N" + std::to_string(i) + ") ";
     longText.pop_back();
-    const std::string section = "@analysis\n.TRAN 1 0 0 1\n+0 1ns\n+1 10us\n+4 1MEG\n+5 " + longText +
-                                "\n.TEMP 1 " + longText + "\n";
+    const std::string section =
+        "@analysis\n.TRAN 1 0 0 1\n+0 1ns\n+1 10us\n+4 1MEG\n+5 " + longText + "\n.TEMP 1 " + longText + "\n";
     const std::string path = sandbox.file("long.sec", section);
     analysisSetupSet set;
     EXPECT_EQ(readFrom(path, set), "<end>");

@@ -88,7 +88,8 @@ TEST_F(AnalysisSettingsTest, OptionsReaderAndCommands) {
     // A lower-case name is skipped, a numeric index names the option, a word with a dot is
     // passed over, and the transient record after the options is handed on.
     const std::string text =
-        "@analysis\n.OPT 0 0 0 1\nRELTOL 0.01\nreltol 5\n25 0.02\nITL1.5 9\n17 300\n99 1\nGMIN\n.TRAN 1 0 0 0\n+1 5us\n";
+        "@analysis\n.OPT 0 0 0 1\nRELTOL 0.01\nreltol 5\n25 0.02\nITL1.5 9\n17 300\n99 1\nGMIN\n.TRAN 1 0 0 0\n+1 "
+        "5us\n";
     EXPECT_EQ(read(text, set), "<end>");
     EXPECT_TRUE(reports.seen.empty());
     auto* options = set.recordAs<analysisSetupOPTIONS>(analysisSetupSet::indexOPTIONS);
@@ -111,7 +112,8 @@ TEST_F(AnalysisSettingsTest, OptionsReaderAndCommands) {
     EXPECT_EQ(plain.optionValue(31802), "");      // a default's number names no option
     plain.setOptionValue(31835, "2");             // ITL1, i = 17
     plain.setOptionValue(31851, "0.01");          // unchanged: not marked again
-    EXPECT_EQ(section(plain), "@analysis\n.OPT 0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0\nITL1 2\nRELTOL 0.01\n.TEMP 1 40\n.OP 0 \n");
+    EXPECT_EQ(section(plain),
+              "@analysis\n.OPT 0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0\nITL1 2\nRELTOL 0.01\n.TEMP 1 40\n.OP 0 \n");
 
     // A line beginning with "*" is the next object of the file: the record leaves it alone.
     analysisSetupSet star;
@@ -244,7 +246,8 @@ TEST_F(AnalysisSettingsTest, ViewerImplementationOptimizerAndFpgaAccessors) {
     EXPECT_EQ(read2.xilinxSettings().xnfFile, "");
 
     // The digital dialogs: options and parametric only.
-    EXPECT_EQ(other.editSetupDigital(analysisSetupSet::indexTEMP, [](analysisSetup&, analysisSetupIMPL&) { return 1; }), 0);
+    EXPECT_EQ(other.editSetupDigital(analysisSetupSet::indexTEMP, [](analysisSetup&, analysisSetupIMPL&) { return 1; }),
+              0);
     analysisSetupSet digital;
     EXPECT_EQ(digital.editSetupDigital(analysisSetupSet::indexOPTIONS,
                                        [](analysisSetup& r, analysisSetupIMPL& impl) {

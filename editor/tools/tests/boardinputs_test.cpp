@@ -37,9 +37,12 @@ std::string describe(const boardDumpLine& d) {
 TEST(BoardDump, FieldsOfEachToolAndShortLines) {
     const std::string longType(4000, 'T');
     const std::vector<dumpCase> cases = {
-        {"pads fields", "PADS",
-         "* dump\nU1 DIP14 DIP:SO\nR1 RES,10k,5% AXIAL\nC1 CAP,1u\tRAD:\nQ1 TO92\n# c\n\nU9\n", 0,
-         {"U1|DIP14|-|-|DIP", "R1|RES|10k|5%|AXIAL", "C1|CAP|1u|-|RAD", "Q1|TO92|-|-|"}, 1},
+        {"pads fields",
+         "PADS",
+         "* dump\nU1 DIP14 DIP:SO\nR1 RES,10k,5% AXIAL\nC1 CAP,1u\tRAD:\nQ1 TO92\n# c\n\nU9\n",
+         0,
+         {"U1|DIP14|-|-|DIP", "R1|RES|10k|5%|AXIAL", "C1|CAP|1u|-|RAD", "Q1|TO92|-|-|"},
+         1},
         {"pads empty value", "pads", "R2 RES,,1% X\n", 0, {"R2|RES||1%|X"}},
         {"pads oversized field", "pads", "U1 " + longType + " P\n", 0, {"U1|" + longType + "|-|-|P"}},
         {"pcad taken whole", "pcad", "U1 7400,x DIP:A\n", 0, {"U1|7400,x|-|-|"}},
@@ -100,16 +103,12 @@ TEST(AlternateModels, PinLookups) {
         const char* family;  // after the lookup, starting from LS
     };
     const std::vector<lookupCase> cases = {
-        {"7400", "1", 0, "I", "HC"},
-        {"7400", "3", 0, "o", "HC"},
-        {"7400", "4", 0, "ITRI", "HC"},  // the short PIN line is passed over
-        {"7474", "5", 0, "OTRI", "LS"},  // no FAMILY line: the family stays
-        {"7474", "6", 0, "B", "LS"},
-        {"7400", "9", 2456, "", "HC"},   // the next DEVICE line ends the block first
-        {"7474", "9", 2456, "", "LS"},
-        {"BADFAM", "1", 2456, "", "LS"},
-        {"NOFAM", "1", 2456, "", "LS"},
-        {"74LS00", "1", 2456, "", "LS"},  // the DEVICE line without a name is met first
+        {"7400", "1", 0, "I", "HC"},    {"7400", "3", 0, "o", "HC"},
+        {"7400", "4", 0, "ITRI", "HC"},                                 // the short PIN line is passed over
+        {"7474", "5", 0, "OTRI", "LS"},                                 // no FAMILY line: the family stays
+        {"7474", "6", 0, "B", "LS"},    {"7400", "9", 2456, "", "HC"},  // the next DEVICE line ends the block first
+        {"7474", "9", 2456, "", "LS"},  {"BADFAM", "1", 2456, "", "LS"},
+        {"NOFAM", "1", 2456, "", "LS"}, {"74LS00", "1", 2456, "", "LS"},  // the DEVICE line without a name is met first
     };
     for (const lookupCase& c : cases) {
         SCOPED_TRACE(std::string(c.device) + "." + c.pin);
@@ -166,8 +165,8 @@ TEST(BoardNames, FamiliesToolKindsAndPinNames) {
     EXPECT_STREQ(findLogicFamily("ECL100K")->outputModel, "IO_100K_OUT");
     EXPECT_EQ(findLogicFamily("TTL"), nullptr);
     EXPECT_STREQ(logicFamilies[0].name, "LS");
-    const std::vector<std::pair<const char*, int>> kinds = {
-        {"pads", 1}, {"PCAD", 2}, {"tango", 3}, {"Fennick", 4}, {"cadstar", 0}, {"", 0}};
+    const std::vector<std::pair<const char*, int>> kinds = {{"pads", 1},    {"PCAD", 2},    {"tango", 3},
+                                                            {"Fennick", 4}, {"cadstar", 0}, {"", 0}};
     for (const auto& [name, kind] : kinds) EXPECT_EQ(boardToolKind(name), kind) << name;
     const std::vector<std::pair<std::string, std::string>> pins = {
         {"\\RESET\\", "RESETbar"}, {"RESET", "RESET"}, {"\\", "\\"}, {"\\\\", "bar"}, {"\\A", "\\A"}, {"", ""}};

@@ -28,9 +28,11 @@ public:
     std::map<std::string, boardPackageDef> packages;
 
     fixtureLibraries() {
-        symbols["7400"] = {{{"TEMPLATE", "X^@REFDES %A %B %Y NAND2 R=@VALUE T=@TOLERANCE"}}, {{"A", 'n'}, {"B", 'r'}, {"Y", 'n'}}};
-        packages["7400"] = {{{"DIP", {{"1", "A", "A"}, {"2", "A", "B"}, {"3", "A", "Y"},
-                                      {"4", "B", "A"}, {"5", "B", "B"}, {"6", "B", "Y"}}}}};
+        symbols["7400"] = {{{"TEMPLATE", "X^@REFDES %A %B %Y NAND2 R=@VALUE T=@TOLERANCE"}},
+                           {{"A", 'n'}, {"B", 'r'}, {"Y", 'n'}}};
+        packages["7400"] = {
+            {{"DIP",
+              {{"1", "A", "A"}, {"2", "A", "B"}, {"3", "A", "Y"}, {"4", "B", "A"}, {"5", "B", "B"}, {"6", "B", "Y"}}}}};
         symbols["CTR"] = {{{"TEMPLATE", "X^@REFDES %RESETbar %Q %VCC %CLK CTR"}, {"ipin(VCC)", "VDD"}},
                           {{"RESETbar", 'n'}, {"Q", 'e'}, {"VCC", 'n'}, {"CLK", 'e'}}};
         packages["CTR"] = {{{"SO", {{"1", "", "\\RESET\\"}, {"2", "", "Q"}}}}};
@@ -86,9 +88,8 @@ struct boardFiles {
     int run(int withoutLines, const char* family = nullptr, int* status = nullptr) {
         int made = 0;
         tlnBoardNetlist board(box / "model.cir", pathName((box / "board.tln").c_str()), "0mils",
-                              box / (withoutLines ? "board.net" : "board.pnt"), &tool, "", &made, nullptr,
-                              withoutLines, family, libraries,
-                              [this](int n, const std::string& t) { said.emplace_back(n, t); });
+                              box / (withoutLines ? "board.net" : "board.pnt"), &tool, "", &made, nullptr, withoutLines,
+                              family, libraries, [this](int n, const std::string& t) { said.emplace_back(n, t); });
         if (status) *status = made;
         const int result = board.generate();
         notes = board.notes().skipped;
@@ -123,11 +124,10 @@ TEST(BoardNetlist, BothFlowsMatchTheirGoldenFiles) {
                                                 f.circuit, f.alias}));
         checkGolden(files.box.read(f.circuit), f.circuit);
         checkGolden(files.box.read(f.alias), f.alias);
-        EXPECT_EQ(files.said,
-                  (messages{{2452, "No model available for component Part U3 Part type BUF8"},
-                            {2451, "Fixed floating pin part U1 pin number B"},
-                            {2451, "Fixed floating pin part U1 pin number B"},
-                            {2451, "Fixed floating pin U2.CLK"}}));
+        EXPECT_EQ(files.said, (messages{{2452, "No model available for component Part U3 Part type BUF8"},
+                                        {2451, "Fixed floating pin part U1 pin number B"},
+                                        {2451, "Fixed floating pin part U1 pin number B"},
+                                        {2451, "Fixed floating pin U2.CLK"}}));
         // The dump's line without its type field and the pin the pinout lacks are passed over.
         ASSERT_EQ(files.notes.size(), 2u);
         EXPECT_NE(files.notes[0].find("R9"), std::string::npos);
@@ -167,12 +167,11 @@ TEST(BoardNetlist, FailuresOfTheInputs) {
         boardFiles files("DEVICE BUF8\nFAMILY HC\nPIN 2 I\n", "PADS",
                          "U1 DIP14,1,2 QFP:1\nU2 dip14x,1,2 QFP\nU4 DIP14,1,2 SO\nU5 CTR\n");
         EXPECT_EQ(files.run(1), 0);
-        EXPECT_EQ(files.said,
-                  (messages{{2450, "Invalid or undefined package type QFP Part U1 Part type 7400"},
-                            {2450, "Invalid or undefined package type SO Part U4 Part type 7400"},
-                            {2450, "Invalid or undefined package type  Part U5 Part type CTR"},
-                            {2451, "Fixed floating pin part U1 pin number B"},
-                            {2451, "Fixed floating pin part U2 pin number B"}}));
+        EXPECT_EQ(files.said, (messages{{2450, "Invalid or undefined package type QFP Part U1 Part type 7400"},
+                                        {2450, "Invalid or undefined package type SO Part U4 Part type 7400"},
+                                        {2450, "Invalid or undefined package type  Part U5 Part type CTR"},
+                                        {2451, "Fixed floating pin part U1 pin number B"},
+                                        {2451, "Fixed floating pin part U2 pin number B"}}));
         // Without a package type the layout pin text is the pin and the part has one gate.
         const std::string net = files.box.read("board.net");
         EXPECT_NE(net.find("X_U1 "), std::string::npos) << net;
@@ -197,8 +196,9 @@ TEST(BoardNetlist, LibrarySymbolsAndPackagesAsTheBoardReadsThem) {
 
     testsupport::Sandbox box;
     const std::string libraryPath =
-        box.file("q.plb", libtest::libraryText({{"7400", "*package 7400\n@types 4\ng NAND2 A,B\nw I1,O\n@pinout\n"
-                                                          "t DIP14,so14\ng NAND2\np I1 1,4\np O 3,6\ns GND 7\n"}}));
+        box.file("q.plb", libtest::libraryText({{"7400",
+                                                 "*package 7400\n@types 4\ng NAND2 A,B\nw I1,O\n@pinout\n"
+                                                 "t DIP14,so14\ng NAND2\np I1 1,4\np O 3,6\ns GND 7\n"}}));
     pkglib library;
     ASSERT_EQ(library.load(libraryPath), 0);
     pkgdef* package = nullptr;
@@ -230,10 +230,13 @@ namespace {
 // pinout; a name the libraries lack is null, and asked again is still null.
 TEST(BoardNetlist, ADesignsLibrariesAnswerByPartName) {
     testsupport::Sandbox box;
-    box.file("parts.slb", libtest::libraryText({{"DX", "*symbol DX\nd diode\n@type p\n@attributes\n"
-                                                       "a 0 sp 13 0 15 25 hln 100 MODEL=D1N\n@pins\n@graphics 40 20 0 10 10\n"}}));
-    box.file("parts.plb", libtest::libraryText({{"7400", "*package 7400\n@types 4\ng NAND2 A,B\nw I1,O\n@pinout\n"
-                                                         "t DIP14\ng NAND2\np I1 1,4\np O 3,6\ns GND 7\n"}}));
+    box.file("parts.slb",
+             libtest::libraryText({{"DX",
+                                    "*symbol DX\nd diode\n@type p\n@attributes\n"
+                                    "a 0 sp 13 0 15 25 hln 100 MODEL=D1N\n@pins\n@graphics 40 20 0 10 10\n"}}));
+    box.file("parts.plb", libtest::libraryText({{"7400",
+                                                 "*package 7400\n@types 4\ng NAND2 A,B\nw I1,O\n@pinout\n"
+                                                 "t DIP14\ng NAND2\np I1 1,4\np O 3,6\ns GND 7\n"}}));
     schematic design;
     ASSERT_EQ(0, design.setLibrarySpecs({"parts [.slb, .plb]"}));
     ASSERT_EQ(0, design.open(box.file("board.sch", "").c_str(), "rb"));

@@ -94,7 +94,8 @@ struct pinCase {
 TEST_F(FpgaTest, PinFileTable) {
     const pinCase cases[] = {
         {"bus and member", "EXT D<3-0> I\nEXT D0 I\n", {{"D[3:0]", 'i'}}},
-        {"directions and case", "ext clk,i\nEXT\tq O\nEXT io B\nEXT t T\nSIG x I\n",
+        {"directions and case",
+         "ext clk,i\nEXT\tq O\nEXT io B\nEXT t T\nSIG x I\n",
          {{"CLK", 'i'}, {"Q", 'o'}, {"IO", 'b'}}},
         {"members both ways", "EXT a1 o\nEXT A<0-2> O\nEXT a2 o\nEXT a3 o\n", {{"A[0:2]", 'o'}, {"A3", 'o'}}},
         {"comments and short lines", "# EXT c I\n\nEXT\nEXT only\n", {}},
@@ -119,8 +120,11 @@ TEST_F(FpgaTest, NewestFileInATree) {
     const struct {
         const char* name;
         long long time;
-    } files[] = {{"out/block.tim", 1000}, {"out/a/block.tim", 3000}, {"out/a/deep/block.tim", 2000},
-                 {"out/b/block.tim", 500}, {"out/b/other.tim", 9000}};
+    } files[] = {{"out/block.tim", 1000},
+                 {"out/a/block.tim", 3000},
+                 {"out/a/deep/block.tim", 2000},
+                 {"out/b/block.tim", 500},
+                 {"out/b/other.tim", 9000}};
     for (const auto& f : files) {
         fileSpec fspec(sandbox.file(f.name, "x"));
         ASSERT_EQ(fspec.setModifyTime(f.time), 0);

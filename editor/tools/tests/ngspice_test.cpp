@@ -37,8 +37,11 @@ TEST(Ngspice, ArgumentsAndCommands) {
     struct row {
         const char* command;
         bool ngspice;
-    } rows[] = {{"ngspice -b", true}, {"/usr/bin/ngspice", true}, {"kelbor.exe", false},
-                {"ngspice-wrapper", false}, {"", false}};
+    } rows[] = {{"ngspice -b", true},
+                {"/usr/bin/ngspice", true},
+                {"kelbor.exe", false},
+                {"ngspice-wrapper", false},
+                {"", false}};
     for (const row& r : rows) EXPECT_EQ(isNgspiceCommand(r.command), r.ngspice) << r.command;
 }
 
@@ -123,8 +126,9 @@ TEST(Ngspice, AFailedRunGivesTheListingsFirstErrorOrTheExitCode) {
     };
     for (const auto& c : cases) {
         const std::string simulator = sandbox.file(
-            "sim.sh", std::string("#!/bin/sh\nout=\"\"\nwhile [ $# -gt 0 ]; do [ \"$1\" = -o ] && out=\"$2\"; shift; done\n") +
-                          "printf '" + c.listing + "' > \"$out\"\nexit " + std::to_string(c.exitCode) + "\n");
+            "sim.sh",
+            std::string("#!/bin/sh\nout=\"\"\nwhile [ $# -gt 0 ]; do [ \"$1\" = -o ] && out=\"$2\"; shift; done\n") +
+                "printf '" + c.listing + "' > \"$out\"\nexit " + std::to_string(c.exitCode) + "\n");
         ::chmod(simulator.c_str(), 0755);
         ngspiceRun run(sandbox / "d.cir", sandbox / "d.out", sandbox / "d.dat", sandbox / "d.1op");
         ASSERT_EQ(run.start(simulator), 0);
@@ -205,8 +209,7 @@ TEST(NgspiceEndToEnd, SimulateOnAnRcDesignShowsTheSimulatorsBiasPoint) {
     simRunSettings settings;  // the simulator by default
     simulationRuns runs(link, port, clock, host, nullptr, settings);
 
-    ASSERT_EQ(runs.simulate(&design, simToolFiles{"KELBOR", ".cir", ".out", ".dat", ".csd"}), 0)
-        << design.reports;
+    ASSERT_EQ(runs.simulate(&design, simToolFiles{"KELBOR", ".cir", ".out", ".dat", ".csd"}), 0) << design.reports;
     EXPECT_TRUE(host.boxes.empty()) << host.boxes.front();
     EXPECT_EQ(design.results().state(), simLaunched);
     // The circuit is not netlisted again while the simulator reads it (a run is under way until
@@ -214,7 +217,8 @@ TEST(NgspiceEndToEnd, SimulateOnAnRcDesignShowsTheSimulatorsBiasPoint) {
     ASSERT_TRUE(runs.isSimulating(sandbox / "rc.cir"));
     {
         bool changed = false;
-        EXPECT_EQ(runs.runCreateNetlist(design, false, simToolFiles{"KELBOR", ".cir", ".out", ".dat", ".csd"}, &changed), 1);
+        EXPECT_EQ(
+            runs.runCreateNetlist(design, false, simToolFiles{"KELBOR", ".cir", ".out", ".dat", ".csd"}, &changed), 1);
         EXPECT_EQ(host.boxes, std::vector<std::string>{"2611 " + sandbox / "rc.cir"});
         host.boxes.clear();
     }

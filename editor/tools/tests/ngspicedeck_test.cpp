@@ -45,10 +45,12 @@ TEST(NgspiceDeck, LibraryLinesInTheFormNgspiceReads) {
     };
     for (const auto& c : cases) EXPECT_EQ(ngspiceLibraryLine(c.line, folder), c.expected) << c.line;
     std::string why;
-    EXPECT_EQ(ngspiceLibraryLine(".stmlib \"clocks.stl\"", folder, &why), "* stimulus library (not read by ngspice): \"clocks.stl\"");
+    EXPECT_EQ(ngspiceLibraryLine(".stmlib \"clocks.stl\"", folder, &why),
+              "* stimulus library (not read by ngspice): \"clocks.stl\"");
     EXPECT_NE(why.find("clocks.stl"), std::string::npos);
     std::vector<std::string> refused;
-    EXPECT_EQ(ngspiceLibraryLines({".lib op.lib", "", ".lib after.lib"}, folder, &refused).size(), 1u) << "up to the first empty";
+    EXPECT_EQ(ngspiceLibraryLines({".lib op.lib", "", ".lib after.lib"}, folder, &refused).size(), 1u)
+        << "up to the first empty";
     EXPECT_TRUE(refused.empty());
     std::snprintf(cfg_LIBPATH.value, sizeof cfg_LIBPATH.value, "%s", saved.c_str());
 }
@@ -58,9 +60,13 @@ TEST(NgspiceDeck, OutputVariablesInNgspiceSyntax) {
         const char* translated;
         const char* expected;
     } cases[] = {
-        {"V([N_0003])", "v(N_0003)"}, {"V([N1],[N3])", "v(N1,N3)"}, {"I(V_V1)", "i(V_V1)"},
+        {"V([N_0003])", "v(N_0003)"},
+        {"V([N1],[N3])", "v(N1,N3)"},
+        {"I(V_V1)", "i(V_V1)"},
         {"I(R_R1)", ""},  // ngspice measures a current through a voltage source only
-        {"VDB([N1])", ""}, {"V([??])", ""}, {"V(", ""},
+        {"VDB([N1])", ""},
+        {"V([??])", ""},
+        {"V(", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(ngspiceOutputVariable(c.translated), c.expected) << c.translated;
 }
@@ -89,11 +95,16 @@ TEST(NgspiceDeck, WhatNgspiceCannotRunIsRefusedWithTheReason) {
 }
 
 TEST(NgspiceDeck, FirstErrorOfTheListing) {
-    EXPECT_EQ(ngspiceFirstError("Circuit: x\n\nError: unknown subckt: x1 1 2 buf\n    Simulation interrupted due to error!\n"),
+    EXPECT_EQ(ngspiceFirstError(
+                  "Circuit: x\n\nError: unknown subckt: x1 1 2 buf\n    Simulation interrupted due to error!\n"),
               "Error: unknown subckt: x1 1 2 buf");
-    EXPECT_EQ(ngspiceFirstError("Circuit: x\nError on line 3 or its substitute:\n  .stmlib  x.stl\n unimplemented control card - error \n"),
-              "Error on line 3 or its substitute: .stmlib  x.stl unimplemented control card - error");
-    EXPECT_EQ(ngspiceFirstError("Note: No compatibility mode selected!\nWarning: v1: no DC value\nNo. of Data Rows : 3\n"), "");
+    EXPECT_EQ(
+        ngspiceFirstError(
+            "Circuit: x\nError on line 3 or its substitute:\n  .stmlib  x.stl\n unimplemented control card - error \n"),
+        "Error on line 3 or its substitute: .stmlib  x.stl unimplemented control card - error");
+    EXPECT_EQ(
+        ngspiceFirstError("Note: No compatibility mode selected!\nWarning: v1: no DC value\nNo. of Data Rows : 3\n"),
+        "");
 }
 
 // The RC circuit of the aliases below: V1 (DC 1, AC 1, a sine) into R1 1k, C1 1u to ground.
@@ -426,7 +437,8 @@ TEST(NgspiceRaw, BinaryAndTextFilesReadAlike) {
     const auto v2 = static_cast<std::size_t>(read[0][0].find("v(2)"));
     for (std::size_t i = 0; i < read[0][0].values[v2].size(); ++i) {
         EXPECT_NEAR(read[0][0].values[v2][i], read[1][0].values[v2][i], 1e-6 * std::fabs(read[0][0].values[v2][i]));
-        EXPECT_NEAR(read[0][0].imaginary[v2][i], read[1][0].imaginary[v2][i], 1e-9 + 1e-6 * std::fabs(read[0][0].imaginary[v2][i]));
+        EXPECT_NEAR(read[0][0].imaginary[v2][i], read[1][0].imaginary[v2][i],
+                    1e-9 + 1e-6 * std::fabs(read[0][0].imaginary[v2][i]));
     }
     EXPECT_TRUE(readNgspiceRaw(box / "missing.raw").empty());
 }

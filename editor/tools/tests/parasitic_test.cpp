@@ -53,7 +53,9 @@ protected:
         tool.name = "TESSARY";
         tool.settingsPath = "@SETTINGS@";
         tool.parasitics.minLength = "250mils";
-        tool.parasitics.extract = [this](const parasiticRequest& r) { return writeParasiticNetlist(r, nullptr, netMap); };
+        tool.parasitics.extract = [this](const parasiticRequest& r) {
+            return writeParasiticNetlist(r, nullptr, netMap);
+        };
         const std::vector<std::vector<partSpec>> pages = {{
             {"V", "V1", {"IN", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}},
             {"L", "U1", {"IN", "IN", "CLK"}, {{"PKGREF", "U1"}, {"TEMPLATE", "X^@REFDES %A %B %Y BUF"}}},
@@ -149,8 +151,9 @@ TEST_F(ParasiticNetlistTest, SelectionsAndSignalsOfOneNet) {
 // Device pins on two schematic nets, or not on any part: reported, and the run fails; a board
 // without its model file fails as well.
 TEST_F(ParasiticNetlistTest, PinProblemsAndAMissingModelFailTheRun) {
-    sandbox.file("bus.tln", "*CLK\nT1 U1.3 0 U2.3 0 len=500mil r=0.1 l=10n g=0 c=4p\n"
-                            "DEVICE U1.3 PIN1=U1.3\nDEVICE U2.3 PIN1=U2.3\nDEVICE U9.1 PIN1=U9.1\n");
+    sandbox.file("bus.tln",
+                 "*CLK\nT1 U1.3 0 U2.3 0 len=500mil r=0.1 l=10n g=0 c=4p\n"
+                 "DEVICE U1.3 PIN1=U1.3\nDEVICE U2.3 PIN1=U2.3\nDEVICE U9.1 PIN1=U9.1\n");
     EXPECT_EQ(run(), msgErc);
     EXPECT_EQ(reportsHolding("Error: Inconsistent pin \"U2.3\""), 1);
     EXPECT_EQ(reportsHolding("Warning: can't find pin \"U9.1\""), 1);

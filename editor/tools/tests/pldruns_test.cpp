@@ -157,8 +157,9 @@ TEST_F(PldRunsTest, CheckNetlistOfACurrentDesignStartsTheToolWithoutNetlisting) 
     EXPECT_FALSE(host.saw("netlist(" + design + ",KELBOR,1)"));
     ASSERT_EQ(1u, port.starts.size());
     EXPECT_EQ((std::vector<std::string>{"morik.exe", "-min"}), port.starts[0]);
-    EXPECT_EQ((std::vector<std::string>{"Compile \"a.pld\"", "Compile \"b.pld\"", "MakeDatabase \"" + design + "\" 1 "}),
-              postsTo(kMorik));
+    EXPECT_EQ(
+        (std::vector<std::string>{"Compile \"a.pld\"", "Compile \"b.pld\"", "MakeDatabase \"" + design + "\" 1 "}),
+        postsTo(kMorik));
     EXPECT_TRUE(host.saw("status(Checking netlist...)"));
     EXPECT_TRUE(host.saw("status(Netlist complete.)"));
     EXPECT_EQ(0, runs->checkState());
@@ -220,9 +221,9 @@ TEST_F(PldRunsTest, DatabaseAnswersWithoutAPendingSimulation) {
         int status;
         const char* said;
     };
-    for (const row& r : {row{0, 0, "status(Morik database up-to-date.)"},
-                         row{1, 0, "status(Morik database up-to-date.)"},
-                         row{2, 3, "status(Errors occurred during checking of Morik database.)"}}) {
+    for (const row& r :
+         {row{0, 0, "status(Morik database up-to-date.)"}, row{1, 0, "status(Morik database up-to-date.)"},
+          row{2, 3, "status(Errors occurred during checking of Morik database.)"}}) {
         host.calls.clear();
         runs->setCheckState(r.state);
         EXPECT_EQ(0, runs->onPldDatabaseChecked(design, r.status));
@@ -403,8 +404,9 @@ TEST_F(PldRunsTest, ModelConverterStatusAndArguments) {
     };
     EXPECT_EQ(msgXnfTranslationErrors, runs->createFpgaModels(design, {{"XILINX", source}, {"OTHER", source}}));
     ASSERT_EQ(1u, port.starts.size());
-    EXPECT_EQ((std::vector<std::string>{"xnf2kl.exe", "-x" + source, "-sblk", "-O" + sandbox / "blk.sub", "-D" + design}),
-              port.starts[0]);
+    EXPECT_EQ(
+        (std::vector<std::string>{"xnf2kl.exe", "-x" + source, "-sblk", "-O" + sandbox / "blk.sub", "-D" + design}),
+        port.starts[0]);
     EXPECT_TRUE(host.saw("report(29189,Creating Xilinx simulation model from user-specified XNF file...)"));
     EXPECT_TRUE(host.saw("report(2673,Error(s) occured during XNF translation)"));
 }

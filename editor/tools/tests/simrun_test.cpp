@@ -79,7 +79,9 @@ public:
         const auto stem = [](const std::string& p) { return p.substr(0, p.rfind('.')); };
         return stem(path) == stem(design->path()) ? design : nullptr;
     }
-    void showMessage(int id, const std::string& text) override { calls.push_back("box " + std::to_string(id) + " " + text); }
+    void showMessage(int id, const std::string& text) override {
+        calls.push_back("box " + std::to_string(id) + " " + text);
+    }
     void statusText(const std::string& text) override {
         if (!text.empty()) calls.push_back("status " + text);
     }
@@ -298,11 +300,9 @@ TEST_F(SimRunTest, ViewerStartupModes) {
         std::vector<std::string> calls;
         std::size_t viewerPosts;
     } rows[] = {
-        {1, {"resend"}, 0},
-        {2, {"status Searching for markers...", "markers"}, 0},
+        {1, {"resend"}, 0}, {2, {"status Searching for markers...", "markers"}, 0},
         {3, {}, 2},  // select the file's window, restore the display
-        {0, {}, 0},
-        {4, {}, 0},
+        {0, {}, 0},         {4, {}, 0},
     };
     for (const row& r : rows) {
         host.calls.clear();
@@ -335,9 +335,9 @@ TEST_F(SimRunTest, CombinedDataIsMergedUnderClaimsAndARefusedClaimOpensNothing) 
     EXPECT_EQ(sandbox.read("amp.cat"), "SI;data");
     ASSERT_FALSE(postsTo(kViewer).empty());
     EXPECT_NE(postsTo(kViewer).back().text.find(file(".cat")), std::string::npos);
-    const std::vector<std::string> claimed = {
-        "claim 2 " + file(".cat"),   "claim 1 " + file(".pdt"),   "claim 1 " + file(".dat"),
-        "release 2 " + file(".cat"), "release 1 " + file(".pdt"), "release 1 " + file(".dat")};
+    const std::vector<std::string> claimed = {"claim 2 " + file(".cat"),   "claim 1 " + file(".pdt"),
+                                              "claim 1 " + file(".dat"),   "release 2 " + file(".cat"),
+                                              "release 1 " + file(".pdt"), "release 1 " + file(".dat")};
     EXPECT_EQ(std::vector<std::string>(port.claims.end() - 6, port.claims.end()), claimed);
 
     // Any of the three refused: no merge, and the viewer is not asked to open a stale ".cat".

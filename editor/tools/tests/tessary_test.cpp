@@ -113,7 +113,8 @@ TEST_F(TessaryTest, ASectionReadSavedAndReadAgainKeepsEverySelection) {
     const std::string section = "@tessary\nautowith=1\nautowithout=1\nboardstack=" + stack + "\npcbfile=" + board +
                                 "\nmindelay=100mils\nmode=list\nmaxcond=4\nmaxradius=" + longName +
                                 "\nminparlength=2in\ntesyarsetup=1\ncombinedata=YES\ncoupled=NO\nsigselmode=1\n"
-                                "extractsig=U1:3,CLK," + longName + "\nsimulatesig=CLK,DATA0,DATA1\n";
+                                "extractsig=U1:3,CLK," +
+                                longName + "\nsimulatesig=CLK,DATA0,DATA1\n";
     tessarySettings first;
     int status = 0;
     EXPECT_EQ(read(section + "# a comment\n\n@targets\n", first, status), "@targets");

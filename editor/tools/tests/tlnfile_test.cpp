@@ -152,9 +152,10 @@ TEST_F(TlnTest, ModelOfOneSignal) {
 }
 
 TEST_F(TlnTest, LongThresholdAndViaUnits) {
-    const std::string path = sandbox.file(
-        "t.tln", "*S\nT1 A 0 B 0 len=250mil r=0 l=1 g=0 c=1\nT2 B 0 C 0 len=249mil r=0 l=1 g=0 c=1\n"
-                 "VIA X c=2.5\nVIA X c=1e-12\nvia Y c=1p\n");
+    const std::string path =
+        sandbox.file("t.tln",
+                     "*S\nT1 A 0 B 0 len=250mil r=0 l=1 g=0 c=1\nT2 B 0 C 0 len=249mil r=0 l=1 g=0 c=1\n"
+                     "VIA X c=2.5\nVIA X c=1e-12\nvia Y c=1p\n");
     int open = 0;
     tlnFile f(pathName(path), "250mils", &link, &open, "");
     readAll(f, false);
@@ -219,8 +220,7 @@ TEST_F(TlnTest, SeriesJoining) {
     for (const auto& s : f.segments()) {
         if (!s->joined) live.push_back(s->name + ":" + s->ends[0].node + "-" + s->ends[1].node);
     }
-    EXPECT_EQ(live, (std::vector<std::string>{"TR1:RST^U1.5-RST^U3.1", "TR2:RST^U3.1-RST^E",
-                                              "T__P_002:CLK^D-CLK^A"}));
+    EXPECT_EQ(live, (std::vector<std::string>{"TR1:RST^U1.5-RST^U3.1", "TR2:RST^U3.1-RST^E", "T__P_002:CLK^D-CLK^A"}));
     const tlnSegment& joined = *f.segments().back();
     EXPECT_NEAR(joined.length, 180 * 2.54e-5, 1e-15);
     EXPECT_NEAR(joined.C, 50e-12 * 180 * 2.54e-5, 1e-22);
@@ -332,8 +332,9 @@ TEST_F(TlnTest, SummaryAndSelection) {
 }
 
 TEST_F(TlnTest, SummaryWithoutInductance) {
-    const std::string path = sandbox.file("z.tln", "*S\nT1 A 0 B 0 len=1 r=0 l=0 g=0 c=2\nT2 C 0 D 0 len=1 r=0 l=0 g=0 c=2\n"
-                                                   "K1 T1 T2 lm=1 cm=1\n");
+    const std::string path = sandbox.file("z.tln",
+                                          "*S\nT1 A 0 B 0 len=1 r=0 l=0 g=0 c=2\nT2 C 0 D 0 len=1 r=0 l=0 g=0 c=2\n"
+                                          "K1 T1 T2 lm=1 cm=1\n");
     int open = 0;
     tlnFile f(pathName(path), "250mils", &link, &open, "");
     readAll(f, false);
@@ -354,10 +355,13 @@ TEST_F(TlnTest, LinesOfAnyLengthAreReadWhole) {
     const std::string segment = "T" + std::string(1800, '9');
     const std::string longPin(2000, 'P');
     const std::string map = sandbox.file("long.pmp", longPin + " U9\n");
-    const std::string path = sandbox.file(
-        "long.tln", "* " + std::string(5000, 'c') + "\n*" + signal + "\n" + segment + " " + node + " 0 B 0 len=1 r=1 l=1 g=0 c=1\n" +
-                        "T2 B 0 C 0 len=1 r=1 l=1 g=0 c=1\nDEVICE " + longPin + " ALIAS" + longPin + "\n*Q\n"
-                        "T3 X 0 Y 0 len=1 r=1 l=1 g=0 c=1\nK1 " + segment + " T3 lm=1 cm=1\n");
+    const std::string path =
+        sandbox.file("long.tln", "* " + std::string(5000, 'c') + "\n*" + signal + "\n" + segment + " " + node +
+                                     " 0 B 0 len=1 r=1 l=1 g=0 c=1\n" + "T2 B 0 C 0 len=1 r=1 l=1 g=0 c=1\nDEVICE " +
+                                     longPin + " ALIAS" + longPin +
+                                     "\n*Q\n"
+                                     "T3 X 0 Y 0 len=1 r=1 l=1 g=0 c=1\nK1 " +
+                                     segment + " T3 lm=1 cm=1\n");
     int open = 0;
     tlnFile f(pathName(path), "0mils", &link, &open, map.c_str());
     ASSERT_TRUE(f.nextSignal());

@@ -13,8 +13,7 @@ namespace {
 
 using namespace toollinktest;
 
-constexpr DWORD kViewer = 0x10, kWavor = 0x20, kFettle = 0x30, kMorik = 0x44, kXnf = 0x49,
-                kSim = 0x50, kLayout = 0x70;
+constexpr DWORD kViewer = 0x10, kWavor = 0x20, kFettle = 0x30, kMorik = 0x44, kXnf = 0x49, kSim = 0x50, kLayout = 0x70;
 
 class ToolCommandsTest : public linkFixture {
 protected:
@@ -63,29 +62,49 @@ TEST_F(ToolCommandsTest, GoldenCommands) {
         {[&] { return link->closeInViewer("/d/a.dat"); }, 1, kViewer, {"File Close\n/d/a.dat\nOK"}},
         {[&] { return link->selectViewerWindow("/d/a.dat"); }, 1, kViewer, {"WINDOW SELECT_BY_FILE\n/d/a.dat"}},
         {[&] { return link->selectViewerWindow(nullptr); }, 0, kViewer, {}},
-        {[&] { return link->restoreViewerDisplay(nullptr); }, 1, kViewer,
+        {[&] { return link->restoreViewerDisplay(nullptr); },
+         1,
+         kViewer,
          {"Tools Display_Control\nRestore\nLAST SESSION\nExit"}},
-        {[&] { return link->restoreViewerDisplay("mine"); }, 1, kViewer, {"Tools Display_Control\nRestore\nmine\nExit"}},
-        {[&] { return link->addTrace("V(1)", "/d/a.dat", "red"); }, 1, kViewer,
+        {[&] { return link->restoreViewerDisplay("mine"); },
+         1,
+         kViewer,
+         {"Tools Display_Control\nRestore\nmine\nExit"}},
+        {[&] { return link->addTrace("V(1)", "/d/a.dat", "red"); },
+         1,
+         kViewer,
          {"WINDOW SELECT_BY_FILE\n/d/a.dat", "Trace Add\nV(1);;red\nOK"}},
-        {[&] { return link->deleteTrace("V(1)", "/d/a.dat"); }, 1, kViewer, {"Trace Select\nSearch\nV(1)\nEdit Delete"}},
+        {[&] { return link->deleteTrace("V(1)", "/d/a.dat"); },
+         1,
+         kViewer,
+         {"Trace Select\nSearch\nV(1)\nEdit Delete"}},
         {[&] { return link->replaceTrace("V(1)", "red", "v(1)", "red", "/d/a.dat"); }, 0, kViewer, {}},
-        {[&] { return link->replaceTrace("V(1)", "red", "V(2)", "blue", "/d/a.dat"); }, 1, kViewer,
+        {[&] { return link->replaceTrace("V(1)", "red", "V(2)", "blue", "/d/a.dat"); },
+         1,
+         kViewer,
          {"Trace Select\nSearch\nV(1)\nEdit Delete\nTrace Add\nV(2);;blue\nOK"}},
         {[&] { return link->sendFileOpenLib("/l/a.lib", bitModelEditor); }, 1, kFettle, {"File OpenLib\n/l/a.lib\nOK"}},
         {[&] { return link->sendGetPart("Q1", bitModelEditor); }, 1, kFettle, {"PART GET_PART\nQ1\nOK"}},
-        {[&] { return link->sendCopyPart("Q1-X", "/l/a.lib", "Q1", bitModelEditor); }, 1, kFettle,
+        {[&] { return link->sendCopyPart("Q1-X", "/l/a.lib", "Q1", bitModelEditor); },
+         1,
+         kFettle,
          {"PART COPY_PART\nQ1-X\n/l/a.lib\nQ1\nOK"}},
         {[&] { return link->sendCreatePart("Q2", bitModelEditor); }, 1, kFettle, {"PART CREATE_PART\nQ2\nOK"}},
         {[&] { return link->sendCreatePart("Q2", bitViewer); }, 1, kViewer, {}},
         {[&] { return link->sendSaveAsLib("/l/b.lib", 0x77); }, 1, 0x77, {"File SaveAsLib\n/l/b.lib\nOK"}},
-        {[&] { return link->sendMakeDatabase({"a.pld", "b pld.pld"}, "/d/top.sch", 1); }, 0, kMorik,
+        {[&] {
+             return link->sendMakeDatabase({"a.pld", "b pld.pld"}, "/d/top.sch", 1);
+         },
+         0,
+         kMorik,
          {"Compile \"a.pld\"", "Compile \"b pld.pld\"", "MakeDatabase \"/d/top.sch\" 1 "}},
         {[&] { return link->sendPldAbort("/d/top.sch"); }, 1, kMorik, {"Abort \"/d/top.sch\""}},
         {[&] { return link->openInSynthesis("/d/a.pld"); }, 1, kMorik, {"File Open\n/d/a.pld\nOK"}},
         {[&] { return link->sendXnfAbort("/d/top.xnf"); }, 0, kXnf, {"Abort /d/top.xnf"}},
         {[&] { return link->sendSimulate("Simulate\n/d/a.cir\nOK", "/d/a.cir"); }, 1, kSim, {"Simulate\n/d/a.cir\nOK"}},
-        {[&] { return link->requestBackAnnotation("/d/top.sch", "lay", "/d/top.was"); }, 0, kOwn,
+        {[&] { return link->requestBackAnnotation("/d/top.sch", "lay", "/d/top.was"); },
+         0,
+         kOwn,
          {"backannotate \"/d/top.sch\" lay \"/d/top.was\" "}},
         {[&] { return link->requestBackAnnotation("/d/top.sch", nullptr, "/d/top.was"); }, 1, kOwn, {}},
     };
@@ -177,7 +196,8 @@ TEST_F(ToolCommandsTest, StimulusEditsInBatches) {
     // A batch goes out as one record a file, and is cut before it reaches the limit.
     port.posts.clear();
     link->beginBatch();
-    for (int i = 0; i < 40; ++i) link->sendStimulusEdit(("S" + std::to_string(i)).c_str(), 1, "signal", "/d/a.stl", false);
+    for (int i = 0; i < 40; ++i)
+        link->sendStimulusEdit(("S" + std::to_string(i)).c_str(), 1, "signal", "/d/a.stl", false);
     EXPECT_EQ(1, link->flushStimulusEdit());
     const auto sent = texts(kWavor);
     ASSERT_EQ(40u, sent.size());
@@ -308,9 +328,10 @@ TEST_F(ToolCommandsTest, LayoutSelectionSplitsWithClearSelection) {
 TEST_F(ToolCommandsTest, SelectionFromTheLayoutTool) {
     host.openFiles = {"/d/top.sch"};
     EXPECT_EQ(0, link->selectFromLayout("/d/top.sch component U1,U2 net N1.3"));
-    EXPECT_EQ((std::vector<std::string>{"front()", "select(/d/top.sch,U1,,component)", "select(/d/top.sch,U2,,component)",
-                                        "select(/d/top.sch,N1,3,net)", "status(3 item(s) selected on 1 page(s).)"}),
-              host.calls);
+    EXPECT_EQ(
+        (std::vector<std::string>{"front()", "select(/d/top.sch,U1,,component)", "select(/d/top.sch,U2,,component)",
+                                  "select(/d/top.sch,N1,3,net)", "status(3 item(s) selected on 1 page(s).)"}),
+        host.calls);
     host.calls.clear();
     EXPECT_EQ(2634, link->selectFromLayout("/d/top.sch U1"));
     EXPECT_EQ((std::vector<std::string>{"front()", "status(3 item(s) selected on 1 page(s).)"}), host.calls);

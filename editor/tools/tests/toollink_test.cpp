@@ -38,11 +38,11 @@ TEST(ToolTable, BitsNamesAndSlots) {
         int slot;
     };
     const row rows[] = {
-        {1, "GAVRIN", "Gavrin", 1},   {1, "kelbor", "Kelbor", 1},    {1, "KelborAD", "KelborAD", 1},
-        {1, "other", "KelborAD", 1},  {2, "", "Ostle", 0},           {8, "", "Optimizer", 5},
-        {16, "", "Wavor", 2},         {32, "", "Fettle", 6},         {256, "", "Tessary", 3},
-        {512, "", "Larkspan", 7},     {2048, "", "Morik", 4},        {4096, "", "TextEdit", 8},
-        {8192, "", "XNF2KL", 9},      {4, "", nullptr, 0},           {64, "", nullptr, 0},
+        {1, "GAVRIN", "Gavrin", 1},  {1, "kelbor", "Kelbor", 1}, {1, "KelborAD", "KelborAD", 1},
+        {1, "other", "KelborAD", 1}, {2, "", "Ostle", 0},        {8, "", "Optimizer", 5},
+        {16, "", "Wavor", 2},        {32, "", "Fettle", 6},      {256, "", "Tessary", 3},
+        {512, "", "Larkspan", 7},    {2048, "", "Morik", 4},     {4096, "", "TextEdit", 8},
+        {8192, "", "XNF2KL", 9},     {4, "", nullptr, 0},        {64, "", nullptr, 0},
         {3, "", nullptr, 0},
     };
     for (const row& r : rows) {
@@ -57,10 +57,12 @@ TEST(ToolTable, BitsNamesAndSlots) {
 
 TEST(ToolTable, SlotOfRegisteredName) {
     const std::pair<const char*, int> rows[] = {
-        {"Ostle", 0},    {"ostle;2", 0},  {"OWKelbor;1", 1}, {"KelborAD", 1}, {"Kelbor;3", 1}, {"GAVRIN", 1},
-        {"Wavor;1", 2},  {"Tessary", 3},  {"Morik;2", 4},    {"Optimizer", 5}, {"Fettle", 6},  {"Larkspan;1", 7},
-        {"textedit", 8}, {"XNF2KL;1", 9}, {"Draftworks;1", noToolSlot},        {"", noToolSlot},
-        {";1", noToolSlot}, {"OstleViewer", noToolSlot},
+        {"Ostle", 0},     {"ostle;2", 0},     {"OWKelbor;1", 1},
+        {"KelborAD", 1},  {"Kelbor;3", 1},    {"GAVRIN", 1},
+        {"Wavor;1", 2},   {"Tessary", 3},     {"Morik;2", 4},
+        {"Optimizer", 5}, {"Fettle", 6},      {"Larkspan;1", 7},
+        {"textedit", 8},  {"XNF2KL;1", 9},    {"Draftworks;1", noToolSlot},
+        {"", noToolSlot}, {";1", noToolSlot}, {"OstleViewer", noToolSlot},
     };
     for (const auto& [name, slot] : rows) EXPECT_EQ(slot, linkSlotOfName(name)) << name;
     EXPECT_EQ(noToolSlot, linkSlotOfName(nullptr));
@@ -329,10 +331,10 @@ TEST_F(ToolLinkTest, StatusTextsAndToolStatuses) {
     EXPECT_EQ(msgInvalidIpcText, link->dispatch(IPC_TOOL_STATUS, 0x60, " \t"));
     EXPECT_EQ(0, link->dispatch(60, 0x60, "x"));
     EXPECT_EQ(0, link->dispatch(14, 0x60, "x"));
-    EXPECT_EQ((std::vector<std::string>{"status(Simulating...)", "simDone(/d/A.cir,0)", "simDone(/d/b.cir,3)",
-                                        "resultsLoaded()", "parasitics(/d/top.sch,2)", "closeProgress()",
-                                        "closeProgress()"}),
-              host.calls);
+    EXPECT_EQ(
+        (std::vector<std::string>{"status(Simulating...)", "simDone(/d/A.cir,0)", "simDone(/d/b.cir,3)",
+                                  "resultsLoaded()", "parasitics(/d/top.sch,2)", "closeProgress()", "closeProgress()"}),
+        host.calls);
 }
 
 // The text commands: token counts, what the editor is asked, and the answers sent back.
@@ -374,11 +376,18 @@ TEST_F(ToolLinkTest, TextCommands) {
         {"LibraryListChanged", 0, {"libListChanged()"}, nullptr},
         {"GoTo top.sch X=1 Y=2", 2634, {}, nullptr},
         {"GOTO \"top.sch\" X=10 Y=20 PAGE=2 ", 0, {"front()", "goTo(top.sch,X=10,Y=20,PAGE=2,,,)"}, nullptr},
-        {"GoTo sub.sch X=1 Y=2 PAGE=1 IN top.sch U1 \"U2 x\" /U1/U2", 0,
-         {"front()", "goTo(sub.sch,X=1,Y=2,PAGE=1,top.sch,U1,U2 x)"}, nullptr},
+        {"GoTo sub.sch X=1 Y=2 PAGE=1 IN top.sch U1 \"U2 x\" /U1/U2",
+         0,
+         {"front()", "goTo(sub.sch,X=1,Y=2,PAGE=1,top.sch,U1,U2 x)"},
+         nullptr},
         {"Find top.sch LABEL x label", 0, {"front()", "find(top.sch,LABEL,HASSIGNAL,,,)"}, nullptr},
-        {"Find top.sch PART x R1 y I1 root.sch /a/b", 0, {"front()", "find(top.sch,PART,R1,root.sch,I1,/a/b)"}, nullptr},
-        {"Find top.sch PART x R1 root.sch \"I 1\" /a/b", 0, {"front()", "find(top.sch,PART,R1,root.sch,\"I 1\",/a/b)"},
+        {"Find top.sch PART x R1 y I1 root.sch /a/b",
+         0,
+         {"front()", "find(top.sch,PART,R1,root.sch,I1,/a/b)"},
+         nullptr},
+        {"Find top.sch PART x R1 root.sch \"I 1\" /a/b",
+         0,
+         {"front()", "find(top.sch,PART,R1,root.sch,\"I 1\",/a/b)"},
          nullptr},
         {"Find top.sch PART x R1", 3, {"front()", "find(top.sch,PART,R1,,,)", "box(3,)"}, nullptr, 3},
         {"Clear_Selection top.sch", 0, {"clearSelection(top.sch)"}, nullptr},
@@ -412,7 +421,7 @@ TEST_F(ToolLinkTest, DesignChangingCommandsOnlyFromTheSuite) {
     port.add("Stranger;1", 0x72);
     port.add("Heraldo;1", 0x73);
     const char* guarded[] = {"BackAnnotate a.sch lay a.was", "LibraryDelete a.slb", "LibraryChange a.slb",
-                             "LibraryListChanged", "CloseFile a.slb", "optparam a.sch"};
+                             "LibraryListChanged",           "CloseFile a.slb",     "optparam a.sch"};
     for (const char* text : guarded) {
         for (DWORD stranger : {DWORD(0x72), DWORD(0x999)}) {
             host.calls.clear();

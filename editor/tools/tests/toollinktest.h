@@ -115,7 +115,7 @@ public:
     std::map<std::string, int> results;
     std::map<std::string, std::int64_t> times;
     std::vector<std::string> openDesigns;
-    std::vector<std::string> openFiles;  // designs isDesignOpen answers true for
+    std::vector<std::string> openFiles;              // designs isDesignOpen answers true for
     std::function<void(const std::string&)> during;  // runs inside a call, with its name
 
     int call(const std::string& op, const std::string& args) {
@@ -134,15 +134,23 @@ public:
     void abortProgress() override { call("abort", ""); }
     void onSimulationComplete(const std::string& f, int s) override { call("simDone", f + "," + std::to_string(s)); }
     void markSimulationResultsLoaded() override { call("resultsLoaded", ""); }
-    void onParasiticsExtracted(const std::string& f, int s) override { call("parasitics", f + "," + std::to_string(s)); }
+    void onParasiticsExtracted(const std::string& f, int s) override {
+        call("parasitics", f + "," + std::to_string(s));
+    }
     int startViewerOnFile(const std::string& f) override { return call("startViewer", f); }
     int onViewerReady(const std::string& f) override { return call("viewerReady", f); }
-    int checkPldNetlist(const std::string& d, const std::string& t) override { return call("checkNetlist", d + "," + t); }
+    int checkPldNetlist(const std::string& d, const std::string& t) override {
+        return call("checkNetlist", d + "," + t);
+    }
     int backAnnotate(const std::string& d, const std::string& t, const std::string& c) override {
         return call("backAnnotate", d + "," + t + "," + c);
     }
-    int onPldDatabaseChecked(const std::string& f, int s) override { return call("dbChecked", f + "," + std::to_string(s)); }
-    int onPldSyntaxChecked(const std::string& f, int s) override { return call("syntaxChecked", f + "," + std::to_string(s)); }
+    int onPldDatabaseChecked(const std::string& f, int s) override {
+        return call("dbChecked", f + "," + std::to_string(s));
+    }
+    int onPldSyntaxChecked(const std::string& f, int s) override {
+        return call("syntaxChecked", f + "," + std::to_string(s));
+    }
     int openDocument(const std::string& f) override { return call("open", f); }
     int updateOptimizerParameters(const std::string& f) override { return call("optparam", f); }
     bool libraryDeleted(const std::string& f) override { return call("libDeleted", f) != 0; }

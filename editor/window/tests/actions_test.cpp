@@ -117,8 +117,8 @@ TEST_F(ActionsTest, ElbowKeepsTheFirstMovementsDirection) {
         point first, then;
         point corner;
     } cases[] = {
-        {{30, 5}, {30, 40}, {30, 0}},   // right first: horizontal, then down
-        {{5, 30}, {40, 30}, {0, 30}},   // down first: vertical, then right
+        {{30, 5}, {30, 40}, {30, 0}},     // right first: horizontal, then down
+        {{5, 30}, {40, 30}, {0, 30}},     // down first: vertical, then right
         {{-30, 4}, {-20, 50}, {-20, 0}},  // left first, stays horizontal
     };
     for (const auto& c : cases) {
@@ -263,7 +263,9 @@ TEST_F(ActionsTest, JoinedEndFixesTheElbowsSecondLeg) {
     // The windows of the page are told to repaint along both legs.
     struct notices : pageObserver {
         std::vector<box> boxes;
-        void pageChanged(page&, const pageChange& c) override { boxes.insert(boxes.end(), c.boxes.begin(), c.boxes.end()); }
+        void pageChanged(page&, const pageChange& c) override {
+            boxes.insert(boxes.end(), c.boxes.begin(), c.boxes.end());
+        }
         bool covers(point p) const {
             for (const box& b : boxes)
                 if (p.x >= b.x1 && p.x <= b.x2 && p.y >= b.y1 && p.y <= b.y2) return true;
@@ -651,7 +653,8 @@ protected:
         if (box) EXPECT_EQ(r.boxes()[0].text, box);
     }
     marker* lastPlaced() {
-        return st().third.items.head ? dynamic_cast<marker*>(static_cast<schitem*>(st().third.items.head->data)) : nullptr;
+        return st().third.items.head ? dynamic_cast<marker*>(static_cast<schitem*>(st().third.items.head->data))
+                                     : nullptr;
     }
     static std::string value(schitem* item, int id) {
         const char* v = item && item->attributes ? item->attributes->getValueById(id) : nullptr;
@@ -711,7 +714,7 @@ TEST_F(MarkerActionsTest, PairMarkersPromptForEachSideAndJoinWhatTheyDropOn) {
 TEST_F(MarkerActionsTest, MarkersGoWhereTheirKindMeasures) {
     b->addWire({0, 100}, {200, 100}, "A");
     part* r1 = withSymbol(b->addPart("R", {300, 100}, "R1"));  // pins (290,100) (310,100)
-    r1->allocatePins(0);  // the pin records of the symbol, so that pins meet pins
+    r1->allocatePins(0);                                       // the pin records of the symbol, so that pins meet pins
     r1->recomputePinPositions();
     const struct {
         int kind;
@@ -790,7 +793,7 @@ TEST_F(ActionsTest, AlignMovesTheSelectionAndItsWiresFollow) {
     const struct {
         int vertical;
         int rubber;
-        point r2;       // R2's place; the wire runs from R1's right pin through `via` to `wireEnd`
+        point r2;  // R2's place; the wire runs from R1's right pin through `via` to `wireEnd`
         point via;
         point wireEnd;
         point target;

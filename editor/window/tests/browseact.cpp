@@ -22,25 +22,18 @@ int browseAct::keyDown(int vk) {
     GetClientRect(window->window, &rc);
     switch (vk) {
     case VK_ADD:
-    case VK_SUBTRACT:
-        window->zoomAbout(vk == VK_ADD ? 1 : -1, rc.right / 2, rc.bottom / 2);
-        break;
+    case VK_SUBTRACT: window->zoomAbout(vk == VK_ADD ? 1 : -1, rc.right / 2, rc.bottom / 2); break;
     case VK_LEFT:
-    case VK_RIGHT:
-        window->hScroll(vk == VK_LEFT ? SB_LINEUP : SB_LINEDOWN, 0);
-        break;
+    case VK_RIGHT: window->hScroll(vk == VK_LEFT ? SB_LINEUP : SB_LINEDOWN, 0); break;
     case VK_UP:
-    case VK_DOWN:
-        window->vScroll(vk == VK_UP ? SB_LINEUP : SB_LINEDOWN, 0);
-        break;
+    case VK_DOWN: window->vScroll(vk == VK_UP ? SB_LINEUP : SB_LINEDOWN, 0); break;
     case VK_BACK:
         if (st.history.restorePrevious(st, window->device)) {
             InvalidateRect(window->window, nullptr, TRUE);
             window->updateScrollBars();
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return 0;
 }

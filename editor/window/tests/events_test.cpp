@@ -14,8 +14,8 @@ struct msg {
     int x, y, keys;
 };
 
-constexpr UINT LD = WM_LBUTTONDOWN, LU = WM_LBUTTONUP, LDBL = WM_LBUTTONDBLCLK, RD = WM_RBUTTONDOWN,
-               RU = WM_RBUTTONUP, RDBL = WM_RBUTTONDBLCLK, MM = WM_MOUSEMOVE;
+constexpr UINT LD = WM_LBUTTONDOWN, LU = WM_LBUTTONUP, LDBL = WM_LBUTTONDBLCLK, RD = WM_RBUTTONDOWN, RU = WM_RBUTTONUP,
+               RDBL = WM_RBUTTONDBLCLK, MM = WM_MOUSEMOVE;
 
 struct sequence {
     const char* what;
@@ -33,22 +33,28 @@ TEST_F(Events, RecordedSequencesGiveTheirCodes) {
         {"a 2-pixel move while pressed is a drag", {{LD, 10, 10, 0}, {MM, 12, 10, MK_LBUTTON}, {LU, 12, 10, 0}}, "8 0"},
         {"release with Shift", {{LD, 10, 10, 0}, {LU, 10, 10, S}}, "4"},
         {"double click as this system sends it",
-         {{LD, 10, 10, 0}, {LU, 10, 10, 0}, {LDBL, 10, 10, 0}, {LU, 10, 10, 0}}, "0 3"},
+         {{LD, 10, 10, 0}, {LU, 10, 10, 0}, {LDBL, 10, 10, 0}, {LU, 10, 10, 0}},
+         "0 3"},
         {"double click with the toolkit's further press",
-         {{LD, 10, 10, 0}, {LU, 10, 10, 0}, {LD, 10, 10, 0}, {LDBL, 10, 10, 0}, {LU, 10, 10, 0}}, "0 3"},
+         {{LD, 10, 10, 0}, {LU, 10, 10, 0}, {LD, 10, 10, 0}, {LDBL, 10, 10, 0}, {LU, 10, 10, 0}},
+         "0 3"},
         {"a move between double click and release makes it a click",
-         {{LD, 10, 10, 0}, {LU, 10, 10, 0}, {LDBL, 10, 10, 0}, {MM, 10, 10, MK_LBUTTON}, {LU, 10, 10, 0}}, "0 0"},
+         {{LD, 10, 10, 0}, {LU, 10, 10, 0}, {LDBL, 10, 10, 0}, {MM, 10, 10, MK_LBUTTON}, {LU, 10, 10, 0}},
+         "0 0"},
         {"a release without a press", {{LU, 10, 10, 0}}, ""},
         {"right click", {{RD, 10, 10, 0}, {RU, 10, 10, 0}}, "2"},
         {"right double click: the second release is swallowed",
-         {{RD, 10, 10, 0}, {RU, 10, 10, 0}, {RDBL, 10, 10, 0}, {RU, 10, 10, 0}, {MM, 40, 40, S}}, "2 12"},
+         {{RD, 10, 10, 0}, {RU, 10, 10, 0}, {RDBL, 10, 10, 0}, {RU, 10, 10, 0}, {MM, 40, 40, S}},
+         "2 12"},
         {"right double click with the toolkit's further press",
          {{RD, 10, 10, 0}, {RU, 10, 10, 0}, {RD, 10, 10, 0}, {RDBL, 10, 10, 0}, {RU, 10, 10, 0}, {MM, 40, 40, S}},
          "2 12"},
         {"Shift+right press and release", {{RD, 10, 10, S}, {RU, 10, 10, S}}, "9 11"},
-        {"Shift+right drag", {{RD, 10, 10, S}, {MM, 11, 10, S | MK_RBUTTON}, {MM, 13, 10, S | MK_RBUTTON}, {RU, 13, 10, S}},
+        {"Shift+right drag",
+         {{RD, 10, 10, S}, {MM, 11, 10, S | MK_RBUTTON}, {MM, 13, 10, S | MK_RBUTTON}, {RU, 13, 10, S}},
          "9 10 11"},
-        {"right drag without Shift moves", {{RD, 10, 10, 0}, {MM, 20, 10, MK_RBUTTON}, {MM, 30, 10, MK_RBUTTON}, {RU, 30, 10, 0}},
+        {"right drag without Shift moves",
+         {{RD, 10, 10, 0}, {MM, 20, 10, MK_RBUTTON}, {MM, 30, 10, MK_RBUTTON}, {RU, 30, 10, 0}},
          "12 12 2"},
         {"a move with no button", {{MM, 50, 60, 0}}, "12"},
     };
@@ -90,8 +96,15 @@ TEST(Snap, GridRule) {
     struct Case {
         int v, grid, expect;
     };
-    for (const Case& c : {Case{14, 10, 10}, {15, 10, 20}, {-15, 10, -20}, {5, 10, 10}, {-4, 10, 0}, {17, 0, 20},
-                          {17, -5, 20}, {7, 5, 5}, {8, 5, 10}}) {
+    for (const Case& c : {Case{14, 10, 10},
+                          {15, 10, 20},
+                          {-15, 10, -20},
+                          {5, 10, 10},
+                          {-4, 10, 0},
+                          {17, 0, 20},
+                          {17, -5, 20},
+                          {7, 5, 5},
+                          {8, 5, 10}}) {
         EXPECT_EQ(c.expect, snapToGrid(c.v, c.grid)) << c.v << " on grid " << c.grid;
     }
 }
@@ -104,7 +117,9 @@ TEST_F(Events, SnapPointFollowsTheDominantAxisAndTheSwitch) {
         point expect;
     };
     const point ref{0, 0};
-    for (const Case& c : {Case{{14, 15}, false, {10, 20}}, {{-15, 5}, false, {-20, 10}}, {{17, 4}, true, {20, 0}},
+    for (const Case& c : {Case{{14, 15}, false, {10, 20}},
+                          {{-15, 5}, false, {-20, 10}},
+                          {{17, 4}, true, {20, 0}},
                           {{4, 17}, true, {0, 20}}}) {
         point p = c.p;
         win->snapPoint(&p, c.withRef ? &ref : nullptr);

@@ -92,7 +92,9 @@ TEST(RubberBandShapes, LCornerSlidesWithThePart) {
 TEST(RubberBandShapes, TJunctionSlidesAlongItsBar) {
     const shapeCase cases[] = {
         {"along the bar", {30, 0}, "(130,50)-(130,0) (0,0)-(130,0) (130,0)-(200,0) "},
-        {"away from the bar (the bar is free to slide, so reported unmoved)", {0, 20}, "(100,70)-(100,0) (0,0)-(100,0) (100,0)-(200,0) "},
+        {"away from the bar (the bar is free to slide, so reported unmoved)",
+         {0, 20},
+         "(100,70)-(100,0) (0,0)-(100,0) (100,0)-(200,0) "},
     };
     for (const shapeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,7 +265,8 @@ TEST(RubberBandHandles, TruthTable) {
         {0, {100, 100}, 0, 0}, {5, {100, 100}, 0, 0},
     };
     for (const auto& r : rows) {
-        SCOPED_TRACE("corner " + std::to_string(r.corner) + " at " + std::to_string(r.v.x) + "," + std::to_string(r.v.y));
+        SCOPED_TRACE("corner " + std::to_string(r.corner) + " at " + std::to_string(r.v.x) + "," +
+                     std::to_string(r.v.y));
         EXPECT_EQ(rbHandleTestX(r.corner, h, r.v, 1), r.x);
         EXPECT_EQ(rbHandleTestY(r.corner, h, r.v, 1), r.y);
         EXPECT_EQ(rbHandleTestX(r.corner, h, r.v, 0), 0);  // a pass that does not move x

@@ -15,7 +15,8 @@ namespace {
 
 // The table as rows "state: event -> action -> next; ..." ("stay": the state does not change).
 const char* const expectedTable[] = {
-    "1: 0 -> 1 -> 1; 1 -> 35 -> 1; 3 -> 33 -> 1; 4 -> 3 -> 1; 7 -> 23 -> stay; 8 -> 8 -> 12; 12 -> 150 -> 1; 2 -> 99 -> 1",
+    "1: 0 -> 1 -> 1; 1 -> 35 -> 1; 3 -> 33 -> 1; 4 -> 3 -> 1; 7 -> 23 -> stay; 8 -> 8 -> 12; 12 -> 150 -> 1; 2 -> 99 "
+    "-> 1",
     "18: 0 -> 1 -> 18; 3 -> 45 -> 1; 2 -> 45 -> 1; 4 -> 3 -> 18",
     "2: 0 -> 12 -> 3; 2 -> 14 -> 1; 3 -> 14 -> 1; 4 -> 12 -> 3; 12 -> 15 -> 2",
     "3: 0 -> 13 -> 3; 2 -> 14 -> 1; 3 -> 16 -> 1; 8 -> 15 -> 3; 12 -> 15 -> 3",
@@ -35,17 +36,21 @@ const char* const expectedTable[] = {
     "17: 0 -> 21 -> 1; 2 -> 22 -> 1; 3 -> 21 -> 17",
     "19: 0 -> 0 -> 1; 4 -> 0 -> 1",
     "20: 0 -> 70 -> 21; 2 -> 72 -> 1; 3 -> 70 -> 21; 4 -> 70 -> 21",
-    "21: 0 -> 71 -> 1; 2 -> 72 -> 1; 3 -> 71 -> 1; 4 -> 71 -> 1; 11 -> 71 -> 1; 10 -> 73 -> 21; 8 -> 73 -> 21; 12 -> 73 -> 21",
+    "21: 0 -> 71 -> 1; 2 -> 72 -> 1; 3 -> 71 -> 1; 4 -> 71 -> 1; 11 -> 71 -> 1; 10 -> 73 -> 21; 8 -> 73 -> 21; 12 -> "
+    "73 -> 21",
     "22: 0 -> 80 -> 23; 2 -> 82 -> 1; 3 -> 80 -> 23; 4 -> 80 -> 23",
-    "23: 0 -> 81 -> 1; 2 -> 82 -> 1; 3 -> 81 -> 1; 4 -> 81 -> 1; 11 -> 81 -> 1; 10 -> 83 -> 23; 8 -> 83 -> 23; 12 -> 83 -> 23",
+    "23: 0 -> 81 -> 1; 2 -> 82 -> 1; 3 -> 81 -> 1; 4 -> 81 -> 1; 11 -> 81 -> 1; 10 -> 83 -> 23; 8 -> 83 -> 23; 12 -> "
+    "83 -> 23",
     "26: 0 -> 75 -> 27; 2 -> 78 -> 1; 3 -> 75 -> 27; 4 -> 75 -> 27",
     "27: 0 -> 77 -> 28; 2 -> 78 -> 1; 3 -> 77 -> 28; 4 -> 77 -> 28; 8 -> 79 -> 27; 12 -> 79 -> 27",
-    "28: 0 -> 76 -> 1; 2 -> 78 -> 1; 3 -> 76 -> 1; 4 -> 76 -> 1; 11 -> 76 -> 1; 10 -> 79 -> 28; 8 -> 79 -> 28; 12 -> 79 -> 28",
+    "28: 0 -> 76 -> 1; 2 -> 78 -> 1; 3 -> 76 -> 1; 4 -> 76 -> 1; 11 -> 76 -> 1; 10 -> 79 -> 28; 8 -> 79 -> 28; 12 -> "
+    "79 -> 28",
     "24: 0 -> 85 -> 25; 2 -> 87 -> 1; 3 -> 87 -> 1; 4 -> 85 -> 25; 12 -> 88 -> 24",
     "25: 0 -> 86 -> 25; 2 -> 87 -> 1; 3 -> 89 -> 1; 8 -> 88 -> 25; 12 -> 88 -> 25",
     "29: 0 -> 90 -> 1; 2 -> 87 -> 1; 11 -> 90 -> 1; 10 -> 88 -> 29; 8 -> 88 -> 29",
     "30: 0 -> 95 -> 31; 2 -> 97 -> 1; 3 -> 95 -> 31; 4 -> 95 -> 31",
-    "31: 0 -> 96 -> 1; 2 -> 97 -> 1; 3 -> 96 -> 1; 4 -> 96 -> 1; 11 -> 96 -> 1; 10 -> 98 -> 31; 8 -> 98 -> 31; 12 -> 98 -> 31",
+    "31: 0 -> 96 -> 1; 2 -> 97 -> 1; 3 -> 96 -> 1; 4 -> 96 -> 1; 11 -> 96 -> 1; 10 -> 98 -> 31; 8 -> 98 -> 31; 12 -> "
+    "98 -> 31",
 };
 
 struct expectedRow {
@@ -214,9 +219,12 @@ TEST_F(Actions, ModeKeysSwitchOnAndWithShiftOff) {
         const char* on;
     };
     const Case cases[] = {
-        {VK_F4, &cfg_textStayOnGrid, "Text stay on grid mode is now "}, {VK_F5, &cfg_orthogonal, "Orthogonal mode is now "},
-        {VK_F6, &cfg_stayOnGrid, "Stay on grid mode is now "},         {VK_F7, &cfg_autolabel, "Auto label mode is now "},
-        {VK_F8, &cfg_autoRpt, "Auto repeat mode is now "},             {VK_F9, &cfg_rubberband, "Rubberband mode is now "},
+        {VK_F4, &cfg_textStayOnGrid, "Text stay on grid mode is now "},
+        {VK_F5, &cfg_orthogonal, "Orthogonal mode is now "},
+        {VK_F6, &cfg_stayOnGrid, "Stay on grid mode is now "},
+        {VK_F7, &cfg_autolabel, "Auto label mode is now "},
+        {VK_F8, &cfg_autoRpt, "Auto repeat mode is now "},
+        {VK_F9, &cfg_rubberband, "Rubberband mode is now "},
     };
     for (const Case& c : cases) {
         plat::setKeyState(VK_SHIFT, true);
@@ -293,8 +301,9 @@ TEST_F(Actions, TheBridgeIsToldWithTheTitleAndAFailedCallIsTriedAgain) {
     act->updateTitle();  // told already: not again
     d->flags &= ~static_cast<unsigned>(designNeedsSave);
     act->updateTitle();
-    EXPECT_EQ((std::vector<std::string>{"clean ladder.sch", "dirty ladder.sch", "dirty ladder.sch", "clean ladder.sch"}),
-              host.told);
+    EXPECT_EQ(
+        (std::vector<std::string>{"clean ladder.sch", "dirty ladder.sch", "dirty ladder.sch", "clean ladder.sch"}),
+        host.told);
     act->st.design = nullptr;
 }
 

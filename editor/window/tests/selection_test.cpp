@@ -99,7 +99,8 @@ TEST(SelectionMarks, FrameStripsAroundTheMarksAndFinding) {
         int whole;
         const char* invalidated;
     } cases[] = {
-        {"frame", 0, "invalidate 1 1 10 30 0\ninvalidate 10 1 59 10 0\ninvalidate 50 10 59 39 0\ninvalidate 1 30 50 39 0"},
+        {"frame", 0,
+         "invalidate 1 1 10 30 0\ninvalidate 10 1 59 10 0\ninvalidate 50 10 59 39 0\ninvalidate 1 30 50 39 0"},
         {"whole", 1, "invalidate 1 1 59 39 0"},
     };
     for (const auto& c : cases) {
@@ -129,7 +130,7 @@ TEST_F(SelectionTest, QuestionsOfTheMenuCommands) {
     s.add(g2, 0);
     EXPECT_EQ(s.graphicsKind(), 1);  // shapes only
     s.add(r1, 0);
-    EXPECT_EQ(s.graphicsKind(), 0);  // a part has no graphic
+    EXPECT_EQ(s.graphicsKind(), 0);    // a part has no graphic
     EXPECT_EQ(s.canRotateHere(8), 1);  // placing: always
     EXPECT_EQ(s.verify(), 1);
     r1->flags |= ITEM_SUPERSEDED;
@@ -274,10 +275,9 @@ TEST_F(SelectionTest, GhostRedrawsOnlyWhenTheSnappedOffsetChangesAndStopsAtTheOr
 TEST_F(SelectionTest, ContinueEditingQuestion) {
     struct {
         const char* name;
-        int answer;      // to the question, 0: no question expected
+        int answer;  // to the question, 0: no question expected
         int editorCalls;
-    } cases[] = {{"OK goes on to the last, which is not asked about", IDOK, 3},
-                 {"Cancel stops", IDCANCEL, 1}};
+    } cases[] = {{"OK goes on to the last, which is not asked about", IDOK, 3}, {"Cancel stops", IDCANCEL, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         selection s(win.get());
@@ -390,8 +390,8 @@ TEST_F(SelectionTest, CommonAttributesAndApplyingThemInOneStep) {
         const char* attr;
         const char* value;
         int applied;
-        int steps;   // undo steps afterwards
-        int boxes;   // error boxes
+        int steps;  // undo steps afterwards
+        int boxes;  // error boxes
     } cases[] = {{"refused by every item: nothing kept", "PKGREF", "U 1", 0, 0, 2},
                  {"the same value everywhere: nothing to do", "VALUE", "1k", 0, 0, 0},
                  {"applied to both in one step", "VALUE", "2k", 2, 1, 0}};
@@ -527,8 +527,10 @@ TEST_F(SelectionTest, FixturePageFindDragAndFeedback) {
     drag.collectChanged(changed);
     std::string legs;
     for (rbBaseObj* o : changed)
-        legs += std::to_string(o->x1) + "," + std::to_string(o->y1) + " " + std::to_string(o->x2) + "," + std::to_string(o->y2) + "; ";
-    EXPECT_EQ(legs, "390,240 300,240; 300,240 300,200; 300,200 240,200; 430,240 460,240; 460,240 460,200; 460,200 520,200; ");
+        legs += std::to_string(o->x1) + "," + std::to_string(o->y1) + " " + std::to_string(o->x2) + "," +
+                std::to_string(o->y2) + "; ";
+    EXPECT_EQ(legs,
+              "390,240 300,240; 300,240 300,200; 300,200 240,200; 430,240 460,240; 460,240 460,200; 460,200 520,200; ");
     EXPECT_EQ(drag.conflicts.size(), 0u);
     const std::string drawn = rec.text();
     EXPECT_EQ(rec.count("line"), 6);

@@ -65,7 +65,8 @@ protected:
     }
     schState& st() { return act->st; }
     void ev(int code, point p) {
-        if (code == evLeftUp || code == evLeftDrag || code == evShiftLeftUp || code == evDoubleClick) st().x = p.x, st().y = p.y;
+        if (code == evLeftUp || code == evLeftDrag || code == evShiftLeftUp || code == evDoubleClick)
+            st().x = p.x, st().y = p.y;
         win->device->beginDraw(1, nullptr, nullptr);
         act->event(code, &p);
         win->device->endDraw(1, nullptr);
@@ -133,7 +134,7 @@ TEST_F(ShapesTest, BoxesFromTwoCornersAndTheDegenerateOnesCancelled) {
         int event;
         bool made;
     } cases[] = {
-        {20, {60, 40}, evLeftUp, true},   {20, {60, 10}, evLeftUp, false}, {20, {10, 40}, evLeftUp, false},
+        {20, {60, 40}, evLeftUp, true},   {20, {60, 10}, evLeftUp, false},      {20, {10, 40}, evLeftUp, false},
         {20, {60, 40}, evRightUp, false}, {20, {60, 40}, evShiftRightUp, true}, {30, {10, 10}, evLeftUp, false},
         {30, {60, 40}, evRightUp, false},
     };
@@ -190,10 +191,8 @@ TEST_F(ShapesTest, CirclesStayInTheFirstQuadrantAndOneOfNoSizeIsCancelled) {
         point expectCentre;
         int radius;  // 0: cancelled
     } cases[] = {
-        {{50, 50}, {80, 90}, {50, 50}, 50},
-        {{20, 100}, {80, 100}, {20, 100}, 20},
-        {{100, 30}, {100, 130}, {100, 30}, 30},
-        {{-5, -5}, {40, 40}, {1, 1}, 1},
+        {{50, 50}, {80, 90}, {50, 50}, 50},     {{20, 100}, {80, 100}, {20, 100}, 20},
+        {{100, 30}, {100, 130}, {100, 30}, 30}, {{-5, -5}, {40, 40}, {1, 1}, 1},
         {{60, 60}, {60, 60}, {60, 60}, 0},
     };
     for (const auto& c : cases) {

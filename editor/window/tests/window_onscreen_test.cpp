@@ -34,8 +34,8 @@ std::map<std::string, shownView> stepsOf(const std::string& text) {
         char name[64] = {};
         shownView v;
         int hx = 0, vy = 0;
-        if (std::sscanf(line.c_str(), "step %63s origin=%d,%d zoom=%d thumbs=%d,%d paints=%d", name, &v.x, &v.y, &v.zoom,
-                        &hx, &vy, &v.paints) == 7)
+        if (std::sscanf(line.c_str(), "step %63s origin=%d,%d zoom=%d thumbs=%d,%d paints=%d", name, &v.x, &v.y,
+                        &v.zoom, &hx, &vy, &v.paints) == 7)
             out[name] = v;
     }
     return out;
@@ -51,8 +51,12 @@ protected:
         const std::string out = sandbox / "shown.txt";
         plat::Process p;
         plat::StartOptions o;
-        o.arguments = {"/bin/sh", "-c", std::string("exec \"$0\" \"$1\" \"$2\" \"$3\" ") + (mode ? mode : "") + " > '" + out + "' 2>&1",
-                       std::string(SUITE_TESTS_DIR) + "/window/editor_window_show", sandbox / design, pictures,
+        o.arguments = {"/bin/sh",
+                       "-c",
+                       std::string("exec \"$0\" \"$1\" \"$2\" \"$3\" ") + (mode ? mode : "") + " > '" + out + "' 2>&1",
+                       std::string(SUITE_TESTS_DIR) + "/window/editor_window_show",
+                       sandbox / design,
+                       pictures,
                        "editing-window"};
         o.folder = sandbox.path();
         o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1", "LSAN_OPTIONS=print_suppressions=0"};
@@ -106,9 +110,14 @@ TEST_F(WindowOnScreen, ARealDoubleClickGivesAClickThenADoubleClick) {
     const std::string out = sandbox / "clicks.txt";
     plat::Process p;
     plat::StartOptions o;
-    o.arguments = {"/bin/sh", "-c", "exec \"$0\" \"$1\" \"$2\" \"$3\" \"$4\" > '" + out + "' 2>&1",
-                   std::string(SUITE_TESTS_DIR) + "/window/editor_window_show", sandbox / "ladder.sch", sandbox.path(),
-                   "clicks", "clicks"};
+    o.arguments = {"/bin/sh",
+                   "-c",
+                   "exec \"$0\" \"$1\" \"$2\" \"$3\" \"$4\" > '" + out + "' 2>&1",
+                   std::string(SUITE_TESTS_DIR) + "/window/editor_window_show",
+                   sandbox / "ladder.sch",
+                   sandbox.path(),
+                   "clicks",
+                   "clicks"};
     o.folder = sandbox.path();
     o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1", "LSAN_OPTIONS=print_suppressions=0"};
     ASSERT_EQ(p.start(o), 0);
@@ -128,7 +137,6 @@ TEST_F(WindowOnScreen, ARealDoubleClickGivesAClickThenADoubleClick) {
     EXPECT_EQ(code, 0) << text;
     EXPECT_NE(text.find("events 0 3\n"), std::string::npos) << text;
 }
-
 
 // A part dragged on the screen: its two wires, each straight between two parts' pins, become Z
 // wires whose middles sit on the grid line at or towards zero from the old midpoints; the

@@ -94,7 +94,8 @@ void showDrag(HWND hwnd) {
     // The rubber band alone, moved three times and taken away: drawn twice, the inverted
     // feedback leaves the picture as it was.
     g_window->device->beginDraw(1, nullptr, nullptr);
-    for (point by : {point{10, 10}, point{20, 30}, point{30, 40}}) drag.moveTo(g_window->device, point{from.x + by.x, from.y + by.y});
+    for (point by : {point{10, 10}, point{20, 30}, point{30, 40}})
+        drag.moveTo(g_window->device, point{from.x + by.x, from.y + by.y});
     drag.erase();
     g_window->device->endDraw(1, nullptr);
     const std::string after = g_folder + "/" + g_prefix + "-after-drag.png";

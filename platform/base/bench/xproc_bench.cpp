@@ -88,7 +88,7 @@ LRESULT receiverProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
 }
 
 sockaddr_un rawAddress(const std::string& path) {
-    sockaddr_un a {};
+    sockaddr_un a{};
     a.sun_family = AF_UNIX;
     std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
     return a;
@@ -212,7 +212,8 @@ int sender(long rounds) {
     double seconds = 0, rawSeconds = 0;
     for (std::size_t i = 0; i < sends.size() && i < raws.size(); i += static_cast<std::size_t>(perBlock)) {
         double s = 0, r = 0;
-        for (std::size_t k = i; k < i + static_cast<std::size_t>(perBlock) && k < sends.size() && k < raws.size(); ++k) {
+        for (std::size_t k = i; k < i + static_cast<std::size_t>(perBlock) && k < sends.size() && k < raws.size();
+             ++k) {
             s += sends[k];
             r += raws[k];
         }
@@ -233,10 +234,11 @@ int sender(long rounds) {
     std::printf("%ld socket ping-pongs of 1,024 bytes in %.3f s: %.0f per second (%.1f us each)\n", rounds, rawSeconds,
                 rounds / rawSeconds, rawSeconds * 1e6 / rounds);
     std::printf("median round trip: send %.1f us, ping-pong %.1f us\n", sendMedian * 1e6, rawMedian * 1e6);
-    std::printf("send / ping-pong rate: %.2f overall, %.2f of the median round trips, %.2f median of %zu blocks"
-                " (%.2f - %.2f)\n",
-                rawSeconds / seconds, rawMedian / sendMedian, ratios[ratios.size() / 2], ratios.size(), ratios.front(),
-                ratios.back());
+    std::printf(
+        "send / ping-pong rate: %.2f overall, %.2f of the median round trips, %.2f median of %zu blocks"
+        " (%.2f - %.2f)\n",
+        rawSeconds / seconds, rawMedian / sendMedian, ratios[ratios.size() / 2], ratios.size(), ratios.front(),
+        ratios.back());
     SendMessage(target, WM_CLOSE, 0, 0);
     peer.waitForExit(5000);
     plat::disconnectProcesses();

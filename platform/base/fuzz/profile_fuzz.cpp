@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkList(nullptr, bufferSize, file);
         checkList(section.c_str(), bufferSize, file);
         std::vector<char> buffer(bufferSize + 1, '#');
-        const DWORD n = GetPrivateProfileString(section.c_str(), key.c_str(), "dflt", buffer.data(), bufferSize, file.c_str());
+        const DWORD n =
+            GetPrivateProfileString(section.c_str(), key.c_str(), "dflt", buffer.data(), bufferSize, file.c_str());
         if (buffer[bufferSize] != '#') std::abort();
         if (bufferSize > 0 && (n >= bufferSize || buffer[n] != '\0')) std::abort();
     }
@@ -91,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::pair<std::string, std::string>> others;
     for (const auto& s : sections) {
         if (plat::equalNoCase(trimBlanks(s), trimBlanks(section))) continue;
-        for (const auto& k : plat::profileKeys(file, s)) others.emplace_back(s + "\n" + k, plat::profileGet(file, s, k));
+        for (const auto& k : plat::profileKeys(file, s))
+            others.emplace_back(s + "\n" + k, plat::profileGet(file, s, k));
     }
     const int rc = plat::profileSet(file, section, key, value);
     if (rc == 0) {

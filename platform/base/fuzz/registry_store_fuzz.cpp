@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (plat::regSetString(HKEY_CURRENT_USER, "Fuzz\\Probe", "v", "written") != ERROR_SUCCESS) std::abort();
     std::string text;
-    if (plat::regGetString(HKEY_CURRENT_USER, "Fuzz\\Probe", "v", text) != ERROR_SUCCESS || text != "written") std::abort();
+    if (plat::regGetString(HKEY_CURRENT_USER, "Fuzz\\Probe", "v", text) != ERROR_SUCCESS || text != "written")
+        std::abort();
     // What the writer wrote is a sound store: a change that changes nothing leaves it as it is.
     std::string written, again;
     plat::readWholeFile(store, written);

@@ -66,8 +66,7 @@ struct Setup {
 
 void drain(int fd) {
     char buf[4096];
-    while (::recv(fd, buf, sizeof buf, MSG_DONTWAIT) > 0) {
-    }
+    while (::recv(fd, buf, sizeof buf, MSG_DONTWAIT) > 0) {}
 }
 
 }  // namespace

@@ -105,22 +105,22 @@ TEST(AtomicFile, UpdateWritesOnlyWhatChanged) {
     dir.write("u.ini", "x\n");
     const ino_t before = inodeOf(f);
     EXPECT_EQ(0, plat::updateFileLocked(f, [](std::string&, bool& changed) {
-        changed = false;
-        return 0;
-    }));
+                  changed = false;
+                  return 0;
+              }));
     EXPECT_EQ(before, inodeOf(f));  // not rewritten
     EXPECT_EQ(EDOM, plat::updateFileLocked(f, [](std::string& b, bool& changed) {
-        b = "lost";
-        changed = true;
-        return EDOM;
-    }));
+                  b = "lost";
+                  changed = true;
+                  return EDOM;
+              }));
     EXPECT_EQ("x\n", dir.read("u.ini"));
     EXPECT_EQ(0, plat::updateFileLocked(dir.file("new.ini"), [](std::string& b, bool& changed) {
-        EXPECT_EQ("", b);
-        b = "made\n";
-        changed = true;
-        return 0;
-    }));
+                  EXPECT_EQ("", b);
+                  b = "made\n";
+                  changed = true;
+                  return 0;
+              }));
     EXPECT_EQ("made\n", dir.read("new.ini"));
 }
 
@@ -129,10 +129,10 @@ TEST(AtomicFile, NewFileFollowsTheUmaskUnlessPrivateIsAsked) {
     const mode_t old = ::umask(027);
     EXPECT_EQ(0, plat::writeFileAtomic(dir.file("plain.sch"), "x"));
     EXPECT_EQ(0, plat::updateFileLocked(dir.file("store.ini"), [](std::string& b, bool& changed) {
-        b = "y";
-        changed = true;
-        return 0;
-    }));
+                  b = "y";
+                  changed = true;
+                  return 0;
+              }));
     ::umask(old);
     EXPECT_EQ(0640u, modeOf(dir.file("plain.sch")));
     EXPECT_EQ(0600u, modeOf(dir.file("store.ini")));  // the locked stores are private

@@ -104,7 +104,7 @@ TEST_F(Queue, PaintComesOnlyWhenTheQueueIsOtherwiseEmpty) {
     rec().log.clear();
     PostMessage(w, WM_USER + 1, 0, 0);
     InvalidateRect(w, nullptr, TRUE);
-    InvalidateRect(w, nullptr, TRUE);  // one paint however often
+    InvalidateRect(w, nullptr, TRUE);       // one paint however often
     InvalidateRect(hidden, nullptr, TRUE);  // hidden: no paint
     PostMessage(w, WM_USER + 2, 0, 0);
     RECT r;
@@ -248,8 +248,7 @@ TEST_F(Queue, WaitSourcesWakeGetMessageAndForeignLoopsHearOfWork) {
     const int id = plat::addWaitSource(fds[0], POLLIN, [&](int fd, short revents) {
         EXPECT_TRUE(revents & POLLIN);
         char buf[16];
-        while (::read(fd, buf, sizeof buf) > 0) {
-        }
+        while (::read(fd, buf, sizeof buf) > 0) {}
         ++calls;
         PostMessage(w, WM_USER + 5, 0, 0);
     });

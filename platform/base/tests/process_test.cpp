@@ -165,8 +165,8 @@ TEST(StartupShowCommand, IsTakenOnceFromTheEnvironment) {
         const char* value;
         int expected;
     };
-    const Case cases[] = {{"0", SW_HIDE}, {"7", SW_SHOWMINNOACTIVE}, {"12", SW_SHOWDEFAULT}, {"x", SW_SHOWDEFAULT},
-                          {"", SW_SHOWDEFAULT}};
+    const Case cases[] = {
+        {"0", SW_HIDE}, {"7", SW_SHOWMINNOACTIVE}, {"12", SW_SHOWDEFAULT}, {"x", SW_SHOWDEFAULT}, {"", SW_SHOWDEFAULT}};
     for (const auto& c : cases) {
         plat::putEnv("KELBOR_SHOW_COMMAND", c.value);
         EXPECT_EQ(c.expected, plat::takeStartupShowCommand()) << c.value;

@@ -117,12 +117,11 @@ struct WriteCase {
 const WriteCase kWrites[] = {
     {"new file", "<none>", "S", "k", "v", TRUE, "[S]\nk=v\n"},
     {"key rewritten, everything else kept byte for byte",
-     "; Top Comment\r\n[Main]\r\n  Alpha = 1 \r\nKEY=old\r\n;  note = x\r\n\r\n[OTHER]\n  key=y\r\n",
-     "main", "key", "new", TRUE,
-     "; Top Comment\r\n[Main]\r\n  Alpha = 1 \r\nKEY=new\r\n;  note = x\r\n\r\n[OTHER]\n  key=y\r\n"},
+     "; Top Comment\r\n[Main]\r\n  Alpha = 1 \r\nKEY=old\r\n;  note = x\r\n\r\n[OTHER]\n  key=y\r\n", "main", "key",
+     "new", TRUE, "; Top Comment\r\n[Main]\r\n  Alpha = 1 \r\nKEY=new\r\n;  note = x\r\n\r\n[OTHER]\n  key=y\r\n"},
     {"stored spelling of the key kept", "[A]\n  MyKey = 1\n", "a", "mykey", "2", TRUE, "[A]\nMyKey=2\n"},
-    {"new key after the section's last line, before its blank lines", "[A]\nx=1\n; end of A\n\n[B]\ny=2\n", "A", "z", "3",
-     TRUE, "[A]\nx=1\n; end of A\nz=3\n\n[B]\ny=2\n"},
+    {"new key after the section's last line, before its blank lines", "[A]\nx=1\n; end of A\n\n[B]\ny=2\n", "A", "z",
+     "3", TRUE, "[A]\nx=1\n; end of A\nz=3\n\n[B]\ny=2\n"},
     {"new key in a last line without line end", "[A]\nx=1", "A", "z", "3", TRUE, "[A]\nx=1\nz=3"},
     {"new section at the end", "[A]\nx=1", "B", "k", "v", TRUE, "[A]\nx=1\n[B]\nk=v\n"},
     {"new lines take CR LF from the file", "[A]\r\nx=1\r\n", "B", "k", "v", TRUE, "[A]\r\nx=1\r\n[B]\r\nk=v\r\n"},
@@ -178,7 +177,8 @@ TEST_F(ProfileTest, WrittenValuesReadBack) {
 TEST_F(ProfileTest, SameValueAgainDoesNotRewriteTheFile) {
     const std::string f = dir.file("same.ini");
     dir.write("same.ini", "[A]\nk = v \n");
-    struct stat before {}, after {};
+    struct stat before {
+    }, after{};
     ASSERT_EQ(0, ::stat(f.c_str(), &before));
     EXPECT_TRUE(WritePrivateProfileString("A", "k", "v", f.c_str()));
     ASSERT_EQ(0, ::stat(f.c_str(), &after));

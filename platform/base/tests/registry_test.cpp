@@ -21,11 +21,13 @@ protected:
 
     HKEY create(HKEY root, const char* path, REGSAM access = KEY_ALL_ACCESS) {
         HKEY k = 0;
-        EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyEx(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &k, nullptr));
+        EXPECT_EQ(ERROR_SUCCESS,
+                  RegCreateKeyEx(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &k, nullptr));
         return k;
     }
     static LONG set(HKEY k, const char* name, DWORD type, const std::string& data) {
-        return RegSetValueEx(k, name, 0, type, reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(data.size()));
+        return RegSetValueEx(k, name, 0, type, reinterpret_cast<const BYTE*>(data.data()),
+                             static_cast<DWORD>(data.size()));
     }
     // The value's type and bytes, or the error code as text.
     static std::string query(HKEY k, const char* name, DWORD* typeOut = nullptr) {
@@ -92,11 +94,13 @@ TEST_F(RegistryTest, QueryBufferRules) {
     ASSERT_EQ(ERROR_SUCCESS, set(k, "Bare", REG_SZ, "abc"));
     char buf[32];
     DWORD type = 0, size = 4;
-    EXPECT_EQ(ERROR_MORE_DATA, RegQueryValueEx(k, "kelborconfigfile", nullptr, &type, reinterpret_cast<BYTE*>(buf), &size));
+    EXPECT_EQ(ERROR_MORE_DATA,
+              RegQueryValueEx(k, "kelborconfigfile", nullptr, &type, reinterpret_cast<BYTE*>(buf), &size));
     EXPECT_EQ(18u, size);
     EXPECT_EQ(REG_SZ, type);
     size = sizeof buf;
-    EXPECT_EQ(ERROR_SUCCESS, RegQueryValueEx(k, "KelborConfigFile", nullptr, &type, reinterpret_cast<BYTE*>(buf), &size));
+    EXPECT_EQ(ERROR_SUCCESS,
+              RegQueryValueEx(k, "KelborConfigFile", nullptr, &type, reinterpret_cast<BYTE*>(buf), &size));
     EXPECT_STREQ("/opt/k/Kelbor.ini", buf);
     // A text stored without its NUL still reads as a terminated text when there is room.
     std::memset(buf, '#', sizeof buf);
@@ -105,7 +109,8 @@ TEST_F(RegistryTest, QueryBufferRules) {
     EXPECT_EQ(3u, size);
     EXPECT_STREQ("abc", buf);
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegQueryValueEx(k, "missing", nullptr, &type, nullptr, &size));
-    EXPECT_EQ(ERROR_INVALID_PARAMETER, RegQueryValueEx(k, "Bare", nullptr, &type, reinterpret_cast<BYTE*>(buf), nullptr));
+    EXPECT_EQ(ERROR_INVALID_PARAMETER,
+              RegQueryValueEx(k, "Bare", nullptr, &type, reinterpret_cast<BYTE*>(buf), nullptr));
     EXPECT_EQ(ERROR_SUCCESS, RegQueryValueEx(k, "Bare", nullptr, nullptr, nullptr, nullptr));
 }
 
@@ -222,9 +227,11 @@ TEST_F(RegistryTest, ClassesRootPrefersUserClassesAndFollowsOverride) {
 }
 
 TEST_F(RegistryTest, TypedForms) {
-    EXPECT_EQ(ERROR_SUCCESS, plat::regSetDword(HKEY_CURRENT_USER, "Software\\Quaro\\Workspace Manager\\16.6.0\\Settings", "MainHwnd", 77));
+    EXPECT_EQ(ERROR_SUCCESS, plat::regSetDword(HKEY_CURRENT_USER,
+                                               "Software\\Quaro\\Workspace Manager\\16.6.0\\Settings", "MainHwnd", 77));
     DWORD n = 0;
-    EXPECT_EQ(ERROR_SUCCESS, plat::regGetDword(HKEY_CURRENT_USER, "software\\quaro\\workspace manager\\16.6.0\\settings", "mainhwnd", n));
+    EXPECT_EQ(ERROR_SUCCESS, plat::regGetDword(HKEY_CURRENT_USER,
+                                               "software\\quaro\\workspace manager\\16.6.0\\settings", "mainhwnd", n));
     EXPECT_EQ(77u, n);
     EXPECT_EQ(ERROR_SUCCESS, plat::regSetMultiString(HKEY_CURRENT_USER, "S", "M", {"a", "", "b"}));
     std::vector<std::string> texts;
@@ -234,7 +241,9 @@ TEST_F(RegistryTest, TypedForms) {
     EXPECT_EQ(ERROR_SUCCESS, plat::regGetString(HKEY_CURRENT_USER, "S", "M", text));
     EXPECT_EQ("a", text);
     EXPECT_EQ(ERROR_UNSUPPORTED_TYPE, plat::regGetDword(HKEY_CURRENT_USER, "S", "M", n));
-    EXPECT_EQ(ERROR_UNSUPPORTED_TYPE, plat::regGetString(HKEY_CURRENT_USER, "software\\quaro\\workspace manager\\16.6.0\\settings", "MainHwnd", text));
+    EXPECT_EQ(ERROR_UNSUPPORTED_TYPE,
+              plat::regGetString(HKEY_CURRENT_USER, "software\\quaro\\workspace manager\\16.6.0\\settings", "MainHwnd",
+                                 text));
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, plat::regGetString(HKEY_CURRENT_USER, "S", "none", text));
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, plat::regGetString(HKEY_CURRENT_USER, "none", "none", text));
     std::vector<std::string> names;
@@ -248,7 +257,8 @@ TEST_F(RegistryTest, TypedForms) {
     EXPECT_EQ(ERROR_SUCCESS, plat::regSetString(HKEY_CURRENT_USER, odd, "\\v\n", "1"));
     EXPECT_EQ(ERROR_SUCCESS, plat::regGetString(HKEY_CURRENT_USER, odd, "\\V\n", text));
     EXPECT_EQ("1", text);
-    EXPECT_NE(std::string::npos, dir.read("reg/user.reg").find("[Software\\we%5bir%5dd %2541;\"x\" ]\n\"\\\\v\\x0a\"=sz:\"1\"\n"));
+    EXPECT_NE(std::string::npos,
+              dir.read("reg/user.reg").find("[Software\\we%5bir%5dd %2541;\"x\" ]\n\"\\\\v\\x0a\"=sz:\"1\"\n"));
 }
 
 TEST_F(RegistryTest, DamagedStoreIsReportedAndKeptAside) {
@@ -261,7 +271,8 @@ TEST_F(RegistryTest, DamagedStoreIsReportedAndKeptAside) {
     std::string text;
     EXPECT_EQ(ERROR_BADDB, plat::regGetString(HKEY_CURRENT_USER, "Software\\Good", "v", text));
     // A change that changes nothing writes nothing.
-    EXPECT_EQ(ERROR_BADDB, RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Good", 0, nullptr, 0, KEY_READ, nullptr, &k, nullptr));
+    EXPECT_EQ(ERROR_BADDB,
+              RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Good", 0, nullptr, 0, KEY_READ, nullptr, &k, nullptr));
     EXPECT_EQ(ERROR_BADDB, plat::regSetString(HKEY_CURRENT_USER, "Software\\Good", "v", "kept"));
     EXPECT_EQ(damaged, dir.read("reg/user.reg"));
     // The machine scope is not touched by the user file's damage.
@@ -293,7 +304,8 @@ TEST_F(RegistryTest, TwoProcessesChangingDifferentValuesKeepAll) {
         bool ok = true;
         for (int i = 0; i < kWrites; ++i) {
             ok = plat::regSetDword(HKEY_CURRENT_USER, "Software\\P" + std::to_string(p), "v" + std::to_string(i),
-                                   static_cast<DWORD>(i)) == ERROR_SUCCESS && ok;
+                                   static_cast<DWORD>(i)) == ERROR_SUCCESS &&
+                 ok;
         }
         return ok;
     }));
@@ -310,7 +322,8 @@ TEST_F(RegistryTest, StoreDeeperThanTheLimitIsDamagedAndNeverCrashes) {
     std::string path;
     for (int i = 0; i < 100000; ++i) path += i ? "\\k" : "k";
     ASSERT_TRUE(plat::makeFolders(dir.file("reg")));
-    dir.write("reg/user.reg", "KELBOR REGISTRY 1\n[" + path + "]\n@=sz:\"deep\"\n[Software\\Good]\n\"v\"=sz:\"kept\"\n");
+    dir.write("reg/user.reg",
+              "KELBOR REGISTRY 1\n[" + path + "]\n@=sz:\"deep\"\n[Software\\Good]\n\"v\"=sz:\"kept\"\n");
     std::string text;
     EXPECT_EQ(ERROR_BADDB, plat::regGetString(HKEY_CURRENT_USER, "Software\\Good", "v", text));
     // A change keeps the damaged store aside and writes what lies within the limit.
@@ -333,7 +346,8 @@ TEST_F(RegistryTest, StoreDeeperThanTheLimitIsDamagedAndNeverCrashes) {
 // not written by it and gives names that could never be opened.
 TEST_F(RegistryTest, RawControlBytesInAKeyHeaderMakeTheStoreDamaged) {
     ASSERT_TRUE(plat::makeFolders(dir.file("reg")));
-    for (const std::string bad : {"[Software\\a\tb]"s, "[Software\\a\x01z]"s, "[Software\\a\0z]"s, "[Software\\a\x7fz]"s}) {
+    for (const std::string bad :
+         {"[Software\\a\tb]"s, "[Software\\a\x01z]"s, "[Software\\a\0z]"s, "[Software\\a\x7fz]"s}) {
         dir.write("reg/user.reg", "KELBOR REGISTRY 1\n" + bad + "\n\"v\"=sz:\"x\"\n");
         EXPECT_FALSE(plat::regKeyExists(HKEY_CURRENT_USER, "Software")) << bad;
     }

@@ -77,11 +77,13 @@ using RegisteredMessages = RuntimeTest;
 
 TEST_F(RegisteredMessages, SameNameSameNumberInAnotherProcess) {
     int fd = -1;
-    pid_t pid = startChild([] {
-        const UINT first = RegisterWindowMessage("trowMsg16.6.0");
-        const UINT second = RegisterWindowMessage("WM_DRAFTWORKS");
-        return std::to_string(first) + " " + std::to_string(second);
-    }, fd);
+    pid_t pid = startChild(
+        [] {
+            const UINT first = RegisterWindowMessage("trowMsg16.6.0");
+            const UINT second = RegisterWindowMessage("WM_DRAFTWORKS");
+            return std::to_string(first) + " " + std::to_string(second);
+        },
+        fd);
     ASSERT_GT(pid, 0);
     const std::string child = finishChild(pid, fd);
 
@@ -106,7 +108,8 @@ TEST_F(RegisteredMessages, TwoProcessesRegisteringAtOnceAgree) {
         std::string out;
         for (int i = 0; i < kNames; ++i) {
             const int k = backwards ? kNames - 1 - i : i;
-            out += std::to_string(k) + "=" + std::to_string(RegisterWindowMessage(("name" + std::to_string(k)).c_str())) + "\n";
+            out += std::to_string(k) + "=" +
+                   std::to_string(RegisterWindowMessage(("name" + std::to_string(k)).c_str())) + "\n";
         }
         return out;
     };

@@ -86,13 +86,13 @@ TEST_F(Timers, ThreadTimersGetTheirOwnIdsAndPeriodsAreClamped) {
     const UINT_PTR a = SetTimer(0, 0, 0, threadTimer);  // 0 ms: the minimum, 10
     const UINT_PTR b = SetTimer(0, 0, 30, threadTimer);
     EXPECT_NE(a, b);
-    EXPECT_EQ(a, SetTimer(0, a, 20, threadTimer));  // an existing id is replaced
+    EXPECT_EQ(a, SetTimer(0, a, 20, threadTimer));        // an existing id is replaced
     EXPECT_EQ(0u, SetTimer(0x7654321u, 1, 10, nullptr));  // not a window
     EXPECT_EQ(20, plat::msUntilNextTimer());
     run(30);
-    EXPECT_EQ((std::vector<std::string>{"thread#" + std::to_string(a) + "@1020",
-                                        "thread#" + std::to_string(b) + "@1030"}),
-              g_fired);
+    EXPECT_EQ(
+        (std::vector<std::string>{"thread#" + std::to_string(a) + "@1020", "thread#" + std::to_string(b) + "@1030"}),
+        g_fired);
 }
 
 TEST_F(Timers, FilteredPeekTakesOnlyTheWindowsTimers) {

@@ -83,8 +83,7 @@ TEST_F(Windows, DestroyGoesOwnedFirstThenDestroyDownAndNcDestroyUp) {
 
     ASSERT_TRUE(DestroyWindow(p));
     EXPECT_EQ((std::vector<std::string>{"O:DESTROY", "O:NCDESTROY", "P:DESTROY", "C1:DESTROY", "G:DESTROY",
-                                        "C2:DESTROY", "G:NCDESTROY", "C1:NCDESTROY", "C2:NCDESTROY",
-                                        "P:NCDESTROY"}),
+                                        "C2:DESTROY", "G:NCDESTROY", "C1:NCDESTROY", "C2:NCDESTROY", "P:NCDESTROY"}),
               only({"DESTROY", "NCDESTROY"}));
     for (HWND h : {p, c1, g, c2, o}) {
         EXPECT_FALSE(IsWindow(h));
@@ -220,7 +219,7 @@ TEST_F(Windows, LongsExtraBytesAndProperties) {
     EXPECT_EQ(0, GetWindowLong(w, 13));
     SetWindowLong(w, GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_CHILD));
     EXPECT_EQ(WS_POPUP, static_cast<DWORD>(GetWindowLong(w, GWL_STYLE)));  // WS_CHILD follows the tree
-    EXPECT_EQ(0, SetWindowLong(w, GWLP_WNDPROC, 0));  // a procedure does not fit in 32 bits
+    EXPECT_EQ(0, SetWindowLong(w, GWLP_WNDPROC, 0));                       // a procedure does not fit in 32 bits
     EXPECT_EQ(reinterpret_cast<LONG_PTR>(recordingProc), GetWindowLongPtr(w, GWLP_WNDPROC));
 
     EXPECT_TRUE(SetProp(w, "Owner", 11));
@@ -245,10 +244,13 @@ TEST_F(Windows, TreeWalksAndSearches) {
     EXPECT_EQ(0u, GetDlgItem(top, 12));  // only direct children
 
     std::vector<HWND> seen;
-    EnumChildWindows(top, [](HWND h, LPARAM lp) -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&seen));
+    EnumChildWindows(
+        top,
+        [](HWND h, LPARAM lp) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&seen));
     EXPECT_EQ((std::vector<HWND>{a, a1, b, c}), seen);
 
     EXPECT_EQ(top, FindWindow("testrecorder", "MAIN WINDOW"));
@@ -365,11 +367,11 @@ TEST_F(Windows, ScrollBarRoomNarrowsTheClientArea) {
         LONG cx, cy;
         bool sized;
     } steps[] = {
-        {15, 0, 105, 80, true},  // a vertical bar appears
-        {15, 0, 105, 80, false}, // the same room again: nothing happens
-        {15, 12, 105, 68, true}, // a horizontal bar under it too
-        {500, -3, 0, 80, true},  // never less than nothing
-        {0, 0, 120, 80, true},   // the bars go
+        {15, 0, 105, 80, true},   // a vertical bar appears
+        {15, 0, 105, 80, false},  // the same room again: nothing happens
+        {15, 12, 105, 68, true},  // a horizontal bar under it too
+        {500, -3, 0, 80, true},   // never less than nothing
+        {0, 0, 120, 80, true},    // the bars go
     };
     for (const auto& s : steps) {
         sizes.clear();
@@ -438,10 +440,12 @@ TEST_F(Windows, HandlesOfOtherProcessesGoToTheRemoteProvider) {
     EXPECT_EQ(far, FindWindow(nullptr, "Far"));
     EXPECT_EQ(local, FindWindow(nullptr, "Near"));  // own windows first, without asking
     std::vector<HWND> all;
-    EnumWindows([](HWND h, LPARAM lp) -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&all));
+    EnumWindows(
+        [](HWND h, LPARAM lp) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&all));
     EXPECT_EQ((std::vector<HWND>{local, far}), all);
     EXPECT_EQ((std::vector<std::string>{"send 1024", "post 1025"}), remote.calls);
     // A dead local handle is never passed on.

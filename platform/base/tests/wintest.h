@@ -32,12 +32,12 @@ inline Recorder& rec() {
 
 inline std::string messageName(UINT m) {
     static const std::map<UINT, std::string> names = {
-        {WM_NCCREATE, "NCCREATE"}, {WM_CREATE, "CREATE"},       {WM_DESTROY, "DESTROY"},
-        {WM_NCDESTROY, "NCDESTROY"}, {WM_SIZE, "SIZE"},         {WM_MOVE, "MOVE"},
+        {WM_NCCREATE, "NCCREATE"},     {WM_CREATE, "CREATE"},     {WM_DESTROY, "DESTROY"},
+        {WM_NCDESTROY, "NCDESTROY"},   {WM_SIZE, "SIZE"},         {WM_MOVE, "MOVE"},
         {WM_SHOWWINDOW, "SHOWWINDOW"}, {WM_ACTIVATE, "ACTIVATE"}, {WM_SETFOCUS, "SETFOCUS"},
-        {WM_KILLFOCUS, "KILLFOCUS"}, {WM_ENABLE, "ENABLE"},     {WM_PAINT, "PAINT"},
-        {WM_CLOSE, "CLOSE"},         {WM_TIMER, "TIMER"},       {WM_COMMAND, "COMMAND"},
-        {WM_KEYDOWN, "KEYDOWN"},     {WM_CHAR, "CHAR"},         {WM_CAPTURECHANGED, "CAPTURECHANGED"},
+        {WM_KILLFOCUS, "KILLFOCUS"},   {WM_ENABLE, "ENABLE"},     {WM_PAINT, "PAINT"},
+        {WM_CLOSE, "CLOSE"},           {WM_TIMER, "TIMER"},       {WM_COMMAND, "COMMAND"},
+        {WM_KEYDOWN, "KEYDOWN"},       {WM_CHAR, "CHAR"},         {WM_CAPTURECHANGED, "CAPTURECHANGED"},
         {WM_SYSCOMMAND, "SYSCOMMAND"},
     };
     auto it = names.find(m);

@@ -30,9 +30,7 @@ bool echoed = false;
 
 LRESULT peerProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     switch (m) {
-    case kEcho:
-        echoed = true;
-        return static_cast<LRESULT>(wp) + lp;
+    case kEcho: echoed = true; return static_cast<LRESULT>(wp) + lp;
     case kPumpFor: {
         // A long operation that pumps messages inside the handling of another process's message.
         echoed = false;
@@ -43,39 +41,26 @@ LRESULT peerProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         }
         return echoed ? 1 : 0;
     }
-    case kCallBackLater:
-        PostMessage(h, kCallBackNow, wp, 0);
-        return 0;
+    case kCallBackLater: PostMessage(h, kCallBackNow, wp, 0); return 0;
     case kMakeWindow:
         return CreateWindow(wp == 1 ? kPeerControlClass : "Unlisted", "abc", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
-    case kDestroyWindow:
-        return DestroyWindow(static_cast<HWND>(wp));
-    case kCallBackNow:
-        SendMessage(static_cast<HWND>(wp), kEcho, 1, 1);
-        return 0;
+    case kDestroyWindow: return DestroyWindow(static_cast<HWND>(wp));
+    case kCallBackNow: SendMessage(static_cast<HWND>(wp), kEcho, 1, 1); return 0;
     case kRelay: {
         const HWND next = static_cast<HWND>(wp);
         const HWND after = static_cast<HWND>(lp);
         return SendMessage(next, after ? kRelay : kAsk, after, 0) + 1000;
     }
-    case kRecord:
-        records.push_back(wp);
-        return 0;
+    case kRecord: records.push_back(wp); return 0;
     case kReport: {
         bool rising = true;
         for (std::size_t i = 1; i < records.size(); ++i) rising = rising && records[i] > records[i - 1];
         PostMessage(static_cast<HWND>(wp), kReported, records.size(), rising ? 1 : 0);
         return 0;
     }
-    case kDie:
-        ::kill(::getpid(), SIGKILL);
-        return 0;
-    case kSleep:
-        ::usleep(static_cast<useconds_t>(wp) * 1000);
-        return 8;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
+    case kDie: ::kill(::getpid(), SIGKILL); return 0;
+    case kSleep: ::usleep(static_cast<useconds_t>(wp) * 1000); return 8;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
     default:
         if (m >= WM_USER) return kStray;
         return DefWindowProc(h, m, wp, lp);

@@ -92,19 +92,20 @@ TEST_F(CrossProcessWindows, FindsWindowsOfOtherProcessesByClassAndTitle) {
         {"peerclass", "PEER ONE", peer},  // without regard to case
         {nullptr, "Peer One", peer},      // any class
         {"PeerClass", nullptr, peer},     // any title
-        {"PeerClass", "Peer Two", 0},
-        {"Other", nullptr, 0},
-        {kOwnClass, nullptr, own},        // this process's windows first
+        {"PeerClass", "Peer Two", 0},    {"Other", nullptr, 0},
+        {kOwnClass, nullptr, own},  // this process's windows first
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.expected, FindWindow(c.cls, c.title)) << (c.cls ? c.cls : "-") << "/" << (c.title ? c.title : "-");
     }
     EXPECT_TRUE(IsWindow(peer));
     std::vector<HWND> all;
-    EnumWindows([](HWND h, LPARAM lp) {
-        reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&all));
+    EnumWindows(
+        [](HWND h, LPARAM lp) {
+            reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&all));
     EXPECT_EQ((std::vector<HWND>{own, peer}), all);
 
     // Once the process has ended, its window is found no more.
@@ -249,12 +250,12 @@ TEST_F(CrossProcessWindows, AddressCarryingMessagesDoNotCross) {
     // From WM_USER up: registered messages, and the number-only messages a program declared (the
     // tests' own); the controls' messages there (tab 0x1307, list view 0x1007, tree view 0x1100,
     // tool bar buttons WM_USER + 20) carry addresses and never cross.
-    const Case cases[] = {{WM_SETTEXT, false},  {WM_GETTEXT, false}, {WM_CREATE, false},  {WM_NCCREATE, false},
-                          {WM_TIMER, false},    {WM_DRAWITEM, false}, {WM_NOTIFY, false}, {WM_CLOSE, true},
-                          {WM_SYSCOMMAND, true}, {WM_COMMAND, true},  {WM_KEYDOWN, true}, {WM_LBUTTONDOWN, true},
-                          {WM_USER, false},     {0xC123, true},       {kEcho, true},      {kDestroyWindow, true},
-                          {0x1307, false},      {0x1007, false},      {0x1100, false},    {WM_USER + 20, false},
-                          {WM_APP, false},      {0x10000, false}};
+    const Case cases[] = {{WM_SETTEXT, false},   {WM_GETTEXT, false},  {WM_CREATE, false}, {WM_NCCREATE, false},
+                          {WM_TIMER, false},     {WM_DRAWITEM, false}, {WM_NOTIFY, false}, {WM_CLOSE, true},
+                          {WM_SYSCOMMAND, true}, {WM_COMMAND, true},   {WM_KEYDOWN, true}, {WM_LBUTTONDOWN, true},
+                          {WM_USER, false},      {0xC123, true},       {kEcho, true},      {kDestroyWindow, true},
+                          {0x1307, false},       {0x1007, false},      {0x1100, false},    {WM_USER + 20, false},
+                          {WM_APP, false},       {0x10000, false}};
     for (const auto& c : cases) EXPECT_EQ(c.crosses, plat::messageCrossesProcesses(c.msg)) << c.msg;
 }
 

@@ -51,8 +51,14 @@ int explodeText(const std::string& stream, std::string& out, std::size_t piece =
 // Samples that exercise literals, short and long references, the longest match, distances at
 // the edge of the dictionary and data that does not compress.
 std::vector<std::string> samples() {
-    std::vector<std::string> out = {"", "a", "ab", "abc", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
-                                    "AIAIAIAIAIAIA", std::string(5000, 'x'), std::string(1, '\0')};
+    std::vector<std::string> out = {"",
+                                    "a",
+                                    "ab",
+                                    "abc",
+                                    "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+                                    "AIAIAIAIAIAIA",
+                                    std::string(5000, 'x'),
+                                    std::string(1, '\0')};
     std::mt19937 rng(7);
     std::string random(70000, '\0');
     for (char& c : random) c = static_cast<char>(rng());
@@ -93,10 +99,20 @@ TEST(DclTest, ReadsStreamsItDidNotWrite) {
     // code "11" and two low bits 00), a reference of length 4 at distance 3 (length code "100",
     // distance code "11", four low bits 0010), then the end code (length code "0000000" and eight
     // extra bits 11111111).
-    std::string bitsText = "0" "11010110"  // literal 'k' (0x6b, lowest bit first)
-                           "1" "101" "11" "00"
-                           "1" "100" "11" "0100"
-                           "1" "0000000" "11111111";
+    std::string bitsText =
+        "0"
+        "11010110"  // literal 'k' (0x6b, lowest bit first)
+        "1"
+        "101"
+        "11"
+        "00"
+        "1"
+        "100"
+        "11"
+        "0100"
+        "1"
+        "0000000"
+        "11111111";
     std::string stream = {'\0', '\4'};
     unsigned acc = 0, n = 0;
     for (char b : bitsText) {
@@ -117,11 +133,11 @@ TEST(DclTest, DamagedStreamsAreRefused) {
         std::string stream;
         int result;
     } cases[] = {
-        {"", dcl::aborted},                        // no header
-        {std::string("\0", 1), dcl::aborted},      // half a header
-        {std::string("\2\6", 2), dcl::badData},    // unknown literal coding
-        {std::string("\0\7", 2), dcl::badData},    // unknown dictionary size
-        {std::string("\1\6\0", 3), dcl::badMode},  // coded literals are not read here
+        {"", dcl::aborted},                          // no header
+        {std::string("\0", 1), dcl::aborted},        // half a header
+        {std::string("\2\6", 2), dcl::badData},      // unknown literal coding
+        {std::string("\0\7", 2), dcl::badData},      // unknown dictionary size
+        {std::string("\1\6\0", 3), dcl::badMode},    // coded literals are not read here
         {std::string("\0\6\x01", 3), dcl::aborted},  // ends inside the stream
         // A reference before any output (distance beyond the data).
         {std::string("\0\4\x1f\x00", 4), dcl::badData},

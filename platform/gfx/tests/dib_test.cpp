@@ -32,12 +32,27 @@ TEST(GfxDib, ReadsEveryKindWithItsColours) {
         {"rgb32.bmp", 2, 2, 32, 0, false, {{kRed, kGreen}, {kBlue, kWhite}}},
         {"bitfields32.bmp", 2, 1, 32, 0, false, {{kRed, kBlue}}},
         {"offbits.bmp", 3, 2, 24, 0, false, {{kRed, kGreen, kBlue}, {kWhite, kBlack, kGrey}}},
-        {"pal4.bmp", 5, 2, 4, 16, false,
+        {"pal4.bmp",
+         5,
+         2,
+         4,
+         16,
+         false,
          {{kBlack, kRed, kGreen, kBlue, kWhite}, {kWhite, kBlue, kGreen, kRed, kBlack}}},
-        {"mono1.bmp", 9, 2, 1, 2, false,
+        {"mono1.bmp",
+         9,
+         2,
+         1,
+         2,
+         false,
          {{kWhite, kBlack, kWhite, kBlack, kWhite, kBlack, kWhite, kBlack, kWhite},
           {kBlack, kBlack, kBlack, kBlack, kBlack, kBlack, kBlack, kBlack, kBlack}}},
-        {"core1.bmp", 9, 2, 1, 2, false,
+        {"core1.bmp",
+         9,
+         2,
+         1,
+         2,
+         false,
          {{kWhite, kBlack, kWhite, kBlack, kWhite, kBlack, kWhite, kBlack, kWhite},
           {kBlack, kBlack, kBlack, kBlack, kBlack, kBlack, kBlack, kBlack, kBlack}}},
     };
@@ -52,8 +67,7 @@ TEST(GfxDib, ReadsEveryKindWithItsColours) {
         EXPECT_EQ(c.colors, d.colorCount());
         EXPECT_EQ(static_cast<std::size_t>(c.colors), d.palette().size());
         for (int y = 0; y < c.height; ++y)
-            for (int x = 0; x < c.width; ++x)
-                EXPECT_EQ(c.rows[y][x], d.pixel(x, y)) << x << "," << y;
+            for (int x = 0; x < c.width; ++x) EXPECT_EQ(c.rows[y][x], d.pixel(x, y)) << x << "," << y;
         EXPECT_EQ(CLR_INVALID, d.pixel(c.width, 0));
     }
     // Eight bits, rows top-down, a used-colour count of 16: a palette of 16 entries.

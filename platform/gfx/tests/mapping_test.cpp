@@ -42,12 +42,9 @@ TEST(GfxMapping, ConversionsFollowOriginsAndExtents) {
         int lx, ly, dx, dy;
     };
     const Case cases[] = {
-        {100, 50, 10, 20},    // window origin -> viewport origin
-        {600, 300, 110, -30},
-        {1100, 550, 210, -80},
-        {-400, -450, -90, 120},
-        {102, 50, 10, 20},    // 0.4 rounds down
-        {103, 51, 11, 20},    // 0.6 rounds up; -0.2 rounds to 0
+        {100, 50, 10, 20},  // window origin -> viewport origin
+        {600, 300, 110, -30}, {1100, 550, 210, -80}, {-400, -450, -90, 120}, {102, 50, 10, 20},  // 0.4 rounds down
+        {103, 51, 11, 20},  // 0.6 rounds up; -0.2 rounds to 0
     };
     for (const Case& c : cases) {
         POINT d = lp2dp(cv.dc, c.lx, c.ly);
@@ -82,8 +79,7 @@ TEST(GfxMapping, RoundTripsHoldInTheDirectionThatLosesNothing) {
     };
     for (auto [w, v] : {std::pair{100, 250}, std::pair{3, 7}, std::pair{10, 10}, std::pair{-4, 9}})
         roundTrip(w, v, true);
-    for (auto [w, v] : {std::pair{250, 100}, std::pair{7, 3}, std::pair{1000, -333}})
-        roundTrip(w, v, false);
+    for (auto [w, v] : {std::pair{250, 100}, std::pair{7, 3}, std::pair{1000, -333}}) roundTrip(w, v, false);
     // Arrays convert element by element.
     SetMapMode(cv.dc, MM_TEXT);
     POINT pts[3] = {{1, 2}, {3, 4}, {5, 6}};
@@ -207,7 +203,7 @@ TEST(GfxArcs, GoCounterClockwiseUnlessToldOtherwise) {
         EXPECT_EQ(0, ccw->count(black, 0, 22, 41, 41));   // nothing below
         EXPECT_EQ(0, ccw->count(black, 0, 0, 19, 41));    // nothing on the left
         auto cw = draw(AD_CLOCKWISE, yUp);
-        EXPECT_GT(cw->count(black, 0, 22, 41, 41), 30);   // the long way round
+        EXPECT_GT(cw->count(black, 0, 22, 41, 41), 30);  // the long way round
         EXPECT_GT(cw->count(black, 0, 0, 19, 41), 30);
         EXPECT_LE(cw->count(black, 22, 1, 40, 18), 1);
     }
@@ -220,9 +216,9 @@ TEST(GfxArcs, PieAndChordCloseTheirShapes) {
     for (Canvas* c : {&pie, &chord}) SelectObject(c->dc, GetStockObject(BLACK_BRUSH));
     Pie(pie.dc, 0, 0, 41, 41, 40, 20, 20, 0);
     Chord(chord.dc, 0, 0, 41, 41, 40, 20, 0, 20);
-    EXPECT_EQ(RGB(0, 0, 0), pie.at(28, 12));     // inside the upper-right quarter
+    EXPECT_EQ(RGB(0, 0, 0), pie.at(28, 12));  // inside the upper-right quarter
     EXPECT_EQ(RGB(255, 255, 255), pie.at(12, 12));
-    EXPECT_EQ(RGB(0, 0, 0), chord.at(12, 12));   // upper half
+    EXPECT_EQ(RGB(0, 0, 0), chord.at(12, 12));  // upper half
     EXPECT_EQ(RGB(255, 255, 255), chord.at(20, 30));
     // Equal start and end give the whole ellipse.
     Canvas full(41, 41);

@@ -55,7 +55,7 @@ TEST(GfxMetafile, StandardAndPlaceablePicturesPlayIntoTheirRectangle) {
     EXPECT_EQ(plat::gfx::mfStandard, wmf.kind());
     EXPECT_EQ(plat::gfx::mfPlaceable, apm.kind());
     EXPECT_EQ(100, wmf.width());
-    EXPECT_EQ(13, apm.width());  // 200 units at 1440 a inch, on a 96-pixel-per-inch screen
+    EXPECT_EQ(13, apm.width());         // 200 units at 1440 a inch, on a 96-pixel-per-inch screen
     EXPECT_EQ(17u, wmf.recordCount());  // the unknown record is counted and skipped
     for (const Metafile* m : {&wmf, &apm}) {
         Canvas cv(100, 100);
@@ -110,10 +110,9 @@ TEST(GfxMetafile, EnhancedPicturePlaysAndTheDeviceIsLeftAsItWas) {
 
 TEST(GfxMetafile, DamagedFilesAreRefusedWithAStatus) {
     const char* damaged[] = {
-        "truncated.wmf", "zero_record.wmf", "record_past_end.wmf", "huge_polyline.wmf",
-        "long_text.wmf", "bad_header.wmf", "size_past_end.wmf", "truncated.emf",
-        "bad_record_size.emf", "huge_count.emf", "text_offset.emf", "nbytes_large.emf",
-        "polypolygon_counts.emf", "rgb24.bmp",
+        "truncated.wmf",   "zero_record.wmf",   "record_past_end.wmf",    "huge_polyline.wmf",   "long_text.wmf",
+        "bad_header.wmf",  "size_past_end.wmf", "truncated.emf",          "bad_record_size.emf", "huge_count.emf",
+        "text_offset.emf", "nbytes_large.emf",  "polypolygon_counts.emf", "rgb24.bmp",
     };
     for (const char* f : damaged) {
         Metafile m;

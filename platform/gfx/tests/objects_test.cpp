@@ -50,8 +50,8 @@ TEST(GfxObjects, DeletingASelectedObjectFreesItOnlyWhenTheDeviceLetsGo) {
     SelectObject(dc, font);
     EXPECT_EQ(base + 3, plat::gfx::liveObjectCount());
     EXPECT_TRUE(DeleteObject(pen));
-    EXPECT_FALSE(DeleteObject(pen));                 // the handle is gone at once
-    EXPECT_EQ(0, SelectObject(dc, pen));             // and cannot be selected again
+    EXPECT_FALSE(DeleteObject(pen));                    // the handle is gone at once
+    EXPECT_EQ(0, SelectObject(dc, pen));                // and cannot be selected again
     EXPECT_EQ(base + 3, plat::gfx::liveObjectCount());  // but the pen is still in use
     EXPECT_EQ(pen, SelectObject(dc, GetStockObject(WHITE_PEN)));
     EXPECT_EQ(base + 2, plat::gfx::liveObjectCount());

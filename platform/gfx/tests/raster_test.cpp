@@ -100,8 +100,16 @@ TEST(GfxRop2, DrawingTwiceInXorNotXorOrNotRestoresEveryPixel) {
     POINT zig[] = {{5, 5}, {90, 50}, {5, 50}, {90, 5}, {5, 5}};
     int dx[] = {9, 9, 12, 7, 8, 9};
     const std::vector<Shape> shapes = {
-        {"line", [](HDC dc) { MoveToEx(dc, 3, 7, nullptr); LineTo(dc, 117, 91); }},
-        {"steep line", [](HDC dc) { MoveToEx(dc, 50, 2, nullptr); LineTo(dc, 43, 118); }},
+        {"line",
+         [](HDC dc) {
+             MoveToEx(dc, 3, 7, nullptr);
+             LineTo(dc, 117, 91);
+         }},
+        {"steep line",
+         [](HDC dc) {
+             MoveToEx(dc, 50, 2, nullptr);
+             LineTo(dc, 43, 118);
+         }},
         {"dashed opaque line",
          [](HDC dc) {
              withObject(dc, CreatePen(PS_DASHDOT, 0, RGB(10, 200, 30)), [&] {

@@ -214,10 +214,14 @@ TEST(GfxTextOut, CommonCharactersDrawAsTheLaidOutLine) {
         int width;
     };
     const FontCase fonts[] = {
-        {-3, "Arial", FW_NORMAL, 0, 0},       {-7, "Arial", FW_NORMAL, 0, 0},
-        {-12, "Arial", FW_BOLD, 0, 0},        {20, "Times New Roman", FW_NORMAL, 0, 0},
-        {-13, "Courier New", FW_NORMAL, 0, 0}, {-16, "Arial", FW_NORMAL, 900, 0},
-        {-15, "Arial", FW_NORMAL, 450, 0},    {-14, "Arial", FW_NORMAL, 0, 4},
+        {-3, "Arial", FW_NORMAL, 0, 0},
+        {-7, "Arial", FW_NORMAL, 0, 0},
+        {-12, "Arial", FW_BOLD, 0, 0},
+        {20, "Times New Roman", FW_NORMAL, 0, 0},
+        {-13, "Courier New", FW_NORMAL, 0, 0},
+        {-16, "Arial", FW_NORMAL, 900, 0},
+        {-15, "Arial", FW_NORMAL, 450, 0},
+        {-14, "Arial", FW_NORMAL, 0, 4},
         {-31, "Times New Roman", FW_BOLD, 2700, 9},
     };
     const char* texts[] = {"R1234", "1k", "Wg \xC9\xE9 \xFF|", "AVAT  x", "~!@#$%^&*()_+{}"};

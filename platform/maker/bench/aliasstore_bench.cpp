@@ -94,10 +94,11 @@ int run(const std::string& folder, std::size_t count) {
     }
     store.close();
 
-    std::printf("%9zu aliases %7.1f MB  write %7.3f s  read %7.3f s  (plain copy %6.3f s, read/copy %5.1fx)"
-                "  lookup: random found %6.1f ns, random not found %6.1f ns, 1,000 names repeated %5.1f ns\n",
-                count, bytes.size() / 1e6, writeTime, readTime, copyTime, readTime / copyTime,
-                knownTime / lookups * 1e9, unknownTime / lookups * 1e9, hotTime / lookups * 1e9);
+    std::printf(
+        "%9zu aliases %7.1f MB  write %7.3f s  read %7.3f s  (plain copy %6.3f s, read/copy %5.1fx)"
+        "  lookup: random found %6.1f ns, random not found %6.1f ns, 1,000 names repeated %5.1f ns\n",
+        count, bytes.size() / 1e6, writeTime, readTime, copyTime, readTime / copyTime, knownTime / lookups * 1e9,
+        unknownTime / lookups * 1e9, hotTime / lookups * 1e9);
     std::filesystem::remove(path);
     std::filesystem::remove(folder + "/copy.als");
     return 0;

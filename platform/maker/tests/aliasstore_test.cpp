@@ -155,9 +155,9 @@ TEST_F(AliasStoreTest, ADamagedFileIsRefusedAndLeftAsItWas) {
     const std::string path = sandbox.file("damaged.als", bytes);
     AliasStore store;
     EXPECT_EQ(store.open(path, "r"), EINVAL);
-    EXPECT_EQ(store.errorText(),
-              "the alias file \"" + path + "\" is damaged at line 3: a net record needs a net name and a node; "
-              "it was not read");
+    EXPECT_EQ(store.errorText(), "the alias file \"" + path +
+                                     "\" is damaged at line 3: a net record needs a net name and a node; "
+                                     "it was not read");
     EXPECT_FALSE(store.isOpen());
     EXPECT_EQ(find(store, "OUT", LookupKind::nodeOfNet), "<none>");
     EXPECT_EQ(store.close(), 0);
@@ -205,7 +205,6 @@ TEST_F(AliasStoreTest, MalformedAliasEntriesAreRefusedAndTheSoundOnesKept) {
     EXPECT_EQ(store.open(sandbox / "t.als", "r"), 0) << store.errorText();
     EXPECT_EQ(find(store, "D1", LookupKind::deviceOfPart), "D_D1");
 }
-
 
 // Names of the files in the sandbox folder, for a look at what a store leaves beside its file.
 std::vector<std::string> filesIn(const std::string& folder) {
@@ -258,8 +257,9 @@ TEST_F(AliasStoreTest, ALargeFileIsWrittenAsItGoesAndPutInPlaceAtClose) {
     tables.endScope();  // the close ends the scope left open
     expected += "end\t" + std::to_string(tables.records()) + "\n";
     const std::string written = sandbox.read("out/big.als");
-    EXPECT_TRUE(written == expected) << "the file differs from the records' lines at byte "
-                                     << std::mismatch(written.begin(), written.end(), expected.begin(), expected.end()).first - written.begin();
+    EXPECT_TRUE(written == expected)
+        << "the file differs from the records' lines at byte "
+        << std::mismatch(written.begin(), written.end(), expected.begin(), expected.end()).first - written.begin();
     EXPECT_EQ(filesIn(sandbox / "out"), std::vector<std::string>{"big.als"});
 
     // Read back in blocks: lines across a block's end, every name found. The look-ups answer from
@@ -322,16 +322,26 @@ TEST(AliasTables, NamesMatchIgnoringTheCaseOfAsciiLettersOnly) {
     // Lengths around the eight bytes compared at a time; the neighbours of the letters in ASCII
     // and bytes above 127 stay as they are.
     AliasTables tables;
-    const std::vector<std::string> names{"A", "AB_C@[`", "ABCDEFGH", "ABCDEFGHI", "N_0123456789ABCDEFG", "\xc3\xa9T\xc3\x89"};
+    const std::vector<std::string> names{
+        "A", "AB_C@[`", "ABCDEFGH", "ABCDEFGHI", "N_0123456789ABCDEFG", "\xc3\xa9T\xc3\x89"};
     for (std::size_t i = 0; i < names.size(); ++i) tables.addNet(names[i], "N" + std::to_string(i));
     struct Case {
         std::string asked;
         const char* node;
     } cases[] = {
-        {"a", "N0"},      {"ab_c@[`", "N1"}, {"AB_C@{`", "<none>"}, {"AB_C`[@", "<none>"},
-        {"abcdefgh", "N2"}, {"abcdefghi", "N3"}, {"abcdefgh", "N2"}, {"ABCDEFGHJ", "<none>"},
-        {"n_0123456789abcdefg", "N4"}, {"n_0123456789abcdefh", "<none>"},
-        {"\xc3\xa9t\xc3\x89", "N5"}, {"\xc3\x89T\xc3\x89", "<none>"}, {"", "<none>"},
+        {"a", "N0"},
+        {"ab_c@[`", "N1"},
+        {"AB_C@{`", "<none>"},
+        {"AB_C`[@", "<none>"},
+        {"abcdefgh", "N2"},
+        {"abcdefghi", "N3"},
+        {"abcdefgh", "N2"},
+        {"ABCDEFGHJ", "<none>"},
+        {"n_0123456789abcdefg", "N4"},
+        {"n_0123456789abcdefh", "<none>"},
+        {"\xc3\xa9t\xc3\x89", "N5"},
+        {"\xc3\x89T\xc3\x89", "<none>"},
+        {"", "<none>"},
     };
     for (const Case& c : cases) {
         std::string out = "<none>";

@@ -15,7 +15,8 @@ TEST(CatalogFile, ReadsMessagesTypesEntitiesAndHelp) {
         "<!-- common messages -->\r\n"
         "  <catalog module=\"QOCOMMN\">\r\n"
         "\r\n"
-        "<message id=\"1821\" type=\"error\">Could not start &quot;liaisor&quot; &amp; &lt;x&gt; &#65;&#x42; it&apos;s</message>\n"
+        "<message id=\"1821\" type=\"error\">Could not start &quot;liaisor&quot; &amp; &lt;x&gt; &#65;&#x42; "
+        "it&apos;s</message>\n"
         "\t<message type=\"question\"   id=\"4294967295\">%1 of %2?</message>\n"
         "<message id=\"0\" type=\"note\"></message>\n"
         "<help id=\"1821\"><![CDATA[\n"
@@ -93,8 +94,8 @@ TEST(CatalogFile, RefusesDamagedFilesWithTheLine) {
         {open + msg + msg + "</catalog>\n", 3, "stands twice"},
         {open + "<help id=\"1\"><![CDATA[\n]]></help>\n" + msg + "</catalog>\n", 2, "not defined above"},
         {open + msg + "<help id=\"1\">text</help>\n</catalog>\n", 3, "CDATA"},
-        {open + msg + "<help id=\"1\"><![CDATA[\nx\n]]></help>\n<help id=\"1\"><![CDATA[\n]]></help>\n</catalog>\n",
-         6, "has a help already"},
+        {open + msg + "<help id=\"1\"><![CDATA[\nx\n]]></help>\n<help id=\"1\"><![CDATA[\n]]></help>\n</catalog>\n", 6,
+         "has a help already"},
         {open + msg + "<help id=\"1\"><![CDATA[\nx\n</catalog>\n", 3, "not closed"},
         {open + "<text>x</text>\n</catalog>\n", 2, "was expected"},
         {open + "</catalog>\n" + msg, 3, "may follow"},

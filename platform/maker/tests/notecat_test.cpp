@@ -72,8 +72,8 @@ TEST_F(Notecat, SubstitutesEveryParameterKindIntoTheTaggedText) {
     auto* m = dynamic_cast<SBMessage*>(status.getCurrent(nullptr));
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->getType(), SMI_MSG_WARNING);
-    const std::string body = "s=text i=-7 l=" + std::to_string(LONG_MIN) + " u=" + std::to_string(ULONG_MAX) +
-                             " d=2.5 c=[Q] %% %s %0 %7";
+    const std::string body =
+        "s=text i=-7 l=" + std::to_string(LONG_MIN) + " u=" + std::to_string(ULONG_MAX) + " d=2.5 c=[Q] %% %s %0 %7";
     EXPECT_EQ(textOf(m), "WARNING(TESTMOD-2):  " + body);
     EXPECT_EQ(textOf(m, false), body);
     EXPECT_EQ(std::string(m->getExtHelp().getChar()), "");
@@ -106,10 +106,9 @@ TEST_F(Notecat, NumbersAndNullTexts) {
 
 TEST_F(Notecat, KindsAndHelp) {
     ASSERT_TRUE(registered("testmod_main.xml"));
-    const std::pair<unsigned long, const char*> kinds[] = {
-        {1, "ERROR(TESTMOD-1):  Plain text without parameters."},
-        {4, "QUESTION(TESTMOD-4):  Shall %1 go?"},
-        {5, "NOTE(TESTMOD-5):  A note."}};
+    const std::pair<unsigned long, const char*> kinds[] = {{1, "ERROR(TESTMOD-1):  Plain text without parameters."},
+                                                           {4, "QUESTION(TESTMOD-4):  Shall %1 go?"},
+                                                           {5, "NOTE(TESTMOD-5):  A note."}};
     SBStatus status(false);
     for (const auto& [id, text] : kinds) EXPECT_EQ(SMI_OK, status.addMessage("TESTMOD", id, nullptr, nullptr));
     EXPECT_EQ(allTexts(status), std::string(kinds[0].second) + "|" + kinds[1].second + "|" + kinds[2].second);
@@ -117,8 +116,7 @@ TEST_F(Notecat, KindsAndHelp) {
     auto* first = dynamic_cast<SBMessage*>(status.getCurrent(nullptr));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->getType(), SMI_MSG_ERROR);
-    EXPECT_EQ(std::string(first->getExtHelp().getChar()),
-              "<html><body><p>Help of message 1.</p></body></html>\n");
+    EXPECT_EQ(std::string(first->getExtHelp().getChar()), "<html><body><p>Help of message 1.</p></body></html>\n");
 }
 
 TEST_F(Notecat, MissingMessagesAddNothing) {
@@ -191,7 +189,8 @@ TEST_F(Notecat, RefusedFilesSayWhy) {
         const char* file;
         std::string text;
     } cases[] = {
-        {"missing.xml", "ERROR(NOTECAT-4):  Cannot read catalogue file " + folder + "missing.xml: No such file or directory."},
+        {"missing.xml",
+         "ERROR(NOTECAT-4):  Cannot read catalogue file " + folder + "missing.xml: No such file or directory."},
         {"testmod_broken.xml", "ERROR(NOTECAT-5):  Catalogue file " + folder +
                                    "testmod_broken.xml, line 3: message type \"fatal\" is none of error, note, "
                                    "warning, info, question."},
@@ -200,7 +199,8 @@ TEST_F(Notecat, RefusedFilesSayWhy) {
         {"testmod_clash.xml", "ERROR(NOTECAT-7):  Catalogue file " + folder +
                                   "testmod_clash.xml, line 3: message 3 of module TESTMOD is defined in catalogue "
                                   "file testmod_main.xml already."},
-        {"../kelbor/testmod_more.xml", "ERROR(NOTECAT-3):  Catalogue file name \"../kelbor/testmod_more.xml\" is not a bare file name."},
+        {"../kelbor/testmod_more.xml",
+         "ERROR(NOTECAT-3):  Catalogue file name \"../kelbor/testmod_more.xml\" is not a bare file name."},
         {"a\\b.xml", "ERROR(NOTECAT-3):  Catalogue file name \"a\\b.xml\" is not a bare file name."},
         {"..", "ERROR(NOTECAT-3):  Catalogue file name \"..\" is not a bare file name."},
         {"", "ERROR(NOTECAT-3):  Catalogue file name \"\" is not a bare file name."},
@@ -232,7 +232,8 @@ TEST_F(Notecat, NeedsProductAndRoot) {
     std::string failure;
     ASSERT_TRUE(plat::unsetEnv(kvoInstallRootVariable));
     EXPECT_FALSE(registered("testmod_main.xml", &failure));
-    EXPECT_EQ(failure, "ERROR(NOTECAT-2):  The installation folder is not known; catalogue file testmod_main.xml was not read.");
+    EXPECT_EQ(failure,
+              "ERROR(NOTECAT-2):  The installation folder is not known; catalogue file testmod_main.xml was not read.");
     EXPECT_EQ(1, SBKvoUtil::kvoUtilInit("../up"));
     EXPECT_EQ(1, SBKvoUtil::kvoUtilInit(""));
     EXPECT_EQ(1, SBKvoUtil::kvoUtilInit(nullptr));
@@ -246,8 +247,9 @@ TEST(NotecatStart, RegistrationNeedsTheProduct) {
     SBStatus status(false);
     EXPECT_EQ(m->registerCatalog("testmod_main.xml", status), nullptr);
     status.initPosition(nullptr);
-    EXPECT_EQ(textOf(status.getCurrent(nullptr)),
-              "ERROR(NOTECAT-1):  The message library is not initialised; catalogue file testmod_main.xml was not read.");
+    EXPECT_EQ(
+        textOf(status.getCurrent(nullptr)),
+        "ERROR(NOTECAT-1):  The message library is not initialised; catalogue file testmod_main.xml was not read.");
     SBMessageManager::exitMS();
 }
 

@@ -67,12 +67,16 @@ int main(int argc, char** argv) {
         entries.push_back({std::string("program-") + program, "apps", std::string("kelbor-") + program});
     }
     const std::pair<const char*, const char*> mime[] = {
-        {"schematic", "file-schematic"},         {"symbol-library", "file-symbol-library"},
-        {"package-library", "file-symbol-library"}, {"circuit", "file-circuit"},
-        {"netlist", "file-netlist"},             {"message-log", "file-log"},
+        {"schematic", "file-schematic"},
+        {"symbol-library", "file-symbol-library"},
+        {"package-library", "file-symbol-library"},
+        {"circuit", "file-circuit"},
+        {"netlist", "file-netlist"},
+        {"message-log", "file-log"},
         {"archive", "file-archive"},
     };
-    for (const auto& [type, icon] : mime) entries.push_back({icon, "mimetypes", std::string("application-vnd.kelbor.") + type});
+    for (const auto& [type, icon] : mime)
+        entries.push_back({icon, "mimetypes", std::string("application-vnd.kelbor.") + type});
     for (int size : {16, 32, 48}) {
         for (const Entry& e : entries) {
             const std::vector<std::uint8_t> rgba = ui::suiteIconPixels(e.icon, size);

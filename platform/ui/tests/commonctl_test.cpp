@@ -13,7 +13,9 @@ using uitest::UiTest;
 
 namespace {
 
-std::string note(int id, UINT code) { return "NOTIFY " + std::to_string(id) + ":" + std::to_string(static_cast<int>(code)); }
+std::string note(int id, UINT code) {
+    return "NOTIFY " + std::to_string(id) + ":" + std::to_string(static_cast<int>(code));
+}
 
 std::vector<std::string> notifies(int id) { return uitest::linesStartingWith({"NOTIFY " + std::to_string(id) + ":"}); }
 
@@ -115,11 +117,13 @@ TEST_F(SpinTest, BuddyNumberStepsAndNotifications) {
             SetWindowLongPtr(GetParent(nm->hdr.hwndFrom), DWLP_MSGRESULT, refuse);
             return TRUE;
         }
-        if (m == WM_VSCROLL) events.push_back("vscroll " + std::to_string(LOWORD(wp)) + " " + std::to_string(HIWORD(wp)));
+        if (m == WM_VSCROLL)
+            events.push_back("vscroll " + std::to_string(LOWORD(wp)) + " " + std::to_string(HIWORD(wp)));
         return std::nullopt;
     };
     HWND d = makeDialog({ui::editText(301, 0, 0, 60, 12),
-                         ui::control("", 302, UPDOWN_CLASS, UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS, 0, 0, 10, 12)});
+                         ui::control("", 302, UPDOWN_CLASS,
+                                     UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS, 0, 0, 10, 12)});
     HWND edit = GetDlgItem(d, 301), spin = GetDlgItem(d, 302);
     EXPECT_EQ(edit, static_cast<HWND>(SendMessage(spin, UDM_GETBUDDY, 0, 0)));
     EXPECT_EQ(MAKELRESULT(0, 100), SendMessage(spin, UDM_GETRANGE, 0, 0));  // 100 (min) .. 0 (max)
@@ -183,7 +187,8 @@ TEST_F(TabTest, ItemsSelectionAndRefusal) {
         item.mask = TCIF_TEXT | TCIF_PARAM;
         item.pszText = const_cast<char*>(t);
         item.lParam = static_cast<LPARAM>(std::strlen(t));
-        SendMessage(tab, TCM_INSERTITEM, static_cast<WPARAM>(SendMessage(tab, TCM_GETITEMCOUNT, 0, 0)), reinterpret_cast<LPARAM>(&item));
+        SendMessage(tab, TCM_INSERTITEM, static_cast<WPARAM>(SendMessage(tab, TCM_GETITEMCOUNT, 0, 0)),
+                    reinterpret_cast<LPARAM>(&item));
     }
     EXPECT_EQ(3, SendMessage(tab, TCM_GETITEMCOUNT, 0, 0));
     EXPECT_EQ(0, SendMessage(tab, TCM_GETCURSEL, 0, 0));
@@ -235,34 +240,26 @@ protected:
                 events.push_back("expanding " + std::to_string(tv->itemNew.lParam) + " " + std::to_string(tv->action));
                 SetWindowLongPtr(h, DWLP_MSGRESULT, refuseExpand);
                 return TRUE;
-            case TVN_ITEMEXPANDED:
-                events.push_back("expanded " + std::to_string(tv->itemNew.lParam));
-                return TRUE;
+            case TVN_ITEMEXPANDED: events.push_back("expanded " + std::to_string(tv->itemNew.lParam)); return TRUE;
             case TVN_SELCHANGING:
-                events.push_back("selchanging " + std::to_string(tv->itemOld.lParam) + ">" + std::to_string(tv->itemNew.lParam) +
-                                 " " + std::to_string(tv->action));
+                events.push_back("selchanging " + std::to_string(tv->itemOld.lParam) + ">" +
+                                 std::to_string(tv->itemNew.lParam) + " " + std::to_string(tv->action));
                 SetWindowLongPtr(h, DWLP_MSGRESULT, refuseSelect);
                 return TRUE;
-            case TVN_SELCHANGED:
-                events.push_back("selchanged " + std::to_string(tv->itemNew.lParam));
-                return TRUE;
-            case TVN_DELETEITEM:
-                events.push_back("delete " + std::to_string(tv->itemOld.lParam));
-                return TRUE;
+            case TVN_SELCHANGED: events.push_back("selchanged " + std::to_string(tv->itemNew.lParam)); return TRUE;
+            case TVN_DELETEITEM: events.push_back("delete " + std::to_string(tv->itemOld.lParam)); return TRUE;
             case TVN_GETDISPINFO: {
                 auto* di = const_cast<NMTVDISPINFO*>(reinterpret_cast<const NMTVDISPINFO*>(lp));
                 std::snprintf(di->item.pszText, static_cast<std::size_t>(di->item.cchTextMax), "lazy %d",
                               static_cast<int>(di->item.lParam));
                 return TRUE;
             }
-            case TVN_BEGINDRAG:
-                events.push_back("drag " + std::to_string(tv->itemNew.lParam));
-                return TRUE;
-            default:
-                return std::nullopt;
+            case TVN_BEGINDRAG: events.push_back("drag " + std::to_string(tv->itemNew.lParam)); return TRUE;
+            default: return std::nullopt;
             }
         };
-        dlg = makeDialog({ui::control("", 1012, WC_TREEVIEW, WS_TABSTOP | TVS_HASBUTTONS | TVS_LINESATROOT, 0, 0, 150, 120)});
+        dlg = makeDialog(
+            {ui::control("", 1012, WC_TREEVIEW, WS_TABSTOP | TVS_HASBUTTONS | TVS_LINESATROOT, 0, 0, 150, 120)});
         tree = GetDlgItem(dlg, 1012);
     }
     HTREEITEM add(HTREEITEM parent, const char* text, LPARAM data, HTREEITEM after = TVI_LAST) {
@@ -380,8 +377,8 @@ TEST_F(TreeViewTest, SelectionDeletionAndCallbackText) {
     SendMessage(tree, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&mark));
     EXPECT_EQ(TVIS_SELECTED, SendMessage(tree, TVM_GETITEMSTATE, static_cast<WPARAM>(root), TVIS_SELECTED));
     EXPECT_EQ(grandKid, next(TVGN_CARET));
-    EXPECT_EQ((std::vector<std::string>{"selchanging 0>3 0", "expanding 1 2", "expanded 1", "expanding 2 2", "expanded 2",
-                                        "selchanged 3", "selchanging 3>1 0"}),
+    EXPECT_EQ((std::vector<std::string>{"selchanging 0>3 0", "expanding 1 2", "expanded 1", "expanding 2 2",
+                                        "expanded 2", "selchanged 3", "selchanging 3>1 0"}),
               events);
     events.clear();
     SendMessage(tree, TVM_DELETEITEM, 0, static_cast<LPARAM>(kid));
@@ -440,8 +437,10 @@ TEST_F(TreeViewTest, ScriptedClicksAndDrags) {
     RECT rr;
     std::memcpy(static_cast<void*>(&rr), &one, sizeof one);
     SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rr));
-    SendMessage(tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(rr.left + 2), static_cast<WORD>(rr.top + 1)));
-    SendMessage(tree, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(rr.left + 12), static_cast<WORD>(rr.top + 30)));
+    SendMessage(tree, WM_LBUTTONDOWN, MK_LBUTTON,
+                MAKELPARAM(static_cast<WORD>(rr.left + 2), static_cast<WORD>(rr.top + 1)));
+    SendMessage(tree, WM_MOUSEMOVE, MK_LBUTTON,
+                MAKELPARAM(static_cast<WORD>(rr.left + 12), static_cast<WORD>(rr.top + 30)));
     EXPECT_EQ((std::vector<std::string>{"selchanging 0>2 1", "selchanged 2", "drag 2"}), events);
     DestroyWindow(dlg);
 }
@@ -554,9 +553,8 @@ TEST_F(ListViewTest, ReportItemsStatesAndSorting) {
     EXPECT_EQ(3, SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
     EXPECT_EQ("a.sch", cell(1, 0));
     EXPECT_EQ("30", cell(2, 1));
-    SendMessage(list, LVM_SORTITEMS, 0, reinterpret_cast<LPARAM>(+[](LPARAM a, LPARAM b, LPARAM) {
-                    return static_cast<int>(a - b);
-                }));
+    SendMessage(list, LVM_SORTITEMS, 0,
+                reinterpret_cast<LPARAM>(+[](LPARAM a, LPARAM b, LPARAM) { return static_cast<int>(a - b); }));
     EXPECT_EQ("a.sch", cell(0, 0));
     EXPECT_EQ("20", cell(1, 1));
     LVFINDINFO fi;
@@ -601,7 +599,7 @@ TEST_F(ListViewTest, UserClicksKeysAndActivation) {
     EXPECT_EQ(3, SendMessage(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
     events.clear();
     SendMessage(list, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));  // on the header: no item
-    SendMessage(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(90, 3));  // the header's second column
+    SendMessage(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(90, 3));   // the header's second column
     EXPECT_EQ((std::vector<std::string>{"dblclick -1", "column 1"}), events);
     ui::ScriptedResponder r;
     ui::DialogTemplate t("DLGLIST", "List", {0, 0, 200, 150},

@@ -25,7 +25,8 @@ std::string textOf(HWND h) {
 using ControlsTest = UiTest;
 
 TEST_F(ControlsTest, CheckBoxesCycleTheirStatesAndNotifyClicks) {
-    HWND d = makeDialog({ui::autoCheckBox("A", 100, 0, 0, 50, 10), ui::control("B", 101, WC_BUTTON, BS_AUTO3STATE | WS_TABSTOP, 0, 12, 50, 10),
+    HWND d = makeDialog({ui::autoCheckBox("A", 100, 0, 0, 50, 10),
+                         ui::control("B", 101, WC_BUTTON, BS_AUTO3STATE | WS_TABSTOP, 0, 12, 50, 10),
                          ui::checkBox("C", 102, 0, 24, 50, 10), ui::pushButton("P", 500, 0, 36, 50, 14)});
     ASSERT_NE(0u, d);
     HWND a = GetDlgItem(d, 100), b = GetDlgItem(d, 101), c = GetDlgItem(d, 102);
@@ -61,8 +62,9 @@ TEST_F(ControlsTest, CheckBoxesCycleTheirStatesAndNotifyClicks) {
 }
 
 TEST_F(ControlsTest, AutoRadioButtonsCheckOnePerGroup) {
-    HWND d = makeDialog({ui::autoRadioButton("1", 101, 0, 0, 40, 10, WS_GROUP), ui::autoRadioButton("2", 102, 0, 10, 40, 10),
-                         ui::autoRadioButton("3", 103, 0, 20, 40, 10), ui::autoRadioButton("x", 104, 0, 30, 40, 10, WS_GROUP),
+    HWND d = makeDialog({ui::autoRadioButton("1", 101, 0, 0, 40, 10, WS_GROUP),
+                         ui::autoRadioButton("2", 102, 0, 10, 40, 10), ui::autoRadioButton("3", 103, 0, 20, 40, 10),
+                         ui::autoRadioButton("x", 104, 0, 30, 40, 10, WS_GROUP),
                          ui::radioButton("plain", 105, 0, 40, 40, 10)});
     SendDlgItemMessage(d, 104, BM_CLICK, 0, 0);
     SendDlgItemMessage(d, 101, BM_CLICK, 0, 0);
@@ -146,8 +148,10 @@ class EditTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        dlg_ = makeDialog({ui::editText(301, 0, 0, 100, 12), ui::editText(302, 0, 20, 100, 40, ES_MULTILINE | ES_WANTRETURN),
-                           ui::editText(303, 0, 70, 100, 12, ES_NUMBER), ui::editText(304, 0, 90, 100, 12, ES_UPPERCASE | ES_READONLY),
+        dlg_ = makeDialog({ui::editText(301, 0, 0, 100, 12),
+                           ui::editText(302, 0, 20, 100, 40, ES_MULTILINE | ES_WANTRETURN),
+                           ui::editText(303, 0, 70, 100, 12, ES_NUMBER),
+                           ui::editText(304, 0, 90, 100, 12, ES_UPPERCASE | ES_READONLY),
                            ui::pushButton("OK", IDOK, 120, 0, 40, 14)});
         ASSERT_NE(0u, dlg_);
         edit_ = GetDlgItem(dlg_, 301);
@@ -168,7 +172,8 @@ protected:
 TEST_F(EditTest, SetTextNotifiesForOneLineOnly) {
     SetWindowText(edit_, "abc");
     SetDlgItemText(dlg_, 302, "x\r\ny");
-    EXPECT_EQ((std::vector<std::string>{cmd(301, EN_UPDATE), cmd(301, EN_CHANGE)}), uitest::linesStartingWith({"COMMAND"}));
+    EXPECT_EQ((std::vector<std::string>{cmd(301, EN_UPDATE), cmd(301, EN_CHANGE)}),
+              uitest::linesStartingWith({"COMMAND"}));
     EXPECT_EQ("abc", textOf(edit_));
     EXPECT_EQ(3, GetWindowTextLength(edit_));
     EXPECT_EQ(FALSE, SendMessage(edit_, EM_GETMODIFY, 0, 0));

@@ -21,19 +21,16 @@ ui::DialogTemplate editTemplate() {
 
 // Two groups of radio buttons, check boxes, a disabled and a hidden control in the tab order.
 ui::DialogTemplate optionsTemplate() {
-    ui::DialogTemplate t{"DLGOPTIONS",
-                         "Options",
-                         {10, 10, 200, 120},
-                         {ui::autoRadioButton("&One", 101, 7, 7, 60, 10, WS_GROUP | WS_TABSTOP),
-                          ui::autoRadioButton("&Two", 102, 7, 19, 60, 10),
-                          ui::autoRadioButton("T&hree", 103, 7, 31, 60, 10),
-                          ui::autoCheckBox("&Check", 110, 7, 45, 60, 10, WS_GROUP),
-                          ui::editText(301, 7, 60, 100, 12),
-                          ui::editText(302, 7, 75, 100, 12, WS_DISABLED),
-                          ui::editText(303, 7, 90, 100, 12),
-                          ui::defPushButton("OK", IDOK, 140, 7, 50, 14, WS_GROUP),
-                          ui::pushButton("Cancel", IDCANCEL, 140, 24, 50, 14),
-                          ui::pushButton("&Apply", 501, 140, 41, 50, 14)}};
+    ui::DialogTemplate t{
+        "DLGOPTIONS",
+        "Options",
+        {10, 10, 200, 120},
+        {ui::autoRadioButton("&One", 101, 7, 7, 60, 10, WS_GROUP | WS_TABSTOP),
+         ui::autoRadioButton("&Two", 102, 7, 19, 60, 10), ui::autoRadioButton("T&hree", 103, 7, 31, 60, 10),
+         ui::autoCheckBox("&Check", 110, 7, 45, 60, 10, WS_GROUP), ui::editText(301, 7, 60, 100, 12),
+         ui::editText(302, 7, 75, 100, 12, WS_DISABLED), ui::editText(303, 7, 90, 100, 12),
+         ui::defPushButton("OK", IDOK, 140, 7, 50, 14, WS_GROUP), ui::pushButton("Cancel", IDCANCEL, 140, 24, 50, 14),
+         ui::pushButton("&Apply", 501, 140, 41, 50, 14)}};
     t.controls[6].hidden = true;  // 303
     return t;
 }
@@ -55,38 +52,40 @@ protected:
 TEST_F(DialogTest, ControlsComeFromTheTemplateInDialogUnits) {
     ui::ScriptedResponder r;
     HWND seen = 0;
-    r.onDialog("dlgedit1").call([&](HWND dlg) {
-        seen = dlg;
-        char cls[32];
-        GetClassName(GetDlgItem(dlg, 301), cls, sizeof cls);
-        EXPECT_STREQ("Edit", cls);
-        char text[32];
-        GetDlgItemText(dlg, IDOK, text, sizeof text);
-        EXPECT_STREQ("&OK", text);
-        GetWindowText(dlg, text, sizeof text);
-        EXPECT_STREQ("Edit", text);
-        EXPECT_EQ("DLGEDIT1", ui::dialogName(dlg));
-        EXPECT_TRUE(ui::isModalDialog(dlg));
-        // The control sits where its dialog units say.
-        RECT want{7, 20, 7 + 172, 20 + 12};
-        MapDialogRect(dlg, &want);
-        RECT got;
-        GetWindowRect(GetDlgItem(dlg, 301), &got);
-        POINT origin{0, 0};
-        ClientToScreen(dlg, &origin);
-        EXPECT_EQ(want.left, got.left - origin.x);
-        EXPECT_EQ(want.top, got.top - origin.y);
-        EXPECT_EQ(want.right - want.left, got.right - got.left);
-        EXPECT_EQ(want.bottom - want.top, got.bottom - got.top);
-        // The font of the dialog went to every control.
-        EXPECT_NE(0, SendMessage(dlg, WM_GETFONT, 0, 0));
-        EXPECT_EQ(SendMessage(dlg, WM_GETFONT, 0, 0), SendDlgItemMessage(dlg, 301, WM_GETFONT, 0, 0));
-        // A horizontal unit is a quarter of the average character width, a vertical an eighth of the height.
-        RECT units{0, 0, 4, 8};
-        MapDialogRect(dlg, &units);
-        EXPECT_GT(units.right, 2);
-        EXPECT_GT(units.bottom, units.right);
-    }).press(IDCANCEL);
+    r.onDialog("dlgedit1")
+        .call([&](HWND dlg) {
+            seen = dlg;
+            char cls[32];
+            GetClassName(GetDlgItem(dlg, 301), cls, sizeof cls);
+            EXPECT_STREQ("Edit", cls);
+            char text[32];
+            GetDlgItemText(dlg, IDOK, text, sizeof text);
+            EXPECT_STREQ("&OK", text);
+            GetWindowText(dlg, text, sizeof text);
+            EXPECT_STREQ("Edit", text);
+            EXPECT_EQ("DLGEDIT1", ui::dialogName(dlg));
+            EXPECT_TRUE(ui::isModalDialog(dlg));
+            // The control sits where its dialog units say.
+            RECT want{7, 20, 7 + 172, 20 + 12};
+            MapDialogRect(dlg, &want);
+            RECT got;
+            GetWindowRect(GetDlgItem(dlg, 301), &got);
+            POINT origin{0, 0};
+            ClientToScreen(dlg, &origin);
+            EXPECT_EQ(want.left, got.left - origin.x);
+            EXPECT_EQ(want.top, got.top - origin.y);
+            EXPECT_EQ(want.right - want.left, got.right - got.left);
+            EXPECT_EQ(want.bottom - want.top, got.bottom - got.top);
+            // The font of the dialog went to every control.
+            EXPECT_NE(0, SendMessage(dlg, WM_GETFONT, 0, 0));
+            EXPECT_EQ(SendMessage(dlg, WM_GETFONT, 0, 0), SendDlgItemMessage(dlg, 301, WM_GETFONT, 0, 0));
+            // A horizontal unit is a quarter of the average character width, a vertical an eighth of the height.
+            RECT units{0, 0, 4, 8};
+            MapDialogRect(dlg, &units);
+            EXPECT_GT(units.right, 2);
+            EXPECT_GT(units.bottom, units.right);
+        })
+        .press(IDCANCEL);
     EXPECT_EQ(IDCANCEL, runEdit());
     EXPECT_NE(0u, seen);
     EXPECT_FALSE(IsWindow(seen));
@@ -98,13 +97,15 @@ TEST_F(DialogTest, DialogUnitsFollowTheScreensDialogFont) {
     auto unitsAndFont = [&](LOGFONT& lf) {
         SIZE units{};
         ui::ScriptedResponder r;
-        r.onDialog("dlgedit1").call([&](HWND dlg) {
-            RECT u{0, 0, 4, 8};
-            MapDialogRect(dlg, &u);
-            units = SIZE{u.right, u.bottom};
-            lf = LOGFONT{};
-            GetObject(static_cast<HFONT>(SendMessage(dlg, WM_GETFONT, 0, 0)), sizeof lf, &lf);
-        }).press(IDCANCEL);
+        r.onDialog("dlgedit1")
+            .call([&](HWND dlg) {
+                RECT u{0, 0, 4, 8};
+                MapDialogRect(dlg, &u);
+                units = SIZE{u.right, u.bottom};
+                lf = LOGFONT{};
+                GetObject(static_cast<HFONT>(SendMessage(dlg, WM_GETFONT, 0, 0)), sizeof lf, &lf);
+            })
+            .press(IDCANCEL);
         runEdit();
         return units;
     };
@@ -175,8 +176,9 @@ TEST_F(DialogTest, EnterEscapeAndTheDefaultButton) {
         {"Escape presses Cancel", [](ui::DialogScript& s) { s.key(VK_ESCAPE); }, IDCANCEL},
         {"Enter on a focused push button presses it",
          [](ui::DialogScript& s) {
-             s.call([](HWND d) { SendMessage(d, WM_NEXTDLGCTL, static_cast<WPARAM>(GetDlgItem(d, 501)), TRUE); })
-                 .key(VK_RETURN);
+             s.call([](HWND d) {
+                  SendMessage(d, WM_NEXTDLGCTL, static_cast<WPARAM>(GetDlgItem(d, 501)), TRUE);
+              }).key(VK_RETURN);
          },
          501},
         {"DM_SETDEFID moves the default",
@@ -205,9 +207,9 @@ TEST_F(DialogTest, EnterEscapeAndTheDefaultButton) {
     }
     // The default id is the template's default push button at first.
     ui::ScriptedResponder r;
-    r.onDialog("DLGOPTIONS").call([](HWND d) {
-        EXPECT_EQ(MAKELRESULT(IDOK, DC_HASDEFID), SendMessage(d, DM_GETDEFID, 0, 0));
-    }).press(IDCANCEL);
+    r.onDialog("DLGOPTIONS")
+        .call([](HWND d) { EXPECT_EQ(MAKELRESULT(IDOK, DC_HASDEFID), SendMessage(d, DM_GETDEFID, 0, 0)); })
+        .press(IDCANCEL);
     DialogBoxParam(0, "DLGOPTIONS", 0, uitest::loggingProc, 0);
 }
 
@@ -222,17 +224,27 @@ TEST_F(DialogTest, CloseBoxGoesThroughWmClose) {
 TEST_F(DialogTest, TabSkipsDisabledHiddenAndStaticControls) {
     ui::ScriptedResponder r;
     std::vector<int> focus;
-    auto note = [&](HWND d) { focus.push_back(GetDlgCtrlID(GetFocus())); (void)d; };
+    auto note = [&](HWND d) {
+        focus.push_back(GetDlgCtrlID(GetFocus()));
+        (void)d;
+    };
     r.onDialog("DLGOPTIONS")
         .call(note)
-        .key(VK_TAB).call(note)
-        .key(VK_TAB).call(note)
-        .key(VK_TAB).call(note)
-        .key(VK_TAB).call(note)
-        .key(VK_TAB).call(note)
-        .key(VK_TAB).call(note)
+        .key(VK_TAB)
+        .call(note)
+        .key(VK_TAB)
+        .call(note)
+        .key(VK_TAB)
+        .call(note)
+        .key(VK_TAB)
+        .call(note)
+        .key(VK_TAB)
+        .call(note)
+        .key(VK_TAB)
+        .call(note)
         .call([](HWND) { plat::setKeyState(VK_SHIFT, true); })
-        .key(VK_TAB).call(note)
+        .key(VK_TAB)
+        .call(note)
         .call([](HWND) { plat::setKeyState(VK_SHIFT, false); })
         .press(IDCANCEL);
     DialogBoxParam(0, "DLGOPTIONS", 0, uitest::loggingProc, 0);
@@ -498,10 +510,14 @@ TEST_F(DialogTest, GetDlgItemIntReadsNumbersStrictly) {
         UINT value;
     };
     const Case cases[] = {
-        {"42", FALSE, TRUE, 42},        {"  -7 ", TRUE, TRUE, static_cast<UINT>(-7)},
-        {"-7", FALSE, FALSE, 0},        {"12x", TRUE, FALSE, 0},
-        {"", TRUE, FALSE, 0},           {"4294967295", FALSE, TRUE, 4294967295u},
-        {"4294967296", FALSE, FALSE, 0}, {"2147483648", TRUE, FALSE, 0},
+        {"42", FALSE, TRUE, 42},
+        {"  -7 ", TRUE, TRUE, static_cast<UINT>(-7)},
+        {"-7", FALSE, FALSE, 0},
+        {"12x", TRUE, FALSE, 0},
+        {"", TRUE, FALSE, 0},
+        {"4294967295", FALSE, TRUE, 4294967295u},
+        {"4294967296", FALSE, FALSE, 0},
+        {"2147483648", TRUE, FALSE, 0},
         {"-2147483648", TRUE, TRUE, 0x80000000u},
     };
     for (const Case& c : cases) {

@@ -78,7 +78,8 @@ int run(std::vector<std::string> args) {
 }
 
 TEST_F(IconTest, DesktopFilesAreValidAndTheirIconsAreInstalled) {
-    if (!onPath("desktop-file-validate")) GTEST_SKIP() << "desktop-file-validate is not installed (scripts/deps.sh installs it)";
+    if (!onPath("desktop-file-validate"))
+        GTEST_SKIP() << "desktop-file-validate is not installed (scripts/deps.sh installs it)";
     const std::filesystem::path share = SUITE_SHARE_DIR;
     int desktopFiles = 0;
     for (const auto& entry : std::filesystem::directory_iterator(share / "applications")) {
@@ -90,7 +91,9 @@ TEST_F(IconTest, DesktopFilesAreValidAndTheirIconsAreInstalled) {
         for (std::string line; std::getline(in, line);) {
             if (line.rfind("Icon=", 0) == 0) {
                 for (const char* dims : {"16x16", "32x32", "48x48"}) {
-                    EXPECT_TRUE(std::filesystem::exists(share / "icons/hicolor" / dims / "apps" / (line.substr(5) + ".png"))) << dims;
+                    EXPECT_TRUE(
+                        std::filesystem::exists(share / "icons/hicolor" / dims / "apps" / (line.substr(5) + ".png")))
+                        << dims;
                 }
             }
         }
@@ -99,7 +102,8 @@ TEST_F(IconTest, DesktopFilesAreValidAndTheirIconsAreInstalled) {
 }
 
 TEST_F(IconTest, TheMimeDatabaseTakesTheSuitesTypes) {
-    if (!onPath("update-mime-database")) GTEST_SKIP() << "update-mime-database is not installed (scripts/deps.sh installs it)";
+    if (!onPath("update-mime-database"))
+        GTEST_SKIP() << "update-mime-database is not installed (scripts/deps.sh installs it)";
     const std::filesystem::path share = SUITE_SHARE_DIR;
     const std::filesystem::path mime = sandbox.path() + "/mime";
     std::filesystem::create_directories(mime / "packages");
@@ -108,7 +112,8 @@ TEST_F(IconTest, TheMimeDatabaseTakesTheSuitesTypes) {
     std::ifstream globs(mime / "globs2");
     std::stringstream all;
     all << globs.rdbuf();
-    for (const char* type : {"schematic", "symbol-library", "package-library", "circuit", "netlist", "message-log", "archive"}) {
+    for (const char* type :
+         {"schematic", "symbol-library", "package-library", "circuit", "netlist", "message-log", "archive"}) {
         const std::string name = std::string("application/vnd.kelbor.") + type;
         EXPECT_NE(std::string::npos, all.str().find(name)) << name;
         std::string icon = name;

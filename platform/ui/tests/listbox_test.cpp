@@ -64,8 +64,9 @@ TEST_F(ListBoxTest, MessagesThatFillFindAndSelect) {
         LRESULT index;
     };
     const Find finds[] = {
-        {LB_FINDSTRING, -1, "APP", 1},      {LB_FINDSTRING, 1, "app", 2},       {LB_FINDSTRING, 2, "app", 1},
-        {LB_FINDSTRING, -1, "kiwi", LB_ERR}, {LB_FINDSTRINGEXACT, -1, "APPLE", 1}, {LB_FINDSTRINGEXACT, -1, "app", LB_ERR},
+        {LB_FINDSTRING, -1, "APP", 1},        {LB_FINDSTRING, 1, "app", 2},
+        {LB_FINDSTRING, 2, "app", 1},         {LB_FINDSTRING, -1, "kiwi", LB_ERR},
+        {LB_FINDSTRINGEXACT, -1, "APPLE", 1}, {LB_FINDSTRINGEXACT, -1, "app", LB_ERR},
     };
     for (const Find& f : finds) {
         SCOPED_TRACE(f.text);
@@ -131,7 +132,8 @@ TEST_F(ListBoxTest, UserClicksKeysAndCharactersNotify) {
 }
 
 TEST_F(ListBoxTest, WithoutNotifyStyleOnlyFocusIsReported) {
-    HWND d = makeDialog({ui::control("", 401, WC_LISTBOX, WS_TABSTOP, 0, 0, 100, 80), ui::pushButton("OK", IDOK, 120, 0, 40, 14)});
+    HWND d = makeDialog(
+        {ui::control("", 401, WC_LISTBOX, WS_TABSTOP, 0, 0, 100, 80), ui::pushButton("OK", IDOK, 120, 0, 40, 14)});
     HWND list = GetDlgItem(d, 401);
     add(list, "a");
     add(list, "b");
@@ -148,7 +150,8 @@ TEST_F(ListBoxTest, WithoutNotifyStyleOnlyFocusIsReported) {
 }
 
 TEST_F(ListBoxTest, MultipleAndExtendedSelection) {
-    HWND d = makeDialog({ui::listBox(401, 0, 0, 100, 80, LBS_MULTIPLESEL), ui::listBox(402, 110, 0, 100, 80, LBS_EXTENDEDSEL)});
+    HWND d = makeDialog(
+        {ui::listBox(401, 0, 0, 100, 80, LBS_MULTIPLESEL), ui::listBox(402, 110, 0, 100, 80, LBS_EXTENDEDSEL)});
     HWND multi = GetDlgItem(d, 401), ext = GetDlgItem(d, 402);
     for (const char* s : {"a", "b", "c", "d", "e"}) {
         add(multi, s);
@@ -233,7 +236,7 @@ protected:
                                 std::to_string(dis->itemState & ODS_SELECTED));
                 if (dis->itemID == static_cast<UINT>(-1)) return TRUE;
                 HBRUSH b = CreateSolidBrush((dis->itemState & ODS_SELECTED) ? RGB(0, 0, 0)
-                                                                             : static_cast<COLORREF>(dis->itemData));
+                                                                            : static_cast<COLORREF>(dis->itemData));
                 FillRect(dis->hDC, &dis->rcItem, b);
                 DeleteObject(b);
                 return TRUE;
@@ -348,7 +351,8 @@ TEST_F(ListBoxTest, DraggingBelowTheListScrollsOnItsTimer) {
     static WNDPROC original;
     sink = &seen;
     original = reinterpret_cast<WNDPROC>(old);
-    SetWindowLongPtr(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND hw, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    SetWindowLongPtr(list, GWLP_WNDPROC,
+                     reinterpret_cast<LONG_PTR>(+[](HWND hw, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
                          if (m == WM_SYSTIMER) sink->push_back(m);
                          return CallWindowProc(original, hw, m, wp, lp);
                      }));
@@ -401,10 +405,12 @@ TEST_F(ListBoxTest, DirectoryListing) {
 using ComboBoxTest = UiTest;
 
 TEST_F(ComboBoxTest, DropDownListSelectsByMessageQuietlyAndByUserLoudly) {
-    HWND d = makeDialog({ui::comboBox(801, 0, 0, 100, 80, CBS_DROPDOWNLIST | CBS_SORT), ui::pushButton("OK", IDOK, 120, 0, 40, 14)});
+    HWND d = makeDialog(
+        {ui::comboBox(801, 0, 0, 100, 80, CBS_DROPDOWNLIST | CBS_SORT), ui::pushButton("OK", IDOK, 120, 0, 40, 14)});
     HWND combo = GetDlgItem(d, 801);
     log().lines.clear();  // the focus it got when the dialog showed
-    for (const char* s : {"LPT1", "Printer B", "printer a"}) SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    for (const char* s : {"LPT1", "Printer B", "printer a"})
+        SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
     EXPECT_EQ(3, SendMessage(combo, CB_GETCOUNT, 0, 0));
     char buf[64];
     SendMessage(combo, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(buf));
@@ -422,22 +428,29 @@ TEST_F(ComboBoxTest, DropDownListSelectsByMessageQuietlyAndByUserLoudly) {
     EXPECT_TRUE(uitest::linesStartingWith({"COMMAND 801"}).empty());
 
     ui::ScriptedResponder r;  // the script's select is a user's choice
-    ui::DialogTemplate t("DLGPRSETUP", "Printer Select", {0, 0, 200, 100},
-                         {ui::comboBox(801, 10, 10, 150, 80, CBS_DROPDOWNLIST), ui::defPushButton("OK", IDOK, 10, 60, 50, 14)});
+    ui::DialogTemplate t(
+        "DLGPRSETUP", "Printer Select", {0, 0, 200, 100},
+        {ui::comboBox(801, 10, 10, 150, 80, CBS_DROPDOWNLIST), ui::defPushButton("OK", IDOK, 10, 60, 50, 14)});
     log().handler = [](HWND h, UINT m, WPARAM wp, LPARAM lp) -> std::optional<INT_PTR> {
         if (m == WM_INITDIALOG) {
-            for (const char* s : {"one", "two", "three"}) SendDlgItemMessage(h, 801, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+            for (const char* s : {"one", "two", "three"})
+                SendDlgItemMessage(h, 801, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
             return TRUE;
         }
         return uitest::endOnButtons(h, m, wp, lp);
     };
-    r.onDialog("DLGPRSETUP").select(801, 1).key(VK_DOWN).call([](HWND h) {
-        char text[16];
-        GetDlgItemText(h, 801, text, sizeof text);
-        EXPECT_STREQ("three", text);
-        SendDlgItemMessage(h, 801, WM_KEYDOWN, VK_F4, 0);
-        EXPECT_EQ(TRUE, SendDlgItemMessage(h, 801, CB_GETDROPPEDSTATE, 0, 0));
-    }).key(VK_RETURN).press(IDOK);  // Enter closes the dropped list, not the dialog
+    r.onDialog("DLGPRSETUP")
+        .select(801, 1)
+        .key(VK_DOWN)
+        .call([](HWND h) {
+            char text[16];
+            GetDlgItemText(h, 801, text, sizeof text);
+            EXPECT_STREQ("three", text);
+            SendDlgItemMessage(h, 801, WM_KEYDOWN, VK_F4, 0);
+            EXPECT_EQ(TRUE, SendDlgItemMessage(h, 801, CB_GETDROPPEDSTATE, 0, 0));
+        })
+        .key(VK_RETURN)
+        .press(IDOK);  // Enter closes the dropped list, not the dialog
     log().lines.clear();
     EXPECT_EQ(IDOK, DialogBoxIndirectParam(0, &t, 0, uitest::loggingProc, 0));
     EXPECT_EQ((std::vector<std::string>{cmd(801, CBN_SETFOCUS), cmd(801, CBN_DROPDOWN), cmd(801, CBN_SELCHANGE),
@@ -449,7 +462,8 @@ TEST_F(ComboBoxTest, DropDownListSelectsByMessageQuietlyAndByUserLoudly) {
 }
 
 TEST_F(ComboBoxTest, DropDownEditTypingAndFocus) {
-    HWND d = makeDialog({ui::comboBox(801, 0, 0, 100, 80, CBS_DROPDOWN | CBS_AUTOHSCROLL), ui::editText(301, 0, 40, 60, 12)});
+    HWND d = makeDialog(
+        {ui::comboBox(801, 0, 0, 100, 80, CBS_DROPDOWN | CBS_AUTOHSCROLL), ui::editText(301, 0, 40, 60, 12)});
     HWND combo = GetDlgItem(d, 801);
     HWND edit = GetDlgItem(combo, ID_COMBO_EDIT);
     ASSERT_NE(0u, edit);
@@ -481,10 +495,10 @@ TEST_F(ComboBoxTest, DropDownEditTypingAndFocus) {
     EXPECT_TRUE(IsDialogMessage(d, &tab));
     EXPECT_EQ(GetDlgItem(d, 301), GetFocus());
     // The combo box had the focus since the dialog showed; it leaves and comes back once each.
-    EXPECT_EQ((std::vector<std::string>{cmd(801, CBN_KILLFOCUS), cmd(801, CBN_SETFOCUS), cmd(801, CBN_EDITUPDATE), cmd(801, CBN_EDITCHANGE),
-                                        cmd(801, CBN_EDITUPDATE), cmd(801, CBN_EDITCHANGE), cmd(801, CBN_EDITUPDATE),
+    EXPECT_EQ((std::vector<std::string>{cmd(801, CBN_KILLFOCUS), cmd(801, CBN_SETFOCUS), cmd(801, CBN_EDITUPDATE),
                                         cmd(801, CBN_EDITCHANGE), cmd(801, CBN_EDITUPDATE), cmd(801, CBN_EDITCHANGE),
-                                        cmd(801, CBN_KILLFOCUS)}),
+                                        cmd(801, CBN_EDITUPDATE), cmd(801, CBN_EDITCHANGE), cmd(801, CBN_EDITUPDATE),
+                                        cmd(801, CBN_EDITCHANGE), cmd(801, CBN_KILLFOCUS)}),
               uitest::linesStartingWith({"COMMAND 801"}));
     // Down in the edit field selects the next item.
     SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("second"));

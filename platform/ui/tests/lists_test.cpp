@@ -30,7 +30,8 @@ protected:
                 drawn.push_back(static_cast<int>(dis->itemData));
                 tops.push_back(dis->rcItem.top);
                 // The owner paints the row: the selected one in the highlight colour.
-                HBRUSH b = CreateSolidBrush((dis->itemState & ODS_SELECTED) ? GetSysColor(COLOR_HIGHLIGHT) : RGB(250, 250, 240));
+                HBRUSH b = CreateSolidBrush((dis->itemState & ODS_SELECTED) ? GetSysColor(COLOR_HIGHLIGHT)
+                                                                            : RGB(250, 250, 240));
                 FillRect(dis->hDC, &dis->rcItem, b);
                 DeleteObject(b);
                 return TRUE;
@@ -49,8 +50,8 @@ protected:
             }
             return std::nullopt;
         };
-        dlg = makeDialog({ui::control("", 1000, WC_LISTVIEW, WS_TABSTOP | LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_SHOWSELALWAYS,
-                                      0, 0, 220, 140)});
+        dlg = makeDialog({ui::control(
+            "", 1000, WC_LISTVIEW, WS_TABSTOP | LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_SHOWSELALWAYS, 0, 0, 220, 140)});
         list = GetDlgItem(dlg, 1000);
         const char* heads[] = {"Severity", "Origin", "Message Text"};
         for (int c = 0; c < 3; ++c) {
@@ -92,7 +93,7 @@ TEST_F(OwnerDrawnListTest, RowsAreOwnerDrawnAtTheOwnersHeightAndSortByAHeaderCli
     paintAll();
     EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), drawn);
     ASSERT_EQ(4u, tops.size());
-    EXPECT_EQ(18, tops[1] - tops[0]);  // WM_MEASUREITEM's height
+    EXPECT_EQ(18, tops[1] - tops[0]);                                  // WM_MEASUREITEM's height
     SendMessage(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(90, 3));  // on "Origin"
     SendMessage(list, WM_LBUTTONUP, 0, MAKELPARAM(90, 3));
     EXPECT_EQ((std::vector<int>{1}), clicked);
@@ -159,7 +160,8 @@ protected:
         };
         dlg = makeDialog({ui::control("", 1008, WC_CHECKLIST, WS_TABSTOP | WS_VSCROLL, 0, 0, 150, 100)});
         list = GetDlgItem(dlg, 1008);
-        for (const char* t : {"Schematics", "Libraries", "Netlists"}) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+        for (const char* t : {"Schematics", "Libraries", "Netlists"})
+            SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
     }
     void clickBox(int row) {
         RECT r;

@@ -29,9 +29,13 @@ MenuLog& mlog() {
 LRESULT menuWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     switch (m) {
     case WM_INITMENU: mlog().lines.push_back("INITMENU"); break;
-    case WM_INITMENUPOPUP: mlog().lines.push_back("INITMENUPOPUP " + std::to_string(LOWORD(static_cast<std::uintptr_t>(l)))); break;
+    case WM_INITMENUPOPUP:
+        mlog().lines.push_back("INITMENUPOPUP " + std::to_string(LOWORD(static_cast<std::uintptr_t>(l))));
+        break;
     case WM_MENUSELECT: mlog().lines.push_back("MENUSELECT " + std::to_string(LOWORD(w))); break;
-    case WM_COMMAND: mlog().lines.push_back("COMMAND " + std::to_string(LOWORD(w)) + ":" + std::to_string(HIWORD(w))); break;
+    case WM_COMMAND:
+        mlog().lines.push_back("COMMAND " + std::to_string(LOWORD(w)) + ":" + std::to_string(HIWORD(w)));
+        break;
     case WM_SYSCOMMAND:
         if (w < 0xF000) mlog().lines.push_back("SYSCOMMAND " + std::to_string(w));
         break;
@@ -52,16 +56,18 @@ protected:
         wc.lpfnWndProc = menuWindowProc;
         wc.lpszClassName = "MenuTestWindow";
         RegisterClass(&wc);
-        ui::registerMenu("MAIN", {ui::popup("&File", {ui::menuItem("&Open...\tCtrl+O", kOpen), ui::menuItem("&Save\tCtrl+S", kSave),
-                                                      ui::menuSeparator(),
-                                                      ui::popup("&More", {ui::menuItem("&Grid\tF5", kGrid, MF_CHECKED)})})});
+        ui::registerMenu(
+            "MAIN", {ui::popup("&File", {ui::menuItem("&Open...\tCtrl+O", kOpen), ui::menuItem("&Save\tCtrl+S", kSave),
+                                         ui::menuSeparator(),
+                                         ui::popup("&More", {ui::menuItem("&Grid\tF5", kGrid, MF_CHECKED)})})});
         ui::registerAccelerators("MAIN", {{FVIRTKEY | FCONTROL, 'O', kOpen},
-                                         {FVIRTKEY | FCONTROL, 'S', kSave},
-                                         {FVIRTKEY, VK_F5, kGrid},
-                                         {FVIRTKEY, VK_F10, kOpen},
-                                         {FVIRTKEY | FSHIFT, VK_DELETE, kSave},
-                                         {0, '+', kGrid}});
-        hwnd = CreateWindowEx(0, "MenuTestWindow", "Menus", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, 0, 0, 0, nullptr);
+                                          {FVIRTKEY | FCONTROL, 'S', kSave},
+                                          {FVIRTKEY, VK_F5, kGrid},
+                                          {FVIRTKEY, VK_F10, kOpen},
+                                          {FVIRTKEY | FSHIFT, VK_DELETE, kSave},
+                                          {0, '+', kGrid}});
+        hwnd = CreateWindowEx(0, "MenuTestWindow", "Menus", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, 0, 0, 0,
+                              nullptr);
         menu = LoadMenu(0, "main");
         ASSERT_TRUE(SetMenu(hwnd, menu));
         accel = LoadAccelerators(0, "MAIN");
@@ -99,8 +105,8 @@ TEST_F(MenuTest, TablesBuildMenusThatTheCallsReadAndChange) {
     ASSERT_NE(file, 0u);
     EXPECT_EQ(GetMenuItemCount(file), 4);
     EXPECT_EQ(GetMenuItemID(file, 1), kSave);
-    EXPECT_EQ(GetMenuItemID(file, 2), 0u);                      // separator
-    EXPECT_EQ(GetMenuItemID(file, 3), static_cast<UINT>(-1));   // popup
+    EXPECT_EQ(GetMenuItemID(file, 2), 0u);                     // separator
+    EXPECT_EQ(GetMenuItemID(file, 3), static_cast<UINT>(-1));  // popup
     EXPECT_EQ(GetMenuState(file, 3, MF_BYPOSITION), (MF_POPUP & 0xFF) | (1u << 8));
     EXPECT_TRUE(GetMenuState(menu, kGrid, MF_BYCOMMAND) & MF_CHECKED);  // found inside popups
     char text[64];
@@ -139,8 +145,9 @@ TEST_F(MenuTest, ChoosingGoesThroughTheMenuLoopAndDisabledItemsPostNothing) {
     };
     EXPECT_TRUE(ui::chooseMenuCommand(hwnd, {"File", "Open..."}));
     pump();
-    EXPECT_EQ(mlog().lines, (std::vector<std::string>{"ENTERMENULOOP", "INITMENU", "MENUSELECT 0", "INITMENUPOPUP 0",
-                                                      "MENUSELECT 100", "MENUSELECT 0", "EXITMENULOOP", "COMMAND 100:0"}));
+    EXPECT_EQ(mlog().lines,
+              (std::vector<std::string>{"ENTERMENULOOP", "INITMENU", "MENUSELECT 0", "INITMENUPOPUP 0",
+                                        "MENUSELECT 100", "MENUSELECT 0", "EXITMENULOOP", "COMMAND 100:0"}));
     mlog().lines.clear();
     EXPECT_FALSE(ui::chooseMenuCommand(hwnd, {"file", "save"}));
     pump();
@@ -161,13 +168,13 @@ TEST_F(MenuTest, AcceleratorsMatchKeysAndModifiersAndAskTheMenuFirst) {
     };
     const Case cases[] = {
         {WM_KEYDOWN, 'O', true, false, "COMMAND 100:1"},
-        {WM_KEYDOWN, 'O', false, false, ""},        // no Ctrl
-        {WM_KEYDOWN, 'O', true, true, ""},          // Shift too
-        {WM_KEYUP, 'O', true, false, ""},           // key up
+        {WM_KEYDOWN, 'O', false, false, ""},  // no Ctrl
+        {WM_KEYDOWN, 'O', true, true, ""},    // Shift too
+        {WM_KEYUP, 'O', true, false, ""},     // key up
         {WM_KEYDOWN, VK_F5, false, false, "COMMAND 102:1"},
         {WM_KEYDOWN, VK_DELETE, false, true, "COMMAND 101:1"},
         {WM_CHAR, '+', false, false, "COMMAND 102:1"},
-        {WM_SYSKEYDOWN, VK_F5, false, false, ""},   // Alt+F5
+        {WM_SYSKEYDOWN, VK_F5, false, false, ""},                // Alt+F5
         {WM_SYSKEYDOWN, VK_F10, false, false, "COMMAND 100:1"},  // F10 is a system key without Alt
     };
     for (const Case& c : cases) {

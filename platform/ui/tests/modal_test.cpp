@@ -159,8 +159,9 @@ TEST_F(CommonDialogTest, OpenFileAnswerIsCompletedAndWrittenBack) {
     EXPECT_EQ(dir_, req.initialFolder);
     EXPECT_EQ("", req.fileName);  // a pattern is not a name
     EXPECT_EQ("sch", req.defaultExtension);
-    EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{{"Schematics (*.sch)", "*.sch"}, {"All Files (*.*)", "*.*"}}),
-              req.filters);
+    EXPECT_EQ(
+        (std::vector<std::pair<std::string, std::string>>{{"Schematics (*.sch)", "*.sch"}, {"All Files (*.*)", "*.*"}}),
+        req.filters);
 }
 
 TEST_F(CommonDialogTest, FlagsAreChecked) {

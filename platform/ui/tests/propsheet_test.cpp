@@ -15,7 +15,7 @@ struct PageWorld {
     std::vector<std::string> events;
     std::map<std::pair<int, UINT>, LRESULT> answers;  // (page, code) -> answer, every time
     std::map<std::pair<int, UINT>, LRESULT> once;     // (page, code) -> answer, the first time
-    int lastActive = -1;                                // what the program remembers
+    int lastActive = -1;                              // what the program remembers
 };
 PageWorld& world() {
     static PageWorld w;
@@ -54,8 +54,9 @@ INT_PTR pageProc(HWND h, UINT m, WPARAM, LPARAM lp) {
         w.lastActive = page;
         // A wizard's pages set the buttons as they become current.
         if (GetDlgItem(n->hdr.hwndFrom, ID_WIZNEXT)) {
-            PropSheet_SetWizButtons(n->hdr.hwndFrom, page == 0 ? PSWIZB_NEXT : page == 3 ? PSWIZB_BACK | PSWIZB_FINISH
-                                                                                         : PSWIZB_BACK | PSWIZB_NEXT);
+            PropSheet_SetWizButtons(n->hdr.hwndFrom, page == 0   ? PSWIZB_NEXT
+                                                     : page == 3 ? PSWIZB_BACK | PSWIZB_FINISH
+                                                                 : PSWIZB_BACK | PSWIZB_NEXT);
         }
     }
     LRESULT answer = 0;
@@ -76,9 +77,9 @@ protected:
         world() = PageWorld{};
         const char* names[] = {"PAGE1", "PAGE2", "PAGE3", "PAGE4"};
         for (int i = 0; i < 4; ++i) {
-            ui::registerDialog(ui::DialogTemplate(names[i], std::string("Page ") + std::to_string(i + 1),
-                                                  {0, 0, static_cast<short>(150 + i * 10), 90},
-                                                  {ui::ltext("Value", -1, 4, 4, 40, 8), ui::editText(100, 50, 4, 80, 12)}));
+            ui::registerDialog(ui::DialogTemplate(
+                names[i], std::string("Page ") + std::to_string(i + 1), {0, 0, static_cast<short>(150 + i * 10), 90},
+                {ui::ltext("Value", -1, 4, 4, 40, 8), ui::editText(100, 50, 4, 80, 12)}));
         }
     }
     std::vector<PROPSHEETPAGE> pages(int n) {
@@ -129,17 +130,17 @@ TEST_F(PropertySheetTest, PagesMadeWhenFirstShownApplyAndOkReachThePagesMade) {
         .call([](HWND sheet) { EXPECT_FALSE(IsWindowEnabled(GetDlgItem(sheet, IDD_APPLYNOW))); })
         .press(IDOK);
     EXPECT_EQ(1, run(ps, 0));
-    EXPECT_EQ((std::vector<std::string>{"0 init", "0 setactive", "0 killactive", "2 init", "2 setactive",
-                                        "2 killactive", "0 apply now", "2 apply now", "2 killactive", "0 apply ok",
-                                        "2 apply ok"}),
-              take());
+    EXPECT_EQ(
+        (std::vector<std::string>{"0 init", "0 setactive", "0 killactive", "2 init", "2 setactive", "2 killactive",
+                                  "0 apply now", "2 apply now", "2 killactive", "0 apply ok", "2 apply ok"}),
+        take());
 }
 
 TEST_F(PropertySheetTest, RefusalsKeepTheSheetOpen) {
     auto ps = pages(3);
-    world().once[{0, PSN_KILLACTIVE}] = TRUE;         // invalid input: the tab stays
-    world().once[{1, PSN_APPLY}] = PSNRET_INVALID;    // page 2 refuses OK and becomes current
-    world().once[{1, PSN_QUERYCANCEL}] = TRUE;        // Cancel refused once
+    world().once[{0, PSN_KILLACTIVE}] = TRUE;       // invalid input: the tab stays
+    world().once[{1, PSN_APPLY}] = PSNRET_INVALID;  // page 2 refuses OK and becomes current
+    world().once[{1, PSN_QUERYCANCEL}] = TRUE;      // Cancel refused once
     ui::ScriptedResponder r;
     r.onDialog("Options")
         .select(IDC_PSTAB, 1)
@@ -176,7 +177,7 @@ TEST_F(PropertySheetTest, TheProgramReopensOnThePageItRemembers) {
 TEST_F(PropertySheetTest, WizardJumpsGoesBackWhereItCameFromAndVetoesFinish) {
     auto ps = pages(4);
     world().answers[{1, PSN_WIZNEXT}] = reinterpret_cast<LRESULT>("PAGE4");  // skip the third page
-    world().once[{3, PSN_WIZFINISH}] = TRUE;                              // not yet
+    world().once[{3, PSN_WIZFINISH}] = TRUE;                                 // not yet
     ui::ScriptedResponder r;
     r.onDialog("New Part")
         .call([](HWND sheet) {
@@ -198,11 +199,11 @@ TEST_F(PropertySheetTest, WizardJumpsGoesBackWhereItCameFromAndVetoesFinish) {
         .call([](HWND sheet) { EXPECT_EQ(3, PropSheet_GetCurSel(sheet)); })
         .press(ID_WIZFINISH);
     EXPECT_EQ(1, run(ps, PSH_WIZARD));
-    EXPECT_EQ((std::vector<std::string>{"0 init", "0 setactive", "0 wiznext", "0 killactive", "1 init",
-                                        "1 setactive", "1 wiznext", "1 killactive", "3 init", "3 setactive",
-                                        "3 wizback", "1 setactive", "1 wiznext", "1 killactive", "3 setactive",
-                                        "3 wizfinish", "3 wizfinish"}),
-              take());
+    EXPECT_EQ(
+        (std::vector<std::string>{"0 init", "0 setactive", "0 wiznext", "0 killactive", "1 init", "1 setactive",
+                                  "1 wiznext", "1 killactive", "3 init", "3 setactive", "3 wizback", "1 setactive",
+                                  "1 wiznext", "1 killactive", "3 setactive", "3 wizfinish", "3 wizfinish"}),
+        take());
 }
 
 // The page shown lies over the tab control's body: it stacks above the tab control (comes before

@@ -13,7 +13,8 @@ namespace {
 class RichEditTest : public UiTest {
 protected:
     HWND makeEditor(int width) {
-        dlg = makeDialog({ui::control("", 300, RICHEDIT_CLASS, ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL, 0, 0, 200, 100)});
+        dlg = makeDialog(
+            {ui::control("", 300, RICHEDIT_CLASS, ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL, 0, 0, 200, 100)});
         HWND e = GetDlgItem(dlg, 300);
         CHARFORMAT cf;
         cf.dwMask = CFM_SIZE | CFM_COLOR | CFM_BOLD;
@@ -61,7 +62,8 @@ TEST_F(RichEditTest, LinesAreTheLinesOfDrawTextWithWordBreak) {
             SetWindowText(e, text.c_str());
             HDC dc = plat::gfx::createScreenDC();
             HGDIOBJ old = SelectObject(dc, static_cast<HGDIOBJ>(SendMessage(e, WM_GETFONT, 0, 0)));
-            const std::vector<std::string> drawn = plat::gfx::wrapTextLines(dc, text, width, DT_WORDBREAK | DT_NOPREFIX);
+            const std::vector<std::string> drawn =
+                plat::gfx::wrapTextLines(dc, text, width, DT_WORDBREAK | DT_NOPREFIX);
             EXPECT_EQ(drawn, editorLines(e));
             // DrawText measuring the same text gives as many lines.
             TEXTMETRIC tm;
@@ -75,7 +77,8 @@ TEST_F(RichEditTest, LinesAreTheLinesOfDrawTextWithWordBreak) {
             const int n = static_cast<int>(SendMessage(e, EM_GETLINECOUNT, 0, 0));
             for (int i = 0; i < n && i < static_cast<int>(drawn.size()); ++i) {
                 const auto start = static_cast<std::size_t>(SendMessage(e, EM_LINEINDEX, static_cast<WPARAM>(i), 0));
-                EXPECT_EQ(drawn[static_cast<std::size_t>(i)], text.substr(start, drawn[static_cast<std::size_t>(i)].size()));
+                EXPECT_EQ(drawn[static_cast<std::size_t>(i)],
+                          text.substr(start, drawn[static_cast<std::size_t>(i)].size()));
                 EXPECT_EQ(i, SendMessage(e, EM_LINEFROMCHAR, start, 0));
             }
             SelectObject(dc, old);

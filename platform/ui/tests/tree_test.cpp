@@ -13,8 +13,7 @@ using uitest::UiTest;
 
 namespace {
 
-constexpr COLORREF kRed = RGB(200, 0, 0), kBlue = RGB(0, 0, 200), kGreen = RGB(0, 160, 0),
-                   kKey = RGB(255, 0, 255);
+constexpr COLORREF kRed = RGB(200, 0, 0), kBlue = RGB(0, 0, 200), kGreen = RGB(0, 160, 0), kKey = RGB(255, 0, 255);
 
 // A strip of 16x16 images: solid squares of the colours given; a colour of kGreen is a 6x6 dot in
 // the bottom-left corner over the transparent key colour (an overlay).
@@ -54,8 +53,8 @@ protected:
             if (tv->hdr.code == TVN_DELETEITEM) freed.push_back(tv->itemOld.lParam);
             return std::nullopt;
         };
-        dlg = makeDialog({ui::control("", 1012, WC_TREEVIEW, WS_TABSTOP | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
-                                      0, 0, 200, 150)});
+        dlg = makeDialog({ui::control(
+            "", 1012, WC_TREEVIEW, WS_TABSTOP | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 0, 0, 200, 150)});
         tree = GetDlgItem(dlg, 1012);
     }
     HTREEITEM add(HTREEITEM parent, const char* text, LPARAM data, UINT state = 0, HTREEITEM after = TVI_LAST) {
@@ -77,7 +76,9 @@ protected:
         it.stateMask = mask;
         SendMessage(tree, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&it));
     }
-    bool selected(HTREEITEM h) { return SendMessage(tree, TVM_GETITEMSTATE, static_cast<WPARAM>(h), TVIS_SELECTED) != 0; }
+    bool selected(HTREEITEM h) {
+        return SendMessage(tree, TVM_GETITEMSTATE, static_cast<WPARAM>(h), TVIS_SELECTED) != 0;
+    }
     RECT labelRect(HTREEITEM h) {
         RECT r{};
         std::memcpy(static_cast<void*>(&r), &h, sizeof h);
@@ -248,9 +249,9 @@ TEST_F(TreeTest, ImagesOverlaysStateImagesBoldCutAndHitTests) {
     EXPECT_EQ(GetSysColor(COLOR_WINDOW), px.colorAt(p0.x, p0.y));  // the key colour left alone
     EXPECT_EQ(kGreen, px.colorAt(p1.x + 3, p1.y + 13));            // overlay 1 over the image
     EXPECT_EQ(kRed, px.colorAt(p1.x + 8, p1.y + 8));
-    EXPECT_EQ(kBlue, px.colorAt(p2.x - 16 + 8, p2.y + 8));         // state image before the image
+    EXPECT_EQ(kBlue, px.colorAt(p2.x - 16 + 8, p2.y + 8));  // state image before the image
     EXPECT_EQ(kRed, px.colorAt(p2.x + 8, p2.y + 8));
-    const COLORREF ghost = px.colorAt(p4.x + 8, p4.y + 8);         // the cut look: blended
+    const COLORREF ghost = px.colorAt(p4.x + 8, p4.y + 8);  // the cut look: blended
     EXPECT_NE(kRed, ghost);
     EXPECT_GT(GetGValue(ghost), 0);
     DeleteDC(mem);
@@ -277,7 +278,9 @@ TEST_F(TreeTest, ImagesOverlaysStateImagesBoldCutAndHitTests) {
     EXPECT_FALSE(ImageList_Destroy(images));
 }
 
-int compareData(LPARAM a, LPARAM b, LPARAM descending) { return descending ? static_cast<int>(b - a) : static_cast<int>(a - b); }
+int compareData(LPARAM a, LPARAM b, LPARAM descending) {
+    return descending ? static_cast<int>(b - a) : static_cast<int>(a - b);
+}
 
 TEST_F(TreeTest, RedrawLockSortedChildrenAndItemData) {
     RECT dirty;

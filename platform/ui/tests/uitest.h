@@ -127,8 +127,8 @@ protected:
             wc.lpszClassName = "UiTestMain";
             RegisterClass(&wc);
         }
-        HWND h = CreateWindowEx(0, "UiTestMain", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, 0, 0, 0,
-                                nullptr);
+        HWND h =
+            CreateWindowEx(0, "UiTestMain", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, 0, 0, 0, nullptr);
         return h;
     }
 

@@ -73,7 +73,8 @@ public:
         onCommand(ID_EDIT_COPY, [this] { copy(); });
         onCommand(ID_EDIT_PASTE, [this] { paste(); });
         onUpdateCommand(ID_EDIT_PASTE, [](CommandState& s) {
-            s.enable(IsClipboardFormatAvailable(RegisterClipboardFormat(kPrivateFormat)) || IsClipboardFormatAvailable(CF_TEXT));
+            s.enable(IsClipboardFormatAvailable(RegisterClipboardFormat(kPrivateFormat)) ||
+                     IsClipboardFormatAvailable(CF_TEXT));
         });
     }
 
@@ -179,7 +180,8 @@ public:
 
 void registerResources() {
     const auto fileMenu = [](bool docs) {
-        std::vector<MenuTemplateItem> items = {menuItem("&New\tCtrl+N", ID_FILE_NEW), menuItem("&Open...\tCtrl+O", ID_FILE_OPEN)};
+        std::vector<MenuTemplateItem> items = {menuItem("&New\tCtrl+N", ID_FILE_NEW),
+                                               menuItem("&Open...\tCtrl+O", ID_FILE_OPEN)};
         if (docs) {
             items.push_back(menuItem("&Close", ID_FILE_CLOSE));
             items.push_back(menuItem("&Save\tCtrl+S", ID_FILE_SAVE));
@@ -190,22 +192,29 @@ void registerResources() {
         items.push_back(menuItem("E&xit", ID_APP_EXIT));
         return popup("&File", items);
     };
-    const auto viewMenu = popup("&View", {menuItem("&Grid\tF5", kGridCommand), menuItem("&Status Bar", ID_VIEW_STATUS_BAR)});
-    const auto windowMenu = popup("&Window", {menuItem("&New Window", ID_WINDOW_NEW), menuItem("&Cascade", ID_WINDOW_CASCADE),
-                                              menuItem("&Tile", ID_WINDOW_TILE_HORZ)});
+    const auto viewMenu =
+        popup("&View", {menuItem("&Grid\tF5", kGridCommand), menuItem("&Status Bar", ID_VIEW_STATUS_BAR)});
+    const auto windowMenu =
+        popup("&Window", {menuItem("&New Window", ID_WINDOW_NEW), menuItem("&Cascade", ID_WINDOW_CASCADE),
+                          menuItem("&Tile", ID_WINDOW_TILE_HORZ)});
     const auto helpMenu = popup("&Help", {menuItem("&Screenshot", kScreenshot)});
     registerMenu("FRAMEDEMO", {fileMenu(false), viewMenu, helpMenu});
     for (const char* kind : {"SCHEMATIC", "SYMBOL"}) {
-        registerMenu(kind, {fileMenu(true),
-                            popup("&Edit", {menuItem("&Copy\tCtrl+C", ID_EDIT_COPY), menuItem("&Paste\tCtrl+V", ID_EDIT_PASTE),
-                                            menuItem("&Mark\tCtrl+M", kMarkCommand)}),
-                            viewMenu, windowMenu, helpMenu});
+        registerMenu(
+            kind, {fileMenu(true),
+                   popup("&Edit", {menuItem("&Copy\tCtrl+C", ID_EDIT_COPY), menuItem("&Paste\tCtrl+V", ID_EDIT_PASTE),
+                                   menuItem("&Mark\tCtrl+M", kMarkCommand)}),
+                   viewMenu, windowMenu, helpMenu});
     }
     const std::vector<ACCEL> keys = {
-        {FVIRTKEY | FCONTROL, 'N', static_cast<WORD>(ID_FILE_NEW)},   {FVIRTKEY | FCONTROL, 'O', static_cast<WORD>(ID_FILE_OPEN)},
-        {FVIRTKEY | FCONTROL, 'S', static_cast<WORD>(ID_FILE_SAVE)},  {FVIRTKEY | FCONTROL, 'C', static_cast<WORD>(ID_EDIT_COPY)},
-        {FVIRTKEY | FCONTROL, 'V', static_cast<WORD>(ID_EDIT_PASTE)}, {FVIRTKEY | FSHIFT, VK_INSERT, static_cast<WORD>(ID_EDIT_PASTE)},
-        {FVIRTKEY | FCONTROL, 'M', static_cast<WORD>(kMarkCommand)},  {FVIRTKEY, VK_F5, static_cast<WORD>(kGridCommand)},
+        {FVIRTKEY | FCONTROL, 'N', static_cast<WORD>(ID_FILE_NEW)},
+        {FVIRTKEY | FCONTROL, 'O', static_cast<WORD>(ID_FILE_OPEN)},
+        {FVIRTKEY | FCONTROL, 'S', static_cast<WORD>(ID_FILE_SAVE)},
+        {FVIRTKEY | FCONTROL, 'C', static_cast<WORD>(ID_EDIT_COPY)},
+        {FVIRTKEY | FCONTROL, 'V', static_cast<WORD>(ID_EDIT_PASTE)},
+        {FVIRTKEY | FSHIFT, VK_INSERT, static_cast<WORD>(ID_EDIT_PASTE)},
+        {FVIRTKEY | FCONTROL, 'M', static_cast<WORD>(kMarkCommand)},
+        {FVIRTKEY, VK_F5, static_cast<WORD>(kGridCommand)},
         {FVIRTKEY | FCONTROL, 'P', static_cast<WORD>(kScreenshot)},
     };
     for (const char* kind : {"FRAMEDEMO", "SCHEMATIC", "SYMBOL"}) registerAccelerators(kind, keys);
@@ -237,10 +246,12 @@ std::unique_ptr<ui::Application> makeApplication(const Hooks& h) {
     grid() = false;
     registerResources();
     auto app = std::make_unique<Application>("Kelbor", "FrameDemo");
-    app->addTemplate(std::make_unique<DocTemplate>(DocTemplateInfo{"SCHEMATIC", "Schematic", "Schematics (*.sch)", ".sch"},
-                                                    [] { return std::make_unique<DemoDocument>(); }, [] { return new DemoView; }));
-    app->addTemplate(std::make_unique<DocTemplate>(DocTemplateInfo{"SYMBOL", "Symbol", "Symbol libraries (*.sym)", ".sym"},
-                                                    [] { return std::make_unique<DemoDocument>(); }, [] { return new DemoView; }));
+    app->addTemplate(std::make_unique<DocTemplate>(
+        DocTemplateInfo{"SCHEMATIC", "Schematic", "Schematics (*.sch)", ".sch"},
+        [] { return std::make_unique<DemoDocument>(); }, [] { return new DemoView; }));
+    app->addTemplate(std::make_unique<DocTemplate>(
+        DocTemplateInfo{"SYMBOL", "Symbol", "Symbol libraries (*.sym)", ".sym"},
+        [] { return std::make_unique<DemoDocument>(); }, [] { return new DemoView; }));
     app->loadStdProfileSettings(4);
     app->onCommand(kGridCommand, [] {
         grid() = !grid();
@@ -276,8 +287,8 @@ ui::MainFrame* createMainFrame(ui::Application& app, int showCommand, int* showO
     setToolButton(bar, 8, place);
     RECT r;
     toolButtonRect(bar, 8, r);
-    const HWND combo = CreateWindowEx(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, r.left, r.top,
-                                      r.right - r.left, 120, bar, static_cast<HMENU>(kPartCombo), 0, nullptr);
+    const HWND combo = CreateWindowEx(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, r.left,
+                                      r.top, r.right - r.left, 120, bar, static_cast<HMENU>(kPartCombo), 0, nullptr);
     for (const char* part : {"R1", "C1", "U1"}) SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(part));
     frame->recalcLayout();
     frame->onCommand(kPartCombo, [combo] {

@@ -13,12 +13,12 @@
 
 namespace framedemo {
 
-constexpr UINT kGridCommand = 32801;    // View > Grid (F5), checked while the grid shows
-constexpr UINT kMarkCommand = 32802;    // Edit > Mark (Ctrl+M): marks the document modified
-constexpr UINT kScreenshot = 32803;     // Help > Screenshot (writes the file given to the program)
+constexpr UINT kGridCommand = 32801;  // View > Grid (F5), checked while the grid shows
+constexpr UINT kMarkCommand = 32802;  // Edit > Mark (Ctrl+M): marks the document modified
+constexpr UINT kScreenshot = 32803;   // Help > Screenshot (writes the file given to the program)
 constexpr UINT kToolBarId = 59392;
-constexpr UINT kPartCombo = 115;        // a drop-down list on the toolbar's last separator
-constexpr UINT kAboutCommand = 16;      // added to the main window's system menu
+constexpr UINT kPartCombo = 115;    // a drop-down list on the toolbar's last separator
+constexpr UINT kAboutCommand = 16;  // added to the main window's system menu
 const char* const kPrivateFormat = "Kelbor Demo Items";
 
 struct Hooks {

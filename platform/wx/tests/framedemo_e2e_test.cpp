@@ -42,7 +42,8 @@ protected:
         SandboxTest::SetUp();
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) GTEST_SKIP() << "no display (the test script runs this under Xvfb)";
-        if (!onPath("xdotool") || !onPath("xclip")) GTEST_SKIP() << "xdotool or xclip is not installed (scripts/deps.sh installs them)";
+        if (!onPath("xdotool") || !onPath("xclip"))
+            GTEST_SKIP() << "xdotool or xclip is not installed (scripts/deps.sh installs them)";
         screenLock = std::make_unique<screentest::ScreenLock>();
         logPath = sandbox / "log.txt";
         shotPath = sandbox / "screen.png";
@@ -116,12 +117,21 @@ TEST_F(FrameDemoOnScreen, MenusAcceleratorsToolbarChildrenAndClipboard) {
     std::ofstream(sch) << "amplifier";
     std::ofstream(sym) << "resistor";
     plat::StartOptions o;
-    o.arguments = {std::string(SUITE_BIN_DIR) + "/wxframedemo", "--log", logPath, "--screenshot", shotPath, "--errors", errPath, sch, sym};
+    o.arguments = {std::string(SUITE_BIN_DIR) + "/wxframedemo",
+                   "--log",
+                   logPath,
+                   "--screenshot",
+                   shotPath,
+                   "--errors",
+                   errPath,
+                   sch,
+                   sym};
     o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1"};
     ASSERT_EQ(program.start(o), 0);
     ASSERT_TRUE(waitFor("ready")) << "the frame never showed";
     auto at = places();
-    for (const char* part : {"frame", "tool-32801", "child-1", "child-2"}) ASSERT_TRUE(at.count(part)) << "no place for " << part;
+    for (const char* part : {"frame", "tool-32801", "child-1", "child-2"})
+        ASSERT_TRUE(at.count(part)) << "no place for " << part;
     EXPECT_TRUE(waitFor("activate parts.sym"));
 
     // File > New from the menu bar (just above the client area), chosen with the keyboard.

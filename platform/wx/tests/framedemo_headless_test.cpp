@@ -50,8 +50,7 @@ protected:
         frame = nullptr;
         app.reset();
         MSG m;
-        while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
-        }
+        while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {}
     }
 
     void pump() { plat::pumpPending(MSGF_USER); }
@@ -166,7 +165,8 @@ TEST_F(FrameDemo, TwoKindsOpenAndASecondOpenActivatesTheFirstWindow) {
     EXPECT_EQ(frame->activeDocument(), a);
     EXPECT_EQ(GetMenu(frame->hwnd()), a->docTemplate()->menu());
     // WM_MDIGETACTIVE answers as the client window would.
-    EXPECT_EQ(static_cast<HWND>(SendMessage(frame->mdiClient(), WM_MDIGETACTIVE, 0, 0)), a->views().front()->frame()->hwnd());
+    EXPECT_EQ(static_cast<HWND>(SendMessage(frame->mdiClient(), WM_MDIGETACTIVE, 0, 0)),
+              a->views().front()->frame()->hwnd());
     // A file that cannot be read is refused with a message and nothing opens.
     ScriptedResponder responder;
     responder.onMessageBox(IDOK, "Cannot open");
@@ -278,7 +278,8 @@ TEST_F(FrameDemo, ToolbarAndPlacementSurviveARestart) {
     // A click on a toolbar button is the command.
     RECT r;
     ASSERT_TRUE(toolButtonRect(bar, 0, r));
-    PostMessage(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(r.left + 3), static_cast<WORD>(r.top + 3)));
+    PostMessage(bar, WM_LBUTTONDOWN, MK_LBUTTON,
+                MAKELPARAM(static_cast<WORD>(r.left + 3), static_cast<WORD>(r.top + 3)));
     PostMessage(bar, WM_LBUTTONUP, 0, MAKELPARAM(static_cast<WORD>(r.left + 3), static_cast<WORD>(r.top + 3)));
     pump();
     ASSERT_NE(frame->activeDocument(), nullptr);
@@ -300,7 +301,9 @@ TEST_F(FrameDemo, ToolbarAndPlacementSurviveARestart) {
         ClientToScreen(b, &from);
         ScreenToClient(b, &to);
         SendMessage(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
-        SendMessage(b, WM_LBUTTONUP, 0, MAKELPARAM(static_cast<WORD>(static_cast<short>(to.x)), static_cast<WORD>(static_cast<short>(to.y))));
+        SendMessage(
+            b, WM_LBUTTONUP, 0,
+            MAKELPARAM(static_cast<WORD>(static_cast<short>(to.x)), static_cast<WORD>(static_cast<short>(to.y))));
     };
     RECT fr;
     GetWindowRect(frame->hwnd(), &fr);
@@ -386,7 +389,8 @@ TEST_F(FrameDemo, ToolbarControlsAndSystemMenuAdditionsReachTheFrame) {
     EXPECT_EQ(comboRect.left - origin.x, place.left);
     // The user picks an entry: the notification goes through the bar to the frame's handler.
     SendMessage(combo, CB_SETCURSEL, 1, 0);
-    SendMessage(frame->toolBars().front(), WM_COMMAND, MAKEWPARAM(framedemo::kPartCombo, CBN_SELCHANGE), static_cast<LPARAM>(combo));
+    SendMessage(frame->toolBars().front(), WM_COMMAND, MAKEWPARAM(framedemo::kPartCombo, CBN_SELCHANGE),
+                static_cast<LPARAM>(combo));
     EXPECT_TRUE(logged("part C1"));
     // The system menu's addition is a WM_SYSCOMMAND.
     EXPECT_TRUE(menuCommandChosen(frame->hwnd(), GetSystemMenu(frame->hwnd(), FALSE), framedemo::kAboutCommand));

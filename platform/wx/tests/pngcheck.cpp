@@ -59,8 +59,8 @@ Picture inspect(const std::string& path, bool keepPixels) {
         at += 12 + len;
     }
     const int channels = colourType == 2 ? 3 : colourType == 6 ? 4 : 0;
-    if (depth != 8 || channels == 0 || interlace != 0 || out.width <= 0 || out.height <= 0 ||
-        out.width > 20000 || out.height > 20000) {
+    if (depth != 8 || channels == 0 || interlace != 0 || out.width <= 0 || out.height <= 0 || out.width > 20000 ||
+        out.height > 20000) {
         out.error = "unsupported PNG layout";
         return out;
     }

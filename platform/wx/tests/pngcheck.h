@@ -14,7 +14,7 @@ struct Picture {
     std::string error;
     int width = 0;
     int height = 0;
-    std::size_t distinctColours = 0;  // counted up to 4096
+    std::size_t distinctColours = 0;    // counted up to 4096
     std::vector<std::uint32_t> pixels;  // 0xRRGGBB, row by row from the top, when asked for
     std::uint32_t at(int x, int y) const {
         return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];

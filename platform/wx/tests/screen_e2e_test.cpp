@@ -113,8 +113,13 @@ protected:
 
     void startProgram(std::vector<std::string> environment = {}, const std::vector<std::string>& extra = {}) {
         plat::StartOptions o;
-        o.arguments = {std::string(SUITE_BIN_DIR) + "/wxshowcase", "--log", logPath, "--screenshot", shotPath,
-                       "--errors", errPath};
+        o.arguments = {std::string(SUITE_BIN_DIR) + "/wxshowcase",
+                       "--log",
+                       logPath,
+                       "--screenshot",
+                       shotPath,
+                       "--errors",
+                       errPath};
         o.arguments.insert(o.arguments.end(), extra.begin(), extra.end());
         // No accessibility bus: there is none on a virtual screen, and looking for it only delays.
         o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1", quietLeakSummary()};
@@ -124,9 +129,7 @@ protected:
 
     // The toolkit (GTK, GLib, wxWidgets) says nothing on standard error: a warning or a critical
     // there is a fault of ours.
-    void expectQuietStandardError() {
-        EXPECT_EQ(readAll(errPath), "") << "the program wrote on standard error";
-    }
+    void expectQuietStandardError() { EXPECT_EQ(readAll(errPath), "") << "the program wrote on standard error"; }
 
     // What xprop says of the showcase's dialog window.
     std::string dialogProperties() {
@@ -135,9 +138,9 @@ protected:
         EXPECT_TRUE(testsupport::ScreenOf(program.pid()).waitForWindow("^Showcase Settings$", 30000, &shown));
         for (unsigned long window : testsupport::ScreenOf(program.pid()).windows("^Showcase Settings$")) {
             const std::string id = std::to_string(window);
-            out += outputOf({"xprop", "-id", id, "_NET_WM_WINDOW_TYPE", "WM_TRANSIENT_FOR", "_MOTIF_WM_HINTS",
-                             "_NET_WM_ICON"},
-                            dir + "/props.txt");
+            out += outputOf(
+                {"xprop", "-id", id, "_NET_WM_WINDOW_TYPE", "WM_TRANSIENT_FOR", "_MOTIF_WM_HINTS", "_NET_WM_ICON"},
+                dir + "/props.txt");
         }
         return out;
     }
@@ -312,8 +315,9 @@ int firstInk(const pngcheck::Picture& shot, int from, int to, int top, int botto
 // there, whatever the width of the first column's text.
 TEST_F(ShowcaseOnScreen, ListColumnsLineUpWithTheirHeadings) {
     startProgram({}, {"--columns"});
-    ASSERT_FALSE(waitForLine("columns shown").empty())
-        << "the columns never showed; log:\n" << readAll(logPath) << "standard error:\n" << readAll(errPath);
+    ASSERT_FALSE(waitForLine("columns shown").empty()) << "the columns never showed; log:\n"
+                                                       << readAll(logPath) << "standard error:\n"
+                                                       << readAll(errPath);
     // Photographed once the dialog shows on the X server and has been drawn (both headings' text on
     // the screen, and still): OK (Enter) writes the screenshot and ends the program.
     xdotool({"search", "--sync", "--onlyvisible", "--name", "^Showcase Columns$"});
@@ -339,7 +343,8 @@ TEST_F(ShowcaseOnScreen, ListColumnsLineUpWithTheirHeadings) {
     EXPECT_TRUE(program.waitForExit(20000)) << "the program did not end after the columns";
     const pngcheck::Picture shot = pngcheck::inspect(shotPath, true);
     ASSERT_TRUE(shot.ok) << shot.error;
-    std::filesystem::copy_file(shotPath, keptShot("wxshowcase-columns"), std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(shotPath, keptShot("wxshowcase-columns"),
+                               std::filesystem::copy_options::overwrite_existing);
     const Place h1 = at["head1"], h2 = at["head2"];
     // The dialog was drawn when photographed: the heading's empty end shows the dialog's face.
     const std::uint32_t face = shot.at(h1.x + h1.w - 1, h1.y);
@@ -367,8 +372,9 @@ TEST_F(ShowcaseOnScreen, ListColumnsLineUpWithTheirHeadings) {
 // and the keys that choose a row bring the row into view.
 TEST_F(ShowcaseOnScreen, ListWithMoreRowsThanShowScrolls) {
     startProgram({}, {"--columns"});
-    ASSERT_FALSE(waitForLine("columns shown").empty())
-        << "the columns never showed; log:\n" << readAll(logPath) << "standard error:\n" << readAll(errPath);
+    ASSERT_FALSE(waitForLine("columns shown").empty()) << "the columns never showed; log:\n"
+                                                       << readAll(logPath) << "standard error:\n"
+                                                       << readAll(errPath);
     xdotool({"search", "--sync", "--onlyvisible", "--name", "^Showcase Columns$"});
     auto at = places();
     ASSERT_TRUE(at.count("list") && at.count("row0")) << readAll(logPath);
@@ -391,7 +397,8 @@ TEST_F(ShowcaseOnScreen, ListWithMoreRowsThanShowScrolls) {
     auto stateWhen = [&](const std::function<bool(const State&)>& ok) {
         State s;
         for (int i = 0; i < 100; ++i) {
-            for (const std::string& l : readLines(logPath)) std::sscanf(l.c_str(), "list top %d sel %d", &s.top, &s.sel);
+            for (const std::string& l : readLines(logPath))
+                std::sscanf(l.c_str(), "list top %d sel %d", &s.top, &s.sel);
             if (ok(s)) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
@@ -413,13 +420,15 @@ TEST_F(ShowcaseOnScreen, ListWithMoreRowsThanShowScrolls) {
         xdotool({"key", k.key});
         s = stateWhen([&](const State& x) { return x.sel == k.sel; });
         EXPECT_EQ(s.sel, k.sel) << k.key;
-        EXPECT_TRUE(s.top <= s.sel && s.sel < s.top + fit) << k.key << ": row " << s.sel << " out of view, top " << s.top;
+        EXPECT_TRUE(s.top <= s.sel && s.sel < s.top + fit)
+            << k.key << ": row " << s.sel << " out of view, top " << s.top;
     }
     EXPECT_LE(s.top, count - fit) << "scrolled past the last row";
     xdotool({"key", "Return"});
     EXPECT_EQ(waitForLine("screenshot "), "screenshot written");
     EXPECT_TRUE(program.waitForExit(20000)) << "the program did not end after the columns";
-    std::filesystem::copy_file(shotPath, keptShot("wxshowcase-scrolled-list"), std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(shotPath, keptShot("wxshowcase-scrolled-list"),
+                               std::filesystem::copy_options::overwrite_existing);
     expectQuietStandardError();
 }
 
@@ -427,8 +436,9 @@ TEST_F(ShowcaseOnScreen, ListWithMoreRowsThanShowScrolls) {
 // asked nothing a list of several rows cannot answer (it would complain on standard error).
 TEST_F(ShowcaseOnScreen, ListOfSeveralRowsTakesClicksQuietly) {
     startProgram({}, {"--columns", "--multiple"});
-    ASSERT_FALSE(waitForLine("columns shown").empty())
-        << "the columns never showed; log:\n" << readAll(logPath) << "standard error:\n" << readAll(errPath);
+    ASSERT_FALSE(waitForLine("columns shown").empty()) << "the columns never showed; log:\n"
+                                                       << readAll(logPath) << "standard error:\n"
+                                                       << readAll(errPath);
     auto at = places();
     ASSERT_TRUE(at.count("list") && at.count("row0") && at.count("row2")) << readAll(logPath);
     EXPECT_TRUE(testsupport::waitForSteadyScreen(at["list"].x, at["list"].y, at["list"].w, at["list"].h));
@@ -488,8 +498,9 @@ TEST_F(ShowcaseOnScreen, ToolkitListOfSeveralRowsTakesClicksQuietly) {
 // and so each row it draws (text, highlight, focus mark), ends where the bar begins.
 TEST_F(ShowcaseOnScreen, ListRowsEndBesideTheirScrollBar) {
     startProgram({}, {"--columns"});
-    ASSERT_FALSE(waitForLine("columns shown").empty())
-        << "the columns never showed; log:\n" << readAll(logPath) << "standard error:\n" << readAll(errPath);
+    ASSERT_FALSE(waitForLine("columns shown").empty()) << "the columns never showed; log:\n"
+                                                       << readAll(logPath) << "standard error:\n"
+                                                       << readAll(errPath);
     xdotool({"search", "--sync", "--onlyvisible", "--name", "^Showcase Columns$"});
     auto at = places();
     ASSERT_TRUE(at.count("list")) << readAll(logPath);
@@ -521,7 +532,8 @@ TEST_F(ShowcaseOnScreen, ListRowsEndBesideTheirScrollBar) {
     xdotool({"key", "Return"});
     EXPECT_EQ(waitForLine("screenshot "), "screenshot written");
     EXPECT_TRUE(program.waitForExit(20000)) << "the program did not end after the columns";
-    std::filesystem::copy_file(shotPath, keptShot("wxshowcase-list-beside-bar"), std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(shotPath, keptShot("wxshowcase-list-beside-bar"),
+                               std::filesystem::copy_options::overwrite_existing);
     expectQuietStandardError();
 }
 
@@ -538,8 +550,9 @@ class ScaledShowcase : public ShowcaseOnScreen, public ::testing::WithParamInter
 
 TEST_P(ScaledShowcase, EveryTextFitsAndTheDialogFitsTheScreen) {
     startProgram({GetParam().variable});
-    ASSERT_FALSE(waitForLine("dialog ready").empty())
-        << "the dialog never showed; log:\n" << readAll(logPath) << "standard error:\n" << readAll(errPath);
+    ASSERT_FALSE(waitForLine("dialog ready").empty()) << "the dialog never showed; log:\n"
+                                                      << readAll(logPath) << "standard error:\n"
+                                                      << readAll(errPath);
     int fits = 0;
     for (const std::string& l : readLines(logPath)) {
         if (l.rfind("fits ", 0) != 0) continue;

@@ -85,7 +85,8 @@ protected:
 
 TEST_F(SheetDemoOnScreen, WizardViewsAndPrintPreview) {
     plat::StartOptions o;
-    o.arguments = {std::string(SUITE_BIN_DIR) + "/wxsheetdemo", "--log", logPath, "--screenshot", shotPath, "--errors", errPath};
+    o.arguments = {
+        std::string(SUITE_BIN_DIR) + "/wxsheetdemo", "--log", logPath, "--screenshot", shotPath, "--errors", errPath};
     // The program ends by itself: the leak checker then runs, and only a real leak may show.
     o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1", "LSAN_OPTIONS=print_suppressions=0"};
     ASSERT_EQ(program.start(o), 0);

@@ -77,8 +77,7 @@ INT_PTR dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
         }
         return TRUE;
     }
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -113,8 +112,7 @@ INT_PTR columnsProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
         if (LOWORD(wParam) == IDOK && hooks().apply) hooks().apply(dlg);
         if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(dlg, LOWORD(wParam));
         return TRUE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -179,11 +177,8 @@ void paint(HWND hwnd) {
 
 LRESULT canvasProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_PAINT:
-        paint(hwnd);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_PAINT: paint(hwnd); return 0;
+    case WM_ERASEBKGND: return 1;
     case kOpenDialog: {
         const INT_PTR r = runDialog(hwnd, hooks());
         log("dialog result " + std::to_string(r));
@@ -220,7 +215,8 @@ LRESULT canvasProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR:
         if (wParam >= 0x20 && wParam < 0x7F) log(std::string("canvas char ") + static_cast<char>(wParam));
         if (wParam == 'm') {
-            const int answer = MessageBox(hwnd, "Keep the drawing as it is?", "Keep drawing", MB_YESNO | MB_ICONQUESTION);
+            const int answer =
+                MessageBox(hwnd, "Keep the drawing as it is?", "Keep drawing", MB_YESNO | MB_ICONQUESTION);
             log("box " + std::to_string(answer));
         }
         return 0;
@@ -230,38 +226,34 @@ LRESULT canvasProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             DestroyWindow(hwnd);
         }
         return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }
 
 }  // namespace
 
 void registerResources(bool multipleList) {
-    ui::registerDialog({"DLGSHOWCASE",
-                        "Showcase Settings",
-                        {0, 0, 220, 132},
-                        {ui::ltext("&Name:", 601, 7, 9, 40, 8),
-                         ui::editText(kNameEdit, 50, 7, 163, 12, ES_AUTOHSCROLL),
-                         ui::autoCheckBox("&Grid visible", kGridCheck, 7, 26, 100, 10),
-                         ui::ltext("&Layer:", 602, 7, 44, 40, 8),
-                         ui::listBox(kLayerList, 50, 42, 100, 52, WS_VSCROLL | WS_TABSTOP | (multipleList ? LBS_EXTENDEDSEL : 0)),
-                         ui::pushButton("&Apply", kApplyButton, 160, 42, 53, 14, WS_TABSTOP),
-                         ui::defPushButton("OK", IDOK, 106, 111, 50, 14, WS_TABSTOP),
-                         ui::pushButton("Cancel", IDCANCEL, 163, 111, 50, 14, WS_TABSTOP)},
-                        WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER});
-    ui::registerDialog({"DLGCOLUMNS",
-                        "Showcase Columns",
-                        {0, 0, 200, 90},
-                        {ui::defPushButton("OK", IDOK, 143, 69, 50, 14, WS_TABSTOP),
-                         ui::ltext("Pin", kFirstHeading, 7, 7, 40, 8),
-                         ui::ltext("Signal", kSecondHeading, 7 + kColumnStop, 7, 60, 8),
-                         ui::listBox(kColumnList, 7, 18, 186, 46,
-                                     LBS_USETABSTOPS | WS_VSCROLL | WS_TABSTOP | (multipleList ? LBS_MULTIPLESEL : 0))},
-                        WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER});
+    ui::registerDialog(
+        {"DLGSHOWCASE",
+         "Showcase Settings",
+         {0, 0, 220, 132},
+         {ui::ltext("&Name:", 601, 7, 9, 40, 8), ui::editText(kNameEdit, 50, 7, 163, 12, ES_AUTOHSCROLL),
+          ui::autoCheckBox("&Grid visible", kGridCheck, 7, 26, 100, 10), ui::ltext("&Layer:", 602, 7, 44, 40, 8),
+          ui::listBox(kLayerList, 50, 42, 100, 52, WS_VSCROLL | WS_TABSTOP | (multipleList ? LBS_EXTENDEDSEL : 0)),
+          ui::pushButton("&Apply", kApplyButton, 160, 42, 53, 14, WS_TABSTOP),
+          ui::defPushButton("OK", IDOK, 106, 111, 50, 14, WS_TABSTOP),
+          ui::pushButton("Cancel", IDCANCEL, 163, 111, 50, 14, WS_TABSTOP)},
+         WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER});
+    ui::registerDialog(
+        {"DLGCOLUMNS",
+         "Showcase Columns",
+         {0, 0, 200, 90},
+         {ui::defPushButton("OK", IDOK, 143, 69, 50, 14, WS_TABSTOP), ui::ltext("Pin", kFirstHeading, 7, 7, 40, 8),
+          ui::ltext("Signal", kSecondHeading, 7 + kColumnStop, 7, 60, 8),
+          ui::listBox(kColumnList, 7, 18, 186, 46,
+                      LBS_USETABSTOPS | WS_VSCROLL | WS_TABSTOP | (multipleList ? LBS_MULTIPLESEL : 0))},
+         WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER});
     WNDCLASS wc;
     if (!GetClassInfo(0, kCanvasClass, &wc)) {
         wc = WNDCLASS{};
@@ -276,8 +268,7 @@ void registerResources(bool multipleList) {
 HWND createCanvas(const Hooks& h) {
     hooks() = h;
     drag() = Drag{};
-    return CreateWindowEx(0, kCanvasClass, "Kelbor Showcase", WS_OVERLAPPEDWINDOW, 80, 60, 420, 260, 0, 0, 0,
-                          nullptr);
+    return CreateWindowEx(0, kCanvasClass, "Kelbor Showcase", WS_OVERLAPPEDWINDOW, 80, 60, 420, 260, 0, 0, 0, nullptr);
 }
 
 INT_PTR runDialog(HWND owner, const Hooks& h) {

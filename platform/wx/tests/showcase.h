@@ -20,7 +20,7 @@ constexpr UINT kOpenDialog = WM_USER + 1;  // posted to the canvas: runs the dia
 constexpr int kColumnList = 402;
 constexpr int kFirstHeading = 611;
 constexpr int kSecondHeading = 612;
-constexpr int kColumnStop = 60;            // dialog units from the list's left edge
+constexpr int kColumnStop = 60;             // dialog units from the list's left edge
 constexpr UINT kOpenColumns = WM_USER + 2;  // posted to the canvas: shows the columns; OK ends both
 
 struct Hooks {

@@ -34,7 +34,11 @@ protected:
 
 TEST_F(ShowcaseHeadless, DialogSeesTheScriptedUserSession) {
     ui::ScriptedResponder r;
-    r.onDialog("DLGSHOWCASE").type(showcase::kNameEdit, "hello").check(showcase::kGridCheck).press(showcase::kApplyButton).press(IDOK);
+    r.onDialog("DLGSHOWCASE")
+        .type(showcase::kNameEdit, "hello")
+        .check(showcase::kGridCheck)
+        .press(showcase::kApplyButton)
+        .press(IDOK);
     PostMessage(canvas, showcase::kOpenDialog, 0, 0);
     plat::pumpPending();
     EXPECT_TRUE(r.unused().empty());

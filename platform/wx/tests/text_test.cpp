@@ -19,12 +19,12 @@ TEST(ScreenText, CharactersOfTheCodePage) {
     };
     const Case cases[] = {
         {"plain", "plain"},
-        {"\x80", "\xE2\x82\xAC"},               // euro sign
-        {"caf\xE9", "caf\xC3\xA9"},              // e acute
+        {"\x80", "\xE2\x82\xAC"},                    // euro sign
+        {"caf\xE9", "caf\xC3\xA9"},                  // e acute
         {"\x93q\x94", "\xE2\x80\x9Cq\xE2\x80\x9D"},  // curly quotes
-        {"\xB5", "\xC2\xB5"},                    // micro sign
-        {"\x9F", "\xC5\xB8"},                    // Y diaeresis
-        {"\x81", "\xC2\x81"},                    // undefined byte: the control character
+        {"\xB5", "\xC2\xB5"},                        // micro sign
+        {"\x9F", "\xC5\xB8"},                        // Y diaeresis
+        {"\x81", "\xC2\x81"},                        // undefined byte: the control character
     };
     for (const auto& c : cases) {
         EXPECT_EQ(wxui::utf8FromCp1252(c.cp1252), c.utf8) << c.cp1252;
@@ -33,11 +33,13 @@ TEST(ScreenText, CharactersOfTheCodePage) {
 }
 
 TEST(ScreenText, WhatTheCodePageCannotHoldIsReplaced) {
-    EXPECT_EQ(wxui::cp1252FromUtf8("\xE2\x86\x92"), "?");          // arrow
-    EXPECT_EQ(wxui::cp1252FromUtf8("a\xF0\x9F\x98\x80" "b"), "a?b");  // outside the BMP
-    EXPECT_EQ(wxui::cp1252FromUtf8("x\xC3"), "x?");                // cut short
-    EXPECT_EQ(wxui::cp1252FromUtf8("\xC0\xAF", '_'), "__");        // overlong form
-    EXPECT_EQ(wxui::cp1252FromUtf8("\xED\xA0\x80"), "???");        // surrogate
+    EXPECT_EQ(wxui::cp1252FromUtf8("\xE2\x86\x92"), "?");  // arrow
+    EXPECT_EQ(wxui::cp1252FromUtf8("a\xF0\x9F\x98\x80"
+                                   "b"),
+              "a?b");                                        // outside the BMP
+    EXPECT_EQ(wxui::cp1252FromUtf8("x\xC3"), "x?");          // cut short
+    EXPECT_EQ(wxui::cp1252FromUtf8("\xC0\xAF", '_'), "__");  // overlong form
+    EXPECT_EQ(wxui::cp1252FromUtf8("\xED\xA0\x80"), "???");  // surrogate
     EXPECT_FALSE(wxui::isValidUtf8("\xFF"));
 }
 
@@ -59,7 +61,12 @@ TEST(ScreenText, FileNamesShowAsTheDesktopShowsThem) {
         {"/home/u/\xC3\x9Cml\xC3\xA4ut design A", true, "/home/u/\xC3\x9Cml\xC3\xA4ut design A",
          U"/home/u/\u00DCml\u00E4ut design A"},
         {"ws \xCE\xA9", true, "ws \xCE\xA9", U"ws \u03A9"},  // beyond the code page
-        {"10\xB5" "F caf\xE9", false, "10\xC2\xB5" "F caf\xC3\xA9", U"10\u00B5F caf\u00E9"},  // design text
+        {"10\xB5"
+         "F caf\xE9",
+         false,
+         "10\xC2\xB5"
+         "F caf\xC3\xA9",
+         U"10\u00B5F caf\u00E9"},  // design text
         {"\x93q\x94", false, "\xE2\x80\x9Cq\xE2\x80\x9D", U"\u201Cq\u201D"},
         {"plain", false, "plain", U"plain"},
         {"x\xC3", false, "x\xC3\x83", U"x\u00C3"},  // cut short: not UTF-8

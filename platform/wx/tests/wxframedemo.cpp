@@ -41,7 +41,8 @@ void logPlaces(HWND, UINT, UINT_PTR id, DWORD) {
         const std::vector<ui::ToolButton> buttons = ui::toolButtons(bar);
         for (std::size_t i = 0; i < buttons.size(); ++i) {
             RECT r;
-            if (buttons[i].id && ui::toolButtonRect(bar, static_cast<int>(i), r)) logPlace("tool-" + std::to_string(buttons[i].id), bar, r);
+            if (buttons[i].id && ui::toolButtonRect(bar, static_cast<int>(i), r))
+                logPlace("tool-" + std::to_string(buttons[i].id), bar, r);
         }
     }
     int n = 0;

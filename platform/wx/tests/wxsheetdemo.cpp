@@ -47,8 +47,9 @@ INT_PTR pageProc(HWND page, UINT msg, WPARAM, LPARAM lParam) {
     const auto* n = reinterpret_cast<const PSHNOTIFY*>(lParam);
     const int number = static_cast<int>(GetWindowLongPtr(page, DWLP_USER));
     if (n->hdr.code == PSN_SETACTIVE) {
-        PropSheet_SetWizButtons(n->hdr.hwndFrom, number == 1 ? PSWIZB_NEXT : number == 3 ? PSWIZB_BACK | PSWIZB_FINISH
-                                                                                         : PSWIZB_BACK | PSWIZB_NEXT);
+        PropSheet_SetWizButtons(n->hdr.hwndFrom, number == 1   ? PSWIZB_NEXT
+                                                 : number == 3 ? PSWIZB_BACK | PSWIZB_FINISH
+                                                               : PSWIZB_BACK | PSWIZB_NEXT);
         // Places are logged once the buttons took their new state.
         PostMessage(g_main, WM_APP + 1, static_cast<WPARAM>(number), static_cast<LPARAM>(n->hdr.hwndFrom));
     }
@@ -125,7 +126,10 @@ void fillViews(HWND tree, HWND checks) {
     int row = 0;
     for (const char* t : {"Schematics", "Libraries", "Netlists", "Reports"}) {
         SendMessage(checks, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
-        SendMessage(checks, CLM_SETCHECK, static_cast<WPARAM>(row), row == 1 ? BST_INDETERMINATE : row == 2 ? BST_CHECKED : BST_UNCHECKED);
+        SendMessage(checks, CLM_SETCHECK, static_cast<WPARAM>(row),
+                    row == 1   ? BST_INDETERMINATE
+                    : row == 2 ? BST_CHECKED
+                               : BST_UNCHECKED);
         ++row;
     }
     SendMessage(checks, CLM_ENABLE, 3, FALSE);
@@ -146,7 +150,8 @@ LRESULT mainProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_APP + 1: {
         const HWND sheet = static_cast<HWND>(lParam);
-        for (auto [name, id] : {std::pair<const char*, int>{"next", ID_WIZNEXT}, {"back", ID_WIZBACK}, {"finish", ID_WIZFINISH}}) {
+        for (auto [name, id] :
+             {std::pair<const char*, int>{"next", ID_WIZNEXT}, {"back", ID_WIZBACK}, {"finish", ID_WIZFINISH}}) {
             HWND b = GetDlgItem(sheet, id);
             if (b && IsWindowVisible(b)) logPlace(name, b);
         }
@@ -155,7 +160,8 @@ LRESULT mainProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NOTIFY: {
         const auto* nm = reinterpret_cast<const NMCHECKLIST*>(lParam);
-        if (nm->hdr.code == CLN_CHECKCHANGING) logLine("check " + std::to_string(nm->iItem) + " " + std::to_string(nm->uNewState));
+        if (nm->hdr.code == CLN_CHECKCHANGING)
+            logLine("check " + std::to_string(nm->iItem) + " " + std::to_string(nm->uNewState));
         return 0;
     }
     case WM_COMMAND:
@@ -186,11 +192,8 @@ LRESULT mainProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         logPlace("preview-next", GetDlgItem(g_preview, static_cast<int>(AFX_ID_PREVIEW_NEXT)));
         logLine("preview ready");
         return 0;
-    case WM_CLOSE:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProc(h, msg, wParam, lParam);
+    case WM_CLOSE: PostQuitMessage(0); return 0;
+    default: return DefWindowProc(h, msg, wParam, lParam);
     }
 }
 
@@ -227,8 +230,10 @@ int main(int argc, char** argv) {
     wc.lpszClassName = "SheetDemoMain";
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_3DFACE + 1));
     RegisterClass(&wc);
-    g_main = CreateWindowEx(0, "SheetDemoMain", "Sheets and Views", WS_OVERLAPPEDWINDOW, 40, 40, 520, 300, 0, 0, 0, nullptr);
-    HWND tree = CreateWindowEx(0, WC_TREEVIEW, "", WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+    g_main =
+        CreateWindowEx(0, "SheetDemoMain", "Sheets and Views", WS_OVERLAPPEDWINDOW, 40, 40, 520, 300, 0, 0, 0, nullptr);
+    HWND tree = CreateWindowEx(0, WC_TREEVIEW, "",
+                               WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
                                10, 10, 240, 200, g_main, static_cast<HMENU>(10), 0, nullptr);
     HWND checks = CreateWindowEx(0, WC_CHECKLIST, "", WS_CHILD | WS_VISIBLE | WS_BORDER, 270, 10, 220, 120, g_main,
                                  static_cast<HMENU>(11), 0, nullptr);

@@ -57,10 +57,11 @@ int main(int argc, char** argv) {
         } else if ((a == "--log" || a == "--screenshot" || a == "--errors") && i + 1 < argc) {
             (a == "--log" ? logPath : a == "--screenshot" ? shotPath : errPath) = argv[++i];
         } else {
-            std::fprintf(stderr,
-                         "wxshowcase: unknown argument \"%s\"\n"
-                         "usage: wxshowcase [--log FILE] [--screenshot FILE.png] [--errors FILE] [--columns] [--multiple]\n",
-                         a.c_str());
+            std::fprintf(
+                stderr,
+                "wxshowcase: unknown argument \"%s\"\n"
+                "usage: wxshowcase [--log FILE] [--screenshot FILE.png] [--errors FILE] [--columns] [--multiple]\n",
+                a.c_str());
             return 2;
         }
     }

@@ -23,8 +23,8 @@ void testTimer(HWND, UINT, UINT_PTR, DWORD) {
     if (auto* view = testFrame ? dynamic_cast<heraldo::ListView*>(testFrame->activeView()) : nullptr) {
         RECT r;
         if (wxui::screenRect(view->control(), r)) {
-            const std::string state = "list " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
-                                      std::to_string(view->shown());
+            const std::string state =
+                "list " + std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(view->shown());
             if (state != lastState) testLog(lastState = state);
         }
     }
@@ -74,8 +74,9 @@ int main(int argc, char** argv) {
             wxui::stop();
             return 1;
         }
-        ShowWindow(frame->hwnd(), wxui::startupShowCommand(SW_SHOWNORMAL) == SW_SHOWMINIMIZED ? SW_SHOWMINNOACTIVE
-                                                                                               : wxui::startupShowCommand(SW_SHOWNORMAL));
+        ShowWindow(frame->hwnd(), wxui::startupShowCommand(SW_SHOWNORMAL) == SW_SHOWMINIMIZED
+                                      ? SW_SHOWMINNOACTIVE
+                                      : wxui::startupShowCommand(SW_SHOWNORMAL));
         plat::publishWindow(frame->hwnd());
         const bool connected = app.connectBridge(true);
         if (!line.openFile.empty()) app.openDocumentFile(line.openFile);

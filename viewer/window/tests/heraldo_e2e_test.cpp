@@ -105,7 +105,8 @@ protected:
         return lines;
     }
     // The last log line starting with `prefix` once `ok` holds for it.
-    std::string waitForLine(const std::string& prefix, const std::function<bool(const std::string&)>& ok, int ms = 20000) {
+    std::string waitForLine(const std::string& prefix, const std::function<bool(const std::string&)>& ok,
+                            int ms = 20000) {
         const auto end = Clock::now() + std::chrono::milliseconds(ms);
         while (Clock::now() < end) {
             const auto lines = logLines();
@@ -135,7 +136,9 @@ protected:
         }
         return testsupport::readFile(out);
     }
-    void post(DWORD viewerId, const std::string& packet) { EXPECT_NE(bridgePostCommand(packet.c_str(), viewerId), 0) << packet; }
+    void post(DWORD viewerId, const std::string& packet) {
+        EXPECT_NE(bridgePostCommand(packet.c_str(), viewerId), 0) << packet;
+    }
 
     // This process as a client of the bridge, through a receiving window of its own.
     DWORD connectClient() {
@@ -156,7 +159,9 @@ protected:
 
 TEST_F(HeraldoOnScreen, ConnectsListsSortsCopiesAndKeepsOtherSettings) {
     const std::string tests = SUITE_TESTS_DIR;
-    const std::string ini = sandbox.file("fixture.ini", "[Kelbor]\nDraftworksCMD=draftwell\n\n[Heraldo]\nleft=20\ntop=20\nwidth=900\nheight=500\n\n[Tail]\nx=1\n");
+    const std::string ini = sandbox.file(
+        "fixture.ini",
+        "[Kelbor]\nDraftworksCMD=draftwell\n\n[Heraldo]\nleft=20\ntop=20\nwidth=900\nheight=500\n\n[Tail]\nx=1\n");
     const std::string before = testsupport::readFile(ini);
     const std::string design = sandbox.folder("d") + "/amp.sch";
 
@@ -184,7 +189,8 @@ TEST_F(HeraldoOnScreen, ConnectsListsSortsCopiesAndKeepsOtherSettings) {
     for (const char* text : {"charlie is third", "alpha comes first", "bravo is second"})
         post(viewerId, "CMD~=MW_DISPLAY\n" + head + "SEV~=WARNING\nHID~=0\nTXT~=" + text +
                            "\nEXT~=\"more\"CMD~=~SELECT~OBJ~=" + design + "\nTGT~=Draftworks\nFLG~=2");
-    const std::string listLine = waitForLine("list", [](const std::string& l) { return l.size() > 2 && l.substr(l.size() - 2) == " 3"; });
+    const std::string listLine =
+        waitForLine("list", [](const std::string& l) { return l.size() > 2 && l.substr(l.size() - 2) == " 3"; });
     ASSERT_FALSE(listLine.empty()) << "the three rows were not listed";
     int x = 0, y = 0, rows = 0;
     std::istringstream(listLine.substr(5)) >> x >> y >> rows;

@@ -41,7 +41,8 @@ protected:
         SandboxTest::SetUp();
         ui::resetForTests();
         ui::setFailureHandler([](const std::string& what) { ADD_FAILURE() << "ui: " << what; });
-        ini = sandbox.file("Kelbor.ini", "[Other]\nkeep=this  value\n\n[Heraldo]\nwidth=600\n\n[Kelbor]\nDraftworksCMD=dw\n");
+        ini = sandbox.file("Kelbor.ini",
+                           "[Other]\nkeep=this  value\n\n[Heraldo]\nwidth=600\n\n[Kelbor]\nDraftworksCMD=dw\n");
         before = sandbox.read("Kelbor.ini");
         app = std::make_unique<heraldo::HeraldoApp>(ini, bridge);
         frame = app->createMainWindow();
@@ -137,7 +138,8 @@ TEST_F(ViewerWindow, AWideMessageWidensTheTextColumn) {
     EXPECT_EQ(SendMessage(v->control(), LVM_GETCOLUMNWIDTH, 3, 0), 1500);
     const std::string wide(400, 'W');
     display("INFO", wide);
-    const int textWidth = static_cast<int>(SendMessage(v->control(), LVM_GETSTRINGWIDTH, 0, reinterpret_cast<LPARAM>(wide.c_str())));
+    const int textWidth =
+        static_cast<int>(SendMessage(v->control(), LVM_GETSTRINGWIDTH, 0, reinterpret_cast<LPARAM>(wide.c_str())));
     ASSERT_GT(textWidth, 1500);
     EXPECT_EQ(SendMessage(v->control(), LVM_GETCOLUMNWIDTH, 3, 0), textWidth * 3 / 2);
 }
@@ -162,7 +164,8 @@ TEST_F(ViewerWindow, PrintingWritesTheHeaderAndEveryRowToPdf) {
     EXPECT_NE(text.find("151 Messages:"), std::string::npos);
     EXPECT_NE(text.find("Pin 3 of U1 is not connected"), std::string::npos);
     EXPECT_NE(text.find("line two"), std::string::npos);
-    for (int i = 0; i < 150; ++i) EXPECT_NE(text.find("Note number " + std::to_string(i) + "\n"), std::string::npos) << i;
+    for (int i = 0; i < 150; ++i)
+        EXPECT_NE(text.find("Note number " + std::to_string(i) + "\n"), std::string::npos) << i;
 }
 
 TEST_F(ViewerWindow, ExitWritesOnlyItsOwnSection) {

@@ -99,7 +99,6 @@ protected:
         dynamic_cast<fileItem*>(cp.get())->setDescription(description.c_str());
     }
 
-
     static std::string listText(HWND dialog, int row, int column) {
         char buffer[256] = {};
         LVITEM item;
@@ -127,27 +126,32 @@ TEST_F(CheckpointDialogTest, ListsTheCheckpointsWithNumberDateAndFirstLine) {
     takeCheckpoint("Before the filter change\r\nwith the old values");
     takeCheckpoint(std::string(90, 'd'));
     bool checked = false;
-    responder->onDialog("#132").call([&](HWND d) {
-        checked = true;
-        EXPECT_EQ(controlText(d, IDC_DESIGN), "Design: " + design + " : ");
-        ASSERT_EQ(rows(d), 2);
-        EXPECT_EQ(listText(d, 0, 0), "  1");
-        EXPECT_EQ(listText(d, 1, 0), "  2");
-        EXPECT_EQ(listText(d, 0, 2), "Before the filter change");
-        EXPECT_EQ(listText(d, 1, 2), std::string(77, 'd') + "...");
-        // The date column is "m/d/yyyy, h:mm" with month, day and hour in two places each.
-        const std::string date = listText(d, 0, 1);
-        ASSERT_EQ(date.size(), 17u) << date;
-        EXPECT_EQ(date[2], '/');
-        EXPECT_EQ(date[5], '/');
-        EXPECT_EQ(date.substr(10, 2), ", ");
-        EXPECT_EQ(date[14], ':');
-        EXPECT_EQ(status(d), "2 CheckPoints Found.");
-        EXPECT_TRUE(enabled(d, IDC_JOURNAL));
-        for (int id : {IDC_OPEN, IDC_DELETE, IDC_RESTORE, IDC_PROPERTIES}) EXPECT_FALSE(enabled(d, id)) << id;
-    }).select(IDC_CPLIST, 1).call([](HWND d) {
-        for (int id : {IDC_OPEN, IDC_DELETE, IDC_RESTORE, IDC_PROPERTIES}) EXPECT_TRUE(enabled(d, id)) << id;
-    }).press(IDC_OPEN).press(IDCANCEL);
+    responder->onDialog("#132")
+        .call([&](HWND d) {
+            checked = true;
+            EXPECT_EQ(controlText(d, IDC_DESIGN), "Design: " + design + " : ");
+            ASSERT_EQ(rows(d), 2);
+            EXPECT_EQ(listText(d, 0, 0), "  1");
+            EXPECT_EQ(listText(d, 1, 0), "  2");
+            EXPECT_EQ(listText(d, 0, 2), "Before the filter change");
+            EXPECT_EQ(listText(d, 1, 2), std::string(77, 'd') + "...");
+            // The date column is "m/d/yyyy, h:mm" with month, day and hour in two places each.
+            const std::string date = listText(d, 0, 1);
+            ASSERT_EQ(date.size(), 17u) << date;
+            EXPECT_EQ(date[2], '/');
+            EXPECT_EQ(date[5], '/');
+            EXPECT_EQ(date.substr(10, 2), ", ");
+            EXPECT_EQ(date[14], ':');
+            EXPECT_EQ(status(d), "2 CheckPoints Found.");
+            EXPECT_TRUE(enabled(d, IDC_JOURNAL));
+            for (int id : {IDC_OPEN, IDC_DELETE, IDC_RESTORE, IDC_PROPERTIES}) EXPECT_FALSE(enabled(d, id)) << id;
+        })
+        .select(IDC_CPLIST, 1)
+        .call([](HWND d) {
+            for (int id : {IDC_OPEN, IDC_DELETE, IDC_RESTORE, IDC_PROPERTIES}) EXPECT_TRUE(enabled(d, id)) << id;
+        })
+        .press(IDC_OPEN)
+        .press(IDCANCEL);
     run();
     EXPECT_TRUE(checked);
     // Open asks the editor to show the design copy inside the selected checkpoint.
@@ -203,7 +207,7 @@ TEST_F(CheckpointDialogTest, ADesignCopyInsideACheckpointWorksOnTheWorkingDesign
     EXPECT_EQ(sandbox.read("ws/amp.sch"), "*version 9.1\namp\n");
     EXPECT_EQ(sandbox.read("ws/notes.txt"), "first notes\n");
     EXPECT_FALSE(fs::exists(sandbox / "ws/amp.dsc"));  // the checkpoint's description stays behind
-    EXPECT_EQ(boxTexts().size(), 2u);  // nothing but the two questions
+    EXPECT_EQ(boxTexts().size(), 2u);                  // nothing but the two questions
 }
 
 TEST_F(CheckpointDialogTest, DeleteRemovesTheDirectoryAndSelectsTheNewLastRow) {
@@ -332,13 +336,16 @@ TEST_F(CheckpointDialogTest, ACopyErrorDuringARestoreIsShownAndCancelStopsIt) {
 TEST_F(CheckpointDialogTest, TheJournalOpensInTheConfiguredEditorWithThePathAsOneArgument) {
     takeCheckpoint("one");
     const std::string out = sandbox / "editor-args.txt";
-    const std::string script = sandbox.file("bin dir/fake editor.sh", "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > \"" + out + ".part\"\nmv \"" + out + ".part\" \"" + out + "\"\n");
+    const std::string script =
+        sandbox.file("bin dir/fake editor.sh", "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > \"" + out +
+                                                   ".part\"\nmv \"" + out + ".part\" \"" + out + "\"\n");
     fs::permissions(script, fs::perms::owner_all);
     fakeeditor::editor().textEditor = "\"" + script + "\" --readonly";
     responder->onDialog("#132").press(IDC_JOURNAL).expectText(IDC_STATUS, "").press(IDCANCEL);
     run();
     const std::uint64_t start = plat::tickMs();
-    while (!fs::exists(out) && plat::tickMs() - start < 10000) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (!fs::exists(out) && plat::tickMs() - start < 10000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(fs::exists(out));
     const std::string journal = plat::runtimeFolder() + "/_DSNJNL_.TXT";
     EXPECT_EQ(sandbox.read("editor-args.txt"), "[--readonly]\n[" + journal + "]\n");
@@ -354,15 +361,17 @@ TEST_F(CheckpointDialogTest, AnEditorThatCannotStartIsReportedAndTheViewerTried)
     responder->onDialog("#132").press(IDC_JOURNAL).press(IDCANCEL);
     run();
     ASSERT_GE(responder->boxes().size(), 1u);
-    EXPECT_EQ(responder->boxes()[0].text,
-              "Could not launch text editor " + (sandbox / "no such editor") + " " + plat::runtimeFolder() +
-                  "/_DSNJNL_.TXT" + "The specified file was not found.");
+    EXPECT_EQ(responder->boxes()[0].text, "Could not launch text editor " + (sandbox / "no such editor") + " " +
+                                              plat::runtimeFolder() + "/_DSNJNL_.TXT" +
+                                              "The specified file was not found.");
 }
 
 TEST_F(CheckpointDialogTest, WithoutCheckpointsNoJournalIsWritten) {
     responder->onMessageBox(IDOK, "Could not create or write to journal file");
-    responder->onDialog("#132").call([](HWND d) { EnableWindow(GetDlgItem(d, IDC_JOURNAL), TRUE); })
-        .press(IDC_JOURNAL).press(IDCANCEL);
+    responder->onDialog("#132")
+        .call([](HWND d) { EnableWindow(GetDlgItem(d, IDC_JOURNAL), TRUE); })
+        .press(IDC_JOURNAL)
+        .press(IDCANCEL);
     run();
 }
 

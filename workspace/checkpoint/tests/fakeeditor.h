@@ -11,11 +11,11 @@ namespace fakeeditor {
 
 struct Editor {
     std::vector<std::string> commands;
-    std::map<std::string, int> state;   // command 2's answer by path (0 when missing)
-    int closeAnswer = 0;                // command 3
-    int saveAnswer = 0;                 // command 4
-    std::string textEditor;             // command 5
-    std::string settingsFile;           // command 6
+    std::map<std::string, int> state;  // command 2's answer by path (0 when missing)
+    int closeAnswer = 0;               // command 3
+    int saveAnswer = 0;                // command 4
+    std::string textEditor;            // command 5
+    std::string settingsFile;          // command 6
 };
 
 inline Editor& editor() {

@@ -160,9 +160,9 @@ TEST_F(MarkstoneHost, OnScreenTheDialogShowsItsListTakesACheckpointAndOpensTheJo
     screentest::ScreenLock lock;
     takeCheckpoint("First checkpoint\nof the amplifier");
     const std::string args = sandbox / "editor-args.txt";
-    const std::string editor = sandbox.file("bin/fake editor.sh",
-                                            "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > \"" + args +
-                                                ".part\"\nmv \"" + args + ".part\" \"" + args + "\"\n");
+    const std::string editor =
+        sandbox.file("bin/fake editor.sh", "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > \"" + args +
+                                               ".part\"\nmv \"" + args + ".part\" \"" + args + "\"\n");
     fs::permissions(editor, fs::perms::owner_all);
     startHost("wx", "\"" + editor + "\" --view");
     ASSERT_EQ(waitForLine("screen"), "screen");

@@ -3,7 +3,6 @@
 // description dialog, driven headless through the scripted responder.
 #include "workspace/checkpoint/options.h"
 
-
 #include <gtest/gtest.h>
 
 #include <filesystem>

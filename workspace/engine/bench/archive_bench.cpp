@@ -43,7 +43,8 @@ void makeWorkspace(const std::string& dir) {
                         std::to_string(rng() % 500) + "\n";
         }
         body.resize(1u << 20);
-        const std::string path = dir + (i % 2 ? "/sub/part" : "/design") + std::to_string(i) + (i % 10 == 9 ? ".dat" : ".sch");
+        const std::string path =
+            dir + (i % 2 ? "/sub/part" : "/design") + std::to_string(i) + (i % 10 == 9 ? ".dat" : ".sch");
         if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
             std::fwrite(body.data(), 1, body.size(), f);
             std::fclose(f);

@@ -22,10 +22,12 @@ extern "C" {
 // The same for the library context.
 extern "C" {
 [[maybe_unused]] void* const foliantcoreLibraryExports[] = {
-    reinterpret_cast<void*>(&SetIniFileContext), reinterpret_cast<void*>(&GetIniFileContext),
+    reinterpret_cast<void*>(&SetIniFileContext),
+    reinterpret_cast<void*>(&GetIniFileContext),
     reinterpret_cast<void*>(&RemoveIniFileContext),
     reinterpret_cast<void*>(static_cast<bool (*)(const char*)>(&isPartLib)),
     reinterpret_cast<void*>(static_cast<bool (*)(const fileItem*)>(&isPartLib)),
-    reinterpret_cast<void*>(&isSystemLibraryPath), reinterpret_cast<void*>(&GetNameOfExternalsSubdirectory),
+    reinterpret_cast<void*>(&isSystemLibraryPath),
+    reinterpret_cast<void*>(&GetNameOfExternalsSubdirectory),
     reinterpret_cast<void*>(&SetNameOfExternalsSubdirectory)};
 }

@@ -184,7 +184,8 @@ TEST_F(ArchiveTest, DamagedArchivesAreRefused) {
             const std::uint32_t size = u32At(padded, aRecord + 20) + static_cast<std::uint32_t>(extra);
             for (int i = 0; i < 4; ++i) withTail[aRecord + 20 + i] = static_cast<char>(size >> (8 * i));
             sandbox.file("tail.arc", withTail);
-            const std::string dst = sandbox.folder("tail" + std::to_string(member.size()) + "_" + std::to_string(extra));
+            const std::string dst =
+                sandbox.folder("tail" + std::to_string(member.size()) + "_" + std::to_string(extra));
             EXPECT_EQ(unpack(sandbox / "tail.arc", dst), archExplodeError) << member.size() << " " << extra;
         }
         fs::remove_all(sandbox / "one");

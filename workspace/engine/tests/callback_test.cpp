@@ -60,7 +60,8 @@ TEST(EngineCallback, NewRecordAndFormatting) {
     EXPECT_EQ(r.text, nullptr);
 
     const char* inserts[9] = {"a.sch", "/d/", "b.sch", "/t/", "lib", "/l/", "7", "8", "free"};
-    EXPECT_EQ(formatActionText("%1%2 %3%4 %5%6 %7/%8 %9 100%% %x %", inserts), "a.sch/d/ b.sch/t/ lib/l/ 7/8 free 100% %x %");
+    EXPECT_EQ(formatActionText("%1%2 %3%4 %5%6 %7/%8 %9 100%% %x %", inserts),
+              "a.sch/d/ b.sch/t/ lib/l/ 7/8 free 100% %x %");
     const char* missing[9] = {};
     EXPECT_EQ(formatActionText("[%1][%9]", missing), "[][]");
     EXPECT_EQ(formatActionText(nullptr, inserts), "");
@@ -80,7 +81,9 @@ TEST(EngineCallback, ReportFillsEveryInsert) {
     ASSERT_EQ(client.seen.size(), 1u);
     const auto& s = client.seen[0];
     EXPECT_EQ(s.action, DME_callBackAction::OtherFileGoingHere);
-    EXPECT_EQ(s.message, "This operation is trying to copy both '/libs/amp.slb' and '/ws/designs/top.sch' to 'top.sch' in '/dest/out/'");
+    EXPECT_EQ(
+        s.message,
+        "This operation is trying to copy both '/libs/amp.slb' and '/ws/designs/top.sch' to 'top.sch' in '/dest/out/'");
     EXPECT_EQ(s.fileName, "top.sch");
     EXPECT_EQ(s.fileDir, "/ws/designs/");
     EXPECT_EQ(s.targetName, "top.sch");
@@ -184,8 +187,7 @@ TEST(EngineCallback, ProgressTicksWrapAtEighty) {
         EXPECT_EQ(client.seen[i].action, DME_callBackAction::NumberOfFilesToProcess);
         EXPECT_EQ(client.seen[i].current, expected);
         EXPECT_EQ(client.seen[i].total, 80);
-        EXPECT_EQ(client.seen[i].message,
-                  "Processing file " + std::to_string(expected) + " of 80");
+        EXPECT_EQ(client.seen[i].message, "Processing file " + std::to_string(expected) + " of 80");
     }
     EXPECT_EQ(op.record().current, 0);
 }

@@ -97,7 +97,8 @@ TEST_F(EngineCheckpoints, TheFirstCheckpointMakesItsHomeAndCopyResultsAreReporte
     inCheckpoint->findItemByPath("amp.cir")->select();
     struct overwrite : callBack {
         void notify(callBackRecord& r) override {
-            if (r.action.value() == DME_callBackAction::FileExistsAtDestination) r.answer = DME_callBackStatus::Overwrite;
+            if (r.action.value() == DME_callBackAction::FileExistsAtDestination)
+                r.answer = DME_callBackStatus::Overwrite;
         }
     } client;
     CheckPoint back;
@@ -117,7 +118,8 @@ TEST_F(EngineCheckpoints, JournalMatchesTheGoldenText) {
     fs::copy_file(std::string(SUITE_TEST_FIXTURES) + "/journal/amp.001.dsc", sandbox / "ws/amp/chkpoint.001/amp.dsc");
     fs::copy_file(std::string(SUITE_TEST_FIXTURES) + "/journal/amp.002.dsc", sandbox / "ws/amp/chkpoint.002/amp.dsc");
     ASSERT_EQ(createJournal(design.c_str(), journal.c_str()), 0);
-    EXPECT_EQ(testsupport::readFile(journal), testsupport::readFile(std::string(SUITE_TEST_FIXTURES) + "/journal/amp.journal"));
+    EXPECT_EQ(testsupport::readFile(journal),
+              testsupport::readFile(std::string(SUITE_TEST_FIXTURES) + "/journal/amp.journal"));
 }
 
 // Confirmation answers given in order; every question is logged.

@@ -84,7 +84,7 @@ TEST(EngineEnums, CallBackStatusMembersAreBits) {
         int value;
         int index;
         const char* keyword;
-    } cases[] = {{1, 1, 0, "Okay"},    {2, 2, 1, "Cancel"}, {4, 4, 2, "Keep"},      {8, 8, 3, "Overwrite"},
+    } cases[] = {{1, 1, 0, "Okay"},     {2, 2, 1, "Cancel"},  {4, 4, 2, "Keep"},    {8, 8, 3, "Overwrite"},
                  {16, 16, 4, "Rename"}, {6, 0, 5, "invalid"}, {0, 0, 5, "invalid"}, {-4, 0, 5, "invalid"},
                  {32, 0, 5, "invalid"}, {3, 0, 5, "invalid"}};
     for (const Case& c : cases) {
@@ -286,7 +286,8 @@ TEST(EngineEnums, ActionTableIsComplete) {
     DME_callBackAction exists(DME_callBackAction::FileExistsAtDestination);
     std::string walked;
     DME_callBackStatus s;
-    for (exists.firstValidResponse(s); s.isValid(); exists.nextValidResponse(s)) walked += s.getFileString() + std::string(" ");
+    for (exists.firstValidResponse(s); s.isValid(); exists.nextValidResponse(s))
+        walked += s.getFileString() + std::string(" ");
     EXPECT_EQ(walked, "Cancel Keep Overwrite Rename ");
     DME_severityLevel sev;
     exists.getSeverityLevel(sev);

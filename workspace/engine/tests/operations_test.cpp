@@ -31,7 +31,8 @@ struct scriptedClient : callBack {
     std::string renameDir, renameName;
 
     void notify(callBackRecord& r) override {
-        log.push_back(std::string(r.action.getFileString()) + (r.fileName && *r.fileName ? " " + std::string(r.fileName) : ""));
+        log.push_back(std::string(r.action.getFileString()) +
+                      (r.fileName && *r.fileName ? " " + std::string(r.fileName) : ""));
         targets.push_back(std::string(r.targetDir ? r.targetDir : "") + (r.targetName ? r.targetName : ""));
         r.answer = answer(r);
         if (r.answer == Status::Rename) {

@@ -187,9 +187,12 @@ TEST(EnginePaths, ComparisonsAndWithin) {
         const char* dir;
         bool within;
     } within[] = {
-        {"D:/designs", "D:/designs/", true},      {"D:/designs/sub/x.sch", "d:\\Designs", true},
-        {"D:/designs2/x.sch", "D:/designs", false}, {"D:/other/x.sch", "D:/designs", false},
-        {"D:/designs/../x.sch", "D:/designs", false}, {"/ws/sub/./a", "/ws/", true},
+        {"D:/designs", "D:/designs/", true},
+        {"D:/designs/sub/x.sch", "d:\\Designs", true},
+        {"D:/designs2/x.sch", "D:/designs", false},
+        {"D:/other/x.sch", "D:/designs", false},
+        {"D:/designs/../x.sch", "D:/designs", false},
+        {"/ws/sub/./a", "/ws/", true},
         {"ws/a", "/ws", false},
     };
     for (const auto& c : within) EXPECT_EQ(isPathWithin(c.path, c.dir), c.within) << c.path << " in " << c.dir;
@@ -280,11 +283,11 @@ TEST(EnginePaths, AnyFileTimeConvertsAndFileTimesRoundTrip) {
         DWORD high, low;
         long long seconds;
     } raw[] = {
-        {0u, 0u, -11644473600LL},                          // 1601
-        {0x7FFFFFFFu, 0xFFFFFFFFu, 910692730085LL},        // the largest signed value
-        {0x80000000u, 0u, 910692730085LL},                 // just past it: read as unsigned
-        {0xFFFFFFFFu, 0xFFFFFFFFu, 1833029933770LL},       // the largest value
-        {0x80000185u, 0xC89DC000u, 910692897496LL},        // a damaged archive's: once a signed overflow
+        {0u, 0u, -11644473600LL},                     // 1601
+        {0x7FFFFFFFu, 0xFFFFFFFFu, 910692730085LL},   // the largest signed value
+        {0x80000000u, 0u, 910692730085LL},            // just past it: read as unsigned
+        {0xFFFFFFFFu, 0xFFFFFFFFu, 1833029933770LL},  // the largest value
+        {0x80000185u, 0xC89DC000u, 910692897496LL},   // a damaged archive's: once a signed overflow
     };
     for (const auto& r : raw) {
         FILETIME t;

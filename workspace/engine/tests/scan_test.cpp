@@ -76,7 +76,9 @@ protected:
         RemoveIniFileContext();
         SandboxTest::TearDown();
     }
-    void writeSettings(const std::string& libpath, const std::string& partLibs = "LIB1=parts [.slb .plb]\nLIB2=nowhere [.slb]\nLIB4=marker [.slb]\n") {
+    void writeSettings(
+        const std::string& libpath,
+        const std::string& partLibs = "LIB1=parts [.slb .plb]\nLIB2=nowhere [.slb]\nLIB4=marker [.slb]\n") {
         ini = sandbox.file("Kelbor.ini", "[KELBOR]\nLIBPATH=" + libpath + "\n[Part Libs]\n" + partLibs +
                                              "[Special Libs]\nLIB1=special.slb\n");
         sandbox.setEnv("KELBORINIPATH", ini);
@@ -246,7 +248,8 @@ void expectPagesReachable(const std::string& text) {
     // records stand before it).
     const std::size_t data = text.find("\n*page") + 1;
     int pages = 0;
-    for (std::size_t line = text.find("pageloc", at); line != std::string::npos; line = text.find("pageloc", line + 1)) {
+    for (std::size_t line = text.find("pageloc", at); line != std::string::npos;
+         line = text.find("pageloc", line + 1)) {
         int number = 0;
         long offset = 0, length = 0;
         ASSERT_EQ(std::sscanf(text.c_str() + line, "pageloc %d %ld %ld", &number, &offset, &length), 3);
@@ -303,8 +306,8 @@ TEST_F(EngineScan, RewrittenSymbolLibraryKeepsBodiesAndIndex) {
          at = text.find("symloc", at + 1)) {
         libIndexLine line;
         ASSERT_EQ(parseIndexLine(text.substr(at, text.find('\n', at) - at), line), 0);
-        const std::string body = text.substr(bodies + static_cast<std::size_t>(line.position),
-                                             static_cast<std::size_t>(line.length));
+        const std::string body =
+            text.substr(bodies + static_cast<std::size_t>(line.position), static_cast<std::size_t>(line.length));
         EXPECT_EQ(body.rfind("*symbol " + line.field.name + "\n", 0), 0u) << body;
         EXPECT_EQ(body.find("*symbol", 1), std::string::npos) << body;
         ++checked;
@@ -324,7 +327,8 @@ TEST_F(EngineScan, DirectiveLinesSplitLongPaths) {
         std::string out;
         writeDirective(&out, path, " tail", ".INCLUDE \"%s\"%s\n", 9);
         std::vector<std::string> lines;
-        for (std::size_t s = 0, e; (e = out.find('\n', s)) != std::string::npos; s = e + 1) lines.push_back(out.substr(s, e - s));
+        for (std::size_t s = 0, e; (e = out.find('\n', s)) != std::string::npos; s = e + 1)
+            lines.push_back(out.substr(s, e - s));
         ASSERT_EQ(lines.size(), r.pieces.size()) << out;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const std::string quoted = "\"" + std::string(r.pieces[i], 'p') + "\"";

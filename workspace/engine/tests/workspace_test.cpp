@@ -260,8 +260,8 @@ TEST_F(EngineWorkspace, ItemAnswers) {
     DesignFileItem* filter = item(ws.get(), "filter.cir");
     ASSERT_TRUE(top && filter);
     dummyCallback quiet;
-    EXPECT_TRUE(top->hasChildren(nullptr, &quiet));      // a schematic always has its groups
-    EXPECT_TRUE(filter->hasChildren(nullptr, &quiet));   // a circuit file shows its groups
+    EXPECT_TRUE(top->hasChildren(nullptr, &quiet));     // a schematic always has its groups
+    EXPECT_TRUE(filter->hasChildren(nullptr, &quiet));  // a circuit file shows its groups
     EXPECT_FALSE(top->hasChildren(filter, &quiet));
     EXPECT_EQ(names(top->getChildren(&quiet, filter)), "");
     EXPECT_EQ(names(top->getDependencies(&quiet, filter)), "");
@@ -493,7 +493,8 @@ TEST_F(EngineWorkspace, PruningAfterAnOperation) {
     auto* used = dynamic_cast<DesignFileItem*>(dw->addItem((sandbox.path() + "/elsewhere/used.sch").c_str(), nullptr));
     dw->addItem((sandbox.path() + "/elsewhere/unused.sch").c_str(), nullptr);
     dw->addItem((dir + "/sub/top.edf").c_str(), nullptr);
-    auto* parts = dynamic_cast<LibraryFileItem*>(dw->addLibraryItem((sandbox.path() + "/libs/parts.slb").c_str(), nullptr));
+    auto* parts =
+        dynamic_cast<LibraryFileItem*>(dw->addLibraryItem((sandbox.path() + "/libs/parts.slb").c_str(), nullptr));
     dw->addLibraryItem((sandbox.path() + "/libs/missing.plb").c_str(), nullptr);
     ASSERT_TRUE(top && inner && used && parts);
     EXPECT_EQ(dw->findLibraryItem((sandbox.path() + "/LIBS/parts.slb").c_str()), parts);

@@ -59,13 +59,15 @@ int main() {
         // What the window adds: the tree control gets one item per node of the root by name, as the
         // view mirrors its model; one pass of the message loop must stay short after it.
         start = std::chrono::steady_clock::now();
-        HWND tree = CreateWindowEx(0, WC_TREEVIEW, "", WS_OVERLAPPEDWINDOW | TVS_HASBUTTONS | TVS_HASLINES, 0, 0, 400, 600, 0, 0, 0, nullptr);
+        HWND tree = CreateWindowEx(0, WC_TREEVIEW, "", WS_OVERLAPPEDWINDOW | TVS_HASBUTTONS | TVS_HASLINES, 0, 0, 400,
+                                   600, 0, 0, 0, nullptr);
         TVINSERTSTRUCT ins;
         ins.hParent = TVI_ROOT;
         ins.hInsertAfter = TVI_LAST;
         ins.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_PARAM;
         ins.item.pszText = byName.root().text.data();
-        const HTREEITEM rootItem = static_cast<HTREEITEM>(SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&ins)));
+        const HTREEITEM rootItem =
+            static_cast<HTREEITEM>(SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&ins)));
         for (auto& child : byName.root().children) {
             ins.hParent = rootItem;
             ins.item.pszText = child->text.data();
@@ -81,9 +83,10 @@ int main() {
         const double pump = seconds(start);
         const long items = static_cast<long>(SendMessage(tree, TVM_GETCOUNT, 0, 0));
         DestroyWindow(tree);
-        std::printf("%6d files: open %.3f s, root by category %.4f s, all categories filled %.3f s (%zu nodes), "
-                    "root by name %.3f s (%zu nodes), tree control filled %.3f s (%ld items), next message pass %.4f s\n",
-                    count, open, root, categories, shown, names, byName.root().children.size(), window, items, pump);
+        std::printf(
+            "%6d files: open %.3f s, root by category %.4f s, all categories filled %.3f s (%zu nodes), "
+            "root by name %.3f s (%zu nodes), tree control filled %.3f s (%ld items), next message pass %.4f s\n",
+            count, open, root, categories, shown, names, byName.root().children.size(), window, items, pump);
     }
     std::filesystem::remove_all(pattern);
     return 0;

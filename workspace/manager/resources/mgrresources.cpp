@@ -24,9 +24,11 @@ void registerStringTable() {
         {IDS_OPTIONS, "Options"},
         {IDS_WORKSPACE_TOOLBAR, "Workspace Toolbar"},
         {IDS_OLE_FAILED, "OLE initialization failed.  Make sure that the OLE libraries are the correct version."},
-        {IDS_CANNOT_EXIT, "Workspace Manager cannot exit while Kelbor Draftworks is running.\n\nWould you like to close Draftworks?"},
+        {IDS_CANNOT_EXIT,
+         "Workspace Manager cannot exit while Kelbor Draftworks is running.\n\nWould you like to close Draftworks?"},
         {IDS_OPEN_WKS_ERROR, "Open Workspace Error"},
-        {IDS_NOT_VALID_LOCATION, "Not a valid location.  The path is invalid or\nthe specified location does not exist."},
+        {IDS_NOT_VALID_LOCATION,
+         "Not a valid location.  The path is invalid or\nthe specified location does not exist."},
         {152, "None"},
         {153, "Workspace "},
         {154, "Workspace and External "},
@@ -36,7 +38,8 @@ void registerStringTable() {
         {IDS_ACTION_DELETE, "Delete"},
         {IDS_ACTION_ARCHIVE, "Archive"},
         {IDS_ACTION_CUT, "Cut"},
-        {IDS_SYSTEM_LIBRARY_WKS, "You are about to open a system library workspace.\n\nAre you sure you want to open this workspace?"},
+        {IDS_SYSTEM_LIBRARY_WKS,
+         "You are about to open a system library workspace.\n\nAre you sure you want to open this workspace?"},
         {IDS_OPEN_WORKSPACE, "Open Workspace"},
         {IDS_FAILED_EXECUTE, "Failed to execute application '%1'."},
         {IDS_OPEN, "Open"},
@@ -54,7 +57,9 @@ void registerStringTable() {
         {225, "Text &Editor"},
         {228, "&Kelbor A/D"},
         {IDS_APPS_TOOLBAR, "Application Toolbar"},
-        {IDS_NO_ASSOCIATION, "Cannot find or execute the associated application.  Verify that the file type\nhas an associated application registered with the system."},
+        {IDS_NO_ASSOCIATION,
+         "Cannot find or execute the associated application.  Verify that the file type\nhas an associated application "
+         "registered with the system."},
         {IDS_BROWSER_ERROR, "System error launching default browser."},
         {kSupportAddressString, "https://support.kelbor.example/workspace-manager"},
         {kHomeAddressString, "https://community.kelbor.example/"},
@@ -88,7 +93,8 @@ void registerStringTable() {
 }
 
 std::vector<MenuTemplateItem> fileItems(bool withWorkspace) {
-    std::vector<MenuTemplateItem> items = {menuItem("&New Workspace...", ID_NEW_WORKSPACE), menuItem("&Open Workspace...", ID_OPEN_WORKSPACE)};
+    std::vector<MenuTemplateItem> items = {menuItem("&New Workspace...", ID_NEW_WORKSPACE),
+                                           menuItem("&Open Workspace...", ID_OPEN_WORKSPACE)};
     if (withWorkspace) items.push_back(menuItem("&Close Workspace", ID_FILE_CLOSE));
     items.push_back(menuSeparator());
     items.push_back(menuItem("&Restore...", ID_RESTORE));
@@ -100,7 +106,8 @@ std::vector<MenuTemplateItem> fileItems(bool withWorkspace) {
 }
 
 MenuTemplateItem toolsMenu() {
-    return popup("&Tools", {menuItem("&Draftworks", ID_TOOL_DRAFTWORKS), menuSeparator(), menuItem("&Options...", ID_OPTIONS)});
+    return popup("&Tools",
+                 {menuItem("&Draftworks", ID_TOOL_DRAFTWORKS), menuSeparator(), menuItem("&Options...", ID_OPTIONS)});
 }
 
 // The workspace window's View menu adds View Messages (the workspace's list in the message viewer).
@@ -116,9 +123,10 @@ MenuTemplateItem viewMenu(bool withWorkspace = false) {
 }
 
 MenuTemplateItem helpMenu() {
-    return popup("&Help", {menuItem("&Help Topics", ID_HELP_FINDER), menuSeparator(), menuItem("Customer &Support", ID_CUSTOMER_SUPPORT),
-                           menuItem("Kelbor &Home Page", ID_HOME_PAGE), menuSeparator(),
-                           menuItem("&About Workspace Manager...", ID_APP_ABOUT)});
+    return popup("&Help",
+                 {menuItem("&Help Topics", ID_HELP_FINDER), menuSeparator(),
+                  menuItem("Customer &Support", ID_CUSTOMER_SUPPORT), menuItem("Kelbor &Home Page", ID_HOME_PAGE),
+                  menuSeparator(), menuItem("&About Workspace Manager...", ID_APP_ABOUT)});
 }
 
 void registerMenus() {
@@ -127,10 +135,12 @@ void registerMenus() {
                  {popup("&File", fileItems(true)),
                   popup("&Edit", {menuItem("Cu&t\tCtrl+X", ID_EDIT_CUT), menuItem("&Copy\tCtrl+C", ID_EDIT_COPY),
                                   menuItem("&Paste\tCtrl+V", ID_EDIT_PASTE)}),
-                  popup("&Workspace", {menuItem("&Copy...", ID_COPY_DLG), menuItem("&Move...", ID_MOVE_DLG), menuItem("&Archive...", ID_ARCHIVE)}),
+                  popup("&Workspace", {menuItem("&Copy...", ID_COPY_DLG), menuItem("&Move...", ID_MOVE_DLG),
+                                       menuItem("&Archive...", ID_ARCHIVE)}),
                   viewMenu(true), toolsMenu(),
                   popup("&Window", {menuItem("&Cascade", ID_WINDOW_CASCADE), menuItem("&Tile", ID_WINDOW_TILE_HORZ),
-                                    menuItem("&Arrange Icons", ID_WINDOW_ARRANGE), menuSeparator(), menuItem("C&lose All", ID_CLOSE_ALL)}),
+                                    menuItem("&Arrange Icons", ID_WINDOW_ARRANGE), menuSeparator(),
+                                    menuItem("C&lose All", ID_CLOSE_ALL)}),
                   helpMenu()});
     const std::vector<ACCEL> keys = {
         {FVIRTKEY | FCONTROL, 'X', static_cast<WORD>(ID_EDIT_CUT)},
@@ -158,16 +168,17 @@ ToolBarTemplate strip(const char* name, std::vector<UINT> ids, const std::vector
 
 void registerToolBars() {
     registerToolBar(strip(kMainToolBarResource,
-                          {ID_NEW_WORKSPACE, ID_OPEN_WORKSPACE, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0, ID_COPY_DLG, ID_MOVE_DLG, 0,
-                           ID_ARCHIVE, ID_RESTORE, 0, ID_BY_CATEGORY, ID_BY_NAME},
-                          {"folder-new", "folder-open", "cut", "copy", "paste", "folder-copy", "folder-move", "archive", "restore", "tree",
-                           "list"}));
+                          {ID_NEW_WORKSPACE, ID_OPEN_WORKSPACE, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0,
+                           ID_COPY_DLG, ID_MOVE_DLG, 0, ID_ARCHIVE, ID_RESTORE, 0, ID_BY_CATEGORY, ID_BY_NAME},
+                          {"folder-new", "folder-open", "cut", "copy", "paste", "folder-copy", "folder-move", "archive",
+                           "restore", "tree", "list"}));
     // The tools: each by the picture of what it works on.
-    registerToolBar(strip(kAppsToolBarResource,
-                          {ID_TOOL_DRAFTWORKS, ID_TOOL_KELBOR, ID_TOOL_KELBORAD, ID_TOOL_LARKSPAN, ID_TOOL_MORIK, ID_TOOL_OPTIMIZER,
-                           ID_TOOL_PARTS, ID_TOOL_OSTLE, ID_TOOL_WAVOR, ID_TOOL_TEXTEDIT},
-                          {"file-schematic", "file-circuit", "file-netlist", "file-layout", "file-synthesis", "file-optimizer",
-                           "file-model-library", "file-data", "file-stimulus-library", "file-document"}));
+    registerToolBar(
+        strip(kAppsToolBarResource,
+              {ID_TOOL_DRAFTWORKS, ID_TOOL_KELBOR, ID_TOOL_KELBORAD, ID_TOOL_LARKSPAN, ID_TOOL_MORIK, ID_TOOL_OPTIMIZER,
+               ID_TOOL_PARTS, ID_TOOL_OSTLE, ID_TOOL_WAVOR, ID_TOOL_TEXTEDIT},
+              {"file-schematic", "file-circuit", "file-netlist", "file-layout", "file-synthesis", "file-optimizer",
+               "file-model-library", "file-data", "file-stimulus-library", "file-document"}));
 }
 
 ControlTemplate dropList(int id, short x, short y, short cx) {
@@ -176,43 +187,56 @@ ControlTemplate dropList(int id, short x, short y, short cx) {
 
 void registerDialogs() {
     const DWORD page = WS_CHILD | DS_CONTROL | 0x0040;  // DS_SETFONT
-    registerDialog(DialogTemplate{"#100", "About Workspace Manager", {0, 0, 217, 76},
-                                  {ltext("Kelbor Workspace Manager", 1099, 40, 10, 170, 8), ltext("Version 16.6.0", 1013, 40, 22, 120, 8),
-                                   ltext("000", 1015, 40, 34, 40, 8), ltext("d001", 1016, 90, 34, 40, 8),
-                                   defPushButton("OK", IDOK, 160, 55, 50, 14, WS_GROUP)}});
-    registerDialog(DialogTemplate{"OPTIONSSHEET", "Options", {0, 0, 262, 200},
-                                  {control("", IDC_OPTION_TABS, WC_TABCONTROL, WS_TABSTOP, 7, 7, 248, 164),
-                                   defPushButton("OK", IDOK, 151, 178, 50, 14), pushButton("Cancel", IDCANCEL, 205, 178, 50, 14)}});
-    registerDialog(DialogTemplate{"#103", "General", {0, 0, 240, 140},
-                                  {autoCheckBox("Display &status bar", IDC_SHOW_STATUSBAR, 10, 8, 140, 10, WS_TABSTOP),
-                                   autoCheckBox("Display &workspace toolbar", IDC_SHOW_TOOLBAR, 10, 22, 140, 10, WS_TABSTOP),
-                                   autoCheckBox("Display application &toolbar", IDC_SHOW_APPSBAR, 10, 36, 140, 10, WS_TABSTOP),
-                                   groupBox("Initial view", -1, 10, 52, 110, 40),
-                                   autoRadioButton("By &category", IDC_VIEW_CATEGORY, 18, 64, 90, 10, WS_GROUP | WS_TABSTOP),
-                                   autoRadioButton("By &name", IDC_VIEW_NAME, 18, 77, 90, 10),
-                                   autoCheckBox("Reload &last workspace at startup", IDC_RELOAD_LAST, 10, 98, 160, 10, WS_GROUP | WS_TABSTOP),
-                                   autoCheckBox("&Remote workspace open", IDC_REMOTE_OPEN, 10, 112, 160, 10, WS_TABSTOP),
-                                   autoCheckBox("&Open destination on Copy/Move", IDC_OPEN_DEST, 10, 126, 160, 10, WS_TABSTOP)},
-                                  page});
+    registerDialog(
+        DialogTemplate{"#100",
+                       "About Workspace Manager",
+                       {0, 0, 217, 76},
+                       {ltext("Kelbor Workspace Manager", 1099, 40, 10, 170, 8),
+                        ltext("Version 16.6.0", 1013, 40, 22, 120, 8), ltext("000", 1015, 40, 34, 40, 8),
+                        ltext("d001", 1016, 90, 34, 40, 8), defPushButton("OK", IDOK, 160, 55, 50, 14, WS_GROUP)}});
+    registerDialog(DialogTemplate{
+        "OPTIONSSHEET",
+        "Options",
+        {0, 0, 262, 200},
+        {control("", IDC_OPTION_TABS, WC_TABCONTROL, WS_TABSTOP, 7, 7, 248, 164),
+         defPushButton("OK", IDOK, 151, 178, 50, 14), pushButton("Cancel", IDCANCEL, 205, 178, 50, 14)}});
+    registerDialog(DialogTemplate{
+        "#103",
+        "General",
+        {0, 0, 240, 140},
+        {autoCheckBox("Display &status bar", IDC_SHOW_STATUSBAR, 10, 8, 140, 10, WS_TABSTOP),
+         autoCheckBox("Display &workspace toolbar", IDC_SHOW_TOOLBAR, 10, 22, 140, 10, WS_TABSTOP),
+         autoCheckBox("Display application &toolbar", IDC_SHOW_APPSBAR, 10, 36, 140, 10, WS_TABSTOP),
+         groupBox("Initial view", -1, 10, 52, 110, 40),
+         autoRadioButton("By &category", IDC_VIEW_CATEGORY, 18, 64, 90, 10, WS_GROUP | WS_TABSTOP),
+         autoRadioButton("By &name", IDC_VIEW_NAME, 18, 77, 90, 10),
+         autoCheckBox("Reload &last workspace at startup", IDC_RELOAD_LAST, 10, 98, 160, 10, WS_GROUP | WS_TABSTOP),
+         autoCheckBox("&Remote workspace open", IDC_REMOTE_OPEN, 10, 112, 160, 10, WS_TABSTOP),
+         autoCheckBox("&Open destination on Copy/Move", IDC_OPEN_DEST, 10, 126, 160, 10, WS_TABSTOP)},
+        page});
     // The Edit and Workspace pages: the same include settings, and three confirmation boxes of
     // their own (the first of Workspace's turns archive compression on).
     const auto includePage = [&](const char* name, const char* caption, const char* firstText, int firstId,
                                  const char* moveText) {
-        registerDialog(DialogTemplate{name, caption, {0, 0, 240, 140},
-                                      {groupBox("Include settings", -1, 6, 4, 228, 74), ltext("&Action:", -1, 12, 18, 50, 8),
-                                       dropList(IDC_ACTION, 70, 16, 150), ltext("&Dependencies:", -1, 12, 34, 56, 8),
-                                       dropList(IDC_DEPENDENCIES, 70, 32, 150),
-                                       autoCheckBox("&Schematic checkpoints", IDC_CHECKPOINTS, 12, 50, 150, 10, WS_TABSTOP),
-                                       autoCheckBox("&Output and report files", IDC_OUTPUTS, 12, 63, 150, 10, WS_TABSTOP),
-                                       groupBox("Confirmation settings", -1, 6, 82, 228, 52),
-                                       autoCheckBox(firstText, firstId, 12, 94, 200, 10, WS_TABSTOP),
-                                       autoCheckBox("Display &delete confirmation dialog", IDC_CONFIRM_DEL, 12, 107, 200, 10, WS_TABSTOP),
-                                       autoCheckBox(moveText, IDC_CONFIRM_MOVE, 12, 120, 200, 10, WS_TABSTOP)},
-                                      page});
+        registerDialog(DialogTemplate{
+            name,
+            caption,
+            {0, 0, 240, 140},
+            {groupBox("Include settings", -1, 6, 4, 228, 74), ltext("&Action:", -1, 12, 18, 50, 8),
+             dropList(IDC_ACTION, 70, 16, 150), ltext("&Dependencies:", -1, 12, 34, 56, 8),
+             dropList(IDC_DEPENDENCIES, 70, 32, 150),
+             autoCheckBox("&Schematic checkpoints", IDC_CHECKPOINTS, 12, 50, 150, 10, WS_TABSTOP),
+             autoCheckBox("&Output and report files", IDC_OUTPUTS, 12, 63, 150, 10, WS_TABSTOP),
+             groupBox("Confirmation settings", -1, 6, 82, 228, 52),
+             autoCheckBox(firstText, firstId, 12, 94, 200, 10, WS_TABSTOP),
+             autoCheckBox("Display &delete confirmation dialog", IDC_CONFIRM_DEL, 12, 107, 200, 10, WS_TABSTOP),
+             autoCheckBox(moveText, IDC_CONFIRM_MOVE, 12, 120, 200, 10, WS_TABSTOP)},
+            page});
     };
     includePage("#104", "Edit", "Display &localization confirmation dialog", IDC_CONFIRM_LOC,
                 "Display &cut confirmation dialog");
-    includePage("#105", "Workspace", "Enable archive &compression", IDC_COMPRESSION, "Display &move confirmation dialog");
+    includePage("#105", "Workspace", "Enable archive &compression", IDC_COMPRESSION,
+                "Display &move confirmation dialog");
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ protected:
     }
     void TearDown() override {
         if (app) {
-            if (app->mainFrame() && IsWindow(app->mainFrame()->hwnd())) SendMessage(app->mainFrame()->hwnd(), WM_CLOSE, 0, 0);
+            if (app->mainFrame() && IsWindow(app->mainFrame()->hwnd()))
+                SendMessage(app->mainFrame()->hwnd(), WM_CLOSE, 0, 0);
             app->exitInstance();
             delete app->mainFrame();
             app->setMainFrame(nullptr);
@@ -135,7 +136,9 @@ TEST_F(ManagerApp, OpenWorkspaceFolder) {
     EXPECT_EQ(app->openWorkspaceFolder(sandbox / "no such folder", nullptr), nullptr);
     EXPECT_EQ(app->openWorkspaceFolder("   ", nullptr), nullptr);
     ASSERT_EQ(responder().boxes().size(), 2u);
-    EXPECT_EQ(responder().boxes()[0].text, sandbox / "no such folder" + "\n\nNot a valid location.  The path is invalid or\nthe specified location does not exist.");
+    EXPECT_EQ(responder().boxes()[0].text,
+              sandbox / "no such folder" +
+                  "\n\nNot a valid location.  The path is invalid or\nthe specified location does not exist.");
     EXPECT_EQ(responder().boxes()[0].caption, "Open Workspace Error");
     // While minimised nothing is shown.
     ShowWindow(app->mainFrame()->hwnd(), SW_MINIMIZE);
@@ -242,7 +245,8 @@ TEST_F(ManagerApp, TreeViewShowsCategoriesAndFillsOnExpansion) {
     std::vector<std::string> categories;
     for (HTREEITEM c = nextItem(tree, TVGN_CHILD, root); c; c = nextItem(tree, TVGN_NEXT, c))
         categories.push_back(itemText(tree, c));
-    EXPECT_EQ(categories, (std::vector<std::string>{"Draftworks", "File Based Simulation", "Model Libraries", "User Files"}));
+    EXPECT_EQ(categories,
+              (std::vector<std::string>{"Draftworks", "File Based Simulation", "Model Libraries", "User Files"}));
     // A category holds a placeholder until it is expanded; then the engine's files.
     const HTREEITEM first = nextItem(tree, TVGN_CHILD, root);
     EXPECT_NE(SendMessage(tree, TVM_GETIMAGELIST, TVSIL_NORMAL, 0), 0);
@@ -326,8 +330,10 @@ TEST_F(ManagerApp, ViewCommandsCopyPasteAndDeleteThroughTheOperations) {
     // A cut fades the cut file in its tree.
     ASSERT_TRUE(source->selectPath(amp + "/top.bom"));
     source->editSelection(1);
-    const HTREEITEM cutItem = static_cast<HTREEITEM>(SendMessage(source->treeControl(), TVM_GETNEXTITEM, TVGN_CARET, 0));
-    EXPECT_NE(SendMessage(source->treeControl(), TVM_GETITEMSTATE, static_cast<WPARAM>(cutItem), TVIS_CUT) & TVIS_CUT, 0);
+    const HTREEITEM cutItem =
+        static_cast<HTREEITEM>(SendMessage(source->treeControl(), TVM_GETNEXTITEM, TVGN_CARET, 0));
+    EXPECT_NE(SendMessage(source->treeControl(), TVM_GETITEMSTATE, static_cast<WPARAM>(cutItem), TVIS_CUT) & TVIS_CUT,
+              0);
     EXPECT_NE(clipboardPayload(0).find("\nCUT\n"), std::string::npos);
 
     // A drag's payload dropped on the other view moves the file (same disk).

@@ -45,27 +45,33 @@ struct Row {
     int action;
     int current, total;
     const char* target;
-    int code;               // the scripted answer (confirm code, warning result or error box result)
-    const char* newName;    // with a rename answer
+    int code;             // the scripted answer (confirm code, warning result or error box result)
+    const char* newName;  // with a rename answer
     S::eType expected;
     const char* targetAfter;  // %3 after the answer
-    int modeShown;          // the confirm dialog's mode, -1 when none was shown
+    int modeShown;            // the confirm dialog's mode, -1 when none was shown
 };
 
 }  // namespace
 
 TEST_F(CallbackClient, DecisionTable) {
     const Row rows[] = {
-        {"exists, count unknown: all six answers", A::FileExistsAtDestination, 0, 0, "a.sch", kCodeYes, "", S::Overwrite, "a.sch", 0},
-        {"exists, one file left: three answers", A::FileExistsAtDestination, 5, 5, "a.sch", kCodeNo, "", S::Keep, "a.sch", 1},
+        {"exists, count unknown: all six answers", A::FileExistsAtDestination, 0, 0, "a.sch", kCodeYes, "",
+         S::Overwrite, "a.sch", 0},
+        {"exists, one file left: three answers", A::FileExistsAtDestination, 5, 5, "a.sch", kCodeNo, "", S::Keep,
+         "a.sch", 1},
         {"exists, several left", A::FileExistsAtDestination, 2, 5, "a.sch", kCodeNo, "", S::Keep, "a.sch", 0},
-        {"rename without extension keeps .sch", A::FileExistsAtDestination, 0, 0, "a.sch", kCodeRename, "new", S::Rename, "new.sch", 0},
-        {"rename with its own extension", A::FileExistsAtDestination, 0, 0, "a.sch", kCodeRename, "new.txt", S::Rename, "new.txt", 0},
-        {"rename to nothing keeps the file", A::FileExistsAtDestination, 0, 0, "a.sch", kCodeRename, "", S::Keep, "a.sch", 0},
+        {"rename without extension keeps .sch", A::FileExistsAtDestination, 0, 0, "a.sch", kCodeRename, "new",
+         S::Rename, "new.sch", 0},
+        {"rename with its own extension", A::FileExistsAtDestination, 0, 0, "a.sch", kCodeRename, "new.txt", S::Rename,
+         "new.txt", 0},
+        {"rename to nothing keeps the file", A::FileExistsAtDestination, 0, 0, "a.sch", kCodeRename, "", S::Keep,
+         "a.sch", 0},
         {"the window closed", A::FileExistsAtDestination, 0, 0, "a.sch", kCodeClose, "", S::Cancel, "a.sch", 0},
         {"cancel code", A::FileExistsAtDestination, 0, 0, "a.sch", kCodeCancel, "", S::Cancel, "a.sch", 0},
         {"use existing", A::OtherFileGoingHere, 0, 0, "a.sch", kCodeUseExisting, "", S::Keep, "a.sch", 2},
-        {"other file going here, rename", A::OtherFileGoingHere, 0, 0, "a.sch", kCodeRename, "b", S::Rename, "b.sch", 2},
+        {"other file going here, rename", A::OtherFileGoingHere, 0, 0, "a.sch", kCodeRename, "b", S::Rename, "b.sch",
+         2},
         {"name too long, renamed", A::FilenameTooLong, 0, 0, "long.sch", IDOK, "short", S::Rename, "short.sch", -1},
         {"name invalid, skipped", A::FilenameInvalid, 0, 0, "a:b.sch", kCodeSkip, "", S::Keep, "a:b.sch", -1},
         {"name invalid, cancelled", A::FilenameInvalid, 0, 0, "a:b.sch", IDCANCEL, "", S::Cancel, "a:b.sch", -1},
@@ -297,7 +303,7 @@ TEST_F(CallbackClient, ViewerForwardingAndProgress) {
     r = record(warning);
     cb.notify(r);
     EXPECT_EQ(ui.progressLog, (std::vector<std::string>{"open 174", "range 0 1", "pos 0", "step 1", "pos 3",
-                                                       "status the record's message", "status the record's message"}));
+                                                        "status the record's message", "status the record's message"}));
     ASSERT_EQ(viewer.messages.size(), 1u);
     EXPECT_EQ(viewer.messages[0].severity, 1);
     EXPECT_EQ(viewer.messages[0].id, A(warning).getFormatMessageID() + 6000);
@@ -392,7 +398,8 @@ TEST_F(CallbackClient, DeletedLibrariesAreAnnouncedOnceWhenFinished) {
         EXPECT_TRUE(bridge.posts.empty());
         callBackRecord r = record(A::Finished);
         cb.notify(r);
-        const std::string text = "LibraryDelete \"" + std::string(first->getPath()) + "\" \"" + second->getPath() + "\"";
+        const std::string text =
+            "LibraryDelete \"" + std::string(first->getPath()) + "\" \"" + second->getPath() + "\"";
         EXPECT_EQ(bridge.posts, (std::vector<std::string>{"11:" + text, "22:" + text}));
         // An overwritten library is a change, sent when the callback goes at the latest.
         r = record(A::OverwritingFile, "first.slb");
@@ -417,9 +424,9 @@ TEST(CallbackNames, RenameValidationAndExtensions) {
     struct {
         const char* name;
         bool valid;
-    } names[] = {{"", true}, {"plain", true}, {"with blank.sch", true}, {".hidden", false}, {"a:b", false},
-                 {"a/b", false}, {"a\\b", false}, {"a*b", false}, {"a?b", false}, {"a\"b", false},
-                 {"a<b", false}, {"a>b", false}, {"a|b", false}, {"trailing.", true}};
+    } names[] = {{"", true},     {"plain", true}, {"with blank.sch", true}, {".hidden", false}, {"a:b", false},
+                 {"a/b", false}, {"a\\b", false}, {"a*b", false},           {"a?b", false},     {"a\"b", false},
+                 {"a<b", false}, {"a>b", false},  {"a|b", false},           {"trailing.", true}};
     for (const auto& n : names) EXPECT_EQ(validNewFileName(n.name), n.valid) << n.name;
 
     EXPECT_EQ(withOldExtension("new", "old.sch"), "new.sch");
@@ -437,9 +444,10 @@ TEST_F(CallbackClient, SizesAreSixtyFourBit) {
     sandbox.file("empty.sch", "");
     EXPECT_EQ(confirmFileFacts(sandbox.path() + "/empty.sch").size, "0 KB");
     EXPECT_EQ(confirmFileFacts(sandbox.path() + "/EMPTY.sch").size, "");
-    EXPECT_EQ(confirmFileFacts(sandbox.path() + "/Empty.SCH").location, "'" + [&] {
-        std::string p = sandbox.path() + "/empty.sch";
-        for (char& c : p) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return p;
-    }() + "'");
+    EXPECT_EQ(
+        confirmFileFacts(sandbox.path() + "/Empty.SCH").location, "'" + [&] {
+            std::string p = sandbox.path() + "/empty.sch";
+            for (char& c : p) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return p;
+        }() + "'");
 }

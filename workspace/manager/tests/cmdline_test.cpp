@@ -18,10 +18,10 @@ TEST(ManagerCommandLine, SettingsFileForms) {
         {{"-i/cfg/run-on.ini"}, "/cfg/run-on.ini", 0},
         {{"-IC:\\kelbor\\k.ini"}, "C:\\kelbor\\k.ini", 0},
         {{"/ik.ini"}, "k.ini", 0},
-        {{"-i"}, "", 0},                           // the flag last: the default stays
-        {{"/home/user/design"}, "", 1},            // a path of this system is a plain argument
-        {{"design"}, "", 1},                       // a plain argument alone opens nothing
-        {{"-i", "-dash.ini"}, "-dash.ini", 0},     // after a lone i the next word is the path
+        {{"-i"}, "", 0},                        // the flag last: the default stays
+        {{"/home/user/design"}, "", 1},         // a path of this system is a plain argument
+        {{"design"}, "", 1},                    // a plain argument alone opens nothing
+        {{"-i", "-dash.ini"}, "-dash.ini", 0},  // after a lone i the next word is the path
         {{"-i", "a.ini", "b"}, "a.ini", 1},
         {{"-Embedding", "-i", "x.ini"}, "x.ini", 0},
     };
@@ -49,11 +49,13 @@ TEST(ManagerCommandLine, ParseParamTakesFlagsWithoutPrefix) {
 
 TEST(ManagerRemoteOpen, ExtensionsSettingAndCount) {
     using mgr::isRemoteOpenAllowed;
-    for (const char* ok : {"/d/a.sch", "/d/a.SCH", "C:\\d\\x.Dsl", "/d/a.cir", "/d/a.dat", "/d/a.txt", "/d/a.opt", "/d/a.pca"}) {
+    for (const char* ok :
+         {"/d/a.sch", "/d/a.SCH", "C:\\d\\x.Dsl", "/d/a.cir", "/d/a.dat", "/d/a.txt", "/d/a.opt", "/d/a.pca"}) {
         EXPECT_TRUE(isRemoteOpenAllowed(ok, 1, 0)) << ok;
         EXPECT_TRUE(isRemoteOpenAllowed(ok, 1, 9)) << ok;
         EXPECT_FALSE(isRemoteOpenAllowed(ok, 1, 10)) << ok;
         EXPECT_FALSE(isRemoteOpenAllowed(ok, 0, 0)) << ok;
     }
-    for (const char* no : {"/d/a.slb", "/d/a", "/d.sch/a", "/d/a.sch.bak", "/d/.sch2"}) EXPECT_FALSE(isRemoteOpenAllowed(no, 1, 0)) << no;
+    for (const char* no : {"/d/a.slb", "/d/a", "/d.sch/a", "/d/a.sch.bak", "/d/.sch2"})
+        EXPECT_FALSE(isRemoteOpenAllowed(no, 1, 0)) << no;
 }

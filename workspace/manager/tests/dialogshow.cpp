@@ -30,7 +30,7 @@ namespace {
 std::string g_caption;  // the caption the dialog on its way is found by
 std::string g_label;
 int g_shown = 0;
-std::string g_shots;     // where screenshots go ("" for none)
+std::string g_shots;  // where screenshots go ("" for none)
 // What is done with a dialog once it shows, one step a tick; then Cancel closes it unless a step
 // closed it already.
 std::vector<std::function<void(HWND)>> g_steps;
@@ -49,7 +49,8 @@ std::string ownWindow(const std::string& title) {
 }
 
 void xdotool(const std::string& args) {
-    if (std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) != 0) std::printf("xdotool %s failed\n", args.c_str());
+    if (std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) != 0)
+        std::printf("xdotool %s failed\n", args.c_str());
 }
 
 BOOL checkControl(HWND control, LPARAM fits) {
@@ -79,7 +80,8 @@ BOOL collectControl(HWND control, LPARAM out) {
     GetClassName(control, cls, sizeof cls);
     const auto style = static_cast<DWORD>(GetWindowLongPtr(control, GWL_STYLE));
     // A group box holds others; a page of a sheet lies on its tab control.
-    const bool groupBox = (std::string(cls) == "Button" && (style & 0xF) == BS_GROUPBOX) || (style & WS_CHILD && GetWindowLongPtr(control, DWLP_DLGPROC));
+    const bool groupBox = (std::string(cls) == "Button" && (style & 0xF) == BS_GROUPBOX) ||
+                          (style & WS_CHILD && GetWindowLongPtr(control, DWLP_DLGPROC));
     if (GetParent(control) == c->dialog && IsWindowVisible(control) && !groupBox) {
         RECT r;
         GetWindowRect(control, &r);
@@ -196,7 +198,8 @@ void showAll(HWND helper) {
     }
     show(helper, "delete-warning", "Warning", [] {
         CDeleteWarnDlg d;
-        d.setText("The process is about to delete file\n\n'/designs/parts.slb'\n\nwhich is configured as a global library.");
+        d.setText(
+            "The process is about to delete file\n\n'/designs/parts.slb'\n\nwhich is configured as a global library.");
         d.setOkText("&Delete");
         d.DoModal();
     });
@@ -213,14 +216,15 @@ void showAll(HWND helper) {
         });
     }
     for (int rename = 0; rename < 2; ++rename) {
-        show(helper, "warning-" + std::to_string(rename), rename ? "Error Processing File..." : "Warning", [&ui, rename] {
-            WarnSkipRequest w;
-            w.caption = rename ? "Error Processing File..." : "Warning";
-            w.okText = rename ? "&Rename" : "R&etry";
-            w.text = "Cannot access source file:\n'/tmp/amp.sch'.";
-            w.renameOnOk = rename != 0;
-            ui->warnSkip(w);
-        });
+        show(helper, "warning-" + std::to_string(rename), rename ? "Error Processing File..." : "Warning",
+             [&ui, rename] {
+                 WarnSkipRequest w;
+                 w.caption = rename ? "Error Processing File..." : "Warning";
+                 w.okText = rename ? "&Rename" : "R&etry";
+                 w.text = "Cannot access source file:\n'/tmp/amp.sch'.";
+                 w.renameOnOk = rename != 0;
+                 ui->warnSkip(w);
+             });
     }
     for (int okOnly = 0; okOnly < 2; ++okOnly) {
         show(helper, "error-" + std::to_string(okOnly), "Error Processing File...",
@@ -232,28 +236,28 @@ void showAll(HWND helper) {
         SetFocus(GetDlgItem(dlg, IDC_RESTORE_DEST));
         SendDlgItemMessage(dlg, IDC_RESTORE_DEST, EM_SETSEL, 0, -1);
     };
-    show(
-        helper, "restore", "Restore Workspace",
-        [] {
-            CRestoreWksDlg d;
-            d.setDestination("/tmp/\xC3\x9Cml\xC3\xA4ut design A");
-            d.DoModal();
-        },
-        {typeDestination,
-         [](HWND) {
-             xdotool(ownWindow("^Restore Workspace$") + " windowfocus --sync");
-             // Pasted from the desktop's clipboard: the X server of the tests has no key for
-             // the letter to type.
-             if (std::system("printf '/tmp/restored ws \xC3\xA4' | xclip -selection clipboard") != 0) std::printf("xclip failed\n");
-             xdotool("key ctrl+v");
+    show(helper, "restore", "Restore Workspace",
+         [] {
+             CRestoreWksDlg d;
+             d.setDestination("/tmp/\xC3\x9Cml\xC3\xA4ut design A");
+             d.DoModal();
          },
-         [](HWND) {}, [](HWND) {},
-         [](HWND dlg) {
-             char text[256] = {};
-             GetDlgItemText(dlg, IDC_RESTORE_DEST, text, sizeof text);
-             shot("restore-typed");
-             std::printf("restore destination typed: %s\n", escaped(text).c_str());
-         }});
+         {typeDestination,
+          [](HWND) {
+              xdotool(ownWindow("^Restore Workspace$") + " windowfocus --sync");
+              // Pasted from the desktop's clipboard: the X server of the tests has no key for
+              // the letter to type.
+              if (std::system("printf '/tmp/restored ws \xC3\xA4' | xclip -selection clipboard") != 0)
+                  std::printf("xclip failed\n");
+              xdotool("key ctrl+v");
+          },
+          [](HWND) {}, [](HWND) {},
+          [](HWND dlg) {
+              char text[256] = {};
+              GetDlgItemText(dlg, IDC_RESTORE_DEST, text, sizeof text);
+              shot("restore-typed");
+              std::printf("restore destination typed: %s\n", escaped(text).c_str());
+          }});
     // The options sheet: each page shows its controls, and Escape closes the sheet.
     auto page = [](int index) {
         return [index](HWND dlg) {
@@ -274,7 +278,8 @@ void showAll(HWND helper) {
                 [](HWND child, LPARAM count) {
                     char text[64] = {};
                     GetWindowText(child, text, sizeof text);
-                    if (IsWindowVisible(child) && text[0] && GetDlgCtrlID(child) != IDOK && GetDlgCtrlID(child) != IDCANCEL)
+                    if (IsWindowVisible(child) && text[0] && GetDlgCtrlID(child) != IDOK &&
+                        GetDlgCtrlID(child) != IDCANCEL)
                         ++*reinterpret_cast<int*>(count);
                     return TRUE;
                 },
@@ -283,17 +288,16 @@ void showAll(HWND helper) {
             shot("options-" + std::to_string(index));
         };
     };
-    show(
-        helper, "options", "Options", [] { runOptionsSheet(0, nullptr); },
-        {page(0), [](HWND) {}, pageShot(0), page(1), [](HWND) {}, pageShot(1), page(2), [](HWND) {}, pageShot(2),
-         [](HWND) {
-             xdotool(ownWindow("^Options$") + " windowfocus --sync");
-             char cls[32] = {};
-             GetClassName(GetFocus(), cls, sizeof cls);
-             std::printf("options focus %s %d\n", cls, GetDlgCtrlID(GetFocus()));
-             xdotool("key Escape");
-         },
-         [](HWND) {}, [](HWND) {}, [](HWND) {}});
+    show(helper, "options", "Options", [] { runOptionsSheet(0, nullptr); },
+         {page(0), [](HWND) {}, pageShot(0), page(1), [](HWND) {}, pageShot(1), page(2), [](HWND) {}, pageShot(2),
+          [](HWND) {
+              xdotool(ownWindow("^Options$") + " windowfocus --sync");
+              char cls[32] = {};
+              GetClassName(GetFocus(), cls, sizeof cls);
+              std::printf("options focus %s %d\n", cls, GetDlgCtrlID(GetFocus()));
+              xdotool("key Escape");
+          },
+          [](HWND) {}, [](HWND) {}, [](HWND) {}});
     std::printf("options closed by %s\n", g_cancelled ? "the program (Escape did nothing)" : "Escape");
     show(helper, "rename", "Rename", [] {
         std::string name;

@@ -13,7 +13,7 @@ namespace mgr {
 struct FakeBridge {
     bool up = true;
     std::map<std::string, DWORD> running;
-    std::vector<std::string> posts;  // "<id>:<text>"
+    std::vector<std::string> posts;   // "<id>:<text>"
     std::vector<std::string> starts;  // "<program> | <arguments>"
     std::vector<std::string> opened, settingsFiles;
     long startAnswer = 0;
@@ -36,13 +36,14 @@ struct FakeBridge {
             starts.push_back(p + " | " + a);
             return startAnswer;
         };
-        s.remoteOpenAllowed = [this](const std::string& path) { return allowRemote && isRemoteOpenAllowed(path, 1, 0); };
+        s.remoteOpenAllowed = [this](const std::string& path) {
+            return allowRemote && isRemoteOpenAllowed(path, 1, 0);
+        };
         s.openWorkspaceFolder = [this](const std::string& f) { opened.push_back(f); };
         s.useSettingsFile = [this](const std::string& f) { settingsFiles.push_back(f); };
         previous = setLinkServices(s);
     }
     ~FakeBridge() { setLinkServices(previous); }
 };
-
 
 }  // namespace mgr

@@ -245,8 +245,10 @@ TEST_F(FileOps, DeleteWithCheckpointsToTheTrash) {
     const std::string trash = trashFolderFor(root + "/wksA/top.cir");
     ASSERT_FALSE(trash.empty());
     EXPECT_EQ(sandbox.read(fs::path(trash).lexically_relative(root).string() + "/files/amp.sch"), "*version 16.6 1\n");
-    const std::string info = sandbox.read(fs::path(trash).lexically_relative(root).string() + "/info/amp.sch.trashinfo");
-    EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + trashPathText(root + "/wksA/amp.sch") + "\nDeletionDate=", 0), 0u) << info;
+    const std::string info =
+        sandbox.read(fs::path(trash).lexically_relative(root).string() + "/info/amp.sch.trashinfo");
+    EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + trashPathText(root + "/wksA/amp.sch") + "\nDeletionDate=", 0), 0u)
+        << info;
     int trashed = 0;
     for (const auto& e : fs::directory_iterator(trash + "/files")) trashed += e.is_regular_file();
     EXPECT_EQ(trashed, 4);  // the design and the three checkpoint files (names made unique)
@@ -264,7 +266,9 @@ TEST_F(FileOps, DeletePermanentlyAsksAndNoKeepsEverything) {
     EXPECT_EQ(ops.deleteFiles(0, false, false, false, false), AfterDelete::Refresh);
     EXPECT_TRUE(exists("wksA/lib.slb"));
     EXPECT_TRUE(bridge.posts.empty());
-    EXPECT_EQ(std::count_if(claims.log.begin(), claims.log.end(), [](const std::string& l) { return l.rfind("release 3 ", 0) == 0; }), 2);
+    EXPECT_EQ(std::count_if(claims.log.begin(), claims.log.end(),
+                            [](const std::string& l) { return l.rfind("release 3 ", 0) == 0; }),
+              2);
 
     ops.m_collectedItems = {item(a.get(), "wksA/lib.slb")};
     responder->onMessageBox(IDYES, "delete this file from disk");
@@ -304,7 +308,8 @@ TEST_F(FileOps, FailedDeletionsAreReported) {
 }
 
 TEST_F(FileOps, CancelAtAGlobalLibraryDeletesNothing) {
-    const std::string ini = sandbox.file("Kelbor.ini", "[KELBOR]\nLIBPATH=\"" + root + "/wksA\"\n[Part Libs]\nLIB1=lib [.slb]\n");
+    const std::string ini =
+        sandbox.file("Kelbor.ini", "[KELBOR]\nLIBPATH=\"" + root + "/wksA\"\n[Part Libs]\nLIB1=lib [.slb]\n");
     sandbox.setEnv("KELBORINIPATH", ini);
     SetIniFileContext(ini.c_str(), nullptr);
     sandbox.file("wksA/amp.sch", "*version 16.6 1\n");

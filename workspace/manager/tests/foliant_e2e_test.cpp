@@ -81,8 +81,9 @@ protected:
 
     int startFoliant(plat::Process& p, const std::string& errors) {
         plat::StartOptions o;
-        o.arguments = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>'" + errors + "'", std::string(SUITE_BIN_DIR) + "/foliant", "-i",
-                       settingsFile_};
+        o.arguments = {
+            "/bin/sh", "-c",         "exec \"$0\" \"$@\" 2>'" + errors + "'", std::string(SUITE_BIN_DIR) + "/foliant",
+            "-i",      settingsFile_};
         o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1"};
         return p.start(o);
     }
@@ -158,7 +159,8 @@ HWND mainFrame() { return FindWindow("KelborFrame", nullptr); }
 TEST_F(FoliantOnScreen, SingleInstanceRegistrationFrameAndCloseWithTheEditorRunning) {
     const std::string errors = sandbox / "foliant-errors.txt";
     ASSERT_EQ(startFoliant(first_, errors), 0);
-    ASSERT_TRUE(waitUntil([] { return linkWindow() != 0 && mainFrame() != 0; }, 30000)) << testsupport::readFile(errors);
+    ASSERT_TRUE(waitUntil([] { return linkWindow() != 0 && mainFrame() != 0; }, 30000))
+        << testsupport::readFile(errors);
 
     // Registered at the bridge it started, under the name "foliant".
     joinBridge();
@@ -233,7 +235,8 @@ TEST_F(FoliantOnScreen, WorkspacesShowCategoriesAndADraggedFileMoves) {
     }
     const std::string errors = sandbox / "foliant-errors.txt";
     ASSERT_EQ(startFoliant(first_, errors), 0);
-    ASSERT_TRUE(waitUntil([] { return linkWindow() != 0 && mainFrame() != 0; }, 30000)) << testsupport::readFile(errors);
+    ASSERT_TRUE(waitUntil([] { return linkWindow() != 0 && mainFrame() != 0; }, 30000))
+        << testsupport::readFile(errors);
     joinBridge();
     ASSERT_TRUE(waitUntil([] { return bridgeFindApp("foliant") != 0; }, 10000));
     // The second workspace is opened as another program asks for it; its window comes on top.
@@ -267,7 +270,8 @@ TEST_F(FoliantOnScreen, WorkspacesShowCategoriesAndADraggedFileMoves) {
     run({"xdotool", "mousemove", "--sync", std::to_string(fromX), std::to_string(fromY)});
     run({"xdotool", "mousedown", "1"});
     for (int step = 1; step <= 8; ++step) {
-        run({"xdotool", "mousemove", std::to_string(fromX + (toX - fromX) * step / 8), std::to_string(fromY + (toY - fromY) * step / 8)});
+        run({"xdotool", "mousemove", std::to_string(fromX + (toX - fromX) * step / 8),
+             std::to_string(fromY + (toY - fromY) * step / 8)});
         wait(50);
     }
     run({"xdotool", "mouseup", "1"});
@@ -296,7 +300,8 @@ TEST_F(FoliantOnScreen, F10BringsTheMessageViewerWithTheWorkspacesList) {
     }
     const std::string errors = sandbox / "foliant-errors.txt";
     ASSERT_EQ(startFoliant(first_, errors), 0);
-    ASSERT_TRUE(waitUntil([] { return linkWindow() != 0 && mainFrame() != 0; }, 30000)) << testsupport::readFile(errors);
+    ASSERT_TRUE(waitUntil([] { return linkWindow() != 0 && mainFrame() != 0; }, 30000))
+        << testsupport::readFile(errors);
     joinBridge();
     ASSERT_TRUE(waitUntil([] { return bridgeFindApp("foliant") != 0; }, 10000));
     // The viewer (its on-screen build, which logs the rows of its list on request) joins the bridge.
@@ -317,8 +322,9 @@ TEST_F(FoliantOnScreen, F10BringsTheMessageViewerWithTheWorkspacesList) {
             manager.keys("^Kelbor Workspace Manager", {"F10"}, 5000);
             std::remove((viewerDir + "/log.txt").c_str());
             testsupport::writeFile(viewerDir + "/rows.request", "");
-            if (!waitUntil([&] { return testsupport::readFile(viewerDir + "/log.txt").find("rows end") != std::string::npos; },
-                           5000))
+            if (!waitUntil(
+                    [&] { return testsupport::readFile(viewerDir + "/log.txt").find("rows end") != std::string::npos; },
+                    5000))
                 return false;
             rows = testsupport::readFile(viewerDir + "/log.txt");
             return rows.find("rows " + amp + "/foliant") != std::string::npos;

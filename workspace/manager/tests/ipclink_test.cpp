@@ -61,9 +61,10 @@ TEST(ManagerWords, LibraryNoticesGoToTheEditorThenTheBoardTool) {
     bridge.running = {{"Draftworks", 7}, {"Larkspan", 9}};
     notifyLibraryChange({"/lib/a.slb", "/lib/b c.slb"}, false);
     notifyLibraryChange({"/lib/a.slb"}, true);
-    EXPECT_EQ(bridge.posts, (std::vector<std::string>{"7:LibraryChange \"/lib/a.slb\" \"/lib/b c.slb\"",
-                                                      "9:LibraryChange \"/lib/a.slb\" \"/lib/b c.slb\"",
-                                                      "7:LibraryDelete \"/lib/a.slb\"", "9:LibraryDelete \"/lib/a.slb\""}));
+    EXPECT_EQ(bridge.posts,
+              (std::vector<std::string>{"7:LibraryChange \"/lib/a.slb\" \"/lib/b c.slb\"",
+                                        "9:LibraryChange \"/lib/a.slb\" \"/lib/b c.slb\"",
+                                        "7:LibraryDelete \"/lib/a.slb\"", "9:LibraryDelete \"/lib/a.slb\""}));
     bridge.posts.clear();
     bridge.running.erase("Larkspan");
     notifyLibraryChange({"/lib/a.slb"}, false);
@@ -84,7 +85,8 @@ TEST(ManagerTools, AvailabilityFromTheSettingsFile) {
         {"missing.ini", {false, false, false, false, false, false, false, false, false, false}},
     };
     for (const Case& c : cases) {
-        for (int row = 0; row < kToolRows; ++row) EXPECT_EQ(isToolAvailable(row, fixture(c.file)), c.expected[row]) << c.file << " row " << row;
+        for (int row = 0; row < kToolRows; ++row)
+            EXPECT_EQ(isToolAvailable(row, fixture(c.file)), c.expected[row]) << c.file << " row " << row;
     }
     EXPECT_FALSE(isToolAvailable(-1, fixture("full.ini")));
     EXPECT_FALSE(isToolAvailable(kToolRows, fixture("full.ini")));
@@ -103,7 +105,10 @@ TEST(ManagerTools, ArgumentVector) {
     };
     const Case cases[] = {
         // The configured -i pair gives way to the manager's settings file; further flags stay.
-        {"DRAFTWORKSCMD", "\"/opt/k bin/draftwell\" -i /opt/own.ini -nosplash", &file, "/cfg/Kelbor.ini",
+        {"DRAFTWORKSCMD",
+         "\"/opt/k bin/draftwell\" -i /opt/own.ini -nosplash",
+         &file,
+         "/cfg/Kelbor.ini",
          {"/opt/k bin/draftwell", "-i", "/cfg/Kelbor.ini", "-nosplash", file}},
         {"PARTSCMD", "/opt/parts -Iown.ini -x", nullptr, " /cfg/k.ini ", {"/opt/parts", "-i", "/cfg/k.ini", "-x"}},
         {"PARTSCMD", "/opt/parts -i", nullptr, "", {"/opt/parts"}},

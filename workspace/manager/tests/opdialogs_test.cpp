@@ -139,8 +139,8 @@ TEST_F(OpDialogs, ControlStatesAndPresets) {
         int scope;
         CopyWksStates want;
     } rows[] = {
-        {0, false, 1, {0, false, false, true}}, {0, true, 1, {1, true, true, true}},
-        {1, true, 0, {0, true, false, false}},  {1, true, 1, {1, true, true, true}},
+        {0, false, 1, {0, false, false, true}},  {0, true, 1, {1, true, true, true}},
+        {1, true, 0, {0, true, false, false}},   {1, true, 1, {1, true, true, true}},
         {2, false, 0, {0, false, false, false}}, {3, true, 0, {0, true, false, true}},
     };
     for (const auto& r : rows) {
@@ -229,7 +229,8 @@ TEST_F(OpDialogs, WorkspaceDialogOpensInEachOperation) {
 }
 
 TEST_F(OpDialogs, PromptConfirmationAndWarningDialogs) {
-    const char* captions[5] = {"Include in Copy", "Include in Cut", "Include in Delete", "Include in Localize", "Include in Move"};
+    const char* captions[5] = {"Include in Copy", "Include in Cut", "Include in Delete", "Include in Localize",
+                               "Include in Move"};
     settings().edit[editCut].locVal = 2;
     for (int op = 0; op < 5; ++op) {
         CLocalizePromptDlg d;
@@ -303,7 +304,11 @@ TEST_F(OpDialogs, CallbackDialogsInEachMode) {
     ConfirmRequest q;
     q.targetName = "a.sch";
     responder->onDialog("#501").press(2004);
-    responder->onDialog("#508").setText(IDC_RENAME_EDIT, ".bad").press(IDOK).setText(IDC_RENAME_EDIT, "good").press(IDOK);
+    responder->onDialog("#508")
+        .setText(IDC_RENAME_EDIT, ".bad")
+        .press(IDOK)
+        .setText(IDC_RENAME_EDIT, "good")
+        .press(IDOK);
     responder->onMessageBox(IDOK, "Not a valid file name.");
     const ConfirmAnswer renamed = ui->confirm(q);
     EXPECT_EQ(renamed.code, kCodeRename);

@@ -64,7 +64,9 @@ struct FakeProgress : ProgressSink {
         --ui.progressOpen;
         ui.progressLog.push_back("close");
     }
-    void setRange(int lower, int upper) override { ui.progressLog.push_back("range " + std::to_string(lower) + " " + std::to_string(upper)); }
+    void setRange(int lower, int upper) override {
+        ui.progressLog.push_back("range " + std::to_string(lower) + " " + std::to_string(upper));
+    }
     void setPos(int pos) override { ui.progressLog.push_back("pos " + std::to_string(pos)); }
     void setStep(int step) override { ui.progressLog.push_back("step " + std::to_string(step)); }
     void setStatus(const std::string& text) override { ui.progressLog.push_back("status " + text); }
@@ -87,7 +89,9 @@ struct FakeClaims : FileClaims {
         log.push_back("claim " + std::to_string(mode) + " " + path);
         return held.count(path) == 0;
     }
-    void release(const std::string& path, int mode) override { log.push_back("release " + std::to_string(mode) + " " + path); }
+    void release(const std::string& path, int mode) override {
+        log.push_back("release " + std::to_string(mode) + " " + path);
+    }
 };
 
 struct FakeViewer : ViewerSink {

@@ -84,8 +84,8 @@ TEST_F(ManagerSettings, ShowRectTakenOnlyWhenFourNumbersParse) {
         const char* text;
         bool ok;
     };
-    const Case cases[] = {{"1,2,3,4", true},   {"-5, 6 ,7,8", true}, {"1,2,3", false},  {"1,2,3,4,5", false},
-                          {"a,2,3,4", false},  {"", false},          {"1,,3,4", false}, {"99999999999,1,2,3", false}};
+    const Case cases[] = {{"1,2,3,4", true},  {"-5, 6 ,7,8", true}, {"1,2,3", false},  {"1,2,3,4,5", false},
+                          {"a,2,3,4", false}, {"", false},          {"1,,3,4", false}, {"99999999999,1,2,3", false}};
     for (const Case& c : cases) {
         RECT r{9, 9, 9, 9};
         EXPECT_EQ(parseShowRect(c.text, r), c.ok) << c.text;

@@ -101,8 +101,9 @@ TEST_F(TreeFill, ClipboardPayloadSelectsItsItems) {
     EXPECT_EQ(names, "README top.sch ");
     // No item line, or a folder that is no workspace: nothing.
     EXPECT_EQ(readClipboardPayload(dir + "\nCOPY\n999\n0\n0\n", level, checkpoints, outputs, cut), nullptr);
-    EXPECT_EQ(readClipboardPayload(dir + "/none\nCOPY\n999\n0\n0\n" + dir + "/top.sch\n", level, checkpoints, outputs, cut),
-              nullptr);
+    EXPECT_EQ(
+        readClipboardPayload(dir + "/none\nCOPY\n999\n0\n0\n" + dir + "/top.sch\n", level, checkpoints, outputs, cut),
+        nullptr);
 }
 
 TEST_F(TreeFill, PropertiesTexts) {

@@ -12,7 +12,8 @@ namespace {
 
 TreeNodeFacts top(bool sel = true) {
     TreeNodeFacts n;
-    n.selected = sel; n.fileNode = n.present = n.topLevel = n.inWorkspace = true;
+    n.selected = sel;
+    n.fileNode = n.present = n.topLevel = n.inWorkspace = true;
     return n;
 }
 TreeNodeFacts checkpoint() {
@@ -23,25 +24,30 @@ TreeNodeFacts checkpoint() {
 TreeNodeFacts wksDep() {
     TreeNodeFacts n;
     n.selected = n.fileNode = n.present = n.isDependency = n.inWorkspace = true;
-    n.parent = 1; n.parentPresentInWorkspace = true;
+    n.parent = 1;
+    n.parentPresentInWorkspace = true;
     return n;
 }
 TreeNodeFacts outDep(int parent, bool system = false) {
     TreeNodeFacts n;
     n.selected = n.fileNode = n.present = n.isDependency = true;
     n.systemLocality = system;
-    n.parent = parent; n.parentPresentInWorkspace = true;
+    n.parent = parent;
+    n.parentPresentInWorkspace = true;
     return n;
 }
 
 }  // namespace
 
 TEST(TreeSelection, CountsEveryKind) {
-    TreeNodeFacts category; category.selected = true;         // counts only as selected
-    TreeNodeFacts absent = top(); absent.present = false;      // missing files count only as selected
-    TreeNodeFacts group = top(); group.subcategory = true;
-    std::vector<TreeNodeFacts> nodes{category, top(), top(false), checkpoint(), wksDep(), outDep(1),
-                                     outDep(1, true), absent, group};
+    TreeNodeFacts category;
+    category.selected = true;  // counts only as selected
+    TreeNodeFacts absent = top();
+    absent.present = false;  // missing files count only as selected
+    TreeNodeFacts group = top();
+    group.subcategory = true;
+    std::vector<TreeNodeFacts> nodes{category,  top(),           top(false), checkpoint(), wksDep(),
+                                     outDep(1), outDep(1, true), absent,     group};
     SelectionCounts c = countSelection(nodes);
     EXPECT_EQ(c.selected, 8u);
     EXPECT_EQ(c.topFiles, 1u);
@@ -130,13 +136,15 @@ TEST(TreeClipboard, BuildsAndParsesFiveHeaderLines) {
     EXPECT_FALSE(q.outputs);
     EXPECT_EQ(q.paths, p.paths);
 
-    struct Bad { const char* what; std::string text; };
-    for (const Bad& b : std::vector<Bad>{
-             {"five header lines, no item", "/w\nCOPY\n999\n0\n0\n"},
-             {"four header lines", "/w\nCOPY\n999\n0\n"},
-             {"item not ended by a newline", "/w\nCOPY\n999\n0\n0\n/w/a.sch"},
-             {"empty line ends the reading", "/w\nCOPY\n\n0\n0\n/w/a.sch\n"},
-             {"empty", ""}}) {
+    struct Bad {
+        const char* what;
+        std::string text;
+    };
+    for (const Bad& b : std::vector<Bad>{{"five header lines, no item", "/w\nCOPY\n999\n0\n0\n"},
+                                         {"four header lines", "/w\nCOPY\n999\n0\n"},
+                                         {"item not ended by a newline", "/w\nCOPY\n999\n0\n0\n/w/a.sch"},
+                                         {"empty line ends the reading", "/w\nCOPY\n\n0\n0\n/w/a.sch\n"},
+                                         {"empty", ""}}) {
         EXPECT_FALSE(parseClipPayload(b.text, q)) << b.what;
     }
     ASSERT_TRUE(parseClipPayload("/w\ncut\n2\n7\n0\n/w/a.sch\n\n/w/b.sch\n", q));
@@ -147,7 +155,10 @@ TEST(TreeClipboard, BuildsAndParsesFiveHeaderLines) {
 }
 
 TEST(TreeDrop, EffectTable) {
-    struct Row { bool same, ctrl, shift; DropEffect effect; };
+    struct Row {
+        bool same, ctrl, shift;
+        DropEffect effect;
+    };
     for (const Row& r : std::vector<Row>{{true, false, false, DropEffect::Move},
                                          {true, true, false, DropEffect::Copy},
                                          {true, false, true, DropEffect::Move},
@@ -174,10 +185,18 @@ TEST_F(TreeVolume, DrivesServersAndFolders) {
 }
 
 TEST(TreeProgress, PercentIsClamped) {
-    struct Row { long long pos, lower, upper; int pc; };
-    for (const Row& r : std::vector<Row>{{0, 0, 100, 0}, {50, 0, 100, 50}, {100, 0, 100, 100},
-                                         {150, 0, 100, 100}, {-5, 0, 100, 0}, {30, 20, 40, 50},
-                                         {7, 5, 5, 0}, {3000000000LL, 0, 4000000000LL, 75}})
+    struct Row {
+        long long pos, lower, upper;
+        int pc;
+    };
+    for (const Row& r : std::vector<Row>{{0, 0, 100, 0},
+                                         {50, 0, 100, 50},
+                                         {100, 0, 100, 100},
+                                         {150, 0, 100, 100},
+                                         {-5, 0, 100, 0},
+                                         {30, 20, 40, 50},
+                                         {7, 5, 5, 0},
+                                         {3000000000LL, 0, 4000000000LL, 75}})
         EXPECT_EQ(progressPercent(r.pos, r.lower, r.upper), r.pc) << r.pos;
     EXPECT_EQ(progressText(150, 0, 100), "100%");
 }

@@ -98,10 +98,11 @@ int main(int argc, char** argv) {
         const int items = n * k;
         const timing t = redrawMs(items, k == 100 ? 1 : 3);
         if (k == 1) first = t.drawMs;
-        std::printf("%7d items: background %.2f ms + items %.2f ms = full redraw %.2f ms; %.2f us per item; "
-                    "items ratio to %d: %.1f\n",
-                    items, t.eraseMs, t.drawMs, t.eraseMs + t.drawMs, t.drawMs * 1000.0 / items, n,
-                    first > 0 ? t.drawMs / first : 0.0);
+        std::printf(
+            "%7d items: background %.2f ms + items %.2f ms = full redraw %.2f ms; %.2f us per item; "
+            "items ratio to %d: %.1f\n",
+            items, t.eraseMs, t.drawMs, t.eraseMs + t.drawMs, t.drawMs * 1000.0 / items, n,
+            first > 0 ? t.drawMs / first : 0.0);
     }
     return 0;
 }

@@ -23,8 +23,8 @@ protected:
         wc.lpszClassName = "ComboTestParent";
         RegisterClass(&wc);
         parent = CreateWindowEx(0, "ComboTestParent", "", WS_POPUP, 0, 0, 300, 200, 0, 0, 0, nullptr);
-        combo = CreateWindowEx(0, "ComboBox", "", WS_CHILD | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
-                               10, 10, 150, 120, parent, static_cast<HMENU>(100), 0, nullptr);
+        combo = CreateWindowEx(0, "ComboBox", "", WS_CHILD | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 10,
+                               10, 150, 120, parent, static_cast<HMENU>(100), 0, nullptr);
     }
     HWND parent = 0, combo = 0;
 };

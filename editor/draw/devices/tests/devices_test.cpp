@@ -167,10 +167,8 @@ TEST(Scroll, LimitsAndMargins) {
         int originX, margin, dx, expectOrigin, expectOverscroll;
     };
     const Case cases[] = {
-        {"the 32700 limit", 0, 0, 40000, 32700 - 1000, 0},
-        {"at the limit already", 31700, 0, 10, 31700, 0},
-        {"left of 0 without a margin", 0, 0, -30, 0, 0},
-        {"left of 0 within the margin", 0, 50, -30, 0, -30},
+        {"the 32700 limit", 0, 0, 40000, 32700 - 1000, 0}, {"at the limit already", 31700, 0, 10, 31700, 0},
+        {"left of 0 without a margin", 0, 0, -30, 0, 0},   {"left of 0 within the margin", 0, 50, -30, 0, -30},
         {"an ordinary step", 100, 0, 250, 350, 0},
     };
     for (const Case& c : cases) {
@@ -439,7 +437,8 @@ protected:
     // Every graphic drawn as its selection feedback, in the invert mode.
     void drawInverted() {
         pageItemListIter it(&pg.graphics);
-        for (schitem* item = it.first(); item; item = it.next()) static_cast<schGraph*>(item)->drawSelectedAt(currentDevice, 0, 0);
+        for (schitem* item = it.first(); item; item = it.next())
+            static_cast<schGraph*>(item)->drawSelectedAt(currentDevice, 0, 0);
     }
     void render(memoryView& v) {
         currentDeviceScope scope(&v.dev);

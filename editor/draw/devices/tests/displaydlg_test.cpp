@@ -42,15 +42,17 @@ protected:
 
 TEST_F(DisplayDialog, TheListLeavesOutTheFixedLayers) {
     mgrDefaultDisplayProperties d;
-    responder->onDialog("#106").call([&](HWND dlg) {
-        EXPECT_EQ(LAYER_COUNT - 6, static_cast<int>(SendDlgItemMessage(dlg, idLayerList, LB_GETCOUNT, 0, 0)));
-        for (int hidden : {0, 14, 18, 25, 27, 29}) EXPECT_EQ(-1, rowOf(dlg, hidden)) << hidden;
-        EXPECT_EQ(3, static_cast<int>(SendDlgItemMessage(dlg, idLayerTabs, TCM_GETITEMCOUNT, 0, 0)));
-        EXPECT_EQ(0, d.allDisplayFixed());  // nothing selected
-        EXPECT_EQ(0, d.allPrintFixed());
-        EXPECT_EQ("Custom Color...", d.customColourText);
-        EXPECT_EQ("None", d.noneText);
-    }).press(idDisplayCancel);
+    responder->onDialog("#106")
+        .call([&](HWND dlg) {
+            EXPECT_EQ(LAYER_COUNT - 6, static_cast<int>(SendDlgItemMessage(dlg, idLayerList, LB_GETCOUNT, 0, 0)));
+            for (int hidden : {0, 14, 18, 25, 27, 29}) EXPECT_EQ(-1, rowOf(dlg, hidden)) << hidden;
+            EXPECT_EQ(3, static_cast<int>(SendDlgItemMessage(dlg, idLayerTabs, TCM_GETITEMCOUNT, 0, 0)));
+            EXPECT_EQ(0, d.allDisplayFixed());  // nothing selected
+            EXPECT_EQ(0, d.allPrintFixed());
+            EXPECT_EQ("Custom Color...", d.customColourText);
+            EXPECT_EQ("None", d.noneText);
+        })
+        .press(idDisplayCancel);
     EXPECT_EQ(0, d.runModalHwnd(0));
 }
 

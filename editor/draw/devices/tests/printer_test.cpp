@@ -224,7 +224,7 @@ TEST_F(Printing, MonochromeColours) {
     };
     const int kept = cfg_DITHERMONOCOLORS.value;
     const Case cases[] = {
-        {2, 0, 0x00FF0000, 0},          {2, 1, 0x00FF0000, 0x00FF0000}, {2, 0, 0x00FFFFFF, 0x00FFFFFF},
+        {2, 0, 0x00FF0000, 0},          {2, 1, 0x00FF0000, 0x00FF0000},   {2, 0, 0x00FFFFFF, 0x00FFFFFF},
         {2, 1, 0x00FFFFFF, 0x00FFFFFF}, {256, 0, 0x00FF0000, 0x00FF0000}, {2, 0, 0x00808080, 0},
     };
     for (const Case& c : cases) {

@@ -37,11 +37,9 @@ TEST_F(Pictures, BitmapStatusTable) {
         const char* file;
         int status, width, height, colors, headerKind;
     } cases[] = {
-        {"core24.bmp", 0, 2, 2, 0, 0},     {"info24.bmp", 0, 2, 2, 0, 1},
-        {"info8.bmp", 0, 4, 2, 16, 1},     {"v5header.bmp", 5, 0, 0, 0, 2},
-        {"truncated.bmp", 4, 0, 0, 0, 2},  {"badoffset.bmp", 4, 0, 0, 0, 2},
-        {"garbage.bmp", 4, 0, 0, 0, 2},    {"missing.bmp", 3, 0, 0, 0, 2},
-        {"standard.wmf", 4, 0, 0, 0, 2},
+        {"core24.bmp", 0, 2, 2, 0, 0},   {"info24.bmp", 0, 2, 2, 0, 1},    {"info8.bmp", 0, 4, 2, 16, 1},
+        {"v5header.bmp", 5, 0, 0, 0, 2}, {"truncated.bmp", 4, 0, 0, 0, 2}, {"badoffset.bmp", 4, 0, 0, 0, 2},
+        {"garbage.bmp", 4, 0, 0, 0, 2},  {"missing.bmp", 3, 0, 0, 0, 2},   {"standard.wmf", 4, 0, 0, 0, 2},
     };
     for (const auto& c : cases) {
         XDibImage image;
@@ -60,9 +58,8 @@ TEST_F(Pictures, MetafileStatusTable) {
         const char* file;
         int status, kind;
     } cases[] = {
-        {"standard.wmf", 0, 0}, {"placeable.wmf", 0, 2}, {"minimal.emf", 0, 1},
-        {"truncated.wmf", 4, 3}, {"truncated.emf", 4, 3}, {"garbage.bmp", 4, 3},
-        {"missing.emf", 3, 3},
+        {"standard.wmf", 0, 0},  {"placeable.wmf", 0, 2}, {"minimal.emf", 0, 1}, {"truncated.wmf", 4, 3},
+        {"truncated.emf", 4, 3}, {"garbage.bmp", 4, 3},   {"missing.emf", 3, 3},
     };
     for (const auto& c : cases) {
         XMetafile picture;

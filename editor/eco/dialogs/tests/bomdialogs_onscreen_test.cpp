@@ -12,14 +12,12 @@ class ReportDialogsOnScreen : public testsupport::SandboxTest, public ::testing:
 
 TEST_P(ReportDialogsOnScreen, ShowsWholeAndClear) {
     dialogcheck::expectShownWholeAndClear(sandbox, std::string(SUITE_TESTS_DIR) + "/dialogs/editor_eco_dialogs_show",
-                                          std::string(SUITE_TESTS_DIR) + "/../screen-tests/report-dialogs",
-                                          GetParam());
+                                          std::string(SUITE_TESTS_DIR) + "/../screen-tests/report-dialogs", GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ReportDialogsOnScreen,
                          ::testing::Values(Shown{"1", "bom"}, Shown{"1.5", "bom"}, Shown{"1", "setup"},
-                                           Shown{"1.5", "setup"}, Shown{"1", "reports"},
-                                           Shown{"1.5", "reports"}),
+                                           Shown{"1.5", "setup"}, Shown{"1", "reports"}, Shown{"1.5", "reports"}),
                          dialogcheck::shownName);
 
 }  // namespace

@@ -1,7 +1,7 @@
-// Shows the Bill of Materials ("bom"), the Report Setup ("setup") or the Reports ("reports") dialog on the screen with the
-// reports' fixture design and prints a line: its name, its size in pixels, whether every native
-// control shows its whole text and whether the controls keep clear of each other and of the
-// dialog's edges. The dialog is photographed (<folder>/<dialog>-<suffix>.png) and closed.
+// Shows the Bill of Materials ("bom"), the Report Setup ("setup") or the Reports ("reports") dialog on the screen with
+// the reports' fixture design and prints a line: its name, its size in pixels, whether every native control shows its
+// whole text and whether the controls keep clear of each other and of the dialog's edges. The dialog is photographed
+// (<folder>/<dialog>-<suffix>.png) and closed.
 //
 //     editor_eco_dialogs_show <folder for the PNGs> <name suffix> <bom|setup|reports>
 #include <cstdio>

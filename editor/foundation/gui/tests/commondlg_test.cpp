@@ -58,11 +58,9 @@ TEST_F(CommonDialogs, FilterStringsBecomeNulSeparatedPairs) {
         int id;
         const char* pairs;
     };
-    for (const Case& c : {Case{0, "All Files (*.*)|*.*|"},
-                          Case{9100, "Schematics (*.sch)|*.sch|Libraries (*.slb)|*.slb|"},
-                          Case{9101, "(none)"},
-                          Case{9102, "(none)"},
-                          Case{9103, "Schematics (*.sch)|*.sch|"}}) {
+    for (const Case& c :
+         {Case{0, "All Files (*.*)|*.*|"}, Case{9100, "Schematics (*.sch)|*.sch|Libraries (*.slb)|*.slb|"},
+          Case{9101, "(none)"}, Case{9102, "(none)"}, Case{9103, "Schematics (*.sch)|*.sch|"}}) {
         mgrOpen m(".sch", nullptr, "Open", c.id, 1);
         EXPECT_EQ(filterBytes(m), c.pairs) << c.id;
     }
@@ -78,9 +76,9 @@ TEST_F(CommonDialogs, RecordSetsUpTheSystemDialog) {
         std::int32_t flags;
         DWORD added;
     };
-    for (const Case& c : {Case{openPlain, 0}, Case{openNoReadOnlyReturn, OFN_NOREADONLYRETURN},
-                          Case{openNoChangeDir, OFN_NOCHANGEDIR}, Case{openFileMustExist, OFN_FILEMUSTEXIST},
-                          Case{openSaveDialog, OFN_OVERWRITEPROMPT}}) {
+    for (const Case& c :
+         {Case{openPlain, 0}, Case{openNoReadOnlyReturn, OFN_NOREADONLYRETURN}, Case{openNoChangeDir, OFN_NOCHANGEDIR},
+          Case{openFileMustExist, OFN_FILEMUSTEXIST}, Case{openSaveDialog, OFN_OVERWRITEPROMPT}}) {
         const openFileRecord r = record("amp", ".sch", c.flags);
         mgrOpen m("", &r, "Open", 0, 1);
         EXPECT_EQ(m.systemRecord().Flags, OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | c.added) << c.flags;
@@ -250,13 +248,12 @@ public:
 
 TEST_F(CommonDialogs, OwnFileFormListsFilesAndFolders) {
     using namespace ui;
-    registerDialog({"DLGFILEFORM", "", {0, 0, 220, 140},
-                    {editText(301, 7, 7, 200, 12, ES_AUTOHSCROLL),
-                     listBox(401, 7, 24, 95, 80, WS_VSCROLL | WS_TABSTOP),
-                     listBox(402, 110, 24, 95, 80, WS_VSCROLL | WS_TABSTOP),
-                     ltext("", 601, 7, 108, 200, 10),
-                     defPushButton("OK", IDOK, 100, 122, 50, 14),
-                     pushButton("Cancel", IDCANCEL, 155, 122, 50, 14)}});
+    registerDialog({"DLGFILEFORM",
+                    "",
+                    {0, 0, 220, 140},
+                    {editText(301, 7, 7, 200, 12, ES_AUTOHSCROLL), listBox(401, 7, 24, 95, 80, WS_VSCROLL | WS_TABSTOP),
+                     listBox(402, 110, 24, 95, 80, WS_VSCROLL | WS_TABSTOP), ltext("", 601, 7, 108, 200, 10),
+                     defPushButton("OK", IDOK, 100, 122, 50, 14), pushButton("Cancel", IDCANCEL, 155, 122, 50, 14)}});
     const openFileRecord r = record("*", ".sch", openPlain);
     fileForm form(&r);
     responder->onDialog("DLGFILEFORM")

@@ -83,8 +83,8 @@ protected:
     void SetUp() override {
         DialogTest::SetUp();
         ui::registerDialog({"DLGTEST", "Test", {20, 20, 260, 120}, testControls()});
-        ui::registerDialog({"DLGMODELESS", "Modeless", {20, 20, 260, 120}, testControls(),
-                            ui::kDialogStyle | WS_VISIBLE});
+        ui::registerDialog(
+            {"DLGMODELESS", "Modeless", {20, 20, 260, 120}, testControls(), ui::kDialogStyle | WS_VISIBLE});
         main = makeMainWindow();
         msgSetMainWindow(main);
     }
@@ -170,26 +170,35 @@ void runPlaced(dlgtest::RecordingResponder& responder, dialogPosition& position,
 TEST_F(Dialogs, SavedPositionIsReusedAtTheNextRun) {
     dialogPosition position;
     RECT templatePlace{};
-    runPlaced(*responder, position, [&](HWND h) {
-        templatePlace = placeOf(h);
-        SetWindowPos(h, 0, 210, 130, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    }, IDOK);
+    runPlaced(
+        *responder, position,
+        [&](HWND h) {
+            templatePlace = placeOf(h);
+            SetWindowPos(h, 0, 210, 130, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        },
+        IDOK);
     EXPECT_EQ(position.x, 210);
     EXPECT_EQ(position.y, 130);
-    runPlaced(*responder, position, [&](HWND h) {
-        const RECT r = placeOf(h);
-        EXPECT_EQ(r.left, 210);
-        EXPECT_EQ(r.top, 130);
-        EXPECT_EQ(r.right - r.left, templatePlace.right - templatePlace.left);
-        SetWindowPos(h, 0, 15, 25, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    }, IDCANCEL);  // Cancel keeps the place too
+    runPlaced(
+        *responder, position,
+        [&](HWND h) {
+            const RECT r = placeOf(h);
+            EXPECT_EQ(r.left, 210);
+            EXPECT_EQ(r.top, 130);
+            EXPECT_EQ(r.right - r.left, templatePlace.right - templatePlace.left);
+            SetWindowPos(h, 0, 15, 25, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        },
+        IDCANCEL);  // Cancel keeps the place too
     EXPECT_EQ(position.x, 15);
     // A record not yet placed leaves the dialog where the template puts it.
     dialogPosition fresh;
-    runPlaced(*responder, fresh, [&](HWND h) {
-        EXPECT_EQ(placeOf(h).left, templatePlace.left);
-        EXPECT_EQ(placeOf(h).top, templatePlace.top);
-    }, IDCANCEL);
+    runPlaced(
+        *responder, fresh,
+        [&](HWND h) {
+            EXPECT_EQ(placeOf(h).left, templatePlace.left);
+            EXPECT_EQ(placeOf(h).top, templatePlace.top);
+        },
+        IDCANCEL);
 }
 
 TEST_F(Dialogs, HelpButtonNeedsAHelpObjectAndAContext) {
@@ -480,7 +489,9 @@ TEST_F(Launcher, ArgumentsReachTheProgramAsTokensWithoutAShell) {
 
 TEST_F(Launcher, FailuresAreReportedByKind) {
     const std::string script = dir + "/notaprogram";
-    dlgtest::writeFile(script, std::string("\x7f" "ELF garbage", 12));
+    dlgtest::writeFile(script, std::string("\x7f"
+                                           "ELF garbage",
+                                           12));
     ::chmod(script.c_str(), 0700);
     const std::string unreadable = dir + "/noexec";
     dlgtest::writeFile(unreadable, "x");

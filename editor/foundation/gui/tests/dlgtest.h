@@ -48,8 +48,8 @@ protected:
             wc.lpszClassName = "FoundationTestMain";
             RegisterClass(&wc);
         }
-        return CreateWindowEx(0, "FoundationTestMain", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, 0,
-                              0, 0, nullptr);
+        return CreateWindowEx(0, "FoundationTestMain", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, 0, 0, 0,
+                              nullptr);
     }
 
     // The last box shown.

@@ -23,9 +23,9 @@ protected:
 TEST_F(MsgBoxes, QuestionsAnswerYesNoAndCancelWithTheirDefaultButtons) {
     struct Case {
         const char* name;
-        int answer;        // the button the user chooses
-        int defaultButton; // as the caller passes it
-        bool cancelButton; // Yes/No/Cancel box
+        int answer;         // the button the user chooses
+        int defaultButton;  // as the caller passes it
+        bool cancelButton;  // Yes/No/Cancel box
         int expected;
         UINT defaultFlag;
     };
@@ -40,8 +40,8 @@ TEST_F(MsgBoxes, QuestionsAnswerYesNoAndCancelWithTheirDefaultButtons) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         responder->onMessageBox(c.answer, "Save the changes?");
-        const int r = c.cancelButton ? askYesNoCancelId(9001, 0, 0, c.defaultButton)
-                                     : askYesNoId(9001, 0, 0, c.defaultButton);
+        const int r =
+            c.cancelButton ? askYesNoCancelId(9001, 0, 0, c.defaultButton) : askYesNoId(9001, 0, 0, c.defaultButton);
         EXPECT_EQ(r, c.expected);
         const ui::ShownBox& box = lastBox();
         EXPECT_EQ(box.type & MB_TYPEMASK, c.cancelButton ? MB_YESNOCANCEL : MB_YESNO);

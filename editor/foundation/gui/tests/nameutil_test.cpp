@@ -58,10 +58,22 @@ TEST_F(NameUtilTest, BitRangeCountReadsBusSyntax) {
         const char* text;
         int count;
     } cases[] = {
-        {"D[0-7]", 8},          {"D[7:0]", 8},        {"D[1..3],EN,A[5]", 5}, {"A,B", 2},
-        {"A[3]", 1},            {"A", 1},             {"", 0},                {"D[1-3", 0},
-        {"D[a-3]", 0},          {"A[1],A[1]", 2},     {"D[0-3,8,10..9]", 7},  {"A,", 1},
-        {"D[0-3]X,EN", 5},      {"D[1-]", 0},         {"D[1;2],E", 0},        {"D[2000000000]", 1},
+        {"D[0-7]", 8},
+        {"D[7:0]", 8},
+        {"D[1..3],EN,A[5]", 5},
+        {"A,B", 2},
+        {"A[3]", 1},
+        {"A", 1},
+        {"", 0},
+        {"D[1-3", 0},
+        {"D[a-3]", 0},
+        {"A[1],A[1]", 2},
+        {"D[0-3,8,10..9]", 7},
+        {"A,", 1},
+        {"D[0-3]X,EN", 5},
+        {"D[1-]", 0},
+        {"D[1;2],E", 0},
+        {"D[2000000000]", 1},
         {"D[99999999999-1]", 0},
         {"D[1;2]", 1},  // one bracket without a range or list: taken as a single name, unread
     };
@@ -85,8 +97,8 @@ TEST_F(NameUtilTest, MemberNamesAndBaseNames) {
         int index;
         const char* member;  // null: no member
     } cases[] = {
-        {"D[7:0]", 2, "D[5]"}, {"D[0-3],EN", 4, "EN"}, {"D[0-3],EN", 0, "D[0]"}, {"A,B", 2, nullptr},
-        {"A,B", 1, "B"},       {"A[3]", 0, "A[3]"},     {"A[3]", 1, nullptr},    {"D[1..3],EN,A[5]", 4, "A[5]"},
+        {"D[7:0]", 2, "D[5]"},    {"D[0-3],EN", 4, "EN"},  {"D[0-3],EN", 0, "D[0]"}, {"A,B", 2, nullptr},
+        {"A,B", 1, "B"},          {"A[3]", 0, "A[3]"},     {"A[3]", 1, nullptr},     {"D[1..3],EN,A[5]", 4, "A[5]"},
         {"D[2,7..5]", 3, "D[5]"}, {"D[0-3]", -1, nullptr}, {"D[a-3],B", 0, nullptr},
     };
     char out[64];
@@ -111,7 +123,7 @@ TEST_F(NameUtilTest, MemberNameThatDoesNotFitIsReported) {
     std::memset(out, 'x', sizeof out);
     EXPECT_EQ(busMemberName("ADDRESS[0-15]", 12, out, sizeof out), nullptr);  // "ADDRESS[12]" needs 12
     EXPECT_EQ(busMemberName("ADDRESS[0-15]", 3, out, 8), nullptr);            // not even "ADDRESS["
-    EXPECT_EQ(busMemberName("ADDRESS[0-15]", 3, out, 9), nullptr);             // "ADDRESS[3]" needs 11
+    EXPECT_EQ(busMemberName("ADDRESS[0-15]", 3, out, 9), nullptr);            // "ADDRESS[3]" needs 11
     EXPECT_EQ(responder->boxes().size(), 3u);
 }
 
@@ -121,9 +133,9 @@ TEST_F(NameUtilTest, MemberIndexAndComparison) {
         const char* name;
         int index;
     } cases[] = {
-        {"D[0-7]", "D[5]", 5}, {"D[0-7]", "D5", 5},      {"D[7:0]", "D[5]", 2}, {"A,B,Q", "Q", 2},
-        {"D[0-7]", "Q[1]", -1}, {"d[0-7]", "D[3]", 3},   {"EN,D[3..0]", "d1", 3}, {"D[0-7]", "D[0-2]", -1},
-        {"CLK", "clk", 0},     {"CLK", "CLK2", -1},      {"A,D[1,4]", "D4", 2},   {"", "A", -1},
+        {"D[0-7]", "D[5]", 5},  {"D[0-7]", "D5", 5},   {"D[7:0]", "D[5]", 2},   {"A,B,Q", "Q", 2},
+        {"D[0-7]", "Q[1]", -1}, {"d[0-7]", "D[3]", 3}, {"EN,D[3..0]", "d1", 3}, {"D[0-7]", "D[0-2]", -1},
+        {"CLK", "clk", 0},      {"CLK", "CLK2", -1},   {"A,D[1,4]", "D4", 2},   {"", "A", -1},
     };
     for (const Case& c : cases) EXPECT_EQ(busMemberIndex(c.bus, c.name), c.index) << c.bus << " " << c.name;
 
@@ -145,8 +157,8 @@ TEST_F(NameUtilTest, NameChecks) {
         int noBlanks;
         int symbol;
     } cases[] = {
-        {"NET\\A\\", 0, 0}, {"NET\\A", 1210, 0}, {"D[0", 1209, 0}, {"D]0", 1209, 0}, {"D[0]]", 1209, 0},
-        {"A B", 1208, 1212}, {"A\tB", 1208, 1212}, {"", 0, 1213},  {"D[0-7]", 0, 0},
+        {"NET\\A\\", 0, 0},  {"NET\\A", 1210, 0},  {"D[0", 1209, 0}, {"D]0", 1209, 0}, {"D[0]]", 1209, 0},
+        {"A B", 1208, 1212}, {"A\tB", 1208, 1212}, {"", 0, 1213},    {"D[0-7]", 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(checkNoBlanks(c.name), c.noBlanks) << c.name;
@@ -180,8 +192,8 @@ TEST_F(NameUtilTest, Conversions) {
     struct Version {
         const char* text;
         int ok, major, minor, patch;
-    } versions[] = {{"8.0", 1, 8, 0, 0},   {"16.6.0 release", 1, 16, 6, 0}, {"16", 0, -1, -1, -1},
-                    {"9.2 1.5", 1, 9, 2, 0}, {"a.b", 0, -1, -1, -1},       {"1.2.x", 0, -1, -1, -1}};
+    } versions[] = {{"8.0", 1, 8, 0, 0},     {"16.6.0 release", 1, 16, 6, 0}, {"16", 0, -1, -1, -1},
+                    {"9.2 1.5", 1, 9, 2, 0}, {"a.b", 0, -1, -1, -1},          {"1.2.x", 0, -1, -1, -1}};
     for (const Version& v : versions) {
         int a = -1, b = -1, c = -1;
         EXPECT_EQ(parseVersion(v.text, &a, &b, &c), v.ok) << v.text;
@@ -330,8 +342,7 @@ TEST_F(NameUtilTest, IncludeFilesOneLevelAndAllLevels) {
     list.deleteAll();
     settingsWith({".lib top.lib", ".inc", ".lib"});
     collectIncludeFiles(nullptr, libs.c_str(), list, 0);
-    EXPECT_EQ(strings(list),
-              (std::vector<std::string>{"top.lib", "nom.lib", "mid.lib", "parts.inc", "clocks.stl"}));
+    EXPECT_EQ(strings(list), (std::vector<std::string>{"top.lib", "nom.lib", "mid.lib", "parts.inc", "clocks.stl"}));
 }
 
 // Callers hand in a line of their own buffer or a constant text alike; the line stays as it was.
@@ -349,8 +360,9 @@ TEST_F(NameUtilTest, IncludeDirectiveTakesAnyLineAndLeavesItAlone) {
 
 TEST_F(NameUtilTest, StimulusNamesMatchThePatternOnce) {
     const std::string path = dir + "/clocks.stl";
-    dlgtest::writeFile(path, ".STIMULUS CLK1 STIM(1,1) +0s 0\n.stimulus(clk2 STIM(1,1))\n"
-                             "* .stimulus COMMENT\n.stimulus Clk1 STIM(1,1)\n.stimulus RESET STIM(1,1)\n");
+    dlgtest::writeFile(path,
+                       ".STIMULUS CLK1 STIM(1,1) +0s 0\n.stimulus(clk2 STIM(1,1))\n"
+                       "* .stimulus COMMENT\n.stimulus Clk1 STIM(1,1)\n.stimulus RESET STIM(1,1)\n");
     EXPECT_EQ(collectStimulusNames(path.c_str(), "DIGITAL", "clk*", list), 0);
     EXPECT_EQ(strings(list), (std::vector<std::string>{"CLK1", "clk2"}));
     EXPECT_EQ(collectStimulusNames((dir + "/none.stl").c_str(), nullptr, "*", list), -1);

@@ -151,8 +151,8 @@ TEST_F(ProgressBox, SkippedParentPaintsAreValidatedNotDrawn) {
     wc.lpfnWndProc = countingProc;
     wc.lpszClassName = "CountingParent";
     RegisterClass(&wc);
-    const HWND parent = CreateWindowEx(0, "CountingParent", "P", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, 0, 0,
-                                       0, nullptr);
+    const HWND parent =
+        CreateWindowEx(0, "CountingParent", "P", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, 0, 0, 0, nullptr);
     plat::pumpPending();
     for (int skip : {1, 0}) {
         parentPaints = 0;

@@ -20,7 +20,7 @@ TEST_F(Cursors, TableHoldsSystemShapesAndProgramCursors) {
     const struct {
         int kind;
         const char* shape;
-    } table[] = {{curWait, "#32514"},  {curIBeam, "#32513"},    {curCross, "#32515"},  {curPencil, "PENCIL"},
+    } table[] = {{curWait, "#32514"},   {curIBeam, "#32513"},  {curCross, "#32515"},   {curPencil, "PENCIL"},
                  {curMove4D, "MOVE4D"}, {curSizeNS, "#32645"}, {curSizeAll, "#32646"}, {curConnWarn, "CONNWARN"}};
     for (const auto& t : table) {
         cursors.setKind(t.kind);

@@ -25,9 +25,14 @@ bool isTimeLine(const std::string& line) {
     for (std::size_t i = 0; i < line.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(line[i]);
         switch (shape[i]) {
-        case 'A': if (!std::isalpha(c)) return false; break;
-        case '9': if (!std::isdigit(c) && !(i == 8 && c == ' ')) return false; break;
-        default: if (c != static_cast<unsigned char>(shape[i])) return false;
+        case 'A':
+            if (!std::isalpha(c)) return false;
+            break;
+        case '9':
+            if (!std::isdigit(c) && !(i == 8 && c == ' ')) return false;
+            break;
+        default:
+            if (c != static_cast<unsigned char>(shape[i])) return false;
         }
     }
     return true;
@@ -130,7 +135,7 @@ TEST_F(TraceTest, YesToAllStopsTheQuestions) {
         .press(103);
     EXPECT_EQ(theTrace.debugTrace(4, "Part, bad schematic ID = %d", 7), 1);
     EXPECT_EQ(cfg_CIVAssertOnEachErr.value, 0);
-    EXPECT_EQ(cfg_CIVAssertOnEachErr.changed, 1);  // written back at exit
+    EXPECT_EQ(cfg_CIVAssertOnEachErr.changed, 1);                            // written back at exit
     EXPECT_EQ(theTrace.debugTrace(4, "Part, bad schematic ID = %d", 8), 1);  // no question now
     EXPECT_EQ(theCfgStore.saveChanged(), 0);
     EXPECT_NE(dlgtest::readFile(settings).find("CIVAssertOnEachErr=OFF"), std::string::npos);

@@ -94,14 +94,11 @@ struct ModelOwner {
             gone.push_back(static_cast<int>(lParam));
             if (destroyOnRowGone) DestroyWindow(destroyOnRowGone);
             return 1;
-        case vlnAllRowsGone:
-            ++allGone;
-            return 1;
+        case vlnAllRowsGone: ++allGone; return 1;
         case WM_COMMAND:
             if (HIWORD(wParam) == LBN_SELCHANGE && LOWORD(wParam) == kListId) ++selChanges;
             return 0;
-        default:
-            return -2;
+        default: return -2;
         }
     }
 };
@@ -620,7 +617,9 @@ protected:
     void SetUp() override {
         DialogTest::SetUp();
         ui::registerDialog(ui::DialogTemplate{
-            "DLGVLTEST", "Browser", {0, 0, 180, 120},
+            "DLGVLTEST",
+            "Browser",
+            {0, 0, 180, 120},
             {ui::control("", kListId, vlistClassName, WS_BORDER | WS_TABSTOP | LBS_NOTIFY, 7, 7, 150, 80),
              ui::defPushButton("OK", IDOK, 7, 96, 50, 14)}});
         main = makeMainWindow();
@@ -723,9 +722,9 @@ TEST_F(VListDialogTest, BuiltInSearchStopsEarlyInUnsortedItems) {
     list->setItems({"Delta", "Alpha", nullptr, "Apple"});
     EXPECT_EQ(list->findItem("a", 0), -1);  // "Delta" sorts after "a": the pass stops there
     EXPECT_EQ(list->findItem("a", 1), 1);
-    EXPECT_EQ(list->findItem("a", 2), 3);   // null items are passed over
+    EXPECT_EQ(list->findItem("a", 2), 3);  // null items are passed over
     EXPECT_EQ(list->findItem("ap", -1), -1);
-    EXPECT_EQ(list->findItem("d", 1), 0);     // wraps to the items before the start
+    EXPECT_EQ(list->findItem("d", 1), 0);  // wraps to the items before the start
     EXPECT_EQ(list->findItem(nullptr, 0), -1);
 }
 

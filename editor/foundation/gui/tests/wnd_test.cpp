@@ -56,8 +56,8 @@ TEST_F(WindowBase, ScrollCommandRoutesCodesZeroToSevenWithThumbPositions) {
 
 TEST_F(WindowBase, SetTitleChangesTheFrameOnlyForANewText) {
     const HWND frame = makeMainWindow("Frame");
-    const HWND view = CreateWindowEx(0, "FoundationTestMain", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, frame, 0, 0,
-                                     nullptr);
+    const HWND view =
+        CreateWindowEx(0, "FoundationTestMain", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, frame, 0, 0, nullptr);
     recordingWnd w;
     w.view = view;
     w.window = view;

@@ -27,13 +27,14 @@ protected:
         ui::setFailureHandler([](const std::string& what) { ADD_FAILURE() << "ui: " << what; });
         responder = std::make_unique<ui::ScriptedResponder>();
         registerPartBrowserResources(0);
-        ASSERT_EQ(0, discrete.load(sandbox.file("discrete.slb", pbtest::libraryOf({{"RES", "resistor", false},
-                                                                                    {"R_VAR", "variable resistor", false},
-                                                                                    {"C", "capacitor", false},
-                                                                                    {"RSECRET", "hidden", true}}))));
+        ASSERT_EQ(0,
+                  discrete.load(sandbox.file("discrete.slb", pbtest::libraryOf({{"RES", "resistor", false},
+                                                                                {"R_VAR", "variable resistor", false},
+                                                                                {"C", "capacitor", false},
+                                                                                {"RSECRET", "hidden", true}}))));
         ASSERT_EQ(0, analog.load(sandbox.file("analog.slb", pbtest::libraryOf({{"RESNET", "resistor network", false},
-                                                                                {"LM741", "op amp", false},
-                                                                                {"LF411", "jfet op amp", false}}))));
+                                                                               {"LM741", "op amp", false},
+                                                                               {"LF411", "jfet op amp", false}}))));
         host.libs = {&discrete, &analog};
     }
     void TearDown() override {

@@ -53,15 +53,20 @@ int writeChain(const std::string& path, int parts, bool block) {
         const std::string b = i == parts - 1 ? "OUT" : "N" + std::to_string(i + 1);
         pages.back().push_back(resistor(block ? "R" + std::to_string(i + 1) : reference(i), a, b));
     }
-    if (!block) pages[0].push_back({"P", "V1", {"IN", "OUT"}, {{"PART", "SRC"}, {"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}});
+    if (!block)
+        pages[0].push_back(
+            {"P", "V1", {"IN", "OUT"}, {{"PART", "SRC"}, {"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}});
     return nlgen::writeDesign(path, pages);
 }
 
 int writeTop(const std::string& path, int copies) {
     std::vector<nlgen::partSpec> page;
     for (int i = 0; i < copies; ++i)
-        page.push_back({"LBLK", "X" + std::to_string(i + 1), {"T" + std::to_string(i), "T" + std::to_string(i + 1)}, {}});
-    page.push_back({"P", "V1", {"T0", "T" + std::to_string(copies)},
+        page.push_back(
+            {"LBLK", "X" + std::to_string(i + 1), {"T" + std::to_string(i), "T" + std::to_string(i + 1)}, {}});
+    page.push_back({"P",
+                    "V1",
+                    {"T0", "T" + std::to_string(copies)},
                     {{"PART", "SRC"}, {"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}});
     return nlgen::writeDesign(path, {page});
 }
@@ -94,8 +99,8 @@ int layoutRun(const std::string& design, bool expand) {
     for (auto& r : ctx.parts.records)
         if (!r->path.empty()) r->setAttr("REFDES", reference(serial++));
     auto writer = makeLayoutNetlist(tool, design);
-    netlistRunData run{d.design(), tool, shell, ctx, false, false, 0, nullptr, nullptr, {}, {}, "{1/GMIN}",
-                       nullptr, nullptr, {}, false};
+    netlistRunData run{d.design(), tool, shell, ctx,        false,   false,   0,  nullptr,
+                       nullptr,    {},   {},    "{1/GMIN}", nullptr, nullptr, {}, false};
     const int w = writer->write(run);
     return w ? w : status;
 }
@@ -117,10 +122,11 @@ void measure(const char* label, const std::string& design, int parts, bool expan
     const std::string base = design.substr(0, design.size() - 4);
     const result pads = inChild([&] { return layoutRun(design, expand); });
     const result sim = inChild([&] { return simulatorRun(design, expand); });
-    std::printf("%-22s %7d parts  PADS %7.3f s %8ld kB %9ld bytes (status %d)   simulator %7.3f s %8ld kB %9ld bytes "
-                "(status %d)   PADS/simulator %5.2f\n",
-                label, parts, pads.seconds, pads.peakKb, fileSize(base + ".asc"), pads.status, sim.seconds, sim.peakKb,
-                fileSize(base + ".net"), sim.status, sim.seconds > 0 ? pads.seconds / sim.seconds : 0.0);
+    std::printf(
+        "%-22s %7d parts  PADS %7.3f s %8ld kB %9ld bytes (status %d)   simulator %7.3f s %8ld kB %9ld bytes "
+        "(status %d)   PADS/simulator %5.2f\n",
+        label, parts, pads.seconds, pads.peakKb, fileSize(base + ".asc"), pads.status, sim.seconds, sim.peakKb,
+        fileSize(base + ".net"), sim.status, sim.seconds > 0 ? pads.seconds / sim.seconds : 0.0);
     std::fflush(stdout);
 }
 

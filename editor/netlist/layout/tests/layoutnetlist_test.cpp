@@ -31,7 +31,7 @@ struct format {
     const char* tool;
     const char* ext;
 };
-const std::vector<format> formats = {{"PADS", ".asc"},    {"PCAD", ".pnl"},     {"PROTEL", ".pro"},   {"TANGO", ".tng"},
+const std::vector<format> formats = {{"PADS", ".asc"},    {"PCAD", ".pnl"},     {"PROTEL", ".pro"},  {"TANGO", ".tng"},
                                      {"CADSTAR", ".cds"}, {"SCICARDS", ".sci"}, {"LARKSPAN", ".lnl"}};
 
 class LayoutNetlistTest : public nltest::simRunTest {
@@ -54,9 +54,7 @@ protected:
         o.blockSource = source;
         return runNetlister(tool, d.design(), shell, o);
     }
-    std::string fileOf(const format& f, const std::string& base = "fixture") {
-        return sandbox.read(base + f.ext);
-    }
+    std::string fileOf(const format& f, const std::string& base = "fixture") { return sandbox.read(base + f.ext); }
     bool exists(const std::string& name) { return std::filesystem::exists(sandbox / name); }
     // The generate pass of the tool's writer over the records of pk.sch, each part given the
     // package; the messages of the pass alone are kept.
@@ -70,8 +68,8 @@ protected:
         for (auto& r : ctx.parts.records) r->package = &package;
         auto own = given ? nullptr : makeLayoutNetlist(tool, sandbox / "pk.sch");
         pcbPsectionNsectionNetlist* writer = given ? given : own.get();
-        netlistRunData run{design, tool, shell, ctx, false, false, 0, nullptr, nullptr, {}, {}, "{1/GMIN}",
-                           nullptr, nullptr, {}, false};
+        netlistRunData run{design,  tool, shell, ctx,        false,   false,   0,  nullptr,
+                           nullptr, {},   {},    "{1/GMIN}", nullptr, nullptr, {}, false};
         capture.messages.clear();
         return writer->generate(run, out);
     }
@@ -81,7 +79,10 @@ protected:
     // net of 20 terminals, nets N9 and N10, a net of one terminal, a net the map merges with another.
     std::vector<std::vector<partSpec>> fixture() {
         std::vector<partSpec> page = {
-            {"P", "R1", {"VCC", "N9"}, {{"PART", "RES:0805"}, {"PKGTYPE", "RC0805"}, {"COMP_X", "100"}, {"VALUE", "10k"}}},
+            {"P",
+             "R1",
+             {"VCC", "N9"},
+             {{"PART", "RES:0805"}, {"PKGTYPE", "RC0805"}, {"COMP_X", "100"}, {"VALUE", "10k"}}},
             {"P", "R2", {"N9", "N10"}, {{"PART", "1k"}}},
             {"P", "C10", {"N10", "GND"}, {{"COMPONENT", "CAP"}, {"PART", "ignored"}}},
             {"P", "C9", {"N10", "AGND"}, {{"PART", "CAP"}}},
@@ -176,9 +177,13 @@ TEST_F(LayoutNetlistTest, ARunEndingInAnErrorWritesNoFileAndKeepsTheLastGoodOne)
         unsigned message;
     };
     const std::vector<badCase> cases = {
-        {"a designator PADS rejects", {"P", "R123456", {"N9", "N10"}, {{"PART", "1k"}}}, msgRejectedReference,
+        {"a designator PADS rejects",
+         {"P", "R123456", {"N9", "N10"}, {{"PART", "1k"}}},
+         msgRejectedReference,
          msgImproperRefdes},
-        {"a designator beginning with a digit", {"P", "1R", {"N9", "N10"}, {{"PART", "1k"}}}, msgRejectedReference,
+        {"a designator beginning with a digit",
+         {"P", "1R", {"N9", "N10"}, {{"PART", "1k"}}},
+         msgRejectedReference,
          msgImproperRefdes},
         {"a duplicate designator", {"P", "R2", {"N9", "GND"}, {{"PART", "1k"}}}, msgErc, msgDuplicatePart},
         {"a part without a value", {"P", "R99", {"N9", "GND"}, {}}, msgErc, msgNoPartOrComponent},
@@ -231,12 +236,13 @@ TEST_F(LayoutNetlistTest, TheBoardNetlistCarriesTheRunsTimeStamp) {
 }
 
 TEST_F(LayoutNetlistTest, TheNoConnectNetReachesNoFormat) {
-    ASSERT_EQ(nlgen::writeDesign(sandbox / "nc.sch", {{{"P", "R1", {"$D_NC", "A"}, {{"PART", "1k"}}},
-                                                       {"P", "R2", {"$D_NC", "A"}, {{"PART", "1k"}}},
-                                                       {"P", "R3", {"B", "A"}, {{"PART", "1k"}}},
-                                                       {"P", "R4", {"B", "$d_nc"}, {{"PART", "1k"}}},
-                                                       {"P", "R5", {"B", "A"}, {{"PART", "1k"}, {"SIMULATIONONLY", "1"}}}}}),
-              0);
+    ASSERT_EQ(
+        nlgen::writeDesign(sandbox / "nc.sch", {{{"P", "R1", {"$D_NC", "A"}, {{"PART", "1k"}}},
+                                                 {"P", "R2", {"$D_NC", "A"}, {{"PART", "1k"}}},
+                                                 {"P", "R3", {"B", "A"}, {{"PART", "1k"}}},
+                                                 {"P", "R4", {"B", "$d_nc"}, {{"PART", "1k"}}},
+                                                 {"P", "R5", {"B", "A"}, {{"PART", "1k"}, {"SIMULATIONONLY", "1"}}}}}),
+        0);
     // A net map that translates a name into the no-connect net's name brings nothing either.
     for (const format& f : formats) {
         std::string lower = f.tool;
@@ -257,9 +263,9 @@ TEST_F(LayoutNetlistTest, TheNoConnectNetReachesNoFormat) {
 }
 
 TEST_F(LayoutNetlistTest, OneReferenceInTwoInstancesOfABlockIsADuplicate) {
-    ASSERT_EQ(nlgen::writeDesign(sandbox / "blk.sch", {{{"PORT", "IN", {}, {}},
-                                                        {"PORT", "OUT", {}, {}},
-                                                        {"P", "R1", {"IN", "OUT"}, {{"PART", "1k"}}}}}),
+    ASSERT_EQ(nlgen::writeDesign(
+                  sandbox / "blk.sch",
+                  {{{"PORT", "IN", {}, {}}, {"PORT", "OUT", {}, {}}, {"P", "R1", {"IN", "OUT"}, {{"PART", "1k"}}}}}),
               0);
     nlgen::defineBlockSymbol("LBLK", {"IN", "OUT"}, "blk.sch");
     ASSERT_EQ(nlgen::writeDesign(sandbox / "top.sch", {{{"LBLK", "X1", {"A", "B"}, {}},
@@ -306,13 +312,13 @@ TEST_F(LayoutNetlistTest, NameRulesOfEachFormat) {
     };
     const std::string longest(39, 'A');
     const std::vector<rule> rules = {
-        {"PADS", "U1A", false, false},          {"PADS", "ABCDEFG", true, false},
-        {"PADS", "1R", true, false},            {"PADS", "A(1)", true, true},
-        {"PADS", "ABCDEFGHIJKLM", true, true},  {"PCAD", "A$1", true, true},
-        {"PCAD", "A(1)", false, false},         {"PROTEL", "ABCDEFGHIJKL", false, false},
-        {"PROTEL", "N 1", true, true},          {"CADSTAR", "$N1", true, true},
-        {"SCICARDS", "123", true, true},        {"SCICARDS", "A.B", true, true},
-        {"SCICARDS", "N123", false, false},     {"LARKSPAN", longest.c_str(), false, false},
+        {"PADS", "U1A", false, false},         {"PADS", "ABCDEFG", true, false},
+        {"PADS", "1R", true, false},           {"PADS", "A(1)", true, true},
+        {"PADS", "ABCDEFGHIJKLM", true, true}, {"PCAD", "A$1", true, true},
+        {"PCAD", "A(1)", false, false},        {"PROTEL", "ABCDEFGHIJKL", false, false},
+        {"PROTEL", "N 1", true, true},         {"CADSTAR", "$N1", true, true},
+        {"SCICARDS", "123", true, true},       {"SCICARDS", "A.B", true, true},
+        {"SCICARDS", "N123", false, false},    {"LARKSPAN", longest.c_str(), false, false},
         {"LARKSPAN", "A{", true, true},
     };
     for (const rule& r : rules) {
@@ -327,10 +333,11 @@ TEST_F(LayoutNetlistTest, NameRulesOfEachFormat) {
 }
 
 TEST_F(LayoutNetlistTest, SciCardsPinClashAndDigitNetNames) {
-    ASSERT_EQ(nlgen::writeDesign(sandbox / "s.sch", {{{"L", "U8A", {"A", "B", "Y"}, {{"PART", "7400"}, {"PKGREF", "U8"}}},
-                                                      {"L", "U8B", {"C", "D", "Y"}, {{"PART", "7400"}, {"PKGREF", "U8"}}},
-                                                      {"P", "R1", {"123", "A"}, {{"PART", "1k"}}}}}),
-              0);
+    ASSERT_EQ(
+        nlgen::writeDesign(sandbox / "s.sch", {{{"L", "U8A", {"A", "B", "Y"}, {{"PART", "7400"}, {"PKGREF", "U8"}}},
+                                                {"L", "U8B", {"C", "D", "Y"}, {{"PART", "7400"}, {"PKGREF", "U8"}}},
+                                                {"P", "R1", {"123", "A"}, {{"PART", "1k"}}}}}),
+        0);
     // Pins 1 and 2 of the second gate clash with the first's: reported, the first kept, the run's
     // status not changed by it (the all-digit net name gives its own warning).
     EXPECT_EQ(run(formats[5], "s.sch"), msgNetlistWarnings);
@@ -364,12 +371,14 @@ public:
 };
 
 TEST_F(LayoutNetlistTest, PackagePinNumbersAndPackageTypeChecks) {
-    ASSERT_EQ(nlgen::writeDesign(sandbox / "pk.sch",
-                                 {{{"L", "U1A", {"A", "B", "Y"}, {{"PART", "7400"}, {"PKGREF", "U1"}, {"GATE", "A"}, {"PKGTYPE", "DIP14"}}},
-                                   {"L", "U1B", {"Y", "B", "Z"}, {{"PART", "7400"}, {"PKGREF", "U1"}, {"GATE", "B"}, {"PKGTYPE", "DIP14"}}},
-                                   {"L", "U2", {"A", "B", "Z"}, {{"PART", "7400"}, {"PKGTYPE", "SOIC"}}},
-                                   {"R", "U3", {"A", "Z"}, {{"PART", "7400"}, {"PKGTYPE", "DIP14"}}}}}),
-              0);
+    ASSERT_EQ(
+        nlgen::writeDesign(
+            sandbox / "pk.sch",
+            {{{"L", "U1A", {"A", "B", "Y"}, {{"PART", "7400"}, {"PKGREF", "U1"}, {"GATE", "A"}, {"PKGTYPE", "DIP14"}}},
+              {"L", "U1B", {"Y", "B", "Z"}, {{"PART", "7400"}, {"PKGREF", "U1"}, {"GATE", "B"}, {"PKGTYPE", "DIP14"}}},
+              {"L", "U2", {"A", "B", "Z"}, {{"PART", "7400"}, {"PKGTYPE", "SOIC"}}},
+              {"R", "U3", {"A", "Z"}, {{"PART", "7400"}, {"PKGTYPE", "DIP14"}}}}}),
+        0);
     nlgen::openedDesign d;
     ASSERT_EQ(d.open(sandbox / "pk.sch"), 0);
     twoGatePackage package;
@@ -406,11 +415,11 @@ TEST_F(LayoutNetlistTest, ABoardToolLoadsTheNetlists) {
     for (const format& f : {formats[2], formats[3]}) {
         ASSERT_EQ(run(f), msgNetlistWarnings) << f.tool;
         const std::string board = sandbox / (std::string(f.tool) + ".lht");
-        sandbox.file("load.txt", "LoadProtelNetFrom(" + sandbox / ("fixture" + std::string(f.ext)) + ")\nSaveTo(LayoutAs, " +
-                                     board + ")\n");
+        sandbox.file("load.txt", "LoadProtelNetFrom(" + sandbox / ("fixture" + std::string(f.ext)) +
+                                     ")\nSaveTo(LayoutAs, " + board + ")\n");
         const std::string log = sandbox / "pcb-rnd.log";
-        const std::string cmd = "cd '" + sandbox.path() + "' && timeout 120 pcb-rnd --gui batch < load.txt > '" + log +
-                                "' 2>&1";
+        const std::string cmd =
+            "cd '" + sandbox.path() + "' && timeout 120 pcb-rnd --gui batch < load.txt > '" + log + "' 2>&1";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << sandbox.read("pcb-rnd.log");
         const std::string saved = testsupport::readFile(board);
         // The packages: one footprint request each (R1..R3, R11..R20, C9, C10, U7).
@@ -420,8 +429,9 @@ TEST_F(LayoutNetlistTest, ABoardToolLoadsTheNetlists) {
             ++requests;
         EXPECT_EQ(requests, 16u) << f.tool << "\n" << out;
         // The nets with their terminals, in our order.
-        for (const char* net : {"ha:N9 {\n    li:conn { R1-2; R2-1; U7-1;    }", "ha:N10 {\n    li:conn { R2-2; C10-1; C9-1; U7-2;    }",
-                                "ha:OUT {\n    li:conn { U7-3; R3-1;    }"})
+        for (const char* net :
+             {"ha:N9 {\n    li:conn { R1-2; R2-1; U7-1;    }", "ha:N10 {\n    li:conn { R2-2; C10-1; C9-1; U7-2;    }",
+              "ha:OUT {\n    li:conn { U7-3; R3-1;    }"})
             EXPECT_NE(saved.find(net), std::string::npos) << f.tool << " " << net;
         EXPECT_NE(saved.find("ha:BUS {\n    li:conn { R11-1; R11-2; R12-1;"), std::string::npos) << f.tool;
         EXPECT_EQ(saved.find("LONE"), std::string::npos) << f.tool;
@@ -613,9 +623,16 @@ const format quaroFormat{"QUARO", ".qnl"};
 // take, property names to translate or leave out, a quote in a value, an interface port.
 std::vector<std::vector<partSpec>> edifFixture() {
     return {{
-        {"P", "R1", {"VCC", "N-1"},
-         {{"PART", "RES"}, {"PKGTYPE", "RC0805"}, {"VALUE", "10k"}, {"2ND_SOURCE", "yes"}, {"123", "x"},
-          {"IPIN(X)", "GND"}, {"NOTE", "say \"hi\" (now)"}}},
+        {"P",
+         "R1",
+         {"VCC", "N-1"},
+         {{"PART", "RES"},
+          {"PKGTYPE", "RC0805"},
+          {"VALUE", "10k"},
+          {"2ND_SOURCE", "yes"},
+          {"123", "x"},
+          {"IPIN(X)", "GND"},
+          {"NOTE", "say \"hi\" (now)"}}},
         {"P", "R2", {"N-1", "N2"}, {{"PART", "1k"}}},
         {"L", "U1A", {"N-1", "N2", "OUT"}, {{"PART", "7400"}, {"PKGREF", "U1"}, {"GATE", "A"}}},
         {"L", "U1B", {"N2", "OUT", "VCC"}, {{"PART", "7400"}, {"PKGREF", "U1"}, {"GATE", "B"}}},
@@ -671,11 +688,12 @@ TEST_F(LayoutNetlistTest, EdifOfADesignWithoutPartsIsStillOneBalancedForm) {
 
 TEST_F(LayoutNetlistTest, EdifIndentUnitsAndPropertyNames) {
     const std::vector<std::pair<std::string, std::string>> units = {
-        {"\" \"", " "}, {"\"    \"", "    "}, {"\"\t\"", "\t"}, {"\"ab\"", "  "}, {"", ""}, {"\"\"", ""}, {"\"x", ""}, {"  ", ""}};
+        {"\" \"", " "}, {"\"    \"", "    "}, {"\"\t\"", "\t"}, {"\"ab\"", "  "},
+        {"", ""},       {"\"\"", ""},         {"\"x", ""},      {"  ", ""}};
     for (const auto& [setting, unit] : units) EXPECT_EQ(edifIndentUnit(setting), unit) << setting;
     const std::vector<std::pair<std::string, std::string>> names = {
-        {"2ND_SOURCE", "ND_SOURCE"}, {"123", "&23"}, {"IPIN(A)", ""}, {"ipin", ""}, {"VALUE", "VALUE"},
-        {"&1", "&1"}, {"A-B.C", "A_B_C"}};
+        {"2ND_SOURCE", "ND_SOURCE"}, {"123", "&23"}, {"IPIN(A)", ""},   {"ipin", ""},
+        {"VALUE", "VALUE"},          {"&1", "&1"},   {"A-B.C", "A_B_C"}};
     for (const auto& [name, property] : names) {
         bool changed = false;
         EXPECT_EQ(edifPropertyName(name, changed), property) << name;
@@ -704,11 +722,13 @@ public:
 
 TEST_F(LayoutNetlistTest, EdifCellPortsComeFromThePackageType) {
     cfg_edifindent.fromString("\"\t\"");
-    ASSERT_EQ(nlgen::writeDesign(sandbox / "pk.sch",
-                                 {{{"L", "U1A", {"A", "B", "Y"}, {{"PART", "7400"}, {"PKGREF", "U1"}, {"GATE", "A"}, {"PKGTYPE", "SO14"}}},
-                                   {"L", "U2", {"A", "B", "Y"}, {{"PART", "74LS00/N"}, {"PKGTYPE", "SOIC"}}},
-                                   {"L", "U3", {"A", "B", "Y"}, {{"PART", "74HC00"}}}}}),
-              0);
+    ASSERT_EQ(
+        nlgen::writeDesign(
+            sandbox / "pk.sch",
+            {{{"L", "U1A", {"A", "B", "Y"}, {{"PART", "7400"}, {"PKGREF", "U1"}, {"GATE", "A"}, {"PKGTYPE", "SO14"}}},
+              {"L", "U2", {"A", "B", "Y"}, {{"PART", "74LS00/N"}, {"PKGTYPE", "SOIC"}}},
+              {"L", "U3", {"A", "B", "Y"}, {{"PART", "74HC00"}}}}}),
+        0);
     nlgen::openedDesign d;
     ASSERT_EQ(d.open(sandbox / "pk.sch"), 0);
     nandPackage package;

@@ -16,22 +16,22 @@ struct lookup {
 
 TEST(NameMap, LinesAndLookups) {
     nameMap map;
-    map.readText("# a comment\n"
-                 "\n"
-                 "N*      GND\n"
-                 "NET5    FIVE\n"
-                 "a,b     ako c\n"
-                 "c       RES %1 %2\tx\n"
-                 "d       AKO\n"        // an alias without its name: no line
-                 "e\n"                  // no translation: the empty text
-                 "Default DEF\n"
-                 "   \n"
-                 "VCC*x   PWR\n"         // what follows the "*" is not compared
-                 "vcc1    ONE\n");
+    map.readText(
+        "# a comment\n"
+        "\n"
+        "N*      GND\n"
+        "NET5    FIVE\n"
+        "a,b     ako c\n"
+        "c       RES %1 %2\tx\n"
+        "d       AKO\n"  // an alias without its name: no line
+        "e\n"            // no translation: the empty text
+        "Default DEF\n"
+        "   \n"
+        "VCC*x   PWR\n"  // what follows the "*" is not compared
+        "vcc1    ONE\n");
     const std::vector<lookup> cases = {
-        {"N1", "GND"},          {"nq", "GND"},        {"NET5", "FIVE"},  {"net5", "FIVE"},
-        {"a", "RES %1 %2\tx"},  {"B", "RES %1 %2\tx"}, {"d", "DEF"},       {"e", ""},
-        {"zz", "DEF"},          {"VCC2", "PWR"},      {"VCC1", "ONE"},   {"vcc", "PWR"},
+        {"N1", "GND"}, {"nq", "GND"}, {"NET5", "FIVE"}, {"net5", "FIVE"}, {"a", "RES %1 %2\tx"}, {"B", "RES %1 %2\tx"},
+        {"d", "DEF"},  {"e", ""},     {"zz", "DEF"},    {"VCC2", "PWR"},  {"VCC1", "ONE"},       {"vcc", "PWR"},
     };
     for (const lookup& c : cases) EXPECT_EQ(map.translation(c.name), c.translation) << c.name;
     EXPECT_EQ(map.find(nullptr), nullptr);

@@ -20,8 +20,8 @@ double seconds(std::chrono::steady_clock::time_point from) {
 }
 
 std::string makeLibrary(int subcircuits) {
-    static const char* const terminals[] = {"IN OUT", "IN+ IN- OUT VCC VEE", "A B C", "D G S",
-                                            "IN OUT OPTIONAL: VDD=$G_DPWR", "P Q R S T U"};
+    static const char* const terminals[] = {"IN OUT", "IN+ IN- OUT VCC VEE",          "A B C",
+                                            "D G S",  "IN OUT OPTIONAL: VDD=$G_DPWR", "P Q R S T U"};
     std::string text = "* bench model library\n";
     for (int i = 0; i < subcircuits; ++i) {
         if (i % 4 == 0) text += ".MODEL DM" + std::to_string(i) + " D(IS=1E-14\n+ RS=0.5 N=1.1\n* note\n+ BV=100)\n";

@@ -32,8 +32,8 @@ protected:
     std::string state() {
         std::string s;
         for (int i = 0; i < 3; ++i)
-            s += std::string(i ? " " : "") + pin(i)->getName() + "/" + (pin(i)->getPinNumber() ? pin(i)->getPinNumber() : "") +
-                 (pin(i)->hidden ? "h" : "");
+            s += std::string(i ? " " : "") + pin(i)->getName() + "/" +
+                 (pin(i)->getPinNumber() ? pin(i)->getPinNumber() : "") + (pin(i)->hidden ? "h" : "");
         return s;
     }
     int run(const std::vector<pindef*>& pins) {

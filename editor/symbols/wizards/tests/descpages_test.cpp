@@ -18,8 +18,8 @@ const std::string fixture = std::string(SUITE_TEST_FIXTURES) + "/small.lib";
 TEST_F(WizardTest, SymbolDescriptionEditsTheSlotsSymbolAndBackFollowsTheFlag) {
     for (bool back : {false, true}) {
         SCOPED_TRACE(back);
-        wizSymbolSlot slot = heldSymbol::fromRecord(
-            "AMP", subcktSymbolRecord("AMP", parseSubcktLine(".subckt AMP INP INN OUT\n")));
+        wizSymbolSlot slot =
+            heldSymbol::fromRecord("AMP", subcktSymbolRecord("AMP", parseSubcktLine(".subckt AMP INP INN OUT\n")));
         ASSERT_NE(nullptr, slot);
         mgrWizSymbolDesc page(&slot, back);
         responder->onDialog("DLGWIZ_SYM_DESC")
@@ -41,8 +41,8 @@ TEST_F(WizardTest, SetupLibraryChecksThePathAndAddsTheExtension) {
     const std::string folder = sandbox.folder("libs");
     const struct {
         std::string typed;
-        const char* message;   // the box shown, or null
-        std::string stored;    // libraryPath afterwards
+        const char* message;  // the box shown, or null
+        std::string stored;   // libraryPath afterwards
         int outcome;
         int button = wizButtons::next;
     } cases[] = {
@@ -84,7 +84,9 @@ protected:
         save.targetLibrary = folder + "/target.slb";
         added.clear();
         mgrWizSaveSymLib::addToEditorLibraries = [](const std::string& path) { added.push_back(path); };
-        wizLibraryClaims::claim = [](const std::string& path) { return path.find("held") == std::string::npos ? 1 : 0; };
+        wizLibraryClaims::claim = [](const std::string& path) {
+            return path.find("held") == std::string::npos ? 1 : 0;
+        };
         wizLibraryClaims::release = [](const std::string&) {};
     }
     void TearDown() override {

@@ -80,11 +80,11 @@ TEST_F(LibraryPages, SymbolLibraryPageHandsOnItsChoices) {
     mgrWizChooseSymLib::generationPage = recordGeneration;
     testsupport::writeFile(folder + "/old.slb", "*version 16.6 0\n@index\n");
     const struct {
-        std::string typed;      // the symbol library
-        std::string base;       // the existing library's field
-        int radio;              // 0: leave the choice expanding gives
-        std::string symLib;     // handed on
-        std::string baseLib;    // handed on
+        std::string typed;    // the symbol library
+        std::string base;     // the existing library's field
+        int radio;            // 0: leave the choice expanding gives
+        std::string symLib;   // handed on
+        std::string baseLib;  // handed on
         bool exists;
     } cases[] = {
         {folder + "/new", "", 0, folder + "/new.slb", "", false},

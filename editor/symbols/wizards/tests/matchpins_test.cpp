@@ -24,7 +24,9 @@ TEST(TerminalMatching, KindsAndMoves) {
         std::vector<std::string> rows;
     } cases[] = {
         {"plain with plain", {{0, 1}}, {"A\tOUT", "B", ">VDD=$G_DPWR", ">VSS=$G_DGND"}},
-        {"an optional terminal takes only a hidden pin", {{2, 0}, {2, 2}}, {"A", "B", ">VDD=$G_DPWR\t>PWR", ">VSS=$G_DGND"}},
+        {"an optional terminal takes only a hidden pin",
+         {{2, 0}, {2, 2}},
+         {"A", "B", ">VDD=$G_DPWR\t>PWR", ">VSS=$G_DGND"}},
         {"a plain terminal takes no hidden pin", {{0, 3}}, {"A", "B", ">VDD=$G_DPWR", ">VSS=$G_DGND"}},
         {"a pin held moves to the new terminal", {{0, 0}, {1, 0}}, {"A", "B\tIN", ">VDD=$G_DPWR", ">VSS=$G_DGND"}},
         {"a row matched again gives up its pin", {{0, 0}, {0, 1}}, {"A\tOUT", "B", ">VDD=$G_DPWR", ">VSS=$G_DGND"}},
@@ -44,13 +46,21 @@ TEST(TerminalMatching, DefaultsByTemplateNamesOrByPosition) {
         std::vector<std::string> pins;
         std::vector<std::string> rows;
     } cases[] = {
-        {"every name a pin: by name", "X^@REFDES %OUT %IN %PWR %GND @MODEL", {"IN", "OUT", ">PWR", ">GND"},
+        {"every name a pin: by name",
+         "X^@REFDES %OUT %IN %PWR %GND @MODEL",
+         {"IN", "OUT", ">PWR", ">GND"},
          {"A\tOUT", "B\tIN", ">VDD=$G_DPWR\t>PWR", ">VSS=$G_DGND\t>GND"}},
-        {"one unknown name: by position", "X^@REFDES %OUT %NOPE @MODEL", {"IN", "OUT", ">PWR", ">GND"},
+        {"one unknown name: by position",
+         "X^@REFDES %OUT %NOPE @MODEL",
+         {"IN", "OUT", ">PWR", ">GND"},
          {"A\tIN", "B\tOUT", ">VDD=$G_DPWR\t>PWR", ">VSS=$G_DGND\t>GND"}},
-        {"no template: by position", nullptr, {"IN", "OUT", ">PWR", ">GND"},
+        {"no template: by position",
+         nullptr,
+         {"IN", "OUT", ">PWR", ">GND"},
          {"A\tIN", "B\tOUT", ">VDD=$G_DPWR\t>PWR", ">VSS=$G_DGND\t>GND"}},
-        {"rows past the last name stay as they were", "X^@REFDES %out", {"IN", "OUT", ">PWR", ">GND"},
+        {"rows past the last name stay as they were",
+         "X^@REFDES %out",
+         {"IN", "OUT", ">PWR", ">GND"},
          {"A\tOUT", "B", ">VDD=$G_DPWR", ">VSS=$G_DGND"}},
     };
     for (const auto& c : cases) {
@@ -79,8 +89,9 @@ class MatchPage : public WizardTest {
 protected:
     void SetUp() override {
         WizardTest::SetUp();
-        modelPath = sandbox.file("amps.lib", "* amplifiers\n*$\n* a buffer\n.subckt BUF IN OUT\nE1 OUT 0 IN 0 1\n"
-                                             ".ends BUF\n*$\n* the amplifier\n.subckt AMP P N O\nE1 O 0 P N 100\n.ends AMP\n");
+        modelPath = sandbox.file("amps.lib",
+                                 "* amplifiers\n*$\n* a buffer\n.subckt BUF IN OUT\nE1 OUT 0 IN 0 1\n"
+                                 ".ends BUF\n*$\n* the amplifier\n.subckt AMP P N O\nE1 O 0 P N 100\n.ends AMP\n");
         models = std::make_unique<subcktLibrary>(modelPath);
         const subcktInterface ifc = parseSubcktLine(".subckt OPA INP INN OUT");
         slot = heldSymbol::fromRecord("AMP", subcktSymbolRecord("OPA", ifc));
@@ -111,13 +122,14 @@ TEST_F(MatchPage, DefaultsByPositionThenNextWritesTheTemplate) {
         .call([&](HWND dlg) {
             for (int i = 0; i < static_cast<int>(SendDlgItemMessage(dlg, m::fileText, LB_GETCOUNT, 0, 0)); ++i) {
                 char line[100] = {};
-                SendDlgItemMessage(dlg, m::fileText, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
+                SendDlgItemMessage(dlg, m::fileText, LB_GETTEXT, static_cast<WPARAM>(i),
+                                   reinterpret_cast<LPARAM>(line));
                 shown.push_back(line);
             }
         })
         .press(wizButtons::next)  // nothing matched yet: refused
         .press(m::viewFile)
-        .press(m::setDefaults)    // the refusal took the template away: by position
+        .press(m::setDefaults)  // the refusal took the template away: by position
         .press(wizButtons::next);
     responder->onMessageBox(IDOK, "Not all of the subcircuits terminals");
     EXPECT_EQ(wizNext, page.runPage(0));

@@ -30,8 +30,9 @@ TEST(ModelPages, FieldTextBecomesALibraryPath) {
 }
 
 TEST(ModelPages, SubcircuitTextRunsFromItsCommentBlockToItsEnd) {
-    const std::vector<std::string> file{"* library", ".model D1 D", "*$", "", "* the amplifier",
-                                        ".SUBCKT AMP A B", "R1 A B 1", ".ENDS", "*$", ".subckt NEXT C", ".ends"};
+    const std::vector<std::string> file{
+        "* library", ".model D1 D",    "*$",   "", "* the amplifier", ".SUBCKT AMP A B", "R1 A B 1", ".ENDS",
+        "*$",        ".subckt NEXT C", ".ends"};
     auto amp = subcktText(file, "amp");
     EXPECT_EQ(amp.first, 4u);
     const std::vector<std::string> ampLines{"* the amplifier", ".SUBCKT AMP A B", "R1 A B 1", ".ENDS"};
@@ -74,10 +75,15 @@ TEST(ModelPages, ModelLibraryJoinsTheSimulatorsLibraryLines) {
         const char* path;
         lines result;
     } cases[] = {
-        {"library, include, nothing", {".lib /m/a.lib", ".inc /m/b.inc"}, "/m/new.lib",
+        {"library, include, nothing",
+         {".lib /m/a.lib", ".inc /m/b.inc"},
+         "/m/new.lib",
          {".lib \"/m/a.lib\"", ".inc \"/m/b.inc\"", ".lib \"/m/new.lib\""}},
         {"already listed", {".LIB \"/m/new.lib\""}, "/m/new.lib", {".lib \"/m/new.lib\""}},
-        {"a bare .lib key reused", {".lib", ".opt x"}, "/m/My Models/new.lib", {".lib \"/m/My Models/new.lib\"", ".opt x"}},
+        {"a bare .lib key reused",
+         {".lib", ".opt x"},
+         "/m/My Models/new.lib",
+         {".lib \"/m/My Models/new.lib\"", ".opt x"}},
         {"empty section", {}, "/m/new.lib", {".lib \"/m/new.lib\""}},
     };
     for (const auto& c : cases) EXPECT_EQ(configureModelLibrary(c.values, c.path), c.result) << c.what;

@@ -18,9 +18,9 @@ TEST(PinPageRules, ElectricalTypeGuessedFromNameOrSide) {
         const char* name;
         int side;
         int erc;
-    } cases[] = {{"GND", sideRight, 'p'}, {"vcc2", sideLeft, 'p'},  {"VDD", sideTop, 'p'},  {"PWR", sideTop, 'p'},
-                 {"I/O1", sideRight, 'b'}, {"i-o", sideLeft, 'b'},   {"IO", sideTop, 'b'},   {"IN", sideRight, 'i'},
-                 {"out", sideLeft, 'o'},   {"A", sideLeft, 'i'},     {"A", sideRight, 'o'},  {"A", sideTop, 'x'},
+    } cases[] = {{"GND", sideRight, 'p'},  {"vcc2", sideLeft, 'p'}, {"VDD", sideTop, 'p'}, {"PWR", sideTop, 'p'},
+                 {"I/O1", sideRight, 'b'}, {"i-o", sideLeft, 'b'},  {"IO", sideTop, 'b'},  {"IN", sideRight, 'i'},
+                 {"out", sideLeft, 'o'},   {"A", sideLeft, 'i'},    {"A", sideRight, 'o'}, {"A", sideTop, 'x'},
                  {"A", sideBottom, 'x'}};
     for (const auto& c : cases) EXPECT_EQ(c.erc, guessErcType(c.name, c.side)) << c.name << " " << c.side;
 }

@@ -108,7 +108,8 @@ TEST_F(PackagePages, SingleGateRefusalsLeaveThePackageAsItWas) {
                  {"O", "2,3", "Commas are not allowed in pin numbers for single gate packages."},
                  {"O", "", "Pin number is required."},
                  {"O P", "2", "Pin names may not contain spaces."}};
-    auto& script = responder->onDialog("DLGWIZPACKASSIGNPINS").expectText(ids::pinName, "I").expectText(ids::pinNumbers, "1");
+    auto& script =
+        responder->onDialog("DLGWIZPACKASSIGNPINS").expectText(ids::pinName, "I").expectText(ids::pinNumbers, "1");
     for (const auto& c : cases) {
         responder->onMessageBox(IDOK, c.box);
         script.type(ids::pinName, c.name).setText(ids::pinNumbers, c.number).press(ids::newPin);

@@ -36,7 +36,8 @@ TEST(PackageWizardData, GateCountsTakeTheCountersNames) {
         if (c.names) EXPECT_EQ(c.names, m.data->gateNames());
         else EXPECT_EQ(m.data->gateNames().size() - 5, m.data->gateNames().find(",Z,AA"));
         // every pin keeps one number slot per gate
-        EXPECT_EQ(0, m.package.setPinNumbers("I", std::vector<std::string>(static_cast<std::size_t>(c.to), "x"), "G", {}));
+        EXPECT_EQ(0,
+                  m.package.setPinNumbers("I", std::vector<std::string>(static_cast<std::size_t>(c.to), "x"), "G", {}));
     }
     made m(twoGates);
     EXPECT_EQ("B", m.data->nextGateName("A"));
@@ -70,8 +71,8 @@ TEST(PackageWizardData, PinNamesAreCheckedForEveryKind) {
     const struct {
         const char* name;
         int message;
-    } cases[] = {{"", pinNameRequired}, {"A,B", commaInPinName}, {"A B", blankInPinName}, {"i", duplicatePinName},
-                 {"VCC", 0}};
+    } cases[] = {
+        {"", pinNameRequired}, {"A,B", commaInPinName}, {"A B", blankInPinName}, {"i", duplicatePinName}, {"VCC", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         made m(twoGates);
@@ -167,7 +168,8 @@ TEST(ColumnTable, RowsFoundByOneOfTheirNumbers) {
     ASSERT_EQ(0, t.defineColumn(2, 107, 200, 30));
     EXPECT_EQ(-1, t.defineColumn(3, 0, 0, 1));
     t.numbersColumn = 2;
-    for (const auto& row : std::vector<std::vector<std::string>>{{"", "I", "1, 5"}, {"", "O", "3, 7"}, {"*", "VCC", "5"}})
+    for (const auto& row :
+         std::vector<std::vector<std::string>>{{"", "I", "1, 5"}, {"", "O", "3, 7"}, {"*", "VCC", "5"}})
         t.selectOnly(t.addRow(row));
     EXPECT_EQ("\t\t\tO\t\t3, 7\t", t.rowText(1));
     const struct {

@@ -86,8 +86,7 @@ TEST_F(ShapeAndBrowser, RectangleAndSquareBodies) {
 
 TEST_F(ShapeAndBrowser, ShapeLibraryOpenedOnceAndReleasedWithThePage) {
     settings("");
-    testsupport::writeFile(lib + "/wizard.slb",
-                           "*version 16.6 0\n@index\nsymloc TRI 0 0\n");
+    testsupport::writeFile(lib + "/wizard.slb", "*version 16.6 0\n@index\nsymloc TRI 0 0\n");
     data.shapeKind = 2;
     {
         mgrWizSelShape page(&data);
@@ -117,9 +116,9 @@ TEST(ShapePicture, ViewsOfTheBodies) {
     } cases[] = {
         {0, {}, {0, 0, 120, 200}, 0},
         {1, {}, {0, 0, 180, 180}, 0},
-        {2, {10, 0, 60, 20}, {10, 0, 70, 30}, 5},       // a tenth of the wider side
-        {2, {0, 0, 40, 90}, {0, 0, 58, 108}, 9},        // of the higher side
-        {2, {-5, -5, 15, 5}, {-5, -5, 19, 9}, 2},       // at least 2
+        {2, {10, 0, 60, 20}, {10, 0, 70, 30}, 5},  // a tenth of the wider side
+        {2, {0, 0, 40, 90}, {0, 0, 58, 108}, 9},   // of the higher side
+        {2, {-5, -5, 15, 5}, {-5, -5, 19, 9}, 2},  // at least 2
         {2, {0, 0, 0, 0}, {0, 0, 4, 4}, 2},
     };
     for (const auto& c : cases) {

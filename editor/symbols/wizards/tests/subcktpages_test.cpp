@@ -26,10 +26,9 @@ std::vector<std::string> texts(const std::vector<row>& rows) {
 TEST(SubcktListRows, FixtureGroupsWithTheirNodesAndAnEmptyRowAfterEach) {
     subcktLibrary lib(fixture);
     const std::vector<row> rows = subcktListRows(lib.headers(), " Nodes: ");
-    const std::vector<std::string> expected{">> 2 Nodes: A K",      "CLAMP",  "", ">> 3 Nodes: IN OUT GND",
-                                            "LOWPASS",              "",       ">> 3 Nodes: in out gnd",
-                                            "DIVIDER",              "",       ">> 3 Nodes: INP INN OUT",
-                                            "AMP100",               ""};
+    const std::vector<std::string> expected{
+        ">> 2 Nodes: A K",        "CLAMP",   "", ">> 3 Nodes: IN OUT GND",  "LOWPASS", "",
+        ">> 3 Nodes: in out gnd", "DIVIDER", "", ">> 3 Nodes: INP INN OUT", "AMP100",  ""};
     EXPECT_EQ(expected, texts(rows));
     EXPECT_EQ(row::group, rows[0].kind);
     EXPECT_EQ(row::name, rows[1].kind);
@@ -115,13 +114,15 @@ TEST(SubcircuitSymbols, TemplateParametersAndOptionalNets) {
         EXPECT_EQ(c.skipped, skipped);
         // Each parameter shows on a place of its own, away from the reference designator.
         std::vector<point> places;
-        if (const attribute* refdes = back->symbol()->attributes.findById(ATTR_REFDES)) places.push_back(refdes->anchor);
+        if (const attribute* refdes = back->symbol()->attributes.findById(ATTR_REFDES))
+            places.push_back(refdes->anchor);
         for (const auto& [name, value] : c.attributes) {
             if (name == "PART" || name == "MODEL" || name.rfind("ipin(", 0) == 0) continue;
             const attribute* a = back->symbol()->attributes.findByName(name.c_str());
             ASSERT_NE(nullptr, a) << name;
             for (const point& other : places)
-                EXPECT_FALSE(a->anchor.x == other.x && a->anchor.y == other.y) << name << " over another text\n" << record;
+                EXPECT_FALSE(a->anchor.x == other.x && a->anchor.y == other.y) << name << " over another text\n"
+                                                                               << record;
             places.push_back(a->anchor);
         }
     }

@@ -55,7 +55,8 @@ protected:
 };
 
 TEST(BrowserTexts, NumbersAndNamesArePutInNotFormatted) {
-    EXPECT_EQ("Make sure it has 2 pins and 2 hidden pins.", fillNumbers("Make sure it has %d pins and %d hidden pins.", {2, 2}));
+    EXPECT_EQ("Make sure it has 2 pins and 2 hidden pins.",
+              fillNumbers("Make sure it has %d pins and %d hidden pins.", {2, 2}));
     EXPECT_EQ("100% of 7", fillNumbers("100% of %d", {7}));
     EXPECT_EQ("Partial List - %d?", fillText("Partial List - %s", "%d?"));
 }

@@ -66,10 +66,9 @@ TEST_P(SymbolWizardWalkOnScreen, WalksEveryPageToFinish) {
     int code = -1;
     ASSERT_NO_FATAL_FAILURE(runShow(folder, suffix, {}, scale, &text, &code));
     EXPECT_EQ(0, code) << text;
-    const std::vector<const char*> pages = {"DLGWIZ_PARTWIZ",   "DLGWIZNEWSYM",       "DLGWIZSELSHAPE",
-                                            "DLGWIZBASADDPINS", "DLGWIZREVPINS",      "DLGWIZPACKSETUP",
-                                            "DLGWIZPACKSELFOOT", "DLGWIZPACKASSIGNPINS", "DLGWIZLIBRARY",
-                                            "DLGWIZFINISHED"};
+    const std::vector<const char*> pages = {
+        "DLGWIZ_PARTWIZ",  "DLGWIZNEWSYM",      "DLGWIZSELSHAPE",       "DLGWIZBASADDPINS", "DLGWIZREVPINS",
+        "DLGWIZPACKSETUP", "DLGWIZPACKSELFOOT", "DLGWIZPACKASSIGNPINS", "DLGWIZLIBRARY",    "DLGWIZFINISHED"};
     for (const char* page : pages) {
         const std::string png = folder + "/" + page + "-" + suffix + ".png";
         std::ifstream picture(png, std::ios::binary);

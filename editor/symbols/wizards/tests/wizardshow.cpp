@@ -155,9 +155,10 @@ LRESULT helperProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_APP && g_packagePages) {
         // A two-gate package with shared pins and a swap group, so that every page has rows.
         pkgdef package("U7", nullptr, nullptr);
-        package.readText("*package U7\n@types 2\ng G A,B\nw I1,I2\n@pinout\nt DIP8\ng G\np I1 1,5\np I2 2,6\n"
-                         "p O 3,7\ns VCC 8\ns GND 4\n",
-                         nullptr);
+        package.readText(
+            "*package U7\n@types 2\ng G A,B\nw I1,I2\n@pinout\nt DIP8\ng G\np I1 1,5\np I2 2,6\n"
+            "p O 3,7\ns VCC 8\ns GND 4\n",
+            nullptr);
         pkgWizData data(&package, 1, nullptr, nullptr);
         SetTimer(hwnd, 1, 200, nullptr);
         std::unique_ptr<mgrWiz> pages[] = {
@@ -171,8 +172,9 @@ LRESULT helperProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     if (msg == WM_APP && g_modelLibrary) {
         if (FILE* f = std::fopen((g_folder + "/walk.lib").c_str(), "w")) {
-            std::fputs(".model DWALK D(IS=1e-14)\n.subckt WALK A B\nR1 A B 1k\n.ends\n.subckt WALK2 A B\nR1 A B 2k\n.ends\n",
-                       f);
+            std::fputs(
+                ".model DWALK D(IS=1e-14)\n.subckt WALK A B\nR1 A B 1k\n.ends\n.subckt WALK2 A B\nR1 A B 2k\n.ends\n",
+                f);
             std::fclose(f);
         }
         // A settings file of its own takes the simulator's library lines the save page writes.

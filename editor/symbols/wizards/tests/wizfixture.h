@@ -20,9 +20,7 @@
 // The long lists of the browsers (the virtual list control) as a user sees them: the entries shown,
 // the selected one, and a click or double click on an entry's row on screen.
 namespace longList {
-inline int count(HWND dlg, int id) {
-    return static_cast<int>(SendDlgItemMessage(dlg, id, vlmGetCount, 0, 0));
-}
+inline int count(HWND dlg, int id) { return static_cast<int>(SendDlgItemMessage(dlg, id, vlmGetCount, 0, 0)); }
 inline std::string selected(HWND dlg, int id) {
     const int at = static_cast<int>(SendDlgItemMessage(dlg, id, vlmGetCurSel, 0, 0));
     if (at < 0) return "";

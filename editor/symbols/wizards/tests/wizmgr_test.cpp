@@ -88,16 +88,41 @@ TEST(WizardLoop, OutcomesOfThePages) {
         int result;
         const char* events;
     } cases[] = {
-        {"next to the end, then finish", 3, 0, 0, {wizNext, wizNext, wizFinish}, wizFinish,
+        {"next to the end, then finish",
+         3,
+         0,
+         0,
+         {wizNext, wizNext, wizFinish},
+         wizFinish,
          "A noback, B, C nonext, finish, drop C, drop B, drop A"},
-        {"back destroys the page and shows the one before", 3, 0, 0, {wizNext, wizBack, wizNext, wizCancel}, wizCancel,
+        {"back destroys the page and shows the one before",
+         3,
+         0,
+         0,
+         {wizNext, wizBack, wizNext, wizCancel},
+         wizCancel,
          "A noback, B, drop B, A noback, B, cancel, drop B, drop A"},
-        {"next without a next page shows the same page again", 1, 0, 0, {wizNext, wizFinish}, wizFinish,
+        {"next without a next page shows the same page again",
+         1,
+         0,
+         0,
+         {wizNext, wizFinish},
+         wizFinish,
          "A noback nonext, A noback nonext, finish, drop A"},
-        {"next on the last page leaves the wizard when it may", 2, 0, 1, {wizNext, wizNext}, wizNext,
+        {"next on the last page leaves the wizard when it may",
+         2,
+         0,
+         1,
+         {wizNext, wizNext},
+         wizNext,
          "A noback, B, drop B, drop A"},
         {"back on the bottom page leaves the wizard when it may", 2, 1, 0, {wizBack}, wizBack, "A, drop A"},
-        {"a page with no outcome of its own ends it as Cancel", 2, 0, 0, {wizNext, 0}, wizCancel,
+        {"a page with no outcome of its own ends it as Cancel",
+         2,
+         0,
+         0,
+         {wizNext, 0},
+         wizCancel,
          "A noback, B nonext, cancel, drop B, drop A"},
         {"a wizard without a first page is cancelled without cancel", 0, 0, 0, {}, wizCancel, ""},
     };
@@ -121,8 +146,7 @@ TEST(WizardLoop, TheFiftyFirstPageDestroysTheOldest) {
     wizLog log;
     {
         fakeWizard w(log, 0, 0, 0);
-        for (int i = 0; i < wizMgr::pageLimit + 1; ++i)
-            w.pushPage(new fakePage(log, "p" + std::to_string(i), nullptr));
+        for (int i = 0; i < wizMgr::pageLimit + 1; ++i) w.pushPage(new fakePage(log, "p" + std::to_string(i), nullptr));
         EXPECT_EQ(wizMgr::pageLimit, w.pageCount());
         EXPECT_EQ(wizMgr::pageLimit, log.live);
         ASSERT_EQ(1u, log.events.size());
@@ -189,14 +213,21 @@ TEST(WizardLoop, EmbeddedSubWizard) {
         int result;
         const char* events;
     } cases[] = {
-        {"cancel inside ends both, the inner cancel first", {wizNext, wizNext, wizCancel}, wizCancel,
+        {"cancel inside ends both, the inner cancel first",
+         {wizNext, wizNext, wizCancel},
+         wizCancel,
          "A noback, make sub, in:A, in:B, in:cancel, sub 12, cancel, drop in:B, drop in:A, drop A"},
-        {"finish inside runs both finishes, the inner first", {wizNext, wizFinish}, wizFinish,
+        {"finish inside runs both finishes, the inner first",
+         {wizNext, wizFinish},
+         wizFinish,
          "A noback, make sub, in:A, in:finish, sub 13, finish, drop in:A, drop A"},
-        {"back on the inner first page pops the embedded page", {wizNext, wizBack, wizCancel}, wizCancel,
+        {"back on the inner first page pops the embedded page",
+         {wizNext, wizBack, wizCancel},
+         wizCancel,
          "A noback, make sub, in:A, drop in:A, sub 10, A noback, cancel, drop A"},
         {"next leaves the sub-wizard and back from the next page resumes it on its top page",
-         {wizNext, wizNext, wizNext, wizBack, wizBack, wizCancel}, wizCancel,
+         {wizNext, wizNext, wizNext, wizBack, wizBack, wizCancel},
+         wizCancel,
          "A noback, make sub, in:A, in:B, sub 11, C nonext, drop C, in:B, drop in:B, in:A, in:cancel, sub 12, cancel, "
          "drop in:A, drop A"},
     };
@@ -220,7 +251,9 @@ constexpr int testField = 301;
 const dlglayout::dialogLayout& testPageLayout() {
     static const dlglayout::dialogLayout layout = [] {
         using namespace dlglayout;
-        dialogLayout l{"DLGWIZTESTPAGE", "Test Page", {{label("&Value:"), field(testField, 20)}},
+        dialogLayout l{"DLGWIZTESTPAGE",
+                       "Test Page",
+                       {{label("&Value:"), field(testField, 20)}},
                        wizPageButtons({wizButtons::help})};
         l.place = buttonPlace::below;
         return l;
@@ -240,9 +273,7 @@ public:
         stored_.push_back(text);
         return 0;
     }
-    mgrWizIf* nextPage() override {
-        return index_ + 1 < count_ ? new testPage(stored_, index_ + 1, count_) : nullptr;
-    }
+    mgrWizIf* nextPage() override { return index_ + 1 < count_ ? new testPage(stored_, index_ + 1, count_) : nullptr; }
     int isLastPage() override { return index_ + 1 == count_; }
 
 private:
