@@ -80,11 +80,11 @@ protected:
                 auto* a = static_cast<attribute*>(n->data);
                 if (plat::equalNoCase(a->name(), "LABEL") && a->value) label = a->value;
             }
-            for (auto& [net, spec] : netAttrs) {
-                const std::size_t eq = spec.find('=');
+            for (auto& [net, nameValue] : netAttrs) {
+                const std::size_t eq = nameValue.find('=');
                 if (label == net)
                     w->attributes->append(
-                        attribute::attributeByName(spec.substr(0, eq).c_str(), spec.substr(eq + 1).c_str()));
+                        attribute::attributeByName(nameValue.substr(0, eq).c_str(), nameValue.substr(eq + 1).c_str()));
             }
         }
         pg->state |= PAGE_MODIFIED;
