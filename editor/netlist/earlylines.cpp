@@ -110,17 +110,16 @@ const std::string* earlyPartView::findAttribute(std::string_view name) const {
     return nullptr;
 }
 
-bool earlyPartLines::keep(earlyPartLine& l, const std::string& detail) {
-    if (detail.size() > UINT32_MAX) return false;
+bool earlyPartLines::placeDetail(earlyPartLine& l, std::size_t size) {
+    if (size > UINT32_MAX) return false;
     if (!scratchTried_) {
         scratchTried_ = true;
         scratch_.file = std::tmpfile();
         held_.reserve(storePiece);
     }
-    if (scratch_.file && !writeFailed_ && !held_.empty() && held_.size() + detail.size() > storePiece) writeHeld();
+    if (scratch_.file && !writeFailed_ && !held_.empty() && held_.size() + size > storePiece) writeHeld();
     l.where = fileBytes_ + held_.size();
-    l.size = static_cast<std::uint32_t>(detail.size());
-    held_ += detail;
+    l.size = static_cast<std::uint32_t>(size);
     return true;
 }
 
@@ -247,38 +246,39 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets) {
     if (!plain || st != 0 || quiet.count != 0 || line.find('{') != std::string::npos) return false;
 
     const std::string* refdes = rec.findAttribute("refdes");
-    const std::string ref = refdes ? *refdes : std::string();
+    const std::string_view ref = refdes ? std::string_view(*refdes) : std::string_view();
+    std::size_t namesLength = 0;
+    for (const pinGroup& g : rec.pins)
+        for (const pinRec& m : g.members) namesLength += m.name.size() + 1;
+    const std::size_t size = sizeof(detailHead) + line.size() + alias.size() + ref.size() + tmpl->size() + namesLength;
+    earlyPartLine made;
+    if (!placeDetail(made, size)) return false;
     if (shared_.empty() || !(shared_.back().path == rec.path) ||
         !(shared_.back().implementation == rec.implementation) || !(shared_.back().instanceKey == rec.instanceKeyValue))
         shared_.push_back({rec.path, rec.implementation, rec.instanceKeyValue});
-    detailHead h{flags,
-                 rec.page,
-                 rec.partId,
-                 static_cast<std::int32_t>(rec.xPos),
-                 static_cast<std::int32_t>(rec.yPos),
-                 static_cast<std::uint32_t>(shared_.size() - 1),
-                 static_cast<std::uint32_t>(line.size()),
-                 static_cast<std::uint32_t>(alias.size()),
-                 static_cast<std::uint32_t>(ref.size()),
-                 static_cast<std::uint32_t>(tmpl->size()),
-                 0,
-                 refdes != nullptr};
-    std::string names;
+    const detailHead h{flags,
+                       rec.page,
+                       rec.partId,
+                       static_cast<std::int32_t>(rec.xPos),
+                       static_cast<std::int32_t>(rec.yPos),
+                       static_cast<std::uint32_t>(shared_.size() - 1),
+                       static_cast<std::uint32_t>(line.size()),
+                       static_cast<std::uint32_t>(alias.size()),
+                       static_cast<std::uint32_t>(ref.size()),
+                       static_cast<std::uint32_t>(tmpl->size()),
+                       static_cast<std::uint32_t>(namesLength),
+                       refdes != nullptr};
+    held_.append(reinterpret_cast<const char*>(&h), sizeof h);
+    held_ += line;
+    held_ += alias;
+    held_ += ref;
+    held_ += std::string_view(*tmpl);
     for (const pinGroup& g : rec.pins) {
         for (const pinRec& m : g.members) {
-            names += std::string_view(m.name);
-            names += '\0';
+            held_ += std::string_view(m.name);
+            held_ += '\0';
         }
     }
-    h.memberNamesLength = static_cast<std::uint32_t>(names.size());
-    std::string detail(reinterpret_cast<const char*>(&h), sizeof h);
-    detail += line;
-    detail += alias;
-    detail += ref;
-    detail += *tmpl;
-    detail += names;
-    earlyPartLine made;
-    if (!keep(made, detail)) return false;
     chosen_ = chosen;
     earlyPartLine& l = lines_.emplace_back(made);
     l.firstCheck = static_cast<std::uint32_t>(checks_.size());

@@ -132,8 +132,9 @@ public:
              std::string& line, std::string& alias) const;
 
 private:
-    // Appends a line's detail to the store; false when it cannot be written (the line is not made).
-    bool keep(earlyPartLine& l, const std::string& detail);
+    // Places a line's detail of `size` bytes at the end of the store, which the caller then appends
+    // to `held_`; false when it is too large (the line is not made).
+    bool placeDetail(earlyPartLine& l, std::size_t size);
     // Writes the details held to the scratch file.
     void writeHeld();
 
