@@ -1,5 +1,6 @@
 #include "editor/netlist/earlylines.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -97,6 +98,21 @@ struct detailHead {
 // The store writes its scratch file in pieces of this size and reads it back in windows of it.
 constexpr std::size_t storePiece = 1 << 16;
 
+// An unnamed file in the folder (gone when closed), else one in the system's folder of temporary
+// files; null when neither can be made.
+std::FILE* openScratch(const std::string& folder) {
+#ifdef O_TMPFILE
+    if (!folder.empty()) {
+        const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            if (std::FILE* f = ::fdopen(fd, "w+")) return f;
+            ::close(fd);
+        }
+    }
+#endif
+    return std::tmpfile();
+}
+
 bool startsNoCase(const std::string& s, const char* prefix) {
     const std::size_t n = std::strlen(prefix);
     return s.size() >= n && plat::equalNoCase(s.substr(0, n), prefix);
@@ -114,7 +130,7 @@ bool earlyPartLines::placeDetail(earlyPartLine& l, std::size_t size) {
     if (size > UINT32_MAX) return false;
     if (!scratchTried_) {
         scratchTried_ = true;
-        scratch_.file = std::tmpfile();
+        scratch_.file = openScratch(scratchFolder_);
         held_.reserve(storePiece);
     }
     if (scratch_.file && !writeFailed_ && !held_.empty() && held_.size() + size > storePiece) writeHeld();

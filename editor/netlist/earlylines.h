@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "editor/netlist/partrecords.h"
@@ -94,8 +95,10 @@ struct earlyPinCheck {
 class earlyPartLines {
 public:
     // Ready to take the lines of a run whose tool chooses the template among `templateAttributes`.
-    explicit earlyPartLines(const std::string& templateAttributes, int toolType)
-        : templateAttributes_(templateAttributes), tool_(toolType) {}
+    // The scratch file is made in `scratchFolder` (the design's folder, where its netlist goes),
+    // else in the system's folder of temporary files.
+    explicit earlyPartLines(const std::string& templateAttributes, int toolType, std::string scratchFolder = {})
+        : templateAttributes_(templateAttributes), tool_(toolType), scratchFolder_(std::move(scratchFolder)) {}
 
     // The line of the record when it can be made now (see the top of the file); false leaves the
     // record to the writer. The record is not changed.
@@ -138,8 +141,9 @@ private:
     // Writes the details held to the scratch file.
     void writeHeld();
 
-    // The scratch file the details go to: the texts of a large design's lines were a fifth of a
-    // run's memory. Held in memory (`held_`) when no scratch file can be made.
+    // The scratch file the details go to, unnamed (it goes with the run): the texts of a large
+    // design's lines were a fifth of a run's memory. Held in memory (`held_`) when no scratch file
+    // can be made.
     struct scratchFile {
         std::FILE* file = nullptr;
         ~scratchFile() {
@@ -149,6 +153,7 @@ private:
 
     std::string templateAttributes_;
     int tool_ = 0;
+    std::string scratchFolder_;
     std::string chosen_;
     std::deque<earlyPartLine> lines_;
     std::deque<earlyMember> members_;
