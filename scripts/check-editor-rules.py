@@ -5,7 +5,7 @@
     and `commitStep` appear only in editor/model (the window's and commands' code goes through
     `editCommand`);
   - editor/model draws on no device of its own: no `currentDevice` there;
-  - a command is named, never numbered: a number of editor/designview/commandids.h appears as a literal
+  - a command is named, never numbered: a number of editor/commandframe/commandids.h appears as a literal
     only in the command declarations (commandids.h itself);
   - the end of a step is the door's (`editCommand`, editor/model): outside editor/model no code calls
     `updateTouched` or `setModified`, and the windows' command bodies (editor/designview,
@@ -46,6 +46,8 @@ ALLOWED = {
         # in the window, a new mapping (zoom, pan), the user's Redraw, settings that change every
         # pixel, or a window of its own.
         "editor/app/about.cpp": (1, "the About box's picture control"),
+        "editor/app/designshell.cpp": (
+            2, "the pages of a changed symbol library drawn again in the design windows; Push's new schematic"),
         "editor/app/draftwell.cpp": (1, "the frame's View > Fit on the active view: a new mapping"),
         "editor/designview/designcommands.cpp": (3, "another page or design shown in the window (page switch, Pop, level close)"),
         "editor/designview/drawcommands.cpp": (1, "the user's Redraw"),
@@ -66,7 +68,6 @@ ALLOWED = {
         # edit of the symbol.
         "editor/symbols/symact.cpp": (3, "the symbol window has no change notice yet"),
         "editor/symbols/symviewcmds.cpp": (1, "the symbol window has no change notice yet"),
-        "editor/symbols/window/designshell.cpp": (2, "the symbol window has no change notice yet"),
         "editor/symbols/window/symbolview.cpp": (4, "the symbol window has no change notice yet"),
     },
 }
@@ -96,7 +97,7 @@ def code_of(path):
 
 
 def command_numbers():
-    with open(os.path.join(ROOT, "editor/designview/commandids.h"), encoding="utf-8") as f:
+    with open(os.path.join(ROOT, "editor/commandframe/commandids.h"), encoding="utf-8") as f:
         return {int(n) for n in re.findall(r"constexpr UINT \w+ = (\d+);", f.read())}
 
 
@@ -116,7 +117,7 @@ numbers = command_numbers()
 for folder in ("editor/app", "editor/designview", "editor/window", "editor/symbols"):
     for path in sources(folder):
         # The symbol wizards are dialogs of their own: their control numbers are no commands.
-        if path == "editor/designview/commandids.h" or path.startswith("editor/symbols/wizards/"):
+        if path == "editor/commandframe/commandids.h" or path.startswith("editor/symbols/wizards/"):
             continue
         literals = [int(m) for m in re.findall(r"(?<![\w.])(\d{4,5})u?\b(?!\.)", code_of(path))]
         n = sum(1 for v in literals if v in numbers)

@@ -2,7 +2,7 @@
 #include "editor/foundation/gui/foundation_resources.h"
 #include "editor/designview/waveformwindow.h"
 #include "editor/report/markertraces.h"
-#include "editor/designview/commandcontext.h"
+#include "editor/commandframe/commandcontext.h"
 
 #include <unistd.h>
 
@@ -16,7 +16,7 @@
 #include "editor/app/appids.h"
 #include "editor/designview/checkpointcmd.h"
 #include "editor/designview/designcommands.h"
-#include "editor/designview/designmessages.h"
+#include "editor/commandframe/designmessages.h"
 #include "editor/designview/designopen.h"
 #include "editor/designview/designsave.h"
 #include "editor/designview/editdesignview.h"
@@ -25,7 +25,7 @@
 #include "editor/designview/partlibs.h"
 #include "editor/designview/programsim.h"
 #include "editor/designview/windowbinding.h"
-#include "editor/symbols/window/designshell.h"
+#include "editor/app/designshell.h"
 #include "editor/dialogs/questions.h"
 #include "editor/document/autosave.h"
 #include "editor/document/hierstate.h"
@@ -685,6 +685,9 @@ public:
         if (g_app) g_app->editLibrary();
     }
     openDesigns* designShell() override { return &programOpenDesigns(); }
+    int openSymbolSchematic(const std::string& path, const libsymdef& symbol, bool isNew) override {
+        return ::openSymbolSchematic(path, symbol, isNew);
+    }
 };
 
 programCommandContext g_context;

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "editor/designview/analysiscommands.h"
-#include "editor/designview/commandcontext.h"
-#include "editor/designview/commandids.h"
+#include "editor/commandframe/commandcontext.h"
+#include "editor/commandframe/commandids.h"
 #include "editor/designview/designanalysishost.h"
 #include "editor/designview/designcommands.h"
-#include "editor/designview/designmessages.h"
+#include "editor/commandframe/designmessages.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/designview/optioncommands.h"
 #include "editor/dialogs/dlgresources.h"

@@ -1,7 +1,7 @@
 // Closing a schematic level (see closelevel.h).
 #include "editor/designview/closelevel.h"
 
-#include "editor/designview/commandcontext.h"
+#include "editor/commandframe/commandcontext.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/document/schematiclist.h"
 #include "platform/ui/cursor.h"

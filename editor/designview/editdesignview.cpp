@@ -1,6 +1,6 @@
 #include "editor/designview/editdesignview.h"
 #include "editor/designview/closelevel.h"
-#include "editor/designview/viewrouting.h"
+#include "editor/commandframe/viewrouting.h"
 
 #include <algorithm>
 #include <vector>
@@ -10,7 +10,7 @@
 #include "editor/designview/designcommands.h"
 #include "editor/designview/editcommands.h"
 #include "editor/designview/drawcommands.h"
-#include "editor/designview/programframe.h"
+#include "editor/commandframe/programframe.h"
 #include "editor/document/schematic.h"
 #include "editor/draw/devices/window.h"
 #include "editor/draw/recdev.h"

@@ -1,6 +1,6 @@
 // The File commands of a design's window (see filecommands.h).
 #include "editor/designview/filecommands.h"
-#include "editor/designview/commandids.h"
+#include "editor/commandframe/commandids.h"
 
 #include <strings.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 #include "editor/designview/commandbodies.h"
 #include "editor/designview/designsave.h"
 #include "editor/designview/editdesignview.h"
-#include "editor/designview/commandcontext.h"
+#include "editor/commandframe/commandcontext.h"
 #include "editor/designview/printing.h"
 #include "editor/document/schematiclist.h"
 #include "editor/dialogs/printdlg.h"

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "editor/designview/commandcontext.h"
+#include "editor/commandframe/commandcontext.h"
 #include "editor/designview/navwindows.h"
 #include "editor/document/navigate.h"
 #include "editor/document/schematiclist.h"

@@ -1,5 +1,5 @@
 #include "editor/designview/itemcommands.h"
-#include "editor/designview/commandids.h"
+#include "editor/commandframe/commandids.h"
 
 #include <strings.h>
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "editor/designview/commandbodies.h"
-#include "editor/designview/commandcontext.h"
+#include "editor/commandframe/commandcontext.h"
 #include "editor/designview/drawcommands.h"
 #include "editor/designview/editcommands.h"
 #include "editor/designview/editdesignview.h"

@@ -4,7 +4,7 @@
 #include <strings.h>
 
 #include "editor/designview/boardcommands.h"
-#include "editor/designview/commandcontext.h"
+#include "editor/commandframe/commandcontext.h"
 #include "editor/designview/designanalysishost.h"
 #include "editor/designview/designcommands.h"
 #include "editor/designview/editdesignview.h"

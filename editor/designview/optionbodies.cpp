@@ -2,14 +2,14 @@
 
 #include "editor/designview/biasdisplay.h"
 #include "editor/designview/biasoptions.h"
-#include "editor/designview/commandids.h"
+#include "editor/commandframe/commandids.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
 #include "editor/designview/commandbodies.h"
-#include "editor/designview/commandcontext.h"
+#include "editor/commandframe/commandcontext.h"
 #include "editor/designview/drawcommands.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/designview/netlistsettingdlg.h"
@@ -87,24 +87,6 @@ void showLayer(int index, bool on) {
 }
 
 }  // namespace
-
-void repaintProgramViews() {
-    commandContext* program = programContext();
-    for (ui::ChildFrame* c : program ? program->windows() : std::vector<ui::ChildFrame*>{})
-        if (c->view()) InvalidateRect(c->view()->hwnd(), nullptr, TRUE);
-}
-
-void showProgramCursorPane(bool on) {
-    if (commandContext* program = programContext()) program->showCursorPosition(on);
-}
-
-void setProgramAutoPanStep(int percent) {
-    if (autoPan* a = edgeScroller()) a->setStep(percent);
-}
-
-void setProgramAutoPanDelay(int milliseconds) {
-    if (autoPan* a = edgeScroller()) a->setDelay(milliseconds);
-}
 
 namespace optcmd {
 

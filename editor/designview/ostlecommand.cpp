@@ -1,9 +1,9 @@
 #include "editor/designview/ostlecommand.h"
-#include "editor/designview/commandids.h"
+#include "editor/commandframe/commandids.h"
 
 #include "editor/designview/checkpointcmd.h"
 #include "editor/designview/commandbodies.h"
-#include "editor/designview/commandcontext.h"
+#include "editor/commandframe/commandcontext.h"
 #include "editor/designview/designnetlist.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/document/schematic.h"

@@ -1,9 +1,9 @@
 #include "editor/designview/pagesetupbodies.h"
-#include "editor/designview/commandids.h"
+#include "editor/commandframe/commandids.h"
 
 #include "editor/designview/commandbodies.h"
 #include "editor/designview/designcommands.h"
-#include "editor/designview/commandcontext.h"
+#include "editor/commandframe/commandcontext.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/designview/pagecommands.h"
 #include "editor/dialogs/confgdlg.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "editor/designview/commandcontext.h"
+#include "editor/commandframe/commandcontext.h"
 #include "editor/designview/filecommands.h"
 #include "editor/document/schematic.h"
 #include "editor/draw/devices/printer.h"

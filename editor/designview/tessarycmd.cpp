@@ -6,8 +6,8 @@
 
 #include "editor/designview/analysiscommands.h"
 #include "editor/designview/boardcommands.h"
-#include "editor/designview/commandcontext.h"
-#include "editor/designview/commandids.h"
+#include "editor/commandframe/commandcontext.h"
+#include "editor/commandframe/commandids.h"
 #include "editor/designview/designanalysishost.h"
 #include "editor/designview/designnetlist.h"
 #include "editor/designview/editdesignview.h"
