@@ -8,9 +8,9 @@
   - a command is named, never numbered: a number of editor/commandframe/commandids.h appears as a literal
     only in the command declarations (commandids.h itself);
   - the end of a step is the door's (`editCommand`, editor/model): outside editor/model no code calls
-    `updateTouched` or `setModified`, and the windows' command bodies (editor/designview,
-    editor/window, editor/symbols, editor/dialogs, editor/app; the drawing devices and the dialogs'
-    own pictures aside) repaint no whole window (`InvalidateRect`, a `repaint` call): the commit's
+    `updateTouched` or `setModified`, and the windows' command bodies and what they share
+    (editor/commandframe, editor/designview, editor/window, editor/symbols, editor/dialogs,
+    editor/app; the drawing devices and the dialogs' own pictures aside) repaint no whole window (`InvalidateRect`, a `repaint` call): the commit's
     change notice and the selection's notices damage what changed.
 
 Code written before a rule holds, or that truly needs the call, is listed in ALLOWED with the count
@@ -53,8 +53,9 @@ ALLOWED = {
         "editor/designview/drawcommands.cpp": (1, "the user's Redraw"),
         "editor/designview/editcommands.cpp": (
             2, "zoom, pan and View > Redraw; Copy to Clipboard paints the window without marks to take its pixels"),
-        "editor/designview/editdesignview.cpp": (1, "another page shown in the view"),
-        "editor/designview/optionbodies.cpp": (2, "display options (colours, grid, texts) change every pixel"),
+        "editor/designview/designpageview.cpp": (1, "another page shown in the view"),
+        "editor/designview/optionbodies.cpp": (1, "display options (colours, grid, texts) change every pixel"),
+        "editor/commandframe/optionshost.cpp": (1, "display options (colours, grid, texts) change every pixel"),
         "editor/designview/pagesetupbodies.cpp": (1, "a new sheet size or border changes every pixel"),
         "editor/designview/programsim.cpp": (1, "a run's results shown on every page of the design"),
         "editor/designview/waveformwindow.cpp": (3, "the waveform window's own paint"),
@@ -138,7 +139,8 @@ for path in sources("editor"):
     n = len(bookkeeping.findall(code))
     if n:
         counts["end-of-step bookkeeping outside the door"][path] = n
-    if path.startswith(("editor/designview/", "editor/window/", "editor/symbols/", "editor/dialogs/", "editor/app/")) \
+    if path.startswith(("editor/commandframe/", "editor/designview/", "editor/window/", "editor/symbols/",
+                        "editor/dialogs/", "editor/app/")) \
             and not path.startswith("editor/symbols/wizards/"):
         n = len(repaint.findall(code))
         if n:

@@ -15,6 +15,7 @@
 #include "editor/app/appglobals.h"
 #include "editor/app/appids.h"
 #include "editor/designview/checkpointcmd.h"
+#include "editor/designview/boardcommands.h"
 #include "editor/designview/designcommands.h"
 #include "editor/commandframe/designmessages.h"
 #include "editor/designview/designopen.h"
@@ -23,6 +24,7 @@
 #include "editor/designview/filecommands.h"
 #include "editor/app/handover.h"
 #include "editor/designview/partlibs.h"
+#include "editor/designview/linkrequests.h"
 #include "editor/designview/programsim.h"
 #include "editor/designview/windowbinding.h"
 #include "editor/app/designshell.h"
@@ -370,7 +372,8 @@ bool CDraftwellApp::initInstance(const std::vector<std::string>& arguments, int 
     ShowWindow(frame_->hwnd(), showCommand);
     registerLocalServers(0, 1, nullptr);
     // The tool link (over the bridge when one runs) and the simulation runs on the open designs.
-    simulation_ = std::make_unique<programSimulation>(*designList_, frame_->hwnd(), true);
+    simulation_ = std::make_unique<programSimulation>(*designList_, frame_->hwnd(), true,
+                                                      std::make_unique<programLinkRequests>(*designList_));
     // The markers' traces go to the editor's own waveform window (the suite's viewer is absent).
     setMarkerTraceLink(&waveformTraceLink());
     if (!startDocument(line)) return false;

@@ -126,4 +126,3 @@ int checkLibraryAutosave(const std::string& symbolPath, const char* symbolExtens
     if (designs && !replaced.empty()) libraryFilesChangedRequest(*designs, replaced);
     return 0;
 }
-

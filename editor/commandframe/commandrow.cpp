@@ -86,3 +86,31 @@ std::string promptOf(const viewCommand& c) {
     if (tip == std::string::npos) return prompt + reason;
     return prompt.substr(0, tip) + reason + prompt.substr(tip);
 }
+
+bool commandRouter::route(UINT id, int actionState, commandScopeHooks& scope,
+                          const std::function<bool(UINT)>& dispatch) {
+    const viewCommand* c = find_ ? find_(id) : nullptr;
+    if (c && (c->flags & cmdNoScope)) return dispatch(id);
+    // An operation under way is cancelled first, unless the command acts on it (a part being
+    // placed is rotated, the view zoomed around a drag).
+    const bool cancel = !(c && (c->flags & cmdKeepsOperation) && actionState != 1);
+    scope.before(cancel);
+    bodyRan_ = 0;
+    const bool handled = dispatch(id);
+    scope.after(bodyRan_ != 0, id);
+    return handled;
+}
+
+void commandRouter::bodyDone(UINT id) {
+    const viewCommand* c = find_ ? find_(id) : nullptr;
+    if (!c || !(c->flags & cmdRepeatable)) return;
+    bodyRan_ = 1;
+    repeatFlag_ = 0;
+}
+
+bool commandRouter::repeat(int repeatCommand, const std::function<void(UINT)>& post) {
+    if (repeatCommand == 0 || repeatCommand == static_cast<int>(kRepeatCommand)) return false;
+    repeatFlag_ = 1;
+    post(static_cast<UINT>(repeatCommand));
+    return true;
+}

@@ -5,6 +5,7 @@
 // table and update rules over facts of its own.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -112,3 +113,38 @@ const viewCommand* findInTable(const viewCommand* table, int count, UINT id);
 // The prompt of a declared command as the string table holds it: its own, with the reason it is
 // greyed after the prompt for a command without a body.
 std::string promptOf(const viewCommand& c);
+
+// The scope the router runs a command in: before (with the cancel of the operation under way)
+// and after (with whether a repeatable body ran).
+class commandScopeHooks {
+public:
+    virtual ~commandScopeHooks() = default;
+    virtual void before(bool cancel) = 0;
+    virtual void after(bool bodyRan, UINT id) = 0;
+};
+
+// The routing state of one view: the body-ran and repeat flags. A command's flags are read from the
+// window's table through `find` (none: every command cancels the operation under way and none
+// is repeatable).
+class commandRouter {
+public:
+    using finder = const viewCommand* (*)(UINT id);
+    explicit commandRouter(finder find = nullptr) : find_(find) {}
+    // Runs command `id` through `dispatch` (which returns whether someone handled it), inside
+    // the scope unless the command runs without one; `actionState` is the editing state's (1
+    // idle, 0 without a state). What dispatch answered.
+    bool route(UINT id, int actionState, commandScopeHooks& scope, const std::function<bool(UINT)>& dispatch);
+    // Called by a handler after its body returned: a repeatable command's records the run and
+    // ends the repeat.
+    void bodyDone(UINT id);
+    // Draw > Repeat or a right double click: posts `repeatCommand` with the repeat flag set;
+    // false when there is none.
+    bool repeat(int repeatCommand, const std::function<void(UINT)>& post);
+    int repeatFlag() const { return repeatFlag_; }
+    int bodyRan() const { return bodyRan_; }
+
+private:
+    finder find_ = nullptr;
+    int bodyRan_ = 0;
+    int repeatFlag_ = 0;
+};

@@ -15,7 +15,7 @@ class page;
 class schematic;
 class schematicListMgr;
 
-constexpr int msgDesignInvalid = 2801;   // "Invalid format "
+constexpr int msgDesignInvalid = 2801;  // "Invalid format "
 constexpr int msgDesignLibraryMissing = 1027;
 
 // What the window receives.

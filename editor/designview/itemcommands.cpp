@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "editor/designview/commandbodies.h"
+#include "editor/designview/editcommands.h"
 #include "editor/commandframe/commandcontext.h"
 #include "editor/designview/drawcommands.h"
 #include "editor/designview/editcommands.h"
-#include "editor/designview/editdesignview.h"
+#include "editor/designview/designpageview.h"
 #include "editor/designview/selectionsteps.h"
 #include "editor/designview/partcommands.h"
 #include "editor/designview/subschematics.h"

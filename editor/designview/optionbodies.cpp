@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "editor/designview/commandbodies.h"
+#include "editor/designview/editcommands.h"
 #include "editor/commandframe/commandcontext.h"
 #include "editor/designview/drawcommands.h"
-#include "editor/designview/editdesignview.h"
+#include "editor/designview/designpageview.h"
 #include "editor/designview/netlistsettingdlg.h"
 #include "editor/designview/ostlecommand.h"
 #include "editor/designview/pagesetupbodies.h"
@@ -235,13 +235,13 @@ namespace {
 // The program's side: the real dialogs, every view repainted, the status bar and edge scroller.
 class programOptions : public inProgram<optionBodiesHost> {
 public:
-    explicit programOptions(editDesignView& view) : view_(view) {}
+    explicit programOptions(designPageView& view) : view_(view) {}
     void invalidateCurrentWindow() override {
         if (view_.hwnd()) InvalidateRect(view_.hwnd(), nullptr, TRUE);
     }
 
 private:
-    editDesignView& view_;
+    designPageView& view_;
 };
 
 // One picture remembered for the whole run, whichever window chose it.
@@ -300,8 +300,8 @@ namespace optbody {
 namespace {
 
 // The window and its editing state a body runs with; null without a state.
-editDesignView* designView(ui::View& view, schState** st) {
-    auto* v = dynamic_cast<editDesignView*>(&view);
+designPageView* designView(ui::View& view, schState** st) {
+    auto* v = dynamic_cast<designPageView*>(&view);
     *st = v ? v->editState() : nullptr;
     return *st ? v : nullptr;
 }
@@ -310,7 +310,7 @@ editDesignView* designView(ui::View& view, schState** st) {
 
 void displayOptions(ui::View& view, UINT, int) {
     schState* st = nullptr;
-    editDesignView* v = designView(view, &st);
+    designPageView* v = designView(view, &st);
     if (!v || !st->pg) return;
     programOptions host(*v);
     optcmd::displayOptions(host, optcmd::unitOf(st));
@@ -318,7 +318,7 @@ void displayOptions(ui::View& view, UINT, int) {
 
 void autoRepeat(ui::View& view, UINT, int) {
     schState* st = nullptr;
-    if (editDesignView* v = designView(view, &st)) {
+    if (designPageView* v = designView(view, &st)) {
         programOptions host(*v);
         optcmd::autoRepeat(host, optcmd::unitOf(st));
     }
@@ -326,7 +326,7 @@ void autoRepeat(ui::View& view, UINT, int) {
 
 void autoNaming(ui::View& view, UINT, int) {
     schState* st = nullptr;
-    if (editDesignView* v = designView(view, &st)) {
+    if (designPageView* v = designView(view, &st)) {
         programOptions host(*v);
         optcmd::autoNaming(host, st);
     }
@@ -334,7 +334,7 @@ void autoNaming(ui::View& view, UINT, int) {
 
 void panZoom(ui::View& view, UINT, int) {
     schState* st = nullptr;
-    if (editDesignView* v = designView(view, &st)) {
+    if (designPageView* v = designView(view, &st)) {
         programOptions host(*v);
         optcmd::panZoom(host);
     }
@@ -342,7 +342,7 @@ void panZoom(ui::View& view, UINT, int) {
 
 void restrictedOperations(ui::View& view, UINT, int) {
     schState* st = nullptr;
-    if (editDesignView* v = designView(view, &st)) {
+    if (designPageView* v = designView(view, &st)) {
         programOptions host(*v);
         optcmd::restrictedOperations(host, st->design);
     }
@@ -350,7 +350,7 @@ void restrictedOperations(ui::View& view, UINT, int) {
 
 void translators(ui::View& view, UINT, int) {
     schState* st = nullptr;
-    if (editDesignView* v = designView(view, &st)) {
+    if (designPageView* v = designView(view, &st)) {
         programOptions host(*v);
         optcmd::translators(host, st->design);
     }
@@ -358,7 +358,7 @@ void translators(ui::View& view, UINT, int) {
 
 void displayPreferences(ui::View& view, UINT, int) {
     schState* st = nullptr;
-    if (editDesignView* v = designView(view, &st)) {
+    if (designPageView* v = designView(view, &st)) {
         programOptions host(*v);
         optcmd::displayPreferences(host);
     }
@@ -366,7 +366,7 @@ void displayPreferences(ui::View& view, UINT, int) {
 
 void netlistSetting(ui::View& view, UINT, int) {
     schState* st = nullptr;
-    if (editDesignView* v = designView(view, &st)) runNetlistSetting(st->design, v->hwnd());
+    if (designPageView* v = designView(view, &st)) runNetlistSetting(st->design, v->hwnd());
 }
 
 void voltageDisplay(ui::View& view, UINT, int) {
@@ -391,7 +391,7 @@ void selectedCurrents(ui::View& view, UINT, int) {
 
 void resultsOptions(ui::View& view, UINT, int) {
     schState* st = nullptr;
-    if (editDesignView* v = designView(view, &st)) {
+    if (designPageView* v = designView(view, &st)) {
         programOptions host(*v);
         optcmd::biasDisplayOptions(host, st);
     }
@@ -399,7 +399,7 @@ void resultsOptions(ui::View& view, UINT, int) {
 
 void resultsEnable(ui::View& view, UINT, int) {
     schState* st = nullptr;
-    if (editDesignView* v = designView(view, &st)) {
+    if (designPageView* v = designView(view, &st)) {
         programOptions host(*v);
         optcmd::toggleBiasDisplay(host, st);
     }
@@ -407,7 +407,7 @@ void resultsEnable(ui::View& view, UINT, int) {
 
 void insertPicture(ui::View& view, UINT, int repeat) {
     schState* st = nullptr;
-    editDesignView* v = designView(view, &st);
+    designPageView* v = designView(view, &st);
     if (!v) return;
     const std::string file = thePictureChoice().fileFor(repeat, v->hwnd());
     if (!file.empty()) drawInsertPicture(st, file, repeat);

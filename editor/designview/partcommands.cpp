@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "editor/designview/commandbodies.h"
+#include "editor/designview/editcommands.h"
 #include "editor/designview/designnetlist.h"
 #include "editor/designview/editcommands.h"
-#include "editor/designview/editdesignview.h"
+#include "editor/designview/designpageview.h"
 #include "editor/designview/selectionsteps.h"
 #include "editor/designview/filecommands.h"
 #include "editor/designview/recentparts.h"

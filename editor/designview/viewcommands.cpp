@@ -4,13 +4,14 @@
 #include "editor/designview/designcommands.h"
 #include "editor/designview/drawcommands.h"
 #include "editor/designview/editcommands.h"
-#include "editor/designview/editdesignview.h"
+#include "editor/designview/designpageview.h"
 #include "editor/designview/filecommands.h"
 #include "editor/designview/itemcommands.h"
 #include "editor/designview/optionbodies.h"
 #include "editor/designview/ostlecommand.h"
 #include "editor/designview/pagesetupbodies.h"
 #include "editor/designview/partcommands.h"
+#include "editor/designview/printing.h"
 #include "editor/designview/recentparts.h"
 
 #include <strings.h>
@@ -135,16 +136,16 @@ constexpr viewCommand kCommands[] = {
         findBody),
     // Draw
     viewCommand{cmd::drawRepeat, ruleRepeat, 0, "Draw", "R&epeat\tSpace", "Repeat last operation"}.runs(
-        editDesignView::repeatLastBody),
+        designPageView::repeatLastBody),
     viewCommand{cmd::drawPlacePart, rulePlacePart, R, "Draw", "&Place Part\tCtrl+P",
                 "Place instance of current part\nPlace Part"}
         .runs(repeatBody<drawPlacePart>),
     viewCommand{cmd::drawWire, ruleEditable, RA, "Draw", "&Wire\tCtrl+W", "Draw a new wire\nDraw Wire"}
         .onBar(barDrawing, 0, "wire")
-        .runs(editDesignView::drawWithCursor),
+        .runs(designPageView::drawWithCursor),
     viewCommand{cmd::drawBus, ruleEditable, RA, "Draw", "&Bus\tCtrl+B", "Draw a new bus\nDraw Bus"}
         .onBar(barDrawing, 1, "bus")
-        .runs(editDesignView::drawWithCursor),
+        .runs(designPageView::drawWithCursor),
     viewCommand{cmd::drawBlock, ruleEditable, RA, "Draw", "Bloc&k", "Draw a new block\nDraw Block"}
         .onBar(barDrawing, 2, "block")
         .runs(repeatBody<drawBlock>),
@@ -175,7 +176,7 @@ constexpr viewCommand kCommands[] = {
         .onBar(barDrawing, 3, "part")
         .runs(getNewPartBody),
     viewCommand{cmd::drawRewire, ruleEditable, RA, "Draw", "&Rewire\tCtrl+D", "Reroute the selected wire"}.runs(
-        editDesignView::drawWithCursor),
+        designPageView::drawWithCursor),
     // Navigate
     viewCommand{cmd::navigatePreviousPage, rulePreviousPage, 0, "Navigate", "&Previous Page",
                 "Display the previous page"}
@@ -572,34 +573,6 @@ std::string undoRedoText(bool undo, const std::string& stepName) {
     if (stepName.empty()) return text;
     const std::size_t key = text.find('\t');
     return text.substr(0, key) + " " + stepName + (key == std::string::npos ? "" : text.substr(key));
-}
-
-bool commandRouter::route(UINT id, int actionState, commandScopeHooks& scope,
-                          const std::function<bool(UINT)>& dispatch) {
-    const viewCommand* c = findViewCommand(id);
-    if (c && (c->flags & cmdNoScope)) return dispatch(id);
-    // An operation under way is cancelled first, unless the command acts on it (a part being
-    // placed is rotated, the view zoomed around a drag).
-    const bool cancel = !(c && (c->flags & cmdKeepsOperation) && actionState != 1);
-    scope.before(cancel);
-    bodyRan_ = 0;
-    const bool handled = dispatch(id);
-    scope.after(bodyRan_ != 0, id);
-    return handled;
-}
-
-void commandRouter::bodyDone(UINT id) {
-    const viewCommand* c = findViewCommand(id);
-    if (!c || !(c->flags & cmdRepeatable)) return;
-    bodyRan_ = 1;
-    repeatFlag_ = 0;
-}
-
-bool commandRouter::repeat(int repeatCommand, const std::function<void(UINT)>& post) {
-    if (repeatCommand == 0 || repeatCommand == static_cast<int>(kRepeatCommand)) return false;
-    repeatFlag_ = 1;
-    post(static_cast<UINT>(repeatCommand));
-    return true;
 }
 
 viewFacts factsOfView(schWnd* window) {

@@ -8,7 +8,6 @@
 // window.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -124,36 +123,6 @@ std::string undoRedoText(bool undo, const std::string& stepName);
 const viewCommand* findViewCommand(UINT id);
 // Every command of the table, in menu order; `count` receives their number.
 const viewCommand* viewCommandTable(int* count);
-
-// The scope the router runs a command in: before (with the cancel of the operation under way)
-// and after (with whether a repeatable body ran).
-class commandScopeHooks {
-public:
-    virtual ~commandScopeHooks() = default;
-    virtual void before(bool cancel) = 0;
-    virtual void after(bool bodyRan, UINT id) = 0;
-};
-
-// The routing state of one view: the body-ran and repeat flags.
-class commandRouter {
-public:
-    // Runs command `id` through `dispatch` (which returns whether someone handled it), inside
-    // the scope unless the command runs without one; `actionState` is the editing state's (1
-    // idle, 0 without a state). What dispatch answered.
-    bool route(UINT id, int actionState, commandScopeHooks& scope, const std::function<bool(UINT)>& dispatch);
-    // Called by a handler after its body returned: a repeatable command's records the run and
-    // ends the repeat.
-    void bodyDone(UINT id);
-    // Draw > Repeat or a right double click: posts `repeatCommand` with the repeat flag set;
-    // false when there is none.
-    bool repeat(int repeatCommand, const std::function<void(UINT)>& post);
-    int repeatFlag() const { return repeatFlag_; }
-    int bodyRan() const { return bodyRan_; }
-
-private:
-    int bodyRan_ = 0;
-    int repeatFlag_ = 0;
-};
 
 // The facts of a real editing window (null: none) and the program's configuration.
 viewFacts factsOfView(schWnd* window);

@@ -15,6 +15,7 @@
 #include "editor/designview/editdesignview.h"
 #include "editor/designview/recentparts.h"
 #include "editor/designview/commandbodies.h"
+#include "editor/designview/navwindows.h"
 #include "editor/commandframe/commandids.h"
 #include "editor/app/tests/commandfixture.h"
 #include "editor/dialogs/finddlg.h"

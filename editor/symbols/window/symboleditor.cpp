@@ -490,9 +490,7 @@ public:
     void loadPartLibraries() override {
         if (commandContext* program = programContext()) program->loadPartLibraries();
     }
-    void recentPartsStale() override {
-        programDesigns().markLibrariesChanged();
-    }
+    void recentPartsStale() override { programDesigns().markLibrariesChanged(); }
     // The open designs take the library as written and show their pages with its symbols.
     int replaceLoadedLibraries(genericLib* oldSymbols, genericLib* oldPackages) override {
         return libraryEdited(programDesigns(), oldSymbols, oldPackages);
