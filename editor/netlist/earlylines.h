@@ -24,8 +24,8 @@ class templateNetViews;
 
 // One part's line, kept in place of its record: a large design keeps one a part, so what the
 // passes after the walk read (its pin members and the pins that may float) is held here, and the
-// rest (the line, its alias entries, its reference, template, flags and place) is in the store's
-// scratch file until the writer reads it back (earlyPartLines::detail).
+// rest (the line, its alias entries, its reference, template, flags, place and pin names) is in
+// the store's scratch file until the writer reads it back (earlyPartLines::detail).
 struct earlyPartLine {
     std::uint64_t where = 0;  // the place of its detail in the store
     std::uint32_t size = 0;   // the size of its detail
@@ -110,8 +110,6 @@ public:
     // The line's detail, read back from the store (the lines are read in the run's order, so
     // reading them in turn reads the scratch file once).
     earlyLineDetail detail(const earlyPartLine& l) const;
-    // The part's reference ("" when it has none).
-    std::string refdes(const earlyPartLine& l) const { return std::string(detail(l).refdes); }
     const earlySharedTexts& sharedTexts(std::uint32_t index) const { return shared_[index]; }
     // The bytes of the details held in memory (those not written to the scratch file yet).
     std::size_t heldBytes() const { return held_.capacity(); }
