@@ -221,6 +221,35 @@ std::shared_ptr<const earlyLineShape> shapeOf(const nlPartRec& rec, const std::s
 
 }  // namespace
 
+namespace {
+
+// Stands for the block above a block part's early line: the line's expressions look names up
+// from the part's path, as its record's would; the block's values were read when the line was made.
+class blockAbove : public expansionContext {
+public:
+    const std::string* findAttribute(std::string_view) const override { return nullptr; }
+    const expansionContext* parent() const override { return nullptr; }
+    std::string pathText() const override { return std::string(); }
+    int toolType() const override { return 0; }
+    bool hierarchicalNetlist() const override { return false; }
+    bool subcircuitParameter(const std::string&, std::string&) const override { return false; }
+    std::string parameterList() const override { return std::string(); }
+    bool subcircuitSetting(const char*, std::string&) const override { return false; }
+    unsigned recordFlags() const override { return 0; }
+    long x() const override { return 0; }
+    long y() const override { return 0; }
+    int pageNumber() const override { return 0; }
+    std::string implementationText() const override { return std::string(); }
+    std::string instanceKey() const override { return std::string(); }
+};
+
+}  // namespace
+
+const expansionContext* earlyPartView::parent() const {
+    static const blockAbove above;
+    return line_.inBlock ? &above : nullptr;
+}
+
 const std::string* earlyPartView::findAttribute(std::string_view name) const {
     if (line_.hasRefdes && plat::equalNoCase(std::string(name), "refdes")) return &refdes_;
     if (plat::equalNoCase(std::string(name), "TEMPLATE")) return &line_.templateText.str();
@@ -312,6 +341,7 @@ void earlyPartLines::add(const nlPartRec& rec, const std::string& line, const st
     earlyPartLine& l = lines_.emplace_back();
     const std::string* refdes = rec.findAttribute("refdes");
     l.hasRefdes = refdes != nullptr;
+    l.inBlock = rec.parentRec != nullptr;
     l.firstCheck = static_cast<std::uint32_t>(checks_.size());
     l.checkCount = static_cast<std::uint32_t>(checks.size());
     checks_.insert(checks_.end(), checks.begin(), checks.end());

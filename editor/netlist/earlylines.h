@@ -41,6 +41,7 @@ struct earlyPartLine {
     std::int32_t x = 0;
     std::int32_t y = 0;
     bool hasRefdes = false;
+    bool inBlock = false;  // a block's part: its expressions name devices and nets from its block's path
     recordText templateText;
 
     std::string_view line() const { return {text, lineLength}; }
@@ -158,7 +159,7 @@ public:
     earlyPartView(const earlyPartLines& store, const earlyPartLine& line)
         : line_(line), shared_(store.sharedTexts(line)), tool_(store.toolType()), refdes_(line.refdes()) {}
     const std::string* findAttribute(std::string_view name) const override;
-    const expansionContext* parent() const override { return nullptr; }
+    const expansionContext* parent() const override;
     std::string pathText() const override { return shared_.path.str(); }
     int toolType() const override { return tool_; }
     bool hierarchicalNetlist() const override { return false; }
