@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,7 @@ struct earlyLineDetail {
     std::int32_t y = 0;
     std::uint32_t shared = 0;  // the index of the texts it shares with the other parts of its page
     bool hasRefdes = false;
+    bool inBlock = false;  // a block's part: its expressions name devices and nets from its block's path
     std::string_view line;
     std::string_view alias;
     std::string_view refdes;
@@ -101,14 +103,40 @@ public:
         : templateAttributes_(templateAttributes), tool_(toolType), scratchFolder_(std::move(scratchFolder)) {}
 
     // The line of the record when it can be made now (see the top of the file); false leaves the
-    // record to the writer. The record is not changed.
-    bool take(const nlPartRec& rec, const netList& nets);
+    // record to the writer. The record is not changed. A top-design part is taken as its page is
+    // done, its pins that could still float listed for the check after every page; a block's part
+    // (`checked`) once its instance is walked, its floating pins checked by that walk already.
+    bool take(const nlPartRec& rec, const netList& nets, bool checked = false);
     // Every line taken since the last call comes before the record (null: after every record).
     void placeBefore(const nlPartRec* rec);
 
+    // Block parts: a flat run expands its blocks after the top design's walk, putting every
+    // block's records after the block's own in the run's order, and takes their lines as it goes.
+    // From `startExpansion` on, each line taken comes before the next record the expansion places
+    // (`placeExpandedBefore`), ahead of the top design's lines placed before that record; the lines
+    // taken after the last one come after every record, ahead of the top design's last lines.
+    void startExpansion() { walkLines_ = expandedFrom_ = lines_.size(); }
+    void placeExpandedBefore(const nlPartRec* rec) {
+        if (lines_.size() > expandedFrom_) expandedBefore_.emplace(rec, std::make_pair(expandedFrom_, lines_.size()));
+        expandedFrom_ = lines_.size();
+    }
+    // The block lines that come before the record: [first, second), empty when none.
+    std::pair<std::size_t, std::size_t> expandedBefore(const nlPartRec* rec) const {
+        if (expandedBefore_.empty()) return {0, 0};
+        auto it = expandedBefore_.find(rec);
+        return it == expandedBefore_.end() ? std::make_pair(std::size_t{0}, std::size_t{0}) : it->second;
+    }
+    // The lines taken by the walks of the top design (all of them before the expansion starts).
+    std::size_t walkLines() const { return walkLines_ == noExpansion ? lines_.size() : walkLines_; }
+    // The block lines after every record.
+    std::pair<std::size_t, std::size_t> expandedAfter() const {
+        return walkLines_ == noExpansion ? std::make_pair(lines_.size(), lines_.size())
+                                         : std::make_pair(expandedFrom_, lines_.size());
+    }
+
     const std::deque<earlyPartLine>& lines() const { return lines_; }
-    // The line's detail, read back from the store (the lines are read in the run's order, so
-    // reading them in turn reads the scratch file once).
+    // The line's detail, read back from the store (the lines are read mostly in the order they were
+    // taken, so reading them reads the scratch file about once).
     earlyLineDetail detail(const earlyPartLine& l) const;
     const earlySharedTexts& sharedTexts(std::uint32_t index) const { return shared_[index]; }
     // The bytes of the details held in memory (those not written to the scratch file yet).
@@ -138,16 +166,9 @@ private:
     bool placeDetail(earlyPartLine& l, std::size_t size);
     // Writes the details held to the scratch file.
     void writeHeld();
-
-    // The scratch file the details go to, unnamed (it goes with the run): the texts of a large
-    // design's lines were a fifth of a run's memory. Held in memory (`held_`) when no scratch file
-    // can be made.
-    struct scratchFile {
-        std::FILE* file = nullptr;
-        ~scratchFile() {
-            if (file) std::fclose(file);
-        }
-    };
+    // False when the line cannot be kept (the record stays).
+    bool add(const nlPartRec& rec, const std::string& line, const std::string& alias, const recordText& templateText,
+             const std::vector<earlyPinCheck>& checks);
 
     std::string templateAttributes_;
     int tool_ = 0;
@@ -159,6 +180,19 @@ private:
     std::deque<earlyPinCheck> checks_;
     std::vector<earlySharedTexts> shared_;
     std::vector<std::pair<std::size_t, const nlPartRec*>> places_;
+    static constexpr std::size_t noExpansion = static_cast<std::size_t>(-1);
+    std::size_t walkLines_ = noExpansion;
+    std::size_t expandedFrom_ = 0;
+    std::unordered_map<const nlPartRec*, std::pair<std::size_t, std::size_t>> expandedBefore_;
+    // The scratch file the details go to, unnamed (it goes with the run): the texts of a large
+    // design's lines were a fifth of a run's memory. Held in memory (`held_`) when no scratch file
+    // can be made.
+    struct scratchFile {
+        std::FILE* file = nullptr;
+        ~scratchFile() {
+            if (file) std::fclose(file);
+        }
+    };
     scratchFile scratch_;
     bool scratchTried_ = false;
     bool writeFailed_ = false;
@@ -176,7 +210,7 @@ class earlyPartView : public expansionContext {
 public:
     earlyPartView(const earlyPartLines& store, const earlyPartLine& line) : earlyPartView(store, store.detail(line)) {}
     const std::string* findAttribute(std::string_view name) const override;
-    const expansionContext* parent() const override { return nullptr; }
+    const expansionContext* parent() const override;
     std::string pathText() const override { return shared_.path.str(); }
     int toolType() const override { return tool_; }
     bool hierarchicalNetlist() const override { return false; }
@@ -200,6 +234,7 @@ private:
           x_(d.x),
           y_(d.y),
           hasRefdes_(d.hasRefdes),
+          inBlock_(d.inBlock),
           refdes_(d.refdes),
           template_(d.templateText) {}
 
@@ -210,6 +245,7 @@ private:
     long x_;
     long y_;
     bool hasRefdes_;
+    bool inBlock_;
     std::string refdes_;
     std::string template_;
 };
@@ -218,12 +254,17 @@ private:
 template <class R, class L>
 void eachInRunOrder(const nlPartRecList& parts, const earlyPartLines* early, R onRecord, L onLine) {
     std::size_t e = 0, place = 0;
-    const std::size_t lines = early ? early->lines().size() : 0;
+    const std::size_t lines = early ? early->walkLines() : 0;
     for (const auto& r : parts.records) {
-        if (early && place < early->places().size() && early->places()[place].second == r.get()) {
-            for (const std::size_t end = early->places()[place++].first; e < end; ++e) onLine(early->lines()[e]);
+        if (early) {
+            for (auto [b, end] = early->expandedBefore(r.get()); b < end; ++b) onLine(early->lines()[b]);
+            if (place < early->places().size() && early->places()[place].second == r.get()) {
+                for (const std::size_t end = early->places()[place++].first; e < end; ++e) onLine(early->lines()[e]);
+            }
         }
         onRecord(*r);
     }
+    if (!early) return;
+    for (auto [b, end] = early->expandedAfter(); b < end; ++b) onLine(early->lines()[b]);
     for (; e < lines; ++e) onLine(early->lines()[e]);
 }
