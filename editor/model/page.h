@@ -428,7 +428,8 @@ public:
 
     // The step machinery. beginStep sets the redo future aside (see `setRedoAside`) and advances
     // the time stamp, once per step; the future is discarded by the step's first change and given
-    // back when the step ends having changed nothing (or is abandoned before any change). commitStep deletes the transient versions of the touched list and empties it.
+    // back when the step ends having changed nothing (or is abandoned before any change).
+    // commitStep deletes the transient versions of the touched list and empties it.
     // abortStep gives every version of the step up (its ancestor is current again), deletes them
     // and goes back to the time stamp before the step. discardRedo deletes every version later
     // than the current step (parked junctions included). undo makes the versions of the current

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "editor/symbols/symedit.h"
 #include "editor/draw/drawenv.h"
 #include "editor/draw/layers.h"
 #include "editor/foundation/gui/msgboxes.h"
@@ -265,7 +266,7 @@ int symCopySymbol(symState* st) {
         return 0;
     }
     st->setSymbol(copy, true);
-    st->markSymbolModified();
+    symEdited(st);
     setUp(st);
     show(st);
     return 0;
@@ -328,7 +329,7 @@ int symImportSymbol(symState* st) {
         delete lib->index().markDeleted(replaced);
         lib->index().namesChanged();
     }
-    st->markSymbolModified();
+    symEdited(st);
     setUp(st);
     show(st);
     return status;

@@ -97,6 +97,7 @@ void symState::setSymbol(libsymdef* sym, bool owned) {
     if (ownsSymbol && symbol != sym) delete symbol;
     symbol = sym;
     ownsSymbol = sym && owned;
+    shownAreaKnown = false;  // what the window shows is for its paint to say
 }
 
 void symState::copyFrom(const state* other) {

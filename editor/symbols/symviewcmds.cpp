@@ -12,6 +12,7 @@
 #include "editor/model/attribute.h"
 #include "editor/model/pindef.h"
 #include "editor/symbols/symact.h"
+#include "editor/symbols/symedit.h"
 #include "editor/window/schwnd.h"
 #include "platform/base/window.h"
 
@@ -55,7 +56,7 @@ bool mousePoint(symState* st, point* out) {
 void redisplay(symState* st) {
     if (!st->window) return;
     if (cursorMgr* c = cursorMgr::current()) c->hide();
-    if (st->window->window) InvalidateRect(st->window->window, nullptr, TRUE);
+    symShowAnew(st);
     if (cursorMgr* c = cursorMgr::current()) c->show();
     st->window->updateScrollBars();
 }
