@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/symbols/symedit.h"
 #include "editor/draw/layers.h"
 #include "editor/draw/zrect.h"
 #include "editor/foundation/cfgcatalogue.h"
@@ -16,6 +15,7 @@
 #include "editor/libraries/symlib.h"
 #include "editor/model/attribute.h"
 #include "editor/model/pindef.h"
+#include "editor/symbols/symedit.h"
 #include "editor/symbols/symlibcmds.h"
 #include "editor/symbols/symstate.h"
 #include "editor/window/schwnd.h"

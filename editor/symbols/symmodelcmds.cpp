@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/symbols/symedit.h"
 #include "editor/draw/drawenv.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/commondlg.h"
@@ -20,6 +19,7 @@
 #include "editor/libraries/symlib.h"
 #include "editor/model/attribute.h"
 #include "editor/model/pindef.h"
+#include "editor/symbols/symedit.h"
 #include "editor/symbols/symlibcmds.h"
 #include "editor/symbols/symstate.h"
 #include "editor/window/schwnd.h"

@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "editor/symbols/symedit.h"
 #include "editor/draw/drawenv.h"
 #include "editor/draw/layers.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/foundation/zfile.h"
 #include "editor/libraries/symlib.h"
+#include "editor/symbols/symedit.h"
 #include "editor/symbols/symlibcmds.h"
 #include "editor/symbols/symstate.h"
 #include "editor/window/schwnd.h"

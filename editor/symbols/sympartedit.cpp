@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "editor/symbols/symedit.h"
 #include "editor/draw/layers.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/libraries/pkgdef.h"
 #include "editor/libraries/symlib.h"
 #include "editor/model/attribute.h"
 #include "editor/model/pindef.h"
+#include "editor/symbols/symedit.h"
 #include "editor/symbols/symlibcmds.h"
 #include "editor/symbols/sympartcmds.h"
 #include "editor/symbols/symstate.h"

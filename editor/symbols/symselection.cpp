@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "editor/symbols/symedit.h"
 #include "editor/draw/drawenv.h"
 #include "editor/draw/gprim.h"
 #include "editor/draw/layers.h"
@@ -13,6 +12,7 @@
 #include "editor/libraries/symlib.h"
 #include "editor/model/attribute.h"
 #include "editor/model/pindef.h"
+#include "editor/symbols/symedit.h"
 #include "editor/symbols/symstate.h"
 #include "editor/window/schwnd.h"
 #include "runtime/list2p.h"

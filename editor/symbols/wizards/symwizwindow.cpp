@@ -1,7 +1,7 @@
 #include "editor/symbols/wizards/symwizwindow.h"
 
-#include "editor/symbols/symedit.h"
 #include "editor/libraries/libformat.h"
+#include "editor/symbols/symedit.h"
 #include "editor/symbols/symlibcmds.h"
 #include "editor/symbols/sympartcmds.h"
 #include "editor/symbols/symstate.h"
