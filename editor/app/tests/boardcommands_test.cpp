@@ -18,6 +18,7 @@
 
 #include "editor/designview/analysiscommands.h"
 #include "editor/designview/boardcommands.h"
+#include "editor/designview/launch.h"
 #include "editor/designview/designanalysishost.h"
 #include "editor/app/tests/apptest.h"
 #include "editor/app/tests/boardnets.h"

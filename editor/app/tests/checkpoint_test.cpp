@@ -10,7 +10,7 @@
 #include "editor/document/schematiclist.h"
 #include "editor/app/tests/apprun.h"
 #include "editor/app/tests/apptest.h"
-#include "editor/designview/commandids.h"
+#include "editor/commandframe/commandids.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/window/edstate.h"
 #include "editor/document/schematic.h"

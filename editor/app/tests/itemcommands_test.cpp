@@ -15,7 +15,7 @@
 #include "editor/designview/editcommands.h"
 #include "editor/app/draftwell.h"
 #include "editor/designview/itemcommands.h"
-#include "editor/designview/commandids.h"
+#include "editor/commandframe/commandids.h"
 #include "editor/designview/viewcommands.h"
 #include "editor/designview/recentpartdlg.h"
 #include "editor/app/tests/commandfixture.h"
