@@ -8,7 +8,7 @@
   - a command is named, never numbered: a number of editor/commandframe/commandids.h appears as a literal
     only in the command declarations (commandids.h itself);
   - the end of a step is the door's (`editCommand`, editor/model; for the symbol window's symbol,
-    editor/symbols/symedit.cpp): outside editor/model no code calls `updateTouched` or `setModified`,
+    symedit.h, kept by editor/symbols/symstate.cpp): outside editor/model no code calls `updateTouched` or `setModified`,
     outside the symbol door none calls `markSymbolModified`, and the windows' command bodies and
     what they share (editor/commandframe, editor/designview, editor/window, editor/symbols,
     editor/dialogs, editor/app; the drawing devices and the dialogs' own pictures aside) repaint no
@@ -65,7 +65,7 @@ ALLOWED = {
         "editor/window/schactions.cpp": (1, "zoom to the area dragged or the point clicked: a new mapping"),
         "editor/window/schwnd.cpp": (1, "the wheel's zoom: a new mapping"),
         "editor/window/wireactions.cpp": (1, "the rubber band of a drag is the drag's own drawing"),
-        # The symbol window: none. Its edits end in its door (editor/symbols/symedit.cpp), which
+        # The symbol window: none. Its edits end in its door (editor/symbols/symstate.cpp), which
         # marks the symbol and damages what changed; a new mapping or another symbol shown is the
         # door's `symShowAnew`.
     },
@@ -127,7 +127,7 @@ for folder in ("editor/app", "editor/designview", "editor/window", "editor/symbo
 # the folders of the windows' command bodies (the dialogs' own picture controls aside).
 bookkeeping = re.compile(r"\b(updateTouched|setModified|markSymbolModified)\s*\(")
 # The symbol window's door: the one place that ends an edit of the symbol.
-SYMBOL_DOOR = "editor/symbols/symedit.cpp"
+SYMBOL_DOOR = "editor/symbols/symstate.cpp"
 repaint = re.compile(r"\b(InvalidateRect|repaint)\s*\(")
 for path in sources("editor"):
     if path.startswith("editor/model/") or path.startswith("editor/draw/devices/") or "/bench/" in path \

@@ -6,7 +6,8 @@
 // symbol covered before the edit and the area it covers now, so that the window's next paint shows
 // what View > Redraw would show. A body changes the symbol and calls `symEdited`; it marks nothing
 // modified and repaints no window (scripts/check-editor-rules.py refuses those calls outside this
-// door). The selection and the window's view send notices of their own.
+// door). The selection and the window's view send notices of their own. The door is the window
+// state's (symstate.cpp), which keeps the area the last notice saw.
 #pragma once
 
 #include "editor/foundation/geometry.h"
