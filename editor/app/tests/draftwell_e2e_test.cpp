@@ -25,7 +25,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/app/tests/boardnets.h"
+#include "editor/designview/tests/boardnets.h"
 #include "editor/draw/zrect.h"
 #include "editor/foundation/zfile.h"
 #include "editor/libraries/subcktsym.h"
@@ -52,6 +52,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::string program() { return std::string(SUITE_TESTS_DIR) + "/draftwell/draftwell"; }
+
+// The designs and libraries the window tests share, among the design window's fixtures.
+std::string sharedFixtures() { return ::testsupport::sourcePath("editor/designview/tests/fixtures"); }
 
 std::string copyOf(const std::string& from, const std::string& to) {
     std::ifstream in(from, std::ios::binary);
@@ -106,7 +109,7 @@ protected:
         sandbox.file("config/gtk-3.0/settings.ini", "[Settings]\ngtk-cursor-blink = false\n");
         const std::string designs = sandbox.folder("designs");
         for (const char* name : {"a.sch", "b.sch", "parts.slb"})
-            copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/" + name, designs + "/" + name);
+            copyOf(sharedFixtures() + "/designs/" + name, designs + "/" + name);
     }
     void TearDown() override {
         for (editorRun* r : runs) r->kill();
@@ -163,7 +166,8 @@ protected:
     // The answer to a request (see ask); a failure of the test, naming the request and what the
     // last editor started wrote to its standard error, when it did not come.
     std::vector<std::string> answerTo(const std::string& request, const std::string& content, const std::string& end) {
-        EXPECT_TRUE(ask(request, content, end)) << request << ": " << read(runs.empty() ? std::string() : runs.back()->errors);
+        EXPECT_TRUE(ask(request, content, end))
+            << request << ": " << read(runs.empty() ? std::string() : runs.back()->errors);
         return answer;
     }
     std::vector<std::string> logLines() {
@@ -232,7 +236,8 @@ protected:
     void runCommands(const std::vector<int>& ids) {
         std::string request;
         for (int id : ids) request += std::to_string(id) + "\n";
-        EXPECT_TRUE(ask("commands.request", request, "commands end")) << "the editor did not run the commands " << request;
+        EXPECT_TRUE(ask("commands.request", request, "commands end"))
+            << "the editor did not run the commands " << request;
     }
     // The suite's bridge, started from a folder of its own (it finds no workspace manager beside it
     // to start) with `environment` for the programs it starts. Its output goes to a file: a message
@@ -398,7 +403,7 @@ protected:
     void backAnnotateUpToThePreview(const std::string& changeFile, editorRun*& started, HWND& frame) {
         const std::string designs = sandbox / "designs";
         for (const char* name : {"loose.sch", "nand.slb", "nand.plb"})
-            copyOf(std::string(SUITE_TEST_FIXTURES) + "/board/" + name, designs + "/" + name);
+            copyOf(sharedFixtures() + "/board/" + name, designs + "/" + name);
         const std::string viewed = sandbox / "viewed.txt";
         const std::string viewer = sandbox.file(
             "view.sh", "echo \"$1\" > '" + viewed + ".part' && mv '" + viewed + ".part' '" + viewed + "'\n");
@@ -680,7 +685,7 @@ TEST_F(DraftwellOnScreen, PackageLayoutNetlistsAndTheLayoutEditorsBoardFromTheMe
         GTEST_SKIP() << "pcb-rnd is not installed (scripts/deps.sh installs it)";
     const std::string designs = sandbox / "designs";
     for (const char* name : {"loose.sch", "nand.slb", "nand.plb"})
-        copyOf(std::string(SUITE_TEST_FIXTURES) + "/board/" + name, designs + "/" + name);
+        copyOf(sharedFixtures() + "/board/" + name, designs + "/" + name);
     const std::string layout =
         sandbox.file("layout.sh", "exec pcb-rnd --gui batch \"$@\" < /dev/null > /dev/null 2>&1\n");
     struct format {
@@ -754,7 +759,7 @@ TEST_F(DraftwellOnScreen, RunLayoutEditorOpensPcbRndWithThePartsOfTheBoard) {
     if (std::system("command -v pcb-rnd > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "pcb-rnd is not installed (scripts/deps.sh installs it)";
     const std::string designs = sandbox / "designs";
-    copyOf(std::string(SUITE_TEST_FIXTURES) + "/board/starter.sch", designs + "/starter.sch");
+    copyOf(sharedFixtures() + "/board/starter.sch", designs + "/starter.sch");
     // pcb-rnd as the shipped settings start it, through a stand-in that tells the test its process.
     const std::string pidFile = sandbox / "pcb-rnd.pid";
     const std::string program =
@@ -855,7 +860,9 @@ TEST_F(DraftwellOnScreen, AGreyedMenuItemShowsWhyInItsTooltip) {
     // The menu bar is made again after the states change: asked again until it shows them.
     testsupport::waitUntil(
         [&] {
-            if (!ask("menutips.request", std::to_string(undo) + "\n" + std::to_string(viewMessages) + "\n", "menutips end", 15000)) return false;
+            if (!ask("menutips.request", std::to_string(undo) + "\n" + std::to_string(viewMessages) + "\n",
+                     "menutips end", 15000))
+                return false;
             tips.clear();
             for (const std::string& l : answer) {
                 std::istringstream in(l);
@@ -1076,7 +1083,7 @@ TEST_F(DraftwellOnScreen, BackAnnotateThatFailsHalfWayLeavesTheDesignAsItWas) {
 TEST_F(DraftwellOnScreen, BackAnnotateDialogAndTheMissingSynthesisAndFpgaTools) {
     const std::string designs = sandbox / "designs";
     for (const char* name : {"loose.sch", "nand.slb", "nand.plb"})
-        copyOf(std::string(SUITE_TEST_FIXTURES) + "/board/" + name, designs + "/" + name);
+        copyOf(sharedFixtures() + "/board/" + name, designs + "/" + name);
     const std::string before = read(designs + "/loose.sch");
     const std::string ini =
         sandbox.file("config/kelbor/backann.ini", std::string(kSettings) +
@@ -1131,7 +1138,7 @@ TEST_F(DraftwellOnScreen, BackAnnotateDialogAndTheMissingSynthesisAndFpgaTools) 
 TEST_F(DraftwellOnScreen, CreateAllXnfAndFindXilinxNetFromTheMenu) {
     const std::string designs = sandbox / "designs";
     for (const char* name : {"fpga.sch", "nand.slb", "nand.plb"})
-        copyOf(std::string(SUITE_TEST_FIXTURES) + "/board/" + name, designs + "/" + name);
+        copyOf(sharedFixtures() + "/board/" + name, designs + "/" + name);
     const std::string ini =
         sandbox.file("config/kelbor/fpga.ini", std::string(kSettings) + "[Draftworks INTERFACES]\nXILINX=EXT:.xnf\n");
     editorRun& editor = start({"-i", ini, designs + "/fpga.sch"});
@@ -1159,7 +1166,9 @@ TEST_F(DraftwellOnScreen, CreateAllXnfAndFindXilinxNetFromTheMenu) {
 TEST_F(DraftwellOnScreen, DesignMenusAreEnabledAndCheckedByTheRules) {
     editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
     ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
-    ASSERT_TRUE(ask("menus.request", "57643\n4358\n57642\n4865\n4609\n4612\n4877\n4876\n4874\n32850\n5121\n", "menus end")) << read(editor.errors);
+    ASSERT_TRUE(
+        ask("menus.request", "57643\n4358\n57642\n4865\n4609\n4612\n4877\n4876\n4874\n32850\n5121\n", "menus end"))
+        << read(editor.errors);
     std::vector<std::string> menus;
     for (const std::string& l : answer)
         if (l.rfind("menu ", 0) == 0) menus.push_back(l);
@@ -1178,7 +1187,7 @@ TEST_F(DraftwellOnScreen, DesignMenusAreEnabledAndCheckedByTheRules) {
 // The toolbar's Print on the design's window prints the page on show at once on the program's
 // printer, here one whose port is a file of the sandbox (the system profile's default printer).
 TEST_F(DraftwellOnScreen, ToolbarPrintWritesThePageOnShowIntoThePrintersFile) {
-    copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/three.sch", sandbox / "designs/three.sch");
+    copyOf(sharedFixtures() + "/designs/three.sch", sandbox / "designs/three.sch");
     const std::string pdf = sandbox / "printed.pdf";
     sandbox.file("config/kelbor/system-profile.ini", "[windows]\ndevice=File Printer,pdf," + pdf + "\n");
     editorRun& editor = start({"-i", "fixture.ini", "three.sch"});
@@ -1299,7 +1308,7 @@ TEST_F(DraftwellOnScreen, CopyToClipboardPutsTheSelectionsPictureOnTheDesktopCli
 // the test build's hook until File > Save writes designs), the design read afresh and walked as the netlister walks it
 // has the two pins on one net (apart before); undo takes the wire away again. Pictures before, drawn and undone.
 TEST_F(DraftwellOnScreen, AWireDrawnWithTheMouseJoinsTwoPinsAndUndoTakesItAway) {
-    copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
+    copyOf(sharedFixtures() + "/designs/pins.sch", sandbox / "designs/pins.sch");
     editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
     ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
     // The log is read afresh for each answer of the program.
@@ -1378,7 +1387,7 @@ TEST_F(DraftwellOnScreen, AWireDrawnWithTheMouseJoinsTwoPinsAndUndoTakesItAway) 
 // selected (Edit > Select All has no key; Ctrl+A is View > Area), Delete takes both parts off the
 // page and Ctrl+Z puts them back where they were. Pictures before, deleted and undone.
 TEST_F(DraftwellOnScreen, DeleteAndCtrlZTypedToTheWindowChangeAndRestoreThePage) {
-    copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
+    copyOf(sharedFixtures() + "/designs/pins.sch", sandbox / "designs/pins.sch");
     editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
     ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
     // The pins on the page as the test build's hook reports them.
@@ -1418,7 +1427,7 @@ TEST_F(DraftwellOnScreen, DeleteAndCtrlZTypedToTheWindowChangeAndRestoreThePage)
 // screen as it was (pixels compared before, during and after). Then Edit > Find of R2 typed into
 // its dialog: R2 drawn selected and the count on the status line (a picture to look at).
 TEST_F(DraftwellOnScreen, APastesGhostFollowsThePointerAndFindShowsWhatItSelects) {
-    copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
+    copyOf(sharedFixtures() + "/designs/pins.sch", sandbox / "designs/pins.sch");
     editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
     ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
     auto at = [](int v) { return std::to_string(v); };
@@ -1567,7 +1576,7 @@ TEST_F(DraftwellOnScreen, APastesGhostFollowsThePointerAndFindShowsWhatItSelects
 // dialog and of the page afterwards.
 TEST_F(DraftwellOnScreen, AttributesFromTheMenuSetsTheTypedValueOnEverySelectedItem) {
     for (const char* name : {"c.sch", "cmd.slb"})
-        copyOf(std::string(SUITE_TEST_FIXTURES) + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
+        copyOf(sharedFixtures() + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
     editorRun& editor = start({"-i", "fixture.ini", "c.sch"});
     ASSERT_TRUE(waitForLine("page 1 of c.sch")) << read(editor.errors);
     ASSERT_EQ(std::string::npos, read(sandbox / "designs/c.sch").find("LABEL=N9"));
@@ -1686,7 +1695,7 @@ TEST_F(DraftwellOnScreen, SymbolWindowOpensALibraryAndSavesAPinDeletedWithTheMou
 // the page, and the copies take the design's next reference designators (the design's counter
 // stands at R3): R3, then R4. Pictures while placing and after.
 TEST_F(DraftwellOnScreen, APartPlacedTwiceTakesTheNextTwoReferenceDesignators) {
-    copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
+    copyOf(sharedFixtures() + "/designs/pins.sch", sandbox / "designs/pins.sch");
     editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
     ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
     // The whole sheet in the window (View > Entire Page): the page points used below show, however
@@ -1735,7 +1744,7 @@ TEST_F(DraftwellOnScreen, APartPlacedTwiceTakesTheNextTwoReferenceDesignators) {
 // the page, are saved, and a new start of the editor on the design shows them again. Pictures
 // while typing, after the entry, reopened.
 TEST_F(DraftwellOnScreen, TextTypedIntoANewTextBoxIsSavedAndReopened) {
-    copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
+    copyOf(sharedFixtures() + "/designs/pins.sch", sandbox / "designs/pins.sch");
     editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
     ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
     // The whole sheet in the window (View > Entire Page): the page points used below show, however
@@ -1928,7 +1937,7 @@ TEST_F(DraftwellOnScreen, SymbolWindowEditsTheModelTextAndChecksTheSchematic) {
 // shows R1 and R2 with the one pin left, at once and without a sanitizer report from the program.
 // Pictures of the symbol saved and of the design redrawn.
 TEST_F(DraftwellOnScreen, SavingASymbolTheOpenDesignUsesRedrawsTheDesignWithIt) {
-    copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
+    copyOf(sharedFixtures() + "/designs/pins.sch", sandbox / "designs/pins.sch");
     const std::string library = sandbox / "designs/parts.slb";
     editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
     ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
@@ -1985,7 +1994,7 @@ TEST_F(DraftwellOnScreen, SavingASymbolTheOpenDesignUsesRedrawsTheDesignWithIt) 
 // is saved with its pins on its body; then it is placed into the open design, which is saved and
 // netlisted with AMP's two pins on nets. Pictures of the pages and of the placed part.
 TEST_F(DraftwellOnScreen, SymbolWizardFromTheMenuMakesASymbolThatPlacesAndNetlists) {
-    copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
+    copyOf(sharedFixtures() + "/designs/pins.sch", sandbox / "designs/pins.sch");
     const std::string library = sandbox / "designs/parts.slb";
     // The shipped shape library along the library path.
     sandbox.file("config/kelbor/fixture.ini",
@@ -2170,7 +2179,7 @@ TEST(DraftwellNoDisplay, SaysItCannotOpenTheDisplayAndEnds) {
 // Options > Restricted Operations: "Connectivity via wire labels" by its mnemonic, saved too.
 TEST_F(DraftwellOnScreen, OptionsDialogsFromTheMenuKeepTheTypedChoicesInTheSavedDesign) {
     for (const char* name : {"c.sch", "cmd.slb"})
-        copyOf(std::string(SUITE_TEST_FIXTURES) + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
+        copyOf(sharedFixtures() + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
     editorRun& editor = start({"-i", "fixture.ini", "c.sch"});
     ASSERT_TRUE(waitForLine("page 1 of c.sch")) << read(editor.errors);
     ASSERT_EQ(std::string::npos, read(sandbox / "designs/c.sch").find("Hierarchical"));
@@ -2693,7 +2702,7 @@ TEST_F(DraftwellOnScreen, SymbolWizardSymbolBrowserOverTenThousandSymbolsChooses
 // there colours the selected marker, which the saved design keeps. A picture of the dialog.
 TEST_F(DraftwellOnScreen, MarkerColorDialogOfTheSideBarColoursTheSelectedMarker) {
     for (const char* name : {"c.sch", "cmd.slb"})
-        copyOf(std::string(SUITE_TEST_FIXTURES) + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
+        copyOf(sharedFixtures() + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
     // The bars as the program keeps them between sessions, the simulation bar on the left.
     const std::string key = "Software\\Kelbor\\Draftworks\\";
     const std::pair<DWORD, DWORD> bars[] = {{59408, CBRS_ALIGN_TOP},
@@ -2808,7 +2817,7 @@ TEST_F(DraftwellOnScreen, OptimizerPartDialogAddsTheTypedParameterToTheSavedDesi
 // Pictures of the sheet opened and chosen.
 TEST_F(DraftwellOnScreen, OstleSetupFromTheMenuStoresTheChoiceInTheSavedDesign) {
     for (const char* name : {"c.sch", "cmd.slb"})
-        copyOf(std::string(SUITE_TEST_FIXTURES) + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
+        copyOf(sharedFixtures() + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
     editorRun& editor = start({"-i", "fixture.ini", "c.sch"});
     ASSERT_TRUE(waitForLine("page 1 of c.sch")) << read(editor.errors);
     ASSERT_EQ(std::string::npos, read(sandbox / "designs/c.sch").find(".OSTLE"));
@@ -3209,7 +3218,7 @@ std::size_t differingPixels(const std::vector<std::uint32_t>& a, const std::vect
 // background, each page looks different from the others, and the first looks as it did.
 TEST_F(DraftwellOnScreen, OstleSetupPagesEachShowTheirControlsOnScreen) {
     for (const char* name : {"c.sch", "cmd.slb"})
-        copyOf(std::string(SUITE_TEST_FIXTURES) + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
+        copyOf(sharedFixtures() + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
     editorRun& editor = start({"-i", "fixture.ini", "c.sch"});
     ASSERT_TRUE(waitForLine("page 1 of c.sch")) << read(editor.errors);
     const HWND frame = FindWindow("KelborFrame", nullptr);
@@ -3273,7 +3282,7 @@ TEST_F(DraftwellOnScreen, OstleSetupPagesEachShowTheirControlsOnScreen) {
 // have spaces in them" (an "Error" box), the dialog stays, and Escape leaves the design as it was.
 TEST_F(DraftwellOnScreen, ReferenceDesignatorTypedOverTheDesignatorIsSavedAndOneWithASpaceIsRefused) {
     for (const char* name : {"ref.sch", "cmd.slb"})
-        copyOf(std::string(SUITE_TEST_FIXTURES) + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
+        copyOf(sharedFixtures() + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
     editorRun& editor = start({"-i", "fixture.ini", "ref.sch"});
     ASSERT_TRUE(waitForLine("page 1 of ref.sch")) << read(editor.errors);
     // Where page points show, for the designator's text: the part stands at page (200, 200), its
