@@ -5,12 +5,12 @@
     and `commitStep` appear only in editor/model (the window's and commands' code goes through
     `editCommand`);
   - editor/model draws on no device of its own: no `currentDevice` there;
-  - a command is named, never numbered: a number of editor/designview/commandids.h appears as a literal
+  - a command is named, never numbered: a number of editor/commandframe/commandids.h appears as a literal
     only in the command declarations (commandids.h itself);
   - the end of a step is the door's (`editCommand`, editor/model): outside editor/model no code calls
-    `updateTouched` or `setModified`, and the windows' command bodies (editor/designview,
-    editor/window, editor/symbols, editor/dialogs, editor/app; the drawing devices and the dialogs'
-    own pictures aside) repaint no whole window (`InvalidateRect`, a `repaint` call): the commit's
+    `updateTouched` or `setModified`, and the windows' command bodies and what they share
+    (editor/commandframe, editor/designview, editor/window, editor/symbols, editor/dialogs,
+    editor/app; the drawing devices and the dialogs' own pictures aside) repaint no whole window (`InvalidateRect`, a `repaint` call): the commit's
     change notice and the selection's notices damage what changed.
 
 Code written before a rule holds, or that truly needs the call, is listed in ALLOWED with the count
@@ -46,13 +46,16 @@ ALLOWED = {
         # in the window, a new mapping (zoom, pan), the user's Redraw, settings that change every
         # pixel, or a window of its own.
         "editor/app/about.cpp": (1, "the About box's picture control"),
+        "editor/app/designshell.cpp": (
+            2, "the pages of a changed symbol library drawn again in the design windows; Push's new schematic"),
         "editor/app/draftwell.cpp": (1, "the frame's View > Fit on the active view: a new mapping"),
         "editor/designview/designcommands.cpp": (3, "another page or design shown in the window (page switch, Pop, level close)"),
         "editor/designview/drawcommands.cpp": (1, "the user's Redraw"),
         "editor/designview/editcommands.cpp": (
             2, "zoom, pan and View > Redraw; Copy to Clipboard paints the window without marks to take its pixels"),
-        "editor/designview/editdesignview.cpp": (1, "another page shown in the view"),
-        "editor/designview/optionbodies.cpp": (2, "display options (colours, grid, texts) change every pixel"),
+        "editor/designview/designpageview.cpp": (1, "another page shown in the view"),
+        "editor/designview/optionbodies.cpp": (1, "display options (colours, grid, texts) change every pixel"),
+        "editor/commandframe/optionshost.cpp": (1, "display options (colours, grid, texts) change every pixel"),
         "editor/designview/pagesetupbodies.cpp": (1, "a new sheet size or border changes every pixel"),
         "editor/designview/programsim.cpp": (1, "a run's results shown on every page of the design"),
         "editor/designview/waveformwindow.cpp": (3, "the waveform window's own paint"),
@@ -66,7 +69,6 @@ ALLOWED = {
         # edit of the symbol.
         "editor/symbols/symact.cpp": (3, "the symbol window has no change notice yet"),
         "editor/symbols/symviewcmds.cpp": (1, "the symbol window has no change notice yet"),
-        "editor/symbols/window/designshell.cpp": (2, "the symbol window has no change notice yet"),
         "editor/symbols/window/symbolview.cpp": (4, "the symbol window has no change notice yet"),
     },
 }
@@ -96,7 +98,7 @@ def code_of(path):
 
 
 def command_numbers():
-    with open(os.path.join(ROOT, "editor/designview/commandids.h"), encoding="utf-8") as f:
+    with open(os.path.join(ROOT, "editor/commandframe/commandids.h"), encoding="utf-8") as f:
         return {int(n) for n in re.findall(r"constexpr UINT \w+ = (\d+);", f.read())}
 
 
@@ -116,7 +118,7 @@ numbers = command_numbers()
 for folder in ("editor/app", "editor/designview", "editor/window", "editor/symbols"):
     for path in sources(folder):
         # The symbol wizards are dialogs of their own: their control numbers are no commands.
-        if path == "editor/designview/commandids.h" or path.startswith("editor/symbols/wizards/"):
+        if path == "editor/commandframe/commandids.h" or path.startswith("editor/symbols/wizards/"):
             continue
         literals = [int(m) for m in re.findall(r"(?<![\w.])(\d{4,5})u?\b(?!\.)", code_of(path))]
         n = sum(1 for v in literals if v in numbers)
@@ -137,7 +139,8 @@ for path in sources("editor"):
     n = len(bookkeeping.findall(code))
     if n:
         counts["end-of-step bookkeeping outside the door"][path] = n
-    if path.startswith(("editor/designview/", "editor/window/", "editor/symbols/", "editor/dialogs/", "editor/app/")) \
+    if path.startswith(("editor/commandframe/", "editor/designview/", "editor/window/", "editor/symbols/",
+                        "editor/dialogs/", "editor/app/")) \
             and not path.startswith("editor/symbols/wizards/"):
         n = len(repaint.findall(code))
         if n:

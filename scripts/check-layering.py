@@ -16,16 +16,33 @@ It fails when
     links (the test support excepted);
   - a private header (named <name>_internal.h) is included from outside its folder;
   - a toolkit header appears outside its layer: wxWidgets, GTK, GDK and X11 only in
-    platform/wx/*.cpp, Cairo and Pango only in platform/gfx/*.cpp.
-Usage: scripts/check-layering.py [--graph] [repository root]. Exit status 1 and one line per
-fault; --graph first prints the libraries in layer order with what each links.
+    platform/wx/*.cpp, Cairo and Pango only in platform/gfx/*.cpp;
+  - the files of one library include each other round a circle. A file's name without its
+    extension (and without "_internal") is one unit: x.h, x.cpp and x_internal.h. A unit that
+    includes the header of another stands on a floor above it, so every include of a library's own
+    headers must go down; one that goes back up (a cycle) is a fault.
+Usage: scripts/check-layering.py [--graph] [--floors FOLDER]... [repository root]. Exit status 1
+and one line per fault; --graph first prints the libraries in layer order with what each links and
+the floors of editor/designview; --floors prints the floors of the folder named (bottom first).
 """
 import os
 import re
 import sys
 
-ARGS = [a for a in sys.argv[1:] if a != "--graph"]
-GRAPH = "--graph" in sys.argv[1:]
+ARGS, FLOOR_FOLDERS, GRAPH = [], [], False
+_argv = sys.argv[1:]
+while _argv:
+    _a = _argv.pop(0)
+    if _a == "--graph":
+        GRAPH = True
+    elif _a == "--floors" and _argv:
+        FLOOR_FOLDERS.append(_argv.pop(0).rstrip("/"))
+    elif _a.startswith("--floors="):
+        FLOOR_FOLDERS.append(_a.split("=", 1)[1].rstrip("/"))
+    else:
+        ARGS.append(_a)
+if GRAPH and not FLOOR_FOLDERS:
+    FLOOR_FOLDERS = ["editor/designview"]
 ROOT = os.path.abspath(ARGS[0] if ARGS else os.path.join(os.path.dirname(__file__), ".."))
 TEST_SUPPORT = "testsupport"
 TOOLKITS = [  # include prefix, the only files that may use it
@@ -33,6 +50,35 @@ TOOLKITS = [  # include prefix, the only files that may use it
     (("cairo", "pango"), "platform/gfx", "platform/gfx/*.cpp"),
 ]
 SOURCE_EXTENSIONS = (".cpp", ".h", ".hpp", ".cc")
+# Libraries whose files still include each other round circles, with how many units stand in those
+# circles: the number may only go down (lower it when a circle is undone, drop the line at 0). Every
+# other library keeps its floors: an include that goes back up fails the check.
+TANGLED = {
+    "bridge": 4,
+    "editor/app": 2,
+    "editor/dialogs": 2,
+    "editor/document": 2,
+    "editor/eco": 3,
+    "editor/eco/dialogs": 2,
+    "editor/foundation/gui": 7,
+    "editor/libraries": 2,
+    "editor/model": 12,
+    "editor/netlist": 10,
+    "editor/symbols": 6,
+    "editor/symbols/window": 2,
+    "editor/symbols/wizards": 13,
+    "editor/tools": 6,
+    "editor/window": 4,
+    "messages": 2,
+    "platform/base": 2,
+    "platform/gfx": 2,
+    "platform/maker": 2,
+    "platform/ui": 9,
+    "runtime": 2,
+    "workspace/checkpoint": 2,
+    "workspace/engine": 9,
+    "workspace/manager": 2,
+}
 KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE", "SOURCES", "NAME", "DEPS", "PUBLIC_DEPS", "TEST_DEPS",
             "ENV", "STATIC", "SHARED", "OBJECT", "SOURCE", "LIBRARY"}
 
@@ -211,7 +257,13 @@ if cycle:
 
 # ---- Includes -------------------------------------------------------------------------------------
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+
+
+def unit_of(filename):
+    """The unit a file of a library belongs to: its name without the extension and "_internal"."""
+    return re.sub(r"(_internal)?\.[a-z]+$", "", filename)
 folder_libraries = {}
+own_includes = {}  # folder -> {unit: {unit it includes}} among the folder's own files
 for n, t in libraries.items():
     folder_libraries.setdefault(t["folder"], set()).add(n)
 
@@ -233,6 +285,8 @@ for folder in folders:
             if not fn.endswith(SOURCE_EXTENSIONS):
                 continue
             rel = os.path.join(rel_dir, fn)
+            if in_library:
+                own_includes.setdefault(folder, {}).setdefault(unit_of(fn), set())
             for kind, name in INCLUDE.findall(read(os.path.join(dirpath, fn))):
                 if kind == "<":
                     for prefixes, toolkit_folder, where in TOOLKITS:
@@ -244,6 +298,8 @@ for folder in folders:
                 if not os.path.isfile(os.path.join(ROOT, target)):
                     continue  # not a file of the repository
                 to = owner(target)
+                if in_library and os.path.dirname(target) == folder and unit_of(os.path.basename(target)) != unit_of(fn):
+                    own_includes[folder][unit_of(fn)].add(unit_of(os.path.basename(target)))
                 if to is None or to == folder:
                     continue
                 if target.endswith("_internal.h"):
@@ -255,6 +311,102 @@ for folder in folders:
                     above = layer[to] > layer[folder]
                     faults.append("%s: includes %s of %s, %s" % (
                         rel, target, to, "a later layer" if above else "which its target does not link"))
+
+# ---- Floors inside a library ----------------------------------------------------------------------
+
+
+def strong_components(graph):
+    """The graph's strongly connected components, each a sorted list, those included first."""
+    index, low, stack, on, out, counter = {}, {}, [], set(), [], [0]
+
+    def visit(v):
+        index[v] = low[v] = counter[0]
+        counter[0] += 1
+        stack.append(v)
+        on.add(v)
+        for w in sorted(graph.get(v, ())):
+            if w not in index:
+                visit(w)
+                low[v] = min(low[v], low[w])
+            elif w in on:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            component = []
+            while True:
+                w = stack.pop()
+                on.discard(w)
+                component.append(w)
+                if w == v:
+                    break
+            out.append(sorted(component))
+
+    sys.setrecursionlimit(max(sys.getrecursionlimit(), 10000))
+    for v in sorted(graph):
+        if v not in index:
+            visit(v)
+    return out
+
+
+def circle_in(graph, members):
+    """One circle of includes through the first member, as a list of units ending where it began."""
+    start, members = members[0], set(members)
+    paths, seen = {start: [start]}, {start}
+    todo = [start]
+    while todo:
+        v = todo.pop(0)
+        for w in sorted(graph.get(v, ())):
+            if w == start:
+                return paths[v] + [start]
+            if w in members and w not in seen:
+                seen.add(w)
+                paths[w] = paths[v] + [w]
+                todo.append(w)
+    return [start, start]
+
+
+def floors_of(graph):
+    """[(floor, component)] bottom first: a unit's floor is one above the highest it includes."""
+    components = strong_components(graph)
+    where = {u: i for i, c in enumerate(components) for u in c}
+    floor = {}
+    for i, c in enumerate(components):  # a component comes after every component it includes
+        below = [floor[where[w]] for u in c for w in graph.get(u, ()) if where[w] != i]
+        floor[i] = 1 + max(below, default=0)
+    return sorted(((floor[i], c) for i, c in enumerate(components)), key=lambda x: (x[0], x[1]))
+
+
+for folder in sorted(own_includes):
+    graph = own_includes[folder]
+    circles = [c for c in strong_components(graph) if len(c) > 1]
+    tangled = sum(len(c) for c in circles)
+    if tangled <= TANGLED.get(folder, 0):
+        continue
+    for component in circles:
+        faults.append("%s: its files include each other (%d units): %s" % (
+            folder, len(component), " -> ".join(circle_in(graph, component))))
+    if folder in TANGLED:
+        faults.append("%s: %d units include each other, more than the %d it had when the rule came" % (
+            folder, tangled, TANGLED[folder]))
+
+if GRAPH or FLOOR_FOLDERS:
+    for folder in FLOOR_FOLDERS:
+        if folder not in own_includes:
+            print("\n%s: no library folder" % folder)
+            continue
+        graph = own_includes[folder]
+        rows = floors_of(graph)
+        print("\n%s: %d units on %d floors, bottom first (a unit includes only units below it)" % (
+            folder, len(graph), max((f for f, _ in rows), default=0)))
+        for number in sorted({f for f, _ in rows}):
+            names = ["[" + " ".join(c) + "]" if len(c) > 1 else c[0] for f, c in rows if f == number]
+            line, lines = "", []
+            for name in names:
+                if line and len(line) + len(name) + 1 > 100:
+                    lines.append(line)
+                    line = ""
+                line = (line + " " + name).strip()
+            lines.append(line)
+            print("  %2d  %s" % (number, ("\n      ").join(lines)))
 
 for f in faults:
     print("layering: " + f)

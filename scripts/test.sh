@@ -10,6 +10,8 @@ bash scripts/deps.sh
 # The layering the build declares is checked before anything is built: an include of a later layer,
 # of a library not linked, or a toolkit header outside its layer fails the run.
 python3 scripts/check-layering.py
+# The checks' own tests, over small made-up trees (scripts/tests).
+python3 -m unittest discover -s scripts/tests -p '*_test.py'
 # So are the editor's structural rules: undo steps only through the model's edit command, no device
 # in the model, commands named rather than numbered (scripts/check-editor-rules.py).
 python3 scripts/check-editor-rules.py

@@ -1,6 +1,6 @@
 #include "editor/app/appglobals.h"
 #include "editor/designview/designhooks.h"
-#include "editor/designview/designmessages.h"
+#include "editor/commandframe/designmessages.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/designview/commandcontext.h"
+#include "editor/commandframe/commandcontext.h"
 #include "platform/base/types.h"
 
 // "Draftworks": the store's section, the boxes' caption, the name the suite knows the editor by.

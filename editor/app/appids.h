@@ -2,7 +2,7 @@
 // running editor is known by.
 #pragma once
 
-#include "editor/designview/commandids.h"
+#include "editor/commandframe/commandids.h"
 #include "platform/base/types.h"
 
 // Menus and accelerator tables: the main frame without a document, designs, symbol libraries.

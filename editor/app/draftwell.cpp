@@ -2,7 +2,7 @@
 #include "editor/foundation/gui/foundation_resources.h"
 #include "editor/designview/waveformwindow.h"
 #include "editor/report/markertraces.h"
-#include "editor/designview/commandcontext.h"
+#include "editor/commandframe/commandcontext.h"
 
 #include <unistd.h>
 
@@ -15,17 +15,19 @@
 #include "editor/app/appglobals.h"
 #include "editor/app/appids.h"
 #include "editor/designview/checkpointcmd.h"
+#include "editor/designview/boardcommands.h"
 #include "editor/designview/designcommands.h"
-#include "editor/designview/designmessages.h"
+#include "editor/commandframe/designmessages.h"
 #include "editor/designview/designopen.h"
 #include "editor/designview/designsave.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/designview/filecommands.h"
 #include "editor/app/handover.h"
 #include "editor/designview/partlibs.h"
+#include "editor/designview/linkrequests.h"
 #include "editor/designview/programsim.h"
 #include "editor/designview/windowbinding.h"
-#include "editor/symbols/window/designshell.h"
+#include "editor/app/designshell.h"
 #include "editor/dialogs/questions.h"
 #include "editor/document/autosave.h"
 #include "editor/document/hierstate.h"
@@ -370,7 +372,8 @@ bool CDraftwellApp::initInstance(const std::vector<std::string>& arguments, int 
     ShowWindow(frame_->hwnd(), showCommand);
     registerLocalServers(0, 1, nullptr);
     // The tool link (over the bridge when one runs) and the simulation runs on the open designs.
-    simulation_ = std::make_unique<programSimulation>(*designList_, frame_->hwnd(), true);
+    simulation_ = std::make_unique<programSimulation>(*designList_, frame_->hwnd(), true,
+                                                      std::make_unique<programLinkRequests>(*designList_));
     // The markers' traces go to the editor's own waveform window (the suite's viewer is absent).
     setMarkerTraceLink(&waveformTraceLink());
     if (!startDocument(line)) return false;
@@ -685,6 +688,9 @@ public:
         if (g_app) g_app->editLibrary();
     }
     openDesigns* designShell() override { return &programOpenDesigns(); }
+    int openSymbolSchematic(const std::string& path, const libsymdef& symbol, bool isNew) override {
+        return ::openSymbolSchematic(path, symbol, isNew);
+    }
 };
 
 programCommandContext g_context;

@@ -1,6 +1,6 @@
 #include "editor/app/mainframe.h"
 #include "editor/designview/launch.h"
-#include "editor/designview/commandids.h"
+#include "editor/commandframe/commandids.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "editor/designview/biasoptions.h"
-#include "editor/designview/programframe.h"
+#include "editor/commandframe/programframe.h"
 #include "editor/designview/viewcommands.h"
 #include "editor/draw/devices/combos.h"
 #include "editor/foundation/gui/dlgmgr.h"

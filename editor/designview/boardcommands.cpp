@@ -11,12 +11,11 @@
 #include <vector>
 
 #include "editor/designview/analysiscommands.h"
-#include "editor/designview/commandcontext.h"
-#include "editor/designview/commandids.h"
+#include "editor/commandframe/commandcontext.h"
+#include "editor/commandframe/commandids.h"
 #include "editor/designview/designanalysishost.h"
-#include "editor/designview/designcommands.h"
-#include "editor/designview/designmessages.h"
-#include "editor/designview/editdesignview.h"
+#include "editor/commandframe/designmessages.h"
+#include "editor/designview/designpageview.h"
 #include "editor/designview/optioncommands.h"
 #include "editor/dialogs/dlgresources.h"
 #include "editor/dialogs/packagedlg.h"
@@ -62,7 +61,7 @@ void registerDialogsOnce() {
     if (!ui::findDialog(0, "DLGANNO")) registerDialogResources();
 }
 
-void boardStatus(editDesignView& view, const char* text) {
+void boardStatus(designPageView& view, const char* text) {
     if (schWnd* w = view.editing()) w->showStatusText(text);
 }
 
@@ -83,7 +82,7 @@ void showNewTargets(schematic& root) {
 }
 
 template <typename Body>
-void withDesign(editDesignView& view, Body body) {
+void withDesign(designPageView& view, Body body) {
     schState* st = view.editState();
     if (st && st->design) body(*st);
 }
@@ -122,7 +121,7 @@ int configureLayoutEditor(HWND owner) {
 }
 
 // Tools > View Package Definition: the package of each selected item, read-only.
-int viewPackageDefinitions(editDesignView& view, schState& st) {
+int viewPackageDefinitions(designPageView& view, schState& st) {
     registerDialogsOnce();
     int shown = 0;
     for (schitem* item : selectedItems(st)) {
@@ -148,7 +147,7 @@ std::unique_ptr<bomReport>& programReport() {
 // descriptions, boxes and questions over the window, saving, and the pages shown anew.
 class windowBackAnnotationHost : public backAnnotationHost {
 public:
-    windowBackAnnotationHost(editDesignView& view, schematic& root, designAnalysisHost& host)
+    windowBackAnnotationHost(designPageView& view, schematic& root, designAnalysisHost& host)
         : view_(view), root_(root), host_(host) {}
     schematic* findDesign(const std::string& file) override {
         if (file == root_.filePath()) return &root_;
@@ -186,7 +185,7 @@ public:
     schematic* currentWindowDesign() override { return &root_; }
 
 private:
-    editDesignView& view_;
+    designPageView& view_;
     schematic& root_;
     designAnalysisHost& host_;
 };
@@ -224,7 +223,7 @@ namespace {
 
 // Starts an outside tool on the file, or says which program is missing and which setting names
 // it: 0, 1 when it was not started.
-int startOutsideTool(editDesignView& view, const std::string& tool, const std::string& commandLine,
+int startOutsideTool(designPageView& view, const std::string& tool, const std::string& commandLine,
                      const std::string& setting, const std::string& file) {
     const std::string missing = missingToolText(tool, commandLine, setting);
     if (!missing.empty()) {
@@ -235,7 +234,7 @@ int startOutsideTool(editDesignView& view, const std::string& tool, const std::s
 }
 
 // Tools > Run Morik: the synthesis tool on the root design (saved first).
-int runSynthesisTool(editDesignView& view, designAnalysisHost& host) {
+int runSynthesisTool(designPageView& view, designAnalysisHost& host) {
     if (host.rootPath().empty() || host.saveRoot() != 0) return 1;
     boardStatus(view, "Starting Morik...");
     const int rc = startOutsideTool(view, "Morik (programmable-logic synthesis)", std::string(cfg_MORIKCMD.value),
@@ -262,7 +261,7 @@ std::string xnfExtension(const toolDesc& xilinx) { return xilinx.EXT && *xilinx.
 // Tools > Run XACTstep: the hierarchy saved, the XNF netlists of the FPGA design (the one XILINX
 // sub-design, or the one chosen) written, then the FPGA design manager the XILINX configuration
 // names started on its XNF file, or said to be missing.
-int runFpgaManager(editDesignView& view, schState& st, designAnalysisHost& host) {
+int runFpgaManager(designPageView& view, schState& st, designAnalysisHost& host) {
     const toolDesc* xilinx = theToolDescArray() ? theToolDescArray()->findByName("XILINX") : nullptr;
     if (!xilinx) {
         infoBoxText(textNoXilinxInterface, 29055, view.hwnd());
@@ -327,7 +326,7 @@ namespace {
 
 // Tools > Create All XNF: the XNF netlists of every XILINX sub-design of the root (the hierarchy
 // saved first).
-int createAllXnf(editDesignView& view, schState& st, designAnalysisHost& host) {
+int createAllXnf(designPageView& view, schState& st, designAnalysisHost& host) {
     const toolDesc* xilinx = theToolDescArray() ? theToolDescArray()->findByName("XILINX") : nullptr;
     if (!xilinx) {
         infoBoxText(textNoXilinxInterface, 29055, view.hwnd());
@@ -382,7 +381,7 @@ int writeOptimizerFile(schematic& root, const std::string& path) {
 
 // Tools > Run Optimizer: the root's simulation netlist written anew and its optimizer part's
 // parameters into the ".opt" file, then the optimizer started on that file, or said to be missing.
-int runOptimizer(editDesignView& view, designAnalysisHost& host) {
+int runOptimizer(designPageView& view, designAnalysisHost& host) {
     if (!theToolDescArray() || !theToolDescArray()->findByName("KELBOR")) {
         infoBoxText("KELBOR is not one of the configured interfaces.", 29055, view.hwnd());
         return 1;
@@ -420,14 +419,7 @@ int toggleOptimizedParams(schState& st) {
 
 }  // namespace
 
-std::string missingToolText(const std::string& tool, const std::string& commandLine, const std::string& setting) {
-    if (programAvailable(commandLine)) return {};
-    const std::string program = programOfCommand(commandLine);
-    return tool + " is not installed on this system: the program \"" + program + "\" was not found. The setting " +
-           setting + " names the program to start.";
-}
-
-int highlightInLayout(editDesignView& view, schState& st, designAnalysisHost& host) {
+int highlightInLayout(designPageView& view, schState& st, designAnalysisHost& host) {
     if (strcasecmp(cfg_LAYOUTFORMAT.value, "LARKSPAN") != 0) {
         const std::string text =
             std::string(
@@ -459,7 +451,7 @@ int highlightInLayout(editDesignView& view, schState& st, designAnalysisHost& ho
     return 0;
 }
 
-int fpgaSettingsCommand(editDesignView& view, schState& st) {
+int fpgaSettingsCommand(designPageView& view, schState& st) {
     std::vector<std::string> families;
     if (xilinxConfig* config = theXilinxConfig()) {
         list2p names;
@@ -551,7 +543,7 @@ namespace {
 
 // Back Annotate over the root of the window's design: the tool and change file given (none: the
 // dialog asks), the run taken back when it fails half way.
-int runBackAnnotationOf(editDesignView& view, schState& st, designAnalysisHost& host, const std::string& tool,
+int runBackAnnotationOf(designPageView& view, schState& st, designAnalysisHost& host, const std::string& tool,
                         const std::string& changeFile, bool silent) {
     schematic& root = *st.design->root();
     // The preview's layout, measured with the screen's font (known once a window is shown).
@@ -578,7 +570,7 @@ int runBackAnnotationOf(editDesignView& view, schState& st, designAnalysisHost& 
 
 }  // namespace
 
-int backAnnotateCommand(editDesignView& view, schState& st, designAnalysisHost& host, const std::string& tool,
+int backAnnotateCommand(designPageView& view, schState& st, designAnalysisHost& host, const std::string& tool,
                         const std::string& changeFile, bool silent) {
     return runBackAnnotationOf(view, st, host, tool, changeFile, silent);
 }
@@ -599,13 +591,13 @@ std::string autoBackAnnotationFile(const schematic& design) {
     return !changes.empty() && ::stat(changes.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? changes : std::string();
 }
 
-int autoBackAnnotate(editDesignView& view, schState* st, designAnalysisHost& host) {
+int autoBackAnnotate(designPageView& view, schState* st, designAnalysisHost& host) {
     const std::string changes = st && st->design ? autoBackAnnotationFile(*st->design) : std::string();
     if (changes.empty()) return 0;
     return runBackAnnotationOf(view, *st, host, boardcmd::autoBackAnnotationTool, changes, true);
 }
 
-int reportsCommand(editDesignView& view, schState& st, designAnalysisHost& host) {
+int reportsCommand(designPageView& view, schState& st, designAnalysisHost& host) {
     if (!ui::findDialog(0, "DLGRPT")) registerReportDialogs();
     schematic& root = *st.design->root();
     if (root.filePath().empty()) {
@@ -627,7 +619,7 @@ int reportsCommand(editDesignView& view, schState& st, designAnalysisHost& host)
     return 0;
 }
 
-int packageCommand(editDesignView& view, schState& st, designAnalysisHost& host) {
+int packageCommand(designPageView& view, schState& st, designAnalysisHost& host) {
     registerDialogsOnce();
     schematic& root = *st.design->root();
     packageRecord record;
@@ -712,7 +704,7 @@ namespace {
 // Runs `body` on the window's design with the window's analysis host over it.
 template <typename Body>
 void withHost(ui::View& view, Body body) {
-    auto* v = dynamic_cast<editDesignView*>(&view);
+    auto* v = dynamic_cast<designPageView*>(&view);
     if (!v) return;
     withDesign(*v, [&](schState& st) {
         std::unique_ptr<designAnalysisHost> host = makeWindowAnalysisHost(*v, *st.design);
@@ -723,71 +715,71 @@ void withHost(ui::View& view, Body body) {
 // Runs `body` on the window's design.
 template <typename Body>
 void onDesign(ui::View& view, Body body) {
-    if (auto* v = dynamic_cast<editDesignView*>(&view)) withDesign(*v, [&](schState& st) { body(*v, st); });
+    if (auto* v = dynamic_cast<designPageView*>(&view)) withDesign(*v, [&](schState& st) { body(*v, st); });
 }
 
 }  // namespace
 
 void package(ui::View& view, UINT, int) {
-    withHost(view, [](editDesignView& v, schState& st, designAnalysisHost& h) { packageCommand(v, st, h); });
+    withHost(view, [](designPageView& v, schState& st, designAnalysisHost& h) { packageCommand(v, st, h); });
 }
 
 void layoutNetlist(ui::View& view, UINT, int) {
-    withHost(view, [](editDesignView&, schState&, designAnalysisHost& h) { createLayoutNetlist(h, std::string()); });
+    withHost(view, [](designPageView&, schState&, designAnalysisHost& h) { createLayoutNetlist(h, std::string()); });
 }
 
 void backAnnotate(ui::View& view, UINT, int) {
-    withHost(view, [](editDesignView& v, schState& st, designAnalysisHost& h) { backAnnotateCommand(v, st, h); });
+    withHost(view, [](designPageView& v, schState& st, designAnalysisHost& h) { backAnnotateCommand(v, st, h); });
 }
 
 void runMorik(ui::View& view, UINT, int) {
-    withHost(view, [](editDesignView& v, schState&, designAnalysisHost& h) { runSynthesisTool(v, h); });
+    withHost(view, [](designPageView& v, schState&, designAnalysisHost& h) { runSynthesisTool(v, h); });
 }
 
 void runXactstep(ui::View& view, UINT, int) {
-    withHost(view, [](editDesignView& v, schState& st, designAnalysisHost& h) { runFpgaManager(v, st, h); });
+    withHost(view, [](designPageView& v, schState& st, designAnalysisHost& h) { runFpgaManager(v, st, h); });
 }
 
 void highlight(ui::View& view, UINT, int) {
-    withHost(view, [](editDesignView& v, schState& st, designAnalysisHost& h) { highlightInLayout(v, st, h); });
+    withHost(view, [](designPageView& v, schState& st, designAnalysisHost& h) { highlightInLayout(v, st, h); });
 }
 
 void fpgaSettings(ui::View& view, UINT, int) {
-    onDesign(view, [](editDesignView& v, schState& st) { fpgaSettingsCommand(v, st); });
+    onDesign(view, [](designPageView& v, schState& st) { fpgaSettingsCommand(v, st); });
 }
 
 void reports(ui::View& view, UINT, int) {
-    withHost(view, [](editDesignView& v, schState& st, designAnalysisHost& h) { reportsCommand(v, st, h); });
+    withHost(view, [](designPageView& v, schState& st, designAnalysisHost& h) { reportsCommand(v, st, h); });
 }
 
 void configureLayout(ui::View& view, UINT, int) { configureLayoutEditor(view.hwnd()); }
 
 void browseNetlist(ui::View& view, UINT, int) {
-    withHost(view, [](editDesignView&, schState&, designAnalysisHost& h) { browseLayoutNetlist(h); });
+    withHost(view, [](designPageView&, schState&, designAnalysisHost& h) { browseLayoutNetlist(h); });
 }
 
 void runTessary(ui::View& view, UINT, int) {
-    withHost(view, [](editDesignView& v, schState& st, designAnalysisHost& h) { runTessaryCommand(v, st, h); });
+    withHost(view, [](designPageView& v, schState& st, designAnalysisHost& h) { runTessaryCommand(v, st, h); });
 }
 
 void findXilinxNet(ui::View& view, UINT, int) {
-    onDesign(view, [](editDesignView& v, schState& st) { findXilinxNetCommand(v, st); });
+    onDesign(view, [](designPageView& v, schState& st) { findXilinxNetCommand(v, st); });
 }
 
 void createAllXnf(ui::View& view, UINT, int) {
-    withHost(view, [](editDesignView& v, schState& st, designAnalysisHost& h) { ::createAllXnf(v, st, h); });
+    withHost(view, [](designPageView& v, schState& st, designAnalysisHost& h) { ::createAllXnf(v, st, h); });
 }
 
 void runOptimizer(ui::View& view, UINT, int) {
-    withHost(view, [](editDesignView& v, schState&, designAnalysisHost& h) { ::runOptimizer(v, h); });
+    withHost(view, [](designPageView& v, schState&, designAnalysisHost& h) { ::runOptimizer(v, h); });
 }
 
 void useOptimizedParams(ui::View& view, UINT, int) {
-    onDesign(view, [](editDesignView&, schState& st) { toggleOptimizedParams(st); });
+    onDesign(view, [](designPageView&, schState& st) { toggleOptimizedParams(st); });
 }
 
 void viewPackageDefinition(ui::View& view, UINT, int) {
-    onDesign(view, [](editDesignView& v, schState& st) { viewPackageDefinitions(v, st); });
+    onDesign(view, [](designPageView& v, schState& st) { viewPackageDefinitions(v, st); });
 }
 
 }  // namespace boardbody

@@ -13,7 +13,7 @@
 #include "platform/base/types.h"
 
 class designAnalysisHost;
-class editDesignView;
+class designPageView;
 class schematic;
 namespace ui {
 class View;
@@ -70,7 +70,7 @@ void installEcoPreview();
 // the log shown. The run's result.
 // With a tool and a change file given (the tool link's request of a layout tool), no dialog and
 // no save first: the run on that file, its log shown.
-int backAnnotateCommand(editDesignView& view, schState& st, designAnalysisHost& host, const std::string& tool = {},
+int backAnnotateCommand(designPageView& view, schState& st, designAnalysisHost& host, const std::string& tool = {},
                         const std::string& changeFile = {}, bool silent = false);
 
 // Opening a root design with the board tool as the layout format ("LAYOUTFORMAT"): the change
@@ -79,23 +79,23 @@ int backAnnotateCommand(editDesignView& view, schState& st, designAnalysisHost& 
 // format, no description of it, no such file).
 std::string autoBackAnnotationFile(const schematic& design);
 // 0 when nothing applies, else the run's result.
-int autoBackAnnotate(editDesignView& view, schState* st, designAnalysisHost& host);
+int autoBackAnnotate(designPageView& view, schState* st, designAnalysisHost& host);
 
 // Ctrl+K, the layout highlight: the selected parts' references sent to the suite's board tool
 // through the tool link. Only that tool takes a selection: with another layout format, or without
 // the board tool running, the command says so. 0 when something was sent.
-int highlightInLayout(editDesignView& view, schState& st, designAnalysisHost& host);
+int highlightInLayout(designPageView& view, schState& st, designAnalysisHost& host);
 
 // Tools > FPGA Settings: the design's XILINX setup in the FPGA Settings dialog (target, family,
 // simulation model, the user's XNF file), stored in the design on OK. A new target is the
 // design's implementation; a new family has the design's libraries reconfigured for it (the
 // family's libraries of the FPGA configuration in place of the old family's), after a warning
 // when the design had a family whose symbols it may use. 0, 1 for Cancel, or the failure.
-int fpgaSettingsCommand(editDesignView& view, schState& st);
+int fpgaSettingsCommand(designPageView& view, schState& st);
 // Its dialog over the design's setups with the configured FPGA families (fpgasettingscmd.cpp: the
 // dialogs' and the FPGA configuration's headers cannot meet in one source); the target and family
 // chosen on OK.
-int fpgaSettingsDialog(editDesignView& view, schematic& design, const std::vector<std::string>& families,
+int fpgaSettingsDialog(designPageView& view, schematic& design, const std::vector<std::string>& families,
                        std::string* target, std::string* family);
 
 // What a back-annotation may change in the root design (its instance values and its
@@ -120,7 +120,7 @@ private:
 
 // File > Reports on the window's design: the Reports dialog over the root (its bill of materials
 // from the board tool's netlist of the root, Report Setup, Display, Print and Save As).
-int reportsCommand(editDesignView& view, schState& st, designAnalysisHost& host);
+int reportsCommand(designPageView& view, schState& st, designAnalysisHost& host);
 
 // The XILINX sub-designs of the root: the root itself when it is implemented as XILINX logic,
 // else each schematic file (".sch" or no extension; "*" names none) the XILINX implementations of
@@ -129,24 +129,26 @@ std::vector<std::string> xilinxSubdesignFiles(schematic& root);
 
 // The XILINX sub-design the user chooses among several (the Select Xilinx Sub Design dialog); ""
 // for Cancel (fpgasettingscmd.cpp).
-std::string chooseXilinxSubdesign(editDesignView& view, const std::vector<std::string>& files);
+std::string chooseXilinxSubdesign(designPageView& view, const std::vector<std::string>& files);
 
 // Tools > Find Xilinx Net: a net of a XILINX sub-design found by its name (the Find Xilinx Net
 // dialog), selected and shown in a window of that design, the status line saying whether it was
 // found (fpgasettingscmd.cpp). 0 when found, -1 otherwise.
-int findXilinxNetCommand(editDesignView& view, schState& st);
+int findXilinxNetCommand(designPageView& view, schState& st);
 
 // Tools > Run Tessary: the signal-integrity panel over the root's "@tessary" settings (the layout
 // netlist of the layout format, the routed board, the tool's setup), its buttons writing the
 // tool's control file and starting the tool, or saying which program is missing; the settings
 // stored in the design on OK (tessarycmd.cpp). 0, 1 when it stopped early or was cancelled.
-int runTessaryCommand(editDesignView& view, schState& st, designAnalysisHost& host);
-
-// An outside tool the suite starts but does not ship: "" when its command line's program is found
-// here, else what the user is told (the tool, the program looked for and the setting that names
-// it, so that a user who installs it knows where to say so).
-std::string missingToolText(const std::string& tool, const std::string& commandLine, const std::string& setting);
+int runTessaryCommand(designPageView& view, schState& st, designAnalysisHost& host);
 
 // Tools > Package on the window's design: the Package dialog, the packager (or the numbering, or
 // its removal) over the root, the root saved. 0, 1 when it stopped early, or the run's message.
-int packageCommand(editDesignView& view, schState& st, designAnalysisHost& host);
+int packageCommand(designPageView& view, schState& st, designAnalysisHost& host);
+
+// The analysis host of a design's window over the design (its boxes, questions and status line).
+std::unique_ptr<designAnalysisHost> makeWindowAnalysisHost(designPageView& view, schematic& design);
+
+// The window's design just opened: its board tool's change file applied (boardcommands.h). 0 when
+// nothing applies, else the back-annotation run's result.
+int autoBackAnnotate(designPageView& view);

@@ -1,8 +1,8 @@
 // Closing a schematic level (see closelevel.h).
 #include "editor/designview/closelevel.h"
 
-#include "editor/designview/commandcontext.h"
-#include "editor/designview/editdesignview.h"
+#include "editor/commandframe/commandcontext.h"
+#include "editor/designview/designpageview.h"
 #include "editor/document/schematiclist.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/frame.h"
@@ -71,12 +71,12 @@ namespace {
 // open-design list, the document's own save question.
 class windowLevelHost : public levelCloseHost {
 public:
-    explicit windowLevelHost(editDesignView& view) : view_(view) {}
+    explicit windowLevelHost(designPageView& view) : view_(view) {}
     int countWindows(const schematic* design, int pageNumber) override {
         int n = 0;
         ui::Document* doc = view_.document();
         for (ui::View* v : doc ? doc->views() : std::vector<ui::View*>{}) {
-            auto* e = dynamic_cast<editDesignView*>(v);
+            auto* e = dynamic_cast<designPageView*>(v);
             schState* st = e ? e->editState() : nullptr;
             if (st && st->design == design && (pageNumber == 0 || st->pageNumber == pageNumber)) ++n;
         }
@@ -111,12 +111,12 @@ public:
     }
 
 private:
-    editDesignView& view_;
+    designPageView& view_;
 };
 
 }  // namespace
 
-bool closeWindowLevel(editDesignView& view) {
+bool closeWindowLevel(designPageView& view) {
     schState* st = view.editState();
     if (!st || !st->design) return false;
     windowLevelHost host(view);
@@ -124,7 +124,7 @@ bool closeWindowLevel(editDesignView& view) {
     return true;
 }
 
-int closeDesignWindows(editDesignView& view) {
+int closeDesignWindows(designPageView& view) {
     schState* st = view.editState();
     if (!st || !st->design) return 0;
     windowLevelHost host(view);

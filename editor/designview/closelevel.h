@@ -45,14 +45,14 @@ int askSavePage(schState* st, unsigned captionMessage, int* answer, levelCloseHo
 // Closes the level the state shows; the window closed is the state's own. 0.
 int closeSchematicLevel(schState* st, levelCloseHost& host);
 
-class editDesignView;
+class designPageView;
 // The close box of a design's window: its level closed as above, with the window's document and
 // the program's open designs. False when the window shows no design (the frame closes it as any).
-bool closeWindowLevel(editDesignView& view);
+bool closeWindowLevel(designPageView& view);
 // File > Close on a design's window: the design's document with all its windows (and the levels
 // opened below it), after 29140 when it is the top of such a hierarchy and the document's own
 // save question. 0.
-int closeDesignWindows(editDesignView& view);
+int closeDesignWindows(designPageView& view);
 
 // The messages of closing a level into the string table.
 void registerCloseLevelStrings(HINSTANCE instance = 0);

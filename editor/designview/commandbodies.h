@@ -2,16 +2,14 @@
 // name them, and the windows Find looks up and opens in the program.
 #pragma once
 
+#include "editor/designview/designpageview.h"
 #include "editor/designview/editcommands.h"
 #include "platform/base/types.h"
 
-class editDesignView;
+class designPageView;
 namespace ui {
 class View;
 }
-
-// The editing state of a design's window; null without one or for another kind of window.
-schState* designStateOf(ui::View& view);
 
 // Row bodies over the window's editing state, run only with one: `stateBody<f, a...>` calls
 // f(st, a...), `repeatBody<f, a...>` calls f(st, a..., repeat).
@@ -31,11 +29,3 @@ void findBody(ui::View& view, UINT id, int repeat);
 void getNewPartBody(ui::View& view, UINT id, int repeat);
 // The command-body texts of the string table.
 void registerCommandBodyStrings();
-
-// Find's windows in the program: the views of the design's document.
-class viewFindWindows : public findWindows {
-public:
-    schState* windowOn(schematic* design, int pageNumber) override;
-    schState* openOn(schState* from, int pageNumber) override;
-    void bringToFront(schState* st) override;
-};

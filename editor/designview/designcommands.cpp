@@ -1,5 +1,5 @@
 #include "editor/designview/designcommands.h"
-#include "editor/designview/commandids.h"
+#include "editor/commandframe/commandids.h"
 #include "editor/designview/editcommands.h"
 #include "editor/designview/subschematics.h"
 #include "editor/designview/windowbinding.h"
@@ -13,10 +13,10 @@
 #include "editor/designview/closelevel.h"
 #include "editor/designview/boardcommands.h"
 #include "editor/designview/designanalysishost.h"
-#include "editor/designview/designmessages.h"
+#include "editor/commandframe/designmessages.h"
 #include "editor/designview/designsave.h"
-#include "editor/designview/commandcontext.h"
-#include "editor/designview/editdesignview.h"
+#include "editor/commandframe/commandcontext.h"
+#include "editor/designview/designpageview.h"
 #include "editor/designview/launch.h"
 #include "editor/designview/pagecommands.h"
 #include "editor/designview/programsim.h"
@@ -41,14 +41,14 @@
 
 namespace {
 
-schState* stateOf(editDesignView& view) { return view.editState(); }
+schState* stateOf(designPageView& view) { return view.editState(); }
 
 // The windows of the view's document that show a page of the design.
-int windowsOn(editDesignView& view, schematic& design, int number) {
+int windowsOn(designPageView& view, schematic& design, int number) {
     int n = 0;
     ui::Document* doc = view.document();
     for (ui::View* v : doc ? doc->views() : std::vector<ui::View*>{}) {
-        auto* e = dynamic_cast<editDesignView*>(v);
+        auto* e = dynamic_cast<designPageView*>(v);
         schState* st = e ? e->editState() : nullptr;
         if (st && st->design == &design && st->pageNumber == number) ++n;
     }
@@ -57,7 +57,7 @@ int windowsOn(editDesignView& view, schematic& design, int number) {
 
 class windowPageHost : public pageCommandHost {
 public:
-    explicit windowPageHost(editDesignView& view) : view_(view) {}
+    explicit windowPageHost(designPageView& view) : view_(view) {}
     int askSavePage(const std::string& caption) override {
         return askYesNoCancel(caption.c_str(), pagecmd::textSaveChanges, view_.hwnd());
     }
@@ -98,12 +98,12 @@ public:
     }
 
 private:
-    editDesignView& view_;
+    designPageView& view_;
 };
 
 class windowSymbolizeHost : public symbolizeHost {
 public:
-    explicit windowSymbolizeHost(editDesignView& view) : view_(view) {}
+    explicit windowSymbolizeHost(designPageView& view) : view_(view) {}
     bool saveDesignAs(schematic& design) override {
         if (view_.document()) view_.document()->saveAs();
         return !design.filePath().empty();
@@ -132,133 +132,13 @@ public:
     int grid() override { return cfg_schgridsize.value; }
 
 private:
-    editDesignView& view_;
-};
-
-}  // namespace
-
-// The netlist runs of a window: their message lines go to the design's messages, their boxes
-// ("ERC:", "ERC Warning:") are shown over the window. The program's progress box shows what the
-// run does, with Cancel: a cancelled run stops (2431) and writes no file. The box is opened by the
-// first run of a command and closed with the shell.
-class windowNetlistShell : public batchNetlistShell {
-public:
-    explicit windowNetlistShell(HWND owner) : owner_(owner) {}
-    ~windowNetlistShell() override;
-    windowNetlistShell(const windowNetlistShell&) = delete;
-    windowNetlistShell& operator=(const windowNetlistShell&) = delete;
-    void progressText(const std::string& text) override;
-    bool cancelled(int percent) override;
-    void box(int number, const std::string& caption, const std::string& text) override;
-
-private:
-    HWND owner_;
-    bool opened_ = false;
-};
-
-windowNetlistShell::~windowNetlistShell() {
-    if (progressDlg* progress = opened_ ? progressDlg::current() : nullptr) progress->close();
-}
-
-void windowNetlistShell::progressText(const std::string& text) {
-    progressDlg* progress = progressDlg::current();
-    if (!progress) return;
-    // The program's one box: opened by the first run of the command, its text replaced after.
-    if (!opened_ && !progress->box()) opened_ = progress->start(text.c_str(), -1, 0) == 0 && progress->box();
-    else if (opened_) progress->setMessage(text.c_str());
-}
-
-bool windowNetlistShell::cancelled(int percent) {
-    progressDlg* progress = opened_ ? progressDlg::current() : nullptr;
-    if (!progress) return false;
-    if (percent >= 0) progress->setPercent(percent);
-    else progress->pump();
-    return progress->runState() == 1;
-}
-
-void windowNetlistShell::box(int, const std::string& caption, const std::string& text) {
-    MessageBox(owner_, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
-}
-
-namespace {
-
-class windowAnalysisHost : public designAnalysisHost {
-public:
-    windowAnalysisHost(editDesignView& view, schematic& design)
-        : designAnalysisHost(design, [] { return new schematic; }), view_(view), shell_(view.hwnd()) {
-        setNetlistShell(&shell_);
-        // The layout and stimulus editors are started and told through the program's tool link.
-        commandContext* program = programContext();
-        if (programSimulation* sim = program ? program->simulation() : nullptr) setToolLink(&sim->link());
-        // Whatever the command reports is about this design.
-        designmessages::select(root_);
-    }
-    void clearMessages() override { designmessages::begin(root_); }
-    // A design that cannot be saved stops the command: the user is shown why (the save's
-    // messages, or its failure in a box).
-    int saveHierarchy() override {
-        const std::size_t before = designmessages::lines(&root_).size();
-        const int rc = designAnalysisHost::saveHierarchy();
-        if (rc > 1) {
-            if (theErrHandler && designmessages::lines(&root_).size() == before)
-                theErrHandler->reportId(static_cast<unsigned>(rc), 0, root_.filePath().c_str(), nullptr, -1, HUGE_VAL,
-                                        HUGE_VAL, nullptr, 0, nullptr);
-            designmessages::showWhenAny(&root_, view_.hwnd());
-        }
-        return rc;
-    }
-    void bringViewerToFront() override { designmessages::showWhenAny(&root_, view_.hwnd()); }
-    void status(const std::string& text) override {
-        if (schWnd* w = view_.editing()) w->showStatusText(text.c_str());
-    }
-    void showError(int id, const std::string& text) override {
-        if (id) errorBoxIdAppend(static_cast<unsigned>(id), text.c_str());
-        else infoBoxText(text.c_str(), 29055, view_.hwnd());
-    }
-    bool askYesNo(const std::string& text) override { return askYesNoText(text.c_str(), 29055, view_.hwnd()) == 701; }
-    bool askOkCancel(const std::string& text) override {
-        return confirmOkCancelText(text.c_str(), 29055, view_.hwnd()) == IDOK;
-    }
-    int askThree(const std::string& text) override {
-        const int answer = askYesNoCancelText(text.c_str(), 29055, view_.hwnd());
-        return answer == answerYes ? 0 : answer == answerNo ? 1 : 2;
-    }
-    // "Yes" to packaging before a layout netlist runs the Package command itself.
-    int package() override {
-        schState* st = view_.editState();
-        return st && st->design ? packageCommand(view_, *st, *this) : 1;
-    }
-    bool saveUnderName(const std::string& text) override {
-        infoBoxText(text.c_str(), 29055, view_.hwnd());
-        if (view_.document()) view_.document()->saveAs();
-        return hasFileName();
-    }
-    // Simulate and Setup run through the program's simulation runs (none: nothing to run with).
-    int simulate() override {
-        commandContext* program = programContext();
-        programSimulation* sim = program ? program->simulation() : nullptr;
-        return sim ? sim->simulate(root_) : analysiscmd::msgUnableToStartApplication;
-    }
-    int simulateWithParasitics() override {
-        commandContext* program = programContext();
-        programSimulation* sim = program ? program->simulation() : nullptr;
-        return sim ? sim->simulateWithParasitics(root_) : analysiscmd::msgUnableToStartApplication;
-    }
-    int runSetupDialog(bool digital) override {
-        commandContext* program = programContext();
-        programSimulation* sim = program ? program->simulation() : nullptr;
-        return sim ? sim->setupDialog(root_, view_.hwnd(), digital) : 1;
-    }
-
-private:
-    editDesignView& view_;
-    windowNetlistShell shell_;
+    designPageView& view_;
 };
 
 // Pop and Top of the window: the design and the open designs below it offered for saving.
 class windowLevelHost : public levelCommandHost {
 public:
-    explicit windowLevelHost(editDesignView& view) : view_(view) {}
+    explicit windowLevelHost(designPageView& view) : view_(view) {}
     int offerSave(schematic& design) override {
         std::vector<schematic*> designs{&design};
         for (std::size_t i = 0; i < designs.size(); ++i)
@@ -287,14 +167,14 @@ public:
     int popToTop() override { return view_.editing() ? view_.editing()->popToTop() : 1; }
 
 private:
-    editDesignView& view_;
+    designPageView& view_;
 };
 
 // Push of the window: the window's record one level down through the item, the level's design
 // opened in the window as the instance of the root under the window's key.
 class windowPushHost : public pushHost {
 public:
-    explicit windowPushHost(editDesignView& view) : view_(view) {}
+    explicit windowPushHost(designPageView& view) : view_(view) {}
     void information(const std::string& text) override { infoBoxText(text.c_str(), 29055, view_.hwnd()); }
     bool saveAs(schematic&) override {
         if (view_.document()) view_.document()->saveAs();
@@ -340,18 +220,18 @@ private:
         schState* st = view_.editState();
         return st && st->design ? st->design->root() : nullptr;
     }
-    editDesignView& view_;
+    designPageView& view_;
 };
 
 // Edit Schematic Instance and Definition of the window.
 class windowModeHost : public instanceModeHost {
 public:
-    explicit windowModeHost(editDesignView& view) : view_(view) {}
+    explicit windowModeHost(designPageView& view) : view_(view) {}
     int windowsShowing(schematic& design) override {
         int n = 0;
         ui::Document* doc = view_.document();
         for (ui::View* v : doc ? doc->views() : std::vector<ui::View*>{}) {
-            auto* e = dynamic_cast<editDesignView*>(v);
+            auto* e = dynamic_cast<designPageView*>(v);
             if (e && e->editState() && e->editState()->design == &design) ++n;
         }
         return n;
@@ -370,19 +250,19 @@ public:
     }
 
 private:
-    editDesignView& view_;
+    designPageView& view_;
 };
 
 // Runs a body on the view's design; nothing without one.
 template <typename Body>
-void withDesign(editDesignView& view, Body body) {
+void withDesign(designPageView& view, Body body) {
     schState* st = stateOf(view);
     if (st && st->design) body(*st);
 }
 
 }  // namespace
 
-std::unique_ptr<pageCommandHost> makeWindowPageHost(editDesignView& view) {
+std::unique_ptr<pageCommandHost> makeWindowPageHost(designPageView& view) {
     return std::make_unique<windowPageHost>(view);
 }
 
@@ -390,12 +270,12 @@ namespace designbody {
 
 namespace {
 
-editDesignView* viewOf(ui::View& view) { return dynamic_cast<editDesignView*>(&view); }
+designPageView* viewOf(ui::View& view) { return dynamic_cast<designPageView*>(&view); }
 
 // Runs `body` on the window's design with the window's page host.
 template <typename Body>
 void onPage(ui::View& view, Body body) {
-    editDesignView* v = viewOf(view);
+    designPageView* v = viewOf(view);
     if (!v) return;
     withDesign(*v, [&](schState& st) {
         windowPageHost host(*v);
@@ -406,18 +286,18 @@ void onPage(ui::View& view, Body body) {
 // Runs `body` with the window's analysis host over its design.
 template <typename Body>
 void onTools(ui::View& view, Body body) {
-    editDesignView* v = viewOf(view);
+    designPageView* v = viewOf(view);
     if (!v) return;
     withDesign(*v, [&](schState& st) {
-        windowAnalysisHost host(*v, *st.design);
-        body(host);
+        std::unique_ptr<designAnalysisHost> host = makeWindowAnalysisHost(*v, *st.design);
+        body(*host);
     });
 }
 
 // Runs `body` on the window's design.
 template <typename Body>
 void onDesign(ui::View& view, Body body) {
-    if (editDesignView* v = viewOf(view)) withDesign(*v, [&](schState& st) { body(*v, st); });
+    if (designPageView* v = viewOf(view)) withDesign(*v, [&](schState& st) { body(*v, st); });
 }
 
 }  // namespace
@@ -447,7 +327,7 @@ void editPageInfo(ui::View& view, UINT, int) {
 }
 
 void copyPage(ui::View& view, UINT, int) {
-    onDesign(view, [](editDesignView& v, schState& st) {
+    onDesign(view, [](designPageView& v, schState& st) {
         commandContext* program = programContext();
         schematicListMgr* list = program ? program->designList() : nullptr;
         if (!list) return;
@@ -470,7 +350,7 @@ void copyPage(ui::View& view, UINT, int) {
 }
 
 void push(ui::View& view, UINT, int) {
-    onDesign(view, [](editDesignView& v, schState& st) {
+    onDesign(view, [](designPageView& v, schState& st) {
         std::vector<schitem*> selected;
         list2pIter it(&st.first.items);
         for (void* e = it.first(); e; e = it.next()) selected.push_back(static_cast<schitem*>(e));
@@ -480,35 +360,35 @@ void push(ui::View& view, UINT, int) {
 }
 
 void editInstance(ui::View& view, UINT, int) {
-    onDesign(view, [](editDesignView& v, schState& st) {
+    onDesign(view, [](designPageView& v, schState& st) {
         windowModeHost host(v);
         editSchematicInstance(st, host);
     });
 }
 
 void editDefinition(ui::View& view, UINT, int) {
-    onDesign(view, [](editDesignView& v, schState& st) {
+    onDesign(view, [](designPageView& v, schState& st) {
         windowModeHost host(v);
         editSchematicDefinition(st, host);
     });
 }
 
 void pop(ui::View& view, UINT, int) {
-    onDesign(view, [](editDesignView& v, schState& st) {
+    onDesign(view, [](designPageView& v, schState& st) {
         windowLevelHost host(v);
         popOneLevel(st, host);
     });
 }
 
 void top(ui::View& view, UINT, int) {
-    onDesign(view, [](editDesignView& v, schState& st) {
+    onDesign(view, [](designPageView& v, schState& st) {
         windowLevelHost host(v);
         popToRootLevel(st, host);
     });
 }
 
 void where(ui::View& view, UINT, int) {
-    editDesignView* v = viewOf(view);
+    designPageView* v = viewOf(view);
     schWnd* w = v ? v->editing() : nullptr;
     schState* st = v ? stateOf(*v) : nullptr;
     if (!w || !st) return;
@@ -526,18 +406,18 @@ void where(ui::View& view, UINT, int) {
 }
 
 void symbolize(ui::View& view, UINT, int) {
-    onDesign(view, [](editDesignView& v, schState& st) {
+    onDesign(view, [](designPageView& v, schState& st) {
         windowSymbolizeHost host(v);
         fileSymbolize(st, host);
     });
 }
 
 void close(ui::View& view, UINT, int) {
-    if (editDesignView* v = viewOf(view)) closeDesignWindows(*v);
+    if (designPageView* v = viewOf(view)) closeDesignWindows(*v);
 }
 
 void viewMessages(ui::View& view, UINT, int) {
-    onDesign(view, [](editDesignView& v, schState& st) { designmessages::show(st.design, v.hwnd()); });
+    onDesign(view, [](designPageView& v, schState& st) { designmessages::show(st.design, v.hwnd()); });
 }
 
 void electricalRuleCheck(ui::View& view, UINT, int) {
@@ -565,12 +445,12 @@ void browseBackAnnotationLog(ui::View& view, UINT, int) {
 }
 
 void runOstle(ui::View& view, UINT, int) {
-    onDesign(view, [](editDesignView& v, schState& st) { showDesignWaveforms(*st.design, v.hwnd()); });
+    onDesign(view, [](designPageView& v, schState& st) { showDesignWaveforms(*st.design, v.hwnd()); });
 }
 
 void libraryAndIncludeFiles(ui::View& view, UINT, int) {
     onDesign(view,
-             [](editDesignView& v, schState& st) { programSimulation::includeFilesDialog(*st.design, v.hwnd()); });
+             [](designPageView& v, schState& st) { programSimulation::includeFilesDialog(*st.design, v.hwnd()); });
 }
 
 void examineNetlist(ui::View& view, UINT, int) {
@@ -594,15 +474,3 @@ void editStimuli(ui::View& view, UINT, int) {
 }
 
 }  // namespace designbody
-
-std::unique_ptr<designAnalysisHost> makeWindowAnalysisHost(editDesignView& view, schematic& design) {
-    return std::make_unique<windowAnalysisHost>(view, design);
-}
-
-int autoBackAnnotate(editDesignView& view) {
-    schState* st = view.editState();
-    if (!st || !st->design) return 0;
-    if (autoBackAnnotationFile(*st->design).empty()) return 0;
-    windowAnalysisHost host(view, *st->design);
-    return autoBackAnnotate(view, st, host);
-}

@@ -7,8 +7,7 @@
 
 #include "platform/base/types.h"
 
-class editDesignView;
-class designAnalysisHost;
+class designPageView;
 class pageCommandHost;
 class schematic;
 namespace ui {
@@ -50,10 +49,4 @@ void editStimuli(ui::View& view, UINT id, int repeat);
 }  // namespace designbody
 // The page commands' host over the view (its dialogs, boxes and windows), for other bodies that
 // change the window's page.
-std::unique_ptr<pageCommandHost> makeWindowPageHost(editDesignView& view);
-// The analysis host of a design's window over the design (its boxes, questions and status line).
-std::unique_ptr<designAnalysisHost> makeWindowAnalysisHost(editDesignView& view, schematic& design);
-
-// The window's design just opened: its board tool's change file applied (boardcommands.h). 0 when
-// nothing applies, else the back-annotation run's result.
-int autoBackAnnotate(editDesignView& view);
+std::unique_ptr<pageCommandHost> makeWindowPageHost(designPageView& view);

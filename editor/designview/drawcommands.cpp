@@ -1,5 +1,5 @@
 #include "editor/designview/drawcommands.h"
-#include "editor/designview/commandids.h"
+#include "editor/commandframe/commandids.h"
 
 #include <strings.h>
 
@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "editor/designview/editcommands.h"
-#include "editor/designview/recentparts.h"
 #include "editor/document/schematic.h"
 #include "editor/draw/zrect.h"
 #include "editor/foundation/cfgcatalogue.h"
@@ -152,24 +151,6 @@ int drawMode(schState* st, unsigned command, int repeat) {
         return 0;
     }
     return 1;
-}
-
-int drawPlacePart(schState* st, int repeat) {
-    if (!st || !st->design || !st->pg || !st->partName[0]) return 1;
-    libsymdef* def = st->design->findSymbolDef(st->partName);
-    if (!def) return 1;
-    st->dropPlacement();
-    const int type = def->typeLetter();
-    if (type == 'e' || !type || !std::strchr("pmindscroghakbvj", type)) {
-        errorBox(type == 'e' ? drawmsg::markerSymbol : drawmsg::unknownType, 0);
-        st->actionState = 1;
-        return 1;
-    }
-    schitem* item = page::makeItemForSymbol(st->design->nextItemId(), def, st->partName);
-    if (!item) return 1;
-    placeNewObject(st, item, repeat);
-    if (recentParts* recent = theRecentParts()) recent->add(st->partName);
-    return 0;
 }
 
 int drawInsertPicture(schState* st, const std::string& file, int repeat) {

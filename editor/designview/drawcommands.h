@@ -18,8 +18,6 @@ constexpr const char* unknownType = "Unrecognized part type";
 // Arc 33054, Text Box 33055): the action state, cursor and prompt, or the repeat of the last
 // wire, bus or shape. 1 for another id.
 int drawMode(schState* st, unsigned command, int repeat);
-// Place Part with the state's current part (`partName`): the item its symbol type calls for.
-int drawPlacePart(schState* st, int repeat);
 // Insert Picture with the file the view's dialog chose (.bmp/.dib bitmaps, .wmf/.emf metafiles).
 int drawInsertPicture(schState* st, const std::string& file, int repeat);
 int drawRedraw(schState* st);

@@ -9,7 +9,7 @@
 #include <functional>
 #include <unordered_map>
 
-#include "editor/designview/commandcontext.h"
+#include "editor/commandframe/commandcontext.h"
 #include "editor/designview/selectionsteps.h"
 #include "editor/dialogs/finddlg.h"
 #include "editor/dialogs/questions.h"

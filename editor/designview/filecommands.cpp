@@ -1,6 +1,6 @@
 // The File commands of a design's window (see filecommands.h).
 #include "editor/designview/filecommands.h"
-#include "editor/designview/commandids.h"
+#include "editor/commandframe/commandids.h"
 
 #include <strings.h>
 #include <sys/stat.h>
@@ -10,11 +10,9 @@
 #include <cstring>
 #include <memory>
 
-#include "editor/designview/commandbodies.h"
 #include "editor/designview/designsave.h"
-#include "editor/designview/editdesignview.h"
-#include "editor/designview/commandcontext.h"
-#include "editor/designview/printing.h"
+#include "editor/designview/designpageview.h"
+#include "editor/commandframe/commandcontext.h"
 #include "editor/document/schematiclist.h"
 #include "editor/dialogs/printdlg.h"
 #include "editor/document/schematic.h"
@@ -416,7 +414,7 @@ int newDesignWindow(schState* st) {
     program->newSchematic();
     ui::Application* app = ui::Application::instance();
     ui::MainFrame* frame = app ? app->mainFrame() : nullptr;
-    auto* view = frame ? dynamic_cast<editDesignView*>(frame->activeView()) : nullptr;
+    auto* view = frame ? dynamic_cast<designPageView*>(frame->activeView()) : nullptr;
     if (view && view->editing()) view->editing()->linkDesignToViewer();
     return 0;
 }
@@ -432,9 +430,5 @@ void saveAs(ui::View& view, UINT, int) { fileSaveAs(designStateOf(view), program
 void exportDxf(ui::View& view, UINT, int) { fileExportDxf(designStateOf(view), programFileHost()); }
 
 void import(ui::View&, UINT, int) {}
-
-void print(ui::View& view, UINT, int) { filePrint(designStateOf(view)); }
-
-void printCurrent(ui::View& view, UINT, int) { filePrintCurrent(designStateOf(view)); }
 
 }  // namespace filebody

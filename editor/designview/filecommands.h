@@ -123,6 +123,4 @@ void save(ui::View& view, UINT id, int repeat);
 void saveAs(ui::View& view, UINT id, int repeat);
 void exportDxf(ui::View& view, UINT id, int repeat);
 void import(ui::View& view, UINT id, int repeat);
-void print(ui::View& view, UINT id, int repeat);
-void printCurrent(ui::View& view, UINT id, int repeat);
 }  // namespace filebody

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "editor/designview/commandcontext.h"
+#include "editor/commandframe/commandcontext.h"
 #include "editor/designview/navwindows.h"
 #include "editor/document/navigate.h"
 #include "editor/document/schematiclist.h"
@@ -14,7 +14,7 @@
 #include "platform/ui/frame.h"
 
 #include "editor/designview/designnetlist.h"
-#include "editor/designview/editdesignview.h"
+#include "editor/designview/designpageview.h"
 #include "editor/dialogs/blockdlg.h"
 #include "editor/dialogs/dlgresources.h"
 #include "editor/document/schematic.h"
@@ -23,7 +23,7 @@
 #include "editor/tools/analysissettings.h"
 #include "platform/ui/dialog.h"
 
-int fpgaSettingsDialog(editDesignView& view, schematic& design, const std::vector<std::string>& families,
+int fpgaSettingsDialog(designPageView& view, schematic& design, const std::vector<std::string>& families,
                        std::string* target, std::string* family) {
     if (!ui::findDialog(0, "DLGFPGASETTINGS")) registerDialogResources();
     analysisSetupSet set;
@@ -51,7 +51,7 @@ int fpgaSettingsDialog(editDesignView& view, schematic& design, const std::vecto
     return rc;
 }
 
-int findXilinxNetCommand(editDesignView& view, schState& st) {
+int findXilinxNetCommand(designPageView& view, schState& st) {
     if (!theToolDescArray() || !theToolDescArray()->findByName("XILINX")) {
         infoBoxText(boardcmd::textNoXilinxInterface, 29055, view.hwnd());
         return -1;
@@ -86,7 +86,7 @@ int findXilinxNetCommand(editDesignView& view, schState& st) {
     return rc == 0 ? 0 : -1;
 }
 
-std::string chooseXilinxSubdesign(editDesignView& view, const std::vector<std::string>& files) {
+std::string chooseXilinxSubdesign(designPageView& view, const std::vector<std::string>& files) {
     if (!ui::findDialog(0, "DLGNETXILINX")) registerBlockDialogs(0);
     mgrXilinxSelectSubDesign dialog(files);
     return dialog.runModalHwnd(view.hwnd()) == IDOK ? dialog.chosenPath() : std::string();

@@ -1,5 +1,5 @@
 #include "editor/designview/itemcommands.h"
-#include "editor/designview/commandids.h"
+#include "editor/commandframe/commandids.h"
 
 #include <strings.h>
 
@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "editor/designview/commandbodies.h"
-#include "editor/designview/commandcontext.h"
+#include "editor/designview/editcommands.h"
+#include "editor/commandframe/commandcontext.h"
 #include "editor/designview/drawcommands.h"
 #include "editor/designview/editcommands.h"
-#include "editor/designview/editdesignview.h"
+#include "editor/designview/designpageview.h"
 #include "editor/designview/selectionsteps.h"
 #include "editor/designview/partcommands.h"
 #include "editor/designview/subschematics.h"

@@ -8,7 +8,7 @@
 
 #include "platform/base/types.h"
 
-class editDesignView;
+class designPageView;
 class schState;
 
 namespace itemmsg {

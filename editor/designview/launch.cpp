@@ -163,3 +163,10 @@ int launchWithFile(const char* commandLine, const char* file) { return launchCla
 int launchWithFile(const char* commandLine, const char* file, const std::string& setting) {
     return launchClaimed(commandLine, file, &setting);
 }
+
+std::string missingToolText(const std::string& tool, const std::string& commandLine, const std::string& setting) {
+    if (programAvailable(commandLine)) return {};
+    const std::string program = programOfCommand(commandLine);
+    return tool + " is not installed on this system: the program \"" + program + "\" was not found. The setting " +
+           setting + " names the program to start.";
+}

@@ -46,3 +46,8 @@ std::string openFailureText(const std::string& what, const std::string& program,
 
 // The message shown when the file is held by another program.
 constexpr int msgFileInUse = 2610;  // "The file is being used by another application "
+
+// An outside tool the suite starts but does not ship: "" when its command line's program is found
+// here, else what the user is told (the tool, the program looked for and the setting that names
+// it, so that a user who installs it knows where to say so).
+std::string missingToolText(const std::string& tool, const std::string& commandLine, const std::string& setting);

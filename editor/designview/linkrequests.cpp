@@ -4,10 +4,9 @@
 #include <strings.h>
 
 #include "editor/designview/boardcommands.h"
-#include "editor/designview/commandcontext.h"
+#include "editor/commandframe/commandcontext.h"
 #include "editor/designview/designanalysishost.h"
-#include "editor/designview/designcommands.h"
-#include "editor/designview/editdesignview.h"
+#include "editor/designview/designpageview.h"
 #include "editor/designview/navwindows.h"
 #include "editor/document/libchange.h"
 #include "editor/document/navigate.h"
@@ -134,7 +133,7 @@ int programLinkRequests::libraryListChanged() {
 
 int programLinkRequests::backAnnotate(const std::string& design, const std::string& tool, const std::string& changes) {
     schematic* top = openDesign(design);
-    std::vector<editDesignView*> views = top ? designViewsOf(top) : std::vector<editDesignView*>{};
+    std::vector<designPageView*> views = top ? designViewsOf(top) : std::vector<designPageView*>{};
     schState* st = views.empty() ? nullptr : views.front()->editState();
     if (!st || !st->design) {
         showMessage(msgDesignNotShown, design);

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "editor/tools/toollink.h"
+#include "editor/designview/programsim.h"
 
 class programNavigation;
 class schematic;
 class schematicListMgr;
 
-class programLinkRequests : public toolLinkHost {
+class programLinkRequests : public programLinkAnswers {
 public:
     explicit programLinkRequests(schematicListMgr& designs);
     ~programLinkRequests() override;

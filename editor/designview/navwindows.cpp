@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "editor/designview/commandbodies.h"
 #include "editor/designview/editcommands.h"
-#include "editor/designview/editdesignview.h"
+#include "editor/designview/designpageview.h"
 #include "editor/document/schematic.h"
 #include "editor/document/schematiclist.h"
 #include "editor/model/modelhooks.h"
@@ -19,14 +18,14 @@ schState* stateOf(void* window) { return static_cast<schState*>(window); }
 
 }  // namespace
 
-std::vector<editDesignView*> designViewsOf(schematic* design) {
-    std::vector<editDesignView*> out;
+std::vector<designPageView*> designViewsOf(schematic* design) {
+    std::vector<designPageView*> out;
     ui::Application* app = ui::Application::instance();
     if (!app) return out;
     for (const auto& t : app->templates()) {
         for (ui::Document* d : t->documents()) {
             for (ui::View* v : d->views()) {
-                auto* e = dynamic_cast<editDesignView*>(v);
+                auto* e = dynamic_cast<designPageView*>(v);
                 if (e && e->editState() && e->editState()->design == design) out.push_back(e);
             }
         }
@@ -36,7 +35,7 @@ std::vector<editDesignView*> designViewsOf(schematic* design) {
 
 std::vector<schState*> windowsOfDesign(schematic* design) {
     std::vector<schState*> out;
-    for (editDesignView* v : designViewsOf(design)) out.push_back(v->editState());
+    for (designPageView* v : designViewsOf(design)) out.push_back(v->editState());
     return out;
 }
 
@@ -65,7 +64,7 @@ void programNavigation::bringToFront(void* window) {
 void* programNavigation::currentWindow() {
     ui::Application* app = ui::Application::instance();
     ui::MainFrame* frame = app ? app->mainFrame() : nullptr;
-    auto* view = frame ? dynamic_cast<editDesignView*>(frame->activeView()) : nullptr;
+    auto* view = frame ? dynamic_cast<designPageView*>(frame->activeView()) : nullptr;
     return view ? view->editState() : nullptr;
 }
 
@@ -120,4 +119,38 @@ void programNavigation::release(schematic* child) {
     if (it == held_.end()) return;
     held_.erase(it);
     if (subschematicHook* hook = currentSubschematicHook()) hook->release(child);
+}
+
+namespace {
+
+designPageView* viewShowing(schState* st) {
+    if (!st || !st->window) return nullptr;
+    ui::Window* w = ui::Window::fromHandle(st->window->view);
+    return dynamic_cast<designPageView*>(w);
+}
+
+}  // namespace
+
+schState* viewFindWindows::windowOn(schematic* design, int pageNumber) {
+    for (designPageView* v : designViewsOf(design)) {
+        if (v->editState()->pageNumber == pageNumber) return v->editState();
+    }
+    return nullptr;
+}
+
+schState* viewFindWindows::openOn(schState* from, int pageNumber) {
+    designPageView* source = viewShowing(from);
+    ui::Document* doc = source ? source->document() : nullptr;
+    ui::DocTemplate* t = doc ? doc->docTemplate() : nullptr;
+    ui::ChildFrame* frame = t ? t->newWindow(*doc) : nullptr;
+    auto* view = frame ? dynamic_cast<designPageView*>(frame->view()) : nullptr;
+    if (!view) return nullptr;
+    view->showPage(pageNumber);
+    return view->editState();
+}
+
+void viewFindWindows::bringToFront(schState* st) {
+    designPageView* v = viewShowing(st);
+    ui::ChildFrame* frame = v ? v->frame() : nullptr;
+    if (frame && frame->mainFrame()) frame->mainFrame()->mdiActivate(frame);
 }

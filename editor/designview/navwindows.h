@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "editor/designview/editcommands.h"
 #include "editor/document/navigate.h"
 
-class editDesignView;
+class designPageView;
 class schState;
 class schematicListMgr;
 
@@ -42,5 +43,13 @@ private:
 };
 
 // The windows that show the design (any page), and their editing states.
-std::vector<editDesignView*> designViewsOf(schematic* design);
+std::vector<designPageView*> designViewsOf(schematic* design);
 std::vector<schState*> windowsOfDesign(schematic* design);
+
+// Find's windows in the program: the views of the design's document.
+class viewFindWindows : public findWindows {
+public:
+    schState* windowOn(schematic* design, int pageNumber) override;
+    schState* openOn(schState* from, int pageNumber) override;
+    void bringToFront(schState* st) override;
+};

@@ -2,16 +2,16 @@
 
 #include "editor/designview/biasdisplay.h"
 #include "editor/designview/biasoptions.h"
-#include "editor/designview/commandids.h"
+#include "editor/commandframe/commandids.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
-#include "editor/designview/commandbodies.h"
-#include "editor/designview/commandcontext.h"
+#include "editor/designview/editcommands.h"
+#include "editor/commandframe/commandcontext.h"
 #include "editor/designview/drawcommands.h"
-#include "editor/designview/editdesignview.h"
+#include "editor/designview/designpageview.h"
 #include "editor/designview/netlistsettingdlg.h"
 #include "editor/designview/ostlecommand.h"
 #include "editor/designview/pagesetupbodies.h"
@@ -87,24 +87,6 @@ void showLayer(int index, bool on) {
 }
 
 }  // namespace
-
-void repaintProgramViews() {
-    commandContext* program = programContext();
-    for (ui::ChildFrame* c : program ? program->windows() : std::vector<ui::ChildFrame*>{})
-        if (c->view()) InvalidateRect(c->view()->hwnd(), nullptr, TRUE);
-}
-
-void showProgramCursorPane(bool on) {
-    if (commandContext* program = programContext()) program->showCursorPosition(on);
-}
-
-void setProgramAutoPanStep(int percent) {
-    if (autoPan* a = edgeScroller()) a->setStep(percent);
-}
-
-void setProgramAutoPanDelay(int milliseconds) {
-    if (autoPan* a = edgeScroller()) a->setDelay(milliseconds);
-}
 
 namespace optcmd {
 
@@ -253,13 +235,13 @@ namespace {
 // The program's side: the real dialogs, every view repainted, the status bar and edge scroller.
 class programOptions : public inProgram<optionBodiesHost> {
 public:
-    explicit programOptions(editDesignView& view) : view_(view) {}
+    explicit programOptions(designPageView& view) : view_(view) {}
     void invalidateCurrentWindow() override {
         if (view_.hwnd()) InvalidateRect(view_.hwnd(), nullptr, TRUE);
     }
 
 private:
-    editDesignView& view_;
+    designPageView& view_;
 };
 
 // One picture remembered for the whole run, whichever window chose it.
@@ -318,8 +300,8 @@ namespace optbody {
 namespace {
 
 // The window and its editing state a body runs with; null without a state.
-editDesignView* designView(ui::View& view, schState** st) {
-    auto* v = dynamic_cast<editDesignView*>(&view);
+designPageView* designView(ui::View& view, schState** st) {
+    auto* v = dynamic_cast<designPageView*>(&view);
     *st = v ? v->editState() : nullptr;
     return *st ? v : nullptr;
 }
@@ -328,7 +310,7 @@ editDesignView* designView(ui::View& view, schState** st) {
 
 void displayOptions(ui::View& view, UINT, int) {
     schState* st = nullptr;
-    editDesignView* v = designView(view, &st);
+    designPageView* v = designView(view, &st);
     if (!v || !st->pg) return;
     programOptions host(*v);
     optcmd::displayOptions(host, optcmd::unitOf(st));
@@ -336,7 +318,7 @@ void displayOptions(ui::View& view, UINT, int) {
 
 void autoRepeat(ui::View& view, UINT, int) {
     schState* st = nullptr;
-    if (editDesignView* v = designView(view, &st)) {
+    if (designPageView* v = designView(view, &st)) {
         programOptions host(*v);
         optcmd::autoRepeat(host, optcmd::unitOf(st));
     }
@@ -344,7 +326,7 @@ void autoRepeat(ui::View& view, UINT, int) {
 
 void autoNaming(ui::View& view, UINT, int) {
     schState* st = nullptr;
-    if (editDesignView* v = designView(view, &st)) {
+    if (designPageView* v = designView(view, &st)) {
         programOptions host(*v);
         optcmd::autoNaming(host, st);
     }
@@ -352,7 +334,7 @@ void autoNaming(ui::View& view, UINT, int) {
 
 void panZoom(ui::View& view, UINT, int) {
     schState* st = nullptr;
-    if (editDesignView* v = designView(view, &st)) {
+    if (designPageView* v = designView(view, &st)) {
         programOptions host(*v);
         optcmd::panZoom(host);
     }
@@ -360,7 +342,7 @@ void panZoom(ui::View& view, UINT, int) {
 
 void restrictedOperations(ui::View& view, UINT, int) {
     schState* st = nullptr;
-    if (editDesignView* v = designView(view, &st)) {
+    if (designPageView* v = designView(view, &st)) {
         programOptions host(*v);
         optcmd::restrictedOperations(host, st->design);
     }
@@ -368,7 +350,7 @@ void restrictedOperations(ui::View& view, UINT, int) {
 
 void translators(ui::View& view, UINT, int) {
     schState* st = nullptr;
-    if (editDesignView* v = designView(view, &st)) {
+    if (designPageView* v = designView(view, &st)) {
         programOptions host(*v);
         optcmd::translators(host, st->design);
     }
@@ -376,7 +358,7 @@ void translators(ui::View& view, UINT, int) {
 
 void displayPreferences(ui::View& view, UINT, int) {
     schState* st = nullptr;
-    if (editDesignView* v = designView(view, &st)) {
+    if (designPageView* v = designView(view, &st)) {
         programOptions host(*v);
         optcmd::displayPreferences(host);
     }
@@ -384,7 +366,7 @@ void displayPreferences(ui::View& view, UINT, int) {
 
 void netlistSetting(ui::View& view, UINT, int) {
     schState* st = nullptr;
-    if (editDesignView* v = designView(view, &st)) runNetlistSetting(st->design, v->hwnd());
+    if (designPageView* v = designView(view, &st)) runNetlistSetting(st->design, v->hwnd());
 }
 
 void voltageDisplay(ui::View& view, UINT, int) {
@@ -409,7 +391,7 @@ void selectedCurrents(ui::View& view, UINT, int) {
 
 void resultsOptions(ui::View& view, UINT, int) {
     schState* st = nullptr;
-    if (editDesignView* v = designView(view, &st)) {
+    if (designPageView* v = designView(view, &st)) {
         programOptions host(*v);
         optcmd::biasDisplayOptions(host, st);
     }
@@ -417,7 +399,7 @@ void resultsOptions(ui::View& view, UINT, int) {
 
 void resultsEnable(ui::View& view, UINT, int) {
     schState* st = nullptr;
-    if (editDesignView* v = designView(view, &st)) {
+    if (designPageView* v = designView(view, &st)) {
         programOptions host(*v);
         optcmd::toggleBiasDisplay(host, st);
     }
@@ -425,7 +407,7 @@ void resultsEnable(ui::View& view, UINT, int) {
 
 void insertPicture(ui::View& view, UINT, int repeat) {
     schState* st = nullptr;
-    editDesignView* v = designView(view, &st);
+    designPageView* v = designView(view, &st);
     if (!v) return;
     const std::string file = thePictureChoice().fileFor(repeat, v->hwnd());
     if (!file.empty()) drawInsertPicture(st, file, repeat);

@@ -10,7 +10,7 @@
 #include "editor/designview/optioncommands.h"
 #include "editor/dialogs/blockdlg.h"
 
-class editDesignView;
+class designPageView;
 namespace ui {
 class View;
 }

@@ -4,27 +4,6 @@
 #include "editor/document/setupflags.h"
 #include "editor/foundation/cfgcatalogue.h"
 
-bool optionsHost::runDisplayOptions(schematicDisplayRecord& record, char unit) {
-    mgrDsply d(record, unit);
-    if (d.runModalHwnd(0) != 1) return false;
-    record = d.record();
-    return true;
-}
-
-bool optionsHost::runPanZoom(panZoomRecord& record) {
-    mgrPanZoom d(record);
-    if (d.runModalHwnd(0) != 1) return false;
-    record = d.record();
-    return true;
-}
-
-bool optionsHost::runRestrictedOperations(restrictedOpsRecord& record) {
-    mgrRestrictedOps d(record);
-    if (d.runModalHwnd(0) != 1) return false;
-    record = d.record();
-    return true;
-}
-
 namespace optcmd {
 
 void displayOptions(optionsHost& host, char unit) {

@@ -1,11 +1,11 @@
 #include "editor/designview/ostlecommand.h"
-#include "editor/designview/commandids.h"
+#include "editor/commandframe/commandids.h"
 
 #include "editor/designview/checkpointcmd.h"
-#include "editor/designview/commandbodies.h"
-#include "editor/designview/commandcontext.h"
+#include "editor/designview/editcommands.h"
+#include "editor/commandframe/commandcontext.h"
 #include "editor/designview/designnetlist.h"
-#include "editor/designview/editdesignview.h"
+#include "editor/designview/designpageview.h"
 #include "editor/document/schematic.h"
 #include "editor/netlist/oslcollection.h"
 #include "editor/tools/analysisset.h"
@@ -89,7 +89,7 @@ int viewOstleSetup(ostleSetupHost& host, schState* st) {
 namespace optbody {
 
 void ostleSetup(ui::View& view, UINT, int) {
-    auto* v = dynamic_cast<editDesignView*>(&view);
+    auto* v = dynamic_cast<designPageView*>(&view);
     schState* st = v ? v->editState() : nullptr;
     if (!st) return;
     ostleSetupHost host;

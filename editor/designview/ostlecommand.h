@@ -9,7 +9,7 @@
 #include "editor/dialogs/ostlesetupdlg.h"
 
 class analysisSetupSet;
-class editDesignView;
+class designPageView;
 namespace ui {
 class View;
 }

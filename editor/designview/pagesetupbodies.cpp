@@ -1,10 +1,10 @@
 #include "editor/designview/pagesetupbodies.h"
-#include "editor/designview/commandids.h"
+#include "editor/commandframe/commandids.h"
 
-#include "editor/designview/commandbodies.h"
+#include "editor/designview/editcommands.h"
 #include "editor/designview/designcommands.h"
-#include "editor/designview/commandcontext.h"
-#include "editor/designview/editdesignview.h"
+#include "editor/commandframe/commandcontext.h"
+#include "editor/designview/designpageview.h"
 #include "editor/designview/pagecommands.h"
 #include "editor/dialogs/confgdlg.h"
 #include "editor/document/schematic.h"
@@ -152,7 +152,7 @@ namespace {
 // The program's side: the real dialogs, the design window, the editor's part libraries.
 class programPageSetup : public pageSetupHost {
 public:
-    explicit programPageSetup(editDesignView& view) : view_(view) {}
+    explicit programPageSetup(designPageView& view) : view_(view) {}
     void inform(int message) override {
         if (message == pagesetupmsg::librariesChanged)
             infoBoxText(pagesetupmsg::librariesChangedText, 29055, view_.hwnd());
@@ -173,7 +173,7 @@ public:
     }
 
 private:
-    editDesignView& view_;
+    designPageView& view_;
 };
 
 }  // namespace
@@ -181,7 +181,7 @@ private:
 namespace optbody {
 
 void pageSize(ui::View& view, UINT, int) {
-    auto* v = dynamic_cast<editDesignView*>(&view);
+    auto* v = dynamic_cast<designPageView*>(&view);
     schState* st = v ? v->editState() : nullptr;
     if (!st) return;
     programPageSetup host(*v);
@@ -189,7 +189,7 @@ void pageSize(ui::View& view, UINT, int) {
 }
 
 void editorConfiguration(ui::View& view, UINT, int) {
-    auto* v = dynamic_cast<editDesignView*>(&view);
+    auto* v = dynamic_cast<designPageView*>(&view);
     schState* st = v ? v->editState() : nullptr;
     if (!st) return;
     programPageSetup host(*v);

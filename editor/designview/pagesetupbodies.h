@@ -10,7 +10,7 @@
 
 #include "editor/dialogs/pagesizedlg.h"
 
-class editDesignView;
+class designPageView;
 namespace ui {
 class View;
 }

@@ -1,5 +1,5 @@
 #include "editor/designview/partcommands.h"
-#include "editor/designview/commandids.h"
+#include "editor/commandframe/commandids.h"
 
 #include <strings.h>
 
@@ -11,15 +11,15 @@
 #include <utility>
 #include <vector>
 
-#include "editor/designview/commandbodies.h"
+#include "editor/designview/editcommands.h"
 #include "editor/designview/designnetlist.h"
 #include "editor/designview/editcommands.h"
-#include "editor/designview/editdesignview.h"
+#include "editor/designview/designpageview.h"
 #include "editor/designview/selectionsteps.h"
 #include "editor/designview/filecommands.h"
 #include "editor/designview/recentparts.h"
 #include "editor/designview/symbolize.h"
-#include "editor/designview/commandcontext.h"
+#include "editor/commandframe/commandcontext.h"
 #include "editor/dialogs/editmodeldlg.h"
 #include "editor/dialogs/modeddlg.h"
 #include "editor/dialogs/questions.h"

@@ -12,7 +12,7 @@
 
 #include <string>
 
-class editDesignView;
+class designPageView;
 class schState;
 
 namespace partmsg {

@@ -1,5 +1,6 @@
 // Printing a design's pages (see printing.h).
 #include "editor/designview/printing.h"
+#include "editor/designview/designpageview.h"
 
 #include <strings.h>
 
@@ -8,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "editor/designview/commandcontext.h"
+#include "editor/commandframe/commandcontext.h"
 #include "editor/designview/filecommands.h"
 #include "editor/document/schematic.h"
 #include "editor/draw/devices/printer.h"
@@ -391,3 +392,11 @@ int filePrintCurrent(schState* st) {
     SetCursor(LoadCursor(0, IDC_ARROW));
     return 0;
 }
+
+namespace filebody {
+
+void print(ui::View& view, UINT, int) { filePrint(designStateOf(view)); }
+
+void printCurrent(ui::View& view, UINT, int) { filePrintCurrent(designStateOf(view)); }
+
+}  // namespace filebody

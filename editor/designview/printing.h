@@ -73,3 +73,12 @@ int filePrint(schState* st);
 int filePrintCurrent(schState* st);
 constexpr const char* textNoPrinter =
     "There is no printer to print on. Choose one with File > Print or File > Print Setup.";
+
+namespace ui {
+class View;
+}
+// File > Print and Print Current Page as the design window's table names them.
+namespace filebody {
+void print(ui::View& view, UINT id, int repeat);
+void printCurrent(ui::View& view, UINT id, int repeat);
+}  // namespace filebody

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "editor/designview/boardcommands.h"
+#include "editor/designview/launch.h"
 #include "editor/tools/pldruns.h"
 
 namespace {

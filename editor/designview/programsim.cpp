@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "editor/designview/biasdisplay.h"
-#include "editor/designview/linkrequests.h"
 #include "editor/designview/optioncommands.h"
 #include "editor/designview/programsim_internal.h"
 #include "editor/document/schematiclist.h"
@@ -107,22 +106,6 @@ private:
     std::vector<std::unique_ptr<plat::Process>> launched_;
 };
 
-// The link's calls into the editor: the runs answer theirs, the open designs and their windows
-// the rest.
-class programLinkHost : public programLinkRequests {
-public:
-    explicit programLinkHost(schematicListMgr& designs) : programLinkRequests(designs) {}
-    simulationRuns* runs = nullptr;
-    void onSimulationComplete(const std::string& file, int status) override {
-        if (runs) runs->onSimulationComplete(file, status);
-    }
-    void onParasiticsExtracted(const std::string& file, int status) override {
-        if (runs) runs->onParasiticsExtracted(file, status);
-    }
-    int startViewerOnFile(const std::string& file) override { return runs ? runs->startViewerOnFile(file) : 0; }
-    int onViewerReady(const std::string& file) override { return runs ? runs->onViewerReady(file) : 0; }
-};
-
 // The receiving window's link: its records go to the link.
 toolLink* receivingLink = nullptr;
 
@@ -169,18 +152,32 @@ void pollTimer(HWND, UINT, UINT_PTR, DWORD) {
 }  // namespace
 
 struct programSimulation::impl {
-    programLinkHost linkHost;
+    std::unique_ptr<programLinkAnswers> linkHost;
     programSimHost host;
     HWND receiver = 0;
     std::unique_ptr<toolLink> link;
     std::unique_ptr<simulationRuns> runs;
     UINT_PTR timer = 0;
     std::string reports;
-    impl(schematicListMgr& designs, HWND owner) : linkHost(designs), host(designs, owner) {}
+    impl(schematicListMgr& designs, HWND owner, std::unique_ptr<programLinkAnswers> answers)
+        : linkHost(answers ? std::move(answers) : std::make_unique<programLinkAnswers>()), host(designs, owner) {}
 };
 
-programSimulation::programSimulation(schematicListMgr& designs, HWND owner, bool useBridge)
-    : impl_(std::make_unique<impl>(designs, owner)) {
+void programLinkAnswers::onSimulationComplete(const std::string& file, int status) {
+    if (runs) runs->onSimulationComplete(file, status);
+}
+
+void programLinkAnswers::onParasiticsExtracted(const std::string& file, int status) {
+    if (runs) runs->onParasiticsExtracted(file, status);
+}
+
+int programLinkAnswers::startViewerOnFile(const std::string& file) { return runs ? runs->startViewerOnFile(file) : 0; }
+
+int programLinkAnswers::onViewerReady(const std::string& file) { return runs ? runs->onViewerReady(file) : 0; }
+
+programSimulation::programSimulation(schematicListMgr& designs, HWND owner, bool useBridge,
+                                     std::unique_ptr<programLinkAnswers> answers)
+    : impl_(std::make_unique<impl>(designs, owner, std::move(answers))) {
     // The texts of the runs' boxes ("Unable to start simulation", "The simulation failed: "...):
     // without them a box shows only the text appended to the message.
     std::vector<std::pair<UINT, std::string>> texts;
@@ -190,26 +187,26 @@ programSimulation::programSimulation(schematicListMgr& designs, HWND owner, bool
     if (useBridge && FindWindow(bridgeWindowClass, bridgeWindowTitle)) impl_->receiver = makeReceiver();
     if (impl_->receiver) {
         auto linked =
-            std::make_unique<ipcDraftwell>(linkName, impl_->receiver, impl_->linkHost, loadToolLinkSettings());
+            std::make_unique<ipcDraftwell>(linkName, impl_->receiver, *impl_->linkHost, loadToolLinkSettings());
         if (linked->id() != 0) impl_->link = std::move(linked);
     }
     if (!impl_->link) {
         if (impl_->receiver) DestroyWindow(impl_->receiver);
         impl_->receiver = 0;
-        impl_->link =
-            std::make_unique<toolLink>(bridgeToolPort(), impl_->linkHost, systemToolClock(), loadToolLinkSettings(), 0);
+        impl_->link = std::make_unique<toolLink>(bridgeToolPort(), *impl_->linkHost, systemToolClock(),
+                                                 loadToolLinkSettings(), 0);
     }
     receivingLink = impl_->link.get();
     impl_->host.link = impl_->link.get();
     impl_->runs = std::make_unique<simulationRuns>(*impl_->link, bridgeToolPort(), systemToolClock(), impl_->host,
                                                    theToolDescArray(), loadSimRunSettings());
-    impl_->linkHost.runs = impl_->runs.get();
+    impl_->linkHost->runs = impl_->runs.get();
 }
 
 programSimulation::~programSimulation() {
     if (impl_->timer) KillTimer(0, impl_->timer);
     if (pollingSimulation == this) pollingSimulation = nullptr;
-    impl_->linkHost.runs = nullptr;
+    impl_->linkHost->runs = nullptr;
     impl_->runs.reset();
     if (receivingLink == impl_->link.get()) receivingLink = nullptr;
     impl_->link.reset();

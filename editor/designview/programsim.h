@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "editor/tools/toollink.h"
 #include "platform/base/types.h"
 
 class schematic;
@@ -18,11 +19,25 @@ class simulationRuns;
 struct simToolFiles;
 class toolLink;
 
+// The link's calls into the editor as the program answers them (the open designs and their windows:
+// linkrequests.h); those of the runs (a simulation complete, parasitics extracted, the waveform
+// viewer) go to the runs.
+class programLinkAnswers : public toolLinkHost {
+public:
+    simulationRuns* runs = nullptr;
+    void onSimulationComplete(const std::string& file, int status) override;
+    void onParasiticsExtracted(const std::string& file, int status) override;
+    int startViewerOnFile(const std::string& file) override;
+    int onViewerReady(const std::string& file) override;
+};
+
 class programSimulation {
 public:
     // `designs` the program's open designs; `owner` the window boxes are shown over (0: none).
-    // `useBridge`: link over the bridge when one runs.
-    programSimulation(schematicListMgr& designs, HWND owner, bool useBridge);
+    // `useBridge`: link over the bridge when one runs. `answers` answers the link's calls into the
+    // editor (the program's `programLinkRequests`).
+    programSimulation(schematicListMgr& designs, HWND owner, bool useBridge,
+                      std::unique_ptr<programLinkAnswers> answers);
     ~programSimulation();
     programSimulation(const programSimulation&) = delete;
     programSimulation& operator=(const programSimulation&) = delete;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <string>
-#include "editor/designview/commandids.h"
+#include "editor/commandframe/commandids.h"
 
 #include "editor/foundation/gui/dlgmgr.h"
 

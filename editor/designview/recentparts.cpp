@@ -1,12 +1,12 @@
 #include "editor/designview/recentparts.h"
-#include "editor/designview/commandids.h"
+#include "editor/commandframe/commandids.h"
 
 #include <strings.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "editor/designview/commandcontext.h"
+#include "editor/commandframe/commandcontext.h"
 #include "editor/designview/drawcommands.h"
 #include "editor/dialogs/questions.h"
 #include "editor/document/schematic.h"
@@ -15,6 +15,9 @@
 #include "editor/libraries/browser/partbrowserdlg.h"
 #include "editor/libraries/liblist.h"
 #include "editor/libraries/symlib.h"
+#include "editor/model/page.h"
+#include "editor/model/schitem.h"
+#include "editor/window/edstate.h"
 #include "editor/window/schact.h"
 #include "editor/window/schwnd.h"
 #include "platform/ui/resources.h"
@@ -90,6 +93,24 @@ void recentParts::cancelCurrentAction() {
     schWnd* w = windowOf(st);
     if (!w || !w->actions()) return;
     w->actions()->event(2, nullptr);
+}
+
+int drawPlacePart(schState* st, int repeat) {
+    if (!st || !st->design || !st->pg || !st->partName[0]) return 1;
+    libsymdef* def = st->design->findSymbolDef(st->partName);
+    if (!def) return 1;
+    st->dropPlacement();
+    const int type = def->typeLetter();
+    if (type == 'e' || !type || !std::strchr("pmindscroghakbvj", type)) {
+        errorBox(type == 'e' ? drawmsg::markerSymbol : drawmsg::unknownType, 0);
+        st->actionState = 1;
+        return 1;
+    }
+    schitem* item = page::makeItemForSymbol(st->design->nextItemId(), def, st->partName);
+    if (!item) return 1;
+    placeNewObject(st, item, repeat);
+    if (recentParts* recent = theRecentParts()) recent->add(st->partName);
+    return 0;
 }
 
 int recentParts::place(libsymdef* definition, const char* name) {

@@ -87,5 +87,8 @@ private:
 // The process's list (made by the global initialisation; null before and after).
 recentParts* theRecentParts();
 void setRecentParts(recentParts* list);
+// Draw > Place Part with the state's current part (`partName`): the item its symbol type calls for,
+// and the name made the most recent of the list.
+int drawPlacePart(schState* st, int repeat);
 // Switches the browser's form; the next browse makes the browser in the new form.
 void toggleBrowserForm();

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "editor/designview/commandcontext.h"
+#include "editor/commandframe/commandcontext.h"
 #include "editor/dialogs/blockdlg.h"
 #include "editor/document/designops.h"
 #include "editor/document/schematic.h"

@@ -6,11 +6,11 @@
 
 #include "editor/designview/analysiscommands.h"
 #include "editor/designview/boardcommands.h"
-#include "editor/designview/commandcontext.h"
-#include "editor/designview/commandids.h"
+#include "editor/commandframe/commandcontext.h"
+#include "editor/commandframe/commandids.h"
 #include "editor/designview/designanalysishost.h"
 #include "editor/designview/designnetlist.h"
-#include "editor/designview/editdesignview.h"
+#include "editor/designview/designpageview.h"
 #include "editor/designview/launch.h"
 #include "editor/designview/programsim.h"
 #include "editor/dialogs/tessarydlg.h"
@@ -40,7 +40,7 @@ bool anyAnalysisEnabled(schematic& root) {
 // message list and the status line.
 class windowTessaryHost : public tessaryPanelHost {
 public:
-    windowTessaryHost(editDesignView& view, schematic& root, tessarySettings& settings, designAnalysisHost& host)
+    windowTessaryHost(designPageView& view, schematic& root, tessarySettings& settings, designAnalysisHost& host)
         : view_(view), root_(root), settings_(settings), host_(host) {}
     std::string designPath() override { return root_.filePath(); }
     tessarySettings& settings() override { return settings_; }
@@ -81,7 +81,7 @@ public:
 
 private:
     std::unique_ptr<designBoardLibraries> libraries_;
-    editDesignView& view_;
+    designPageView& view_;
     schematic& root_;
     tessarySettings& settings_;
     designAnalysisHost& host_;
@@ -89,7 +89,7 @@ private:
 
 }  // namespace
 
-int runTessaryCommand(editDesignView& view, schState& st, designAnalysisHost& host) {
+int runTessaryCommand(designPageView& view, schState& st, designAnalysisHost& host) {
     schematic& root = *st.design->root();
     if (root.filePath().empty() && (!host.saveUnderName(analysiscmd::textMustSave) || root.filePath().empty()))
         return 1;

@@ -16,7 +16,7 @@
 #include "editor/designview/readonlyview.h"
 #include "editor/designview/recentparts.h"
 #include "editor/app/tests/apprun.h"
-#include "editor/designview/designmessages.h"
+#include "editor/commandframe/designmessages.h"
 #include "editor/eco/ecotranslate.h"
 #include "editor/model/blocksym.h"
 #include "editor/model/modelhooks.h"

@@ -11,7 +11,7 @@
 #include "editor/document/libchange.h"
 #include "editor/model/page.h"
 #include "editor/model/symitems.h"
-#include "editor/symbols/window/designshell.h"
+#include "editor/app/designshell.h"
 #include "editor/window/edstate.h"
 #include "editor/window/schwnd.h"
 #include "platform/base/window.h"

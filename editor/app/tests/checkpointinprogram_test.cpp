@@ -7,7 +7,7 @@
 
 #include "editor/app/tests/apprun.h"
 #include "editor/designview/checkpointcmd.h"
-#include "editor/designview/commandids.h"
+#include "editor/commandframe/commandids.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/document/schematic.h"
 #include "editor/document/schematiclist.h"

@@ -12,7 +12,7 @@
 #include "editor/symbols/window/symbolview.h"
 #include "editor/app/tests/apprun.h"
 #include "editor/designview/viewcommands.h"
-#include "editor/designview/viewrouting.h"
+#include "editor/commandframe/viewrouting.h"
 #include "editor/window/edstate.h"
 #include "platform/ui/resources.h"
 

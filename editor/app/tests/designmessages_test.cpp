@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/designview/designmessages.h"
+#include "editor/commandframe/designmessages.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/draw/devices/window.h"
 #include "editor/foundation/cfgcatalogue.h"

@@ -6,7 +6,7 @@
 
 #include "editor/app/appids.h"
 #include "editor/app/tests/apprun.h"
-#include "editor/designview/commandids.h"
+#include "editor/commandframe/commandids.h"
 #include "platform/base/system.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "editor/app/tests/apprun.h"
 #include "editor/designview/boardcommands.h"
-#include "editor/designview/commandcontext.h"
+#include "editor/commandframe/commandcontext.h"
 #include "editor/designview/designcommands.h"
 #include "editor/designview/pagecommands.h"
 #include "editor/designview/pagesetupbodies.h"

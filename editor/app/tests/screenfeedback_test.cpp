@@ -14,6 +14,7 @@
 #include "editor/app/mainframe.h"
 #include "editor/app/tests/commandfixture.h"
 #include "editor/designview/commandbodies.h"
+#include "editor/designview/navwindows.h"
 #include "editor/dialogs/finddlg.h"
 #include "editor/draw/devices/window.h"
 #include "editor/draw/layers.h"

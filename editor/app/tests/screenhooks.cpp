@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "editor/app/draftwell.h"
-#include "editor/designview/designmessages.h"
+#include "editor/commandframe/designmessages.h"
 #include "editor/designview/designsave.h"
 #include "editor/designview/readonlyview.h"
 #include "editor/designview/recentparts.h"

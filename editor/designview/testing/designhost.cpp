@@ -4,16 +4,17 @@
 
 #include "editor/designview/closelevel.h"
 #include "editor/designview/commandbodies.h"
-#include "editor/designview/commandcontext.h"
+#include "editor/commandframe/commandcontext.h"
 #include "editor/designview/designhooks.h"
-#include "editor/designview/designmessages.h"
+#include "editor/commandframe/designmessages.h"
 #include "editor/designview/designopen.h"
 #include "editor/designview/designsave.h"
 #include "editor/designview/editcommands.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/designview/filecommands.h"
+#include "editor/designview/linkrequests.h"
 #include "editor/designview/partlibs.h"
-#include "editor/designview/programframe.h"
+#include "editor/commandframe/programframe.h"
 #include "editor/designview/programsim.h"
 #include "editor/designview/recentparts.h"
 #include "editor/designview/windowbinding.h"
@@ -280,7 +281,8 @@ designHost::designHost(const std::string& settingsFile) : p_(std::make_unique<pa
         msgSetMainWindow(p.frame->hwnd());
         ShowWindow(p.frame->hwnd(), SW_SHOWNORMAL);
     }
-    p.simulationRuns = std::make_unique<programSimulation>(list, p.frame->hwnd(), false);
+    p.simulationRuns =
+        std::make_unique<programSimulation>(list, p.frame->hwnd(), false, std::make_unique<programLinkRequests>(list));
     setProgramContext(&p);
     setProgramFrame(p.frame);
 }

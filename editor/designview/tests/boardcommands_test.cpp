@@ -19,6 +19,7 @@
 
 #include "editor/designview/analysiscommands.h"
 #include "editor/designview/boardcommands.h"
+#include "editor/designview/launch.h"
 #include "editor/designview/designanalysishost.h"
 #include "editor/designview/testing/windowtest.h"
 #include "editor/designview/tests/boardnets.h"

@@ -9,7 +9,7 @@
 #include "editor/designview/designsave.h"
 #include "editor/document/schematiclist.h"
 #include "editor/designview/testing/windowtest.h"
-#include "editor/designview/commandids.h"
+#include "editor/commandframe/commandids.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/window/edstate.h"
 #include "editor/document/schematic.h"

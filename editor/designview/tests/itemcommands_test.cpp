@@ -14,7 +14,7 @@
 #include "editor/designview/drawcommands.h"
 #include "editor/designview/editcommands.h"
 #include "editor/designview/itemcommands.h"
-#include "editor/designview/commandids.h"
+#include "editor/commandframe/commandids.h"
 #include "editor/designview/viewcommands.h"
 #include "editor/designview/recentpartdlg.h"
 #include "editor/designview/tests/commandfixture.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "editor/designview/commandids.h"
+#include "editor/commandframe/commandids.h"
 #include "editor/designview/tests/commandfixture.h"
 #include "editor/window/edstate.h"
 #include "platform/ui/frame.h"

@@ -221,7 +221,7 @@ TEST(ViewRouting, CancelAndScopeByCommand) {
         {57602, 8, {"run 57602"}},                                   // File Close
     };
     for (const routeCase& c : cases) {
-        commandRouter router;
+        commandRouter router(findViewCommand);
         recordingScope scope;
         router.route(c.id, c.actionState, scope, [&](UINT id) {
             if (id == 32768) return false;
@@ -234,7 +234,7 @@ TEST(ViewRouting, CancelAndScopeByCommand) {
 }
 
 TEST(ViewRouting, RepeatPostsOnceWithTheFlag) {
-    commandRouter router;
+    commandRouter router(findViewCommand);
     recordingScope scope;
     std::vector<int> flags;
     std::vector<UINT> posted;

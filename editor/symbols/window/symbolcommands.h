@@ -7,7 +7,7 @@
 // that they can be tested over made-up states; `symFactsOf` gathers it from a real state.
 #pragma once
 
-#include "editor/designview/viewcommands.h"
+#include "editor/commandframe/commandrow.h"
 
 class symState;
 

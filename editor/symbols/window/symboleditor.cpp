@@ -3,7 +3,7 @@
 // the recent files), the save questions of closing and the commands that let a running mode go on.
 #include "editor/symbols/window/symbolcommands.h"
 #include "editor/symbols/window/symbolview.h"
-#include "editor/designview/designmessages.h"
+#include "editor/commandframe/designmessages.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/designview/commandcontext.h"
-#include "editor/designview/designopen.h"
-#include "editor/symbols/window/designshell.h"
-#include "editor/designview/recentparts.h"
+#include "editor/commandframe/commandcontext.h"
+#include "editor/commandframe/autosavecopy.h"
+#include "editor/document/libchange.h"
+#include "editor/symbols/window/programdesigns.h"
 #include "editor/document/schematiclist.h"
 #include "editor/dialogs/akomodel.h"
 #include "editor/dialogs/attreditdlg.h"
@@ -335,7 +335,8 @@ public:
     }
     int openSchematic(symState*, const std::string& path, const libsymdef& symbol, const std::string&,
                       bool isNew) override {
-        return openSymbolSchematic(path, symbol, isNew);
+        commandContext* program = programContext();
+        return program ? program->openSymbolSchematic(path, symbol, isNew) : 0;
     }
     int askModelEditor(symState*, const std::string& library, const std::string& name, bool create) override {
         if (!g_toolLink) return symmodelcmd::toolMissing;
@@ -465,7 +466,7 @@ public:
     int autosaveCheck(const std::string& symbolPath, const std::string& packagePath) override {
         designOpenHost asking;
         return checkLibraryAutosave(symbolPath, symeditor::symbolAutosaveExtension, packagePath,
-                                    symeditor::packageAutosaveExtension, asking, &programOpenDesigns());
+                                    symeditor::packageAutosaveExtension, asking, &programDesigns());
     }
     void showMessageList() override { designmessages::showWhenAny(nullptr, ownerWindow()); }
     void libraryLoadFailed(const std::string& path, int result, const std::vector<libReport>& reports) override {
@@ -489,16 +490,14 @@ public:
     void loadPartLibraries() override {
         if (commandContext* program = programContext()) program->loadPartLibraries();
     }
-    void recentPartsStale() override {
-        if (recentParts* parts = theRecentParts()) parts->markLibrariesChanged();
-    }
+    void recentPartsStale() override { programDesigns().markLibrariesChanged(); }
     // The open designs take the library as written and show their pages with its symbols.
     int replaceLoadedLibraries(genericLib* oldSymbols, genericLib* oldPackages) override {
-        return libraryEdited(programOpenDesigns(), oldSymbols, oldPackages);
+        return libraryEdited(programDesigns(), oldSymbols, oldPackages);
     }
     bool replacedCopyInUse(genericLib*) override { return pagesLeftOnOldDefinitions() != 0; }
-    int reloadChangedSymbols() override { return ::reloadChangedSymbols(programOpenDesigns()); }
-    void libraryPathChanged() override { notifyLibPathChanged(programOpenDesigns()); }
+    int reloadChangedSymbols() override { return ::reloadChangedSymbols(programDesigns()); }
+    void libraryPathChanged() override { notifyLibPathChanged(programDesigns()); }
     int libraryInOpenDesign(const std::string& path) override { return openDesignUsesLibrary(path) ? 1 : 0; }
     bool setDocumentPath(symState* st, const std::string& path) override {
         commandContext* program = programContext();

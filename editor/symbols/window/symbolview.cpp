@@ -1,6 +1,6 @@
 #include "editor/symbols/window/symbolview.h"
-#include "editor/designview/commandids.h"
-#include "editor/designview/viewrouting.h"
+#include "editor/commandframe/commandids.h"
+#include "editor/commandframe/viewrouting.h"
 
 #include <strings.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/designview/commandcontext.h"
-#include "editor/designview/designmessages.h"
-#include "editor/designview/programframe.h"
+#include "editor/commandframe/commandcontext.h"
+#include "editor/commandframe/designmessages.h"
+#include "editor/commandframe/programframe.h"
 #include "editor/symbols/window/symoptions.h"
 #include "editor/draw/devices/displaydlg.h"
 #include "editor/draw/devices/window.h"

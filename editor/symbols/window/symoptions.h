@@ -6,7 +6,7 @@
 // the tests give the dialogs' results directly.
 #pragma once
 
-#include "editor/designview/optioncommands.h"
+#include "editor/commandframe/optionshost.h"
 
 class symState;
 

@@ -12,6 +12,7 @@
 #include "platform/base/types.h"
 
 class curlibs;
+class libsymdef;
 class openDesigns;
 class programSimulation;
 class schematic;
@@ -61,6 +62,14 @@ public:
     virtual void editLibrary() {}
     // The open designs and their windows as the library changes see them (null: none).
     virtual openDesigns* designShell() { return nullptr; }
+    // Push from the symbol window: the symbol's schematic in a design window (a new one made with a
+    // port per pin and written under `path`); 1 when a window opened.
+    virtual int openSymbolSchematic(const std::string& path, const libsymdef& symbol, bool isNew) {
+        (void)path;
+        (void)symbol;
+        (void)isNew;
+        return 0;
+    }
 };
 
 // The program's name, the caption of its boxes.

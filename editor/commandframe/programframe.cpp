@@ -1,4 +1,4 @@
-#include "editor/designview/programframe.h"
+#include "editor/commandframe/programframe.h"
 
 #include "platform/ui/frame.h"
 

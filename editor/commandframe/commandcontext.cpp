@@ -1,4 +1,4 @@
-#include "editor/designview/commandcontext.h"
+#include "editor/commandframe/commandcontext.h"
 
 const char* const productName = "Draftworks";
 

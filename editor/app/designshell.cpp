@@ -1,8 +1,8 @@
-#include "editor/symbols/window/designshell.h"
+#include "editor/app/designshell.h"
 
 #include <strings.h>
 
-#include "editor/designview/commandcontext.h"
+#include "editor/commandframe/commandcontext.h"
 #include "editor/designview/designsave.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/designview/optioncommands.h"
@@ -116,13 +116,6 @@ public:
 openDesigns& programOpenDesigns() {
     static programDesigns shell;
     return shell;
-}
-
-bool openDesignUsesLibrary(const std::string& path) {
-    for (schematic* d : programOpenDesigns().designs())
-        for (genericLib* l : d->symbolLibraries.libraries)
-            if (l && symSamePath(l->fileName(), path)) return true;
-    return false;
 }
 
 int openSymbolSchematic(const std::string& path, const libsymdef& symbol, bool isNew) {

@@ -1,4 +1,4 @@
-#include "editor/designview/designmessages.h"
+#include "editor/commandframe/designmessages.h"
 
 #include "editor/dialogs/msglist.h"
 #include "editor/document/schematic.h"
