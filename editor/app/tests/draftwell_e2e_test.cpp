@@ -2220,7 +2220,7 @@ TEST_F(DraftwellOnScreen, OptionsDialogsFromTheMenuKeepTheTypedChoicesInTheSaved
 // library (the test build's "symbol.request" hook). A picture of the symbol window.
 TEST_F(DraftwellOnScreen, EditSymbolFromTheMenuOpensThePartsSymbolInTheSymbolWindow) {
     for (const char* name : {"p.sch", "p.slb", "p.lib"})
-        copyOf(std::string(SUITE_TEST_FIXTURES) + "/partcmds/" + name, sandbox / ("designs/" + std::string(name)));
+        copyOf(sharedFixtures() + "/partcmds/" + name, sandbox / ("designs/" + std::string(name)));
     editorRun& editor = start({"-i", "fixture.ini", "p.sch"});
     ASSERT_TRUE(waitForLine("page 1 of p.sch")) << read(editor.errors);
     const HWND frame = FindWindow("KelborFrame", nullptr);
@@ -2774,7 +2774,7 @@ TEST_F(DraftwellOnScreen, BiasDisplayOptionsFromTheKeyGiveTheDesignItsDigits) {
 // opened and filled.
 TEST_F(DraftwellOnScreen, OptimizerPartDialogAddsTheTypedParameterToTheSavedDesign) {
     for (const char* name : {"opt.sch", "pd.slb"})
-        copyOf(std::string(SUITE_TEST_FIXTURES) + "/partdialogs/" + name, sandbox / ("designs/" + std::string(name)));
+        copyOf(sharedFixtures() + "/partdialogs/" + name, sandbox / ("designs/" + std::string(name)));
     auto text = [](int v) { return std::to_string(v); };
     editorRun& editor = start({"-i", "fixture.ini", "opt.sch"});
     ASSERT_TRUE(waitForLine("page 1 of opt.sch")) << read(editor.errors);
