@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/netlist/earlylines.h"
 #include "editor/netlist/hiernetlist.h"
 #include "editor/netlist/netlistdesign.h"
 #include "editor/netlist/netlistreporter.h"
@@ -119,10 +120,19 @@ struct expander {
         list.deleteAll();
         for (const auto& r : records)
             if (expandable(*r)) ++pending[r->implementation.str()];
+        earlyPartLines* early = ctx.early.get();
         for (auto& owned : records) {
             nlPartRec* block = owned.get();
+            const bool expanding = expandable(*block);
+            // A block's part whose line can be made now gives its line and goes: a flattened
+            // hierarchy does not hold a record of every part of every instance until the writer.
+            // Its walk has checked its pins and run the label passes of its instance already.
+            if (early && !expanding && !user.empty() && early->take(*block, ctx.nets, true)) continue;
+            if (early) early->placeExpandedBefore(block);
+            // Its prototype goes with its block's design.
+            block->prototype = nullptr;
             out.add(std::move(owned));
-            if (!expandable(*block)) continue;
+            if (!expanding) continue;
             const std::string file = block->implementation.str();
             --pending[file];
             if (status == msgNetlistAborted) continue;
@@ -236,6 +246,7 @@ int expandBlocks(connCtx& ctx, netlistDesign& design, hierDesignSource* source, 
     e.closing = source && closeBlocks;
     if (e.closing) source->closeWhenReleased(true);
     nlPartRecList out;
+    if (ctx.early) ctx.early->startExpansion();
     e.expand(ctx.parts, design, std::string(), out);
     if (source) e.letGoAll();
     if (e.closing) source->closeWhenReleased(false);

@@ -1,5 +1,7 @@
 #include "editor/netlist/earlylines.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <optional>
 
@@ -19,7 +21,10 @@ constexpr char placeClose = '\x02';
 // of its node.
 class placesView : public expansionContext {
 public:
-    explicit placesView(const nlPartRec& r) : r_(r) {
+    // With `path`, the view shows that path for the record's and notes in `instanceRead` whether the
+    // stages asked for anything else that may differ between two instances of a block.
+    explicit placesView(const nlPartRec& r, const std::string* path = nullptr, bool* instanceRead = nullptr)
+        : r_(r), path_(path), instanceRead_(instanceRead) {
         std::size_t count = 0;
         for (const pinGroup& g : r.pins) count += g.members.size();
         places_.resize(count);
@@ -27,14 +32,14 @@ public:
             places_[i].name = std::string(1, placeOpen) + std::to_string(i) + std::string(1, placeClose);
     }
     const std::string* findAttribute(std::string_view name) const override { return r_.findAttribute(name); }
-    const expansionContext* parent() const override { return r_.parent(); }
-    std::string pathText() const override { return r_.pathText(); }
+    const expansionContext* parent() const override { return read(), r_.parent(); }
+    std::string pathText() const override { return path_ ? *path_ : r_.pathText(); }
     int toolType() const override { return r_.toolType(); }
     bool hierarchicalNetlist() const override { return r_.hierarchicalNetlist(); }
     bool subcircuitParameter(const std::string& n, std::string& d) const override {
-        return r_.subcircuitParameter(n, d);
+        return read(), r_.subcircuitParameter(n, d);
     }
-    std::string parameterList() const override { return r_.parameterList(); }
+    std::string parameterList() const override { return read(), r_.parameterList(); }
     std::size_t pinGroupCount() const override { return r_.pins.size(); }
     std::string_view pinGroupName(std::size_t group) const override { return r_.pins[group].name; }
     std::size_t pinMemberCount(std::size_t group) const override { return r_.pins[group].members.size(); }
@@ -47,17 +52,23 @@ public:
         return &places_[static_cast<std::size_t>(&m - r_.pins.front().members.begin())];
     }
     bool subcircuitSetting(const char* key, std::string& value) const override {
-        return r_.subcircuitSetting(key, value);
+        return read(), r_.subcircuitSetting(key, value);
     }
     unsigned recordFlags() const override { return r_.recordFlags(); }
     long x() const override { return r_.x(); }
     long y() const override { return r_.y(); }
     int pageNumber() const override { return r_.pageNumber(); }
-    std::string implementationText() const override { return r_.implementationText(); }
-    std::string instanceKey() const override { return r_.instanceKey(); }
+    std::string implementationText() const override { return read(), r_.implementationText(); }
+    std::string instanceKey() const override { return read(), r_.instanceKey(); }
 
 private:
+    void read() const {
+        if (instanceRead_) *instanceRead_ = true;
+    }
+
     const nlPartRec& r_;
+    const std::string* path_;
+    bool* instanceRead_;
     std::vector<templateNet> places_;
 };
 
@@ -80,7 +91,164 @@ bool startsNoCase(const std::string& s, const char* prefix) {
     return s.size() >= n && plat::equalNoCase(s.substr(0, n), prefix);
 }
 
+// Runs the two template stages for the view with their messages held back: the line and alias
+// entries when they are plain (no expression, no star pin, nothing reported).
+bool stagesLine(const placesView& view, const std::string& tmpl, std::string& line, std::string& alias) {
+    quietHandler quiet;
+    // The caller's handler is back however the stages end.
+    struct heldBack {
+        netlistReporter& reporter = theNetlistReporter();
+        netlistErrorHandler* before = reporter.errorHandler();
+        explicit heldBack(netlistErrorHandler* h) { reporter.setErrorHandler(h); }
+        ~heldBack() { reporter.setErrorHandler(before); }
+        heldBack(const heldBack&) = delete;
+        heldBack& operator=(const heldBack&) = delete;
+    };
+    std::optional<heldBack> held(std::in_place, &quiet);
+    std::string expanded;
+    int st = expandTemplate(view, tmpl, expanded, 4096, nullptr, false);
+    // Expressions read the named nets, star pins name their members in messages.
+    const bool plain = st == 0 && quiet.count == 0 && expanded.find('{') == std::string::npos &&
+                       expanded.find("%*") == std::string::npos && expanded.find(placeOpen) == std::string::npos &&
+                       expanded.find(placeClose) == std::string::npos;
+    if (plain) st = substitutePins(view, expanded, line, alias, nullptr);
+    held.reset();
+    return plain && st == 0 && quiet.count == 0 && line.find('{') == std::string::npos;
+}
+
+// The places of a block instance's path in a line shape: the path with its dots made '_' (as a
+// device name and the name after a '!' show it), and the path as it is.
+constexpr char pathJoined = '\x03';
+constexpr char pathAsIs = '\x04';
+// The path a line shape is made with: letters and digits only before its dot, so that the stages
+// treat each of its characters as they treat those of a plain path; a mixed case, so that a stage
+// that changed case is seen.
+const std::string shapeMark = "Kq7PathPlace7qK";
+
+// A path the stages pass through character by character as they do the mark's: letters, digits,
+// '_' and dots, short.
+bool plainPath(const std::string& path) {
+    if (path.size() > 512) return false;
+    for (const char c : path)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '.') return false;
+    return true;
+}
+
+bool sameAttributes(const nlPartRec& a, const nlPartRec& b) {
+    if (a.attrs.size() != b.attrs.size()) return false;
+    for (std::size_t i = 0; i < a.attrs.size(); ++i)
+        if (!(a.attrs[i].name == b.attrs[i].name) || !(a.attrs[i].value == b.attrs[i].value)) return false;
+    return true;
+}
+
+// The text with the mark's two forms made places; false when the mark is left in another form.
+bool placePath(std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (text.compare(i, shapeMark.size(), shapeMark) == 0 && i + shapeMark.size() < text.size() &&
+            (text[i + shapeMark.size()] == '_' || text[i + shapeMark.size()] == '.')) {
+            out += text[i + shapeMark.size()] == '_' ? pathJoined : pathAsIs;
+            i += shapeMark.size() + 1;
+            continue;
+        }
+        if (text[i] == pathJoined || text[i] == pathAsIs) return false;
+        out += text[i++];
+    }
+    std::string upper = out;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string mark = shapeMark;
+    for (char& c : mark) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper.find(mark) != std::string::npos) return false;
+    text = std::move(out);
+    return true;
+}
+
+void fillPathPlaces(const std::string& shape, const std::string& path, std::string& out) {
+    out.clear();
+    out.reserve(shape.size() + 2 * path.size());
+    const std::size_t n = shape.size();
+    for (std::size_t i = 0; i < n;) {
+        std::size_t j = i;
+        while (j < n && shape[j] != pathJoined && shape[j] != pathAsIs) ++j;
+        out.append(shape, i, j - i);
+        if (j == n) break;
+        const std::size_t from = out.size();
+        out += path;
+        if (shape[j] == pathJoined) std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '.', '_');
+        i = j + 1;
+    }
+}
+
 }  // namespace
+
+// A prototype's line with the path left as places, made once and checked against the line the
+// stages gave the first copy. Not usable when the stages read anything else of the instance (its
+// block's values, its key) or the path did not pass through them as plain text.
+struct earlyLineShape {
+    bool usable = false;
+    std::string chosen;
+    recordText templateText;
+    std::string line, alias;
+};
+
+namespace {
+
+bool fillPath(const earlyLineShape& shape, const std::string& path, std::string& line, std::string& alias) {
+    fillPathPlaces(shape.line, path, line);
+    // Far below the line limit of the stages, whatever the path.
+    if (line.size() >= 2048) return false;
+    fillPathPlaces(shape.alias, path, alias);
+    return true;
+}
+
+std::shared_ptr<const earlyLineShape> shapeOf(const nlPartRec& rec, const std::string& chosen, const std::string& tmpl,
+                                              const std::string& line, const std::string& alias) {
+    auto shape = std::make_shared<earlyLineShape>();
+    shape->chosen = chosen;
+    shape->templateText = tmpl;
+    if (!plainPath(rec.path.str()) || !sameAttributes(rec, *rec.prototype)) return shape;
+    const std::string markPath = shapeMark + ".";
+    bool instanceRead = false;
+    if (!stagesLine(placesView(rec, &markPath, &instanceRead), tmpl, shape->line, shape->alias) || instanceRead ||
+        !placePath(shape->line) || !placePath(shape->alias))
+        return shape;
+    std::string filledLine, filledAlias;
+    shape->usable =
+        fillPath(*shape, rec.path.str(), filledLine, filledAlias) && filledLine == line && filledAlias == alias;
+    return shape;
+}
+
+}  // namespace
+
+namespace {
+
+// Stands for the block above a block part's early line: the line's expressions look names up
+// from the part's path, as its record's would; the block's values were read when the line was made.
+class blockAbove : public expansionContext {
+public:
+    const std::string* findAttribute(std::string_view) const override { return nullptr; }
+    const expansionContext* parent() const override { return nullptr; }
+    std::string pathText() const override { return std::string(); }
+    int toolType() const override { return 0; }
+    bool hierarchicalNetlist() const override { return false; }
+    bool subcircuitParameter(const std::string&, std::string&) const override { return false; }
+    std::string parameterList() const override { return std::string(); }
+    bool subcircuitSetting(const char*, std::string&) const override { return false; }
+    unsigned recordFlags() const override { return 0; }
+    long x() const override { return 0; }
+    long y() const override { return 0; }
+    int pageNumber() const override { return 0; }
+    std::string implementationText() const override { return std::string(); }
+    std::string instanceKey() const override { return std::string(); }
+};
+
+}  // namespace
+
+const expansionContext* earlyPartView::parent() const {
+    static const blockAbove above;
+    return line_.inBlock ? &above : nullptr;
+}
 
 const std::string* earlyPartView::findAttribute(std::string_view name) const {
     if (line_.hasRefdes && plat::equalNoCase(std::string(name), "refdes")) return &refdes_;
@@ -103,12 +271,13 @@ const char* earlyPartLines::keep(const std::string& a, const std::string& b, con
     return block.data() + at;
 }
 
-bool earlyPartLines::take(const nlPartRec& rec, const netList& nets) {
+bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checked) {
     const unsigned flags = rec.flags;
     // Where messages point, kept in 32 bits.
     if (rec.xPos != static_cast<std::int32_t>(rec.xPos) || rec.yPos != static_cast<std::int32_t>(rec.yPos))
         return false;
-    if (!(flags & recLeaf) || (flags & (recFpga | recLogic)) || rec.parentRec || rec.pins.empty()) return false;
+    if (!(flags & recLeaf) || (flags & (recFpga | recLogic)) || (rec.parentRec && !checked) || rec.pins.empty())
+        return false;
     // Hidden pins join and name their nets by the part's attributes: such a part stays a record.
     for (const nlPair& p : rec.attrs)
         if (startsNoCase(p.name, "ipin(")) return false;
@@ -119,7 +288,14 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets) {
     std::uint32_t index = 0;
     for (const pinGroup& g : rec.pins) {
         if (g.floatType == 'u') return false;
+        // A checked part's pin of type "r" may be on the unmodelled list, which points into it.
+        if (checked && g.floatType == 'r') return false;
         for (const pinRec& m : g.members) {
+            if (checked) {
+                if (!m.conn && g.floatType != 'n') return false;
+                ++index;
+                continue;
+            }
             const std::uint32_t at = index++;
             if (g.floatType == 'n') continue;
             if (!m.conn) return false;
@@ -127,6 +303,17 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets) {
             if (n && n->connCount >= 2) continue;
             if (g.floatType == 'r') return false;
             checks.push_back({at, g.at.x, g.at.y});
+        }
+    }
+    // A copy of a block's part whose prototype's line is known: the line with this instance's path.
+    if (checked && rec.prototype && rec.prototype->lineShape) {
+        const earlyLineShape& shape = *rec.prototype->lineShape;
+        std::string line, alias;
+        if (shape.usable && (chosen_.empty() || shape.chosen == chosen_) && sameAttributes(rec, *rec.prototype) &&
+            plainPath(rec.path.str()) && fillPath(shape, rec.path.str(), line, alias)) {
+            chosen_ = shape.chosen;
+            add(rec, line, alias, shape.templateText, {});
+            return true;
         }
     }
     // The template the writer would choose, whatever it chose for the part before.
@@ -140,32 +327,21 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets) {
     if (!checks.empty() && rec.pairValue("refdes").empty()) return false;
     if (const std::string* model = rec.findAttr("MODEL"); model && plat::equalNoCase(*model, "*NOMODEL*")) return false;
 
-    placesView view(rec);
-    quietHandler quiet;
-    // The caller's handler is back however the stages end.
-    struct heldBack {
-        netlistReporter& reporter = theNetlistReporter();
-        netlistErrorHandler* before = reporter.errorHandler();
-        explicit heldBack(netlistErrorHandler* h) { reporter.setErrorHandler(h); }
-        ~heldBack() { reporter.setErrorHandler(before); }
-        heldBack(const heldBack&) = delete;
-        heldBack& operator=(const heldBack&) = delete;
-    };
-    std::optional<heldBack> held(std::in_place, &quiet);
-    std::string expanded, line, alias;
-    int st = expandTemplate(view, *tmpl, expanded, 4096, nullptr, false);
-    // Expressions read the named nets, star pins name their members in messages.
-    const bool plain = st == 0 && quiet.count == 0 && expanded.find('{') == std::string::npos &&
-                       expanded.find("%*") == std::string::npos && expanded.find(placeOpen) == std::string::npos &&
-                       expanded.find(placeClose) == std::string::npos;
-    if (plain) st = substitutePins(view, expanded, line, alias, nullptr);
-    held.reset();
-    if (!plain || st != 0 || quiet.count != 0 || line.find('{') != std::string::npos) return false;
-
+    std::string line, alias;
+    if (!stagesLine(placesView(rec), *tmpl, line, alias)) return false;
     chosen_ = chosen;
+    add(rec, line, alias, *tmpl, checks);
+    if (checked && rec.prototype && !rec.prototype->lineShape)
+        rec.prototype->lineShape = shapeOf(rec, chosen, *tmpl, line, alias);
+    return true;
+}
+
+void earlyPartLines::add(const nlPartRec& rec, const std::string& line, const std::string& alias,
+                         const recordText& templateText, const std::vector<earlyPinCheck>& checks) {
     earlyPartLine& l = lines_.emplace_back();
     const std::string* refdes = rec.findAttribute("refdes");
     l.hasRefdes = refdes != nullptr;
+    l.inBlock = rec.parentRec != nullptr;
     l.firstCheck = static_cast<std::uint32_t>(checks_.size());
     l.checkCount = static_cast<std::uint32_t>(checks.size());
     checks_.insert(checks_.end(), checks.begin(), checks.end());
@@ -174,12 +350,12 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets) {
     l.lineLength = static_cast<std::uint32_t>(line.size());
     l.aliasLength = static_cast<std::uint32_t>(alias.size());
     l.refdesLength = static_cast<std::uint32_t>(ref.size());
-    l.flags = flags;
+    l.flags = rec.flags;
     l.page = rec.page;
     l.partId = rec.partId;
     l.x = static_cast<std::int32_t>(rec.xPos);
     l.y = static_cast<std::int32_t>(rec.yPos);
-    l.templateText = *tmpl;
+    l.templateText = templateText;
     if (shared_.empty() || !(shared_.back().path == rec.path) ||
         !(shared_.back().implementation == rec.implementation) || !(shared_.back().instanceKey == rec.instanceKeyValue))
         shared_.push_back({rec.path, rec.implementation, rec.instanceKeyValue});
@@ -192,7 +368,6 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets) {
         }
         l.memberCount += static_cast<std::uint32_t>(g.members.size());
     }
-    return true;
 }
 
 void earlyPartLines::placeBefore(const nlPartRec* rec) {

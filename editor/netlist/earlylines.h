@@ -12,6 +12,8 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "editor/netlist/partrecords.h"
@@ -39,6 +41,7 @@ struct earlyPartLine {
     std::int32_t x = 0;
     std::int32_t y = 0;
     bool hasRefdes = false;
+    bool inBlock = false;  // a block's part: its expressions name devices and nets from its block's path
     recordText templateText;
 
     std::string_view line() const { return {text, lineLength}; }
@@ -76,10 +79,36 @@ public:
         : templateAttributes_(templateAttributes), tool_(toolType) {}
 
     // The line of the record when it can be made now (see the top of the file); false leaves the
-    // record to the writer. The record is not changed.
-    bool take(const nlPartRec& rec, const netList& nets);
+    // record to the writer. The record is not changed. A top-design part is taken as its page is
+    // done, its pins that could still float listed for the check after every page; a block's part
+    // (`checked`) once its instance is walked, its floating pins checked by that walk already.
+    bool take(const nlPartRec& rec, const netList& nets, bool checked = false);
     // Every line taken since the last call comes before the record (null: after every record).
     void placeBefore(const nlPartRec* rec);
+
+    // Block parts: a flat run expands its blocks after the top design's walk, putting every
+    // block's records after the block's own in the run's order, and takes their lines as it goes.
+    // From `startExpansion` on, each line taken comes before the next record the expansion places
+    // (`placeExpandedBefore`), ahead of the top design's lines placed before that record; the lines
+    // taken after the last one come after every record, ahead of the top design's last lines.
+    void startExpansion() { walkLines_ = expandedFrom_ = lines_.size(); }
+    void placeExpandedBefore(const nlPartRec* rec) {
+        if (lines_.size() > expandedFrom_) expandedBefore_.emplace(rec, std::make_pair(expandedFrom_, lines_.size()));
+        expandedFrom_ = lines_.size();
+    }
+    // The block lines that come before the record: [first, second), empty when none.
+    std::pair<std::size_t, std::size_t> expandedBefore(const nlPartRec* rec) const {
+        if (expandedBefore_.empty()) return {0, 0};
+        auto it = expandedBefore_.find(rec);
+        return it == expandedBefore_.end() ? std::make_pair(std::size_t{0}, std::size_t{0}) : it->second;
+    }
+    // The lines taken by the walks of the top design (all of them before the expansion starts).
+    std::size_t walkLines() const { return walkLines_ == noExpansion ? lines_.size() : walkLines_; }
+    // The block lines after every record.
+    std::pair<std::size_t, std::size_t> expandedAfter() const {
+        return walkLines_ == noExpansion ? std::make_pair(lines_.size(), lines_.size())
+                                         : std::make_pair(expandedFrom_, lines_.size());
+    }
 
     const std::deque<earlyPartLine>& lines() const { return lines_; }
     const earlySharedTexts& sharedTexts(const earlyPartLine& l) const { return shared_[l.shared]; }
@@ -103,6 +132,8 @@ public:
 
 private:
     const char* keep(const std::string& a, const std::string& b, const std::string& c);
+    void add(const nlPartRec& rec, const std::string& line, const std::string& alias, const recordText& templateText,
+             const std::vector<earlyPinCheck>& checks);
 
     std::string templateAttributes_;
     int tool_ = 0;
@@ -113,6 +144,10 @@ private:
     std::deque<earlyPinCheck> checks_;
     std::vector<earlySharedTexts> shared_;
     std::vector<std::pair<std::size_t, const nlPartRec*>> places_;
+    static constexpr std::size_t noExpansion = static_cast<std::size_t>(-1);
+    std::size_t walkLines_ = noExpansion;
+    std::size_t expandedFrom_ = 0;
+    std::unordered_map<const nlPartRec*, std::pair<std::size_t, std::size_t>> expandedBefore_;
     // The texts, in blocks that never move.
     std::deque<std::string> blocks_;
 };
@@ -124,7 +159,7 @@ public:
     earlyPartView(const earlyPartLines& store, const earlyPartLine& line)
         : line_(line), shared_(store.sharedTexts(line)), tool_(store.toolType()), refdes_(line.refdes()) {}
     const std::string* findAttribute(std::string_view name) const override;
-    const expansionContext* parent() const override { return nullptr; }
+    const expansionContext* parent() const override;
     std::string pathText() const override { return shared_.path.str(); }
     int toolType() const override { return tool_; }
     bool hierarchicalNetlist() const override { return false; }
@@ -150,12 +185,17 @@ private:
 template <class R, class L>
 void eachInRunOrder(const nlPartRecList& parts, const earlyPartLines* early, R onRecord, L onLine) {
     std::size_t e = 0, place = 0;
-    const std::size_t lines = early ? early->lines().size() : 0;
+    const std::size_t lines = early ? early->walkLines() : 0;
     for (const auto& r : parts.records) {
-        if (early && place < early->places().size() && early->places()[place].second == r.get()) {
-            for (const std::size_t end = early->places()[place++].first; e < end; ++e) onLine(early->lines()[e]);
+        if (early) {
+            for (auto [b, end] = early->expandedBefore(r.get()); b < end; ++b) onLine(early->lines()[b]);
+            if (place < early->places().size() && early->places()[place].second == r.get()) {
+                for (const std::size_t end = early->places()[place++].first; e < end; ++e) onLine(early->lines()[e]);
+            }
         }
         onRecord(*r);
     }
+    if (!early) return;
+    for (auto [b, end] = early->expandedAfter(); b < end; ++b) onLine(early->lines()[b]);
     for (; e < lines; ++e) onLine(early->lines()[e]);
 }

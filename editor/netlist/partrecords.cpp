@@ -308,6 +308,7 @@ std::unique_ptr<nlPartRec> nlPartRec::copyForInstance(netList* nets, const share
                                                       const sharedRecordText& instanceKey) const {
     auto r = std::make_unique<nlPartRec>(*this);
     r->partItem = partItem;
+    if (nets) r->prototype = this;
     r->path = instancePath;
     r->instanceKeyValue = instanceKey;
     r->pins = pins;

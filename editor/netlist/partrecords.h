@@ -240,6 +240,8 @@ private:
     std::vector<std::uint32_t> made_;  // the orders of the views made since the last release
 };
 
+struct earlyLineShape;
+
 class nlPartRec : public expansionContext {
 public:
     unsigned flags = 0;
@@ -260,6 +262,12 @@ public:
     sharedRecordText implementation;
     sharedRecordText path;  // printed hierarchical path
     sharedRecordText instanceKeyValue;
+    // A copy made for a further instance of a block: the record of the block's page it copies
+    // (held while the block's design is); null otherwise.
+    const nlPartRec* prototype = nullptr;
+    // Of a prototype: its line as a block part's copies give it, the instance's path left as places
+    // (earlylines.cpp), made by the first copy whose line is taken.
+    mutable std::shared_ptr<const earlyLineShape> lineShape;
 
     // `status` receives 0 or the first package lookup error.
     nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRec* parent, int& status);

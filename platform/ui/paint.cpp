@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_set>
+#include <vector>
 
 namespace ui::detail {
 
@@ -10,6 +12,8 @@ namespace {
 
 struct PaintState {
     std::unordered_map<HWND, std::unique_ptr<plat::gfx::ScreenBuffer>> buffers;
+    // Windows whose buffer is the token one of a window its children cover (coveredByChildren).
+    std::unordered_set<HWND> covered;
     std::array<COLORREF, 31> colors{};
     std::array<HBRUSH, 31> brushes{};
     bool colorsSet = false;
@@ -72,6 +76,7 @@ void sweepBuffers() {
     auto& b = ps().buffers;
     for (auto it = b.begin(); it != b.end();) {
         if (!IsWindow(it->first) || plat::isRemoteHandle(it->first)) {
+            ps().covered.erase(it->first);
             it = b.erase(it);
         } else {
             ++it;
@@ -79,13 +84,65 @@ void sweepBuffers() {
     }
 }
 
+// Whether the client areas of a window's visible children together cover its own client area
+// (`width` by `height`). Every child draws its client area from a buffer of its own, so then
+// nothing the window draws itself can be seen: a frame under its bars and client window, a client
+// window under a maximised document window, a document window under its view. Past a few children
+// (a dialog's controls) the window is taken as uncovered without looking.
+bool coveredByChildren(HWND hwnd, int width, int height) {
+    constexpr std::size_t mostChildren = 12;
+    std::vector<RECT> parts;
+    long long area = 0;
+    for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(c)) continue;
+        RECT own{};
+        GetClientRect(c, &own);
+        POINT a{0, 0}, b{own.right, own.bottom};
+        ClientToScreen(c, &a);
+        ClientToScreen(c, &b);
+        ScreenToClient(hwnd, &a);
+        ScreenToClient(hwnd, &b);
+        const RECT r{std::max<LONG>(a.x, 0), std::max<LONG>(a.y, 0), std::min<LONG>(b.x, width),
+                     std::min<LONG>(b.y, height)};
+        if (r.left >= r.right || r.top >= r.bottom) continue;
+        if (parts.size() == mostChildren) return false;
+        parts.push_back(r);
+        area += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+    }
+    // Overlaps only add to the sum: a sum short of the area leaves a hole whatever the layout.
+    if (parts.empty() || area < static_cast<long long>(width) * height) return false;
+    // Otherwise every cell of the grid the children's edges make must lie inside one of them.
+    std::vector<LONG> xs{0, width}, ys{0, height};
+    for (const RECT& r : parts) {
+        xs.insert(xs.end(), {r.left, r.right});
+        ys.insert(ys.end(), {r.top, r.bottom});
+    }
+    for (auto* v : {&xs, &ys}) {
+        std::sort(v->begin(), v->end());
+        v->erase(std::unique(v->begin(), v->end()), v->end());
+    }
+    for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+        for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
+            const bool inside = std::any_of(parts.begin(), parts.end(), [&](const RECT& r) {
+                return r.left <= xs[i] && xs[i + 1] <= r.right && r.top <= ys[j] && ys[j + 1] <= r.bottom;
+            });
+            if (!inside) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-void forgetBuffer(HWND hwnd) { ps().buffers.erase(hwnd); }
+void forgetBuffer(HWND hwnd) {
+    ps().buffers.erase(hwnd);
+    ps().covered.erase(hwnd);
+}
 
 void resetPaint() {
     PaintState& s = ps();
     s.buffers.clear();
+    s.covered.clear();
     s.colors = kDefaultColors;
     s.colorsSet = true;
     for (HBRUSH& b : s.brushes) {
@@ -107,8 +164,19 @@ plat::gfx::ScreenBuffer* windowBuffer(HWND hwnd) {
     if (buffers.size() > 64) detail::sweepBuffers();
     RECT r;
     GetClientRect(hwnd, &r);
-    const int w = std::max(1, static_cast<int>(r.right));
-    const int h = std::max(1, static_cast<int>(r.bottom));
+    int w = std::max(1, static_cast<int>(r.right));
+    int h = std::max(1, static_cast<int>(r.bottom));
+    // A window its children cover keeps a buffer of one pixel: a window-sized one would be memory
+    // and clearing for pixels no one sees. Uncovered again, it gets its whole buffer and paints it.
+    auto& covered = ps().covered;
+    const bool wasCovered = covered.count(hwnd) != 0;
+    if (detail::coveredByChildren(hwnd, w, h)) {
+        w = h = 1;
+        covered.insert(hwnd);
+    } else if (wasCovered) {
+        covered.erase(hwnd);
+        InvalidateRect(hwnd, nullptr, TRUE);
+    }
     auto& slot = buffers[hwnd];
     if (!slot) {
         slot = std::make_unique<plat::gfx::ScreenBuffer>(w, h, detail::sysColor(COLOR_WINDOW));

@@ -28,11 +28,14 @@ For each program, size and round (the programs in turn, A B A B ...):
 Medians of the rounds, and the ratios ours / theirs of each round's figures.
 
   editor/app/bench/onscreen_bench.py [--build build/rel] [--parts 10000] [--rounds 3]
-                                     [--earlier OTHER_BUILD/bin/draftwell]
+                                     [--earlier OTHER_BUILD/bin/draftwell] [--shots FOLDER]
+With --shots, the display as each program left it when it settled after its start-up, in the first
+round, is written to FOLDER as <program>-<design>.png: what each drew (all n parts of the one page).
 Needs Xvfb and xdotool (scripts/deps.sh); runs its own display. Not part of the test suite.
 """
 import argparse
 import os
+import struct
 import shutil
 import signal
 import statistics
@@ -40,6 +43,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 IDLE_WINDOW = 0.12  # seconds without work that count as settled
 IDLE_CPU = 0.002  # seconds of CPU allowed inside that window (timers, the cursor)
@@ -86,6 +90,32 @@ def settle(pid, limit=120.0):
     return None
 
 
+def screenshot(display_env, path):
+    """The whole display as a PNG file, from the X server's own dump (xwd, 32-bit pixels)."""
+    dump = subprocess.run(["xwd", "-root", "-silent"], env=display_env, capture_output=True).stdout
+    if len(dump) < 100:
+        return False
+    head = struct.unpack(">25I", dump[:100])
+    width, height, bits, line, colours = head[4], head[5], head[11], head[12], head[19]
+    if bits != 32:
+        return False
+    first = head[0] + colours * 12
+    rows = []
+    for y in range(height):
+        px = dump[first + y * line:first + y * line + width * 4]
+        rgb = bytearray(width * 3)
+        rgb[0::3], rgb[1::3], rgb[2::3] = px[2::4], px[1::4], px[0::4]
+        rows.append(b"\0" + bytes(rgb))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(b"".join(rows), 6)) + chunk(b"IEND", b""))
+    return True
+
+
 def find_window(pid, name, display_env):
     args = ["xdotool", "search", "--onlyvisible"]
     args += ["--pid", str(pid)] if name is None else ["--name", name]
@@ -118,7 +148,7 @@ class program:
         self.label, self.argv, self.cwd, self.env = label, argv, cwd, env
         self.window_name, self.keys = window_name, keys
 
-    def start_up(self, display_env, server, zoom_steps, visit_pages=0):
+    def start_up(self, display_env, server, zoom_steps, visit_pages=0, shot=None):
         env = dict(self.env, **display_env)
         t0 = time.monotonic()
         proc = subprocess.Popen(self.argv, cwd=self.cwd, env=env, stdin=subprocess.DEVNULL,
@@ -138,6 +168,8 @@ class program:
             settled = settle(proc.pid)
             figures["settled"] = (settled or time.monotonic()) - t0
             figures["peak"] = peak_kb(proc.pid)
+            if shot:
+                screenshot(display_env, shot)
             if zoom_steps:
                 xdo(display_env, "windowfocus", "--sync", window)
                 xdo(display_env, "mousemove", "--window", window, "400", "350")
@@ -184,13 +216,15 @@ def main():
     ap.add_argument("--rounds", type=int, default=3)
     ap.add_argument("--zoom-steps", type=int, default=6)
     ap.add_argument("--earlier", help="another build's draftwell, run in turn with this one (as 'earlier')")
+    ap.add_argument("--shots", help="a folder for each program's display after its start-up (first round)")
     args = ap.parse_args()
-    editor = os.path.join(args.build, "bin", "draftwell")
+    # The programs start in the designs' folders: a build named relative to here is made absolute.
+    editor = os.path.join(os.path.abspath(args.build), "bin", "draftwell")
     writer = os.path.join(args.build, "bin", "editor_app_startup_bench")
     for needed in (editor, writer):
         if not os.access(needed, os.X_OK):
             sys.exit(f"no {needed}: build the draftwell and editor_app_startup_bench targets")
-    for tool in ("Xvfb", "xdotool"):
+    for tool in ("Xvfb", "xdotool") + (("xwd",) if args.shots else ()):
         if not shutil.which(tool):
             sys.exit(f"{tool} is missing (scripts/deps.sh)")
     outside = shutil.which("xschem")
@@ -232,17 +266,21 @@ def main():
             progs = [program("ours", [editor, "-i", os.path.join(folder, "bench.ini"), "design.sch"], folder, env,
                              None, ours_keys)]
             if args.earlier:
-                progs.append(program("earlier", [args.earlier, "-i", os.path.join(folder, "bench.ini"), "design.sch"],
+                progs.append(program("earlier", [os.path.abspath(args.earlier), "-i", os.path.join(folder, "bench.ini"), "design.sch"],
                                      folder, env, None, ours_keys))
             if outside:
                 write_outside_design(os.path.join(folder, "outside.sch"), parts, 100 if zoom else 40)
                 progs.append(program("outside", [outside, "-r", "outside.sch"], folder,
                                      dict(os.environ, HOME=home), "outside.sch", theirs_keys))
             runs = {p.label: [] for p in progs}
-            for _ in range(args.rounds):
+            for round in range(args.rounds):
                 for p in progs:
+                    shot = None
+                    if args.shots and round == 0:
+                        os.makedirs(args.shots, exist_ok=True)
+                        shot = os.path.join(args.shots, f"{p.label}-{parts}-{per_page}.png")
                     f = p.start_up(display_env, xvfb.pid, args.zoom_steps if zoom else 0,
-                                   -(-parts // per_page) if label == visited_case else 0)
+                                   -(-parts // per_page) if label == visited_case else 0, shot)
                     if f:
                         runs[p.label].append(f)
             table.append((label, parts, runs))

@@ -592,6 +592,42 @@ TEST_F(FlatNetlistTest, LinesMadeAsEachPageIsDoneAreThoseOfTheHeldRecords) {
                              {"EARLYBLK", "X2", {"D", "E"}, {}},
                              {"C", "C4", {"E", "0"}, {{"VALUE", "1p"}, {"TEMPLATE", nlgen::capacitorTemplate}}}}}),
         0);
+    // Copies of blocks, nested and in a row, their parts' lines made as each instance is expanded:
+    // a part in each block the writer reports on (kept as a record among the lines), a part whose
+    // value comes from the block it is in (each copy its own), parts after a nested block, a
+    // second page, and the top ending in a part after a block.
+    nlgen::defineBlockSymbol("CLEAF", {"IN", "OUT"}, "cleaf.sch");
+    nlgen::defineBlockSymbol("CPAIR", {"IN", "OUT"}, "cpair.sch");
+    ASSERT_EQ(
+        nlgen::writeDesign(sandbox / "cleaf.sch",
+                           {{{"PORT", "IN", {}, {}},
+                             {"PORT", "OUT", {}, {}},
+                             {"R", "R1", {"IN", "MID"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
+                             {"R", "RM1", {"MID", "0"}, {{"MODEL", "RMOD"}}},
+                             {"R", "R2", {"MID", "OUT"}, {{"TEMPLATE", "R^@REFDES %1 %2 @RVAL"}}}},
+                            {{"C", "C1", {"MID", "0"}, {{"VALUE", "1p"}, {"TEMPLATE", nlgen::capacitorTemplate}}}}}),
+        0);
+    ASSERT_EQ(
+        nlgen::writeDesign(sandbox / "cpair.sch",
+                           {{{"PORT", "IN", {}, {}},
+                             {"PORT", "OUT", {}, {}},
+                             {"R", "R1", {"IN", "A"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
+                             {"CLEAF", "X1", {"A", "B"}, {{"RVAL", "2k"}}},
+                             {"R", "R2", {"B", "C"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
+                             {"CLEAF", "X2", {"C", "OUT"}, {{"RVAL", "3k"}}},
+                             {"C", "C1", {"OUT", "0"}, {{"VALUE", "1p"}, {"TEMPLATE", nlgen::capacitorTemplate}}}}}),
+        0);
+    ASSERT_EQ(
+        nlgen::writeDesign(sandbox / "copies.sch",
+                           {{{"V", "V1", {"T0", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}},
+                             {"CPAIR", "X1", {"T0", "T1"}, {}},
+                             {"CPAIR", "X2", {"T1", "T2"}, {}},
+                             {"CLEAF", "X5", {"T2", "T3"}, {{"RVAL", "5k"}}},
+                             {"CPAIR", "X3", {"T3", "T4"}, {}}},
+                            {{"R", "R3", {"T4", "T5"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
+                             {"CPAIR", "X4", {"T5", "T6"}, {}},
+                             {"C", "C4", {"T6", "0"}, {{"VALUE", "1p"}, {"TEMPLATE", nlgen::capacitorTemplate}}}}}),
+        0);
 
     struct outcome {
         int status = 0;
@@ -619,7 +655,7 @@ TEST_F(FlatNetlistTest, LinesMadeAsEachPageIsDoneAreThoseOfTheHeldRecords) {
         theNetlistReporter().setErrorHandler(&capture);
         return out;
     };
-    for (const char* design : {"later", "illegal", "floating", "chain", "blocks"}) {
+    for (const char* design : {"later", "illegal", "floating", "chain", "blocks", "copies"}) {
         const outcome early = runOnce(design, false);
         const outcome held = runOnce(design, true);
         EXPECT_GT(early.early, 0u) << design;
@@ -634,6 +670,15 @@ TEST_F(FlatNetlistTest, LinesMadeAsEachPageIsDoneAreThoseOfTheHeldRecords) {
             const std::size_t v1 = early.net.find("V_V1"), x1 = early.net.find("R_X1_R1"), r2 = early.net.find("R_R2"),
                               r3 = early.net.find("R_R3"), x2 = early.net.find("R_X2_R1"), c4 = early.net.find("C_C4");
             EXPECT_TRUE(v1 < x1 && x1 < r2 && r2 < r3 && r3 < x2 && x2 < c4 && c4 != std::string::npos) << early.net;
+        }
+        if (std::string(design) == "copies") {
+            // Every block part but the reported one is a line: V1, R3, C4; R1, R2, C1 of each of the
+            // four pairs and R1, R2, C1 of the nine leaves (two in each pair, one in the top).
+            EXPECT_EQ(early.early, 3u + 4 * 3 + 9 * 3) << early.net;
+            // Each copy's value from its own block.
+            for (const char* line : {"R_X1_X1_R2         X1_X1_MID X1_B 2k", "R_X4_X2_R2         X4_X2_MID T6 3k",
+                                     "R_X5_R2         X5_MID T3 5k"})
+                EXPECT_NE(early.net.find(line), std::string::npos) << line << "\n" << early.net;
         }
         if (std::string(design) == "later") {
             EXPECT_NE(early.net.find("R_R1         OUTP "), std::string::npos) << early.net;
