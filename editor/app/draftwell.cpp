@@ -30,6 +30,7 @@
 #include "editor/app/designshell.h"
 #include "editor/dialogs/questions.h"
 #include "editor/document/autosave.h"
+#include "editor/document/designchange.h"
 #include "editor/document/hierstate.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
@@ -352,6 +353,12 @@ bool CDraftwellApp::initInstance(const std::vector<std::string>& arguments, int 
         return self && st ? self->documentTitle(st->design) : std::string("new1");
     };
     setActionHost(actionHost_.get());
+    // A change of a design's own records shows as the change mark in the titles of its windows
+    // (and of its top design's).
+    setDesignChangeReceiver([](schematic& design) {
+        theActionHost().refreshWindowsOf(&design);
+        if (schematic* top = design.root(); top && top != &design) theActionHost().refreshWindowsOf(top);
+    });
     // The symbol windows' dialogs, library host and save questions.
     draftwellsym::installSymbolEditor();
 
@@ -629,6 +636,7 @@ int CDraftwellApp::exitInstance() {
     setCheckpointEditor(nullptr);
     // Designs still listed (held by no document) go before the libraries they use.
     setWindowHost(nullptr);
+    setDesignChangeReceiver(nullptr);
     setActionHost(nullptr);
     actionHost_.reset();
     windowHost_.reset();

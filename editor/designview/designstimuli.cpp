@@ -1,5 +1,6 @@
 #include "editor/designview/designstimuli.h"
 
+#include "editor/document/designchange.h"
 #include "editor/document/schematic.h"
 #include "editor/model/attribute.h"
 #include "editor/model/page.h"
@@ -66,7 +67,7 @@ void designStimuli::givePortStimulus(int index, std::size_t at, const std::strin
     root_.getPage(index + 1, &pg);
     if (p->setStimulusAttribute(stimulus.c_str(), &root_, pg) != 0 || !pg) return;
     pg->markModified(0);
-    root_.setModified(1);
+    designChanged(root_);
     pageChanged_ = true;
 }
 

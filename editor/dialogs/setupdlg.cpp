@@ -2,6 +2,7 @@
 #include "editor/dialogs/setupdlg.h"
 
 #include "editor/dialogs/dlgpattern.h"
+#include "editor/document/designchange.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/tools/analysisset.h"
@@ -100,7 +101,7 @@ int mgrSetup::apply(int id) {
         set_.setEnabled(record, 1);
         set_.setChanged();
         checkItem(id - 300);
-        if (design_) design_->setModified(1);
+        if (design_) designChanged(*design_);
     } else if (id == idDigitalSetup) {
         changed = set_.editSetupDigital(record, [&](analysisSetup& options, analysisSetupIMPL& impl) {
             return dialogs_.digital ? dialogs_.digital(options, impl, owner) : 0;

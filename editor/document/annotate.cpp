@@ -1,6 +1,7 @@
 // Numbering the reference designators of a design (see annotate.h).
 #include "editor/document/annotate.h"
 
+#include "editor/document/designchange.h"
 #include "editor/document/schematic.h"
 #include "editor/model/pagelists.h"
 #include "editor/model/symitems.h"
@@ -49,7 +50,7 @@ int assignReferenceDesignators(schematic& design, int scope, int start) {
         if (changed) {
             design.markNeedsSave();
             design.setModifiedFlag(1);
-            design.setModified(1);
+            designChanged(design);
             pg->markModified(0);
             // A window showing the page draws the new designators.
             pg->notifyWholePage();

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "editor/document/designchange.h"
 #include "editor/document/schematic.h"
 #include "editor/libraries/pkgdef.h"
 #include "editor/libraries/symlib.h"
@@ -321,7 +322,7 @@ void schematic::dropTargets(const std::function<bool(targetAttr*)>& drop) {
                 pendingTargets.remove(t);
                 targets->remove(t);
             }
-            setModified(1);
+            designChanged(*this);
             flags |= designNeedsSave;
             autosaveDirty = 1;
         }
@@ -371,7 +372,7 @@ void schematic::setTargetById(const char* target, int id, const char* value) {
         t->flags |= targetEntered;
         targets->append(t);
     }
-    setModified(1);
+    designChanged(*this);
     flags |= designNeedsSave;
     autosaveDirty = 1;
 }
@@ -386,7 +387,7 @@ void schematic::setTargetByName(const char* target, const char* name, const char
         t->flags |= targetEntered;
         targets->append(t);
     }
-    setModified(1);
+    designChanged(*this);
     flags |= designNeedsSave;
     autosaveDirty = 1;
 }
@@ -421,7 +422,7 @@ int schematic::setInstanceAttribute(const char* name, const char* value, const c
         if (int rc = r->xref->instancesOfRef(reference, &instances)) return rc;
         for (const std::string& instance : instances) setInstanceValue(*this, instance, name, value, targetEntered);
     }
-    setModified(1);
+    designChanged(*this);
     flags |= designNeedsSave;
     autosaveDirty = 1;
     return 0;
@@ -479,7 +480,7 @@ int schematic::swapPins(const char* numberA, const char* numberB, const char* re
     auto* t = new targetAttr(instance.c_str(), "SWAP", (pinA + " " + pinB).c_str());
     t->flags |= targetEntered;
     targets->append(t);
-    setModified(1);
+    designChanged(*this);
     flags |= designNeedsSave;
     autosaveDirty = 1;
     return 0;
@@ -506,7 +507,7 @@ int schematic::swapGatesOfPins(const char* numberA, const char* numberB, const c
     if (int rc = r->xref->findInstance((ref + gateB).c_str(), &instB)) return rc;
     setInstanceValue(*this, instA, "GATE", gateB.c_str(), 0x91u);
     setInstanceValue(*this, instB, "GATE", gateA.c_str(), 0x91u);
-    setModified(1);
+    designChanged(*this);
     flags |= designNeedsSave;
     autosaveDirty = 1;
     return 0;

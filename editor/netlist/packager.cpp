@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "editor/document/designchange.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/model/attribute.h"
@@ -449,6 +450,6 @@ unsigned packageDesign(schematicNetlistDesign& design, int mode, const netlistTo
                 doc.setTargetByName(target.c_str(), p.name.c_str(), p.value.c_str());
         }
     }
-    doc.setModified(1);
+    designChanged(doc);
     return static_cast<unsigned>(status);
 }
