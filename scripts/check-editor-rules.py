@@ -9,11 +9,15 @@
     only in the command declarations (commandids.h itself);
   - the end of a step is the door's (`editCommand`, editor/model; for the symbol window's symbol,
     symedit.h, kept by editor/symbols/symstate.cpp): outside editor/model no code calls `updateTouched` or `setModified`,
-    outside the symbol door none calls `markSymbolModified`, and the windows' command bodies and
-    what they share (editor/commandframe, editor/designview, editor/window, editor/symbols,
-    editor/dialogs, editor/app; the drawing devices and the dialogs' own pictures aside) repaint no
-    whole window (`InvalidateRect`, a `repaint` call): the commit's
-    change notice and the selection's notices damage what changed.
+    outside the symbol door none calls `markSymbolModified`; a change of the design's own records
+    sets its mark through the design's door (editor/document/designchange.cpp), the only caller of
+    `setModified` outside editor/model; and the windows' command bodies and what they share
+    (editor/commandframe, editor/designview, editor/window, editor/symbols, editor/dialogs,
+    editor/app) repaint no whole window (`InvalidateRect`, a `repaint` call): the commit's change
+    notice and the selection's notices damage what changed, and a window shown anew (a new
+    mapping, another page or design, Redraw) goes through the design window's `showAnew`
+    (editor/window/showanew.cpp) or the symbol window's `symShowAnew`. Windows of their own that
+    paint themselves and the rubber band's own drawing are exempt, with their reasons, in EXEMPT.
 
 Code written before a rule holds, or that truly needs the call, is listed in ALLOWED with the count
 it may still have and, for the bookkeeping rules, the reason; the check fails when a file has more
@@ -33,42 +37,8 @@ ALLOWED = {
     "undo step outside editor/model": {},
     "currentDevice in editor/model": {},
     "bare command number": {},
-    "end-of-step bookkeeping outside the door": {
-        # The design's own records (targets, back-annotated values, swaps) are kept outside any page:
-        # no page step ends there, so the design marks itself.
-        "editor/document/targets.cpp": (6, "the design's target records live outside its pages"),
-        "editor/document/annotate.cpp": (1, "Annotate renumbers every page in place, with no undo step"),
-        "editor/netlist/packager.cpp": (1, "Package writes the design's package values, outside any page step"),
-        "editor/dialogs/setupdlg.cpp": (1, "an analysis switched on is a setting of the design, not of a page"),
-        "editor/designview/designstimuli.cpp": (
-            1, "Edit Stimuli gives a port its default stimulus in place on a page maybe read only for the listing"),
-    },
-    "whole-window repaint in a command body": {
-        # A repaint that shows something other than a change of the page: another page or design
-        # in the window, a new mapping (zoom, pan), the user's Redraw, settings that change every
-        # pixel, or a window of its own.
-        "editor/app/about.cpp": (1, "the About box's picture control"),
-        "editor/app/draftwell.cpp": (1, "the frame's View > Fit on the active view: a new mapping"),
-        "editor/designview/designcommands.cpp": (3, "another page or design shown in the window (page switch, Pop, level close)"),
-        "editor/designview/drawcommands.cpp": (1, "the user's Redraw"),
-        "editor/designview/editcommands.cpp": (
-            2, "zoom, pan and View > Redraw; Copy to Clipboard paints the window without marks to take its pixels"),
-        "editor/designview/designpageview.cpp": (1, "another page shown in the view"),
-        "editor/designview/optionbodies.cpp": (1, "display options (colours, grid, texts) change every pixel"),
-        "editor/commandframe/optionshost.cpp": (1, "display options (colours, grid, texts) change every pixel"),
-        "editor/designview/pagesetupbodies.cpp": (1, "a new sheet size or border changes every pixel"),
-        "editor/designview/programsim.cpp": (1, "a run's results shown on every page of the design"),
-        "editor/designview/waveformwindow.cpp": (3, "the waveform window's own paint"),
-        "editor/designview/windowbinding.cpp": (
-            2, "the design above shown again after Pop; the design's title marks changed in every window"),
-        "editor/window/binding.cpp": (2, "a design or page bound to the window"),
-        "editor/window/schactions.cpp": (1, "zoom to the area dragged or the point clicked: a new mapping"),
-        "editor/window/schwnd.cpp": (1, "the wheel's zoom: a new mapping"),
-        "editor/window/wireactions.cpp": (1, "the rubber band of a drag is the drag's own drawing"),
-        # The symbol window: none. Its edits end in its door (editor/symbols/symstate.cpp), which
-        # marks the symbol and damages what changed; a new mapping or another symbol shown is the
-        # door's `symShowAnew`.
-    },
+    "end-of-step bookkeeping outside the door": {},
+    "whole-window repaint in a command body": {},
 }
 
 
@@ -128,6 +98,22 @@ for folder in ("editor/app", "editor/designview", "editor/window", "editor/symbo
 bookkeeping = re.compile(r"\b(updateTouched|setModified|markSymbolModified)\s*\(")
 # The symbol window's door: the one place that ends an edit of the symbol.
 SYMBOL_DOOR = "editor/symbols/symstate.cpp"
+# The design's door for changes to its own records: the one caller of `setModified` outside the model.
+DESIGN_DOOR = "editor/document/designchange.cpp"
+# The design window's one place that damages it whole.
+SHOW_ANEW = "editor/window/showanew.cpp"
+# Like the drawing devices, these draw on what is their own; none repaints a design or symbol window.
+EXEMPT = {
+    "whole-window repaint in a command body": {
+        "files": {
+            "editor/app/about.cpp": "the About box's picture control is a window of its own, painting itself",
+            "editor/designview/waveformwindow.cpp": "the waveform window's own paint handler",
+        },
+        "calls": {
+            r"\bdrag\s*->\s*repaint\s*\(": "the rubber band of a drag draws itself again over the repainted area",
+        },
+    },
+}
 repaint = re.compile(r"\b(InvalidateRect|repaint)\s*\(")
 for path in sources("editor"):
     if path.startswith("editor/model/") or path.startswith("editor/draw/devices/") or "/bench/" in path \
@@ -140,11 +126,18 @@ for path in sources("editor"):
     if path == SYMBOL_DOOR:
         continue
     n = len(bookkeeping.findall(code))
+    if path == DESIGN_DOOR:
+        n -= len(re.findall(r"\bsetModified\s*\(", code))
     if n:
         counts["end-of-step bookkeeping outside the door"][path] = n
     if path.startswith(("editor/commandframe/", "editor/designview/", "editor/window/", "editor/symbols/",
                         "editor/dialogs/", "editor/app/")) \
             and not path.startswith("editor/symbols/wizards/"):
+        exempt = EXEMPT["whole-window repaint in a command body"]
+        if path == SHOW_ANEW or path in exempt["files"]:
+            continue
+        for pattern in exempt["calls"]:
+            code = re.sub(pattern, " ", code)
         n = len(repaint.findall(code))
         if n:
             counts["whole-window repaint in a command body"][path] = n

@@ -42,6 +42,7 @@
 #include "editor/model/page.h"
 #include "editor/window/edstate.h"
 #include "editor/window/schwnd.h"
+#include "editor/window/showanew.h"
 #include "editor/window/windowhost.h"
 #include "messages/application.h"
 #include "platform/base/nocase.h"
@@ -261,7 +262,7 @@ void CDraftwellApp::addCommands() {
     onUpdateCommand(ID_FILE_CHECKPOINT,
                     [this](ui::CommandState& state) { state.enable(!checkpointDesignPath(currentDesign()).empty()); });
     onCommand(ID_VIEW_FIT, [this] {
-        if (frame_ && frame_->activeView()) InvalidateRect(frame_->activeView()->hwnd(), nullptr, TRUE);
+        if (frame_ && frame_->activeView()) showAnew(frame_->activeView()->hwnd());
     });
 }
 

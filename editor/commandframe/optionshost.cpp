@@ -4,6 +4,7 @@
 
 #include "editor/commandframe/commandcontext.h"
 #include "editor/window/autopan.h"
+#include "editor/window/showanew.h"
 #include "platform/ui/frame.h"
 
 bool optionsHost::runDisplayOptions(schematicDisplayRecord& record, char unit) {
@@ -30,7 +31,7 @@ bool optionsHost::runRestrictedOperations(restrictedOpsRecord& record) {
 void repaintProgramViews() {
     commandContext* program = programContext();
     for (ui::ChildFrame* c : program ? program->windows() : std::vector<ui::ChildFrame*>{})
-        if (c->view()) InvalidateRect(c->view()->hwnd(), nullptr, TRUE);
+        if (c->view()) showAnew(c->view()->hwnd());
 }
 
 void showProgramCursorPane(bool on) {

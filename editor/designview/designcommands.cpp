@@ -35,6 +35,7 @@
 #include "editor/netlist/netlistdriver.h"
 #include "editor/window/edstate.h"
 #include "editor/window/schwnd.h"
+#include "editor/window/showanew.h"
 #include "platform/base/window.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/msgbox.h"
@@ -94,7 +95,7 @@ public:
         // The page shown fitted into the window, as View > Fit shows it (a page drawn at the
         // zoom of the one before stays blank where its items lie elsewhere).
         if (!noFit) zoomToFit(&st, 0, 1);
-        if (!noRedraw && view_.hwnd()) InvalidateRect(view_.hwnd(), nullptr, TRUE);
+        if (!noRedraw) showAnew(view_.hwnd());
     }
 
 private:
@@ -211,7 +212,7 @@ public:
         const int rc = w->openDesign(st, level.file.c_str(), 1);
         if (rc) errorBoxIdAppend(static_cast<unsigned>(rc), level.file.c_str());
         w->refreshTitle();
-        if (view_.hwnd()) InvalidateRect(view_.hwnd(), nullptr, TRUE);
+        showAnew(view_.hwnd());
         return rc;
     }
 
@@ -245,9 +246,7 @@ public:
     void information(const std::string& text) override { infoBoxText(text.c_str(), 29055, view_.hwnd()); }
     bool askYesNo(const std::string& text) override { return askYesNoText(text.c_str(), 29055, view_.hwnd()) == 701; }
     int save(schematic& design) override { return saveDesignFile(design, nullptr, 0); }
-    void redraw() override {
-        if (view_.hwnd()) InvalidateRect(view_.hwnd(), nullptr, TRUE);
-    }
+    void redraw() override { showAnew(view_.hwnd()); }
 
 private:
     designPageView& view_;

@@ -15,6 +15,7 @@
 #include "editor/window/edstate.h"
 #include "editor/window/schact.h"
 #include "editor/window/schwnd.h"
+#include "editor/window/showanew.h"
 #include "platform/base/window.h"
 #include "platform/ui/paint.h"
 
@@ -39,7 +40,7 @@ schematic* designPageView::design() const {
 
 void designPageView::setPageNumber(int n) {
     page_ = n;
-    if (hwnd()) InvalidateRect(hwnd(), nullptr, TRUE);
+    showAnew(hwnd());
 }
 
 int designPageView::drawPage(schematic& design, int n, HDC hdc, int width, int height) {

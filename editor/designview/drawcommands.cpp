@@ -19,6 +19,7 @@
 #include "editor/model/schitem.h"
 #include "editor/window/edstate.h"
 #include "editor/window/schwnd.h"
+#include "editor/window/showanew.h"
 #include "platform/base/window.h"
 
 namespace {
@@ -182,6 +183,6 @@ int drawInsertPicture(schState* st, const std::string& file, int repeat) {
 
 int drawRedraw(schState* st) {
     if (!st || !st->window || !st->window->view) return 1;
-    InvalidateRect(st->window->view, nullptr, TRUE);
+    showAnew(st->window->view);
     return 0;
 }

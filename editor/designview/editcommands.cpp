@@ -30,6 +30,7 @@
 #include "editor/window/schact.h"
 #include "editor/window/schwnd.h"
 #include "editor/window/selectionnotice.h"
+#include "editor/window/showanew.h"
 #include "platform/base/window.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/msgbox.h"
@@ -318,7 +319,7 @@ int editCopyToClipboard(schState* st) {
     // and the window painted before its pixels are taken.
     w->markSelection(0, 1);
     if (w->view) {
-        InvalidateRect(w->view, nullptr, TRUE);
+        showAnew(w->view);
         UpdateWindow(w->view);
     }
     int ok = 0;
@@ -697,7 +698,7 @@ namespace {
 // A zoom, a pan or View > Redraw: the window's mapping (or the user's wish) changes every pixel,
 // with no change of the page for a notice to carry.
 void repaintView(schState* st) {
-    if (st && st->window && st->window->view) InvalidateRect(st->window->view, nullptr, FALSE);
+    if (st && st->window) showAnew(st->window->view, false);
 }
 
 void afterViewChange(schState* st, int noRedraw) {

@@ -29,6 +29,7 @@
 #include "editor/window/autopan.h"
 #include "editor/window/edstate.h"
 #include "editor/window/schwnd.h"
+#include "editor/window/showanew.h"
 #include "platform/ui/commdlg.h"
 #include "platform/ui/resources.h"
 
@@ -236,9 +237,7 @@ namespace {
 class programOptions : public inProgram<optionBodiesHost> {
 public:
     explicit programOptions(designPageView& view) : view_(view) {}
-    void invalidateCurrentWindow() override {
-        if (view_.hwnd()) InvalidateRect(view_.hwnd(), nullptr, TRUE);
-    }
+    void invalidateCurrentWindow() override { showAnew(view_.hwnd()); }
 
 private:
     designPageView& view_;

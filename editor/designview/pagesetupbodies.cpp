@@ -18,6 +18,7 @@
 #include "editor/model/zborder.h"
 #include "editor/window/edstate.h"
 #include "editor/window/schwnd.h"
+#include "editor/window/showanew.h"
 #include "runtime/designmgrapi.h"
 
 #include <memory>
@@ -168,9 +169,7 @@ public:
         commandContext* program = programContext();
         if (!program || program->countWindows(&design, number) <= 1) design.unloadPage(number);
     }
-    void invalidateCurrentWindow() override {
-        if (view_.hwnd()) InvalidateRect(view_.hwnd(), nullptr, TRUE);
-    }
+    void invalidateCurrentWindow() override { showAnew(view_.hwnd()); }
 
 private:
     designPageView& view_;

@@ -15,6 +15,7 @@
 #include "editor/tools/tooldesc.h"
 #include "editor/tools/toollink.h"
 #include "editor/tools/toolsmessages.h"
+#include "editor/window/showanew.h"
 #include "platform/base/msgloop.h"
 #include "platform/base/process.h"
 #include "platform/base/window.h"
@@ -74,9 +75,7 @@ public:
         launched_.push_back(std::move(program));
         return 0;
     }
-    void refreshWindows(simDesign&) override {
-        if (owner_) InvalidateRect(owner_, nullptr, TRUE);
-    }
+    void refreshWindows(simDesign&) override { showAnew(owner_); }
     // The synthesis tool's database check before the simulation of a design with programmable
     // logic. The tool is an outside program: when it is not installed the box names it and the
     // setting that names it, and the simulation waits for it (the simulator would run on parts

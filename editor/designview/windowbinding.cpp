@@ -8,6 +8,7 @@
 #include "editor/document/schematic.h"
 #include "editor/window/edstate.h"
 #include "editor/window/schwnd.h"
+#include "editor/window/showanew.h"
 #include "platform/base/window.h"
 
 int listWindowHost::openDesign(schWnd*, const std::string& name, schematic* root, const char* instancePath,
@@ -91,7 +92,7 @@ int openParentInWindow(schWnd* window, hierLevelState* parent, hierLevelList& le
     window->releaseDesign(kept);
     levels.releaseLevel(child);
     window->refreshTitle();
-    if (window->window) InvalidateRect(window->window, nullptr, TRUE);
+    showAnew(window->window);
     return 0;
 }
 
@@ -130,7 +131,7 @@ void listActionHost::refreshWindowsOf(schematic* design) {
 void listActionHost::invalidateWindowsOf(schematic* design) {
     if (!design || !windowsOf) return;
     for (schWnd* w : windowsOf(design))
-        if (w && w->view) InvalidateRect(w->view, nullptr, TRUE);
+        if (w) showAnew(w->view);
 }
 
 std::string listActionHost::documentTitle(schWnd* window) {

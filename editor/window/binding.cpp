@@ -14,6 +14,7 @@
 #include "editor/model/targetpath.h"
 #include "editor/window/schact.h"
 #include "editor/window/schwnd.h"
+#include "editor/window/showanew.h"
 #include "editor/window/windowhost.h"
 #include "platform/base/window.h"
 #include "editor/foundation/gui/sysenv.h"
@@ -135,7 +136,7 @@ int schWnd::bindDesign(const char* name, schState* source) {
         if (st->design) setLevelPath(&st->design->hier);
     }
     updateScrollBars();
-    if (window) InvalidateRect(window, nullptr, TRUE);
+    showAnew(window);
     endDrawing();
     if (st->design) theWindowHost().viewsChanged(this);
     refreshTitle();
@@ -203,7 +204,7 @@ int schWnd::attachDesign(schState* st, schState* source) {
         clearStatus();
     }
     if (!st->pg) return msgNoPageShown;
-    if (window) InvalidateRect(window, nullptr, TRUE);
+    showAnew(window);
     return 0;
 }
 

@@ -27,6 +27,7 @@
 #include "editor/window/rubberband.h"
 #include "editor/window/schact.h"
 #include "editor/window/schwnd.h"
+#include "editor/window/showanew.h"
 #include "platform/base/msgloop.h"
 
 namespace {
@@ -316,7 +317,7 @@ int schAct::viewPick(schAct& m, schState& st, point* at) {
     default: break;
     }
     if (st.pg) st.pg->updateTextExtents();
-    if (m.window && m.window->window) InvalidateRect(m.window->window, nullptr, TRUE);
+    if (m.window) showAnew(m.window->window);
     m.setCursor(0);
     if (m.window) m.window->updateScrollBars();
     m.showStatus(nullptr);

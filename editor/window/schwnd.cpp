@@ -18,6 +18,7 @@
 #include "editor/window/selectionnotice.h"
 #include "editor/model/conductors.h"
 #include "editor/model/page.h"
+#include "editor/window/showanew.h"
 #include "platform/base/window.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/cursor.h"
@@ -514,7 +515,7 @@ void schWnd::zoomAbout(int steps, int x, int y) {
         for (int i = 0; i < std::abs(steps); ++i) device->zoomBy(steps > 0 ? percent : -percent, nullptr);
         const point after = toPage(x, y);
         device->scrollBy(before.x - after.x, before.y - after.y);
-        if (window) InvalidateRect(window, nullptr, TRUE);
+        showAnew(window);
         updateScrollBars();
     });
 }
