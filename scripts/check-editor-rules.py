@@ -7,10 +7,12 @@
   - editor/model draws on no device of its own: no `currentDevice` there;
   - a command is named, never numbered: a number of editor/commandframe/commandids.h appears as a literal
     only in the command declarations (commandids.h itself);
-  - the end of a step is the door's (`editCommand`, editor/model): outside editor/model no code calls
-    `updateTouched` or `setModified`, and the windows' command bodies and what they share
-    (editor/commandframe, editor/designview, editor/window, editor/symbols, editor/dialogs,
-    editor/app; the drawing devices and the dialogs' own pictures aside) repaint no whole window (`InvalidateRect`, a `repaint` call): the commit's
+  - the end of a step is the door's (`editCommand`, editor/model; for the symbol window's symbol,
+    symedit.h, kept by editor/symbols/symstate.cpp): outside editor/model no code calls `updateTouched` or `setModified`,
+    outside the symbol door none calls `markSymbolModified`, and the windows' command bodies and
+    what they share (editor/commandframe, editor/designview, editor/window, editor/symbols,
+    editor/dialogs, editor/app; the drawing devices and the dialogs' own pictures aside) repaint no
+    whole window (`InvalidateRect`, a `repaint` call): the commit's
     change notice and the selection's notices damage what changed.
 
 Code written before a rule holds, or that truly needs the call, is listed in ALLOWED with the count
@@ -46,8 +48,6 @@ ALLOWED = {
         # in the window, a new mapping (zoom, pan), the user's Redraw, settings that change every
         # pixel, or a window of its own.
         "editor/app/about.cpp": (1, "the About box's picture control"),
-        "editor/app/designshell.cpp": (
-            2, "the pages of a changed symbol library drawn again in the design windows; Push's new schematic"),
         "editor/app/draftwell.cpp": (1, "the frame's View > Fit on the active view: a new mapping"),
         "editor/designview/designcommands.cpp": (3, "another page or design shown in the window (page switch, Pop, level close)"),
         "editor/designview/drawcommands.cpp": (1, "the user's Redraw"),
@@ -65,11 +65,9 @@ ALLOWED = {
         "editor/window/schactions.cpp": (1, "zoom to the area dragged or the point clicked: a new mapping"),
         "editor/window/schwnd.cpp": (1, "the wheel's zoom: a new mapping"),
         "editor/window/wireactions.cpp": (1, "the rubber band of a drag is the drag's own drawing"),
-        # The symbol window has no change notice yet: its bodies still repaint the window after an
-        # edit of the symbol.
-        "editor/symbols/symact.cpp": (3, "the symbol window has no change notice yet"),
-        "editor/symbols/symviewcmds.cpp": (1, "the symbol window has no change notice yet"),
-        "editor/symbols/window/symbolview.cpp": (4, "the symbol window has no change notice yet"),
+        # The symbol window: none. Its edits end in its door (editor/symbols/symstate.cpp), which
+        # marks the symbol and damages what changed; a new mapping or another symbol shown is the
+        # door's `symShowAnew`.
     },
 }
 
@@ -127,7 +125,9 @@ for folder in ("editor/app", "editor/designview", "editor/window", "editor/symbo
 
 # The end of a step: the door's. Its calls anywhere outside editor/model; whole-window repaints in
 # the folders of the windows' command bodies (the dialogs' own picture controls aside).
-bookkeeping = re.compile(r"\b(updateTouched|setModified)\s*\(")
+bookkeeping = re.compile(r"\b(updateTouched|setModified|markSymbolModified)\s*\(")
+# The symbol window's door: the one place that ends an edit of the symbol.
+SYMBOL_DOOR = "editor/symbols/symstate.cpp"
 repaint = re.compile(r"\b(InvalidateRect|repaint)\s*\(")
 for path in sources("editor"):
     if path.startswith("editor/model/") or path.startswith("editor/draw/devices/") or "/bench/" in path \
@@ -135,7 +135,10 @@ for path in sources("editor"):
         continue
     code = code_of(path)
     # A definition or declaration of a function of that name is no call.
-    code = re.sub(r"\b(void|int|bool|virtual)\s+(\w+::)?(updateTouched|setModified|repaint)\s*\(", " ", code)
+    code = re.sub(r"\b(void|int|bool|virtual)\s+(\w+::)?(updateTouched|setModified|markSymbolModified|repaint)\s*\(", " ",
+                  code)
+    if path == SYMBOL_DOOR:
+        continue
     n = len(bookkeeping.findall(code))
     if n:
         counts["end-of-step bookkeeping outside the door"][path] = n

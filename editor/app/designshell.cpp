@@ -47,10 +47,9 @@ public:
         if (message) loadResString(static_cast<unsigned>(message), text, sizeof text);
         program->status(text);
     }
+    // The page's own notice reaches every window that shows it.
     void invalidateWindowsShowing(page* pg) override {
-        for (editDesignView* v : designViews())
-            if (schState* st = v->editState(); st && st->pg == pg && v->hwnd())
-                InvalidateRect(v->hwnd(), nullptr, TRUE);
+        if (pg) pg->notifyWholePage();
     }
     void refreshWindows() override {
         repaintProgramViews();
@@ -146,6 +145,6 @@ int openSymbolSchematic(const std::string& path, const libsymdef& symbol, bool i
         return 1;
     }
     program->designPathChanged(*st->design);
-    if (view->hwnd()) InvalidateRect(view->hwnd(), nullptr, TRUE);
+    st->pg->notifyWholePage();
     return 1;
 }

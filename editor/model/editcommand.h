@@ -8,7 +8,7 @@
 // A command that is not committed (Cancel in its dialog, a failure, an exception) is abandoned
 // by its destructor: every page is left as it was and no undo step remains. A committed step that
 // made no version and added nothing leaves no undo step either, whatever its kind: Undo takes
-// back the step before it.
+// back the step before it, and after an undo Redo still brings back what was undone.
 //
 // The three kinds of step the editing code makes are options of the one command:
 //   - over pages (`editCommand(name)`): one step per page it touches, all committed together;

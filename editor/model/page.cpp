@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <cstring>
 #include <strings.h>
 #include <unordered_set>
@@ -244,6 +245,7 @@ void page::markModified(int notifyDesign) {
 
 void page::stampItem(schitem* item) {
     if (!item) return;
+    settleRedo();
     item->stamp = currentStamp;
     if (schitem* owner = item->ownerCopper(); owner && owner != item) owner->stamp = currentStamp;
 }
@@ -403,6 +405,7 @@ int page::unparkJunction(junction* j) {
 }
 
 void page::noteJunctionMove(junction* j, bool wasOnPage) {
+    settleRedo();
     // Only the first move counts: it tells where the junction was before the step.
     if (stepBegun && j->stamp >= 1 && j->stamp < currentStamp) stepJunctionHome_.emplace(j, wasOnPage);
 }
@@ -744,6 +747,7 @@ void page::clearTouched() {
 schitem* page::versionFor(schitem* item) {
     if (!item) return nullptr;
     if (scopeOpen && !stepBegun) beginStep();
+    settleRedo();
     // The item itself, or its version: one with the same id, or for an item without an id, one
     // whose ancestor is the item; neither reverted nor left from an earlier step.
     auto usable = [this](const schitem* t) {
@@ -1006,12 +1010,18 @@ int page::updateTouched(int rejoin) {
 }
 
 void page::discardRedo() {
+    discardStamps(currentStamp, std::numeric_limits<std::int32_t>::max());
+    highestStamp = currentStamp;
+}
+
+void page::discardStamps(std::int32_t low, std::int32_t high) {
+    auto going = [low, high](const schitem* item) { return item->stamp > low && item->stamp <= high; };
     for (auto at = stepNames_.begin(); at != stepNames_.end();)
-        at = at->first > currentStamp ? stepNames_.erase(at) : std::next(at);
+        at = at->first > low && at->first <= high ? stepNames_.erase(at) : std::next(at);
     for (list2pNode* n = parkedJunctions.head; n;) {
         list2pNode* following = n->next;
         auto* j = static_cast<schitem*>(n->data);
-        if (j->stamp > currentStamp) {
+        if (going(j)) {
             list2pPos pos = n;
             parkedJunctions.removeAt(pos);
             forgetJunction(static_cast<junction*>(j));
@@ -1021,7 +1031,7 @@ void page::discardRedo() {
     }
     for (list2pNode* n = junctions.head; n;) {
         list2pNode* following = n->next;
-        if (static_cast<schitem*>(n->data)->stamp > currentStamp) {
+        if (going(static_cast<schitem*>(n->data))) {
             // An item of an earlier step that the junction joined (a part's pin touched by a wire of
             // the discarded step) must not keep naming it.
             forgetJunction(static_cast<junction*>(n->data));
@@ -1029,11 +1039,71 @@ void page::discardRedo() {
         }
         n = following;
     }
+    // The lists are in stamp order, except that a step's own items follow a future it holds set
+    // aside: the walk from the tail passes over items later than `high` and stops at `low`.
     for (const steppedList& sl : steppedLists(*this)) {
-        while (sl.list->tail && static_cast<schitem*>(sl.list->tail->data)->stamp > currentStamp)
-            deleteListItem(*this, *sl.list, sl.list->tail, sl.isPart);
+        for (list2pNode* n = sl.list->tail; n;) {
+            list2pNode* previous = n->prev;
+            auto* item = static_cast<schitem*>(n->data);
+            if (item->stamp <= low) break;
+            if (going(item)) deleteListItem(*this, *sl.list, n, sl.isPart);
+            n = previous;
+        }
+    }
+}
+
+void page::setRedoAside() {
+    redoAside_.clear();
+    if (highestStamp <= currentStamp) return;
+    redoAside r;
+    r.from = currentStamp;
+    r.keptHighest = highestStamp;
+    const std::int32_t from = currentStamp;
+    auto lift = [&r](schitem* item) {
+        item->stamp += asideLift;
+        r.lifted.push_back(item);
+    };
+    for (jnlist* list : {&parkedJunctions, &junctions})
+        for (list2pNode* n = list->head; n; n = n->next)
+            if (static_cast<schitem*>(n->data)->stamp > from) lift(static_cast<schitem*>(n->data));
+    for (const steppedList& sl : steppedLists(*this)) {
+        for (list2pNode* n = sl.list->tail; n; n = n->prev) {
+            auto* item = static_cast<schitem*>(n->data);
+            if (item->stamp <= from) break;
+            lift(item);
+            if (auto* c = dynamic_cast<copper*>(item))
+                for (list2pNode* m = c->segments.head; m; m = m->next)
+                    if (static_cast<schitem*>(m->data)->stamp > from) lift(static_cast<schitem*>(m->data));
+        }
+    }
+    for (auto at = stepNames_.begin(); at != stepNames_.end();) {
+        if (at->first > from) {
+            r.names.insert(*at);
+            at = stepNames_.erase(at);
+        } else {
+            ++at;
+        }
     }
     highestStamp = currentStamp;
+    redoAside_.push_back(std::move(r));
+    itemsChanged();
+}
+
+void page::settleRedo() {
+    if (redoAside_.empty()) return;
+    redoAside_.clear();
+    discardStamps(asideLift, std::numeric_limits<std::int32_t>::max());
+    itemsChanged();
+}
+
+void page::restoreRedo() {
+    if (redoAside_.empty()) return;
+    redoAside r = std::move(redoAside_.front());
+    redoAside_.clear();
+    for (schitem* item : r.lifted) item->stamp -= asideLift;
+    for (auto& name : r.names) stepNames_[name.first] = name.second;
+    highestStamp = std::max(highestStamp, r.keptHighest);
+    itemsChanged();
 }
 
 void page::abortStep() {
@@ -1067,7 +1137,14 @@ void page::abortStep() {
         if (owner && owner != item && dropping.count(owner)) owned.insert(item);
     }
     if (currentStamp > 1) --currentStamp;
-    discardRedo();
+    if (redoAside_.empty()) {
+        discardRedo();
+    } else {
+        // Given up before any change: the redo future the step held back comes back.
+        discardStamps(currentStamp, asideLift);
+        highestStamp = currentStamp;
+        restoreRedo();
+    }
     for (schitem* item : dropped)
         if (!owned.count(item)) dropVersion(*this, item);
     scopeOpen = stepBegun = 0;
@@ -1075,18 +1152,32 @@ void page::abortStep() {
 
 bool page::dropEmptyStep() {
     if (!stepBegun || touched.head || !stepJunctionHome_.empty()) return false;
-    // The lists keep their items in the order of their stamps: a step's own items are at the tail.
-    auto stamped = [this](const list2p& list) {
-        return list.tail && static_cast<const schitem*>(list.tail->data)->stamp >= currentStamp;
+    // The lists keep their items in the order of their stamps: a step's own items are at the tail
+    // (after the redo future the step holds set aside, whose stamps are lifted above its own).
+    auto ours = [this](const schitem* item) { return item->stamp >= currentStamp && item->stamp < asideLift; };
+    auto stamped = [this, &ours](const list2p& list) {
+        for (list2pNode* n = list.tail; n; n = n->prev) {
+            const auto* item = static_cast<const schitem*>(n->data);
+            if (item->stamp < currentStamp) return false;
+            if (ours(item)) return true;
+        }
+        return false;
     };
     for (const steppedList& sl : steppedLists(*this))
         if (stamped(*sl.list)) return false;
     for (list2pNode* n = junctions.head; n; n = n->next)
-        if (static_cast<schitem*>(n->data)->stamp >= currentStamp) return false;
+        if (ours(static_cast<schitem*>(n->data))) return false;
     for (list2pNode* n = parkedJunctions.head; n; n = n->next)
-        if (static_cast<schitem*>(n->data)->stamp >= currentStamp) return false;
+        if (ours(static_cast<schitem*>(n->data))) return false;
     stepBack();
-    discardRedo();
+    if (redoAside_.empty()) {
+        discardRedo();
+    } else {
+        // The redo future the step held back is the page's again: Redo brings back what it did.
+        discardStamps(currentStamp, asideLift);
+        highestStamp = currentStamp;
+        restoreRedo();
+    }
     scopeOpen = stepBegun = 0;
     touchedNotified_ = 0;
     notifyChange(pageChangeKind::commit);
@@ -1101,6 +1192,7 @@ schitem* page::getDeletionRecord(schitem* item) {
             if ((i->second->flags & ITEM_DELETION_RECORD) && i->second->itemId == item->itemId) return i->second;
     }
     if (scopeOpen && !stepBegun) beginStep();
+    settleRedo();
     schitem* record = item->makeDeletionRecord(this);
     if (!record) return nullptr;
     addTouched(record);
@@ -1184,6 +1276,7 @@ int page::deleteSegmentInStep(segment* s) {
 }
 
 void page::clearHistory() {
+    settleRedo();
     itemsChanged();
     for (const steppedList& sl : steppedLists(*this)) {
         for (list2pNode* n = sl.list->tail; n;) {
@@ -1216,7 +1309,10 @@ void page::clearHistory() {
 void page::beginStep() {
     if (stepBegun) return;
     clearTouched();
-    discardRedo();
+    // After an undo the future is only held back: a step that turns out to change nothing must
+    // not cost the user the steps Redo would bring back.
+    if (highestStamp > currentStamp) setRedoAside();
+    else discardRedo();
     advanceTimestamp();
     stepJunctionHome_.clear();
     stepBegun = 1;
@@ -1225,6 +1321,7 @@ void page::beginStep() {
 
 void page::commitStep() {
     const int begun = stepBegun;
+    settleRedo();
     if (!touchedNotified_) damageTouched();
     touchedNotified_ = 0;
     // The step's transient items go, each once (the touched list may name one twice), and not a

@@ -426,8 +426,10 @@ public:
     int removeTouched(schitem* item);
     void clearTouched();
 
-    // The step machinery. beginStep discards the redo future and advances the time stamp, once
-    // per step. commitStep deletes the transient versions of the touched list and empties it.
+    // The step machinery. beginStep sets the redo future aside (see `setRedoAside`) and advances
+    // the time stamp, once per step; the future is discarded by the step's first change and given
+    // back when the step ends having changed nothing (or is abandoned before any change).
+    // commitStep deletes the transient versions of the touched list and empties it.
     // abortStep gives every version of the step up (its ancestor is current again), deletes them
     // and goes back to the time stamp before the step. discardRedo deletes every version later
     // than the current step (parked junctions included). undo makes the versions of the current
@@ -698,6 +700,26 @@ private:
     std::unordered_map<junction*, bool> stepJunctionHome_;
     void noteJunctionMove(junction* j, bool wasOnPage);
     void restoreStepJunctions();
+    // The redo future a begun step holds back: the versions, junctions and step names later than
+    // the stamp the step began from. Their stamps are lifted by `asideLift`, so they stay later
+    // than every stamp the step can reach (unseen, never taken for the step's own) while keeping
+    // their order; `keptHighest` is the redo limit to give back.
+    static constexpr std::int32_t asideLift = 1 << 29;
+    struct redoAside {
+        std::int32_t from = 0;
+        std::int32_t keptHighest = 0;
+        std::vector<schitem*> lifted;
+        std::unordered_map<std::int32_t, std::string> names;
+    };
+    std::vector<redoAside> redoAside_;  // empty, or the one future of the open step
+    void setRedoAside();
+    // The open step changed the page: the future set aside goes for good (as it always went at a
+    // change made after an undo).
+    void settleRedo();
+    // The open step ends with no change: the future comes back as it was.
+    void restoreRedo();
+    // Deletes the versions, junctions and step names stamped above `low` up to `high`.
+    void discardStamps(std::int32_t low, std::int32_t high);
     static std::uintptr_t touchedKey(const schitem* item);
 };
 

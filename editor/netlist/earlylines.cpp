@@ -1,6 +1,10 @@
 #include "editor/netlist/earlylines.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstring>
 #include <optional>
@@ -85,6 +89,41 @@ public:
     }
     int count = 0;
 };
+
+// The fixed fields of a line's detail in the store, its texts after them.
+struct detailHead {
+    unsigned flags;
+    int page;
+    unsigned partId;
+    std::int32_t x;
+    std::int32_t y;
+    std::uint32_t shared;
+    std::uint32_t lineLength;
+    std::uint32_t aliasLength;
+    std::uint32_t refdesLength;
+    std::uint32_t templateLength;
+    std::uint32_t memberNamesLength;
+    std::uint32_t hasRefdes;
+    std::uint32_t inBlock;
+};
+
+// The store writes its scratch file in pieces of this size and reads it back in windows of it.
+constexpr std::size_t storePiece = 1 << 16;
+
+// An unnamed file in the folder (gone when closed), else one in the system's folder of temporary
+// files; null when neither can be made.
+std::FILE* openScratch(const std::string& folder) {
+#ifdef O_TMPFILE
+    if (!folder.empty()) {
+        const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            if (std::FILE* f = ::fdopen(fd, "w+")) return f;
+            ::close(fd);
+        }
+    }
+#endif
+    return std::tmpfile();
+}
 
 bool startsNoCase(const std::string& s, const char* prefix) {
     const std::size_t n = std::strlen(prefix);
@@ -247,28 +286,90 @@ public:
 
 const expansionContext* earlyPartView::parent() const {
     static const blockAbove above;
-    return line_.inBlock ? &above : nullptr;
+    return inBlock_ ? &above : nullptr;
 }
 
 const std::string* earlyPartView::findAttribute(std::string_view name) const {
-    if (line_.hasRefdes && plat::equalNoCase(std::string(name), "refdes")) return &refdes_;
-    if (plat::equalNoCase(std::string(name), "TEMPLATE")) return &line_.templateText.str();
+    if (hasRefdes_ && plat::equalNoCase(std::string(name), "refdes")) return &refdes_;
+    if (plat::equalNoCase(std::string(name), "TEMPLATE")) return &template_;
     return nullptr;
 }
 
-const char* earlyPartLines::keep(const std::string& a, const std::string& b, const std::string& c) {
-    constexpr std::size_t blockSize = 1 << 16;
-    const std::size_t size = a.size() + b.size() + c.size();
-    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < size) {
-        blocks_.emplace_back();
-        blocks_.back().reserve(std::max(blockSize, size));
+bool earlyPartLines::placeDetail(earlyPartLine& l, std::size_t size) {
+    if (size > UINT32_MAX) return false;
+    if (!scratchTried_) {
+        scratchTried_ = true;
+        scratch_.file = openScratch(scratchFolder_);
+        held_.reserve(storePiece);
     }
-    std::string& block = blocks_.back();
-    const std::size_t at = block.size();
-    block += a;
-    block += b;
-    block += c;
-    return block.data() + at;
+    if (scratch_.file && !writeFailed_ && !held_.empty() && held_.size() + size > storePiece) writeHeld();
+    l.where = fileBytes_ + held_.size();
+    l.size = static_cast<std::uint32_t>(size);
+    return true;
+}
+
+// What was written stays readable; from a failed write on, the details stay in memory.
+void earlyPartLines::writeHeld() {
+    const int fd = ::fileno(scratch_.file);
+    std::size_t done = 0;
+    while (done < held_.size()) {
+        const ssize_t n = ::write(fd, held_.data() + done, held_.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    if (done < held_.size()) {
+        writeFailed_ = true;
+        return;
+    }
+    fileBytes_ += held_.size();
+    held_.clear();
+}
+
+earlyLineDetail earlyPartLines::detail(const earlyPartLine& l) const {
+    const char* at = nullptr;
+    if (l.where >= fileBytes_) {
+        at = held_.data() + (l.where - fileBytes_);
+    } else {
+        if (l.where < windowAt_ || l.where + l.size > windowAt_ + window_.size()) {
+            window_.resize(std::max<std::size_t>(storePiece, l.size));
+            std::size_t done = 0;
+            const int fd = scratch_.file ? ::fileno(scratch_.file) : -1;
+            while (fd >= 0 && done < window_.size()) {
+                const ssize_t n =
+                    ::pread(fd, window_.data() + done, window_.size() - done, static_cast<off_t>(l.where + done));
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                done += static_cast<std::size_t>(n);
+            }
+            window_.resize(done);
+            windowAt_ = l.where;
+            if (done < l.size) {
+                window_.clear();
+                return {};  // the scratch file could not be read back
+            }
+        }
+        at = window_.data() + (l.where - windowAt_);
+    }
+    detailHead h;
+    std::memcpy(&h, at, sizeof h);
+    earlyLineDetail d;
+    d.flags = h.flags;
+    d.page = h.page;
+    d.partId = h.partId;
+    d.x = h.x;
+    d.y = h.y;
+    d.shared = h.shared;
+    d.hasRefdes = h.hasRefdes != 0;
+    d.inBlock = h.inBlock != 0;
+    const char* text = at + sizeof h;
+    d.line = {text, h.lineLength};
+    d.alias = {text + h.lineLength, h.aliasLength};
+    d.refdes = {text + h.lineLength + h.aliasLength, h.refdesLength};
+    d.templateText = {text + h.lineLength + h.aliasLength + h.refdesLength, h.templateLength};
+    d.memberNames = {d.templateText.data() + h.templateLength, h.memberNamesLength};
+    d.readBack = true;
+    return d;
 }
 
 bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checked) {
@@ -302,7 +403,7 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
             const net* n = nets.pending(m.conn) ? nullptr : nets.netOf(m.conn);
             if (n && n->connCount >= 2) continue;
             if (g.floatType == 'r') return false;
-            checks.push_back({at, g.at.x, g.at.y});
+            checks.push_back({at, 0, g.at.x, g.at.y});
         }
     }
     // A copy of a block's part whose prototype's line is known: the line with this instance's path.
@@ -311,8 +412,8 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
         std::string line, alias;
         if (shape.usable && (chosen_.empty() || shape.chosen == chosen_) && sameAttributes(rec, *rec.prototype) &&
             plainPath(rec.path.str()) && fillPath(shape, rec.path.str(), line, alias)) {
+            if (!add(rec, line, alias, shape.templateText, {})) return false;
             chosen_ = shape.chosen;
-            add(rec, line, alias, shape.templateText, {});
             return true;
         }
     }
@@ -329,45 +430,67 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
 
     std::string line, alias;
     if (!stagesLine(placesView(rec), *tmpl, line, alias)) return false;
+    if (!add(rec, line, alias, *tmpl, checks)) return false;
     chosen_ = chosen;
-    add(rec, line, alias, *tmpl, checks);
     if (checked && rec.prototype && !rec.prototype->lineShape)
         rec.prototype->lineShape = shapeOf(rec, chosen, *tmpl, line, alias);
     return true;
 }
 
-void earlyPartLines::add(const nlPartRec& rec, const std::string& line, const std::string& alias,
+bool earlyPartLines::add(const nlPartRec& rec, const std::string& line, const std::string& alias,
                          const recordText& templateText, const std::vector<earlyPinCheck>& checks) {
-    earlyPartLine& l = lines_.emplace_back();
     const std::string* refdes = rec.findAttribute("refdes");
-    l.hasRefdes = refdes != nullptr;
-    l.inBlock = rec.parentRec != nullptr;
-    l.firstCheck = static_cast<std::uint32_t>(checks_.size());
-    l.checkCount = static_cast<std::uint32_t>(checks.size());
-    checks_.insert(checks_.end(), checks.begin(), checks.end());
-    const std::string ref = refdes ? *refdes : std::string();
-    l.text = keep(line, alias, ref);
-    l.lineLength = static_cast<std::uint32_t>(line.size());
-    l.aliasLength = static_cast<std::uint32_t>(alias.size());
-    l.refdesLength = static_cast<std::uint32_t>(ref.size());
-    l.flags = rec.flags;
-    l.page = rec.page;
-    l.partId = rec.partId;
-    l.x = static_cast<std::int32_t>(rec.xPos);
-    l.y = static_cast<std::int32_t>(rec.yPos);
-    l.templateText = templateText;
+    const std::string_view ref = refdes ? std::string_view(*refdes) : std::string_view();
+    const std::string_view tmpl = templateText;
+    std::size_t namesLength = 0;
+    for (const pinGroup& g : rec.pins)
+        for (const pinRec& m : g.members) namesLength += m.name.size() + 1;
+    const std::size_t size = sizeof(detailHead) + line.size() + alias.size() + ref.size() + tmpl.size() + namesLength;
+    earlyPartLine made;
+    if (!placeDetail(made, size)) return false;
     if (shared_.empty() || !(shared_.back().path == rec.path) ||
         !(shared_.back().implementation == rec.implementation) || !(shared_.back().instanceKey == rec.instanceKeyValue))
         shared_.push_back({rec.path, rec.implementation, rec.instanceKeyValue});
-    l.shared = static_cast<std::uint32_t>(shared_.size() - 1);
+    const detailHead h{rec.flags,
+                       rec.page,
+                       rec.partId,
+                       static_cast<std::int32_t>(rec.xPos),
+                       static_cast<std::int32_t>(rec.yPos),
+                       static_cast<std::uint32_t>(shared_.size() - 1),
+                       static_cast<std::uint32_t>(line.size()),
+                       static_cast<std::uint32_t>(alias.size()),
+                       static_cast<std::uint32_t>(ref.size()),
+                       static_cast<std::uint32_t>(tmpl.size()),
+                       static_cast<std::uint32_t>(namesLength),
+                       refdes != nullptr,
+                       rec.parentRec != nullptr};
+    held_.append(reinterpret_cast<const char*>(&h), sizeof h);
+    held_ += line;
+    held_ += alias;
+    held_ += ref;
+    held_ += tmpl;
+    for (const pinGroup& g : rec.pins) {
+        for (const pinRec& m : g.members) {
+            held_ += std::string_view(m.name);
+            held_ += '\0';
+        }
+    }
+    earlyPartLine& l = lines_.emplace_back(made);
+    l.firstCheck = static_cast<std::uint32_t>(checks_.size());
+    l.checkCount = static_cast<std::uint32_t>(checks.size());
+    for (earlyPinCheck c : checks) {
+        c.partId = rec.partId;
+        checks_.push_back(c);
+    }
     l.firstMember = static_cast<std::uint32_t>(members_.size());
     for (const pinGroup& g : rec.pins) {
         for (const pinRec& m : g.members) {
-            members_.push_back({m.conn, m.name});
-            power_.push_back(g.kind == 'p');
+            members_.push_back({m.conn});
+            analog_.push_back(g.kind != 'p' && !(rec.flags & recDigitalSymbol));
         }
         l.memberCount += static_cast<std::uint32_t>(g.members.size());
     }
+    return true;
 }
 
 void earlyPartLines::placeBefore(const nlPartRec* rec) {
@@ -411,12 +534,17 @@ bool fillPlaces(std::string_view text, const earlyPartLines& store, const earlyP
 
 int earlyPartLines::fill(const earlyPartLine& l, const netList& nets, templateNetViews& views,
                          const expressionScope* scope, std::string& line, std::string& alias) const {
+    const earlyLineDetail d = detail(l);
+    if (!d.readBack) {
+        theNetlistReporter().reportText(msgCannotOpenFile, "the scratch file of the part lines");
+        return msgCannotOpenFile;
+    }
     std::string bad;
-    if (!fillPlaces(l.line(), *this, l, nets, views, line, bad)) {
+    if (!fillPlaces(d.line, *this, l, nets, views, line, bad)) {
         earlyPartView view(*this, l);
         return reportIllegalNetName(view, bad);
     }
-    fillPlaces(l.alias(), *this, l, nets, views, alias, bad);
+    fillPlaces(d.alias, *this, l, nets, views, alias, bad);
     if (line.find('{') == std::string::npos) return 0;
     // A node name that holds a brace makes the line an expression, as it would have in the stages.
     earlyPartView view(*this, l);

@@ -9,9 +9,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -21,32 +23,53 @@
 class expressionScope;
 class templateNetViews;
 
-// One part's line, kept in place of its record: a large design keeps one a part, so its texts lie
-// in the store's blocks and what all parts of a page share (path, implementation, instance key) is
-// the store's, found by its index.
+// One part's line, kept in place of its record: a large design keeps one a part, so what the
+// passes after the walk read (its pin members and the pins that may float) is held here, and the
+// rest (the line, its alias entries, its reference, template, flags, place and pin names) is in
+// the store's scratch file until the writer reads it back (earlyPartLines::detail).
 struct earlyPartLine {
-    // The line, its alias entries and the part's reference, one after another.
-    const char* text = nullptr;
-    std::uint32_t lineLength = 0;
-    std::uint32_t aliasLength = 0;
-    std::uint32_t refdesLength = 0;
+    std::uint64_t where = 0;  // the place of its detail in the store
+    std::uint32_t size = 0;   // the size of its detail
     std::uint32_t firstMember = 0;
     std::uint32_t memberCount = 0;
     std::uint32_t firstCheck = 0;
     std::uint32_t checkCount = 0;
-    std::uint32_t shared = 0;  // the index of the texts it shares with the other parts of its page
+};
+
+// An early line's detail as read back: the texts are valid until the store is read again.
+struct earlyLineDetail {
     unsigned flags = 0;
     int page = 0;
     unsigned partId = 0;
     std::int32_t x = 0;
     std::int32_t y = 0;
+    std::uint32_t shared = 0;  // the index of the texts it shares with the other parts of its page
     bool hasRefdes = false;
     bool inBlock = false;  // a block's part: its expressions name devices and nets from its block's path
-    recordText templateText;
+    std::string_view line;
+    std::string_view alias;
+    std::string_view refdes;
+    std::string_view templateText;
+    std::string_view memberNames;  // the pin members' names in order, each ended by '\0'
+    bool readBack = false;         // false: the store could not be read
 
-    std::string_view line() const { return {text, lineLength}; }
-    std::string_view alias() const { return {text + lineLength, aliasLength}; }
-    std::string refdes() const { return std::string(text + lineLength + aliasLength, refdesLength); }
+    // The name of each pin member in turn (a port named "<reference>:<pin>" finds it).
+    template <class F>
+    void eachMemberName(F f) const {
+        std::size_t i = 0;
+        for (std::size_t at = 0; at < memberNames.size(); ++i) {
+            const std::size_t end = memberNames.find('\0', at);
+            f(i, memberNames.substr(at, end - at));
+            at = end + 1;
+        }
+    }
+    std::string memberName(std::size_t index) const {
+        std::string found;
+        eachMemberName([&](std::size_t i, std::string_view name) {
+            if (i == index) found = std::string(name);
+        });
+        return found;
+    }
 };
 
 // The texts the parts of a page share.
@@ -56,17 +79,16 @@ struct earlySharedTexts {
     sharedRecordText instanceKey;
 };
 
-// A pin member of an early line: its node and its name (a port named "<reference>:<pin>" finds
-// it).
+// A pin member of an early line: its node (its name is in the line's detail).
 struct earlyMember {
     netConn* conn = nullptr;
-    recordText name;
 };
 
 // A pin member of an early line that was on a net of its own when the line was made: the check of
 // floating pins after every page looks at it (where the pin is drawn, for its message).
 struct earlyPinCheck {
     std::uint32_t member = 0;
+    unsigned partId = 0;
     long x = 0;
     long y = 0;
 };
@@ -75,8 +97,10 @@ struct earlyPinCheck {
 class earlyPartLines {
 public:
     // Ready to take the lines of a run whose tool chooses the template among `templateAttributes`.
-    explicit earlyPartLines(const std::string& templateAttributes, int toolType)
-        : templateAttributes_(templateAttributes), tool_(toolType) {}
+    // The scratch file is made in `scratchFolder` (the design's folder, where its netlist goes),
+    // else in the system's folder of temporary files.
+    explicit earlyPartLines(const std::string& templateAttributes, int toolType, std::string scratchFolder = {})
+        : templateAttributes_(templateAttributes), tool_(toolType), scratchFolder_(std::move(scratchFolder)) {}
 
     // The line of the record when it can be made now (see the top of the file); false leaves the
     // record to the writer. The record is not changed. A top-design part is taken as its page is
@@ -111,9 +135,15 @@ public:
     }
 
     const std::deque<earlyPartLine>& lines() const { return lines_; }
-    const earlySharedTexts& sharedTexts(const earlyPartLine& l) const { return shared_[l.shared]; }
-    // Whether the member's pin is a power pin (the net flags leave those out).
-    bool powerPin(const earlyPartLine& l, std::size_t i) const { return power_[l.firstMember + i]; }
+    // The line's detail, read back from the store (the lines are read mostly in the order they were
+    // taken, so reading them reads the scratch file about once).
+    earlyLineDetail detail(const earlyPartLine& l) const;
+    const earlySharedTexts& sharedTexts(std::uint32_t index) const { return shared_[index]; }
+    // The bytes of the details held in memory (those not written to the scratch file yet).
+    std::size_t heldBytes() const { return held_.capacity(); }
+    // Whether the member's net is marked analog for it: not for a power pin, nor for any pin of a
+    // digital symbol.
+    bool marksAnalog(const earlyPartLine& l, std::size_t i) const { return analog_[l.firstMember + i]; }
     // The lines that come before each record kept, as (the end of those lines, the record): the
     // lines before the first pair's end come before its record, and so on; the lines after the last
     // pair's end come after every record.
@@ -131,16 +161,22 @@ public:
              std::string& line, std::string& alias) const;
 
 private:
-    const char* keep(const std::string& a, const std::string& b, const std::string& c);
-    void add(const nlPartRec& rec, const std::string& line, const std::string& alias, const recordText& templateText,
+    // Places a line's detail of `size` bytes at the end of the store, which the caller then appends
+    // to `held_`; false when it is too large (the line is not made).
+    bool placeDetail(earlyPartLine& l, std::size_t size);
+    // Writes the details held to the scratch file.
+    void writeHeld();
+    // False when the line cannot be kept (the record stays).
+    bool add(const nlPartRec& rec, const std::string& line, const std::string& alias, const recordText& templateText,
              const std::vector<earlyPinCheck>& checks);
 
     std::string templateAttributes_;
     int tool_ = 0;
+    std::string scratchFolder_;
     std::string chosen_;
     std::deque<earlyPartLine> lines_;
     std::deque<earlyMember> members_;
-    std::vector<bool> power_;
+    std::vector<bool> analog_;
     std::deque<earlyPinCheck> checks_;
     std::vector<earlySharedTexts> shared_;
     std::vector<std::pair<std::size_t, const nlPartRec*>> places_;
@@ -148,16 +184,31 @@ private:
     std::size_t walkLines_ = noExpansion;
     std::size_t expandedFrom_ = 0;
     std::unordered_map<const nlPartRec*, std::pair<std::size_t, std::size_t>> expandedBefore_;
-    // The texts, in blocks that never move.
-    std::deque<std::string> blocks_;
+    // The scratch file the details go to, unnamed (it goes with the run): the texts of a large
+    // design's lines were a fifth of a run's memory. Held in memory (`held_`) when no scratch file
+    // can be made.
+    struct scratchFile {
+        std::FILE* file = nullptr;
+        ~scratchFile() {
+            if (file) std::fclose(file);
+        }
+    };
+    scratchFile scratch_;
+    bool scratchTried_ = false;
+    bool writeFailed_ = false;
+    // The details not in the scratch file: those after its first `fileBytes_` bytes.
+    std::uint64_t fileBytes_ = 0;
+    std::string held_;
+    // The part of the scratch file read last, from `windowAt_`.
+    mutable std::string window_;
+    mutable std::uint64_t windowAt_ = 0;
 };
 
 // The part as the template stages see it through its early line: its reference, template, path
 // and where messages point; no pins.
 class earlyPartView : public expansionContext {
 public:
-    earlyPartView(const earlyPartLines& store, const earlyPartLine& line)
-        : line_(line), shared_(store.sharedTexts(line)), tool_(store.toolType()), refdes_(line.refdes()) {}
+    earlyPartView(const earlyPartLines& store, const earlyPartLine& line) : earlyPartView(store, store.detail(line)) {}
     const std::string* findAttribute(std::string_view name) const override;
     const expansionContext* parent() const override;
     std::string pathText() const override { return shared_.path.str(); }
@@ -167,18 +218,36 @@ public:
     std::string parameterList() const override { return std::string(); }
     std::size_t pinGroupCount() const override { return 0; }
     bool subcircuitSetting(const char*, std::string&) const override { return false; }
-    unsigned recordFlags() const override { return line_.flags; }
-    long x() const override { return line_.x; }
-    long y() const override { return line_.y; }
-    int pageNumber() const override { return line_.page; }
+    unsigned recordFlags() const override { return flags_; }
+    long x() const override { return x_; }
+    long y() const override { return y_; }
+    int pageNumber() const override { return page_; }
     std::string implementationText() const override { return shared_.implementation.str(); }
     std::string instanceKey() const override { return shared_.instanceKey.str(); }
 
 private:
-    const earlyPartLine& line_;
+    earlyPartView(const earlyPartLines& store, const earlyLineDetail& d)
+        : shared_(store.sharedTexts(d.shared)),
+          tool_(store.toolType()),
+          flags_(d.flags),
+          page_(d.page),
+          x_(d.x),
+          y_(d.y),
+          hasRefdes_(d.hasRefdes),
+          inBlock_(d.inBlock),
+          refdes_(d.refdes),
+          template_(d.templateText) {}
+
     const earlySharedTexts& shared_;
     int tool_;
+    unsigned flags_;
+    int page_;
+    long x_;
+    long y_;
+    bool hasRefdes_;
+    bool inBlock_;
     std::string refdes_;
+    std::string template_;
 };
 
 // Calls onRecord for each record and onLine for each early line, in the run's order.

@@ -95,7 +95,8 @@ int runNetlister(const netlistTool& tool, netlistDesign& design, netlistShell& s
     ctx.early.reset();
     if (options.write && !options.hierOutput && !options.writerFactory && ctx.parts.records.empty() &&
         (tool.type == toolSimulator || tool.type == toolDigitalSimulator))
-        ctx.early = std::make_unique<earlyPartLines>(tool.templateAttributes, tool.type);
+        ctx.early = std::make_unique<earlyPartLines>(tool.templateAttributes, tool.type,
+                                                     std::filesystem::path(design.fileName()).parent_path().string());
     int status = buildConnectivity(ctx, design, nullptr);
     if (status != msgNetlistAborted && options.expandHierarchy) {
         // A caller that gives no source of block schematics has them opened as the design opens

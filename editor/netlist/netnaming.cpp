@@ -316,12 +316,12 @@ int joinPortPinNames(netList& nets, const nlPartRecList& parts,
             }
         },
         [&pins, early](const earlyPartLine& l) {
-            const std::string ref = l.refdes();
-            if (ref.empty()) return;
-            for (std::size_t i = 0; i < l.memberCount; ++i) {
-                const earlyMember& m = early->member(l, i);
-                pins.emplace(upperText(ref + ":" + m.name), m.conn);
-            }
+            const earlyLineDetail d = early->detail(l);
+            if (d.refdes.empty()) return;
+            const std::string ref(d.refdes);
+            d.eachMemberName([&](std::size_t i, std::string_view name) {
+                if (i < l.memberCount) pins.emplace(upperText(ref + ":" + std::string(name)), early->member(l, i).conn);
+            });
         });
     for (const auto& p : globalPorts) {
         if (p->members.empty()) continue;
@@ -367,9 +367,8 @@ int markPowerAndLogicNets(netList& nets, const nlPartRecList& parts,
     // An early line is a primitive's (neither logic nor FPGA).
     for (std::size_t i = 0; early && i < early->lines().size(); ++i) {
         const earlyPartLine& l = early->lines()[i];
-        if (l.flags & recDigitalSymbol) continue;
         for (std::size_t k = 0; k < l.memberCount; ++k) {
-            if (early->powerPin(l, k)) continue;
+            if (!early->marksAnalog(l, k)) continue;
             if (net* n = nets.netOf(early->member(l, k).conn)) n->flags |= netAnalog;
         }
     }

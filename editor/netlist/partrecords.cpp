@@ -675,16 +675,19 @@ int nlPartRecList::checkFloatingPins(int toolType, bool reportSwitch, bool exclu
     // An early line's pins that could still float were listed when it was made (a simulator run's
     // parts with a template, floating pins reported as errors).
     auto onLine = [&](const earlyPartLine& l) {
-        const std::string ref = l.refdes();
+        if (l.checkCount == 0) return;
+        const earlyLineDetail d = early->detail(l);
+        const std::string ref(d.refdes);
         for (std::size_t i = 0; i < l.checkCount; ++i) {
             const earlyPinCheck& c = early->check(l, i);
             const earlyMember& m = early->member(l, c.member);
             net* n = nets.netOf(m.conn);
             if (!n || n->connCount != 1) continue;
             if (exclusionSwitch && n->hasAnyName()) continue;
+            const std::string pin = d.memberName(c.member);
             char text[1100];
-            std::snprintf(text, sizeof text, "Floating pin: %s pin %s", ref.c_str(), m.name.c_str());
-            rep.noteTextAt(msgFloatingPin, text, c.x, c.y, l.partId, ref.c_str(), nullptr, 0);
+            std::snprintf(text, sizeof text, "Floating pin: %s pin %s", ref.c_str(), pin.c_str());
+            rep.noteTextAt(msgFloatingPin, text, c.x, c.y, c.partId, ref.c_str(), nullptr, 0);
             if (!status || status == msgNetlistWarnings) status = msgErc;
         }
     };

@@ -15,6 +15,7 @@
 #include "editor/libraries/symlib.h"
 #include "editor/model/attribute.h"
 #include "editor/model/pindef.h"
+#include "editor/symbols/symedit.h"
 #include "editor/window/schwnd.h"
 #include "platform/base/window.h"
 #include "platform/base/winmsg.h"
@@ -212,22 +213,15 @@ void symAct::selectHit(const symHit& hit) {
     case symHit::aPin: st.selection.selectPin(hit.pin, &st); break;
     default: break;
     }
+    symSelectionChanged(&st);
 }
 
 void symAct::clearSelection() {
     symSelection& sel = st.selection;
+    const bool had = !sel.empty();
     sel.highlight(&st, LAYER_SYMBOLS);
-    if (drawenv* dev = st.device()) {
-        for (gprim* g : sel.graphics) {
-            box b = *g->boundsBox(&b);
-            const int grow = g->display.effective().LineWidth;
-            b.normalize();
-            box area{b.x1 - grow + st.origin.x, b.y1 - grow + st.origin.y, b.x2 + grow + st.origin.x,
-                     b.y2 + grow + st.origin.y};
-            dev->invalidate(&area, 1);
-        }
-    }
     sel.clear(1, &st);
+    if (had) symSelectionChanged(&st);
 }
 
 int symAct::selectAt(point* at) {
@@ -256,6 +250,7 @@ int symAct::toggleAt(point* at) {
     case symHit::aGraphic: st.selection.deselectGraphic(hit.graphic, &st); break;
     default: st.selection.deselectPin(hit.pin, &st); break;
     }
+    symSelectionChanged(&st);
     return 0;
 }
 
@@ -268,6 +263,7 @@ int symAct::deselectAt(point* at) {
     case symHit::aGraphic: st.selection.deselectGraphic(hit.graphic, &st); break;
     default: st.selection.deselectPin(hit.pin, &st); break;
     }
+    symSelectionChanged(&st);
     return 0;
 }
 
@@ -407,7 +403,8 @@ int symAct::drop(point*) {
             st.snapPoint(&o);
             st.origin = o;
             sel.highlight(&st, LAYER_SELECTION);
-            if (window && window->window) InvalidateRect(window->window, nullptr, TRUE);
+            // Everything drawn hangs from the origin: the whole window shows anew.
+            symShowAnew(&st);
         }
         sel.anchor = sel.displacement = point{};
         return 0;
@@ -416,11 +413,11 @@ int symAct::drop(point*) {
         sel.anchor = point{};
         return 0;
     }
+    // The move is an edit: the door damages where the items were and where they are.
     sel.moveItems(&st, sel.displacement, 1);
     sel.anchor = sel.displacement = point{};
     sel.highlight(&st, LAYER_SELECTION);
     if (sel.rectangleShown) sel.drawRect(&st);
-    if (window && window->window) InvalidateRect(window->window, nullptr, TRUE);
     return 0;
 }
 
@@ -488,6 +485,7 @@ int symAct::selectInBox(point*) {
     sel.rectangle = r;
     sel.highlight(&st, LAYER_SELECTION);
     sel.drawRect(&st);
+    symSelectionChanged(&st);
     return 0;
 }
 
@@ -529,7 +527,7 @@ int symAct::zoomOrPan(point* at) {
     }
     {
         hiddenCursor hidden;
-        if (window && window->window) InvalidateRect(window->window, nullptr, TRUE);
+        symShowAnew(&st);
     }
     setCursor(curArrow);
     if (window) {

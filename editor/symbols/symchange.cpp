@@ -10,6 +10,7 @@
 #include "editor/model/pindef.h"
 #include "editor/model/text.h"
 #include "editor/symbols/symact.h"
+#include "editor/symbols/symedit.h"
 #include "editor/symbols/symstate.h"
 
 namespace {
@@ -172,7 +173,7 @@ void symEditChange(symState* st) {
         i = at;
     }
 
-    if (changed) st->markSymbolModified();
+    if (changed) symEdited(st);
     if (floating) sel.drawFloating(st);
     else sel.highlight(st, LAYER_SELECTION);
 }

@@ -17,6 +17,7 @@
 #include "editor/model/attribute.h"
 #include "editor/model/pindef.h"
 #include "editor/symbols/symact.h"
+#include "editor/symbols/symedit.h"
 #include "editor/window/schwnd.h"
 #include "runtime/textutil.h"
 
@@ -61,7 +62,7 @@ void eraseDrawn(symState& st, gprim* g) {
     g->eraseAt(dev, &o, nullptr, 0, 0);
 }
 
-void markModified(symState& st) { st.markSymbolModified(); }
+void markModified(symState& st) { symEdited(&st); }
 
 bool inSymbol(const symState& st, const gprim* g) {
     if (!g || !st.symbol || !st.symbol->body) return false;

@@ -18,6 +18,7 @@
 #include "editor/model/pindef.h"
 #include "editor/model/text.h"
 #include "editor/symbols/symact.h"
+#include "editor/symbols/symedit.h"
 #include "editor/symbols/symstate.h"
 #include "editor/window/schwnd.h"
 
@@ -69,7 +70,7 @@ int drawShape(symState* st, int repeat, int machineState) {
         st->symbol->body->graphics.push_back(std::move(copy));
         st->currentGraphic = g;
         st->selection.selectGraphic(g, st, nullptr);
-        st->markSymbolModified();
+        symEdited(st);
         return 0;
     }
     st->actionState = machineState;
@@ -149,7 +150,7 @@ int symPlacePin(symState* st, int repeat) {
         sel.displacement = point{};
         drawHighlighted(st);
         st->lastPlacedPin = pin;
-        st->markSymbolModified();
+        symEdited(st);
         return 0;
     }
     st->actionState = symeditor::stPin;
@@ -190,7 +191,7 @@ int symPlaceText(symState* st, int repeat) {
         sel.addGraphic(item, nullptr);
         drawHighlighted(st);
         st->currentGraphic = item;
-        st->markSymbolModified();
+        symEdited(st);
         return 0;
     }
     sel.addGraphic(item, nullptr);
@@ -239,7 +240,7 @@ int symGraphicsProperties(symState* st) {
         g->applyDisplay(&values, set, inherit);
     }
     drawHighlighted(st);
-    st->markSymbolModified();
+    symEdited(st);
     constexpr COLORREF white = 0xFFFFFF;
     if ((set & DM_LINECOLOR) && values.LineOn && values.LineColor == white)
         infoBox(defaultCaption(), whiteOutlineText, ownerOf(st));

@@ -15,6 +15,7 @@
 #include "editor/libraries/symlib.h"
 #include "editor/model/attribute.h"
 #include "editor/model/pindef.h"
+#include "editor/symbols/symedit.h"
 #include "editor/symbols/symlibcmds.h"
 #include "editor/symbols/symstate.h"
 #include "editor/window/schwnd.h"
@@ -84,7 +85,7 @@ int turnSelection(symState* st, bool flip) {
     else if (failures > 1) errorBox(flip ? flipSomeOff : rotateSomeOff, ownerOf(st));
     if (floating) sel.drawFloating(st);
     else sel.highlight(st, LAYER_SELECTION);
-    st->markSymbolModified();
+    symEdited(st);
     return failures ? 1 : 0;
 }
 
@@ -160,7 +161,7 @@ int symDeleteSelection(symState* st) {
     for (gprim* g : graphics) delete g;
     for (pindef* p : pins) delete p;
     sel.clear(1, st);
-    st->markSymbolModified();
+    symEdited(st);
     for (attribute* a : inherited) {
         sym->attributes.append(a);
         a->updateExtent();
@@ -196,7 +197,7 @@ int symUndelete(symState* st) {
         sel.addAttribute(a, nullptr);
     }
     gone.clear(0, st);
-    st->markSymbolModified();
+    symEdited(st);
     redraw(st);
     return 0;
 }
@@ -232,7 +233,7 @@ int symBringToFront(symState* st) {
         list.erase(it);
         list.push_back(std::move(held));
     }
-    st->markSymbolModified();
+    symEdited(st);
     redraw(st);
     return 0;
 }
@@ -248,7 +249,7 @@ int symSendToBack(symState* st) {
         list.erase(it);
         list.insert(list.begin(), std::move(held));
     }
-    st->markSymbolModified();
+    symEdited(st);
     for (gprim* g : moved) st->selection.deselectGraphic(g, st);
     redraw(st);
     return 0;

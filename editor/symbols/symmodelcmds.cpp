@@ -19,6 +19,7 @@
 #include "editor/libraries/symlib.h"
 #include "editor/model/attribute.h"
 #include "editor/model/pindef.h"
+#include "editor/symbols/symedit.h"
 #include "editor/symbols/symlibcmds.h"
 #include "editor/symbols/symstate.h"
 #include "editor/window/schwnd.h"
@@ -192,7 +193,7 @@ int symEditModel(symState* st) {
     model->setValue(result.c_str());
     model->updateExtent();
     if (dev) model->draw(dev, &o, nullptr, 0, 0, nullptr, 1);
-    st->markSymbolModified();
+    symEdited(st);
     return 0;
 }
 
@@ -205,7 +206,7 @@ int symEditStimulus(symState* st) {
         if (ask.runModalHwnd(ownerOf(st)) != IDOK || !ask.text() || !*ask.text()) return 0;
         makeOwn(stimulus);
         stimulus->setValue(ask.text());
-        st->markSymbolModified();
+        symEdited(st);
     }
     const std::string name = valueOf(stimulus);
     const std::string declared = valueOf(st->symbol->attributes.findById(ATTR_STIMTYPE));
@@ -229,7 +230,7 @@ int symEditStimulus(symState* st) {
 
 int symSetSchematic(symState* st) {
     if (!st || !st->symbol) return 0;
-    if (theSymModelHost().editViews(st, st->symbol, setSchematicTitle)) st->markSymbolModified();
+    if (theSymModelHost().editViews(st, st->symbol, setSchematicTitle)) symEdited(st);
     return 0;
 }
 
@@ -272,7 +273,7 @@ int symPushIntoSchematic(symState* st) {
         if (!host.setUpBlock(st, pushTitle, &file) || file.empty()) return 0;
         sym->setView("DEFAULT", file.c_str());
         if (st->library) st->library->dirty = 1;
-        st->markSymbolModified();
+        symEdited(st);
         view = file;
     } else if (rc != 0) {
         return 0;

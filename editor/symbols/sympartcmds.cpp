@@ -15,6 +15,7 @@
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/foundation/zfile.h"
 #include "editor/libraries/symlib.h"
+#include "editor/symbols/symedit.h"
 #include "editor/symbols/symlibcmds.h"
 #include "editor/symbols/symstate.h"
 #include "editor/window/schwnd.h"
@@ -265,7 +266,7 @@ int symCopySymbol(symState* st) {
         return 0;
     }
     st->setSymbol(copy, true);
-    st->markSymbolModified();
+    symEdited(st);
     setUp(st);
     show(st);
     return 0;
@@ -328,7 +329,7 @@ int symImportSymbol(symState* st) {
         delete lib->index().markDeleted(replaced);
         lib->index().namesChanged();
     }
-    st->markSymbolModified();
+    symEdited(st);
     setUp(st);
     show(st);
     return status;

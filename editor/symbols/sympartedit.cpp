@@ -12,6 +12,7 @@
 #include "editor/libraries/symlib.h"
 #include "editor/model/attribute.h"
 #include "editor/model/pindef.h"
+#include "editor/symbols/symedit.h"
 #include "editor/symbols/symlibcmds.h"
 #include "editor/symbols/sympartcmds.h"
 #include "editor/symbols/symstate.h"
@@ -144,7 +145,7 @@ int symEditAttributes(symState* st) {
         }
         return 0;
     }
-    st->markSymbolModified();
+    symEdited(st);
     while (sym->attributes.count() > 0) sym->attributes.deleteAt(0);
     while (working.head) {
         attribute* a = working.at(working.head);
@@ -195,7 +196,7 @@ int symEditDefinition(symState* st) {
     sym->addTypeAttributes();
     if (baseChanged) redrawSymbol(st);
     if (sym->entry) sym->setHidden(rec.hideInBrowser != 0);
-    st->markSymbolModified();
+    symEdited(st);
     theSymLibraryHost().updateTitle(st);
     return 0;
 }
@@ -218,7 +219,7 @@ int symEditPinList(symState* st) {
     for (pindef* p : pins) own.add(p);
     st->lastPlacedPin = nullptr;
     redrawSymbol(st);
-    st->markSymbolModified();
+    symEdited(st);
     return 0;
 }
 
@@ -258,7 +259,7 @@ int symMergeGraphics(symState* st) {
     }
     giveUpLibrary(st, other);
     st->currentGraphic = nullptr;
-    st->markSymbolModified();
+    symEdited(st);
     for (auto* n = sym->attributes.head; n; n = n->next)
         if (attribute* a = sym->attributes.at(n)) a->updateExtent();
     showSymbol(st);

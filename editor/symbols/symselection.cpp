@@ -12,6 +12,7 @@
 #include "editor/libraries/symlib.h"
 #include "editor/model/attribute.h"
 #include "editor/model/pindef.h"
+#include "editor/symbols/symedit.h"
 #include "editor/symbols/symstate.h"
 #include "editor/window/schwnd.h"
 #include "runtime/list2p.h"
@@ -628,7 +629,7 @@ void symSelection::moveItems(symState* st, point delta, int snap) {
         rectangle.y1 += gridDelta.y;
         rectangle.y2 += gridDelta.y;
     }
-    if (st) st->markSymbolModified();
+    if (st) symEdited(st);
 }
 
 void symSelection::alignBy(symState* st, int axis, point ref) {
@@ -647,7 +648,7 @@ void symSelection::alignBy(symState* st, int axis, point ref) {
         }
         for (pindef* p : pins) p->translate(heldBack(deltaFor(point{p->x, p->y}), boundsOf(p), limit));
     }
-    if (st) st->markSymbolModified();
+    if (st) symEdited(st);
 }
 
 void symSelection::align(int axis, symState* st) {
@@ -691,7 +692,7 @@ void symSelection::setPinType(symState* st) {
     for (pindef* p : attributeOwners)
         if (p && std::find(targets.begin(), targets.end(), p) == targets.end()) targets.push_back(p);
     for (pindef* p : targets) p->setPinType(st->pinType, 1);
-    if (!targets.empty()) st->markSymbolModified();
+    if (!targets.empty()) symEdited(st);
     if (floating) drawFloating(st);
     else highlight(st, LAYER_SELECTION);
 }

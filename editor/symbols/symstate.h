@@ -98,6 +98,10 @@ public:
     int pinType = 'n';                             // type letter of new pins
     int hiddenPinDisplay = 0, hiddenPinPrint = 0;  // the HIDDENPINS switches before the window
     schWnd* window = nullptr;
+    // The window area the symbol covered at the last edit or view notice (symedit.h), which the
+    // next edit damages with the area it covers then.
+    box shownArea{};
+    bool shownAreaKnown = false;
 
     // --- the window's questions --------------------------------------------------------------
     // The scroll extent (the symbol's box with room, or the origin + 100); no margins.
@@ -145,7 +149,8 @@ public:
     // The library's open mode is 2; the symbol's change state is 4.
     int libraryModified() const;
     int symbolModified() const;
-    void markSymbolModified();  // and the library's auto-save mark
+    // The symbol's change state and the library's auto-save mark; the edit door's (symedit.h).
+    void markSymbolModified();
 
 private:
     drawenv* deviceOverride_ = nullptr;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "editor/foundation/geometry.h"
+#include "editor/symbols/symextent.h"
 
 class libsymdef;
 class symState;
@@ -28,9 +29,6 @@ inline constexpr const char* panPointText = "Select a point to pan in to";
 constexpr int pointCursor = 3;
 }  // namespace symviewcmd
 
-// The extent of everything drawn on the symbol (graphics, pins with their names, shown
-// attributes), in symbol coordinates; (0, 0, 0, 0) for an empty symbol.
-box symDrawnExtent(const libsymdef& symbol);
 // The rectangle Fit zooms to: the extent (its left and top held at 0 at most) with the bounding
 // box, grown so that it fills `percent` (held within 50..100) of the window's area, in window
 // coordinates (from (0, 0)).

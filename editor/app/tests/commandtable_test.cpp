@@ -8,7 +8,6 @@
 #include <string>
 
 #include "editor/designview/editdesignview.h"
-#include "editor/app/tests/commandfixture.h"
 #include "editor/symbols/window/symbolcommands.h"
 #include "editor/symbols/window/symbolview.h"
 #include "editor/app/tests/apprun.h"
@@ -67,31 +66,6 @@ TEST_F(CommandTables, NoCommandOfTheSymbolWindowIsOfferedWithoutABody) {
     int count = 0;
     const viewCommand* table = symbolCommandTable(&count);
     walk(*view, table, count);
-}
-
-// Edit > Undo and Redo name the step they take back and bring back: every step of a window's
-// command is made through the one edit command, which names it.
-class UndoNames : public CommandFixture {
-protected:
-    std::string text(UINT id) { return app->frame()->routeUpdate(id).text; }
-};
-
-TEST_F(UndoNames, UndoAndRedoShowTheNameOfTheirStep) {
-    ASSERT_TRUE(open());
-    EXPECT_EQ("&Undo\tCtrl+Z", text(cmd::editUndo));
-    st->first.clear();
-    st->first.add(item(1), 0);
-    app->frame()->routeCommand(cmd::editRotate);
-    EXPECT_EQ("&Undo Rotate\tCtrl+Z", text(cmd::editUndo));
-    EXPECT_EQ("&Redo\tCtrl+Y", text(cmd::editRedo));
-    app->frame()->routeCommand(cmd::editDelete);
-    EXPECT_EQ("&Undo Delete\tCtrl+Z", text(cmd::editUndo));
-    app->frame()->routeCommand(cmd::editUndo);
-    EXPECT_EQ("&Undo Rotate\tCtrl+Z", text(cmd::editUndo));
-    EXPECT_EQ("&Redo Delete\tCtrl+Y", text(cmd::editRedo));
-    app->frame()->routeCommand(cmd::editUndo);
-    EXPECT_EQ("&Undo\tCtrl+Z", text(cmd::editUndo)) << "nothing left to undo";
-    EXPECT_EQ("&Redo Rotate\tCtrl+Y", text(cmd::editRedo));
 }
 
 // Each number is declared once per window, and a command on the menu has its text.

@@ -280,7 +280,8 @@ TEST_F(DesignMessages, ReportsShowsWhyTheBillOfMaterialsNetlistFailed) {
 // with it, not only the design.
 TEST_F(DesignMessages, ADamagedPackageLibraryIsNamedWithWhatIsWrong) {
     for (const char* f : {"board/nand.slb", "board/loose.sch"}) fixture(f);
-    std::string plb = testsupport::readFile(std::string(SUITE_TEST_FIXTURES) + "/board/nand.plb");
+    std::string plb = testsupport::readFile(std::string(::testsupport::sourcePath(WindowTest::kDesignWindowFixtures)) +
+                                            "/board/nand.plb");
     const std::size_t at = plb.find("symloc 7400 0 135\n");
     ASSERT_NE(at, std::string::npos);
     plb.replace(at, 18, "symloc 7400 0\n");  // the entry's length is gone

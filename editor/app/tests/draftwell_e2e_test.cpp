@@ -25,7 +25,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/app/tests/boardnets.h"
+#include "editor/designview/tests/boardnets.h"
 #include "editor/draw/zrect.h"
 #include "editor/foundation/zfile.h"
 #include "editor/libraries/subcktsym.h"
@@ -52,6 +52,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::string program() { return std::string(SUITE_TESTS_DIR) + "/draftwell/draftwell"; }
+
+// The designs and libraries the window tests share, among the design window's fixtures.
+std::string sharedFixtures() { return ::testsupport::sourcePath("editor/designview/tests/fixtures"); }
 
 std::string copyOf(const std::string& from, const std::string& to) {
     std::ifstream in(from, std::ios::binary);
@@ -106,7 +109,7 @@ protected:
         sandbox.file("config/gtk-3.0/settings.ini", "[Settings]\ngtk-cursor-blink = false\n");
         const std::string designs = sandbox.folder("designs");
         for (const char* name : {"a.sch", "b.sch", "parts.slb"})
-            copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/" + name, designs + "/" + name);
+            copyOf(sharedFixtures() + "/designs/" + name, designs + "/" + name);
     }
     void TearDown() override {
         for (editorRun* r : runs) r->kill();
@@ -138,11 +141,9 @@ protected:
     // Where a page point shows on the screen: the test build's hook reports where page (0, 0) and
     // (1000, 1000) show, and the point lies linearly between them.
     std::pair<int, int> screenOfPagePoint(editorRun& run, int px, int py) {
-        std::remove((sandbox / "log.txt").c_str());
-        sandbox.file("page.request", "");
-        EXPECT_TRUE(waitForLine("page end")) << read(run.errors);
+        EXPECT_TRUE(ask("page.request", "", "page end")) << read(run.errors);
         std::pair<int, int> origin, far;
-        for (const std::string& l : logLines()) {
+        for (const std::string& l : answer) {
             std::istringstream in(l);
             std::string word;
             int a = 0, b = 0, x = 0, y = 0;
@@ -150,6 +151,24 @@ protected:
         }
         return {origin.first + px * (far.first - origin.first) / 1000,
                 origin.second + py * (far.second - origin.second) / 1000};
+    }
+    // Asks the running editor through the test build's hook: the log emptied, the request file
+    // written with `content`, and back once the answer's last line `end` is in the log (false when
+    // it did not come within `ms`). The answer's lines are then in `answer`.
+    bool ask(const std::string& request, const std::string& content, const std::string& end, int ms = 30000) {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file(request, content);
+        const bool answered = waitForLine(end, ms);
+        answer = logLines();
+        return answered;
+    }
+    std::vector<std::string> answer;
+    // The answer to a request (see ask); a failure of the test, naming the request and what the
+    // last editor started wrote to its standard error, when it did not come.
+    std::vector<std::string> answerTo(const std::string& request, const std::string& content, const std::string& end) {
+        EXPECT_TRUE(ask(request, content, end))
+            << request << ": " << read(runs.empty() ? std::string() : runs.back()->errors);
+        return answer;
     }
     std::vector<std::string> logLines() {
         std::ifstream in(sandbox / "log.txt");
@@ -207,10 +226,8 @@ protected:
     // The editor's window with the keyboard focus as the test build's hook reports it ("focus
     // <class> <control id>", "focus none"); "" when the editor did not answer.
     std::string focused() {
-        std::remove((sandbox / "log.txt").c_str());
-        sandbox.file("focus.request", "");
-        if (!waitForLine("focus end", 15000)) return "";
-        for (const std::string& l : logLines())
+        if (!ask("focus.request", "", "focus end", 15000)) return "";
+        for (const std::string& l : answer)
             if (l.rfind("focus ", 0) == 0 && l != "focus end") return l;
         return "";
     }
@@ -219,9 +236,8 @@ protected:
     void runCommands(const std::vector<int>& ids) {
         std::string request;
         for (int id : ids) request += std::to_string(id) + "\n";
-        std::remove((sandbox / "log.txt").c_str());
-        sandbox.file("commands.request", request);
-        EXPECT_TRUE(waitForLine("commands end")) << "the editor did not run the commands " << request;
+        EXPECT_TRUE(ask("commands.request", request, "commands end"))
+            << "the editor did not run the commands " << request;
     }
     // The suite's bridge, started from a folder of its own (it finds no workspace manager beside it
     // to start) with `environment` for the programs it starts. Its output goes to a file: a message
@@ -308,10 +324,8 @@ protected:
     // The active symbol window's symbol as the test build's hook reports it ("symbol <name> <pins>",
     // "symbol none" without a symbol window); "" when the editor did not answer.
     std::string shownSymbol() {
-        std::remove((sandbox / "log.txt").c_str());
-        sandbox.file("symbol.request", "");
-        if (!waitForLine("symbol end", 15000)) return "";
-        for (const std::string& l : logLines())
+        if (!ask("symbol.request", "", "symbol end", 15000)) return "";
+        for (const std::string& l : answer)
             if (l.rfind("symbol ", 0) == 0 && l != "symbol end") return l;
         return "";
     }
@@ -389,7 +403,7 @@ protected:
     void backAnnotateUpToThePreview(const std::string& changeFile, editorRun*& started, HWND& frame) {
         const std::string designs = sandbox / "designs";
         for (const char* name : {"loose.sch", "nand.slb", "nand.plb"})
-            copyOf(std::string(SUITE_TEST_FIXTURES) + "/board/" + name, designs + "/" + name);
+            copyOf(sharedFixtures() + "/board/" + name, designs + "/" + name);
         const std::string viewed = sandbox / "viewed.txt";
         const std::string viewer = sandbox.file(
             "view.sh", "echo \"$1\" > '" + viewed + ".part' && mv '" + viewed + ".part' '" + viewed + "'\n");
@@ -543,11 +557,9 @@ TEST_F(DraftwellOnScreen, ASecondWindowOnADesignNumbersBothTitles) {
     ASSERT_TRUE(waitForLine("page 1 of b.sch")) << read(editor.errors);
     // The captions of the design windows through the test build's hook.
     auto titles = [&] {
-        std::remove((sandbox / "log.txt").c_str());
-        sandbox.file("titles.request", "");
-        EXPECT_TRUE(waitForLine("frames end")) << read(editor.errors);
+        EXPECT_TRUE(ask("titles.request", "", "frames end")) << read(editor.errors);
         std::vector<std::string> frames;
-        for (const std::string& l : logLines())
+        for (const std::string& l : answer)
             if (l.rfind("frame ", 0) == 0) frames.push_back(l);
         return frames;
     };
@@ -608,11 +620,9 @@ TEST_F(DraftwellOnScreen, CreateNetlistOnAMissingSymbolShowsTheReasonInTheMessag
     ASSERT_NE(0u, frame);
     EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 5634, 0));  // Analysis > Create Netlist
     ASSERT_TRUE(answerWindow("^Messages - .*nosym\\.sch$", {}, 30000)) << read(editor.errors);
-    std::remove((sandbox / "log.txt").c_str());
-    sandbox.file("messages.request", "");
-    ASSERT_TRUE(waitForLine("messages end")) << read(editor.errors);
+    ASSERT_TRUE(ask("messages.request", "", "messages end")) << read(editor.errors);
     std::string listed;
-    for (const std::string& l : logLines()) listed += l + "\n";
+    for (const std::string& l : answer) listed += l + "\n";
     EXPECT_NE(listed.find("Cannot find symbol:  C"), std::string::npos) << listed;
     EXPECT_NE(listed.find("the design is not saved"), std::string::npos) << listed;
     const std::string shot = screenshot("draftwell-messages-missing-symbol.png");
@@ -675,7 +685,7 @@ TEST_F(DraftwellOnScreen, PackageLayoutNetlistsAndTheLayoutEditorsBoardFromTheMe
         GTEST_SKIP() << "pcb-rnd is not installed (scripts/deps.sh installs it)";
     const std::string designs = sandbox / "designs";
     for (const char* name : {"loose.sch", "nand.slb", "nand.plb"})
-        copyOf(std::string(SUITE_TEST_FIXTURES) + "/board/" + name, designs + "/" + name);
+        copyOf(sharedFixtures() + "/board/" + name, designs + "/" + name);
     const std::string layout =
         sandbox.file("layout.sh", "exec pcb-rnd --gui batch \"$@\" < /dev/null > /dev/null 2>&1\n");
     struct format {
@@ -749,7 +759,7 @@ TEST_F(DraftwellOnScreen, RunLayoutEditorOpensPcbRndWithThePartsOfTheBoard) {
     if (std::system("command -v pcb-rnd > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "pcb-rnd is not installed (scripts/deps.sh installs it)";
     const std::string designs = sandbox / "designs";
-    copyOf(std::string(SUITE_TEST_FIXTURES) + "/board/starter.sch", designs + "/starter.sch");
+    copyOf(sharedFixtures() + "/board/starter.sch", designs + "/starter.sch");
     // pcb-rnd as the shipped settings start it, through a stand-in that tells the test its process.
     const std::string pidFile = sandbox / "pcb-rnd.pid";
     const std::string program =
@@ -850,11 +860,11 @@ TEST_F(DraftwellOnScreen, AGreyedMenuItemShowsWhyInItsTooltip) {
     // The menu bar is made again after the states change: asked again until it shows them.
     testsupport::waitUntil(
         [&] {
-            std::remove((sandbox / "log.txt").c_str());
-            sandbox.file("menutips.request", std::to_string(undo) + "\n" + std::to_string(viewMessages) + "\n");
-            if (!waitForLine("menutips end", 15000)) return false;
+            if (!ask("menutips.request", std::to_string(undo) + "\n" + std::to_string(viewMessages) + "\n",
+                     "menutips end", 15000))
+                return false;
             tips.clear();
-            for (const std::string& l : logLines()) {
+            for (const std::string& l : answer) {
                 std::istringstream in(l);
                 std::string word;
                 int id = 0;
@@ -868,7 +878,7 @@ TEST_F(DraftwellOnScreen, AGreyedMenuItemShowsWhyInItsTooltip) {
         },
         30000, 500);
     std::string states;
-    for (const std::string& l : logLines())
+    for (const std::string& l : answer)
         if (l.rfind("menustate", 0) == 0) states += l + "\n";
     EXPECT_EQ(tips[undo], "Undoes the last action") << states;
     EXPECT_EQ(tips[viewMessages], "") << "an item that can be chosen has no tooltip";
@@ -892,11 +902,9 @@ TEST_F(DraftwellOnScreen, MenusOpenAtTheHeightTheirItemsNeed) {
     ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
     auto openMenus = [&] {
         std::vector<std::string> open;
-        std::remove((sandbox / "log.txt").c_str());
-        sandbox.file("openmenus.request", "");
         // Asked again by the caller while the menu is still opening.
-        if (!waitForLine("openmenus end", 5000)) return open;
-        for (const std::string& l : logLines())
+        if (!ask("openmenus.request", "", "openmenus end", 5000)) return open;
+        for (const std::string& l : answer)
             if (l.rfind("openmenu ", 0) == 0) open.push_back(l);
         return open;
     };
@@ -1059,9 +1067,7 @@ TEST_F(DraftwellOnScreen, BackAnnotateThatFailsHalfWayLeavesTheDesignAsItWas) {
     EXPECT_TRUE(answerWindow("^Messages - ", {"Escape"}, 5000));
     ASSERT_TRUE(screen().waitForNoWindow("^Messages - "));
     EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 57603, 0));  // File > Save
-    std::remove((sandbox / "log.txt").c_str());
-    sandbox.file("page.request", "");
-    ASSERT_TRUE(waitForLine("page end")) << "the editor took the save and answered after it";
+    ASSERT_TRUE(ask("page.request", "", "page end")) << "the editor took the save and answered after it";
     const std::string saved = read(designs + "/loose.sch");
     EXPECT_NE(saved.find("PKGREF=U2"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("U7"), std::string::npos) << saved;
@@ -1077,7 +1083,7 @@ TEST_F(DraftwellOnScreen, BackAnnotateThatFailsHalfWayLeavesTheDesignAsItWas) {
 TEST_F(DraftwellOnScreen, BackAnnotateDialogAndTheMissingSynthesisAndFpgaTools) {
     const std::string designs = sandbox / "designs";
     for (const char* name : {"loose.sch", "nand.slb", "nand.plb"})
-        copyOf(std::string(SUITE_TEST_FIXTURES) + "/board/" + name, designs + "/" + name);
+        copyOf(sharedFixtures() + "/board/" + name, designs + "/" + name);
     const std::string before = read(designs + "/loose.sch");
     const std::string ini =
         sandbox.file("config/kelbor/backann.ini", std::string(kSettings) +
@@ -1132,7 +1138,7 @@ TEST_F(DraftwellOnScreen, BackAnnotateDialogAndTheMissingSynthesisAndFpgaTools) 
 TEST_F(DraftwellOnScreen, CreateAllXnfAndFindXilinxNetFromTheMenu) {
     const std::string designs = sandbox / "designs";
     for (const char* name : {"fpga.sch", "nand.slb", "nand.plb"})
-        copyOf(std::string(SUITE_TEST_FIXTURES) + "/board/" + name, designs + "/" + name);
+        copyOf(sharedFixtures() + "/board/" + name, designs + "/" + name);
     const std::string ini =
         sandbox.file("config/kelbor/fpga.ini", std::string(kSettings) + "[Draftworks INTERFACES]\nXILINX=EXT:.xnf\n");
     editorRun& editor = start({"-i", ini, designs + "/fpga.sch"});
@@ -1160,10 +1166,11 @@ TEST_F(DraftwellOnScreen, CreateAllXnfAndFindXilinxNetFromTheMenu) {
 TEST_F(DraftwellOnScreen, DesignMenusAreEnabledAndCheckedByTheRules) {
     editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
     ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
-    sandbox.file("menus.request", "57643\n4358\n57642\n4865\n4609\n4612\n4877\n4876\n4874\n32850\n5121\n");
-    ASSERT_TRUE(waitForLine("menus end")) << read(editor.errors);
+    ASSERT_TRUE(
+        ask("menus.request", "57643\n4358\n57642\n4865\n4609\n4612\n4877\n4876\n4874\n32850\n5121\n", "menus end"))
+        << read(editor.errors);
     std::vector<std::string> menus;
-    for (const std::string& l : logLines())
+    for (const std::string& l : answer)
         if (l.rfind("menu ", 0) == 0) menus.push_back(l);
     EXPECT_EQ(menus,
               (std::vector<std::string>{"menu 57643 off -", "menu 4358 off -", "menu 57642 on -", "menu 4865 off -",
@@ -1180,7 +1187,7 @@ TEST_F(DraftwellOnScreen, DesignMenusAreEnabledAndCheckedByTheRules) {
 // The toolbar's Print on the design's window prints the page on show at once on the program's
 // printer, here one whose port is a file of the sandbox (the system profile's default printer).
 TEST_F(DraftwellOnScreen, ToolbarPrintWritesThePageOnShowIntoThePrintersFile) {
-    copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/three.sch", sandbox / "designs/three.sch");
+    copyOf(sharedFixtures() + "/designs/three.sch", sandbox / "designs/three.sch");
     const std::string pdf = sandbox / "printed.pdf";
     sandbox.file("config/kelbor/system-profile.ini", "[windows]\ndevice=File Printer,pdf," + pdf + "\n");
     editorRun& editor = start({"-i", "fixture.ini", "three.sch"});
@@ -1221,12 +1228,10 @@ TEST_F(DraftwellOnScreen, NextAndPreviousPageMoveTheWindowsPage) {
     // The captions of the design windows, read through the test build's hook (the log starts
     // afresh after each read).
     auto titles = [this, &editor] {
-        sandbox.file("titles.request", "");
-        EXPECT_TRUE(waitForLine("frames end")) << read(editor.errors);
+        EXPECT_TRUE(ask("titles.request", "", "frames end")) << read(editor.errors);
         std::vector<std::string> frames;
-        for (const std::string& l : logLines())
+        for (const std::string& l : answer)
             if (l.rfind("frame ", 0) == 0) frames.push_back(l);
-        std::remove((sandbox / "log.txt").c_str());
         return frames;
     };
     EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 4866, 0));  // Next Page
@@ -1237,11 +1242,9 @@ TEST_F(DraftwellOnScreen, NextAndPreviousPageMoveTheWindowsPage) {
     // The program's own title names the page too, as the desktop shows it.
     EXPECT_TRUE(screen().waitForWindow("^Kelbor Draftworks.*a\\.sch  p\\.2"));
     // The page is shown fitted: its part's two pins lie well apart inside the window.
-    std::remove((sandbox / "log.txt").c_str());
-    sandbox.file("page.request", "");
-    ASSERT_TRUE(waitForLine("page end")) << read(editor.errors);
+    ASSERT_TRUE(ask("page.request", "", "page end")) << read(editor.errors);
     std::vector<std::pair<int, int>> pins;
-    for (const std::string& l : logLines()) {
+    for (const std::string& l : answer) {
         std::istringstream in(l);
         std::string word, ref;
         int index = 0, x = 0, y = 0;
@@ -1258,10 +1261,9 @@ TEST_F(DraftwellOnScreen, NextAndPreviousPageMoveTheWindowsPage) {
         EXPECT_LT(y, window.y + window.height);
     }
     EXPECT_GT(std::abs(pins[1].first - pins[0].first), window.width / 4) << "the page's items fill the window";
-    sandbox.file("menus.request", "4865\n4866\n");
-    ASSERT_TRUE(waitForLine("menus end")) << read(editor.errors);
+    ASSERT_TRUE(ask("menus.request", "4865\n4866\n", "menus end")) << read(editor.errors);
     std::vector<std::string> menus;
-    for (const std::string& l : logLines())
+    for (const std::string& l : answer)
         if (l.rfind("menu ", 0) == 0) menus.push_back(l);
     EXPECT_EQ(menus, (std::vector<std::string>{"menu 4865 on -", "menu 4866 off -"}));
     screenshot("draftwell-next-page.png");
@@ -1281,8 +1283,7 @@ TEST_F(DraftwellOnScreen, NextAndPreviousPageMoveTheWindowsPage) {
 TEST_F(DraftwellOnScreen, CopyToClipboardPutsTheSelectionsPictureOnTheDesktopClipboard) {
     editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
     ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
-    sandbox.file("commands.request", "57642\n4357\n");
-    ASSERT_TRUE(waitForLine("commands end")) << read(editor.errors);
+    ASSERT_TRUE(ask("commands.request", "57642\n4357\n", "commands end")) << read(editor.errors);
     const std::string png = sandbox / "clipboard.png";
     plat::Process xclip;
     plat::StartOptions o;
@@ -1307,19 +1308,13 @@ TEST_F(DraftwellOnScreen, CopyToClipboardPutsTheSelectionsPictureOnTheDesktopCli
 // the test build's hook until File > Save writes designs), the design read afresh and walked as the netlister walks it
 // has the two pins on one net (apart before); undo takes the wire away again. Pictures before, drawn and undone.
 TEST_F(DraftwellOnScreen, AWireDrawnWithTheMouseJoinsTwoPinsAndUndoTakesItAway) {
-    copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
+    copyOf(sharedFixtures() + "/designs/pins.sch", sandbox / "designs/pins.sch");
     editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
     ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
     // The log is read afresh for each answer of the program.
-    auto ask = [&](const std::string& request, const std::string& content, const std::string& end) {
-        std::remove((sandbox / "log.txt").c_str());
-        sandbox.file(request, content);
-        EXPECT_TRUE(waitForLine(end)) << request << ": " << read(editor.errors);
-        return logLines();
-    };
     auto nets = [&]() {
         std::map<std::string, std::string> of;
-        for (const std::string& l : ask("netlist.request", sandbox / "designs/pins.sch", "netlist end")) {
+        for (const std::string& l : answerTo("netlist.request", sandbox / "designs/pins.sch", "netlist end")) {
             std::istringstream in(l);
             std::string word, ref, pin, number;
             if (in >> word >> ref >> pin >> number && word == "net") of[ref + "." + pin] = number;
@@ -1331,7 +1326,7 @@ TEST_F(DraftwellOnScreen, AWireDrawnWithTheMouseJoinsTwoPinsAndUndoTakesItAway) 
     std::vector<std::string> segments;
     auto readPage = [&]() {
         segments.clear();
-        for (const std::string& l : ask("page.request", "", "page end")) {
+        for (const std::string& l : answerTo("page.request", "", "page end")) {
             if (l.rfind("segment ", 0) == 0) segments.push_back(l);
             std::istringstream in(l);
             std::string word, ref;
@@ -1373,13 +1368,13 @@ TEST_F(DraftwellOnScreen, AWireDrawnWithTheMouseJoinsTwoPinsAndUndoTakesItAway) 
     EXPECT_EQ(segments, (std::vector<std::string>{"segment 240 200 340 200", "segment 340 200 340 300"}));
     screenshot("draftwell-wire-drawn.png");
 
-    ask("save.request", "", "saved 0");
+    answerTo("save.request", "", "saved 0");
     std::map<std::string, std::string> after = nets();
     EXPECT_EQ(after["R1.1"], after["R2.0"]) << "the saved design joins the two pins:\n"
                                             << read(sandbox / "designs/pins.sch");
     EXPECT_NE(after["R1.0"], after["R1.1"]);
 
-    ask("undo.request", "", "undone");
+    answerTo("undo.request", "", "undone");
     readPage();
     EXPECT_EQ(wires, 0);
     screenshot("draftwell-wire-undone.png");
@@ -1392,16 +1387,14 @@ TEST_F(DraftwellOnScreen, AWireDrawnWithTheMouseJoinsTwoPinsAndUndoTakesItAway) 
 // selected (Edit > Select All has no key; Ctrl+A is View > Area), Delete takes both parts off the
 // page and Ctrl+Z puts them back where they were. Pictures before, deleted and undone.
 TEST_F(DraftwellOnScreen, DeleteAndCtrlZTypedToTheWindowChangeAndRestoreThePage) {
-    copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
+    copyOf(sharedFixtures() + "/designs/pins.sch", sandbox / "designs/pins.sch");
     editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
     ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
     // The pins on the page as the test build's hook reports them.
     auto pins = [&]() {
-        std::remove((sandbox / "log.txt").c_str());
-        sandbox.file("page.request", "");
-        EXPECT_TRUE(waitForLine("page end")) << read(editor.errors);
+        EXPECT_TRUE(ask("page.request", "", "page end")) << read(editor.errors);
         std::vector<std::string> found;
-        for (const std::string& l : logLines())
+        for (const std::string& l : answer)
             if (l.rfind("pin ", 0) == 0) found.push_back(l);
         return found;
     };
@@ -1423,9 +1416,7 @@ TEST_F(DraftwellOnScreen, DeleteAndCtrlZTypedToTheWindowChangeAndRestoreThePage)
     EXPECT_EQ(now, before) << "Ctrl+Z put the parts back in place";
     screenshot("draftwell-keys-undone.png");
     // Saved as it now is (the design as it started), so that closing asks nothing.
-    std::remove((sandbox / "log.txt").c_str());
-    sandbox.file("save.request", "");
-    EXPECT_TRUE(waitForLine("saved 0")) << read(editor.errors);
+    EXPECT_TRUE(ask("save.request", "", "saved 0")) << read(editor.errors);
     closeEditor();
     ASSERT_TRUE(editor.waitForEnd(20000));
     EXPECT_EQ(0, editor.code);
@@ -1436,7 +1427,7 @@ TEST_F(DraftwellOnScreen, DeleteAndCtrlZTypedToTheWindowChangeAndRestoreThePage)
 // screen as it was (pixels compared before, during and after). Then Edit > Find of R2 typed into
 // its dialog: R2 drawn selected and the count on the status line (a picture to look at).
 TEST_F(DraftwellOnScreen, APastesGhostFollowsThePointerAndFindShowsWhatItSelects) {
-    copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
+    copyOf(sharedFixtures() + "/designs/pins.sch", sandbox / "designs/pins.sch");
     editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
     ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
     auto at = [](int v) { return std::to_string(v); };
@@ -1585,7 +1576,7 @@ TEST_F(DraftwellOnScreen, APastesGhostFollowsThePointerAndFindShowsWhatItSelects
 // dialog and of the page afterwards.
 TEST_F(DraftwellOnScreen, AttributesFromTheMenuSetsTheTypedValueOnEverySelectedItem) {
     for (const char* name : {"c.sch", "cmd.slb"})
-        copyOf(std::string(SUITE_TEST_FIXTURES) + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
+        copyOf(sharedFixtures() + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
     editorRun& editor = start({"-i", "fixture.ini", "c.sch"});
     ASSERT_TRUE(waitForLine("page 1 of c.sch")) << read(editor.errors);
     ASSERT_EQ(std::string::npos, read(sandbox / "designs/c.sch").find("LABEL=N9"));
@@ -1602,9 +1593,7 @@ TEST_F(DraftwellOnScreen, AttributesFromTheMenuSetsTheTypedValueOnEverySelectedI
     EXPECT_TRUE(screen().keys(dialog, {"Return"}));
     EXPECT_TRUE(screen().waitForNoWindow(dialog)) << "Enter pressed OK";
     screenshot("draftwell-attributes-done.png");
-    std::remove((sandbox / "log.txt").c_str());
-    sandbox.file("save.request", "");
-    ASSERT_TRUE(waitForLine("saved 0")) << read(editor.errors);
+    ASSERT_TRUE(ask("save.request", "", "saved 0")) << read(editor.errors);
     const std::string saved = read(sandbox / "designs/c.sch");
     std::size_t count = 0;
     for (std::size_t at = saved.find("LABEL=N9"); at != std::string::npos; at = saved.find("LABEL=N9", at + 1)) ++count;
@@ -1627,12 +1616,10 @@ TEST_F(DraftwellOnScreen, SymbolWindowOpensALibraryAndSavesAPinDeletedWithTheMou
     std::map<std::string, std::pair<int, int>> pins;
     std::string shownLibrary;
     auto symbol = [&]() {
-        std::remove((sandbox / "log.txt").c_str());
-        sandbox.file("symbol.request", "");
-        EXPECT_TRUE(waitForLine("symbol end")) << read(editor.errors);
+        EXPECT_TRUE(ask("symbol.request", "", "symbol end")) << read(editor.errors);
         std::string shown;
         pins.clear();
-        for (const std::string& l : logLines()) {
+        for (const std::string& l : answer) {
             std::istringstream in(l);
             std::string word, name;
             int x = 0, y = 0;
@@ -1708,20 +1695,14 @@ TEST_F(DraftwellOnScreen, SymbolWindowOpensALibraryAndSavesAPinDeletedWithTheMou
 // the page, and the copies take the design's next reference designators (the design's counter
 // stands at R3): R3, then R4. Pictures while placing and after.
 TEST_F(DraftwellOnScreen, APartPlacedTwiceTakesTheNextTwoReferenceDesignators) {
-    copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
+    copyOf(sharedFixtures() + "/designs/pins.sch", sandbox / "designs/pins.sch");
     editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
     ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
     // The whole sheet in the window (View > Entire Page): the page points used below show, however
     // closely the design opened fitted to its items.
     runCommands({5126});
-    auto ask = [&](const std::string& request, const std::string& content, const std::string& end) {
-        std::remove((sandbox / "log.txt").c_str());
-        sandbox.file(request, content);
-        EXPECT_TRUE(waitForLine(end)) << request << ": " << read(editor.errors);
-        return logLines();
-    };
     // The parts' pins on the screen, by reference and pin.
-    auto pins = [&]() { return pagePins(ask("page.request", "", "page end")); };
+    auto pins = [&]() { return pagePins(answerTo("page.request", "", "page end")); };
     const auto before = pins();
     ASSERT_TRUE(before.count("R1.1") && before.count("R2.0"));
     // Page points to the screen from R1's right pin (240, 200) and R2's left pin (340, 300).
@@ -1732,7 +1713,7 @@ TEST_F(DraftwellOnScreen, APartPlacedTwiceTakesTheNextTwoReferenceDesignators) {
     };
     auto text = [](int v) { return std::to_string(v); };
     EXPECT_EQ(0, xdotool({"mousemove", "--sync", text(screenOf(300, 260).first), text(screenOf(300, 260).second)}));
-    ask("place.request", "R", "placing R 1");
+    answerTo("place.request", "R", "placing R 1");
     // Below R1 and left of R2, then to the right of R2's column: both in the window. (The display
     // hands the moves and clicks to the editor in the order they were made.)
     for (const auto& [x, y] : {std::pair<int, int>{180, 260}, std::pair<int, int>{420, 260}}) {
@@ -1751,7 +1732,7 @@ TEST_F(DraftwellOnScreen, APartPlacedTwiceTakesTheNextTwoReferenceDesignators) {
     EXPECT_EQ(after.size(), before.size() + 4);
     if (after.count("R3.0") && after.count("R4.0")) EXPECT_LT(after.at("R3.0").first, after.at("R4.0").first);
     screenshot("draftwell-place-placed.png");
-    ask("save.request", "", "saved 0");
+    answerTo("save.request", "", "saved 0");
     closeEditor();
     ASSERT_TRUE(editor.waitForEnd(20000));
     EXPECT_EQ(0, editor.code);
@@ -1763,18 +1744,16 @@ TEST_F(DraftwellOnScreen, APartPlacedTwiceTakesTheNextTwoReferenceDesignators) {
 // the page, are saved, and a new start of the editor on the design shows them again. Pictures
 // while typing, after the entry, reopened.
 TEST_F(DraftwellOnScreen, TextTypedIntoANewTextBoxIsSavedAndReopened) {
-    copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
+    copyOf(sharedFixtures() + "/designs/pins.sch", sandbox / "designs/pins.sch");
     editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
     ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
     // The whole sheet in the window (View > Entire Page): the page points used below show, however
     // closely the design opened fitted to its items.
     runCommands({5126});
     auto readPage = [&](editorRun& run, std::map<int, std::pair<int, int>>* at) {
-        std::remove((sandbox / "log.txt").c_str());
-        sandbox.file("page.request", "");
-        EXPECT_TRUE(waitForLine("page end")) << read(run.errors);
+        EXPECT_TRUE(ask("page.request", "", "page end")) << read(run.errors);
         std::vector<std::string> boxes;
-        for (const std::string& l : logLines()) {
+        for (const std::string& l : answer) {
             if (l.rfind("textbox ", 0) == 0) boxes.push_back(l);
             std::istringstream in(l);
             std::string word;
@@ -1844,9 +1823,7 @@ TEST_F(DraftwellOnScreen, TextTypedIntoANewTextBoxIsSavedAndReopened) {
                 both[1].size() > 4 && both[1].substr(both[1].size() - 4) == " Esc")
         << both[0] << "\n"
         << both[1];
-    std::remove((sandbox / "log.txt").c_str());
-    sandbox.file("save.request", "");
-    EXPECT_TRUE(waitForLine("saved 0")) << read(editor.errors);
+    EXPECT_TRUE(ask("save.request", "", "saved 0")) << read(editor.errors);
     closeEditor();
     ASSERT_TRUE(editor.waitForEnd(20000));
     EXPECT_EQ(0, editor.code);
@@ -1960,24 +1937,18 @@ TEST_F(DraftwellOnScreen, SymbolWindowEditsTheModelTextAndChecksTheSchematic) {
 // shows R1 and R2 with the one pin left, at once and without a sanitizer report from the program.
 // Pictures of the symbol saved and of the design redrawn.
 TEST_F(DraftwellOnScreen, SavingASymbolTheOpenDesignUsesRedrawsTheDesignWithIt) {
-    copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
+    copyOf(sharedFixtures() + "/designs/pins.sch", sandbox / "designs/pins.sch");
     const std::string library = sandbox / "designs/parts.slb";
     editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
     ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
-    auto ask = [&](const std::string& request, const std::string& end) {
-        std::remove((sandbox / "log.txt").c_str());
-        sandbox.file(request, "");
-        EXPECT_TRUE(waitForLine(end)) << request << ": " << read(editor.errors);
-        return logLines();
-    };
-    const auto before = pagePins(ask("page.request", "page end"));
+    const auto before = pagePins(answerTo("page.request", "", "page end"));
     ASSERT_TRUE(before.count("R1.1") && before.count("R2.1")) << "R has two pins on the page";
     screenshot("draftwell-libedit-design-before.png");
 
     openSymbol(library, "R");
     if (HasFatalFailure()) return;
     std::pair<int, int> second{-1, -1};
-    for (const std::string& l : ask("symbol.request", "symbol end")) {
+    for (const std::string& l : answerTo("symbol.request", "", "symbol end")) {
         std::istringstream in(l);
         std::string word, name;
         int x = 0, y = 0;
@@ -2003,7 +1974,7 @@ TEST_F(DraftwellOnScreen, SavingASymbolTheOpenDesignUsesRedrawsTheDesignWithIt) 
     EXPECT_TRUE(testsupport::waitUntil(
         [&] {
             screen().keys("^Kelbor Draftworks", {"ctrl+F6"}, 5000);
-            after = pagePins(ask("page.request", "page end"));
+            after = pagePins(answerTo("page.request", "", "page end"));
             return after.count("R1.0") && !after.count("R1.1");
         },
         30000))
@@ -2023,7 +1994,7 @@ TEST_F(DraftwellOnScreen, SavingASymbolTheOpenDesignUsesRedrawsTheDesignWithIt) 
 // is saved with its pins on its body; then it is placed into the open design, which is saved and
 // netlisted with AMP's two pins on nets. Pictures of the pages and of the placed part.
 TEST_F(DraftwellOnScreen, SymbolWizardFromTheMenuMakesASymbolThatPlacesAndNetlists) {
-    copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
+    copyOf(sharedFixtures() + "/designs/pins.sch", sandbox / "designs/pins.sch");
     const std::string library = sandbox / "designs/parts.slb";
     // The shipped shape library along the library path.
     sandbox.file("config/kelbor/fixture.ini",
@@ -2088,37 +2059,31 @@ TEST_F(DraftwellOnScreen, SymbolWizardFromTheMenuMakesASymbolThatPlacesAndNetlis
     }
 
     // Into the design: Ctrl+F6 to its window, AMP placed with a click, saved and netlisted.
-    auto ask = [&](const std::string& request, const std::string& content, const std::string& end) {
-        std::remove((sandbox / "log.txt").c_str());
-        sandbox.file(request, content);
-        EXPECT_TRUE(waitForLine(end)) << request << ": " << read(editor.errors);
-        return logLines();
-    };
     EXPECT_TRUE(testsupport::waitUntil(
         [&] {
             screen().keys("^Kelbor Draftworks", {"ctrl+F6"}, 5000);
-            return ask("page.request", "", "page end").front() != "page none";
+            return answerTo("page.request", "", "page end").front() != "page none";
         },
         30000));
     runCommands({5126});  // View > Entire Page
-    const auto pins = pagePins(ask("page.request", "", "page end"));
+    const auto pins = pagePins(answerTo("page.request", "", "page end"));
     ASSERT_TRUE(pins.count("R1.1") && pins.count("R2.0"));
     const auto [ax, ay] = pins.at("R1.1");
     const auto [bx, by] = pins.at("R2.0");
     const int x = (ax + bx) / 2, y = by + (by - ay);
     EXPECT_EQ(0, xdotool({"mousemove", "--sync", std::to_string(x - 20), std::to_string(y)}));
-    ask("place.request", "AMP", "placing AMP 1");
+    answerTo("place.request", "AMP", "placing AMP 1");
     for (int step = 1; step <= 2; ++step)
         EXPECT_EQ(0, xdotool({"mousemove", "--sync", std::to_string(x - 20 + 10 * step), std::to_string(y)}));
     EXPECT_EQ(0, xdotool({"click", "1"}));
     EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"Escape"}));
     std::map<std::string, std::pair<int, int>> placed;
     EXPECT_TRUE(testsupport::waitUntil(
-        [&] { return (placed = pagePins(ask("page.request", "", "page end"))).count("U1.1"); }, 30000))
+        [&] { return (placed = pagePins(answerTo("page.request", "", "page end"))).count("U1.1"); }, 30000))
         << "AMP placed as U1";
     screenshot("draftwell-wizard-placed.png");
-    ask("save.request", "", "saved 0");
-    const std::vector<std::string> nets = ask("netlist.request", sandbox / "designs/pins.sch", "netlist end");
+    answerTo("save.request", "", "saved 0");
+    const std::vector<std::string> nets = answerTo("netlist.request", sandbox / "designs/pins.sch", "netlist end");
     int ampNets = 0;
     for (const std::string& l : nets) ampNets += l.rfind("net U1 ", 0) == 0 ? 1 : 0;
     EXPECT_EQ(2, ampNets) << "both of AMP's pins are netlisted";
@@ -2143,11 +2108,9 @@ TEST_F(DraftwellOnScreen, SymbolWindowPushNewPackageAndViewMessagesAct) {
     const HWND frame = FindWindow("KelborFrame", nullptr);
     ASSERT_NE(0u, frame);
     auto frames = [&] {
-        std::remove((sandbox / "log.txt").c_str());
-        sandbox.file("titles.request", "");
-        EXPECT_TRUE(waitForLine("frames end")) << read(editor.errors);
+        EXPECT_TRUE(ask("titles.request", "", "frames end")) << read(editor.errors);
         std::string all;
-        for (const std::string& l : logLines()) all += l + "\n";
+        for (const std::string& l : answer) all += l + "\n";
         return all;
     };
 
@@ -2216,7 +2179,7 @@ TEST(DraftwellNoDisplay, SaysItCannotOpenTheDisplayAndEnds) {
 // Options > Restricted Operations: "Connectivity via wire labels" by its mnemonic, saved too.
 TEST_F(DraftwellOnScreen, OptionsDialogsFromTheMenuKeepTheTypedChoicesInTheSavedDesign) {
     for (const char* name : {"c.sch", "cmd.slb"})
-        copyOf(std::string(SUITE_TEST_FIXTURES) + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
+        copyOf(sharedFixtures() + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
     editorRun& editor = start({"-i", "fixture.ini", "c.sch"});
     ASSERT_TRUE(waitForLine("page 1 of c.sch")) << read(editor.errors);
     ASSERT_EQ(std::string::npos, read(sandbox / "designs/c.sch").find("Hierarchical"));
@@ -2243,9 +2206,7 @@ TEST_F(DraftwellOnScreen, OptionsDialogsFromTheMenuKeepTheTypedChoicesInTheSaved
     screenshot("draftwell-restricted-operations.png");
     EXPECT_TRUE(screen().keys("^Restricted Operations$", {"Return"}));
     EXPECT_TRUE(screen().waitForNoWindow("^Restricted Operations$")) << "Enter pressed OK";
-    std::remove((sandbox / "log.txt").c_str());
-    sandbox.file("save.request", "");
-    ASSERT_TRUE(waitForLine("saved 0")) << read(editor.errors);
+    ASSERT_TRUE(ask("save.request", "", "saved 0")) << read(editor.errors);
     const std::string saved = read(sandbox / "designs/c.sch");
     for (const char* text : {"Hierarchical", "TRUE", "mine,template", "connectViaLabel 1"})
         EXPECT_NE(std::string::npos, saved.find(text)) << text << "\n" << saved;
@@ -2259,7 +2220,7 @@ TEST_F(DraftwellOnScreen, OptionsDialogsFromTheMenuKeepTheTypedChoicesInTheSaved
 // library (the test build's "symbol.request" hook). A picture of the symbol window.
 TEST_F(DraftwellOnScreen, EditSymbolFromTheMenuOpensThePartsSymbolInTheSymbolWindow) {
     for (const char* name : {"p.sch", "p.slb", "p.lib"})
-        copyOf(std::string(SUITE_TEST_FIXTURES) + "/partcmds/" + name, sandbox / ("designs/" + std::string(name)));
+        copyOf(sharedFixtures() + "/partcmds/" + name, sandbox / ("designs/" + std::string(name)));
     editorRun& editor = start({"-i", "fixture.ini", "p.sch"});
     ASSERT_TRUE(waitForLine("page 1 of p.sch")) << read(editor.errors);
     const HWND frame = FindWindow("KelborFrame", nullptr);
@@ -2275,7 +2236,7 @@ TEST_F(DraftwellOnScreen, EditSymbolFromTheMenuOpensThePartsSymbolInTheSymbolWin
     testsupport::waitUntil(
         [&] {
             shown = shownSymbol();
-            for (const std::string& l : logLines())
+            for (const std::string& l : answer)
                 if (l.rfind("library ", 0) == 0) shownLibrary = l.substr(8);
             return !shown.empty() && shown != "symbol none";
         },
@@ -2372,10 +2333,8 @@ TEST_F(DraftwellOnScreen, F11ShowsTheSimulatedVoltageOnViewPointsOfEveryPage) {
     ASSERT_TRUE(waitForLine("page 1 of rcview.sch")) << read(editor.errors);
     auto viewPoints = [&] {
         std::vector<std::string> found;
-        std::remove((sandbox / "log.txt").c_str());
-        sandbox.file("page.request", "");
-        EXPECT_TRUE(waitForLine("page end")) << read(editor.errors);
-        for (const std::string& l : logLines())
+        EXPECT_TRUE(ask("page.request", "", "page end")) << read(editor.errors);
+        for (const std::string& l : answer)
             if (l.rfind("viewpoint ", 0) == 0) found.push_back(l);
         return found;
     };
@@ -2394,10 +2353,8 @@ TEST_F(DraftwellOnScreen, F11ShowsTheSimulatedVoltageOnViewPointsOfEveryPage) {
     runCommands({4866});  // Navigate > Next Page
     // The window's caption names the page it shows.
     auto onPageTwo = [&] {
-        std::remove((sandbox / "log.txt").c_str());
-        sandbox.file("titles.request", "");
-        if (!waitForLine("frames end")) return false;
-        for (const std::string& l : logLines())
+        if (!ask("titles.request", "", "frames end")) return false;
+        for (const std::string& l : answer)
             if (l.rfind("frame ", 0) == 0 && l.find("p.2") != std::string::npos) return true;
         return false;
     };
@@ -2434,10 +2391,8 @@ TEST_F(DraftwellOnScreen, PartBrowserFullListReachesItsLastPartFromTheKeyboard) 
     };
     auto listState = [&] {
         ListState state;
-        std::remove((sandbox / "log.txt").c_str());
-        sandbox.file("vlist.request", "");
-        EXPECT_TRUE(waitForLine("vlist end")) << read(editor.errors);
-        for (const std::string& l : logLines()) {
+        EXPECT_TRUE(ask("vlist.request", "", "vlist end")) << read(editor.errors);
+        for (const std::string& l : answer) {
             std::istringstream in(l);
             std::string word, what, flag;
             in >> word >> what;
@@ -2567,10 +2522,7 @@ TEST_F(DraftwellOnScreen, FootprintBrowserOverTenThousandFootprintsChoosesByKeyb
     const HWND frame = FindWindow("KelborFrame", nullptr);
     ASSERT_NE(0u, frame);
     const DialogProbe probe{[&](const std::string& request, const std::string& content, const std::string& end) {
-        std::remove((sandbox / "log.txt").c_str());
-        sandbox.file(request, content);
-        EXPECT_TRUE(waitForLine(end)) << request << ": " << read(editor.errors);
-        return logLines();
+        return answerTo(request, content, end);
     }};
     auto text = [](long v) { return std::to_string(v); };
     EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32931, 0));  // Packaging > New
@@ -2667,10 +2619,7 @@ TEST_F(DraftwellOnScreen, SymbolWizardSymbolBrowserOverTenThousandSymbolsChooses
     const HWND frame = FindWindow("KelborFrame", nullptr);
     ASSERT_NE(0u, frame);
     const DialogProbe probe{[&](const std::string& request, const std::string& content, const std::string& end) {
-        std::remove((sandbox / "log.txt").c_str());
-        sandbox.file(request, content);
-        EXPECT_TRUE(waitForLine(end)) << request << ": " << read(editor.errors);
-        return logLines();
+        return answerTo(request, content, end);
     }};
     auto text = [](long v) { return std::to_string(v); };
     auto click = [&](long x, long y, int times) {
@@ -2753,7 +2702,7 @@ TEST_F(DraftwellOnScreen, SymbolWizardSymbolBrowserOverTenThousandSymbolsChooses
 // there colours the selected marker, which the saved design keeps. A picture of the dialog.
 TEST_F(DraftwellOnScreen, MarkerColorDialogOfTheSideBarColoursTheSelectedMarker) {
     for (const char* name : {"c.sch", "cmd.slb"})
-        copyOf(std::string(SUITE_TEST_FIXTURES) + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
+        copyOf(sharedFixtures() + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
     // The bars as the program keeps them between sessions, the simulation bar on the left.
     const std::string key = "Software\\Kelbor\\Draftworks\\";
     const std::pair<DWORD, DWORD> bars[] = {{59408, CBRS_ALIGN_TOP},
@@ -2782,9 +2731,7 @@ TEST_F(DraftwellOnScreen, MarkerColorDialogOfTheSideBarColoursTheSelectedMarker)
     EXPECT_TRUE(screen().waitForNoWindow(dialog)) << "OK closed the dialog";
     ASSERT_TRUE(waitForLine("commands end")) << read(editor.errors);
     screenshot("draftwell-marker-colored.png");
-    std::remove((sandbox / "log.txt").c_str());
-    sandbox.file("save.request", "");
-    ASSERT_TRUE(waitForLine("saved 0")) << read(editor.errors);
+    ASSERT_TRUE(ask("save.request", "", "saved 0")) << read(editor.errors);
     const std::string saved = read(sandbox / "designs/c.sch");
     const std::size_t marker = saved.find("part 4 nodeMarker");
     ASSERT_NE(std::string::npos, marker) << saved;
@@ -2814,9 +2761,7 @@ TEST_F(DraftwellOnScreen, BiasDisplayOptionsFromTheKeyGiveTheDesignItsDigits) {
     EXPECT_TRUE(testsupport::typeText("6", 40));
     EXPECT_TRUE(screen().keys(dialog, {"Return"}));
     EXPECT_TRUE(screen().waitForNoWindow(dialog)) << "OK closed the dialog";
-    std::remove((sandbox / "log.txt").c_str());
-    sandbox.file("save.request", "");
-    ASSERT_TRUE(waitForLine("saved 0")) << read(editor.errors);
+    ASSERT_TRUE(ask("save.request", "", "saved 0")) << read(editor.errors);
     EXPECT_NE(std::string::npos, read(sandbox / "designs/rc.sch").find("SimDataSigDigits=6"));
     closeEditor();
     ASSERT_TRUE(editor.waitForEnd(20000));
@@ -2829,7 +2774,7 @@ TEST_F(DraftwellOnScreen, BiasDisplayOptionsFromTheKeyGiveTheDesignItsDigits) {
 // opened and filled.
 TEST_F(DraftwellOnScreen, OptimizerPartDialogAddsTheTypedParameterToTheSavedDesign) {
     for (const char* name : {"opt.sch", "pd.slb"})
-        copyOf(std::string(SUITE_TEST_FIXTURES) + "/partdialogs/" + name, sandbox / ("designs/" + std::string(name)));
+        copyOf(sharedFixtures() + "/partdialogs/" + name, sandbox / ("designs/" + std::string(name)));
     auto text = [](int v) { return std::to_string(v); };
     editorRun& editor = start({"-i", "fixture.ini", "opt.sch"});
     ASSERT_TRUE(waitForLine("page 1 of opt.sch")) << read(editor.errors);
@@ -2857,9 +2802,7 @@ TEST_F(DraftwellOnScreen, OptimizerPartDialogAddsTheTypedParameterToTheSavedDesi
     EXPECT_TRUE(screen().keys(dialog, {"alt+o"}));  // OK
     EXPECT_TRUE(screen().waitForNoWindow(dialog)) << "OK closed the dialog";
     screenshot("draftwell-optimizer-done.png");
-    std::remove((sandbox / "log.txt").c_str());
-    sandbox.file("save.request", "");
-    ASSERT_TRUE(waitForLine("saved 0")) << read(editor.errors);
+    ASSERT_TRUE(ask("save.request", "", "saved 0")) << read(editor.errors);
     const std::string design = read(sandbox / "designs/opt.sch");
     for (const char* t : {"name2=GAIN", "initval2=2", "curval2=3", "loval2=1", "hival2=10", "tol2=0.1"})
         EXPECT_NE(std::string::npos, design.find(t)) << t << "\n" << design;
@@ -2874,7 +2817,7 @@ TEST_F(DraftwellOnScreen, OptimizerPartDialogAddsTheTypedParameterToTheSavedDesi
 // Pictures of the sheet opened and chosen.
 TEST_F(DraftwellOnScreen, OstleSetupFromTheMenuStoresTheChoiceInTheSavedDesign) {
     for (const char* name : {"c.sch", "cmd.slb"})
-        copyOf(std::string(SUITE_TEST_FIXTURES) + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
+        copyOf(sharedFixtures() + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
     editorRun& editor = start({"-i", "fixture.ini", "c.sch"});
     ASSERT_TRUE(waitForLine("page 1 of c.sch")) << read(editor.errors);
     ASSERT_EQ(std::string::npos, read(sandbox / "designs/c.sch").find(".OSTLE"));
@@ -2888,9 +2831,7 @@ TEST_F(DraftwellOnScreen, OstleSetupFromTheMenuStoresTheChoiceInTheSavedDesign) 
     screenshot("draftwell-ostle-setup-chosen.png");
     EXPECT_TRUE(screen().keys(sheet, {"Return"}));
     EXPECT_TRUE(screen().waitForNoWindow(sheet)) << "OK closed the sheet";
-    std::remove((sandbox / "log.txt").c_str());
-    sandbox.file("save.request", "");
-    ASSERT_TRUE(waitForLine("saved 0")) << read(editor.errors);
+    ASSERT_TRUE(ask("save.request", "", "saved 0")) << read(editor.errors);
     const std::string saved = read(sandbox / "designs/c.sch");
     // csdf 0, the mask of "All" everywhere (0x111110), converted (-1), auto-run 0, monitor 0.
     EXPECT_NE(std::string::npos, saved.find(".OSTLE 0 1118480 -1 0 0 ")) << saved;
@@ -2972,19 +2913,15 @@ TEST_F(DraftwellOnScreen, TheToolLinksTextCommandsFromAnotherProgramAreAnswered)
     ASSERT_TRUE(testsupport::waitUntil([&] { return (editorId = bridgeFindApp("Draftworks")) != 0; }, 20000));
     auto send = [&](const std::string& text) { EXPECT_NE(0, bridgePostCommand(text.c_str(), editorId)) << text; };
     auto titles = [&] {
-        std::remove((sandbox / "log.txt").c_str());
-        sandbox.file("titles.request", "");
-        EXPECT_TRUE(waitForLine("frames end")) << read(editor.errors);
+        EXPECT_TRUE(ask("titles.request", "", "frames end")) << read(editor.errors);
         std::string frames;
-        for (const std::string& l : logLines())
+        for (const std::string& l : answer)
             if (l.rfind("frame ", 0) == 0) frames += l + "\n";
         return frames;
     };
     auto selected = [&] {
-        std::remove((sandbox / "log.txt").c_str());
-        sandbox.file("page.request", "");
-        EXPECT_TRUE(waitForLine("page end")) << read(editor.errors);
-        for (const std::string& l : logLines())
+        EXPECT_TRUE(ask("page.request", "", "page end")) << read(editor.errors);
+        for (const std::string& l : answer)
             if (l.rfind("selected ", 0) == 0) return std::atoi(l.c_str() + 9);
         return -1;
     };
@@ -3013,7 +2950,7 @@ TEST_F(DraftwellOnScreen, TheToolLinksTextCommandsFromAnotherProgramAreAnswered)
     EXPECT_TRUE(testsupport::waitUntil([&] { return (count = selected()) == 0; }, 30000)) << count;
     // Another program changed the symbol library (R's second pin ten units further right) and says
     // so: the page shows the new symbol.
-    const auto before = pagePins(logLines());
+    const auto before = pagePins(answer);
     ASSERT_EQ(before.count("R1.1"), 1u) << read(editor.errors);
     std::string library = read(designs + "/parts.slb");
     const std::size_t pin = library.find("p 2 38 3 hrn 100 2 n 40 5 u");
@@ -3026,7 +2963,7 @@ TEST_F(DraftwellOnScreen, TheToolLinksTextCommandsFromAnotherProgramAreAnswered)
         [&] {
             answerWindow("^Draftworks$", {"Return"}, 100);
             selected();
-            after = pagePins(logLines());
+            after = pagePins(answer);
             return after.count("R1.1") && after["R1.1"].first > before.at("R1.1").first;
         },
         30000))
@@ -3281,7 +3218,7 @@ std::size_t differingPixels(const std::vector<std::uint32_t>& a, const std::vect
 // background, each page looks different from the others, and the first looks as it did.
 TEST_F(DraftwellOnScreen, OstleSetupPagesEachShowTheirControlsOnScreen) {
     for (const char* name : {"c.sch", "cmd.slb"})
-        copyOf(std::string(SUITE_TEST_FIXTURES) + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
+        copyOf(sharedFixtures() + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
     editorRun& editor = start({"-i", "fixture.ini", "c.sch"});
     ASSERT_TRUE(waitForLine("page 1 of c.sch")) << read(editor.errors);
     const HWND frame = FindWindow("KelborFrame", nullptr);
@@ -3345,7 +3282,7 @@ TEST_F(DraftwellOnScreen, OstleSetupPagesEachShowTheirControlsOnScreen) {
 // have spaces in them" (an "Error" box), the dialog stays, and Escape leaves the design as it was.
 TEST_F(DraftwellOnScreen, ReferenceDesignatorTypedOverTheDesignatorIsSavedAndOneWithASpaceIsRefused) {
     for (const char* name : {"ref.sch", "cmd.slb"})
-        copyOf(std::string(SUITE_TEST_FIXTURES) + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
+        copyOf(sharedFixtures() + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
     editorRun& editor = start({"-i", "fixture.ini", "ref.sch"});
     ASSERT_TRUE(waitForLine("page 1 of ref.sch")) << read(editor.errors);
     // Where page points show, for the designator's text: the part stands at page (200, 200), its
@@ -3362,9 +3299,7 @@ TEST_F(DraftwellOnScreen, ReferenceDesignatorTypedOverTheDesignatorIsSavedAndOne
         return up;
     };
     auto saved = [&]() {
-        std::remove((sandbox / "log.txt").c_str());
-        sandbox.file("save.request", "");
-        EXPECT_TRUE(waitForLine("saved 0")) << read(editor.errors);
+        EXPECT_TRUE(ask("save.request", "", "saved 0")) << read(editor.errors);
         return read(sandbox / "designs/ref.sch");
     };
     auto typeOver = [&](const std::string& text) {
@@ -3641,7 +3576,7 @@ TEST_F(DraftwellOnScreen, AfterEveryCommandTheWindowShowsWhatRedrawShows) {
     auto clientArea = [&] {
         area a;
         screenOfPagePoint(editor, 0, 0);
-        for (const std::string& l : logLines()) {
+        for (const std::string& l : answer) {
             std::istringstream in(l);
             std::string word;
             if (in >> word && word == "client") in >> a.x >> a.y >> a.width >> a.height;
@@ -3686,8 +3621,7 @@ TEST_F(DraftwellOnScreen, AfterEveryCommandTheWindowShowsWhatRedrawShows) {
     sameAsRedrawn("opened");
 
     // A part placed as the part browser places it, put down with a click, the placing ended.
-    sandbox.file("place.request", "R");
-    ASSERT_TRUE(waitForLine("placing R 1")) << read(editor.errors);
+    ASSERT_TRUE(ask("place.request", "R", "placing R 1")) << read(editor.errors);
     at(160, 300);
     sameAsRedrawn("a part floating");
     keys({"ctrl+r"});
@@ -3775,21 +3709,15 @@ TEST_F(DraftwellOnScreen, ABlockSetUpToANewChildTakesItsPortsAsPinsAfterPop) {
     ASSERT_TRUE(waitForLine("page 1 of top.sch")) << read(editor.errors);
     EXPECT_TRUE(screen().focus("^Kelbor Draftworks"));
     runCommands({5126});  // View > Entire Page: the page points below show
-    auto ask = [&](const std::string& request, const std::string& content, const std::string& end) {
-        std::remove((sandbox / "log.txt").c_str());
-        sandbox.file(request, content);
-        EXPECT_TRUE(waitForLine(end)) << request << ": " << read(editor.errors);
-        return logLines();
-    };
     auto blocks = [&] {
         std::vector<std::string> out;
-        for (const std::string& l : ask("page.request", "", "page end"))
+        for (const std::string& l : answerTo("page.request", "", "page end"))
             if (l.rfind("block ", 0) == 0) out.push_back(l);
         return out;
     };
     auto titles = [&] {
         std::string all;
-        for (const std::string& l : ask("titles.request", "", "frames end"))
+        for (const std::string& l : answerTo("titles.request", "", "frames end"))
             if (l.rfind("frame ", 0) == 0) all += l + "\n";
         return all;
     };
@@ -3840,7 +3768,7 @@ TEST_F(DraftwellOnScreen, ABlockSetUpToANewChildTakesItsPortsAsPinsAfterPop) {
     };
     for (const portAt& p : {portAt{"IF_IN", 200, 200}, portAt{"IF_OUT", 400, 200}}) {
         moveTo(p.x, p.y);
-        ask("place.request", p.symbol, std::string("placing ") + p.symbol + " 1");
+        answerTo("place.request", p.symbol, std::string("placing ") + p.symbol + " 1");
         clickAt(p.x, p.y);
         EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"Escape"}));
     }
@@ -3895,7 +3823,7 @@ TEST_F(DraftwellOnScreen, ABlockSetUpToANewChildTakesItsPortsAsPinsAfterPop) {
     EXPECT_NE(shown[0].find(" RESULT"), std::string::npos) << shown[0] << ": a pin for each port";
     runCommands({5121});  // View > Fit: the block and its pins fill the window
     screenshot("draftwell-block-pins.png");
-    ask("save.request", "", "saved 0");
+    answerTo("save.request", "", "saved 0");
     closeEditor();
     ASSERT_TRUE(editor.waitForEnd(30000)) << "the editor did not end";
     EXPECT_NE(read(sandbox / "designs/top.sch").find("child.sch"), std::string::npos) << "the block names its child";
@@ -3925,11 +3853,9 @@ TEST_F(DraftwellOnScreen, APageWhosePartsRunFarPastItsSheetShowsThemAll) {
     ASSERT_TRUE(waitForLine("page 1 of far.sch")) << read(editor.errors);
     // Each part's first pin on the screen, from the test build's hook.
     auto pins = [&] {
-        std::remove((sandbox / "log.txt").c_str());
-        sandbox.file("page.request", "");
-        EXPECT_TRUE(waitForLine("page end")) << read(editor.errors);
+        EXPECT_TRUE(ask("page.request", "", "page end")) << read(editor.errors);
         std::map<std::string, std::pair<int, int>> at;
-        for (const std::string& l : logLines()) {
+        for (const std::string& l : answer) {
             std::istringstream in(l);
             std::string word, ref;
             int n = -1, x = 0, y = 0;
@@ -3964,13 +3890,12 @@ TEST_F(DraftwellOnScreen, FileCheckpointTakesACheckpointOfTheOpenDesign) {
     ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
     const HWND frame = FindWindow("KelborFrame", nullptr);
     ASSERT_NE(0u, frame);
-    sandbox.file("menus.request", "33050\n");
-    ASSERT_TRUE(waitForLine("menus end")) << read(editor.errors);
+    ASSERT_TRUE(ask("menus.request", "33050\n", "menus end")) << read(editor.errors);
     EXPECT_TRUE(waitForLine("menu 33050 on -", 1000)) << "File > Checkpoint is on the menu, enabled";
     // The design window's client area, and how much of it the design covers.
     int cx = 0, cy = 0, cw = 0, ch = 0;
     screenOfPagePoint(editor, 0, 0);
-    for (const std::string& l : logLines()) {
+    for (const std::string& l : answer) {
         std::istringstream in(l);
         std::string word;
         if (in >> word && word == "client") in >> cx >> cy >> cw >> ch;
@@ -4014,12 +3939,6 @@ TEST_F(DraftwellOnScreen, FileCheckpointTakesACheckpointOfTheOpenDesign) {
 TEST_F(DraftwellOnScreen, FileCheckpointRestoresACheckpointIntoTheOpenDesign) {
     editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
     ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
-    auto ask = [&](const std::string& request, const std::string& end) {
-        std::remove((sandbox / "log.txt").c_str());
-        sandbox.file(request, "");
-        EXPECT_TRUE(waitForLine(end)) << request << ": " << read(editor.errors);
-        return logLines();
-    };
     ASSERT_TRUE(openCheckpointDialog()) << "the checkpoint dialog came" << read(editor.errors);
     ASSERT_TRUE(takeCheckpointInDialog(sandbox / "designs/a/chkpoint.001/a.sch"))
         << "no checkpoint was taken" << read(editor.errors);
@@ -4028,21 +3947,21 @@ TEST_F(DraftwellOnScreen, FileCheckpointRestoresACheckpointIntoTheOpenDesign) {
 
     // The first page emptied and saved; the second emptied and not saved.
     runCommands({57642, 4358});  // Edit > Select All, Edit > Delete
-    EXPECT_EQ(0u, pagePins(ask("page.request", "page end")).size()) << "the page was emptied";
-    ask("save.request", "saved 0");
+    EXPECT_EQ(0u, pagePins(answerTo("page.request", "", "page end")).size()) << "the page was emptied";
+    answerTo("save.request", "", "saved 0");
     ASSERT_EQ(read(sandbox / "designs/a.sch").find("REFDES=R1"), std::string::npos);
     runCommands({4866});  // Navigate > Next Page
     ASSERT_TRUE(testsupport::waitUntil(
         [&] {
-            for (const std::string& l : ask("titles.request", "frames end"))
+            for (const std::string& l : answerTo("titles.request", "", "frames end"))
                 if (l.find(" p.2") != std::string::npos) return true;
             return false;
         },
         30000))
         << "the second page came" << read(editor.errors);
-    EXPECT_EQ(1u, pagePins(ask("page.request", "page end")).count("C2.0")) << "C2 is on the second page";
+    EXPECT_EQ(1u, pagePins(answerTo("page.request", "", "page end")).count("C2.0")) << "C2 is on the second page";
     runCommands({57642, 4358});  // Edit > Select All, Edit > Delete
-    EXPECT_EQ(0u, pagePins(ask("page.request", "page end")).size()) << "the second page was emptied";
+    EXPECT_EQ(0u, pagePins(answerTo("page.request", "", "page end")).size()) << "the second page was emptied";
 
     // Restore: the checkpoint's row clicked, Restore, No to both questions.
     ASSERT_TRUE(openCheckpointDialog()) << read(editor.errors);
@@ -4084,7 +4003,7 @@ TEST_F(DraftwellOnScreen, FileCheckpointRestoresACheckpointIntoTheOpenDesign) {
     // back and the checkpoint's description file taken away).
     std::map<std::string, std::pair<int, int>> shown;
     EXPECT_TRUE(testsupport::waitUntil(
-        [&] { return (shown = pagePins(ask("page.request", "page end"))).count("R1.0"); }, 30000))
+        [&] { return (shown = pagePins(answerTo("page.request", "", "page end"))).count("R1.0"); }, 30000))
         << "the open design shows the restored page" << read(editor.errors);
     EXPECT_FALSE(::access((sandbox / "designs/a.dsc").c_str(), F_OK) == 0) << "no description file is left behind";
     EXPECT_TRUE(shown.count("R2.0") && shown.count("C1.0"));
@@ -4108,12 +4027,6 @@ TEST_F(DraftwellOnScreen, ADragHeldPastTheWindowsEdgeScrollsTheView) {
     editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
     ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
     auto at = [](int v) { return std::to_string(v); };
-    auto ask = [&](const std::string& request, const std::string& end) {
-        std::remove((sandbox / "log.txt").c_str());
-        sandbox.file(request, "");
-        EXPECT_TRUE(waitForLine(end)) << request << ": " << read(editor.errors);
-        return logLines();
-    };
     testsupport::ScreenOf::Box frame;
     ASSERT_TRUE(screen().box("^Kelbor Draftworks", frame));
     screenshot("draftwell-edge-before.png");
@@ -4190,7 +4103,7 @@ TEST_F(DraftwellOnScreen, ADragHeldPastTheWindowsEdgeScrollsTheView) {
     countLeftBehind(frame.y + 140, frame.y + frame.height - 30, frame.x, frame.x + frame.width, "the moved part");
     // Where R1's first pin is on the page now, from where it shows.
     const auto o = screenOfPagePoint(editor, 0, 0), far = screenOfPagePoint(editor, 1000, 1000);
-    const auto pin = pagePins(ask("page.request", "page end")).at("R1.0");
+    const auto pin = pagePins(answerTo("page.request", "", "page end")).at("R1.0");
     ASSERT_NE(far.second, o.second);
     EXPECT_GT((pin.second - o.second) * 1000 / (far.second - o.second), 340) << "R1 was dropped below the sheet's box";
     // The moved part is not kept.
@@ -4211,9 +4124,7 @@ TEST_F(DraftwellOnScreen, GraphicsPropertiesChangesTheLineOfASelectedBox) {
     EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(ex), at(ey)}));
     EXPECT_EQ(0, xdotool({"click", "1"}));
     ASSERT_TRUE(settled());
-    std::remove((sandbox / "log.txt").c_str());
-    sandbox.file("menus.request", "4373\n");
-    ASSERT_TRUE(waitForLine("menus end")) << read(editor.errors);
+    ASSERT_TRUE(ask("menus.request", "4373\n", "menus end")) << read(editor.errors);
     EXPECT_TRUE(waitForLine("menu 4373 on -", 1000)) << "Edit > Graphics Properties is enabled for the box";
     const HWND frame = FindWindow("KelborFrame", nullptr);
     ASSERT_NE(0u, frame);
@@ -4248,9 +4159,7 @@ TEST_F(DraftwellOnScreen, GraphicsPropertiesChangesTheLineOfASelectedBox) {
         << std::hex << "the edge shows " << drawn << " (was " << line << ") " << std::dec << across << " pixels wide";
     screenshot("draftwell-graphics-properties-drawn.png");
     // Saved with the line it was given: the box's record is no longer the one it had.
-    std::remove((sandbox / "log.txt").c_str());
-    sandbox.file("save.request", "");
-    ASSERT_TRUE(waitForLine("saved 0")) << read(editor.errors);
+    ASSERT_TRUE(ask("save.request", "", "saved 0")) << read(editor.errors);
     const std::string saved = read(sandbox / "designs/a.sch");
     // Its display record names the colour the screen shows and a width.
     const std::string colour = std::to_string(drawn >> 16 & 0xff) + "/" + std::to_string(drawn >> 8 & 0xff) + "/" +
@@ -4282,9 +4191,7 @@ TEST_F(DraftwellOnScreen, GraphicsPropertiesChangesTheLineOfASelectedBox) {
                                                  }))
         << gaps << " gaps along the edge";
     screenshot("draftwell-graphics-properties-broken.png");
-    std::remove((sandbox / "log.txt").c_str());
-    sandbox.file("save.request", "");
-    ASSERT_TRUE(waitForLine("saved 0")) << read(editor.errors);
+    ASSERT_TRUE(ask("save.request", "", "saved 0")) << read(editor.errors);
     const std::string again = read(sandbox / "designs/a.sch");
     // The thinnest line is the layer's own width (kept as it, or named); the style is the box's.
     const std::string record = "r 30 r 0 60 120 560 340 d_info:," + colour + ",";

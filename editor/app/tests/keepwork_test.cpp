@@ -16,10 +16,10 @@
 
 namespace {
 
-class KeepWork : public CommandFixture {
+class KeepWork : public ProgramCommandFixture {
 protected:
     void SetUp() override {
-        CommandFixture::SetUp();
+        ProgramCommandFixture::SetUp();
         cfg_BACKUP.fromString(sandbox.folder("backup").c_str());
     }
 };

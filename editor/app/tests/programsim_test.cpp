@@ -290,7 +290,8 @@ protected:
         static symlib* markerLibrary = nullptr;
         if (!markerLibrary) {
             markerLibrary = new symlib;
-            ASSERT_EQ(0, markerLibrary->load(std::string(SUITE_TEST_FIXTURES) + "/commands/cmd.slb"));
+            ASSERT_EQ(0, markerLibrary->load(std::string(::testsupport::sourcePath(WindowTest::kDesignWindowFixtures)) +
+                                             "/commands/cmd.slb"));
         }
         app->loadPartLibraries();
         app->markerLibraries.libraries.push_back(markerLibrary);

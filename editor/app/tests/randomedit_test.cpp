@@ -268,17 +268,17 @@ std::string designFile(const char* title, const std::vector<std::string>& pages)
     return text;
 }
 
-class RandomEdits : public CommandFixture, public ::testing::WithParamInterface<unsigned> {
+class RandomEdits : public ProgramCommandFixture, public ::testing::WithParamInterface<unsigned> {
 protected:
     void SetUp() override {
-        CommandFixture::SetUp();
+        ProgramCommandFixture::SetUp();
         // A random user meets questions and refusals the test cannot foresee: each is answered
         // with Cancel (or OK) and counted, never a failure.
         previousFailure_ = ui::setFailureHandler([this](const std::string&) { ++questions; });
     }
     void TearDown() override {
         ui::setFailureHandler(previousFailure_);
-        CommandFixture::TearDown();
+        ProgramCommandFixture::TearDown();
     }
 
     bool openHierarchy() {

@@ -45,7 +45,7 @@ struct pixelBox {
     }
 };
 
-class ScreenFeedback : public CommandFixture {
+class ScreenFeedback : public ProgramCommandFixture {
 protected:
     HWND window() const { return view->editing()->window; }
     POINT pixelOf(point p) {

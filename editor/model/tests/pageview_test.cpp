@@ -342,6 +342,87 @@ TEST_F(PageViews, ACommandThatChangedNothingLeavesNoUndoStep) {
     }
 }
 
+// After an undo, a command that turns out to change nothing (ended, or given up) keeps the redo
+// history: Redo still brings back what was undone, under its name, whatever the command's kind.
+// The first change of a command after an undo still ends the redo history.
+TEST_F(PageViews, ACommandThatChangedNothingAfterAnUndoKeepsTheRedo) {
+    enum class kind { overPages, scoped, manual, cancelled };
+    const struct {
+        kind how;
+        const char* name;
+    } cases[] = {{kind::overPages, "over pages"},
+                 {kind::scoped, "scoped"},
+                 {kind::manual, "manual"},
+                 {kind::cancelled, "given up"}};
+    auto liveX = [](page& p) {
+        pageItemListIter it(&p.graphics);
+        schitem* item = it.first();
+        return item ? item->anchor.x : -1;
+    };
+    auto count = [](page& p) {
+        int n = 0;
+        pageItemListIter it(&p.graphics);
+        for (schitem* item = it.first(); item; item = it.next()) ++n;
+        return n;
+    };
+    auto run = [](kind how, page& p, const char* name, const std::function<void()>& change) {
+        if (how == kind::overPages || how == kind::cancelled) {
+            editCommand command(name);
+            command.begin(&p);
+            change();
+            if (how == kind::overPages) command.commit();
+        } else if (how == kind::scoped) {
+            editCommand command(name, &p);
+            command.begin();
+            change();
+            command.commit();
+        } else {
+            editCommand::beginManual(&p, name);
+            change();
+            editCommand::commitFlagged(&p);
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testDesign owner;
+        pageLocation at;
+        page fresh{0, &owner, &at};
+        pageBuilder make{fresh};
+        schGraph* rect = make.addRectangle({0, 0}, {100, 50});
+        run(kind::overPages, fresh, "Move", [&] { rect->makeNewVersion(&fresh)->moveBy(point{200, 0}); });
+        run(kind::overPages, fresh, "Draw", [&] { make.addRectangle({300, 0}, {400, 50}); });
+        ASSERT_EQ(2, count(fresh));
+        ASSERT_EQ(1, editCommand::undo(&fresh));
+        ASSERT_EQ(1, editCommand::undo(&fresh));
+        ASSERT_EQ(0, liveX(fresh));
+
+        run(c.how, fresh, "Rotate", [] {});
+        EXPECT_EQ("Move", fresh.redoStepName());
+        EXPECT_EQ(1, count(fresh));
+        EXPECT_EQ(0, liveX(fresh));
+        ASSERT_EQ(1, editCommand::redo(&fresh));
+        EXPECT_EQ(200, liveX(fresh));
+        EXPECT_EQ("Draw", fresh.redoStepName());
+        ASSERT_EQ(1, editCommand::redo(&fresh));
+        EXPECT_EQ(2, count(fresh));
+        EXPECT_EQ("", fresh.redoStepName());
+
+        // Undone again, a change ends the redo history, and its own step undoes as any other.
+        ASSERT_EQ(1, editCommand::undo(&fresh));
+        ASSERT_EQ(1, editCommand::undo(&fresh));
+        if (c.how == kind::cancelled) continue;
+        run(c.how, fresh, "Nudge", [&] { rect->makeNewVersion(&fresh)->moveBy(point{0, 30}); });
+        EXPECT_EQ("", fresh.redoStepName());
+        EXPECT_EQ(0, editCommand::redo(&fresh));
+        EXPECT_EQ(1, count(fresh));
+        EXPECT_EQ("Nudge", fresh.undoStepName());
+        ASSERT_EQ(1, editCommand::undo(&fresh));
+        EXPECT_EQ(0, liveX(fresh));
+        EXPECT_EQ(1, count(fresh));
+        EXPECT_EQ("Nudge", fresh.redoStepName());
+    }
+}
+
 TEST(BoxList, KeepsNoBoxInsideAnother) {
     struct {
         std::vector<box> added;

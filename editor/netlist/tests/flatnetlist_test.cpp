@@ -634,6 +634,7 @@ TEST_F(FlatNetlistTest, LinesMadeAsEachPageIsDoneAreThoseOfTheHeldRecords) {
         std::vector<std::string> messages;
         std::string cir, net, als;
         std::size_t early = 0;
+        std::size_t heldDetails = 0;
     };
     auto runOnce = [&](const std::string& design, bool heldRecords) {
         fullCapture messages;
@@ -646,6 +647,7 @@ TEST_F(FlatNetlistTest, LinesMadeAsEachPageIsDoneAreThoseOfTheHeldRecords) {
         outcome out;
         out.status = runNetlister(tool, d.design(), shell, o, &ctx);
         out.early = ctx.early ? ctx.early->lines().size() : 0;
+        out.heldDetails = ctx.early ? ctx.early->heldBytes() : 0;
         out.messages = messages.lines;
         for (auto [text, ext] : {std::pair{&out.cir, ".cir"}, {&out.net, ".net"}, {&out.als, ".als"}}) {
             std::error_code ec;
@@ -665,6 +667,9 @@ TEST_F(FlatNetlistTest, LinesMadeAsEachPageIsDoneAreThoseOfTheHeldRecords) {
         EXPECT_EQ(early.cir, held.cir) << design;
         EXPECT_EQ(early.net, held.net) << design;
         EXPECT_EQ(early.als, held.als) << design;
+        // The lines' texts wait in the scratch file, not in memory: of the chain's 3,000 lines
+        // (over 100 bytes each) no more than one piece of the store is held.
+        if (std::string(design) == "chain") EXPECT_LT(early.heldDetails, early.early * 100 / 4) << design;
         if (std::string(design) == "blocks") {
             // V1, the first block's parts, R2 and R3, the second block's parts, C4.
             const std::size_t v1 = early.net.find("V_V1"), x1 = early.net.find("R_X1_R1"), r2 = early.net.find("R_R2"),

@@ -21,6 +21,7 @@
 #include "editor/symbols/symchange.h"
 #include "editor/symbols/symdraw.h"
 #include "editor/symbols/symdrawcmds.h"
+#include "editor/symbols/symedit.h"
 #include "editor/symbols/symmodelcmds.h"
 #include "editor/symbols/sympartedit.h"
 #include "editor/symbols/sympkgcmds.h"
@@ -153,12 +154,10 @@ void CSymView::onInitialUpdate() {
     }
     editing_->updateScrollBars();
     editing_->refreshTitle();
-    InvalidateRect(hwnd(), nullptr, TRUE);
+    symShowAnew(st);
 }
 
-void CSymView::onUpdate(ui::View*, LPARAM) {
-    if (hwnd()) InvalidateRect(hwnd(), nullptr, TRUE);
-}
+void CSymView::onUpdate(ui::View*, LPARAM) { symShowAnew(editState()); }
 
 int CSymView::openLibrary(const std::string& path) {
     symState* st = editState();
@@ -182,7 +181,7 @@ int CSymView::editPart(const std::string& name) {
     symGetSymbol(st, name.c_str());
     dev->endDraw(1, nullptr);
     editing_->refreshTitle();
-    InvalidateRect(hwnd(), nullptr, TRUE);
+    symShowAnew(st);
     const bool shown =
         st->symbol && st->symbol->entry && strcasecmp(st->symbol->entry->name.c_str(), name.c_str()) == 0;
     return shown ? 0 : 1;
@@ -429,7 +428,7 @@ void refreshSymbolWindowsOf(const std::string& libraryPath) {
             auto* view = dynamic_cast<CSymView*>(v);
             symState* st = view ? view->editState() : nullptr;
             if (!st || !st->library || !symSamePath(st->library->fileName(), libraryPath)) continue;
-            InvalidateRect(view->hwnd(), nullptr, TRUE);
+            symShowAnew(st);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "editor/symbols/wizards/symwizwindow.h"
 
 #include "editor/libraries/libformat.h"
+#include "editor/symbols/symedit.h"
 #include "editor/symbols/symlibcmds.h"
 #include "editor/symbols/sympartcmds.h"
 #include "editor/symbols/symstate.h"
@@ -67,7 +68,7 @@ int symStateWizardWindow::saveSymbol(libsymdef* symbol) {
     symlib* lib = st_->library.get();
     if (!symbol || !lib) return msgLibCannotWrite;
     if (symbol == st_->symbol) {
-        st_->markSymbolModified();
+        symEdited(st_);
         // 1: the user stopped at a question (the pin check, the name); nothing more to report.
         if (const int rc = symStoreSymbol(st_)) return rc == 1 ? 0 : rc;
     } else if (const int rc = symbol->saveAsFile(nullptr, lib, nullptr, ".sym")) {
@@ -87,7 +88,7 @@ int symStateWizardWindow::saveSymbol(libsymdef* symbol) {
 }
 
 void symStateWizardWindow::newSymbol() { st_->setSymbol(sympartcmd::freshSymbol(""), true); }
-void symStateWizardWindow::markSymbolChanged() { st_->markSymbolModified(); }
+void symStateWizardWindow::markSymbolChanged() { symEdited(st_); }
 void symStateWizardWindow::updateTitle() { theSymLibraryHost().updateTitle(st_); }
 void symStateWizardWindow::clearSelection() { sympartcmd::finishEditing(st_); }
 void symStateWizardWindow::selectPin(pindef* pin) {

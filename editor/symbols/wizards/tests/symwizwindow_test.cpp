@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "editor/dialogs/dlgresources.h"
 #include "editor/symbols/symlibcmds.h"
 #include "editor/symbols/sympartcmds.h"
@@ -48,6 +50,11 @@ protected:
         responder->onDialog("DLGWIZNEWSYM").type(newSymIds::name, name).press(wizButtons::next);
     }
 
+    // The window's whole visible area was damaged since the recorder was last cleared.
+    bool damagedWhole() const {
+        return std::find(device.calls.begin(), device.calls.end(), "invalidate all 1") != device.calls.end();
+    }
+
     wizardDialogs dialogs;
     symPartDialogs* previous = nullptr;
     std::string libPath;
@@ -82,6 +89,7 @@ TEST_F(SymbolWizardWindow, CancelLeavesANewEmptySymbol) {
     responder->onDialog("DLGWIZ_PARTWIZ").press(wizButtons::next);
     responder->onDialog("DLGWIZNEWSYM").type(newSymIds::name, "AMP2").press(wizButtons::cancel);
     ValidateRect(view, nullptr);
+    device.clear();
     symStartWizard(st);
     EXPECT_EQ(wizCancel, dialogs.outcome);
     ASSERT_NE(nullptr, st->symbol);
@@ -89,11 +97,8 @@ TEST_F(SymbolWizardWindow, CancelLeavesANewEmptySymbol) {
     EXPECT_TRUE(st->ownsSymbol);
     EXPECT_EQ(nullptr, st->library->index().find("AMP2"));
     // The window is drawn again whole: what it showed before the wizard does not stay beside the
-    // new empty symbol.
-    RECT pending{};
-    EXPECT_TRUE(GetUpdateRect(view, &pending, FALSE));
-    EXPECT_EQ(pending.left, 0);
-    EXPECT_EQ(pending.top, 0);
+    // new empty symbol (its device, the test's recorder in its place, is damaged all over).
+    EXPECT_TRUE(damagedWhole());
 }
 
 // Back walks the pages back to the first one, where the user cancels: the symbol the name page
@@ -106,16 +111,14 @@ TEST_F(SymbolWizardWindow, BackToTheFirstPageThenCancelLeavesANewEmptySymbolDraw
     responder->onDialog("DLGWIZNEWSYM").expectText(newSymIds::name, "AMP3").press(wizButtons::back);
     responder->onDialog("DLGWIZ_PARTWIZ").press(wizButtons::cancel);
     ValidateRect(view, nullptr);
+    device.clear();
     symStartWizard(st);
     EXPECT_EQ(wizCancel, dialogs.outcome);
     ASSERT_NE(nullptr, st->symbol);
     EXPECT_EQ("", st->symbol->entry->name);
     EXPECT_TRUE(st->ownsSymbol);
     EXPECT_EQ(nullptr, st->library->index().find("AMP3"));
-    RECT pending{};
-    EXPECT_TRUE(GetUpdateRect(view, &pending, FALSE));
-    EXPECT_EQ(pending.left, 0);
-    EXPECT_EQ(pending.top, 0);
+    EXPECT_TRUE(damagedWhole());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <set>
 #include <string>
@@ -20,8 +21,8 @@
 #include "editor/designview/boardcommands.h"
 #include "editor/designview/launch.h"
 #include "editor/designview/designanalysishost.h"
-#include "editor/app/tests/apptest.h"
-#include "editor/app/tests/boardnets.h"
+#include "editor/designview/testing/windowtest.h"
+#include "editor/designview/tests/boardnets.h"
 #include "editor/document/schematic.h"
 #include "editor/designview/designnetlist.h"
 #include "editor/eco/bomreport.h"
@@ -42,10 +43,10 @@ constexpr const char* kInterfaces =
     "PADS=EXT:.asc ECOEXT:.eco\n"
     "LARKSPAN=EXT:.lnl ECOEXT:.eco\n";
 
-class BoardFlow : public AppTest {
+class BoardFlow : public WindowTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        WindowTest::SetUp();
         for (const char* f : {"board/loose.sch", "board/nand.slb", "board/nand.plb"}) fixture(f);
         const std::string ini = sandbox.file("board.ini", std::string("[Draftworks]\nAUTOSAVE=0\n") + kInterfaces);
         theCfgStore.load(ini.c_str(), cfgStoreName);
@@ -54,7 +55,7 @@ protected:
     }
     void TearDown() override {
         freeToolDescriptions();
-        AppTest::TearDown();
+        WindowTest::TearDown();
     }
     // The netlist of the format written by Create Layout Netlist: the command's result.
     int layoutNetlist(designAnalysisHost& host, const char* format) {
@@ -180,10 +181,10 @@ TEST_F(BoardFlow, TheBillOfMaterialsCountsThePackages) {
 // The shipped digital and board parts with resistors and a header (fixture board/starter.sch: two
 // gates of a 74HC00, a 74HC74, two resistors, an LED and a five-pin header), read with the shipped
 // libraries and maps along LIBPATH.
-class StarterBoard : public AppTest {
+class StarterBoard : public WindowTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        WindowTest::SetUp();
         fixture("board/starter.sch");
         const std::string shippedLib = std::string(SUITE_TESTS_DIR) + "/../share/kelbor/lib";
         const std::string ini = sandbox.file(
@@ -197,7 +198,7 @@ protected:
     }
     void TearDown() override {
         freeToolDescriptions();
-        AppTest::TearDown();
+        WindowTest::TearDown();
     }
     schematic doc;
 };
@@ -323,23 +324,33 @@ TEST(OutsideTools, AMissingProgramIsNamedWithItsSetting) {
 
 }  // namespace
 
-#include "editor/app/tests/apprun.h"
+#include "editor/designview/testing/designhost.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/libraries/genericlib.h"
 #include "editor/window/edstate.h"
 
 namespace {
 
-// The board flow through the design window's own commands, the program started headless.
-class BoardWindow : public AppRunTest {
+// The board flow through the design window's own commands, on the design window host.
+class BoardWindow : public WindowTest {
 protected:
+    void TearDown() override {
+        host.reset();
+        WindowTest::TearDown();
+    }
+    // The host on the settings file.
+    bool start(const std::string& settings) {
+        host = std::make_unique<designHost>(settings);
+        return host->frame() != nullptr;
+    }
+    std::unique_ptr<designHost> host;
     editDesignView* open(const std::vector<const char*>& files, const char* design, const std::string& more = "") {
         for (const char* f : files) fixture(std::string("board/") + f);
         const std::string ini = sandbox.file(
             "board.ini", std::string("[Draftworks]\nAUTOSAVE=0\nLAYOUTFORMAT=PROTEL\n") + kInterfaces + more);
-        if (!start({"-i", ini})) return nullptr;
-        if (!app->openDocumentFile(sandbox / design)) return nullptr;
-        return dynamic_cast<editDesignView*>(app->frame()->activeView());
+        if (!start(ini)) return nullptr;
+        if (!host->open(sandbox / design)) return nullptr;
+        return host->activeView();
     }
 };
 
@@ -466,9 +477,9 @@ TEST_F(BoardWindow, RunOptimizerWritesThePartsParametersIntoTheOptFileFirst) {
     sandbox.file("opt.opt", "* Version 1.0\n@others\nkept line\n");
     const std::string ini = sandbox.file("opt.ini", std::string("[Draftworks]\nAUTOSAVE=0\n") + kInterfaces +
                                                         "KELBOR=EXT:.cir\n[KELBOR]\nOPTIMIZERCMD=no-such-optimizer\n");
-    ASSERT_TRUE(start({"-i", ini}));
-    ASSERT_TRUE(app->openDocumentFile(sandbox / "opt.sch"));
-    auto* view = dynamic_cast<editDesignView*>(app->frame()->activeView());
+    ASSERT_TRUE(start(ini));
+    ASSERT_TRUE(host->open(sandbox / "opt.sch"));
+    auto* view = host->activeView();
     ASSERT_NE(view, nullptr);
     responder->onMessageBox(IDOK, "the program \"no-such-optimizer\" was not found");
     ASSERT_TRUE(view->runCommand(32859));  // Tools > Run Optimizer
@@ -624,7 +635,7 @@ TEST_F(BoardWindow, PackageKeepsTheFootprintTheUserPicked) {
         "starter.ini",
         "[Draftworks]\nAUTOSAVE=0\nLAYOUTFORMAT=PROTEL\n[KELBOR]\nLIBPATH=" + std::string(SUITE_TESTS_DIR) +
             "/../share/kelbor/lib\n[Draftworks INTERFACES]\nPROTEL=EXT:.pro ECOEXT:.was\n");
-    ASSERT_TRUE(start({"-i", ini}));
+    ASSERT_TRUE(start(ini));
     const std::string starter = testsupport::readFile(std::string(SUITE_TEST_FIXTURES) + "/board/starter.sch");
     struct row {
         const char* name;
@@ -634,8 +645,8 @@ TEST_F(BoardWindow, PackageKeepsTheFootprintTheUserPicked) {
     for (const row& r : {row{"never-dialog", false, true}, row{"never-attributes", false, false},
                          row{"packaged-dialog", true, true}, row{"packaged-attributes", true, false}}) {
         SCOPED_TRACE(r.name);
-        ASSERT_TRUE(app->openDocumentFile(sandbox.file(std::string(r.name) + ".sch", starter)));
-        auto* view = dynamic_cast<editDesignView*>(app->frame()->activeView());
+        ASSERT_TRUE(host->open(sandbox.file(std::string(r.name) + ".sch", starter)));
+        auto* view = host->activeView();
         ASSERT_NE(view, nullptr);
         schState* st = view->editState();
         if (r.packagedBefore) {

@@ -13,12 +13,11 @@
 
 #include "editor/designview/drawcommands.h"
 #include "editor/designview/editcommands.h"
-#include "editor/app/draftwell.h"
 #include "editor/designview/itemcommands.h"
 #include "editor/commandframe/commandids.h"
 #include "editor/designview/viewcommands.h"
 #include "editor/designview/recentpartdlg.h"
-#include "editor/app/tests/commandfixture.h"
+#include "editor/designview/tests/commandfixture.h"
 #include "editor/dialogs/mgrutils.h"
 #include "editor/dialogs/propdlg.h"
 #include "editor/dialogs/questions.h"
@@ -37,7 +36,7 @@ namespace {
 class ItemCommands : public CommandFixture {
 protected:
     void TearDown() override {
-        if (app) app->markerLibraries.libraries.clear();
+        if (host) host->markerLibraries().libraries.clear();
         CommandFixture::TearDown();
     }
     void select(std::initializer_list<std::uint32_t> ids) {
@@ -173,8 +172,8 @@ TEST_F(ItemCommands, GraphicsPropertiesNeedsGraphicsOnlyAndAppliesTheChoiceAsOne
 
 TEST_F(ItemCommands, MarkAdvancedPlacesTheMarkerChosenInTheBrowserAndRepeatsWithoutIt) {
     ASSERT_TRUE(open());
-    for (genericLib* l : st->design->symbolLibraries.libraries) app->markerLibraries.libraries.push_back(l);
-    ASSERT_FALSE(app->markerLibraries.libraries.empty());
+    for (genericLib* l : st->design->symbolLibraries.libraries) host->markerLibraries().libraries.push_back(l);
+    ASSERT_FALSE(host->markerLibraries().libraries.empty());
     responder->onDialog("DLGGETP").press(IDCANCEL);
     EXPECT_EQ(1, markerAdvanced(st, 0));
     EXPECT_EQ(1, st->actionState);
@@ -612,19 +611,19 @@ TEST_F(ItemCommands, ShowHideSelectedResultsTurnTheSelectionsValuesOver) {
     EXPECT_EQ(1, applyUpdateRule(ruleSelectedCurrents, f).check);
 
     const int stamp = st->pg->currentStamp;
-    EXPECT_TRUE(app->frame()->routeCommand(cmd::resultsShowHideSelectedCurrents));
+    EXPECT_TRUE(frame()->routeCommand(cmd::resultsShowHideSelectedCurrents));
     EXPECT_EQ(stamp + 1, st->pg->currentStamp);
     EXPECT_EQ("1.00mA hidden", pinCurrent(1));
     EXPECT_EQ("1.00mA shown", pinCurrent(2)) << "not selected";
     EXPECT_EQ(0, applyUpdateRule(ruleSelectedCurrents, view->facts()).check);
-    EXPECT_TRUE(app->frame()->routeCommand(cmd::resultsShowHideSelectedVoltages));
+    EXPECT_TRUE(frame()->routeCommand(cmd::resultsShowHideSelectedVoltages));
     EXPECT_EQ("2.50V hidden", wireVoltage());
     EXPECT_EQ(simResults, st->design->root()->simState) << "showing results changes no circuit";
     EXPECT_TRUE(st->design->biasValuesShown);
 
-    EXPECT_TRUE(app->frame()->routeCommand(cmd::resultsShowHideSelectedCurrents));
+    EXPECT_TRUE(frame()->routeCommand(cmd::resultsShowHideSelectedCurrents));
     EXPECT_EQ("1.00mA shown", pinCurrent(1));
-    EXPECT_TRUE(app->frame()->routeCommand(cmd::resultsShowHideSelectedVoltages));
+    EXPECT_TRUE(frame()->routeCommand(cmd::resultsShowHideSelectedVoltages));
     EXPECT_EQ("2.50V shown", wireVoltage());
 
     select({});  // nothing selected: greyed

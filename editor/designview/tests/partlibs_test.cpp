@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "editor/designview/partlibs.h"
-#include "editor/app/tests/apptest.h"
+#include "editor/designview/testing/windowtest.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/libraries/liblist.h"
 
@@ -19,10 +19,10 @@ public:
     std::vector<std::string> reports, status;
 };
 
-class PartLibraries : public AppTest {
+class PartLibraries : public WindowTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        WindowTest::SetUp();
         library = fixture("designs/parts.slb");
         sandbox.file("marker.slb", sandbox.read("parts.slb"));
         sandbox.file("extra.slb", sandbox.read("parts.slb"));
@@ -36,7 +36,7 @@ protected:
         cfg_LIBPATH.fromString("");
         cfg_BACKUP.fromString("");
         cfg_markerlib.restoreDefault();
-        AppTest::TearDown();
+        WindowTest::TearDown();
     }
     std::vector<std::string> loadedNames() const {
         std::vector<std::string> names;

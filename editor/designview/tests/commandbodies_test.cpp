@@ -17,7 +17,7 @@
 #include "editor/designview/commandbodies.h"
 #include "editor/designview/navwindows.h"
 #include "editor/commandframe/commandids.h"
-#include "editor/app/tests/commandfixture.h"
+#include "editor/designview/tests/commandfixture.h"
 #include "editor/dialogs/finddlg.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
@@ -534,7 +534,7 @@ TEST_F(CommandBodies, EditStimuliHandsTheNewLibraryToTheTextEditor) {
     std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
     const std::string was = cfg_TEXTEDITCMD.value;
     cfg_TEXTEDITCMD.fromString(editor.c_str());
-    EXPECT_TRUE(app->frame()->routeCommand(cmd::analysisEditStimuli));
+    EXPECT_TRUE(frame()->routeCommand(cmd::analysisEditStimuli));
     const std::string library = sandbox / "c.stl";
     EXPECT_EQ(0u, testsupport::readFile(library).rfind("* \"c.stl\" written on ", 0));
     // The editor runs on its own: its note of the file it was given is waited for.

@@ -1,5 +1,5 @@
-// Edit > Symbol, Model, Stimulus and Convert Block and Markers > Show All, headless, run through
-// the program's command routing (the frame's command of the design window) with scripted dialogs
+// Edit > Model, Stimulus and Convert Block and Markers > Show All, headless, run through the
+// design window's command routing (the host's frame to the design window) with scripted dialogs
 // on partcmds/p.sch: Q1 (the symbol's model QN), Q2 (its own model QMINE), R1 (no model), V1 (a
 // stimulus source without a stimulus name), Q3 (a model no library holds) and three interface
 // ports without labels (7, 8, 9); the design's
@@ -11,8 +11,8 @@
 
 #include "editor/designview/itemcommands.h"
 #include "editor/designview/partcommands.h"
-#include "editor/symbols/window/symbolview.h"
-#include "editor/app/tests/commandfixture.h"
+#include "editor/designview/tests/commandfixture.h"
+#include "editor/designview/tests/partfixture.h"
 #include "editor/dialogs/editmodeldlg.h"
 #include "editor/dialogs/modeddlg.h"
 #include "editor/dialogs/questions.h"
@@ -37,85 +37,19 @@ std::string readAll(const std::string& path) {
     s << in.rdbuf();
     return s.str();
 }
-
-class PartCommands : public CommandFixture {
+class PartCommands : public partCommandsOf<CommandFixture> {
 protected:
-    void SetUp() override {
-        CommandFixture::SetUp();
-        cfg_WarnUndoRedoSymlib.setValue(0);
-    }
-    void TearDown() override {
-        cfg_WarnUndoRedoSymlib.setValue(1);
-        cfg_WarnUndoRedoSymlib.changed = 0;
-        CommandFixture::TearDown();
-    }
     schState* openParts() {
-        library = fixture("partcmds/p.slb");
-        models = fixture("partcmds/p.lib");
-        designPath = fixture("partcmds/p.sch");
-        if (!start({"-i", sandbox.file("fixture.ini", "[Draftworks]\nAUTOSAVE=0\n")})) return nullptr;
-        if (!app->openDocumentFile(designPath)) return nullptr;
-        view = dynamic_cast<editDesignView*>(app->frame()->activeView());
-        st = view ? view->editState() : nullptr;
-        return st;
-    }
-    void select(std::initializer_list<std::uint32_t> ids) {
-        st->first.clear();
-        for (std::uint32_t id : ids) st->first.add(item(id), 0);
+        copyParts();
+        host = std::make_unique<designHost>(fixtureSettings());
+        return showing(host->open(designPath));
     }
     // The command as the menu gives it to the design window.
     void run(UINT id) {
-        if (view && view->frame() && app->frame()) app->frame()->mdiActivate(view->frame());
-        app->frame()->routeCommand(id);
+        if (view && view->frame() && frame()) frame()->mdiActivate(view->frame());
+        frame()->routeCommand(id);
     }
-    bool boxSaid(const std::string& text) const {
-        for (const ui::ShownBox& b : responder->boxes())
-            if (b.text.find(text) != std::string::npos) return true;
-        return false;
-    }
-    CSymView* symbolWindow() {
-        const auto open = app->symbolTemplate->documents();
-        auto* doc = open.empty() ? nullptr : dynamic_cast<CSymDoc*>(open.front());
-        return doc ? doc->symbolView() : nullptr;
-    }
-    std::string library, models;
 };
-
-// Symbol: the library question first (Cancel: nothing opens); without a library symbol selected
-// the status line says so; otherwise the symbol window edits the selected part's symbol, and a
-// second part's symbol is edited in the same window.
-TEST_F(PartCommands, SymbolOpensTheSelectedPartsSymbolInTheSymbolWindow) {
-    ASSERT_TRUE(openParts());
-    cfg_WarnUndoRedoSymlib.setValue(1);
-    select({1});
-    responder->onDialog(checkTemplateFor("Making changes to a library", 1)).press(IDCANCEL);
-    EXPECT_EQ(1, editPartSymbol(st));
-    EXPECT_EQ(nullptr, symbolWindow()) << "cancelled";
-    cfg_WarnUndoRedoSymlib.setValue(0);
-
-    select({});
-    EXPECT_EQ(1, editPartSymbol(st));
-    EXPECT_TRUE(saw(partmsg::noSymbolSelected));
-    EXPECT_EQ(nullptr, symbolWindow());
-
-    struct row {
-        std::uint32_t id;
-        const char* symbol;
-    };
-    for (row r : {row{1, "Q"}, row{3, "R"}}) {
-        SCOPED_TRACE(r.symbol);
-        ASSERT_TRUE(view->frame());
-        select({r.id});
-        run(4362);
-        CSymView* window = symbolWindow();
-        ASSERT_NE(window, nullptr);
-        symState* sym = window->editState();
-        ASSERT_TRUE(sym && sym->library && sym->symbol && sym->symbol->entry);
-        EXPECT_EQ(library, sym->library->fileName());
-        EXPECT_EQ(r.symbol, sym->symbol->entry->name);
-        EXPECT_EQ(1u, app->symbolTemplate->documents().size()) << "one symbol window";
-    }
-}
 
 // Model: the chooser's three ways on the parts, each change one undoable step; a part without a
 // MODEL and a model no library holds are told; the model editor is not here.
@@ -374,81 +308,6 @@ TEST_F(PartCommands, ShowAllSendsOneBatchOverEveryPage) {
     EXPECT_EQ(1, link.batches);
     EXPECT_TRUE(responder->unused().empty()) << "Show All said there are no results";
     setMarkerTraceLink(program);
-}
-
-}  // namespace
-
-namespace {
-
-// Edit > Symbol of R, a pin of R deleted in the symbol window and the library saved there: the open
-// design switches to the library as written, so R1 on its page has one pin and its window is
-// redrawn; the copy of the library the page pointed into is gone without any page left pointing
-// into it (the sanitizer build reads the part's symbol after the save).
-TEST_F(PartCommands, SavingTheLibraryInTheSymbolWindowSwitchesTheOpenDesignToIt) {
-    ASSERT_TRUE(openParts());
-    auto* r1 = dynamic_cast<basepart*>(item(3));
-    ASSERT_NE(r1, nullptr);
-    ASSERT_NE(r1->symbolDef(), nullptr);
-    ASSERT_EQ(2, r1->symbolDef()->pinCount());
-    select({3});
-    run(4362);
-    CSymView* window = symbolWindow();
-    ASSERT_NE(window, nullptr);
-    symState* sym = window->editState();
-    ASSERT_TRUE(sym && sym->symbol && sym->symbol->entry);
-    ASSERT_EQ("R", sym->symbol->entry->name);
-    sym->selection.addPin(sym->symbol->body->pins.pinAt(1));
-    app->frame()->routeCommand(4358);
-    ASSERT_EQ(1, sym->symbol->body->pins.count());
-    // The pins stand off the grid: the store asks. The library is the open design's: it is not
-    // offered for the configured list.
-    responder->onMessageBox(IDYES, "Continue save?");
-    RECT dirty{};
-    ValidateRect(view->hwnd(), nullptr);
-    ASSERT_FALSE(GetUpdateRect(view->hwnd(), &dirty, FALSE));
-    app->frame()->routeCommand(32879);
-
-    symlib back;
-    ASSERT_EQ(0, back.load(library));
-    ASSERT_NE(nullptr, back.loadSymbol("R"));
-    EXPECT_EQ(1, back.loadSymbol("R")->body->pins.count()) << "the library is written";
-    auto* after = dynamic_cast<basepart*>(item(3));
-    ASSERT_NE(after, nullptr);
-    ASSERT_NE(after->symbolDef(), nullptr);
-    EXPECT_EQ(1, after->symbolDef()->pinCount()) << "the design shows R as written";
-    EXPECT_TRUE(GetUpdateRect(view->hwnd(), &dirty, FALSE)) << "the design's window is redrawn";
-}
-
-}  // namespace
-
-namespace {
-
-// The symbol wizard run from a symbol window on a library the open design uses: Finish writes the
-// new symbol into the library and the design switches to the library as written, so the symbol
-// can be placed in it at once.
-TEST_F(PartCommands, ASymbolTheWizardSavesIsInTheOpenDesignsLibrary) {
-    ASSERT_TRUE(openParts());
-    select({3});
-    run(4362);
-    ASSERT_NE(symbolWindow(), nullptr);
-    ASSERT_EQ(nullptr, st->design->findSymbol("AMP"));
-    cfg_LIBPATH.assign(sandbox.path().c_str());
-    responder->onDialog("DLGWIZ_PARTWIZ").press(wizButtons::next);
-    responder->onDialog("DLGWIZNEWSYM").type(newSymIds::name, "AMP").press(wizButtons::next);
-    responder->onMessageBox(IDOK, "Unable to open symbol library: wizard.slb");
-    responder->onDialog("DLGWIZSELSHAPE").press(wizButtons::next);
-    responder->onDialog("DLGWIZBASADDPINS").press(addPinsIds::add).press(addPinsIds::add).press(wizButtons::next);
-    responder->onDialog("DLGWIZREVPINS").press(wizButtons::next);
-    for (const char* page : {"DLGWIZPACKSETUP", "DLGWIZPACKSELFOOT", "DLGWIZPACKASSIGNPINS", "DLGWIZLIBRARY"})
-        responder->onDialog(page).press(wizButtons::next);
-    responder->onDialog("DLGWIZFINISHED").press(wizButtons::finish);
-    app->frame()->routeCommand(33035);
-    symdef* amp = st->design->findSymbol("AMP");
-    ASSERT_NE(amp, nullptr) << "the design finds the new symbol";
-    EXPECT_EQ(2, amp->pinCount());
-    auto* r1 = dynamic_cast<basepart*>(item(3));
-    ASSERT_TRUE(r1 && r1->symbolDef());
-    EXPECT_EQ(2, r1->symbolDef()->pinCount()) << "the placed parts keep their symbols";
 }
 
 }  // namespace

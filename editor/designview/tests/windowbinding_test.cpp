@@ -13,7 +13,7 @@
 #include "editor/designview/levelnav.h"
 #include "editor/designview/viewcommands.h"
 #include "editor/document/schematiclist.h"
-#include "editor/app/tests/apptest.h"
+#include "editor/designview/testing/windowtest.h"
 #include "editor/designview/windowbinding.h"
 #include "editor/document/hierstate.h"
 #include "editor/document/schematic.h"
@@ -89,10 +89,10 @@ private:
     std::string name_;
 };
 
-class WindowBinding : public AppTest {
+class WindowBinding : public WindowTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        WindowTest::SetUp();
         cfgStore::reset();
         theLayers().load("");
         for (const char* f : {"a.sch", "b.sch", "parts.slb"}) fixture(std::string("designs/") + f);
@@ -104,7 +104,7 @@ protected:
         schWnd::setCurrent(nullptr);
         setCurrentDevice(nullptr);
         theLayers().load("");
-        AppTest::TearDown();
+        WindowTest::TearDown();
     }
     schWnd* newWindow() {
         const HWND v = createEditView(0, WS_POPUP | WS_VISIBLE, 0, 0, 400, 300);

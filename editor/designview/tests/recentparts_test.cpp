@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "editor/designview/recentparts.h"
-#include "editor/app/tests/apptest.h"
+#include "editor/designview/testing/windowtest.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "testsupport/sandbox.h"
 
 namespace {
 
-class RecentParts : public AppTest {
+class RecentParts : public WindowTest {
 protected:
     std::string load(const std::string& section) {
         const std::string path = sandbox.file("mrp.ini", "[Draftworks]\nAUTOSAVE=0\n[Draftworks MRP LIST]\n" + section);

@@ -8,8 +8,7 @@
 #include "editor/designview/checkpointcmd.h"
 #include "editor/designview/designsave.h"
 #include "editor/document/schematiclist.h"
-#include "editor/app/tests/apprun.h"
-#include "editor/app/tests/apptest.h"
+#include "editor/designview/testing/windowtest.h"
 #include "editor/commandframe/commandids.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/window/edstate.h"
@@ -64,10 +63,10 @@ public:
     int modifiedView = 0, window = 1, saveResult = 0;
 };
 
-class Checkpoint : public AppTest {
+class Checkpoint : public WindowTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        WindowTest::SetUp();
         fixture("designs/a.sch");
         fixture("designs/parts.slb");
         editor.settings = sandbox.file("kelbor.ini", "[Kelbor]\nTEXTEDITCMD=mytexteditor --wait\n");
@@ -78,7 +77,7 @@ protected:
         for (schematic* d : editor.opened) editor.list.release(d);
         setCheckpointEditor(nullptr);
         forgetCheckpointOptions();
-        AppTest::TearDown();
+        WindowTest::TearDown();
     }
     int call(const std::string& path, int command) {
         return checkpointEditorCallback(path.c_str(), command, nullptr, 0);
@@ -169,39 +168,6 @@ TEST_F(Checkpoint, TheCommandNeedsADesignWithAFile) {
     EXPECT_EQ(runCheckpointDialog(a), 1);
     EXPECT_EQ(ran, std::vector<std::string>{sandbox / "a.sch"});
     editor.list.release(a);
-    setCheckpointDialogRunner({});
-}
-
-class CheckpointInProgram : public AppRunTest {};
-
-// Push into a block and Pop back in the same window: File > Checkpoint opens on the design the
-// window shows again (not on the block's design the window left), and the program's document of
-// that window is the top design's, so the dialog's close and save reach the right one.
-TEST_F(CheckpointInProgram, AfterPushAndPopTheCommandActsOnTheDesignTheWindowShows) {
-    for (const char* f : {"hier/hrc.slb", "hier/hrcblk.sch"}) fixture(f);
-    const std::string top = fixture("hier/htop.sch");
-    ASSERT_TRUE(start({"-i", sandbox.file("fixture.ini", "[Draftworks]\nAUTOSAVE=0\n")}));
-    ASSERT_TRUE(app->openDocumentFile(top));
-    auto* view = dynamic_cast<editDesignView*>(app->frame()->activeView());
-    ASSERT_NE(view, nullptr);
-    schState* st = view->editState();
-    schematic* root = st->design;
-    std::vector<std::string> ran;
-    setCheckpointDialogRunner([&](const std::string& path) { ran.push_back(path); });
-
-    st->first.add(st->pg->findItem(2), 0);  // X1, a block of hrcblk.sch
-    ASSERT_TRUE(view->runCommand(cmd::navigatePush));
-    ASSERT_NE(st->design, root);
-    ASSERT_TRUE(app->runCommand(ID_FILE_CHECKPOINT));
-    ASSERT_TRUE(view->runCommand(cmd::navigatePop));
-    ASSERT_EQ(st->design, root);
-    ASSERT_TRUE(app->runCommand(ID_FILE_CHECKPOINT));
-
-    EXPECT_EQ(ran, (std::vector<std::string>{sandbox / "hrcblk.sch", top}));
-    EXPECT_EQ(app->currentDesign(), root);
-    EXPECT_NE(app->documentOf(root), nullptr) << "the window's document holds the design it shows";
-    EXPECT_EQ(app->designList()->findByPath(sandbox / "hrcblk.sch", nullptr), nullptr)
-        << "the block's design went with the level left";
     setCheckpointDialogRunner({});
 }
 

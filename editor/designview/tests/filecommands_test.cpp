@@ -14,7 +14,7 @@
 
 #include "editor/designview/filecommands.h"
 #include "editor/document/schematiclist.h"
-#include "editor/app/tests/apptest.h"
+#include "editor/designview/testing/windowtest.h"
 #include "editor/document/schematic.h"
 #include "editor/model/page.h"
 #include "editor/window/edstate.h"
@@ -52,10 +52,10 @@ int runPython(const std::string& script, const std::vector<std::string>& args) {
     return -1;
 }
 
-class FileCommands : public AppTest {
+class FileCommands : public WindowTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        WindowTest::SetUp();
         registerFileCommandStrings();
         three = fixture("designs/three.sch");
         host.designs = &list;
@@ -85,7 +85,7 @@ protected:
     void TearDown() override {
         st.design = nullptr;
         if (design) list.release(design);
-        AppTest::TearDown();
+        WindowTest::TearDown();
     }
     schematic* open(const std::string& path) {
         schematic* d = nullptr;

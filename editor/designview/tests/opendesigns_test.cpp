@@ -15,7 +15,7 @@
 
 #include "editor/designview/designopen.h"
 #include "editor/document/schematiclist.h"
-#include "editor/app/tests/apptest.h"
+#include "editor/designview/testing/windowtest.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/zfile.h"
@@ -55,16 +55,16 @@ public:
     std::vector<std::string> asked, status, errors;
 };
 
-class OpenDesigns : public AppTest {
+class OpenDesigns : public WindowTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        WindowTest::SetUp();
         for (const char* f : {"a.sch", "b.sch", "parts.slb"}) fixture(std::string("designs/") + f);
         cfg_BACKUP.fromString(sandbox.folder("backup").c_str());
     }
     void TearDown() override {
         cfg_BACKUP.fromString("");
-        AppTest::TearDown();
+        WindowTest::TearDown();
     }
     std::string path(const std::string& name) const { return sandbox / name; }
     // Sets the file's modification time `seconds` from now.

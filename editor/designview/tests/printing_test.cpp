@@ -11,7 +11,7 @@
 
 #include "editor/designview/printing.h"
 #include "editor/document/schematiclist.h"
-#include "editor/app/tests/apptest.h"
+#include "editor/designview/testing/windowtest.h"
 #include "editor/document/schematic.h"
 #include "editor/draw/devices/printer.h"
 #include "editor/draw/layers.h"
@@ -91,7 +91,7 @@ TEST(PrintMath, TilesColumnByColumnFromMinusTheBorder) {
     EXPECT_GT(metric[1].top, 0);
 }
 
-class PrintOptionsTest : public AppTest {};
+class PrintOptionsTest : public WindowTest {};
 
 TEST_F(PrintOptionsTest, FilledFromTheConfiguration) {
     printOptions o;
@@ -143,10 +143,10 @@ std::string readAll(const std::string& path) {
     return s.str();
 }
 
-class PrintPdf : public AppTest {
+class PrintPdf : public WindowTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        WindowTest::SetUp();
         installPrinterSettings(0)->release();
         design = nullptr;
         ASSERT_EQ(0, list.openSchematic(fixture("designs/three.sch"), nullptr, nullptr, nullptr, &design, 0));
@@ -154,7 +154,7 @@ protected:
     void TearDown() override {
         setProgramPrinterChoice(nullptr);
         if (design) list.release(design);
-        AppTest::TearDown();
+        WindowTest::TearDown();
     }
     // Prints the flagged pages at `scale` into `pdf`; what printPages answered.
     int print(const std::string& pdf, int scale, const std::vector<std::uint32_t>& flags) {
