@@ -188,11 +188,7 @@ struct expander {
             for (auto& [n, names] : pinNames) allowed[ctx.nets.find(n)].insert(names.begin(), names.end());
             for (auto& entry : allowed) {
                 const std::unordered_set<std::string>& names = entry.second;
-                if (entry.first->localNames.empty()) continue;
-                std::vector<std::string>& locals = entry.first->localNames.edit();
-                locals.erase(std::remove_if(locals.begin(), locals.end(),
-                                            [&names](const std::string& s) { return !names.count(s); }),
-                             locals.end());
+                entry.first->localNames.eraseIf([&names](const std::string& s) { return !names.count(s); });
             }
             std::swap(ctx.references, references);
             std::swap(ctx.parts, childParts);

@@ -148,7 +148,7 @@ int hierarchyLevels(const std::string& s) {
     return static_cast<int>(std::count(s.begin(), s.end(), '.') + std::count(s.begin(), s.end(), '/'));
 }
 
-const std::string* fewestLevels(const std::vector<std::string>& names) {
+const std::string* fewestLevels(const netNameList& names) {
     const std::string* best = nullptr;
     for (const std::string& s : names) {
         if (s.find(':') != std::string::npos) continue;
@@ -157,7 +157,7 @@ const std::string* fewestLevels(const std::vector<std::string>& names) {
     return best;
 }
 
-const std::string* firstPlain(const std::vector<std::string>& names) {
+const std::string* firstPlain(const netNameList& names) {
     for (const std::string& s : names) {
         if (s.find(':') == std::string::npos) return &s;
     }

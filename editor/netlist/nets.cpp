@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
 
 std::string upperText(const std::string& s) {
     std::string u = s;
@@ -13,7 +14,8 @@ namespace {
 // A net with this many global names keeps them indexed.
 constexpr std::size_t indexedGlobalNames = 32;
 
-bool listHas(const std::vector<std::string>& names, const std::string& n) {
+template <class L>
+bool listHas(const L& names, const std::string& n) {
     for (const std::string& s : names) {
         if (plat::equalNoCase(s, n)) return true;
     }
@@ -40,11 +42,56 @@ void net::offerRepresentative(std::int32_t id, std::int32_t kind) {
     }
 }
 
+namespace {
+template <class L>
+bool namedAtTail(const L& names, const std::string& name) {
+    return name.find('.') != std::string::npos || (!names.empty() && !names.front().empty() && names.front()[0] == '$');
+}
+}  // namespace
+
 void insertNetName(std::vector<std::string>& names, const std::string& name) {
-    const bool tail =
-        name.find('.') != std::string::npos || (!names.empty() && !names.front().empty() && names.front()[0] == '$');
-    if (tail) names.push_back(name);
+    if (namedAtTail(names, name)) names.push_back(name);
     else names.insert(names.begin(), name);
+}
+
+void insertNetName(netNameList& names, const std::string& name) {
+    if (namedAtTail(names, name)) names.push_back(name);
+    else names.insert(0, name);
+}
+
+void netNameList::release() {
+    if (!store_) return;
+    std::string* items = store_->items();
+    for (std::uint32_t i = 0; i < store_->size; ++i) items[i].~basic_string();
+    ::operator delete(store_);
+    store_ = nullptr;
+}
+
+void netNameList::grow(std::uint32_t capacity) {
+    void* raw = ::operator new(sizeof(block) + capacity * sizeof(std::string));
+    block* made = ::new (raw) block{0, capacity};
+    if (store_) {
+        std::string* from = store_->items();
+        std::string* to = made->items();
+        for (std::uint32_t i = 0; i < store_->size; ++i) ::new (to + i) std::string(std::move(from[i]));
+        made->size = store_->size;
+        release();
+    }
+    store_ = made;
+}
+
+void netNameList::insert(std::size_t at, std::string name) {
+    const std::uint32_t n = static_cast<std::uint32_t>(size());
+    // One name is the common case: the first block holds it alone.
+    if (!store_ || n == store_->capacity) grow(n == 0 ? 1 : n * 2);
+    std::string* items = store_->items();
+    ::new (items + n) std::string(std::move(name));
+    ++store_->size;
+    std::rotate(items + at, items + n, items + n + 1);
+}
+
+void netNameList::append(const std::string* from, const std::string* to) {
+    for (; from != to; ++from) push_back(*from);
 }
 
 bool netAddLocalName(net& n, const std::string& name) {
@@ -58,14 +105,14 @@ bool netAddLocalName(net& n, const std::string& name) {
         return true;
     }
     if (n.hasLocalName(name)) return false;
-    insertNetName(n.localNames.edit(), name);
+    insertNetName(n.localNames, name);
     return true;
 }
 
 bool netAddGlobalName(net& n, const std::string& name) {
     if (name.find(':') != std::string::npos) return true;
     if (n.hasLocalName(name) || n.hasGlobalName(name)) return false;
-    insertNetName(n.globalNames.edit(), name);
+    insertNetName(n.globalNames, name);
     if (n.hasDetail() && n.detail().globalKeys) {
         n.editDetail().globalKeys->insert(upperText(name));
     } else if (n.globalNames.size() >= indexedGlobalNames) {
@@ -120,8 +167,8 @@ std::size_t netList::addSentinel() {
 net* netList::find(net* n) const {
     if (!n) return nullptr;
     net* root = n;
-    while (root->forward) root = root->forward;
-    while (n->forward && n->forward != root) {  // path compression
+    while (root->absorbedBy()) root = root->absorbedBy();
+    while (n->absorbedBy() && n->forward != root) {  // path compression
         net* nextNet = n->forward;
         n->forward = root;
         n = nextNet;
@@ -132,7 +179,7 @@ net* netList::find(net* n) const {
 netConn* netList::attach(net* n) {
     n = find(n);
     netConn* c = newNode();
-    c->owner = n;
+    c->setOwner(n);
     if (n->connTail) n->connTail->next = c;
     else n->connHead = c;
     n->connTail = c;
@@ -143,7 +190,7 @@ netConn* netList::attach(net* n) {
 netConn* netList::attachPending(std::int32_t repId, std::int32_t repKind) {
     netConn* c = newNode();
     c->waiting = {static_cast<std::uint32_t>(order_.size()), repId};
-    c->pendingRepKind = repKind;
+    c->setPendingRepKind(repKind);
     order_.push_back(nullptr);
     pending_.push_back(c);
     return c;
@@ -154,17 +201,17 @@ net* netList::makePending(netConn* c) const {
     const netConn::waitingNet waiting = c->waiting;
     c->next = nullptr;  // in a chain from here on
     n->order = waiting.order;
-    n->offerRepresentative(waiting.repId, c->pendingRepKind);
+    n->offerRepresentative(waiting.repId, c->pendingRepKind());
     n->connHead = n->connTail = c;
     n->connCount = 1;
-    c->owner = n;
+    c->setOwner(n);
     order_[waiting.order] = n;
     return n;
 }
 
 void netList::makeAllPending() const {
     for (netConn* c : pending_) {
-        if (!c->owner) makePending(c);
+        if (!c->owner()) makePending(c);
     }
     std::vector<netConn*>().swap(pending_);
 }
@@ -176,19 +223,20 @@ net* netList::at(std::size_t i) const {
 
 net* netList::joinPending(net* n, netConn* c) {
     n = find(n);
-    if (c->owner) return join(n, c->owner);
+    if (c->owner()) return join(n, c->owner());
     // The node's own net would be made later than `n`: the merge into `n` would bring only the
     // node, its representative and the mark of a change, so the net is never made.
     const netConn::waitingNet waiting = c->waiting;
     if (n->order < waiting.order) {
-        c->owner = n;
+        const std::int32_t kind = c->pendingRepKind();
+        c->setOwner(n);
         order_[waiting.order] = &vacated_;
         c->next = nullptr;
         if (n->connTail) n->connTail->next = c;
         else n->connHead = c;
         n->connTail = c;
         ++n->connCount;
-        n->offerRepresentative(waiting.repId, c->pendingRepKind);
+        n->offerRepresentative(waiting.repId, kind);
         markChanged(n);
         return n;
     }
@@ -329,6 +377,11 @@ std::vector<net*> netList::takeChangedBefore(std::size_t before) {
 std::vector<net*> netList::liveNets(std::size_t from) const {
     std::vector<net*> out;
     makeAllPending();
+    // Counted first: the list of a large design's nets is held through its writer, and grown by
+    // doubling it took up to twice its size.
+    std::size_t live = 0;
+    for (std::size_t i = from; i < order_.size(); ++i) live += order_[i]->live() ? 1 : 0;
+    out.reserve(live);
     for (std::size_t i = from; i < order_.size(); ++i) {
         if (order_[i]->live()) out.push_back(order_[i]);
     }
@@ -355,10 +408,10 @@ void netList::reclaimDead() {
     // Everything that may still be read points past the nets that died: the nodes and index entries
     // made since, and the dead nets themselves (some stay in the order until a later purge).
     for (netConn* c : madeNodes_)
-        if (c->owner) c->owner = find(c->owner);
+        if (c->owner()) c->setOwner(find(c->owner()));
     for (auto* entry : madeEntries_) entry->second = find(entry->second);
     for (net* n : madeNets_)
-        if (n->forward) n->forward = find(n);
+        if (n->absorbedBy()) n->forward = find(n);
     // The list of marked nets may still name a net given back: made empty, the record is unmarked
     // and skipped there, and marked again in its next use it is listed anew (the list's readers
     // take each net once). The list is not scanned here: a run without label passes never empties
@@ -389,3 +442,8 @@ void netList::clear() {
     connStore_.clear();
     netStore_.clear();
 }
+
+// A node's owner field tells a waiting node by the low bit.
+static_assert(alignof(net) > 1);
+// A large design holds a net record per wire and pin net through its writer.
+static_assert(sizeof(net) <= 104);

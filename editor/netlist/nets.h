@@ -91,12 +91,87 @@ private:
     std::unique_ptr<std::vector<T>> items_;
 };
 
+// The names of a net: nothing until the first name, then one heap block holding the count and
+// the names (a large design's nets each take one or two names; a vector behind a pointer took two
+// blocks for one name). Reads see the names as a range of strings.
+class netNameList {
+public:
+    netNameList() = default;
+    netNameList(const netNameList& o) { append(o.begin(), o.end()); }
+    netNameList(netNameList&& o) noexcept : store_(std::exchange(o.store_, nullptr)) {}
+    netNameList& operator=(const netNameList& o) {
+        if (this != &o) {
+            netNameList copy(o);
+            std::swap(store_, copy.store_);
+        }
+        return *this;
+    }
+    netNameList& operator=(netNameList&& o) noexcept {
+        netNameList taken(std::move(o));
+        std::swap(store_, taken.store_);
+        return *this;
+    }
+    netNameList& operator=(const std::vector<std::string>& names) {
+        netNameList made;
+        made.append(names.data(), names.data() + names.size());
+        std::swap(store_, made.store_);
+        return *this;
+    }
+    ~netNameList() { release(); }
+
+    using value_type = std::string;
+    using const_iterator = const std::string*;
+    using iterator = const_iterator;
+    const std::string* begin() const { return store_ ? store_->items() : nullptr; }
+    const std::string* end() const { return store_ ? store_->items() + store_->size : nullptr; }
+    std::size_t size() const { return store_ ? store_->size : 0; }
+    bool empty() const { return size() == 0; }
+    const std::string& operator[](std::size_t i) const { return begin()[i]; }
+    const std::string& front() const { return *begin(); }
+    operator std::vector<std::string>() const { return std::vector<std::string>(begin(), end()); }
+    friend bool operator==(const netNameList& a, const std::vector<std::string>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+    // The name at place `at` (0 .. size()), the names from there on moved one place down.
+    void insert(std::size_t at, std::string name);
+    void push_back(std::string name) { insert(size(), std::move(name)); }
+    // Drops every name for which `drop` answers true, keeping the order of the others.
+    template <class P>
+    void eraseIf(P drop) {
+        if (!store_) return;
+        std::string* items = store_->items();
+        std::uint32_t kept = 0;
+        for (std::uint32_t i = 0; i < store_->size; ++i) {
+            if (drop(std::as_const(items[i]))) continue;
+            if (kept != i) items[kept] = std::move(items[i]);
+            ++kept;
+        }
+        for (std::uint32_t i = kept; i < store_->size; ++i) items[i].~basic_string();
+        store_->size = kept;
+    }
+    // Gives the storage back.
+    void release();
+
+private:
+    struct block {
+        std::uint32_t size;
+        std::uint32_t capacity;
+        // The names follow the header in the same allocation.
+        std::string* items() { return reinterpret_cast<std::string*>(this + 1); }
+    };
+    static_assert(sizeof(block) % alignof(std::string) == 0);
+    void append(const std::string* from, const std::string* to);
+    // A block of the capacity holding the names of this one moved into it; this one's is freed.
+    void grow(std::uint32_t capacity);
+    block* store_ = nullptr;
+};
+
 // The node of one pin member or port member. The node stays the same for the run; its net is
 // found through the forwarding of merged nets (netList::netOf).
 struct netConn {
     // A waiting node is in no net's chain: the place of its next node then holds its net's place in
-    // the creation order and the representative id that net offers when made (a large design has a
-    // node per pin: the record is kept at 32 bytes).
+    // the creation order and the representative id that net offers when made.
     struct waitingNet {
         std::uint32_t order;
         std::int32_t repId;
@@ -105,10 +180,21 @@ struct netConn {
         netConn* next = nullptr;
         waitingNet waiting;
     };
-    net* owner = nullptr;  // the net it was attached to; may since have been merged away; null while
-                           // the node waits for its net (netList::attachPending)
+    // The net it was attached to (it may since have been merged away); while the node waits for its
+    // net (netList::attachPending), the representative kind of that net, marked by the low bit (a
+    // record is 8-aligned): a large design has a node per pin, kept at 24 bytes.
+    std::uintptr_t ownerOrKind = 0;
     onDemandList<netAttr> attributes;
-    std::int32_t pendingRepKind = 0;  // the representative kind of a waiting node's net
+
+    // Null while the node waits.
+    net* owner() const { return (ownerOrKind & 1) ? nullptr : reinterpret_cast<net*>(ownerOrKind); }
+    void setOwner(net* n) { ownerOrKind = reinterpret_cast<std::uintptr_t>(n); }
+    void setPendingRepKind(std::int32_t kind) {
+        ownerOrKind = (static_cast<std::uintptr_t>(static_cast<std::uint32_t>(kind)) << 1) | 1;
+    }
+    std::int32_t pendingRepKind() const {
+        return (ownerOrKind & 1) ? static_cast<std::int32_t>(static_cast<std::uint32_t>(ownerOrKind >> 1)) : 0;
+    }
 };
 
 // What a net holds only in some runs or only once it is final: its logic name, its terminals and
@@ -135,11 +221,15 @@ public:
     std::string name;  // final name; empty until the naming pass
     // Most nets of a run (a pin's own net, merged away at once) never take a name: each list is one
     // pointer until its first name.
-    onDemandList<std::string> localNames;
-    onDemandList<std::string> globalNames;
+    netNameList localNames;
+    netNameList globalNames;
     netConn* connHead = nullptr;
-    netConn* connTail = nullptr;
-    net* forward = nullptr;  // the net that absorbed this one
+    // A net merged away has no nodes: the place of its last node then holds the net that absorbed
+    // it (read through absorbedBy; a live net without nodes holds neither).
+    union {
+        netConn* connTail = nullptr;
+        net* forward;
+    };
     // 32 bits each: a run never holds 4 billion nodes or nets (a few hundred bytes each).
     std::uint32_t connCount = 0;
     std::uint32_t order = 0;  // creation index: the list order
@@ -150,6 +240,8 @@ public:
     bool named = false;
 
     bool live() const { return !(flags & (netDead | netSentinel)); }
+    // The net that absorbed this one, or null.
+    net* absorbedBy() const { return connHead ? nullptr : forward; }
     bool hasLocalName(const std::string& n) const;
     bool hasGlobalName(const std::string& n) const;
     bool hasAnyName() const { return !localNames.empty() || !globalNames.empty(); }
@@ -173,6 +265,7 @@ private:
 // Name ordering: a name holding '.' (an instance-path name), or any name when the list's first
 // name starts with '$', goes to the tail; any other name to the head.
 void insertNetName(std::vector<std::string>& names, const std::string& name);
+void insertNetName(netNameList& names, const std::string& name);
 // ':' names are ignored (true); "$D_HI"/"$D_LO" set flags instead; false when already there.
 bool netAddLocalName(net& n, const std::string& name);
 bool netAddGlobalName(net& n, const std::string& name);
@@ -194,7 +287,7 @@ public:
     // The live net a node belongs to (a waiting node's net is made here, in its place).
     net* netOf(const netConn* c) const {
         if (!c) return nullptr;
-        return c->owner ? find(c->owner) : makePending(const_cast<netConn*>(c));
+        return c->owner() ? find(c->owner()) : makePending(const_cast<netConn*>(c));
     }
     net* find(net* n) const;
     // A new node in the net (appended to its connections).
@@ -203,7 +296,7 @@ public:
     // that the net takes its place in the order now and its record only when something reads it
     // (netOf) or the walk joins the node to another net (joinPending).
     netConn* attachPending(std::int32_t repId, std::int32_t repKind);
-    bool pending(const netConn* c) const { return c && !c->owner; }
+    bool pending(const netConn* c) const { return c && !c->owner(); }
     // join(n, netOf(c)) for a waiting node; the net of its own is made only when it would be the one
     // to survive the join.
     net* joinPending(net* n, netConn* c);

@@ -2,6 +2,7 @@
 #include "editor/netlist/netnaming.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -476,6 +477,75 @@ TEST(WaitingNodes, JoinAsNetsMadeAtOnce) {
         atOnce.purgeDead();
         EXPECT_EQ(describe(waiting, w), describe(atOnce, a)) << r.name << " (purged)";
     }
+}
+
+// A net's names keep the order the name rules give them whatever the list's storage does: grown
+// past its first block, copied, assigned, thinned and released.
+TEST(NetListTest, NameListsKeepTheirOrderThroughGrowthCopiesAndErasure) {
+    netList l;
+    net* n = l.create();
+    for (const char* name : {"B", "X1.N1", "A", "X2.N2", "C", "X3.N3"}) l.addLocalName(n, name);
+    const std::vector<std::string> ordered = {"C", "A", "B", "X1.N1", "X2.N2", "X3.N3"};
+    EXPECT_EQ(n->localNames, ordered);
+    EXPECT_TRUE(n->hasLocalName("x2.n2"));
+    EXPECT_FALSE(l.addLocalName(n, "a"));  // already there, in any case
+    netNameList copy = n->localNames;
+    copy.eraseIf([](const std::string& s) { return s.find('.') != std::string::npos; });
+    EXPECT_EQ(copy, (std::vector<std::string>{"C", "A", "B"}));
+    EXPECT_EQ(n->localNames, ordered);  // the copy owns its names
+    netNameList moved = std::move(copy);
+    EXPECT_EQ(std::vector<std::string>(moved), (std::vector<std::string>{"C", "A", "B"}));
+    moved = std::vector<std::string>{"D"};
+    EXPECT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved.front(), "D");
+    moved.eraseIf([](const std::string&) { return true; });
+    EXPECT_TRUE(moved.empty());
+    moved.push_back("E");
+    EXPECT_EQ(moved[0], "E");
+
+    // A global name starting with '$' first sends the names after it to the tail.
+    net* g = l.create();
+    for (const char* name : {"$G", "P", "Q"}) l.addGlobalName(g, name);
+    EXPECT_EQ(g->globalNames, (std::vector<std::string>{"$G", "P", "Q"}));
+    // The names move with a merge; the net merged away gives its lists back.
+    net* into = l.join(n, g);
+    EXPECT_EQ(into, n);
+    EXPECT_TRUE(g->localNames.empty() && g->globalNames.empty());
+    EXPECT_EQ(n->globalNames.size(), 3u);
+}
+
+// A node waiting for its net keeps the representative kind the net takes when made, whatever its
+// value; a net merged away forwards to the survivor while a live one, with nodes or none, does not.
+TEST(NetListTest, WaitingNodesKeepTheirKindAndMergedNetsForward) {
+    netList l;
+    for (std::int32_t kind : {0, 1, 70000, -3, std::numeric_limits<std::int32_t>::max()}) {
+        netConn* c = l.attachPending(12, kind);
+        EXPECT_TRUE(l.pending(c));
+        net* n = l.netOf(c);
+        EXPECT_FALSE(l.pending(c));
+        EXPECT_EQ(n->repId, 12);
+        EXPECT_EQ(n->repKind, kind);
+        EXPECT_EQ(l.netOf(c), n);
+    }
+    net* empty = l.create();
+    EXPECT_EQ(empty->absorbedBy(), nullptr);
+    net* a = l.create();
+    net* b = l.create();
+    netConn* onA = l.attach(a);
+    netConn* onB = l.attach(b);
+    netConn* secondOnB = l.attach(b);
+    EXPECT_EQ(a->absorbedBy(), nullptr);
+    EXPECT_EQ(l.join(a, b), a);
+    EXPECT_EQ(b->absorbedBy(), a);
+    EXPECT_EQ(a->absorbedBy(), nullptr);
+    EXPECT_EQ(a->connCount, 3u);
+    EXPECT_EQ(a->connHead, onA);
+    EXPECT_EQ(a->connTail, secondOnB);
+    EXPECT_EQ(l.netOf(onB), a);
+    EXPECT_EQ(l.join(empty, a), empty);  // a node-less survivor takes the chain
+    EXPECT_EQ(l.netOf(secondOnB), empty);
+    EXPECT_EQ(empty->connHead, onA);
+    EXPECT_EQ(l.find(b), empty);
 }
 
 // A block instance's walk compacts only its own nets (from its sentinel on) and finds the earlier
