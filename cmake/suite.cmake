@@ -140,12 +140,22 @@ function(suite_program)
   target_link_libraries(${A_NAME} PRIVATE ${A_DEPS})
 endfunction()
 
-# A folder whose library is every *.cpp beside this CMakeLists.txt and whose tests are every
-# tests/*_test.cpp: several people can add files to it without touching the build.
-#   suite_folder(NAME name [DEPS ...] [PUBLIC_DEPS ...] [TEST_DEPS ...] [ISOLATED_TESTS suite ...])
+# A folder whose library is every *.cpp beside this CMakeLists.txt (and in the sub-folders named
+# by SOURCE_FOLDERS, which group a large library's files without being libraries of their own) and
+# whose tests are every tests/*_test.cpp: several people can add files to it without touching the
+# build.
+#   suite_folder(NAME name [SOURCE_FOLDERS dir ...] [DEPS ...] [PUBLIC_DEPS ...] [TEST_DEPS ...]
+#                [ISOLATED_TESTS suite ...])
 function(suite_folder)
-  cmake_parse_arguments(A "" "NAME" "DEPS;PUBLIC_DEPS;TEST_DEPS;ISOLATED_TESTS" ${ARGN})
+  cmake_parse_arguments(A "" "NAME" "SOURCE_FOLDERS;DEPS;PUBLIC_DEPS;TEST_DEPS;ISOLATED_TESTS" ${ARGN})
   file(GLOB lib_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(dir IN LISTS A_SOURCE_FOLDERS)
+    file(GLOB dir_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    if(NOT dir_sources)
+      message(FATAL_ERROR "suite_folder(${A_NAME}): no sources in ${dir}/")
+    endif()
+    list(APPEND lib_sources ${dir_sources})
+  endforeach()
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
   if(NOT lib_sources)
     return()  # a folder whose first file is still to come

@@ -107,7 +107,7 @@ EXEMPT = {
     "whole-window repaint in a command body": {
         "files": {
             "editor/app/about.cpp": "the About box's picture control is a window of its own, painting itself",
-            "editor/designview/waveformwindow.cpp": "the waveform window's own paint handler",
+            "editor/designview/analysis/waveformwindow.cpp": "the waveform window's own paint handler",
         },
         "calls": {
             r"\bdrag\s*->\s*repaint\s*\(": "the rubber band of a drag draws itself again over the repainted area",

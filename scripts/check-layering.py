@@ -9,7 +9,8 @@ suite_library, suite_tests, suite_program, add_library, add_executable, target_l
 It fails when
   - a library links a library of a later layer, or two libraries depend on each other;
   - a library links the test support (tests only);
-  - a library's own source or header (a file directly in its folder) includes a header of a
+  - a library's own source or header (a file directly in its folder, or in one of the sub-folders
+    its suite_folder names in SOURCE_FOLDERS) includes a header of a
     folder that is neither its own nor one it links (directly, or through what those link
     publicly), or any test header of another folder;
   - a test, benchmark or fuzz file includes a header of a folder that no target of its folder
@@ -18,7 +19,8 @@ It fails when
   - a toolkit header appears outside its layer: wxWidgets, GTK, GDK and X11 only in
     platform/wx/*.cpp, Cairo and Pango only in platform/gfx/*.cpp;
   - the files of one library include each other round a circle. A file's name without its
-    extension (and without "_internal") is one unit: x.h, x.cpp and x_internal.h. A unit that
+    extension (and without "_internal") is one unit: x.h, x.cpp and x_internal.h (in a source
+    sub-folder d, the unit is d/x). A unit that
     includes the header of another stands on a floor above it, so every include of a library's own
     headers must go down; one that goes back up (a cycle) is a fault.
 Usage: scripts/check-layering.py [--graph] [--floors FOLDER]... [repository root]. Exit status 1
@@ -145,6 +147,7 @@ def add_target(name, folder, kind):
     return targets.setdefault(name, {"folder": folder, "kind": kind, "public": set(), "private": set()})
 
 
+source_dirs = {}  # folder -> {its library's source sub-folders, as repository paths}
 links = []  # (target, scope, items) of target_link_libraries, applied once every target is known
 for folder in folders:
     for dirpath, dirnames, filenames in os.walk(os.path.join(ROOT, folder)):
@@ -156,8 +159,10 @@ for folder in folders:
             continue
         text = strip_comments(read(os.path.join(dirpath, "CMakeLists.txt")))
         for args in calls(text, "suite_folder"):
-            s = sections(args, {"NAME", "DEPS", "PUBLIC_DEPS", "TEST_DEPS"})
+            s = sections(args, {"NAME", "SOURCE_FOLDERS", "DEPS", "PUBLIC_DEPS", "TEST_DEPS", "ISOLATED_TESTS"})
             name = s.get("NAME", [""])[0]
+            source_dirs.setdefault(folder, set()).update(
+                os.path.normpath(os.path.join(rel, d)) for d in s.get("SOURCE_FOLDERS", []))
             lib = add_target(name, folder, "library")
             lib["public"].update(s.get("PUBLIC_DEPS", []))
             lib["private"].update(s.get("DEPS", []))
@@ -262,6 +267,15 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 def unit_of(filename):
     """The unit a file of a library belongs to: its name without the extension and "_internal"."""
     return re.sub(r"(_internal)?\.[a-z]+$", "", filename)
+
+
+def library_unit(folder, path):
+    """The unit of a repository path among `folder`'s library files ("d/x" in a source sub-folder d),
+    or None when the path is no library file of the folder."""
+    where = os.path.dirname(path)
+    if where != folder and where not in source_dirs.get(folder, ()):
+        return None
+    return unit_of(os.path.relpath(path, folder))
 folder_libraries = {}
 own_includes = {}  # folder -> {unit: {unit it includes}} among the folder's own files
 for n, t in libraries.items():
@@ -280,13 +294,14 @@ for folder in folders:
             dirnames[:] = []
             continue
         dirnames[:] = [d for d in dirnames if d != "fixtures"]
-        in_library = rel_dir == folder
+        in_library = rel_dir == folder or rel_dir in source_dirs.get(folder, ())
         for fn in sorted(filenames):
             if not fn.endswith(SOURCE_EXTENSIONS):
                 continue
             rel = os.path.join(rel_dir, fn)
+            unit = library_unit(folder, rel) if in_library else None
             if in_library:
-                own_includes.setdefault(folder, {}).setdefault(unit_of(fn), set())
+                own_includes.setdefault(folder, {}).setdefault(unit, set())
             for kind, name in INCLUDE.findall(read(os.path.join(dirpath, fn))):
                 if kind == "<":
                     for prefixes, toolkit_folder, where in TOOLKITS:
@@ -298,8 +313,9 @@ for folder in folders:
                 if not os.path.isfile(os.path.join(ROOT, target)):
                     continue  # not a file of the repository
                 to = owner(target)
-                if in_library and os.path.dirname(target) == folder and unit_of(os.path.basename(target)) != unit_of(fn):
-                    own_includes[folder][unit_of(fn)].add(unit_of(os.path.basename(target)))
+                to_unit = library_unit(folder, target) if in_library else None
+                if to_unit is not None and to_unit != unit:
+                    own_includes[folder][unit].add(to_unit)
                 if to is None or to == folder:
                     continue
                 if target.endswith("_internal.h"):

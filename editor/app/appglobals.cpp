@@ -7,9 +7,9 @@
 #include <cstring>
 #include <memory>
 
-#include "editor/designview/editcommands.h"
+#include "editor/designview/edit/editcommands.h"
 #include "editor/app/helpfile.h"
-#include "editor/designview/recentparts.h"
+#include "editor/designview/draw/recentparts.h"
 #include "editor/app/usersettings.h"
 #include "editor/draw/colornames.h"
 #include "editor/draw/devices/printer.h"

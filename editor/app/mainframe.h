@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/designview/biasoptions.h"
+#include "editor/designview/options/biasoptions.h"
 #include "editor/commandframe/programframe.h"
 #include "editor/designview/viewcommands.h"
 #include "editor/draw/devices/combos.h"

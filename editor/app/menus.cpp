@@ -4,7 +4,7 @@
 // views' tables (viewcommands.cpp, symbolcommands.cpp): each names its popup ("Analysis > Display
 // Results on Schematic" is a popup inside a popup), its item text with the key after a tab and its
 // further keys; popups stand in the order they first appear.
-#include "editor/designview/checkpointcmd.h"
+#include "editor/designview/file/checkpointcmd.h"
 #include "editor/app/appids.h"
 #include "editor/app/mainframe.h"
 #include "editor/symbols/window/symbolcommands.h"

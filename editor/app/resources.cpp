@@ -1,5 +1,5 @@
 #include "editor/app/appids.h"
-#include "editor/designview/closelevel.h"
+#include "editor/designview/page/closelevel.h"
 #include "editor/designview/commandbodies.h"
 #include "editor/app/mainframe.h"
 

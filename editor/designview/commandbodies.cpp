@@ -1,9 +1,9 @@
 #include "editor/designview/commandbodies.h"
 
-#include "editor/designview/drawcommands.h"
+#include "editor/designview/draw/drawcommands.h"
 #include "editor/designview/designpageview.h"
 #include "editor/designview/navwindows.h"
-#include "editor/designview/recentparts.h"
+#include "editor/designview/draw/recentparts.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/window/edstate.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "editor/designview/designpageview.h"
-#include "editor/designview/editcommands.h"
+#include "editor/designview/edit/editcommands.h"
 #include "platform/base/types.h"
 
 class designPageView;

@@ -1,7 +1,7 @@
 #include "editor/designview/designcommands.h"
 #include "editor/commandframe/commandids.h"
-#include "editor/designview/editcommands.h"
-#include "editor/designview/subschematics.h"
+#include "editor/designview/edit/editcommands.h"
+#include "editor/designview/page/subschematics.h"
 #include "editor/designview/windowbinding.h"
 
 #include <algorithm>
@@ -9,20 +9,20 @@
 #include <memory>
 #include <string>
 
-#include "editor/designview/analysiscommands.h"
-#include "editor/designview/closelevel.h"
-#include "editor/designview/boardcommands.h"
-#include "editor/designview/designanalysishost.h"
+#include "editor/designview/analysis/analysiscommands.h"
+#include "editor/designview/page/closelevel.h"
+#include "editor/designview/analysis/boardcommands.h"
+#include "editor/designview/analysis/designanalysishost.h"
 #include "editor/commandframe/designmessages.h"
 #include "editor/designview/designsave.h"
 #include "editor/commandframe/commandcontext.h"
 #include "editor/designview/designpageview.h"
 #include "editor/designview/launch.h"
-#include "editor/designview/pagecommands.h"
-#include "editor/designview/programsim.h"
+#include "editor/designview/page/pagecommands.h"
+#include "editor/designview/analysis/programsim.h"
 #include "editor/document/schematiclist.h"
-#include "editor/designview/symbolize.h"
-#include "editor/designview/waveformwindow.h"
+#include "editor/designview/file/symbolize.h"
+#include "editor/designview/analysis/waveformwindow.h"
 #include "editor/dialogs/pagedlg.h"
 #include "editor/document/hierpath.h"
 #include "editor/document/schematic.h"

@@ -1,9 +1,9 @@
 #include "editor/designview/designhooks.h"
 
-#include "editor/designview/boardcommands.h"
-#include "editor/designview/itemcommands.h"
-#include "editor/designview/optionbodies.h"
-#include "editor/designview/subschematics.h"
+#include "editor/designview/analysis/boardcommands.h"
+#include "editor/designview/item/itemcommands.h"
+#include "editor/designview/options/optionbodies.h"
+#include "editor/designview/page/subschematics.h"
 #include "editor/eco/ecotranslate.h"
 #include "editor/model/blocksym.h"
 #include "editor/model/modelhooks.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "editor/designview/editcommands.h"
-#include "editor/designview/drawcommands.h"
+#include "editor/designview/edit/editcommands.h"
+#include "editor/designview/draw/drawcommands.h"
 #include "editor/commandframe/programframe.h"
 #include "editor/document/schematic.h"
 #include "editor/draw/devices/window.h"

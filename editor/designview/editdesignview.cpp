@@ -1,10 +1,10 @@
 #include "editor/designview/editdesignview.h"
-#include "editor/designview/closelevel.h"
+#include "editor/designview/page/closelevel.h"
 #include "editor/commandframe/viewrouting.h"
 
 #include "editor/commandframe/programframe.h"
-#include "editor/designview/filecommands.h"
-#include "editor/designview/itemcommands.h"
+#include "editor/designview/file/filecommands.h"
+#include "editor/designview/item/itemcommands.h"
 #include "editor/window/actionmgr.h"
 #include "editor/window/edstate.h"
 #include "editor/window/schact.h"

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <strings.h>
 
-#include "editor/designview/boardcommands.h"
+#include "editor/designview/analysis/boardcommands.h"
 #include "editor/commandframe/commandcontext.h"
-#include "editor/designview/designanalysishost.h"
+#include "editor/designview/analysis/designanalysishost.h"
 #include "editor/designview/designpageview.h"
 #include "editor/designview/navwindows.h"
 #include "editor/document/libchange.h"

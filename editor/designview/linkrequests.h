@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/designview/programsim.h"
+#include "editor/designview/analysis/programsim.h"
 
 class programNavigation;
 class schematic;

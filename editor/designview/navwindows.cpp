@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editor/designview/editcommands.h"
+#include "editor/designview/edit/editcommands.h"
 #include "editor/designview/designpageview.h"
 #include "editor/document/schematic.h"
 #include "editor/document/schematiclist.h"

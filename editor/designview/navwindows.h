@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/designview/editcommands.h"
+#include "editor/designview/edit/editcommands.h"
 #include "editor/document/navigate.h"
 
 class designPageView;

@@ -1,7 +1,7 @@
 #include "editor/designview/windowbinding.h"
 
 #include "editor/designview/designsave.h"
-#include "editor/designview/levelnav.h"
+#include "editor/designview/page/levelnav.h"
 #include "editor/document/schematiclist.h"
 #include "editor/document/hierpath.h"
 #include "editor/document/hierstate.h"

@@ -10,21 +10,25 @@ import unittest
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "check-layering.py")
 
 
-def make_tree(root, folder, files):
-    """A repository of one suite folder (a library) holding `files` {name: [headers it includes]}."""
+def make_tree(root, folder, files, source_folders=()):
+    """A repository of one suite folder (a library) holding `files` {name: [headers it includes]}, a
+    name "d/x.h" in its source sub-folder d."""
     with open(os.path.join(root, "CMakeLists.txt"), "w") as f:
         f.write("set(SUITE_FOLDERS\n  %s\n)\n" % folder)
     os.makedirs(os.path.join(root, folder))
     with open(os.path.join(root, folder, "CMakeLists.txt"), "w") as f:
-        f.write("suite_folder(NAME %s)\n" % folder.replace("/", "_"))
+        f.write("suite_folder(NAME %s%s)\n" % (folder.replace("/", "_"),
+                                               "".join(" SOURCE_FOLDERS " + d for d in source_folders[:1])
+                                               + "".join(" " + d for d in source_folders[1:])))
     for name, includes in files.items():
+        os.makedirs(os.path.dirname(os.path.join(root, folder, name)), exist_ok=True)
         with open(os.path.join(root, folder, name), "w") as f:
             f.write("".join('#include "%s/%s"\n' % (folder, i) for i in includes))
 
 
-def run(files, folder="lib/views", *args):
+def run(files, folder="lib/views", *args, source_folders=()):
     with tempfile.TemporaryDirectory() as root:
-        make_tree(root, folder, files)
+        make_tree(root, folder, files, source_folders)
         p = subprocess.run([sys.executable, SCRIPT, *args, root], capture_output=True, text=True)
         return p.returncode, p.stdout
 
@@ -68,6 +72,22 @@ class IncludesInsideALibrary(unittest.TestCase):
         self.assertEqual(rc, 1, out)
         self.assertIn("   1  [a b]", out)
         self.assertIn("   2  c", out)
+
+    def test_the_source_sub_folders_are_the_librarys_own_files(self):
+        files = {"view.h": [], "view.cpp": ["view.h", "file/save.h"], "file/save.h": [],
+                 "file/save.cpp": ["file/save.h", "edit/cut.h"], "edit/cut.h": [], "edit/cut.cpp": ["edit/cut.h"],
+                 "table.cpp": ["view.h", "edit/cut.h"]}
+        rc, out = run(files, "lib/views", "--floors", "lib/views", source_folders=("file", "edit"))
+        self.assertEqual(rc, 0, out)
+        floors = [line.split() for line in out.splitlines() if line.startswith("  ")]
+        self.assertEqual(floors, [["1", "edit/cut"], ["2", "file/save"], ["3", "view"], ["4", "table"]])
+        # An include from a sub-folder back up to the top is a circle like any other.
+        rc, out = run(dict(files, **{"edit/cut.cpp": ["edit/cut.h", "view.h"]}), source_folders=("file", "edit"))
+        self.assertEqual(rc, 1, out)
+        self.assertIn("edit/cut -> view -> file/save -> edit/cut", out)
+        # A sub-folder the build does not name is no library file: its includes make no floors.
+        rc, out = run(dict(files, **{"edit/cut.cpp": ["edit/cut.h", "view.h"]}), source_folders=("file",))
+        self.assertEqual(rc, 0, out)
 
     def test_a_library_still_tangled_may_not_tangle_more(self):
         # "runtime" had two units in one circle when the rule came.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/designview/checkpointcmd.h"
+#include "editor/designview/file/checkpointcmd.h"
 #include "editor/app/draftwell.h"
 #include "editor/foundation/gui/nameutil_gui.h"
 #include "messages/emitters.h"

@@ -14,7 +14,7 @@
 #include "editor/designview/designsave.h"
 #include "editor/app/draftwell.h"
 #include "editor/designview/readonlyview.h"
-#include "editor/designview/recentparts.h"
+#include "editor/designview/draw/recentparts.h"
 #include "editor/app/tests/apprun.h"
 #include "editor/commandframe/designmessages.h"
 #include "editor/eco/ecotranslate.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "editor/app/tests/apprun.h"
-#include "editor/designview/checkpointcmd.h"
+#include "editor/designview/file/checkpointcmd.h"
 #include "editor/commandframe/commandids.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/document/schematic.h"

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "editor/designview/editdesignview.h"
-#include "editor/designview/partcommands.h"
+#include "editor/designview/part/partcommands.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/app/tests/apprun.h"
 #include "editor/draw/devices/window.h"

@@ -6,14 +6,14 @@
 #include <cstdlib>
 
 #include "editor/designview/designnetlist.h"
-#include "editor/designview/programsim.h"
+#include "editor/designview/analysis/programsim.h"
 #include "editor/app/tests/simulating.h"
 #include "editor/document/schematic.h"
 #include "editor/libraries/subcktsym.h"
 #include "editor/symbols/wizards/modelpages.h"
 #include "editor/tools/analysisset.h"
 #include "editor/tools/ngspiceraw.h"
-#include "editor/designview/waveformwindow.h"
+#include "editor/designview/analysis/waveformwindow.h"
 #include "editor/report/markertraces.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "editor/app/tests/commandfixture.h"
-#include "editor/designview/partcommands.h"
+#include "editor/designview/part/partcommands.h"
 #include "editor/designview/tests/partfixture.h"
 #include "editor/dialogs/questions.h"
 #include "editor/libraries/symlib.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "editor/app/tests/apprun.h"
-#include "editor/designview/programsim.h"
+#include "editor/designview/analysis/programsim.h"
 
 namespace {
 

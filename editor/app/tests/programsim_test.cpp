@@ -9,8 +9,8 @@
 
 #include "editor/designview/designnetlist.h"
 #include "editor/designview/editdesignview.h"
-#include "editor/designview/programsim.h"
-#include "editor/designview/waveformwindow.h"
+#include "editor/designview/analysis/programsim.h"
+#include "editor/designview/analysis/waveformwindow.h"
 #include "editor/app/tests/simulating.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"

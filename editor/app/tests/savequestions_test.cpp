@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "editor/app/tests/apprun.h"
-#include "editor/designview/boardcommands.h"
+#include "editor/designview/analysis/boardcommands.h"
 #include "editor/commandframe/commandcontext.h"
 #include "editor/designview/designcommands.h"
-#include "editor/designview/pagecommands.h"
-#include "editor/designview/pagesetupbodies.h"
+#include "editor/designview/page/pagecommands.h"
+#include "editor/designview/options/pagesetupbodies.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/document/schematic.h"

@@ -15,7 +15,7 @@
 #include "editor/commandframe/designmessages.h"
 #include "editor/designview/designsave.h"
 #include "editor/designview/readonlyview.h"
-#include "editor/designview/recentparts.h"
+#include "editor/designview/draw/recentparts.h"
 #include "editor/document/schematic.h"
 #include "editor/draw/devices/window.h"
 #include "editor/foundation/gui/vlist.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "editor/designview/programsim.h"
+#include "editor/designview/analysis/programsim.h"
 #include "editor/app/tests/apprun.h"
 
 inline bool haveSimulator() { return std::system("command -v ngspice >/dev/null 2>&1") == 0; }

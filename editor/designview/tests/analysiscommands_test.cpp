@@ -1,7 +1,7 @@
 // The Analysis and Tools commands against a fake netlister and tool link: what each result of a
 // run does (the message viewer raised or not, the root saved), the saves and setups that come
 // first, the stimulus library, the layout editor and back annotation.
-#include "editor/designview/analysiscommands.h"
+#include "editor/designview/analysis/analysiscommands.h"
 
 #include <gtest/gtest.h>
 

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/designview/analysiscommands.h"
-#include "editor/designview/boardcommands.h"
+#include "editor/designview/analysis/analysiscommands.h"
+#include "editor/designview/analysis/boardcommands.h"
 #include "editor/designview/launch.h"
-#include "editor/designview/designanalysishost.h"
+#include "editor/designview/analysis/designanalysishost.h"
 #include "editor/designview/testing/windowtest.h"
 #include "editor/designview/tests/boardnets.h"
 #include "editor/document/schematic.h"

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "editor/designview/checkpointcmd.h"
+#include "editor/designview/file/checkpointcmd.h"
 #include "editor/designview/designsave.h"
 #include "editor/document/schematiclist.h"
 #include "editor/designview/testing/windowtest.h"

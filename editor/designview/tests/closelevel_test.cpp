@@ -1,7 +1,7 @@
 // Closing a schematic level against real editing states, designs and pages, with the windows and
 // documents counted by a small host: the whole document or the one window, 29140 and 29052 with
 // their answers, a failed write, and the window closed being the one whose state was passed.
-#include "editor/designview/closelevel.h"
+#include "editor/designview/page/closelevel.h"
 #include "editor/dialogs/tests/dlgfixture.h"
 #include "editor/document/schematic.h"
 #include "editor/model/page.h"

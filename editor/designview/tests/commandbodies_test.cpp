@@ -10,10 +10,10 @@
 #include <thread>
 #include <cstring>
 
-#include "editor/designview/drawcommands.h"
-#include "editor/designview/editcommands.h"
+#include "editor/designview/draw/drawcommands.h"
+#include "editor/designview/edit/editcommands.h"
 #include "editor/designview/editdesignview.h"
-#include "editor/designview/recentparts.h"
+#include "editor/designview/draw/recentparts.h"
 #include "editor/designview/commandbodies.h"
 #include "editor/designview/navwindows.h"
 #include "editor/commandframe/commandids.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/designview/editcommands.h"
+#include "editor/designview/edit/editcommands.h"
 #include "editor/designview/editdesignview.h"
-#include "editor/designview/recentparts.h"
+#include "editor/designview/draw/recentparts.h"
 #include "editor/designview/testing/designhost.h"
 #include "editor/designview/testing/windowtest.h"
 #include "editor/document/schematic.h"

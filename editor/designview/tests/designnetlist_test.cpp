@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/designview/analysiscommands.h"
-#include "editor/designview/designanalysishost.h"
+#include "editor/designview/analysis/analysiscommands.h"
+#include "editor/designview/analysis/designanalysishost.h"
 #include "editor/designview/designsave.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/netlist/partrecords.h"

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "editor/designview/filecommands.h"
+#include "editor/designview/file/filecommands.h"
 #include "editor/document/schematiclist.h"
 #include "editor/designview/testing/windowtest.h"
 #include "editor/document/schematic.h"

@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "editor/designview/drawcommands.h"
-#include "editor/designview/editcommands.h"
-#include "editor/designview/itemcommands.h"
+#include "editor/designview/draw/drawcommands.h"
+#include "editor/designview/edit/editcommands.h"
+#include "editor/designview/item/itemcommands.h"
 #include "editor/commandframe/commandids.h"
 #include "editor/designview/viewcommands.h"
-#include "editor/designview/recentpartdlg.h"
+#include "editor/designview/draw/recentpartdlg.h"
 #include "editor/designview/tests/commandfixture.h"
 #include "editor/dialogs/mgrutils.h"
 #include "editor/dialogs/propdlg.h"

@@ -2,7 +2,7 @@
 // level above, a window that stays open, and a window without a record.
 #include <gtest/gtest.h>
 
-#include "editor/designview/levelnav.h"
+#include "editor/designview/page/levelnav.h"
 #include "editor/document/hierstate.h"
 #include "platform/ui/msgbox.h"
 

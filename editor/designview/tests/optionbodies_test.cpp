@@ -1,7 +1,7 @@
 // The rest of the Options bodies with the dialogs' results given by the test (Auto-Repeat,
 // Auto-Naming, Display Preferences), the bias display switch over the layer table, and Insert
 // Picture's remembered file.
-#include "editor/designview/optionbodies.h"
+#include "editor/designview/options/optionbodies.h"
 #include "editor/document/schematic.h"
 #include "editor/draw/layers.h"
 #include "editor/foundation/cfgcatalogue.h"

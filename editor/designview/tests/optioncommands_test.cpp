@@ -1,6 +1,6 @@
 // The Options bodies with the dialogs' results given by the test: which settings items are stored
 // (and marked for writing at exit), what is repainted, and the design's restricted operations.
-#include "editor/designview/optioncommands.h"
+#include "editor/designview/options/optioncommands.h"
 #include "editor/document/schematic.h"
 #include "editor/document/setupflags.h"
 #include "editor/foundation/cfgcatalogue.h"

@@ -1,7 +1,7 @@
 // Analysis > Ostle Setup with the sheet's answer given by the test: how the record fills the pages,
 // what OK stores in the record, the design and the checkpoint options, what Cancel keeps, and the
 // record read from and written back to the design's "@analysis" lines.
-#include "editor/designview/ostlecommand.h"
+#include "editor/designview/analysis/ostlecommand.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The page commands of a design's window on small designs written by the document itself, with a
 // host that answers the questions and dialogs from a script and records what was asked.
-#include "editor/designview/pagecommands.h"
+#include "editor/designview/page/pagecommands.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/designview/subschematics.h"
+#include "editor/designview/page/subschematics.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/model/blocksym.h"

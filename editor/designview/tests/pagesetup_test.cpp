@@ -1,7 +1,7 @@
 // Options > Page Size and Options > Editor Configuration with the dialogs' answers given by the
 // test: what OK stores in the page and the window, what Cancel keeps, and the reload of the design
 // after its libraries changed (the save offer first, then the same page shown again).
-#include "editor/designview/pagesetupbodies.h"
+#include "editor/designview/options/pagesetupbodies.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/designview/pagecommands.h"
+#include "editor/designview/page/pagecommands.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/cfgstore.h"

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "editor/designview/itemcommands.h"
-#include "editor/designview/partcommands.h"
+#include "editor/designview/item/itemcommands.h"
+#include "editor/designview/part/partcommands.h"
 #include "editor/designview/tests/commandfixture.h"
 #include "editor/designview/tests/partfixture.h"
 #include "editor/dialogs/editmodeldlg.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "editor/designview/printing.h"
+#include "editor/designview/file/printing.h"
 #include "editor/document/schematiclist.h"
 #include "editor/designview/testing/windowtest.h"
 #include "editor/document/schematic.h"

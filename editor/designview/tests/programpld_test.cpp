@@ -1,7 +1,7 @@
 // The program's programmable-logic database check before a simulation: a design without a
 // programmable-logic netlist needs none; with one, a synthesis tool that is not installed is named
 // with its setting and nothing is started.
-#include "editor/designview/programpld_internal.h"
+#include "editor/designview/analysis/programpld_internal.h"
 
 #include <gtest/gtest.h>
 

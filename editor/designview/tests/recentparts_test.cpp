@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/designview/recentparts.h"
+#include "editor/designview/draw/recentparts.h"
 #include "editor/designview/testing/windowtest.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "testsupport/sandbox.h"

@@ -1,6 +1,6 @@
 // Symbolize: the pins laid out from a design's interface ports, the template, and the symbol
 // written into a library file and read back from it.
-#include "editor/designview/symbolize.h"
+#include "editor/designview/file/symbolize.h"
 
 #include <gtest/gtest.h>
 

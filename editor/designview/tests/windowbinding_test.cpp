@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "editor/designview/levelnav.h"
+#include "editor/designview/page/levelnav.h"
 #include "editor/designview/viewcommands.h"
 #include "editor/document/schematiclist.h"
 #include "editor/designview/testing/windowtest.h"

@@ -1,0 +1,62 @@
+#include "editor/designview/analysis/biasdisplay.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "editor/document/biasview.h"
+#include "editor/document/schematic.h"
+#include "editor/netlist/aliasclient.h"
+
+namespace {
+
+// The alias file as the page model asks it.
+class aliasFileLookup : public netAliasLookup {
+public:
+    bool open(const std::string& path) { return client_.open(path, "r"); }
+    int translateName(const char* name, std::string& out) override {
+        if (client_.translateName(name, out)) return 1;
+        // The ground net is the simulator's node 0 whether or not the alias file lists it.
+        if (name && std::string(name) == "0") {
+            out = "0";
+            return 1;
+        }
+        return 0;
+    }
+
+private:
+    aliasClient client_;
+};
+
+}  // namespace
+
+bool attachNetAliases(schematic& design) {
+    schematic* root = design.root() ? design.root() : &design;
+    design.netAliases.reset();
+    if (root->filePath().empty()) return false;
+    const std::string path = std::filesystem::path(root->filePath()).replace_extension(".als").string();
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return false;
+    auto lookup = std::make_unique<aliasFileLookup>();
+    if (!lookup->open(path)) return false;
+    design.netAliases = std::move(lookup);
+    return true;
+}
+
+int showBiasOnPages(const std::vector<schematic*>& designs, const std::string& biasFile, int digits) {
+    std::unique_ptr<biasResultLookup> results = openBiasResults(biasFile, digits);
+    if (!results) return 0;
+    int shown = 0;
+    for (schematic* design : designs) {
+        if (!design || !attachNetAliases(*design)) continue;
+        design->biasValuesShown = true;
+        // Pages read later take the values from the same file.
+        design->root()->biasResultsFile = biasFile;
+        for (const auto& record : design->pageLocations)
+            if (record && record->pg) {
+                record->pg->showBiasVoltages(results.get());
+                record->pg->updateSimViewPoints(results.get());
+                ++shown;
+            }
+    }
+    return shown;
+}
