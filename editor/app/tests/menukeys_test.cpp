@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/app/appids.h"
+#include "editor/app/tests/accelkeys.h"
 #include "editor/app/tests/apptest.h"
 #include "editor/designview/viewcommands.h"
 #include "platform/ui/menu.h"
@@ -35,13 +36,8 @@ TEST_F(ViewAccelerators, DesignMenuKeys) {
         {S, VK_F6, 57681},     {C, VK_INSERT, 57634}, {S, VK_INSERT, 57637}, {K, VK_SPACE, 4609},
         {C, VK_UP, 5122},      {C, 'W', 4612},        {C, 'X', 57635},       {C, 'Y', 57644},
         {C, 'Z', 57643}};
-    auto same = [](const ACCEL& a, const ACCEL& b) { return a.fVirt == b.fVirt && a.key == b.key && a.cmd == b.cmd; };
-    ASSERT_EQ(keys.size(), expected.size());
-    for (const ACCEL& e : expected) {
-        bool found = false;
-        for (const ACCEL& k : keys) found = found || same(k, e);
-        EXPECT_TRUE(found) << "key " << e.key << " flags " << int(e.fVirt) << " -> " << e.cmd;
-    }
+    expectKeysAre(keys, expected);
+    if (HasFatalFailure()) return;
     // Every command a key gives, but the framework's help and pane keys and Esc, is the window's.
     for (const ACCEL& k : keys) {
         if (k.cmd == 57667 || k.cmd == 57669 || k.cmd == 57680 || k.cmd == 57681 || k.cmd == 32768) continue;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/app/appids.h"
+#include "editor/app/tests/accelkeys.h"
 #include "editor/app/mainframe.h"
 #include "editor/symbols/window/symbolview.h"
 #include "editor/app/tests/apprun.h"
@@ -57,13 +58,8 @@ TEST(SymbolViewRules, MenuAndKeysOfTheSymbolWindowAreItsCommands) {
         {C, VK_DOWN, 5123}, {K, VK_ESCAPE, 32768}, {K, VK_F1, 57667},     {S, VK_F1, 57669},    {K, VK_F10, 32919},
         {K, VK_F6, 57680},  {S, VK_F6, 57681},     {C, VK_INSERT, 57634}, {K, VK_SPACE, 32916}, {C, VK_UP, 5122},
         {C, 'X', 57635}};
-    auto same = [](const ACCEL& a, const ACCEL& b) { return a.fVirt == b.fVirt && a.key == b.key && a.cmd == b.cmd; };
-    ASSERT_EQ(keys.size(), expected.size());
-    for (const ACCEL& e : expected) {
-        bool found = false;
-        for (const ACCEL& k : keys) found = found || same(k, e);
-        EXPECT_TRUE(found) << "key " << e.key << " flags " << int(e.fVirt) << " -> " << e.cmd;
-    }
+    expectKeysAre(keys, expected);
+    if (HasFatalFailure()) return;
     for (const ACCEL& k : keys) {
         if (k.cmd == 57667 || k.cmd == 57669 || k.cmd == 57680 || k.cmd == 57681) continue;
         EXPECT_NE(findSymbolCommand(k.cmd), nullptr) << k.cmd;
