@@ -31,9 +31,7 @@ public:
         : r_(r), path_(path), instanceRead_(instanceRead) {
         std::size_t count = 0;
         for (const pinGroup& g : r.pins) count += g.members.size();
-        places_.resize(count);
-        for (std::size_t i = 0; i < count; ++i)
-            places_[i].name = std::string(1, placeOpen) + std::to_string(i) + std::string(1, placeClose);
+        places_ = &placesUpTo(count);
     }
     const std::string* findAttribute(std::string_view name) const override { return r_.findAttribute(name); }
     const expansionContext* parent() const override { return read(), r_.parent(); }
@@ -53,7 +51,7 @@ public:
     const templateNet* pinMemberNet(std::size_t group, std::size_t member) const override {
         const pinRec& m = r_.pins[group].members[member];
         if (!m.conn) return nullptr;
-        return &places_[static_cast<std::size_t>(&m - r_.pins.front().members.begin())];
+        return &(*places_)[static_cast<std::size_t>(&m - r_.pins.front().members.begin())];
     }
     bool subcircuitSetting(const char* key, std::string& value) const override {
         return read(), r_.subcircuitSetting(key, value);
@@ -69,11 +67,19 @@ private:
     void read() const {
         if (instanceRead_) *instanceRead_ = true;
     }
+    // The places of the first `count` members: the same for every part, so made once (a view per
+    // part made them for every part of a large design) and only ever added to.
+    static const std::deque<templateNet>& placesUpTo(std::size_t count) {
+        thread_local std::deque<templateNet> places;
+        for (std::size_t i = places.size(); i < count; ++i)
+            places.emplace_back().name = std::string(1, placeOpen) + std::to_string(i) + std::string(1, placeClose);
+        return places;
+    }
 
     const nlPartRec& r_;
     const std::string* path_;
     bool* instanceRead_;
-    std::vector<templateNet> places_;
+    const std::deque<templateNet>* places_ = nullptr;
 };
 
 // Counts what the stages would report while a line is tried, and lets nothing through.
@@ -501,9 +507,10 @@ void earlyPartLines::placeBefore(const nlPartRec* rec) {
 namespace {
 
 // The text with each place filled with its member's node text; false with the first illegal node
-// in `bad`.
+// in `bad`. A member's text is made once for the line and its alias entries (`nodes`, `known`).
 bool fillPlaces(std::string_view text, const earlyPartLines& store, const earlyPartLine& l, const netList& nets,
-                templateNetViews& views, std::string& out, std::string& bad) {
+                templateNetViews& views, std::vector<std::string>& nodes, std::vector<char>& known, std::string& out,
+                std::string& bad) {
     out.clear();
     out.reserve(text.size() + 32);
     std::size_t i = 0;
@@ -519,10 +526,18 @@ bool fillPlaces(std::string_view text, const earlyPartLines& store, const earlyP
         for (; j < text.size() && text[j] != placeClose; ++j)
             index = index * 10 + static_cast<std::size_t>(text[j] - '0');
         i = j + 1;
-        const net* n = nets.netOf(store.member(l, index).conn);
-        std::string node = netNodeText(n ? views.viewOf(n) : nullptr);
-        if (hasIllegalNameChar(node.c_str())) {
-            bad = std::move(node);
+        if (index >= known.size()) {
+            known.resize(index + 1, 0);
+            if (nodes.size() < known.size()) nodes.resize(known.size());
+        }
+        std::string& node = nodes[index];
+        if (!known[index]) {
+            const net* n = nets.netOf(store.member(l, index).conn);
+            node = netNodeText(n ? views.viewOf(n) : nullptr);
+            known[index] = hasIllegalNameChar(node.c_str()) ? 2 : 1;
+        }
+        if (known[index] == 2) {
+            bad = node;
             return false;
         }
         out += node;
@@ -540,11 +555,13 @@ int earlyPartLines::fill(const earlyPartLine& l, const netList& nets, templateNe
         return msgCannotOpenFile;
     }
     std::string bad;
-    if (!fillPlaces(d.line, *this, l, nets, views, line, bad)) {
+    nodeKnown_.assign(l.memberCount, 0);
+    if (nodes_.size() < l.memberCount) nodes_.resize(l.memberCount);
+    if (!fillPlaces(d.line, *this, l, nets, views, nodes_, nodeKnown_, line, bad)) {
         earlyPartView view(*this, l);
         return reportIllegalNetName(view, bad);
     }
-    fillPlaces(d.alias, *this, l, nets, views, alias, bad);
+    fillPlaces(d.alias, *this, l, nets, views, nodes_, nodeKnown_, alias, bad);
     if (line.find('{') == std::string::npos) return 0;
     // A node name that holds a brace makes the line an expression, as it would have in the stages.
     earlyPartView view(*this, l);

@@ -202,6 +202,10 @@ private:
     // The part of the scratch file read last, from `windowAt_`.
     mutable std::string window_;
     mutable std::uint64_t windowAt_ = 0;
+    // The node texts of the members of the line being filled, and whether each is made yet (0),
+    // legal (1) or not (2); their room is kept from line to line.
+    mutable std::vector<std::string> nodes_;
+    mutable std::vector<char> nodeKnown_;
 };
 
 // The part as the template stages see it through its early line: its reference, template, path
