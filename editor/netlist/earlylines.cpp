@@ -301,6 +301,11 @@ const std::string* earlyPartView::findAttribute(std::string_view name) const {
     return nullptr;
 }
 
+earlyPartLines::earlyPartLines(const std::string& templateAttributes, int toolType, std::string scratchFolder)
+    : templateAttributes_(templateAttributeNames(templateAttributes)),
+      tool_(toolType),
+      scratchFolder_(std::move(scratchFolder)) {}
+
 bool earlyPartLines::placeDetail(earlyPartLine& l, std::size_t size) {
     if (size > UINT32_MAX) return false;
     if (!scratchTried_) {

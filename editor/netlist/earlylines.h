@@ -99,8 +99,7 @@ public:
     // Ready to take the lines of a run whose tool chooses the template among `templateAttributes`.
     // The scratch file is made in `scratchFolder` (the design's folder, where its netlist goes),
     // else in the system's folder of temporary files.
-    explicit earlyPartLines(const std::string& templateAttributes, int toolType, std::string scratchFolder = {})
-        : templateAttributes_(templateAttributes), tool_(toolType), scratchFolder_(std::move(scratchFolder)) {}
+    explicit earlyPartLines(const std::string& templateAttributes, int toolType, std::string scratchFolder = {});
 
     // The line of the record when it can be made now (see the top of the file); false leaves the
     // record to the writer. The record is not changed. A top-design part is taken as its page is
@@ -170,7 +169,7 @@ private:
     bool add(const nlPartRec& rec, const std::string& line, const std::string& alias, const recordText& templateText,
              const std::vector<earlyPinCheck>& checks);
 
-    std::string templateAttributes_;
+    std::vector<std::string> templateAttributes_;
     int tool_ = 0;
     std::string scratchFolder_;
     std::string chosen_;
