@@ -514,8 +514,7 @@ namespace {
 // The text with each place filled with its member's node text; false with the first illegal node
 // in `bad`. A member's text is made once for the line and its alias entries (`nodes`, `known`).
 bool fillPlaces(std::string_view text, const earlyPartLines& store, const earlyPartLine& l, const netList& nets,
-                templateNetViews& views, std::vector<std::string>& nodes, std::vector<char>& known, std::string& out,
-                std::string& bad) {
+                std::vector<std::string>& nodes, std::vector<char>& known, std::string& out, std::string& bad) {
     out.clear();
     out.reserve(text.size() + 32);
     std::size_t i = 0;
@@ -537,8 +536,11 @@ bool fillPlaces(std::string_view text, const earlyPartLines& store, const earlyP
         }
         std::string& node = nodes[index];
         if (!known[index]) {
+            // The node text reads only the net's final name and flags (a net's flags are those its
+            // template view would carry), so no view of the net is made.
             const net* n = nets.netOf(store.member(l, index).conn);
-            node = netNodeText(n ? views.viewOf(n) : nullptr);
+            node = n ? netNodeText(n->named ? std::string_view(n->name) : std::string_view(), n->flags)
+                     : std::string("???");
             known[index] = hasIllegalNameChar(node.c_str()) ? 2 : 1;
         }
         if (known[index] == 2) {
@@ -552,8 +554,8 @@ bool fillPlaces(std::string_view text, const earlyPartLines& store, const earlyP
 
 }  // namespace
 
-int earlyPartLines::fill(const earlyPartLine& l, const netList& nets, templateNetViews& views,
-                         const expressionScope* scope, std::string& line, std::string& alias) const {
+int earlyPartLines::fill(const earlyPartLine& l, const netList& nets, const expressionScope* scope, std::string& line,
+                         std::string& alias) const {
     const earlyLineDetail d = detail(l);
     if (!d.readBack) {
         theNetlistReporter().reportText(msgCannotOpenFile, "the scratch file of the part lines");
@@ -562,11 +564,11 @@ int earlyPartLines::fill(const earlyPartLine& l, const netList& nets, templateNe
     std::string bad;
     nodeKnown_.assign(l.memberCount, 0);
     if (nodes_.size() < l.memberCount) nodes_.resize(l.memberCount);
-    if (!fillPlaces(d.line, *this, l, nets, views, nodes_, nodeKnown_, line, bad)) {
+    if (!fillPlaces(d.line, *this, l, nets, nodes_, nodeKnown_, line, bad)) {
         earlyPartView view(*this, l);
         return reportIllegalNetName(view, bad);
     }
-    fillPlaces(d.alias, *this, l, nets, views, nodes_, nodeKnown_, alias, bad);
+    fillPlaces(d.alias, *this, l, nets, nodes_, nodeKnown_, alias, bad);
     if (line.find('{') == std::string::npos) return 0;
     // A node name that holds a brace makes the line an expression, as it would have in the stages.
     earlyPartView view(*this, l);

@@ -21,7 +21,6 @@
 #include "editor/netlist/partrecords.h"
 
 class expressionScope;
-class templateNetViews;
 
 // One part's line, kept in place of its record: a large design keeps one a part, so what the
 // passes after the walk read (its pin members and the pins that may float) is held here, and the
@@ -156,8 +155,8 @@ public:
     // The line and alias entries with every node filled from its net as named now: 0, or the
     // status of the message the stages would have given the part (an illegal node name, an
     // expression that does not translate) after reporting it.
-    int fill(const earlyPartLine& l, const netList& nets, templateNetViews& views, const expressionScope* scope,
-             std::string& line, std::string& alias) const;
+    int fill(const earlyPartLine& l, const netList& nets, const expressionScope* scope, std::string& line,
+             std::string& alias) const;
 
 private:
     // Places a line's detail of `size` bytes at the end of the store, which the caller then appends

@@ -325,7 +325,7 @@ bool writePartLines(netlistRunData& run, const netlistTool& t, runExpressionScop
         templateName = early->templateName();
         line.clear();
         aliasText.clear();
-        const int st = early->fill(l, ctx.nets, scope.views(), &scope, line, aliasText);
+        const int st = early->fill(l, ctx.nets, &scope, line, aliasText);
         if (st) {
             keep(st > 0 ? st : msgErc);
             return;

@@ -274,9 +274,16 @@ bool pinNameOfNet(const expansionContext& part, const templateNet& net, std::str
 }
 
 std::string netNodeText(const templateNet* net) {
-    std::string node = net ? templateNetDisplayName(*net) : std::string("???");
-    if (net && (net->flags & tmplNetLogicPins) && !templateNetIsMixed(*net) &&
-        !(net->flags & (tmplNetHigh | tmplNetLow)))
+    return net ? netNodeText(net->name, net->flags) : std::string("???");
+}
+
+std::string netNodeText(std::string_view name, unsigned flags) {
+    templateNet flagsOnly;
+    flagsOnly.flags = flags;
+    std::string node = (flags & (tmplNetHigh | tmplNetLow)) ? templateNetDisplayName(flagsOnly)
+                       : name.empty()                       ? std::string("???")
+                                                            : std::string(name);
+    if ((flags & tmplNetLogicPins) && !templateNetIsMixed(flagsOnly) && !(flags & (tmplNetHigh | tmplNetLow)))
         node.insert(0, "X$UPL.");
     replaceChar(node, '.', '_');
     dropBrackets(node);
