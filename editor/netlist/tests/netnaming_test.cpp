@@ -548,6 +548,42 @@ TEST(NetListTest, WaitingNodesKeepTheirKindAndMergedNetsForward) {
     EXPECT_EQ(l.find(b), empty);
 }
 
+// Nodes waiting in two batches, with nets made between them: each waiting node's net is made in its
+// own place of the order when the order is read (or one place of it), a node joined at once into an
+// earlier net leaves a dead place, and a node read early keeps the net it was given.
+TEST(NetListTest, WaitingNodesTakeTheirPlacesWhenTheOrderIsRead) {
+    netList l;
+    net* first = l.create();
+    netConn* w1 = l.attachPending(1, 0);
+    netConn* w2 = l.attachPending(2, 0);
+    netConn* w3 = l.attachPending(3, 0);
+    l.joinPending(first, w2);  // never made: its place is dead
+    net* read = l.netOf(w3);   // made now, in its place
+    EXPECT_EQ(read->order, 3u);
+    const std::vector<net*>& all = l.all();
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[0], first);
+    EXPECT_EQ(all[1], l.netOf(w1));
+    EXPECT_EQ(all[1]->repId, 1);
+    EXPECT_FALSE(all[2]->live());
+    EXPECT_EQ(all[3], read);
+    EXPECT_EQ(l.netOf(w2), first);
+    // A second batch after the first was made: a single place read makes the batch's nets.
+    net* between = l.create();
+    netConn* w5 = l.attachPending(5, 0);
+    netConn* w6 = l.attachPending(6, 0);
+    net* at6 = l.at(6);
+    EXPECT_EQ(at6, l.netOf(w6));
+    EXPECT_EQ(at6->repId, 6);
+    EXPECT_FALSE(l.pending(w5));
+    EXPECT_EQ(l.at(5)->repId, 5);
+    EXPECT_EQ(l.at(4), between);
+    l.purgeDead();
+    ASSERT_EQ(l.size(), 6u);
+    for (std::size_t i = 0; i < l.size(); ++i) EXPECT_EQ(l.all()[i]->order, i);
+    EXPECT_EQ(l.countLive(), 6u);
+}
+
 // A block instance's walk compacts only its own nets (from its sentinel on) and finds the earlier
 // nets marked changed through the list of marks: an earlier net it joined away stays in the order,
 // dead, until a purge from further back, and the order stays each net's place.
