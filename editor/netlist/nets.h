@@ -401,9 +401,7 @@ private:
     mutable std::vector<net*> order_;
     mutable std::size_t waiting_ = 0;       // the places still waiting
     mutable std::size_t firstWaiting_ = 0;  // no place before it waits
-    static net* waitingPlace(netConn* c) {
-        return reinterpret_cast<net*>(reinterpret_cast<std::uintptr_t>(c) | 1);
-    }
+    static net* waitingPlace(netConn* c) { return reinterpret_cast<net*>(reinterpret_cast<std::uintptr_t>(c) | 1); }
     static netConn* waitingNode(const net* place) {
         const auto bits = reinterpret_cast<std::uintptr_t>(place);
         return (bits & 1) ? reinterpret_cast<netConn*>(bits & ~std::uintptr_t{1}) : nullptr;
