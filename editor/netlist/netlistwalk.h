@@ -84,9 +84,14 @@ struct sharedNameReport {
 // The records the first walked instance of a block made of one page of its design, before its
 // walk: the block's further instances copy them instead of making them from the page again. Kept
 // only for a page that gave every part a record and no message.
+struct pageWalkSteps;
 struct pageRecordPrototypes {
     const page* source = nullptr;  // the page they were made of; null: none kept
     std::vector<std::unique_ptr<nlPartRec>> records;
+    // The joins the first instance's junction walk of the page made, in terms of its records,
+    // ports and wires: a further instance replays them instead of walking the page's junctions
+    // again. Kept only when that walk met no bus and reported nothing; null otherwise.
+    std::shared_ptr<const pageWalkSteps> walk;
 };
 
 // The context of one run.
