@@ -752,7 +752,7 @@ int designWalk::pageRecords(page* pg, int number, const partRecordRun& pr, nlPar
     std::size_t parts = 0;
     typedItemIter<part> it(&pg->parts);
     for (part* p = it.first(); p; p = it.next()) ++parts;
-    if (status || parts != pageParts.records.size()) return status;
+    if (status || parts != pageParts.records.size() || !ctx_.instanceCopiesFollow) return status;
     const sharedRecordText none;
     kept->records.reserve(parts);
     for (const auto& r : pageParts.records) kept->records.push_back(r->copyForInstance(nullptr, none, none));

@@ -137,6 +137,9 @@ struct connCtx {
     // The block instance being walked has values of its own (references and gates packaging gave
     // it): its records are made from its pages, never copied nor kept as prototypes.
     bool instanceOwnValues = false;
+    // Another instance of the block being walked may follow while its design is held: only then
+    // are its pages' records and joins kept for copying (a block used once keeps nothing).
+    bool instanceCopiesFollow = true;
 };
 
 // Walks every page of the design into the context's nets and records. `pinNetMap` (block pin name,
