@@ -209,20 +209,26 @@ bool placePath(std::string& text) {
     return true;
 }
 
-void fillPathPlaces(const std::string& shape, const std::string& path, std::string& out) {
+// Where the shape's places are: found once per shape, each copy's line is then its pieces.
+std::vector<std::uint32_t> pathPlacesOf(const std::string& shape) {
+    std::vector<std::uint32_t> at;
+    for (std::size_t i = 0; i < shape.size(); ++i)
+        if (shape[i] == pathJoined || shape[i] == pathAsIs) at.push_back(static_cast<std::uint32_t>(i));
+    return at;
+}
+
+// `joined` is the path with its dots made '_'.
+void fillPathPlaces(const std::string& shape, const std::vector<std::uint32_t>& places, const std::string& path,
+                    const std::string& joined, std::string& out) {
     out.clear();
-    out.reserve(shape.size() + 2 * path.size());
-    const std::size_t n = shape.size();
-    for (std::size_t i = 0; i < n;) {
-        std::size_t j = i;
-        while (j < n && shape[j] != pathJoined && shape[j] != pathAsIs) ++j;
-        out.append(shape, i, j - i);
-        if (j == n) break;
-        const std::size_t from = out.size();
-        out += path;
-        if (shape[j] == pathJoined) std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '.', '_');
-        i = j + 1;
+    out.reserve(shape.size() + places.size() * path.size());
+    std::size_t from = 0;
+    for (const std::uint32_t at : places) {
+        out.append(shape, from, at - from);
+        out += shape[at] == pathJoined ? joined : path;
+        from = at + 1;
     }
+    out.append(shape, from, std::string::npos);
 }
 
 }  // namespace
@@ -235,15 +241,18 @@ struct earlyLineShape {
     std::string chosen;
     recordText templateText;
     std::string line, alias;
+    std::vector<std::uint32_t> linePlaces, aliasPlaces;
 };
 
 namespace {
 
 bool fillPath(const earlyLineShape& shape, const std::string& path, std::string& line, std::string& alias) {
-    fillPathPlaces(shape.line, path, line);
+    std::string joined = path;
+    std::replace(joined.begin(), joined.end(), '.', '_');
+    fillPathPlaces(shape.line, shape.linePlaces, path, joined, line);
     // Far below the line limit of the stages, whatever the path.
     if (line.size() >= 2048) return false;
-    fillPathPlaces(shape.alias, path, alias);
+    fillPathPlaces(shape.alias, shape.aliasPlaces, path, joined, alias);
     return true;
 }
 
@@ -258,6 +267,8 @@ std::shared_ptr<const earlyLineShape> shapeOf(const nlPartRec& rec, const std::s
     if (!stagesLine(placesView(rec, &markPath, &instanceRead), tmpl, shape->line, shape->alias) || instanceRead ||
         !placePath(shape->line) || !placePath(shape->alias))
         return shape;
+    shape->linePlaces = pathPlacesOf(shape->line);
+    shape->aliasPlaces = pathPlacesOf(shape->alias);
     std::string filledLine, filledAlias;
     shape->usable =
         fillPath(*shape, rec.path.str(), filledLine, filledAlias) && filledLine == line && filledAlias == alias;
