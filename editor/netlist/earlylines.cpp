@@ -33,7 +33,16 @@ public:
         for (const pinGroup& g : r.pins) count += g.members.size();
         places_ = &placesUpTo(count);
     }
-    const std::string* findAttribute(std::string_view name) const override { return r_.findAttribute(name); }
+    // With `marks`, each attribute's value is shown as the mark of its index where one is given
+    // (not empty).
+    void showMarks(const std::vector<std::string>* marks) { marks_ = marks; }
+    const std::string* findAttribute(std::string_view name) const override {
+        const std::string* v = r_.findAttribute(name);
+        if (!marks_ || !v) return v;
+        for (std::size_t i = 0; i < r_.attrs.size() && i < marks_->size(); ++i)
+            if (v == &r_.attrs[i].value.str()) return (*marks_)[i].empty() ? v : &(*marks_)[i];
+        return v;
+    }
     const expansionContext* parent() const override { return read(), r_.parent(); }
     std::string pathText() const override { return path_ ? *path_ : r_.pathText(); }
     int toolType() const override { return r_.toolType(); }
@@ -80,6 +89,7 @@ private:
     const std::string* path_;
     bool* instanceRead_;
     const std::deque<templateNet>* places_ = nullptr;
+    const std::vector<std::string>* marks_ = nullptr;
 };
 
 // Counts what the stages would report while a line is tried, and lets nothing through.
@@ -138,7 +148,8 @@ bool startsNoCase(const std::string& s, const char* prefix) {
 
 // Runs the two template stages for the view with their messages held back: the line and alias
 // entries when they are plain (no expression, no star pin, nothing reported).
-bool stagesLine(const placesView& view, const std::string& tmpl, std::string& line, std::string& alias) {
+bool stagesLine(const placesView& view, const std::string& tmpl, std::string& line, std::string& alias,
+                std::size_t* expandedSize = nullptr) {
     quietHandler quiet;
     // The caller's handler is back however the stages end.
     struct heldBack {
@@ -157,6 +168,7 @@ bool stagesLine(const placesView& view, const std::string& tmpl, std::string& li
                        expanded.find("%*") == std::string::npos && expanded.find(placeOpen) == std::string::npos &&
                        expanded.find(placeClose) == std::string::npos;
     if (plain) st = substitutePins(view, expanded, line, alias, nullptr);
+    if (expandedSize) *expandedSize = expanded.size();
     held.reset();
     return plain && st == 0 && quiet.count == 0 && line.find('{') == std::string::npos;
 }
@@ -277,7 +289,191 @@ std::shared_ptr<const earlyLineShape> shapeOf(const nlPartRec& rec, const std::s
 
 }  // namespace
 
+// A top-level part's line made once for every part of the same template, pin layout, attribute
+// names and flags, each attribute value left as a place: the stages ran for every part of a large
+// design, though most differ only in their reference and values. Used only for templates of text,
+// pin references, attribute references and the hierarchy marker, and for values of letters, digits
+// and '_', which the stages pass through as they pass the marks the shape was made with; the shape
+// is usable only after it gave exactly the stages' own line for the part it was made from.
+struct earlyValueShape {
+    bool usable = false;
+    std::size_t expandedSize = 0;  // the expanded template's size with the marks
+    std::size_t linePlaces = 0;
+    std::string line;
+    // The alias entry: the device with its blanks, the name (right-aligned to four columns once
+    // filled) and the rest from its '('.
+    bool hasAlias = false;
+    std::string aliasHead, aliasName, aliasRest;
+};
+
 namespace {
+
+// The places of the values in a value shape: the attribute's index between two marks no template
+// text holds.
+constexpr char valueOpen = '\x05';
+constexpr char valueClose = '\x06';
+// The longest value a shape takes, far below the stages' limits.
+constexpr std::size_t plainValueLimit = 256;
+// Every template text and pin layout of a design has its shape; a design of parts each unlike the
+// others stops making them here.
+constexpr std::size_t valueShapeLimit = 1024;
+
+const char valueMarkHead[] = "Kq7Val";
+const char valueMarkTail[] = "Zq7K";
+
+std::string valueMark(std::size_t i) { return valueMarkHead + std::to_string(i) + valueMarkTail; }
+
+bool plainValue(std::string_view v) {
+    if (v.empty() || v.size() > plainValueLimit) return false;
+    return std::all_of(v.begin(), v.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+// A template whose first pass leaves nothing for a second with plain values: printable text, pin
+// references, "@NAME" and '^'; no conditional sections, quotes, escapes or references made of
+// references.
+bool plainShapeTemplate(std::string_view t) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(t[i]);
+        if (c < 32 || c > 126 || std::strchr("&?~#\\\"`", c)) return false;
+        if (c == '@' && (i + 1 >= t.size() || !std::isalpha(static_cast<unsigned char>(t[i + 1])))) return false;
+    }
+    return true;
+}
+
+// The key of the part's value shape in `key`: false when its values are not all plain (the
+// template's own attribute aside) or its template is not one a shape is made for.
+bool valueShapeKey(const nlPartRec& rec, const std::string* tmpl, std::string& key) {
+    if (!plainShapeTemplate(*tmpl)) return false;
+    key.assign(*tmpl);
+    key += '\0';
+    key += std::to_string(rec.flags);
+    key += rec.hierarchicalNetlist() ? 'h' : 'f';
+    key += std::to_string(rec.toolType());
+    for (const nlPair& p : rec.attrs) {
+        const bool isTemplate = &p.value.str() == tmpl;
+        if (!isTemplate && !plainValue(p.value)) return false;
+        key += '\0';
+        key += std::string_view(p.name);
+        key += isTemplate ? '\1' : '\2';
+    }
+    for (const pinGroup& g : rec.pins) {
+        key += '\3';
+        key += std::string_view(g.name);
+        for (const pinRec& m : g.members) {
+            key += m.conn ? '\4' : '\5';
+            key += std::string_view(m.name);
+        }
+    }
+    return true;
+}
+
+// The text with each value mark made a place; false when a mark is left in another form or the
+// text holds a place's character already.
+bool placeValues(std::string& text, std::size_t count) {
+    if (text.find(valueOpen) != std::string::npos || text.find(valueClose) != std::string::npos) return false;
+    const std::size_t head = sizeof valueMarkHead - 1, tail = sizeof valueMarkTail - 1;
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (text.compare(i, head, valueMarkHead) == 0) {
+            std::size_t j = i + head, index = 0;
+            while (j < text.size() && j - i - head < 6 && std::isdigit(static_cast<unsigned char>(text[j])))
+                index = index * 10 + static_cast<std::size_t>(text[j++] - '0');
+            if (j > i + head && index < count && text.compare(j, tail, valueMarkTail) == 0) {
+                out += valueOpen;
+                out += std::to_string(index);
+                out += valueClose;
+                i = j + tail;
+                continue;
+            }
+        }
+        out += text[i++];
+    }
+    std::string upper = out;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper.find("KQ7VAL") != std::string::npos || upper.find("ZQ7K") != std::string::npos) return false;
+    text = std::move(out);
+    return true;
+}
+
+// Appends the shape text with each place filled with its attribute's value.
+void fillValues(std::string_view shape, const nlPartRec& rec, std::string& out) {
+    for (std::size_t i = 0; i < shape.size();) {
+        const std::size_t open = shape.find(valueOpen, i);
+        if (open == std::string_view::npos) {
+            out.append(shape.substr(i));
+            return;
+        }
+        out.append(shape.substr(i, open - i));
+        std::size_t index = 0, j = open + 1;
+        for (; j < shape.size() && shape[j] != valueClose; ++j)
+            index = index * 10 + static_cast<std::size_t>(shape[j] - '0');
+        out.append(std::string_view(rec.attrs[index].value));
+        i = j + 1;
+    }
+}
+
+void appendFilledRightAligned(std::string_view shape, const nlPartRec& rec, std::string& out) {
+    std::string filled;
+    fillValues(shape, rec, filled);
+    if (filled.size() < 4) out.append(4 - filled.size(), ' ');
+    out += filled;
+}
+
+// The part's line and alias entry from the shape; false when its values could make the stages'
+// texts too long.
+bool fillShape(const earlyValueShape& shape, const nlPartRec& rec, std::string& line, std::string& alias) {
+    if (shape.expandedSize + shape.linePlaces * plainValueLimit >= 2048) return false;
+    line.clear();
+    fillValues(shape.line, rec, line);
+    alias.clear();
+    if (shape.hasAlias) {
+        fillValues(shape.aliasHead, rec, alias);
+        appendFilledRightAligned(shape.aliasName, rec, alias);
+        fillValues(shape.aliasRest, rec, alias);
+    }
+    return true;
+}
+
+std::shared_ptr<const earlyValueShape> valueShapeOf(const nlPartRec& rec, const std::string* tmpl,
+                                                    const std::string& line, const std::string& alias) {
+    auto shape = std::make_shared<earlyValueShape>();
+    std::vector<std::string> marks(rec.attrs.size());
+    for (std::size_t i = 0; i < rec.attrs.size(); ++i)
+        if (&rec.attrs[i].value.str() != tmpl) marks[i] = valueMark(i);
+    bool instanceRead = false;
+    placesView view(rec, nullptr, &instanceRead);
+    view.showMarks(&marks);
+    std::string shapeLine, shapeAlias;
+    // One line only: a later line's device is padded by its length.
+    if (!stagesLine(view, *tmpl, shapeLine, shapeAlias, &shape->expandedSize) || instanceRead ||
+        shapeLine.find('\n') != std::string::npos || shapeAlias.find('\n') != std::string::npos ||
+        !placeValues(shapeLine, marks.size()) || !placeValues(shapeAlias, marks.size()))
+        return shape;
+    const std::string_view device = std::string_view(shapeLine).substr(0, shapeLine.find(' '));
+    if (device.find('(') != std::string_view::npos) return shape;
+    if (!shapeAlias.empty()) {
+        // The device with the eight blanks after it and two more, then the name right-aligned to
+        // four columns and its '('.
+        const std::string blanks(8, ' ');
+        if (shapeLine.compare(device.size(), blanks.size(), blanks) != 0) return shape;
+        const std::string head = shapeLine.substr(0, device.size() + blanks.size()) + "  ";
+        if (shapeAlias.compare(0, head.size(), head) != 0) return shape;
+        const std::size_t open = shapeAlias.find('(', head.size());
+        if (open == std::string::npos) return shape;
+        const std::size_t nameAt = std::min(open, shapeAlias.find_first_not_of(' ', head.size()));
+        shape->hasAlias = true;
+        shape->aliasHead = head;
+        shape->aliasName = shapeAlias.substr(nameAt, open - nameAt);
+        shape->aliasRest = shapeAlias.substr(open);
+    }
+    shape->line = std::move(shapeLine);
+    shape->linePlaces = static_cast<std::size_t>(std::count(shape->line.begin(), shape->line.end(), valueOpen));
+    std::string filledLine, filledAlias;
+    shape->usable = fillShape(*shape, rec, filledLine, filledAlias) && filledLine == line && filledAlias == alias;
+    return shape;
+}
 
 // Stands for the block above a block part's early line: the line's expressions look names up
 // from the part's path, as its record's would; the block's values were read when the line was made.
@@ -451,9 +647,24 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
     if (const std::string* model = rec.findAttr("MODEL"); model && plat::equalNoCase(*model, "*NOMODEL*")) return false;
 
     std::string line, alias;
+    const bool shapeable = !rec.parentRec && rec.path.str().empty() && valueShapeKey(rec, tmpl, shapeKey_);
+    bool shapeKnown = false;
+    if (shapeable) {
+        if (auto it = valueShapes_.find(shapeKey_); it != valueShapes_.end()) {
+            shapeKnown = true;
+            if (it->second->usable && fillShape(*it->second, rec, line, alias)) {
+                if (!add(rec, line, alias, *tmpl, checks)) return false;
+                chosen_ = chosen;
+                ++shapedLines_;
+                return true;
+            }
+        }
+    }
     if (!stagesLine(placesView(rec), *tmpl, line, alias)) return false;
     if (!add(rec, line, alias, *tmpl, checks)) return false;
     chosen_ = chosen;
+    if (shapeable && !shapeKnown && valueShapes_.size() < valueShapeLimit)
+        valueShapes_.emplace(shapeKey_, valueShapeOf(rec, tmpl, line, alias));
     if (checked && rec.prototype && !rec.prototype->lineShape)
         rec.prototype->lineShape = shapeOf(rec, chosen, *tmpl, line, alias);
     return true;

@@ -21,6 +21,7 @@
 #include "editor/netlist/partrecords.h"
 
 class expressionScope;
+struct earlyValueShape;
 
 // One part's line, kept in place of its record: a large design keeps one a part, so what the
 // passes after the walk read (its pin members and the pins that may float) is held here, and the
@@ -148,6 +149,8 @@ public:
     const std::vector<std::pair<std::size_t, const nlPartRec*>>& places() const { return places_; }
     const earlyMember& member(const earlyPartLine& l, std::size_t i) const { return members_[l.firstMember + i]; }
     const earlyPinCheck& check(const earlyPartLine& l, std::size_t i) const { return checks_[l.firstCheck + i]; }
+    // The lines made from their template's value shape, without running the template stages.
+    std::size_t shapedLines() const { return shapedLines_; }
     // The name of the template attribute every line was made from (as the tool names it).
     const std::string& templateName() const { return chosen_; }
     int toolType() const { return tool_; }
@@ -182,6 +185,11 @@ private:
     std::size_t walkLines_ = noExpansion;
     std::size_t expandedFrom_ = 0;
     std::unordered_map<const nlPartRec*, std::pair<std::size_t, std::size_t>> expandedBefore_;
+    // The value shapes of the top design's parts by their key (template, flags, attribute names,
+    // pin layout), each made from the first part of its key whose stages gave a line.
+    std::unordered_map<std::string, std::shared_ptr<const earlyValueShape>> valueShapes_;
+    std::string shapeKey_;
+    std::size_t shapedLines_ = 0;
     // The scratch file the details go to, unnamed (it goes with the run): the texts of a large
     // design's lines were a fifth of a run's memory. Held in memory (`held_`) when no scratch file
     // can be made.

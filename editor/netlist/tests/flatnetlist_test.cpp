@@ -700,3 +700,85 @@ TEST_F(FlatNetlistTest, LinesMadeAsEachPageIsDoneAreThoseOfTheHeldRecords) {
         }
     }
 }
+
+// Parts of one template and pin layout share the line the stages make once, filled with each
+// part's values; a part whose values the stages would treat otherwise (a dot, a blank, a brace, a
+// reference, a dash, a plus) or whose template has more than references is made the whole
+// way. Either way the files are those of the held records, short references as before.
+TEST_F(FlatNetlistTest, PartsOfOneTemplateShareItsShapeOnlyWithPlainValues) {
+    using nlgen::partSpec;
+    struct row {
+        const char* refdes;
+        std::vector<std::pair<std::string, std::string>> attrs;
+        bool shaped;  // its line filled from the shape made by the first plain part
+    } rows[] = {
+        {"R1", {{"VALUE", "1k"}}, false},  // makes the shape
+        {"R22", {{"VALUE", "2k"}}, true},
+        {"R333", {{"VALUE", "33k"}}, true},
+        {"R4444", {{"VALUE", "4k7_A"}}, true},
+        {"R5", {{"VALUE", "1.5k"}}, false},
+        {"R6", {{"VALUE", "1 k"}}, false},
+        {"R7", {{"VALUE", "{2*3}"}}, false},
+        {"R8", {{"VALUE", "x&PART"}}, false},
+        {"R9", {{"VALUE", "a-b"}}, false},
+        {"R10", {{"VALUE", "x+y"}}, false},
+        {"Rx.1", {{"VALUE", "1k"}}, false},
+        {"R12", {{"VALUE", "12k"}, {"TEMPLATE", "R^@REFDES %1 %2 ?VALUE|@VALUE|"}}, false},
+        {"R13", {{"VALUE", "13k"}, {"TEMPLATE", "R^@REFDES %1 %2 @VALUE\\nC^@REFDES %2 0 1p"}}, false},
+        {"R14", {{"VALUE", "14k"}}, true},
+    };
+    std::vector<partSpec> page = {{"V", "V1", {"N0", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}}};
+    std::size_t shaped = 0;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        partSpec p{"R",
+                   rows[i].refdes,
+                   {"N" + std::to_string(i), i + 1 < std::size(rows) ? "N" + std::to_string(i + 1) : "0"},
+                   {}};
+        bool hasTemplate = false;
+        for (const auto& [name, value] : rows[i].attrs) {
+            p.attrs.push_back({name, value});
+            hasTemplate = hasTemplate || name == "TEMPLATE";
+        }
+        if (!hasTemplate) p.attrs.push_back({"TEMPLATE", nlgen::resistorTemplate});
+        page.push_back(p);
+        shaped += rows[i].shaped;
+    }
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "shapes.sch", {page}), 0);
+
+    struct outcome {
+        int status = 0;
+        std::vector<std::string> messages;
+        std::string net, als;
+        std::size_t early = 0, shaped = 0;
+    };
+    auto runOnce = [&](bool heldRecords) {
+        fullCapture messages;
+        theNetlistReporter().setErrorHandler(&messages);
+        nlgen::openedDesign d;
+        EXPECT_EQ(d.open(sandbox / "shapes.sch"), 0);
+        netlistRunOptions o;
+        if (heldRecords) o.writerFactory = [](const netlistTool& t) { return std::make_unique<kelborNetlist>(t); };
+        connCtx ctx;
+        outcome out;
+        out.status = runNetlister(tool, d.design(), shell, o, &ctx);
+        out.early = ctx.early ? ctx.early->lines().size() : 0;
+        out.shaped = ctx.early ? ctx.early->shapedLines() : 0;
+        out.messages = messages.lines;
+        out.net = sandbox.read("shapes.net");
+        out.als = sandbox.read("shapes.als");
+        theNetlistReporter().setErrorHandler(&capture);
+        return out;
+    };
+    const outcome early = runOnce(false);
+    const outcome held = runOnce(true);
+    EXPECT_EQ(early.shaped, shaped);
+    EXPECT_GT(early.early, shaped);
+    EXPECT_EQ(early.status, held.status);
+    EXPECT_EQ(early.messages, held.messages);
+    EXPECT_EQ(early.net, held.net);
+    EXPECT_EQ(early.als, held.als);
+    for (const char* line : {"R_R22         N1 N2 2k", "R_R4444         N3 N4 4k7_A", "R_R5         N4 N5 1.5k",
+                             "R_R14         N13 0 14k"})
+        EXPECT_NE(early.net.find(line), std::string::npos) << line << "\n" << early.net;
+    EXPECT_NE(early.als.find("device\tR_R1\tR1\npin\tR1\t1\tN0\n"), std::string::npos) << early.als;
+}
