@@ -406,8 +406,8 @@ char* zfile::readLine(char* buffer, int size, int* error, int raw) {
         if (error) *error = 0;
         // A file read line after line is open and first in the pool already: bringBack would
         // find nothing to do.
-        const bool current = state_ == stateOpen && fp_ && thePool && thePool->files.head &&
-                             thePool->files.head->data == this;
+        const bool current =
+            state_ == stateOpen && fp_ && thePool && thePool->files.head && thePool->files.head->data == this;
         if (!current && !bringBack(false)) {
             if (error) *error = msgCannotReopen;
             return nullptr;
