@@ -46,16 +46,6 @@ inline bool endsRecordField(unsigned char c) {
 
 }  // namespace
 
-bool plainDecimal(const char* text, long* out) {
-    const char* d = text + (text[0] == '-' || text[0] == '+');
-    long v = 0;
-    int digits = 0;
-    while (digits < 18 && d[digits] >= '0' && d[digits] <= '9') v = v * 10 + (d[digits++] - '0');
-    if (digits == 0 || d[digits] != '\0') return false;
-    *out = text[0] == '-' ? -v : v;
-    return true;
-}
-
 int nextRecordToken(const char** s, char* out, int size) {
     if (!s || !*s || !out || size <= 0) return 0;
     const char* p = *s;

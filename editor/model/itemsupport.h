@@ -35,7 +35,15 @@ int nextRecordLong(const char** s, long* out);
 // True and *out the value when `text` is a plain number, an optional sign and 1 to 18 digits,
 // and nothing after them (the fields of a record nearly always are); for anything else the
 // caller asks strtol.
-bool plainDecimal(const char* text, long* out);
+inline bool plainDecimal(const char* text, long* out) {
+    const char* d = text + (text[0] == '-' || text[0] == '+');
+    long v = 0;
+    int digits = 0;
+    while (digits < 18 && d[digits] >= '0' && d[digits] <= '9') v = v * 10 + (d[digits++] - '0');
+    if (digits == 0 || d[digits] != '\0') return false;
+    *out = text[0] == '-' ? -v : v;
+    return true;
+}
 // 0 when the text can stand as one token of a record line and read back the same (not empty, no
 // white space, at most recordTokenMax characters); else the message 1213, 1208 or 1205.
 int checkRecordToken(const char* textValue);
