@@ -67,13 +67,13 @@ int nextRecordLong(const char** s, long* out) {
     if (s && *s && out) {
         const char* p = *s;
         while (isRecordBlank(static_cast<unsigned char>(*p))) ++p;
-        const char* d = p + (*p == '-' || *p == '+');
+        const auto* const d = reinterpret_cast<const unsigned char*>(p + (*p == '-' || *p == '+'));
+        const unsigned char* q = d;
         long v = 0;
-        int digits = 0;
-        while (digits < 18 && d[digits] >= '0' && d[digits] <= '9') v = v * 10 + (d[digits++] - '0');
-        if (digits > 0 && endsRecordField(static_cast<unsigned char>(d[digits]))) {
+        for (unsigned digit; q != d + 18 && (digit = *q - 48u) <= 9; ++q) v = v * 10 + digit;
+        if (q != d && endsRecordField(*q)) {
             *out = *p == '-' ? -v : v;
-            *s = d + digits;
+            *s = reinterpret_cast<const char*>(q);
             return 1;
         }
     }
