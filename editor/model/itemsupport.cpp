@@ -46,17 +46,39 @@ inline bool endsRecordField(unsigned char c) {
 
 }  // namespace
 
-int nextRecordToken(const char** s, char* out, int size) {
-    if (!s || !*s || !out || size <= 0) return 0;
+namespace {
+
+// The next token of *s: its start and length, or null when there is none or it is size or more
+// characters long (then *s stays as it was).
+inline const char* scanRecordToken(const char** s, int size, int* length) {
+    if (!s || !*s || size <= 0) return nullptr;
     const char* p = *s;
     while (isRecordBlank(static_cast<unsigned char>(*p))) ++p;
-    if (!*p) return 0;
+    if (!*p) return nullptr;
     int n = 1;
     while (!endsRecordField(static_cast<unsigned char>(p[n]))) ++n;
-    if (n >= size) return 0;
-    std::memcpy(out, p, static_cast<size_t>(n));
-    out[n] = 0;
+    if (n >= size) return nullptr;
     *s = p + n;
+    *length = n;
+    return p;
+}
+
+}  // namespace
+
+int nextRecordView(const char** s, std::string_view* out, int size) {
+    int n = 0;
+    const char* p = out ? scanRecordToken(s, size, &n) : nullptr;
+    if (!p) return 0;
+    *out = std::string_view(p, static_cast<std::size_t>(n));
+    return 1;
+}
+
+int nextRecordToken(const char** s, char* out, int size) {
+    int n = 0;
+    const char* p = out ? scanRecordToken(s, size, &n) : nullptr;
+    if (!p) return 0;
+    std::memcpy(out, p, static_cast<std::size_t>(n));
+    out[n] = 0;
     return 1;
 }
 

@@ -1,6 +1,8 @@
 // Helpers shared by the item classes' version operations (private to the model library).
 #pragma once
 
+#include <string_view>
+
 #include "editor/model/page.h"
 
 // Takes a version that an abandoned step gives up out of its list, makes its ancestor current
@@ -30,6 +32,8 @@ schitem* deletionRecordOf(const schitem* item) {
 // Bounded record tokenising: the next blank-separated token of *s into out (at most size - 1
 // characters); 0 when there is none or it does not fit (a long token is refused, never cut).
 int nextRecordToken(const char** s, char* out, int size);
+// nextRecordToken without the copy: *out is the token where it stands in *s; the same answers.
+int nextRecordView(const char** s, std::string_view* out, int size);
 // The next token as a whole decimal number; 0 when there is none or it is not one.
 int nextRecordLong(const char** s, long* out);
 // True and *out the value when `text` is a plain number, an optional sign and 1 to 18 digits,
