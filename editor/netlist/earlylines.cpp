@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cctype>
 #include <cstring>
@@ -323,10 +324,19 @@ const char valueMarkTail[] = "Zq7K";
 
 std::string valueMark(std::size_t i) { return valueMarkHead + std::to_string(i) + valueMarkTail; }
 
+// The characters of a plain value: letters, digits and '_'.
+constexpr auto plainValueChar = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0; c < 256; ++c)
+        plain[c] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    return plain;
+}();
+
 bool plainValue(std::string_view v) {
     if (v.empty() || v.size() > plainValueLimit) return false;
-    return std::all_of(v.begin(), v.end(),
-                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+    for (const char c : v)
+        if (!plainValueChar[static_cast<unsigned char>(c)]) return false;
+    return true;
 }
 
 // A template whose first pass leaves nothing for a second with plain values: printable text, pin
@@ -342,14 +352,12 @@ bool plainShapeTemplate(std::string_view t) {
 }
 
 // The key of the part's value shape in `key`: false when its values are not all plain (the
-// template's own attribute aside) or its template is not one a shape is made for.
+// template's own attribute aside).
 bool valueShapeKey(const nlPartRec& rec, const std::string* tmpl, std::string& key) {
-    if (!plainShapeTemplate(*tmpl)) return false;
     key.assign(*tmpl);
     key += '\0';
-    key += std::to_string(rec.flags);
-    key += rec.hierarchicalNetlist() ? 'h' : 'f';
-    key += std::to_string(rec.toolType());
+    const unsigned fixed[] = {rec.flags, static_cast<unsigned>(rec.toolType()), rec.hierarchicalNetlist() ? 1u : 0u};
+    key.append(reinterpret_cast<const char*>(fixed), sizeof fixed);
     for (const nlPair& p : rec.attrs) {
         const bool isTemplate = &p.value.str() == tmpl;
         if (!isTemplate && !plainValue(p.value)) return false;
@@ -415,10 +423,9 @@ void fillValues(std::string_view shape, const nlPartRec& rec, std::string& out) 
 }
 
 void appendFilledRightAligned(std::string_view shape, const nlPartRec& rec, std::string& out) {
-    std::string filled;
-    fillValues(shape, rec, filled);
-    if (filled.size() < 4) out.append(4 - filled.size(), ' ');
-    out += filled;
+    const std::size_t at = out.size();
+    fillValues(shape, rec, out);
+    if (out.size() - at < 4) out.insert(at, 4 - (out.size() - at), ' ');
 }
 
 // The part's line and alias entry from the shape; false when its values could make the stages'
@@ -439,6 +446,7 @@ bool fillShape(const earlyValueShape& shape, const nlPartRec& rec, std::string& 
 std::shared_ptr<const earlyValueShape> valueShapeOf(const nlPartRec& rec, const std::string* tmpl,
                                                     const std::string& line, const std::string& alias) {
     auto shape = std::make_shared<earlyValueShape>();
+    if (!plainShapeTemplate(*tmpl)) return shape;
     std::vector<std::string> marks(rec.attrs.size());
     for (std::size_t i = 0; i < rec.attrs.size(); ++i)
         if (&rec.attrs[i].value.str() != tmpl) marks[i] = valueMark(i);
