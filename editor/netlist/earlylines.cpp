@@ -654,7 +654,11 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
     if (!checks.empty() && rec.pairValue("refdes").empty()) return false;
     if (const std::string* model = rec.findAttr("MODEL"); model && plat::equalNoCase(*model, "*NOMODEL*")) return false;
 
-    std::string line, alias;
+    // Their room is kept from part to part.
+    std::string& line = lineRoom_;
+    std::string& alias = aliasRoom_;
+    line.clear();
+    alias.clear();
     const bool shapeable = !rec.parentRec && rec.path.str().empty() && valueShapeKey(rec, tmpl, shapeKey_);
     bool shapeKnown = false;
     if (shapeable) {

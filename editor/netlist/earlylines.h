@@ -189,6 +189,7 @@ private:
     // pin layout), each made from the first part of its key whose stages gave a line.
     std::unordered_map<std::string, std::shared_ptr<const earlyValueShape>> valueShapes_;
     std::string shapeKey_;
+    std::string lineRoom_, aliasRoom_;
     std::size_t shapedLines_ = 0;
     // The scratch file the details go to, unnamed (it goes with the run): the texts of a large
     // design's lines were a fifth of a run's memory. Held in memory (`held_`) when no scratch file
