@@ -98,6 +98,7 @@ TEST(System, DatesInTheDesktopsLocaleNumbersInC) {
     EXPECT_STREQ(number, "2.5");
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 namespace {
 // The VmFlags of the mapping of this process that holds `address` ("" when none does).
 std::string mappingFlags(std::uintptr_t address) {
@@ -119,6 +120,7 @@ std::string mappingFlags(std::uintptr_t address) {
     return flags;
 }
 }  // namespace
+#endif
 
 TEST(System, TheHeapsReserveIsAskedForLargePagesAndOutlivesFreedBlocks) {
     constexpr std::size_t kReserve = std::size_t{16} << 20;
