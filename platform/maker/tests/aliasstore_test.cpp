@@ -350,9 +350,9 @@ TEST(AliasTables, NamesMatchIgnoringTheCaseOfAsciiLettersOnly) {
     }
 }
 
-// The writer checks fields for characters to escape eight bytes at a time: a character at every
-// place of a word and past it, the four escaped ones and control characters written as they are,
-// in the records of alias entries and of nets.
+// The writer copies a line whose fields hold nothing to escape in one go: a character at many
+// places of a field, the four escaped ones and control characters written as they are, in the
+// records of alias entries (the reference, pin and node of each pin record) and of nets.
 TEST_F(AliasStoreTest, EveryCharacterToEscapeIsEscapedWhereverItStands) {
     const std::vector<char> characters{'\\', '\r', '\x01', '\x0b', '\x0d', '\x0e', '\x7f', '\x80'};
     for (std::size_t at : {0, 1, 6, 7, 8, 9, 14, 15, 16, 23}) {
