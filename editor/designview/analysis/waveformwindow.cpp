@@ -312,12 +312,14 @@ int showDesignWaveforms(schematic& design, HWND owner, const std::vector<std::st
 }
 
 HWND openWaveformWindow(const waveformView& view, HWND owner) {
-    static bool registered = false;
-    if (!registered) {
+    // Asked of the window system each time rather than remembered: the class goes when the
+    // window system is started anew (a test host does that between programs).
+    WNDCLASS known;
+    if (!GetClassInfo(0, kClass, &known)) {
         WNDCLASS wc;
         wc.lpfnWndProc = waveformProc;
         wc.lpszClassName = kClass;
-        registered = RegisterClass(&wc) != 0;
+        if (!RegisterClass(&wc)) return 0;
     }
     // The window of the same data file shows the new view.
     for (auto& [hwnd, shown] : views())
