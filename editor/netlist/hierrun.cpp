@@ -353,8 +353,8 @@ public:
         // Written from the texts themselves, so a large design's text is never held twice.
         bool written = false;
         if (memory_ + total > inMemoryBytes && !failed_ && open()) {
-            // The small pieces (the numbers, short texts) are gathered and go in one write with the
-            // next large one: a section is then a few writes, not one per piece.
+            // The small pieces (the numbers, short texts) are gathered into one write, and a large
+            // text goes by itself: a section is then a few writes, not one per piece.
             long long at = end_;
             written = true;
             staged_.clear();
