@@ -159,6 +159,12 @@ struct expander {
             instanceDesign view(*child, design.pathText() + ref + ".", instancePath, design.fileName(), ref);
             const bool ownValuesAbove = ctx.instanceOwnValues;
             ctx.instanceOwnValues = source->enterInstance(*child, instancePath);
+            // Its records and joins are kept for copies only while its design is held for another
+            // instance (as doneWith decides after this one): a block used once keeps none.
+            const bool copiesAbove = ctx.instanceCopiesFollow;
+            const auto userHeld = held.find(user);
+            ctx.instanceCopiesFollow =
+                pending[file] > 0 || (!user.empty() && userHeld != held.end() && pending[user] > 0);
             std::unordered_map<std::string, net*> pinNets;
             for (pinGroup& g : block->pins)
                 for (pinRec& m : g.members)
@@ -182,6 +188,7 @@ struct expander {
             ctx.nets.watchMade();
             int st = buildConnectivity(ctx, view, &pinNets);
             ctx.instanceOwnValues = ownValuesAbove;
+            ctx.instanceCopiesFollow = copiesAbove;
             ctx.nets.reclaimDead();
             ctx.nets.nameScope = scope;
             std::unordered_map<net*, std::unordered_set<std::string>> allowed;

@@ -31,9 +31,7 @@ public:
         : r_(r), path_(path), instanceRead_(instanceRead) {
         std::size_t count = 0;
         for (const pinGroup& g : r.pins) count += g.members.size();
-        places_.resize(count);
-        for (std::size_t i = 0; i < count; ++i)
-            places_[i].name = std::string(1, placeOpen) + std::to_string(i) + std::string(1, placeClose);
+        places_ = &placesUpTo(count);
     }
     const std::string* findAttribute(std::string_view name) const override { return r_.findAttribute(name); }
     const expansionContext* parent() const override { return read(), r_.parent(); }
@@ -53,7 +51,7 @@ public:
     const templateNet* pinMemberNet(std::size_t group, std::size_t member) const override {
         const pinRec& m = r_.pins[group].members[member];
         if (!m.conn) return nullptr;
-        return &places_[static_cast<std::size_t>(&m - r_.pins.front().members.begin())];
+        return &(*places_)[static_cast<std::size_t>(&m - r_.pins.front().members.begin())];
     }
     bool subcircuitSetting(const char* key, std::string& value) const override {
         return read(), r_.subcircuitSetting(key, value);
@@ -69,11 +67,19 @@ private:
     void read() const {
         if (instanceRead_) *instanceRead_ = true;
     }
+    // The places of the first `count` members: the same for every part, so made once (a view per
+    // part made them for every part of a large design) and only ever added to.
+    static const std::deque<templateNet>& placesUpTo(std::size_t count) {
+        thread_local std::deque<templateNet> places;
+        for (std::size_t i = places.size(); i < count; ++i)
+            places.emplace_back().name = std::string(1, placeOpen) + std::to_string(i) + std::string(1, placeClose);
+        return places;
+    }
 
     const nlPartRec& r_;
     const std::string* path_;
     bool* instanceRead_;
-    std::vector<templateNet> places_;
+    const std::deque<templateNet>* places_ = nullptr;
 };
 
 // Counts what the stages would report while a line is tried, and lets nothing through.
@@ -203,20 +209,26 @@ bool placePath(std::string& text) {
     return true;
 }
 
-void fillPathPlaces(const std::string& shape, const std::string& path, std::string& out) {
+// Where the shape's places are: found once per shape, each copy's line is then its pieces.
+std::vector<std::uint32_t> pathPlacesOf(const std::string& shape) {
+    std::vector<std::uint32_t> at;
+    for (std::size_t i = 0; i < shape.size(); ++i)
+        if (shape[i] == pathJoined || shape[i] == pathAsIs) at.push_back(static_cast<std::uint32_t>(i));
+    return at;
+}
+
+// `joined` is the path with its dots made '_'.
+void fillPathPlaces(const std::string& shape, const std::vector<std::uint32_t>& places, const std::string& path,
+                    const std::string& joined, std::string& out) {
     out.clear();
-    out.reserve(shape.size() + 2 * path.size());
-    const std::size_t n = shape.size();
-    for (std::size_t i = 0; i < n;) {
-        std::size_t j = i;
-        while (j < n && shape[j] != pathJoined && shape[j] != pathAsIs) ++j;
-        out.append(shape, i, j - i);
-        if (j == n) break;
-        const std::size_t from = out.size();
-        out += path;
-        if (shape[j] == pathJoined) std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '.', '_');
-        i = j + 1;
+    out.reserve(shape.size() + places.size() * path.size());
+    std::size_t from = 0;
+    for (const std::uint32_t at : places) {
+        out.append(shape, from, at - from);
+        out += shape[at] == pathJoined ? joined : path;
+        from = at + 1;
     }
+    out.append(shape, from, std::string::npos);
 }
 
 }  // namespace
@@ -229,15 +241,18 @@ struct earlyLineShape {
     std::string chosen;
     recordText templateText;
     std::string line, alias;
+    std::vector<std::uint32_t> linePlaces, aliasPlaces;
 };
 
 namespace {
 
 bool fillPath(const earlyLineShape& shape, const std::string& path, std::string& line, std::string& alias) {
-    fillPathPlaces(shape.line, path, line);
+    std::string joined = path;
+    std::replace(joined.begin(), joined.end(), '.', '_');
+    fillPathPlaces(shape.line, shape.linePlaces, path, joined, line);
     // Far below the line limit of the stages, whatever the path.
     if (line.size() >= 2048) return false;
-    fillPathPlaces(shape.alias, path, alias);
+    fillPathPlaces(shape.alias, shape.aliasPlaces, path, joined, alias);
     return true;
 }
 
@@ -252,6 +267,8 @@ std::shared_ptr<const earlyLineShape> shapeOf(const nlPartRec& rec, const std::s
     if (!stagesLine(placesView(rec, &markPath, &instanceRead), tmpl, shape->line, shape->alias) || instanceRead ||
         !placePath(shape->line) || !placePath(shape->alias))
         return shape;
+    shape->linePlaces = pathPlacesOf(shape->line);
+    shape->aliasPlaces = pathPlacesOf(shape->alias);
     std::string filledLine, filledAlias;
     shape->usable =
         fillPath(*shape, rec.path.str(), filledLine, filledAlias) && filledLine == line && filledAlias == alias;
@@ -294,6 +311,11 @@ const std::string* earlyPartView::findAttribute(std::string_view name) const {
     if (plat::equalNoCase(std::string(name), "TEMPLATE")) return &template_;
     return nullptr;
 }
+
+earlyPartLines::earlyPartLines(const std::string& templateAttributes, int toolType, std::string scratchFolder)
+    : templateAttributes_(templateAttributeNames(templateAttributes)),
+      tool_(toolType),
+      scratchFolder_(std::move(scratchFolder)) {}
 
 bool earlyPartLines::placeDetail(earlyPartLine& l, std::size_t size) {
     if (size > UINT32_MAX) return false;
@@ -501,9 +523,9 @@ void earlyPartLines::placeBefore(const nlPartRec* rec) {
 namespace {
 
 // The text with each place filled with its member's node text; false with the first illegal node
-// in `bad`.
+// in `bad`. A member's text is made once for the line and its alias entries (`nodes`, `known`).
 bool fillPlaces(std::string_view text, const earlyPartLines& store, const earlyPartLine& l, const netList& nets,
-                templateNetViews& views, std::string& out, std::string& bad) {
+                std::vector<std::string>& nodes, std::vector<char>& known, std::string& out, std::string& bad) {
     out.clear();
     out.reserve(text.size() + 32);
     std::size_t i = 0;
@@ -519,10 +541,21 @@ bool fillPlaces(std::string_view text, const earlyPartLines& store, const earlyP
         for (; j < text.size() && text[j] != placeClose; ++j)
             index = index * 10 + static_cast<std::size_t>(text[j] - '0');
         i = j + 1;
-        const net* n = nets.netOf(store.member(l, index).conn);
-        std::string node = netNodeText(n ? views.viewOf(n) : nullptr);
-        if (hasIllegalNameChar(node.c_str())) {
-            bad = std::move(node);
+        if (index >= known.size()) {
+            known.resize(index + 1, 0);
+            if (nodes.size() < known.size()) nodes.resize(known.size());
+        }
+        std::string& node = nodes[index];
+        if (!known[index]) {
+            // The node text reads only the net's final name and flags (a net's flags are those its
+            // template view would carry), so no view of the net is made.
+            const net* n = nets.netOf(store.member(l, index).conn);
+            node = n ? netNodeText(n->named ? std::string_view(n->name) : std::string_view(), n->flags)
+                     : std::string("???");
+            known[index] = hasIllegalNameChar(node.c_str()) ? 2 : 1;
+        }
+        if (known[index] == 2) {
+            bad = node;
             return false;
         }
         out += node;
@@ -532,19 +565,21 @@ bool fillPlaces(std::string_view text, const earlyPartLines& store, const earlyP
 
 }  // namespace
 
-int earlyPartLines::fill(const earlyPartLine& l, const netList& nets, templateNetViews& views,
-                         const expressionScope* scope, std::string& line, std::string& alias) const {
+int earlyPartLines::fill(const earlyPartLine& l, const netList& nets, const expressionScope* scope, std::string& line,
+                         std::string& alias) const {
     const earlyLineDetail d = detail(l);
     if (!d.readBack) {
         theNetlistReporter().reportText(msgCannotOpenFile, "the scratch file of the part lines");
         return msgCannotOpenFile;
     }
     std::string bad;
-    if (!fillPlaces(d.line, *this, l, nets, views, line, bad)) {
+    nodeKnown_.assign(l.memberCount, 0);
+    if (nodes_.size() < l.memberCount) nodes_.resize(l.memberCount);
+    if (!fillPlaces(d.line, *this, l, nets, nodes_, nodeKnown_, line, bad)) {
         earlyPartView view(*this, l);
         return reportIllegalNetName(view, bad);
     }
-    fillPlaces(d.alias, *this, l, nets, views, alias, bad);
+    fillPlaces(d.alias, *this, l, nets, nodes_, nodeKnown_, alias, bad);
     if (line.find('{') == std::string::npos) return 0;
     // A node name that holds a brace makes the line an expression, as it would have in the stages.
     earlyPartView view(*this, l);

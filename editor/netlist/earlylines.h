@@ -21,7 +21,6 @@
 #include "editor/netlist/partrecords.h"
 
 class expressionScope;
-class templateNetViews;
 
 // One part's line, kept in place of its record: a large design keeps one a part, so what the
 // passes after the walk read (its pin members and the pins that may float) is held here, and the
@@ -99,8 +98,7 @@ public:
     // Ready to take the lines of a run whose tool chooses the template among `templateAttributes`.
     // The scratch file is made in `scratchFolder` (the design's folder, where its netlist goes),
     // else in the system's folder of temporary files.
-    explicit earlyPartLines(const std::string& templateAttributes, int toolType, std::string scratchFolder = {})
-        : templateAttributes_(templateAttributes), tool_(toolType), scratchFolder_(std::move(scratchFolder)) {}
+    explicit earlyPartLines(const std::string& templateAttributes, int toolType, std::string scratchFolder = {});
 
     // The line of the record when it can be made now (see the top of the file); false leaves the
     // record to the writer. The record is not changed. A top-design part is taken as its page is
@@ -157,8 +155,8 @@ public:
     // The line and alias entries with every node filled from its net as named now: 0, or the
     // status of the message the stages would have given the part (an illegal node name, an
     // expression that does not translate) after reporting it.
-    int fill(const earlyPartLine& l, const netList& nets, templateNetViews& views, const expressionScope* scope,
-             std::string& line, std::string& alias) const;
+    int fill(const earlyPartLine& l, const netList& nets, const expressionScope* scope, std::string& line,
+             std::string& alias) const;
 
 private:
     // Places a line's detail of `size` bytes at the end of the store, which the caller then appends
@@ -170,7 +168,7 @@ private:
     bool add(const nlPartRec& rec, const std::string& line, const std::string& alias, const recordText& templateText,
              const std::vector<earlyPinCheck>& checks);
 
-    std::string templateAttributes_;
+    std::vector<std::string> templateAttributes_;
     int tool_ = 0;
     std::string scratchFolder_;
     std::string chosen_;
@@ -202,6 +200,10 @@ private:
     // The part of the scratch file read last, from `windowAt_`.
     mutable std::string window_;
     mutable std::uint64_t windowAt_ = 0;
+    // The node texts of the members of the line being filled, and whether each is made yet (0),
+    // legal (1) or not (2); their room is kept from line to line.
+    mutable std::vector<std::string> nodes_;
+    mutable std::vector<char> nodeKnown_;
 };
 
 // The part as the template stages see it through its early line: its reference, template, path

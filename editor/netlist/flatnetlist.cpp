@@ -157,18 +157,30 @@ optimizerParamList optimizerParamsOf(const nlPartRec& rec) {
     return list;
 }
 
-void chooseTemplateAttribute(const std::string& names, const nlPartRec& rec, std::string& current) {
+std::vector<std::string> templateAttributeNames(const std::string& names) {
+    std::vector<std::string> list;
     std::size_t from = 0;
     while (from <= names.size()) {
         std::size_t comma = names.find(',', from);
         if (comma == std::string::npos) comma = names.size();
-        const std::string name = trimmed(names.substr(from, comma - from));
-        if (!name.empty() && rec.hasAttr(name)) {
+        std::string name = trimmed(names.substr(from, comma - from));
+        if (!name.empty()) list.push_back(std::move(name));
+        from = comma + 1;
+    }
+    return list;
+}
+
+void chooseTemplateAttribute(const std::vector<std::string>& names, const nlPartRec& rec, std::string& current) {
+    for (const std::string& name : names) {
+        if (rec.hasAttr(name)) {
             current = name;
             return;
         }
-        from = comma + 1;
     }
+}
+
+void chooseTemplateAttribute(const std::string& names, const nlPartRec& rec, std::string& current) {
+    chooseTemplateAttribute(templateAttributeNames(names), rec, current);
 }
 
 unsigned waveformMask(int dataCollection, bool collectAll) {
@@ -313,7 +325,7 @@ bool writePartLines(netlistRunData& run, const netlistTool& t, runExpressionScop
         templateName = early->templateName();
         line.clear();
         aliasText.clear();
-        const int st = early->fill(l, ctx.nets, scope.views(), &scope, line, aliasText);
+        const int st = early->fill(l, ctx.nets, &scope, line, aliasText);
         if (st) {
             keep(st > 0 ? st : msgErc);
             return;

@@ -46,6 +46,10 @@ std::string toIdentifier(const std::string& text);
 // The template attribute name the writer uses for the record (the first of the comma-separated
 // names the record carries); `current` keeps its value when the record carries none.
 void chooseTemplateAttribute(const std::string& names, const nlPartRec& rec, std::string& current);
+// The same with the names split once (templateAttributeNames), for a caller that chooses for many
+// records: the names in order, blanks trimmed, empty ones left out.
+std::vector<std::string> templateAttributeNames(const std::string& names);
+void chooseTemplateAttribute(const std::vector<std::string>& names, const nlPartRec& rec, std::string& current);
 
 // The quantity mask of the waveform viewer's setup: a group of four bits per quantity (V from
 // 0x10, I 0x100, W 0x1000, D 0x10000, NOISE 0x100000): all data, all but inside subcircuits, at

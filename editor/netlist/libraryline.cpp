@@ -64,6 +64,13 @@ void appendWrappedText(std::string& out, std::string_view text) {
         while (from < text.size() && !breaks[static_cast<unsigned char>(text[from])]) ++from;
         return from;
     };
+    // A word ending at column `end` breaks only past column 79: a shorter line of one row (most
+    // part lines) goes in whole.
+    if (text.size() < 80 && text.find('\n') == std::string_view::npos) {
+        out.append(text);
+        out += '\n';
+        return;
+    }
     const std::size_t start = out.size();
     out.reserve(start + text.size() + text.size() / 32 + 2);
     int column = 0;

@@ -62,6 +62,29 @@ std::vector<std::string> memberNames(const std::string& label) {
 
 }  // namespace
 
+// A page's junction walk as joins of its own records, ports and wires (see pageRecordPrototypes).
+struct pageWalkSteps {
+    enum class endKind : std::uint8_t { none, wire, port, pin, noConnect };
+    // One side of a join: a wire by the order the walk first met it, a port by the order its
+    // record was made, a part's pin member by the index of the part's first record.
+    struct end {
+        endKind kind = endKind::none;
+        std::uint32_t index = 0;
+        std::int32_t pin = 0;
+        std::int32_t member = 0;
+    };
+    // What a plain wire brings to the net it takes: its id, its label (without the path of the
+    // instance) and its other attributes.
+    struct wireFacts {
+        std::int32_t id = 0;
+        bool labelled = false;
+        std::string name;
+        std::vector<netAttr> attributes;
+    };
+    std::vector<std::pair<end, end>> joins;
+    std::vector<wireFacts> wires;
+};
+
 bool samePins(const nlPortRec& a, const nlPortRec& b) {
     if (a.members.size() != b.members.size()) return false;
     for (std::size_t i = 0; i < a.members.size(); ++i) {
@@ -184,6 +207,8 @@ struct walkItem {
     nlPortRec* port = nullptr;
     nlPartRec* record = nullptr;
     itemKind kind = itemKind::unknown;
+    // The port's or record's place on the page's lists, the wire's in the steps being kept.
+    std::uint32_t index = 0;
 };
 
 class pageItemTable {
@@ -258,14 +283,21 @@ private:
     net* netOfNode(const node& x) const { return x.pendingPin ? ctx_.nets.netOf(x.pendingPin) : x.n; }
 
     int walkPage(page* pg, int pageNumber);
+    void replayPage(const pageWalkSteps& steps, nlPartRecList& pageParts, int pageNumber);
     itemKind kindOf(schitem* item);
     node resolve(schitem* item, itemKind kind, const jconn& c, int pageNumber, int& status, net* joined = nullptr);
+    node replayEnd(const pageWalkSteps& steps, const pageWalkSteps::end& e, nlPartRecList& pageParts, int pageNumber,
+                   net* joined);
+    pageWalkSteps::end endOf(const schitem* item, itemKind kind, const jconn& c, const node& resolved);
+    void joinNodes(node x, node y);
     net* wireNet(copper* w, bool isBus, int member, int pageNumber, int& status, net* joined = nullptr);
+    net* plainWireNet(const pageWalkSteps::wireFacts& f, int pageNumber, net* joined);
     bool plainWireWithoutNet(schitem* item, itemKind kind) const;
     void connectPorts(int& status);
     int afterPins(nlPartRecList& pageParts, std::size_t from);
     void donePage(int pageNumber, nlPartRecList& pageParts, std::size_t firstGlobal, std::size_t firstDesign);
-    int pageRecords(page* pg, int number, const partRecordRun& pr, nlPartRecList& pageParts);
+    int pageRecords(page* pg, int number, const partRecordRun& pr, nlPartRecList& pageParts,
+                    pageRecordPrototypes*& kept, bool& copied);
     // The page's records whose lines can be made now become early lines; the others stay.
     void keepEarlyLines(nlPartRecList& pageParts);
 
@@ -281,6 +313,14 @@ private:
     void indexPage(page* pg);
     std::unordered_map<std::uint64_t, net*> busMemberNets_;  // bus id << 20 | member
     std::size_t firstPort_ = 0;
+    // The port records of the page being walked, in the order they were made.
+    std::vector<nlPortRec*> pagePorts_;
+    // The steps of the page being walked, while they are kept for the block's further instances;
+    // `replayable_` goes off at anything they do not carry (a bus).
+    std::shared_ptr<pageWalkSteps> steps_;
+    bool replayable_ = false;
+    // The nets of a replayed page's wires, by the steps' wire order.
+    std::vector<net*> replayWires_;
 };
 
 // A wire (not a bus) met for the first time: the walk may give it the net it is about to be joined
@@ -325,53 +365,76 @@ itemKind designWalk::kindOf(schitem* item) {
 // merge of a net of its own would have put it. Most wires of a large design end on a pin, and a
 // net each that is merged away at once was most of the run's nets.
 net* designWalk::wireNet(copper* w, bool isBus, int member, int pageNumber, int& status, net* joined) {
-    if (!isBus) member = -1;
-    net** slot;
-    if (isBus) {
-        if (member < 0) member = 0;
-        slot = &busMemberNets_[(static_cast<std::uint64_t>(w->itemId) << 20) | static_cast<std::uint32_t>(member)];
-    } else {
-        slot = &items_.edit(w).wire;
+    if (!isBus) {
+        walkItem& known = items_.edit(w);
+        if (known.wire) return known.wire;
+        pageWalkSteps::wireFacts f;
+        f.id = static_cast<std::int32_t>(w->itemId);
+        const std::string label = attributeValue(w, "LABEL");
+        if (!label.empty()) {
+            f.labelled = true;
+            f.name = withoutBrackets(legalizeNameSymbols(label));
+        }
+        if (w->attributes) {
+            for (list2pNode* ln = w->attributes->head; ln; ln = ln->next) {
+                auto* a = static_cast<attribute*>(ln->data);
+                if (a->isBiasValue() || plat::equalNoCase(a->name(), "LABEL")) continue;
+                f.attributes.push_back({a->name(), a->value ? a->value : ""});
+            }
+        }
+        known.wire = plainWireNet(f, pageNumber, joined);
+        if (steps_) {
+            known.index = static_cast<std::uint32_t>(steps_->wires.size());
+            steps_->wires.push_back(std::move(f));
+        }
+        return known.wire;
     }
-    if (*slot) return *slot;
-    const bool adopted = !isBus && joined != nullptr;
-    net* n = adopted ? ctx_.nets.find(joined) : ctx_.nets.create();
-    *slot = n;
-    if (adopted) ctx_.nets.markChanged(n);  // as the merge of the wire's own net would have marked it
+    replayable_ = false;
+    if (member < 0) member = 0;
+    net*& slot = busMemberNets_[(static_cast<std::uint64_t>(w->itemId) << 20) | static_cast<std::uint32_t>(member)];
+    if (slot) return slot;
+    net* n = ctx_.nets.create();
+    slot = n;
     n->offerRepresentative(static_cast<std::int32_t>(w->itemId), 0);
     const std::string label = attributeValue(w, "LABEL");
-    std::string name;
-    if (isBus) {
-        if (label.empty()) {
-            status = mergeStatus(status, msgErc);
-            return n;
-        }
-        char buf[1024];
-        const std::string legal = legalizeNameSymbols(label);
-        const char* m = busMemberName(legal.c_str(), member, buf, sizeof buf);
-        name = pathText_ + withoutBrackets(m ? std::string(m) : legal);
-    } else if (!label.empty()) {
-        name = pathText_ + withoutBrackets(legalizeNameSymbols(label));
+    if (label.empty()) {
+        status = mergeStatus(status, msgErc);
+        return n;
     }
-    if (!name.empty()) {
-        if (viaLabel_ && viaLocal_) name += ctx_.pathSeparator + std::to_string(pageNumber);
-        ctx_.nets.addGlobalName(n, name);
-    }
-    if (!isBus && w->attributes) {
-        // A name repeated on the one wire counts once; the same name from other wires of the net
-        // stays, as the merge of nets keeps every wire's.
-        // The net's detail record is made only when an attribute is kept (most wires hold a label
-        // at most).
-        const std::size_t own = n->detail().wireAttributes.size();
-        for (list2pNode* ln = w->attributes->head; ln; ln = ln->next) {
-            auto* a = static_cast<attribute*>(ln->data);
-            if (a->isBiasValue() || plat::equalNoCase(a->name(), "LABEL")) continue;
-            const std::vector<netAttr>& have = n->detail().wireAttributes;
-            bool seen = false;
-            for (std::size_t i = adopted ? own : 0; i < have.size(); ++i)
-                seen = seen || plat::equalNoCase(have[i].name, a->name());
-            if (!seen) n->editDetail().wireAttributes.push_back({a->name(), a->value ? a->value : ""});
+    char buf[1024];
+    const std::string legal = legalizeNameSymbols(label);
+    const char* m = busMemberName(legal.c_str(), member, buf, sizeof buf);
+    std::string name = pathText_ + withoutBrackets(m ? std::string(m) : legal);
+    if (viaLabel_ && viaLocal_) name += ctx_.pathSeparator + std::to_string(pageNumber);
+    ctx_.nets.addGlobalName(n, name);
+    return n;
+}
+
+// The net of a plain wire met for the first time, from what the wire brings.
+net* designWalk::plainWireNet(const pageWalkSteps::wireFacts& f, int pageNumber, net* joined) {
+    const bool adopted = joined != nullptr;
+    net* n = adopted ? ctx_.nets.find(joined) : ctx_.nets.create();
+    if (adopted) ctx_.nets.markChanged(n);  // as the merge of the wire's own net would have marked it
+    n->offerRepresentative(f.id, 0);
+    if (f.labelled) {
+        std::string name = pathText_ + f.name;
+        if (!name.empty()) {
+            if (viaLabel_ && viaLocal_) name += ctx_.pathSeparator + std::to_string(pageNumber);
+            ctx_.nets.addGlobalName(n, name);
         }
+    }
+    // A name repeated on the one wire counts once; the same name from other wires of the net
+    // stays, as the merge of nets keeps every wire's.
+    // The net's detail record is made only when an attribute is kept (most wires hold a label
+    // at most).
+    if (f.attributes.empty()) return n;
+    const std::size_t own = n->detail().wireAttributes.size();
+    for (const netAttr& a : f.attributes) {
+        const std::vector<netAttr>& have = n->detail().wireAttributes;
+        bool seen = false;
+        for (std::size_t i = adopted ? own : 0; i < have.size(); ++i)
+            seen = seen || plat::equalNoCase(have[i].name, a.name);
+        if (!seen) n->editDetail().wireAttributes.push_back(a);
     }
     return n;
 }
@@ -468,15 +531,102 @@ int designWalk::walkPage(page* pg, int pageNumber) {
                 x = resolve(a, aKind, c0, pageNumber, status);
                 y = resolve(b, bKind, c1, pageNumber, status);
             }
-            if (x.pendingPin && y.pendingPin) x.n = netOfNode(x), x.pendingPin = nullptr;
-            if (x.n && y.pendingPin) ctx_.nets.joinPending(x.n, y.pendingPin);
-            else if (y.n && x.pendingPin) ctx_.nets.joinPending(y.n, x.pendingPin);
-            else if (x.n && y.n) ctx_.nets.join(x.n, y.n);
-            else if ((x.n || x.pendingPin) && y.noConnect) ctx_.nets.find(netOfNode(x))->flags |= netNoConnect;
-            else if ((y.n || y.pendingPin) && x.noConnect) ctx_.nets.find(netOfNode(y))->flags |= netNoConnect;
+            if (steps_ && replayable_) steps_->joins.emplace_back(endOf(a, aKind, c0, x), endOf(b, bKind, c1, y));
+            joinNodes(x, y);
         }
     }
     return status;
+}
+
+void designWalk::joinNodes(node x, node y) {
+    if (x.pendingPin && y.pendingPin) x.n = netOfNode(x), x.pendingPin = nullptr;
+    if (x.n && y.pendingPin) ctx_.nets.joinPending(x.n, y.pendingPin);
+    else if (y.n && x.pendingPin) ctx_.nets.joinPending(y.n, x.pendingPin);
+    else if (x.n && y.n) ctx_.nets.join(x.n, y.n);
+    else if ((x.n || x.pendingPin) && y.noConnect) ctx_.nets.find(netOfNode(x))->flags |= netNoConnect;
+    else if ((y.n || y.pendingPin) && x.noConnect) ctx_.nets.find(netOfNode(y))->flags |= netNoConnect;
+}
+
+// One side of a join the walk just resolved, as the steps keep it.
+pageWalkSteps::end designWalk::endOf(const schitem* item, itemKind kind, const jconn& c, const node& resolved) {
+    pageWalkSteps::end e;
+    const walkItem* known = items_.find(item);
+    const int m = c.signal < 0 ? 0 : c.signal;
+    if (kind == itemKind::wire) {
+        e.kind = pageWalkSteps::endKind::wire;
+        e.index = known->index;
+    } else if (kind == itemKind::port && known && known->port) {
+        e.kind = pageWalkSteps::endKind::port;
+        e.index = known->index;
+        e.member = m;
+    } else if (kind == itemKind::part && known && known->record) {
+        e.kind = pageWalkSteps::endKind::pin;
+        e.index = known->index;
+        e.pin = c.pin;
+        e.member = m;
+    } else if (resolved.noConnect) {
+        e.kind = pageWalkSteps::endKind::noConnect;
+    } else if (kind == itemKind::bus) {
+        replayable_ = false;
+    }
+    return e;
+}
+
+// The side of a kept join in this instance: what resolve gives for the item it names.
+designWalk::node designWalk::replayEnd(const pageWalkSteps& steps, const pageWalkSteps::end& e,
+                                       nlPartRecList& pageParts, int pageNumber, net* joined) {
+    node out;
+    switch (e.kind) {
+    case pageWalkSteps::endKind::none: break;
+    case pageWalkSteps::endKind::noConnect: out.noConnect = true; break;
+    case pageWalkSteps::endKind::wire: {
+        net*& n = replayWires_[e.index];
+        if (!n) n = plainWireNet(steps.wires[e.index], pageNumber, joined);
+        out.n = n;
+        break;
+    }
+    case pageWalkSteps::endKind::port: {
+        pinRec& pr = pagePorts_[e.index]->members[static_cast<std::size_t>(e.member)];
+        pr.visited = true;
+        out.n = ctx_.nets.netOf(pr.conn);
+        break;
+    }
+    case pageWalkSteps::endKind::pin: {
+        pinRec& pr = pageParts.records[e.index]
+                         ->pins[static_cast<std::size_t>(e.pin)]
+                         .members[static_cast<std::size_t>(e.member)];
+        pr.visited = true;
+        if (ctx_.nets.pending(pr.conn)) out.pendingPin = pr.conn;
+        else out.n = ctx_.nets.netOf(pr.conn);
+        break;
+    }
+    }
+    return out;
+}
+
+// The joins the block's first instance made of this page, made again with this instance's
+// records, ports and nets: the same calls in the same order as a walk of the page's junctions.
+void designWalk::replayPage(const pageWalkSteps& steps, nlPartRecList& pageParts, int pageNumber) {
+    using kind = pageWalkSteps::endKind;
+    replayWires_.assign(steps.wires.size(), nullptr);
+    for (const auto& [a, b] : steps.joins) {
+        node x, y;
+        if (a.kind == kind::wire && b.kind != kind::wire && !replayWires_[a.index]) {
+            y = replayEnd(steps, b, pageParts, pageNumber, nullptr);
+            y.n = netOfNode(y);
+            y.pendingPin = nullptr;
+            x = replayEnd(steps, a, pageParts, pageNumber, y.n);
+        } else if (b.kind == kind::wire && a.kind != kind::wire && !replayWires_[b.index]) {
+            x = replayEnd(steps, a, pageParts, pageNumber, nullptr);
+            x.n = netOfNode(x);
+            x.pendingPin = nullptr;
+            y = replayEnd(steps, b, pageParts, pageNumber, x.n);
+        } else {
+            x = replayEnd(steps, a, pageParts, pageNumber, nullptr);
+            y = replayEnd(steps, b, pageParts, pageNumber, nullptr);
+        }
+        joinNodes(x, y);
+    }
 }
 
 // The pin steps that follow the junction walk: hidden pins join their named nets, unmodelled pins
@@ -573,11 +723,14 @@ void designWalk::connectPorts(int& status) {
 // of it (see pageRecordPrototypes), when that page made them cleanly: a flattened hierarchy of many
 // copies of one block makes each part's record once. The copies take their nodes in the order the
 // records would have, so the nets and their order are the same.
-int designWalk::pageRecords(page* pg, int number, const partRecordRun& pr, nlPartRecList& pageParts) {
-    pageRecordPrototypes* kept = nullptr;
+int designWalk::pageRecords(page* pg, int number, const partRecordRun& pr, nlPartRecList& pageParts,
+                            pageRecordPrototypes*& kept, bool& copied) {
+    kept = nullptr;
+    copied = false;
     if (pinNetMap_ && ctx_.toolType != 0 && !ctx_.instanceOwnValues) {
         kept = &ctx_.recordPrototypes[design_.fileName()][number];
         if (kept->source == pg) {
+            copied = true;
             const sharedRecordText path = pr.texts.text(pr.pathText);
             const sharedRecordText key = pr.texts.text(pr.instanceText);
             pageParts.records.reserve(kept->records.size());
@@ -593,12 +746,13 @@ int designWalk::pageRecords(page* pg, int number, const partRecordRun& pr, nlPar
     if (!kept) return status;
     kept->source = nullptr;
     kept->records.clear();
+    kept->walk = nullptr;
     // A part without a record (a no-connect symbol, a part left out) still took nodes: such a
     // page is made afresh every time.
     std::size_t parts = 0;
     typedItemIter<part> it(&pg->parts);
     for (part* p = it.first(); p; p = it.next()) ++parts;
-    if (status || parts != pageParts.records.size()) return status;
+    if (status || parts != pageParts.records.size() || !ctx_.instanceCopiesFollow) return status;
     const sharedRecordText none;
     kept->records.reserve(parts);
     for (const auto& r : pageParts.records) kept->records.push_back(r->copyForInstance(nullptr, none, none));
@@ -669,14 +823,29 @@ int designWalk::run() {
         nlPartRecList pageParts;
         const std::size_t firstGlobal = ctx_.globalPorts.size();
         const std::size_t firstDesign = ctx_.designPorts.size();
-        status = mergeStatus(status, pageRecords(pg, number, pr, pageParts));
-        indexPage(pg);
-        // A part is found by its first record (a part may give more than one).
-        for (auto& r : pageParts.records) {
-            if (!r->partItem) continue;
-            walkItem& known = items_.edit(r->partItem);
-            if (!known.record) known.record = r.get();
+        pageRecordPrototypes* kept = nullptr;
+        bool copied = false;
+        const int recordStatus = pageRecords(pg, number, pr, pageParts, kept, copied);
+        status = mergeStatus(status, recordStatus);
+        // A page whose records are copies of kept ones replays the joins kept with them; one whose
+        // records were kept just now keeps its walk's joins.
+        const pageWalkSteps* replay = copied ? kept->walk.get() : nullptr;
+        steps_ = kept && !copied && kept->source == pg ? std::make_shared<pageWalkSteps>() : nullptr;
+        replayable_ = steps_ != nullptr;
+        if (!replay) {
+            indexPage(pg);
+            // A part is found by its first record (a part may give more than one).
+            for (std::size_t i = 0; i < pageParts.records.size(); ++i) {
+                nlPartRec* r = pageParts.records[i].get();
+                if (!r->partItem) continue;
+                walkItem& known = items_.edit(r->partItem);
+                if (!known.record) {
+                    known.record = r;
+                    known.index = static_cast<std::uint32_t>(i);
+                }
+            }
         }
+        pagePorts_.clear();
         typedItemIter<port> pit(&pg->ports);
         for (port* p = pit.first(); p; p = pit.next()) {
             int st = 0;
@@ -684,13 +853,26 @@ int designWalk::run() {
             if (!r) continue;
             if (st) {
                 status = mergeStatus(status, st);
+                replayable_ = false;
                 continue;
             }
-            items_.edit(p).port = r.get();
+            if (!replay) {
+                walkItem& known = items_.edit(p);
+                known.port = r.get();
+                known.index = static_cast<std::uint32_t>(pagePorts_.size());
+            }
+            pagePorts_.push_back(r.get());
             if (r->kind == portGlobal) ctx_.globalPorts.push_back(std::move(r));
             else ctx_.designPorts.push_back(std::move(r));
         }
-        status = mergeStatus(status, walkPage(pg, number));
+        if (replay) {
+            replayPage(*replay, pageParts, number);
+        } else {
+            const int walked = walkPage(pg, number);
+            status = mergeStatus(status, walked);
+            if (steps_ && replayable_ && walked == 0) kept->walk = std::move(steps_);
+            steps_ = nullptr;
+        }
         const int st = afterPins(pageParts, 0);
         if (st == msgNetlistAborted) return st;
         status = mergeStatus(status, st);

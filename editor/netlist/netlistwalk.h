@@ -84,9 +84,14 @@ struct sharedNameReport {
 // The records the first walked instance of a block made of one page of its design, before its
 // walk: the block's further instances copy them instead of making them from the page again. Kept
 // only for a page that gave every part a record and no message.
+struct pageWalkSteps;
 struct pageRecordPrototypes {
     const page* source = nullptr;  // the page they were made of; null: none kept
     std::vector<std::unique_ptr<nlPartRec>> records;
+    // The joins the first instance's junction walk of the page made, in terms of its records,
+    // ports and wires: a further instance replays them instead of walking the page's junctions
+    // again. Kept only when that walk met no bus and reported nothing; null otherwise.
+    std::shared_ptr<const pageWalkSteps> walk;
 };
 
 // The context of one run.
@@ -132,6 +137,9 @@ struct connCtx {
     // The block instance being walked has values of its own (references and gates packaging gave
     // it): its records are made from its pages, never copied nor kept as prototypes.
     bool instanceOwnValues = false;
+    // Another instance of the block being walked may follow while its design is held: only then
+    // are its pages' records and joins kept for copying (a block used once keeps nothing).
+    bool instanceCopiesFollow = true;
 };
 
 // Walks every page of the design into the context's nets and records. `pinNetMap` (block pin name,

@@ -136,6 +136,27 @@ void nameTemplate::format(long number, std::string& out) const {
     out += tail_;
 }
 
+bool nameTemplate::givesName(std::string_view upperName, long first, long last) const {
+    if (!plainDecimal_ || upperName.size() <= head_.size() + tail_.size()) return false;
+    const std::string_view digits = upperName.substr(head_.size(), upperName.size() - head_.size() - tail_.size());
+    if (digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    long number = 0;
+    for (char d : digits) number = number * 10 + (d - '0');
+    if (number < first || number > last) return false;
+    // The name itself decides (a number written with more zeros than the template gives is not it).
+    std::string made;
+    format(number, made);
+    for (char& c : made) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return made == upperName;
+}
+
+bool namingState::isGenerated(std::string_view key) const {
+    if (generatedNames.count(key)) return true;
+    for (const generatedRun& r : generatedRuns)
+        if (r.tmpl.givesName(key, r.first, r.last)) return true;
+    return false;
+}
+
 std::string formatNameTemplate(const std::string& tmpl, long number, const char* fallback) {
     std::string out;
     nameTemplate(tmpl, fallback).format(number, out);
@@ -266,7 +287,7 @@ int nameNets(netList& nets, const std::string& tmpl, namingState& state, bool la
     // A conflict needs a generated name: when no net takes one (every net of the run is named by a
     // label or a port) the name sets are not filled, and a large run does not hold a copy of every
     // name while it is named.
-    bool anyGenerated = !state.generatedNames.empty();
+    bool anyGenerated = state.anyGenerated();
     for (net* n : nets.all()) {
         if (anyGenerated) break;
         anyGenerated = n->live() && !n->named && !ownNetName(*n);
@@ -286,11 +307,15 @@ int nameNets(netList& nets, const std::string& tmpl, namingState& state, bool la
         bool conflict;
         if (generated) {
             ++state.counter;
-            state.generatedNames.insert(key);
+            auto& runs = state.generatedRuns;
+            if (!generatedName.plainDecimal()) state.generatedNames.insert(key);
+            else if (!runs.empty() && runs.back().last == state.counter - 1 && runs.back().tmpl.sameAs(generatedName))
+                runs.back().last = state.counter;
+            else runs.push_back({generatedName, state.counter, state.counter});
             conflict = state.labelNames.count(key) != 0;
         } else {
             state.labelNames.insert(key);
-            conflict = state.generatedNames.count(key) != 0;
+            conflict = state.isGenerated(key);
         }
         if (conflict) reportNameConflict(name, key, state, result);
     }

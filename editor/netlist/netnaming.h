@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/netlist/nets.h"
@@ -40,6 +41,15 @@ class nameTemplate {
 public:
     nameTemplate(const std::string& tmpl, const char* fallback);
     void format(long number, std::string& out) const;
+    // Whether the number is written as plain decimal digits (then givesName can answer).
+    bool plainDecimal() const { return plainDecimal_; }
+    // Whether the upper-cased text is the upper-cased name of a number from `first` to `last`
+    // (false for a template that is not plain decimal).
+    bool givesName(std::string_view upperName, long first, long last) const;
+    bool sameAs(const nameTemplate& o) const {
+        return head_ == o.head_ && tail_ == o.tail_ && format_ == o.format_ && plainDecimal_ == o.plainDecimal_ &&
+               zeroWidth_ == o.zeroWidth_;
+    }
 
 private:
     std::string head_;
@@ -54,7 +64,19 @@ struct namingState {
     long counter = 0;  // the last generated number
     textSet labelNames;
     textSet generatedNames;
+    // The numbers nameNets named through a plain decimal template, as runs of numbers: such a name
+    // is found by reading its number back, so a large run does not keep every generated name.
+    struct generatedRun {
+        nameTemplate tmpl;
+        long first;
+        long last;
+    };
+    std::vector<generatedRun> generatedRuns;
     textSet reportedNames;
+
+    // Whether the upper-cased name was generated in this run.
+    bool isGenerated(std::string_view key) const;
+    bool anyGenerated() const { return !generatedNames.empty() || !generatedRuns.empty(); }
 };
 
 // A net that has a final name keeps it (isGenerated false). Otherwise "0" among its local names,

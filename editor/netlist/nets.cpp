@@ -191,8 +191,9 @@ netConn* netList::attachPending(std::int32_t repId, std::int32_t repKind) {
     netConn* c = newNode();
     c->waiting = {static_cast<std::uint32_t>(order_.size()), repId};
     c->setPendingRepKind(repKind);
-    order_.push_back(nullptr);
-    pending_.push_back(c);
+    if (waiting_ == 0) firstWaiting_ = order_.size();
+    ++waiting_;
+    order_.push_back(waitingPlace(c));
     return c;
 }
 
@@ -206,18 +207,18 @@ net* netList::makePending(netConn* c) const {
     n->connCount = 1;
     c->setOwner(n);
     order_[waiting.order] = n;
+    --waiting_;
     return n;
 }
 
 void netList::makeAllPending() const {
-    for (netConn* c : pending_) {
-        if (!c->owner()) makePending(c);
-    }
-    std::vector<netConn*>().swap(pending_);
+    for (std::size_t i = firstWaiting_; waiting_ > 0 && i < order_.size(); ++i)
+        if (netConn* c = waitingNode(order_[i])) makePending(c);
+    waiting_ = 0;
 }
 
 net* netList::at(std::size_t i) const {
-    if (!order_[i]) makeAllPending();
+    if (waitingNode(order_[i])) makeAllPending();
     return order_[i];
 }
 
@@ -231,6 +232,7 @@ net* netList::joinPending(net* n, netConn* c) {
         const std::int32_t kind = c->pendingRepKind();
         c->setOwner(n);
         order_[waiting.order] = &vacated_;
+        --waiting_;
         c->next = nullptr;
         if (n->connTail) n->connTail->next = c;
         else n->connHead = c;
@@ -437,7 +439,7 @@ void netList::clear() {
     byName_.clear();
     globalByName_.clear();
     order_.clear();
-    pending_.clear();
+    waiting_ = 0;
     changed_.clear();
     connStore_.clear();
     netStore_.clear();
@@ -445,5 +447,7 @@ void netList::clear() {
 
 // A node's owner field tells a waiting node by the low bit.
 static_assert(alignof(net) > 1);
+// A waiting place in the order tells its node by the low bit.
+static_assert(alignof(netConn) > 1);
 // A large design holds a net record per wire and pin net through its writer.
 static_assert(sizeof(net) <= 104);

@@ -394,11 +394,18 @@ private:
     // the reader, as find's forwarding shortcut does not).
     mutable recordBlocks<net, 16, 256> netStore_;
     recordBlocks<netConn, 32, 1024> connStore_;
-    // A waiting node's place holds null until its net is made.
+    // A waiting node's place holds the node, marked by the low bit (waitingPlace), until its net
+    // is made: the nodes still waiting are made before the whole order is read, found there from
+    // the first place that waited since the last time (a list of them beside the order held a
+    // pointer per pin of a large design through its walk).
     mutable std::vector<net*> order_;
-    // The nodes that were waiting when made; those still waiting are made before the whole order
-    // is read. Emptied then.
-    mutable std::vector<netConn*> pending_;
+    mutable std::size_t waiting_ = 0;       // the places still waiting
+    mutable std::size_t firstWaiting_ = 0;  // no place before it waits
+    static net* waitingPlace(netConn* c) { return reinterpret_cast<net*>(reinterpret_cast<std::uintptr_t>(c) | 1); }
+    static netConn* waitingNode(const net* place) {
+        const auto bits = reinterpret_cast<std::uintptr_t>(place);
+        return (bits & 1) ? reinterpret_cast<netConn*>(bits & ~std::uintptr_t{1}) : nullptr;
+    }
     // The place of a net that was never made because its node joined an earlier net at once: a
     // merged-away net to every reader of the order (they skip dead nets), dropped by purgeDead.
     net vacated_;

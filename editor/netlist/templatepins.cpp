@@ -216,18 +216,23 @@ int reportLineError(const expansionContext& part, int number, const std::string&
     return number;
 }
 
+// The shown name and the mixed test of a net of that final name and flags.
+std::string displayName(std::string_view name, unsigned flags) {
+    if (flags & tmplNetHigh) return "$D_HI";
+    if (flags & tmplNetLow) return "$D_LO";
+    return name.empty() ? "???" : std::string(name);
+}
+
+bool mixedFlags(unsigned flags) {
+    const unsigned kinds = flags & (tmplNetLogicPins | tmplNetFpgaPins | tmplNetAnalog);
+    return (kinds & (kinds - 1)) != 0 || (flags & tmplNetPlNameSet) != 0;
+}
+
 }  // namespace
 
-std::string templateNetDisplayName(const templateNet& net) {
-    if (net.flags & tmplNetHigh) return "$D_HI";
-    if (net.flags & tmplNetLow) return "$D_LO";
-    return net.name.empty() ? "???" : net.name;
-}
+std::string templateNetDisplayName(const templateNet& net) { return displayName(net.name, net.flags); }
 
-bool templateNetIsMixed(const templateNet& net) {
-    const unsigned kinds = net.flags & (tmplNetLogicPins | tmplNetFpgaPins | tmplNetAnalog);
-    return (kinds & (kinds - 1)) != 0 || (net.flags & tmplNetPlNameSet) != 0;
-}
+bool templateNetIsMixed(const templateNet& net) { return mixedFlags(net.flags); }
 
 bool lacksImplicitPin(const expansionContext& part, std::string_view pin) {
     // The attribute's name "ipin(<pin>)" is made on the stack for the pin names of a symbol.
@@ -274,9 +279,12 @@ bool pinNameOfNet(const expansionContext& part, const templateNet& net, std::str
 }
 
 std::string netNodeText(const templateNet* net) {
-    std::string node = net ? templateNetDisplayName(*net) : std::string("???");
-    if (net && (net->flags & tmplNetLogicPins) && !templateNetIsMixed(*net) &&
-        !(net->flags & (tmplNetHigh | tmplNetLow)))
+    return net ? netNodeText(net->name, net->flags) : std::string("???");
+}
+
+std::string netNodeText(std::string_view name, unsigned flags) {
+    std::string node = displayName(name, flags);
+    if ((flags & tmplNetLogicPins) && !mixedFlags(flags) && !(flags & (tmplNetHigh | tmplNetLow)))
         node.insert(0, "X$UPL.");
     replaceChar(node, '.', '_');
     dropBrackets(node);

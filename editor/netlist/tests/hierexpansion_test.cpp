@@ -314,6 +314,57 @@ TEST_F(HierExpansionTest, CopiesOfABlockFlattenedGiveTheKeptNetlist) {
     }
 }
 
+// Copies of one block file are joined as the first copy's walk joined its pages, not by walking
+// every copy's junctions again: the flat netlist and alias file of copies of one block are those
+// of as many distinct files of the same content, for a block of two pages (the second reached by
+// a label) with interface ports, a ground of its own and nets named inside, with global and with
+// local labels.
+TEST_F(HierExpansionTest, CopiesOfOneBlockJoinAsDistinctFilesOfItsContentDo) {
+    const auto resistor = [](const std::string& name, const std::string& a, const std::string& b) {
+        return nlgen::partSpec{"R", name, {a, b}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}};
+    };
+    const std::vector<std::vector<nlgen::partSpec>> block = {
+        {{"PORT", "IN", {}, {}},
+         {"PORT", "OUT", {}, {}},
+         {"GLOBAL", "0", {}, {}},
+         resistor("R1", "IN", "MID"),
+         resistor("R2", "MID", "OUT"),
+         resistor("R3", "MID", "0")},
+        {{"GLOBAL", "0", {}, {}}, resistor("R4", "MID", "LOW"), resistor("R5", "LOW", "0")}};
+    const int copies = 4;
+    const unsigned settings[] = {static_cast<unsigned>(setupConnectViaLabel),
+                                 static_cast<unsigned>(setupConnectViaLabel | setupConnectViaLocalLabels)};
+    for (const unsigned setup : settings) {
+        SCOPED_TRACE("setup " + std::to_string(setup));
+        std::string texts[2][2];  // copies, then distinct files: the netlist and the alias file
+        for (const bool distinct : {false, true}) {
+            std::vector<nlgen::partSpec> top = {
+                {"V", "V1", {"T0", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}},
+                {"GLOBAL", "0", {}, {}}};
+            for (int k = 1; k <= copies; ++k) {
+                const std::string symbol = distinct ? "D" + std::to_string(k) : "ONE";
+                const std::string file = distinct ? "d" + std::to_string(k) + ".sch" : "one.sch";
+                if (distinct || k == 1) {
+                    nlgen::defineBlockSymbol(symbol, {"IN", "OUT"}, file);
+                    std::filesystem::remove(sandbox / file);
+                    ASSERT_EQ(nlgen::writeDesign(sandbox / file, block, setup), 0);
+                }
+                top.push_back(
+                    {symbol, "X" + std::to_string(k), {"T" + std::to_string(k - 1), "T" + std::to_string(k)}, {}});
+            }
+            std::filesystem::remove(sandbox / "top.sch");
+            ASSERT_EQ(nlgen::writeDesign(sandbox / "top.sch", {top}, setup), 0);
+            capture.messages.clear();
+            EXPECT_EQ(flat(), 0) << lastMessage();
+            texts[distinct][0] = sandbox.read("top.net");
+            texts[distinct][1] = sandbox.read("top.als");
+        }
+        EXPECT_NE(texts[0][0].find("R_X4_R5"), std::string::npos) << texts[0][0];
+        EXPECT_EQ(texts[0][0], texts[1][0]);
+        EXPECT_EQ(texts[0][1], texts[1][1]);
+    }
+}
+
 // A block of two pages whose second page repeats a reference of the first: each copy of the
 // block reports it, however its records were made.
 TEST_F(HierExpansionTest, EachCopyOfABlockReportsItsRepeatedReference) {

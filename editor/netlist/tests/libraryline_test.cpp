@@ -59,6 +59,8 @@ TEST_F(LibraryLineTest, WrapBreaksBeforeTheWordThatPassesColumn78) {
         {a70 + " " + std::string(9, 'B'), a70 + "\n+  " + std::string(9, 'B') + "\n"},
         {a75 + "{x+yyyy}", a75 + "\n+ {x+yyyy}\n"},
         {a78 + "\tB", a78 + "\n+ \tB\n"},
+        {a77 + "\tB", a77 + "\tB\n"},  // 79 columns: whole
+        {a78 + "{", a78 + "{\n"},
         {a78 + " " + std::string(77, 'B') + " C", a78 + "\n+  " + std::string(77, 'B') + "\n+  C\n"},
         {a76 + "\n" + std::string(76, 'B') + " CC", a76 + "\n" + std::string(76, 'B') + " CC\n"},
         {a77 + "\r BB", a77 + "\r\n+  BB\n"},
