@@ -48,6 +48,36 @@ bool fileIsEmpty(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
 }
 
+// One line (or the first size - 1 bytes of it) into the buffer, as fgets_unlocked takes it: the
+// line is looked for in the bytes the stream has already buffered and copied from there, as
+// getc_unlocked takes them a byte at a time; only a line that runs past those bytes goes through
+// fgets_unlocked, which refills the buffer. The stream's position moves exactly as fgets moves it,
+// so tell, seek and parking see no difference. *cut tells that the piece filled the buffer and
+// did not end its line.
+char* takeLine(char* buffer, int size, std::FILE* fp, bool* cut) {
+#ifdef __GLIBC__
+    char* next = fp->_IO_read_ptr;
+    if (next && fp->_IO_read_end > next) {
+        const auto buffered = static_cast<std::size_t>(fp->_IO_read_end - next);
+        const std::size_t room = static_cast<std::size_t>(size - 1);
+        if (const void* lf = std::memchr(next, '\n', std::min(buffered, room))) {
+            const std::size_t n = static_cast<std::size_t>(static_cast<const char*>(lf) - next) + 1;
+            std::memcpy(buffer, next, n);
+            buffer[n] = '\0';
+            fp->_IO_read_ptr = next + n;
+            *cut = false;
+            return buffer;
+        }
+    }
+#endif
+    // The last byte of the buffer tells whether the piece filled it: it is the terminator only
+    // then, whatever bytes the line holds.
+    buffer[size - 1] = '\x01';
+    if (!fgets_unlocked(buffer, size, fp)) return nullptr;
+    *cut = buffer[size - 1] == '\0' && buffer[size - 2] != '\n';
+    return buffer;
+}
+
 bool isSep(char c) { return c == '/' || c == '\\'; }
 
 bool hasDriveLetter(const char* p) {
@@ -374,7 +404,11 @@ int zfile::park() {
 char* zfile::readLine(char* buffer, int size, int* error, int raw) {
     for (;;) {
         if (error) *error = 0;
-        if (!bringBack(false)) {
+        // A file read line after line is open and first in the pool already: bringBack would
+        // find nothing to do.
+        const bool current =
+            state_ == stateOpen && fp_ && thePool && thePool->files.head && thePool->files.head->data == this;
+        if (!current && !bringBack(false)) {
             if (error) *error = msgCannotReopen;
             return nullptr;
         }
@@ -386,16 +420,14 @@ char* zfile::readLine(char* buffer, int size, int* error, int raw) {
         switchTo(false);
         // The stream is this object's alone, so its lock is not taken, and the line comes out of
         // the stream's buffer in one search for its end and one copy (a design's read is mostly
-        // this call). The last byte of the buffer tells whether the piece filled it: it is the
-        // terminator only then, whatever bytes the line holds.
-        buffer[size - 1] = '\x01';
-        if (!fgets_unlocked(buffer, size, fp_)) {
+        // this call).
+        bool cut = false;
+        if (!takeLine(buffer, size, fp_, &cut)) {
             midLine_ = skippingLine_ = false;
             return nullptr;
         }
-        const bool full = buffer[size - 1] == '\0';
         const bool continuation = midLine_;
-        midLine_ = full && buffer[size - 2] != '\n';
+        midLine_ = cut;
         if (raw) {
             skippingLine_ = false;
             return buffer;

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 #include <strings.h>
-#include <unordered_set>
 
 #include "editor/draw/drawenv.h"
 #include "editor/draw/layers.h"
@@ -80,26 +79,53 @@ constexpr std::size_t sharedTextBytes = 192 * 1024;
 char sharedTextBlock[sharedTextBytes];
 std::size_t sharedTextUsed = 0;
 
-std::unordered_set<std::string_view>& sharedTexts() {
-    // Never destroyed: attributes of static objects may still point into the block at exit.
-    static auto* texts = new std::unordered_set<std::string_view>;
-    return *texts;
+// The held texts are found through a table of their own: open addressing over twice as many
+// slots as texts may be held, so a search ends within a few slots; a slot names its text by its
+// place in the block. (Most attributes of a design are looked up here as they are read.)
+struct sharedSlot {
+    std::uint32_t offset = 0;
+    std::uint16_t length = 0;
+    bool used = false;
+};
+constexpr std::size_t sharedSlotCount = 2 * sharedTextLimit;
+static_assert((sharedSlotCount & (sharedSlotCount - 1)) == 0, "the slot count is a power of two");
+sharedSlot sharedSlots[sharedSlotCount];
+std::size_t sharedTextCount = 0;
+
+// FNV-1a over the text's bytes: the texts are at most sharedTextMaxLength bytes long.
+std::size_t sharedTextHash(std::string_view t) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char c : t) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+// The slot holding the text, or the free slot where it would go.
+sharedSlot& sharedSlotOf(std::string_view t) {
+    for (std::size_t i = sharedTextHash(t) & (sharedSlotCount - 1);; i = (i + 1) & (sharedSlotCount - 1)) {
+        sharedSlot& slot = sharedSlots[i];
+        if (!slot.used ||
+            (slot.length == t.size() && std::memcmp(sharedTextBlock + slot.offset, t.data(), t.size()) == 0))
+            return slot;
+    }
 }
 
 const char* findSharedText(std::string_view t) {
-    auto& texts = sharedTexts();
-    auto found = texts.find(t);
-    return found != texts.end() ? found->data() : nullptr;
+    const sharedSlot& slot = sharedSlotOf(t);
+    return slot.used ? sharedTextBlock + slot.offset : nullptr;
 }
 
+// The text held anew; null when the block or the table is full. The caller looked for it first.
 const char* addSharedText(std::string_view t) {
-    auto& texts = sharedTexts();
-    if (texts.size() >= sharedTextLimit || sharedTextUsed + t.size() + 1 > sharedTextBytes) return nullptr;
+    if (sharedTextCount >= sharedTextLimit || sharedTextUsed + t.size() + 1 > sharedTextBytes) return nullptr;
     char* at = sharedTextBlock + sharedTextUsed;
     std::memcpy(at, t.data(), t.size());
     at[t.size()] = '\0';
+    sharedSlot& slot = sharedSlotOf(t);
+    slot.offset = static_cast<std::uint32_t>(sharedTextUsed);
+    slot.length = static_cast<std::uint16_t>(t.size());
+    slot.used = true;
     sharedTextUsed += t.size() + 1;
-    texts.insert(std::string_view(at, t.size()));
+    ++sharedTextCount;
     return at;
 }
 
@@ -687,6 +713,25 @@ long toLong(const char* s) {
     return plainDecimal(s, &v) ? v : std::strtol(s, nullptr, 10);
 }
 
+// nextField for a field read as a number: *value is what toLong gives for the field, a plain
+// number (sign and up to 18 digits) added up while the field is cut off.
+char* nextNumberField(char*& p, bool* ended, long* value) {
+    while (*p == ' ' || *p == '\t') ++p;
+    if (!*p) return nullptr;
+    char* start = p;
+    const char* digits = p + (*p == '-' || *p == '+');
+    const char* q = digits;
+    long v = 0;
+    while (q - digits < 18 && *q >= '0' && *q <= '9') v = v * 10 + (*q++ - '0');
+    p += q - start;
+    while (*p && *p != ' ' && *p != '\t') ++p;
+    const bool plain = q > digits && p == q;
+    *ended = *p == 0;
+    if (*p) *p++ = 0;
+    *value = plain ? (*start == '-' ? -v : v) : std::strtol(start, nullptr, 10);
+    return start;
+}
+
 }  // namespace
 
 int attribute::parseAttribute(char* line) {
@@ -694,10 +739,15 @@ int attribute::parseAttribute(char* line) {
     // The rest of the record ends at the line end.
     line[std::strcspn(line, "\r\n")] = 0;
     char* p = line + 1;
+    // Fields: mask, kind, value layer[:saved layer], name layer, x, y, letters, size; the four
+    // plain numbers among them are added up as they are cut off.
     char* field[8];
+    long number[8] = {};
     bool ended = false;
-    for (char*& fld : field) {
-        if (ended || !(fld = nextField(p, &ended))) return msgAttributeInvalidFormat;
+    for (int i = 0; i < 8; ++i) {
+        const bool isNumber = i == 3 || i == 4 || i == 5 || i == 7;
+        if (ended || !(field[i] = isNumber ? nextNumberField(p, &ended, &number[i]) : nextField(p, &ended)))
+            return msgAttributeInvalidFormat;
     }
     if (ended) return msgAttributeInvalidFormat;
 
@@ -713,11 +763,11 @@ int attribute::parseAttribute(char* line) {
     } else {
         valueLayer = savedLayer = static_cast<int>(toLong(field[2]));
     }
-    const int nameLayer = static_cast<int>(toLong(field[3]));
-    const int x = static_cast<int>(toLong(field[4]));
-    const int y = static_cast<int>(toLong(field[5]));
+    const int nameLayer = static_cast<int>(number[3]);
+    const int x = static_cast<int>(number[4]);
+    const int y = static_cast<int>(number[5]);
     const char* letters = field[6];
-    const long sz = toLong(field[7]);
+    const long sz = number[7];
 
     // Name and value: the rest of the line, split at the first '='.
     // The name is cut off in the line itself, which the fields above have cut already.

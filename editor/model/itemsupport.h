@@ -1,6 +1,8 @@
 // Helpers shared by the item classes' version operations (private to the model library).
 #pragma once
 
+#include <string_view>
+
 #include "editor/model/page.h"
 
 // Takes a version that an abandoned step gives up out of its list, makes its ancestor current
@@ -30,12 +32,22 @@ schitem* deletionRecordOf(const schitem* item) {
 // Bounded record tokenising: the next blank-separated token of *s into out (at most size - 1
 // characters); 0 when there is none or it does not fit (a long token is refused, never cut).
 int nextRecordToken(const char** s, char* out, int size);
+// nextRecordToken without the copy: *out is the token where it stands in *s; the same answers.
+int nextRecordView(const char** s, std::string_view* out, int size);
 // The next token as a whole decimal number; 0 when there is none or it is not one.
 int nextRecordLong(const char** s, long* out);
 // True and *out the value when `text` is a plain number, an optional sign and 1 to 18 digits,
 // and nothing after them (the fields of a record nearly always are); for anything else the
 // caller asks strtol.
-bool plainDecimal(const char* text, long* out);
+inline bool plainDecimal(const char* text, long* out) {
+    const char* d = text + (text[0] == '-' || text[0] == '+');
+    long v = 0;
+    int digits = 0;
+    while (digits < 18 && d[digits] >= '0' && d[digits] <= '9') v = v * 10 + (d[digits++] - '0');
+    if (digits == 0 || d[digits] != '\0') return false;
+    *out = text[0] == '-' ? -v : v;
+    return true;
+}
 // 0 when the text can stand as one token of a record line and read back the same (not empty, no
 // white space, at most recordTokenMax characters); else the message 1213, 1208 or 1205.
 int checkRecordToken(const char* textValue);

@@ -440,22 +440,28 @@ char* junction::read(zfile* f, char* line, int size, int* message) {
         junctionSide& sd = side[sides];
         delete sd.named;
         sd.named = nullptr;
+        // The side's letter, kind and id are looked at where they stand in the line; only texts
+        // the side keeps are copied out.
         const char* p = line;
-        char kindText[recordTokenMax + 1], idText[recordTokenMax + 1], nameText[recordTokenMax + 1];
+        std::string_view leader, kindToken, idToken;
+        char idText[recordTokenMax + 1], nameText[recordTokenMax + 1];
         nameText[0] = 0;
-        if (!nextRecordToken(&p, keyword, sizeof keyword) || !nextRecordToken(&p, kindText, sizeof kindText) ||
-            !nextRecordToken(&p, idText, sizeof idText))
+        if (!nextRecordView(&p, &leader, recordTokenMax + 1) || !nextRecordView(&p, &kindToken, recordTokenMax + 1) ||
+            !nextRecordView(&p, &idToken, recordTokenMax + 1))
             return fail(msgJunctionFormat, "line:\n\t%s");
         if (!nextRecordToken(&p, nameText, sizeof nameText)) {
             // No name is allowed; a name too long for a token is a damaged line.
             while (*p == ' ' || *p == '\t') ++p;
             if (*p) return fail(msgJunctionFormat, "line:\n\t%s");
         }
-        sd.kind = kindText[0];
+        sd.kind = kindToken[0];
         if (sd.kind == 'n') {
             sd.itemId = 0xFFFFFFFFu;
+            std::memcpy(idText, idToken.data(), idToken.size());
+            idText[idToken.size()] = 0;
         } else {
-            const char* q = idText;
+            // The number is read from the token where it stands: it ends where the token ends.
+            const char* q = idToken.data();
             long id = 0;
             if (!nextRecordLong(&q, &id) || id < 0 || id > 0xFFFFFFFFL) return fail(msgJunctionFormat, "line:\n\t%s");
             sd.itemId = static_cast<std::uint32_t>(id);

@@ -310,6 +310,43 @@ TEST(Checksum, EveryByteValueAndRegisterGiveTheBitByBitValue) {
     EXPECT_EQ(sum, checksumBitByBit(checksumStart, bytes));
 }
 
+TEST_F(ZfileTest, LinesReadOverManyBlocksComeWholeAndLeaveTheFileWhereTheyEnd) {
+    // Lines of every length from empty to longer than the buffers, over far more bytes than the
+    // stream buffers at once; single bytes taken between lines and the file parked now and then.
+    std::string text;
+    for (int i = 0; text.size() < 40000; ++i) {
+        const int length = (i * 37) % 300;
+        for (int k = 0; k < length; ++k) text += static_cast<char>('a' + (i + k) % 26);
+        text += i % 11 == 0 ? "\r\n" : "\n";
+    }
+    text += "unended";
+    const std::string p = dir.file("long.txt", text);
+    for (const int size : {2, 8, 64, 257, 1024}) {
+        std::unique_ptr<zfile> f(open(p, "r"));
+        std::vector<char> buffer(static_cast<std::size_t>(size));
+        std::string taken;
+        for (int n = 0;; ++n) {
+            char* piece = f->readLine(buffer.data(), size, nullptr, 1);
+            if (!piece) break;
+            const std::size_t length = std::strlen(piece);
+            ASSERT_LE(length, static_cast<std::size_t>(size - 1)) << size;
+            ASSERT_TRUE(length == static_cast<std::size_t>(size - 1) || piece[length - 1] == '\n' ||
+                        taken.size() + length == text.size())
+                << size << " at " << taken.size();
+            taken += piece;
+            long position = -1;
+            ASSERT_EQ(f->tell(&position), 0);
+            ASSERT_EQ(position, static_cast<long>(taken.size())) << size;
+            if (n % 7 == 3) {
+                const int c = f->getChar();
+                if (c >= 0) taken += static_cast<char>(c);
+            }
+            if (n % 50 == 49) ASSERT_EQ(f->park(), 0);
+        }
+        EXPECT_EQ(taken, text) << size;
+    }
+}
+
 TEST_F(ZfileTest, ReadLineTakesALineHoldingANulByteAsBefore) {
     // Text after a NUL byte is not part of the line; the piece boundaries stay where they were.
     const std::string text = std::string("ab\0cd\nxyz\0\nab\0defgh\nz\n", 22);

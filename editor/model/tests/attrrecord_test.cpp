@@ -2,6 +2,8 @@
 // and the operations of attribute lists.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,33 @@ TEST_F(AttributeRecords, LinesReadAndWriteBackIdentically) {
         EXPECT_EQ(0, status) << line;
         EXPECT_EQ(std::string(line) + "\n", written(a)) << line;
         delete a;
+    }
+}
+
+TEST_F(AttributeRecords, NumberFieldsReadAsStrtolReadsThem) {
+    // The place and size fields, in plain and in odd spellings: each as strtol takes the field.
+    for (const char* field : {"7", "-12", "+3", "007", "250", "12x", "-", "1e3", "0x1F", "123456789012345678",
+                              "1234567890123456789", "2147483647", "x9"}) {
+        const long expected = std::strtol(field, nullptr, 10);
+        const std::string f = field;
+        const struct {
+            std::string line;
+            long attribute::*size;
+            int point::*coordinate;
+        } places[] = {
+            {"a 0 u 13 0 " + f + " 5 hln 100 X=1", nullptr, &point::x},
+            {"a 0 u 13 0\t" + f + "\t5 hln 100 X=1", nullptr, &point::x},
+            {"a 0 u 13 0 5 " + f + " hln 100 X=1", nullptr, &point::y},
+            {"a 0 u 13 0 5 5 hln " + f + " X=1", &attribute::size, nullptr},
+        };
+        for (const auto& place : places) {
+            int status = -1;
+            attribute* a = parsed(place.line.c_str(), &status);
+            EXPECT_EQ(0, status) << place.line;
+            if (place.size) EXPECT_EQ(expected < 1 ? 100 : expected, a->*place.size) << place.line;
+            else EXPECT_EQ(static_cast<int>(expected), a->anchor.*place.coordinate) << place.line;
+            delete a;
+        }
     }
 }
 
@@ -425,6 +454,27 @@ TEST(AttributeNames, ARepeatedNameIsHeldOnceAndEachAttributeStillRenamesAlone) {
     EXPECT_STREQ(copy->name(), "VALUE");
     delete copy;
     delete longOne;
+}
+
+TEST(AttributeNamesDeathTest, PastTheHeldLimitNamesAreCopiesOfTheirOwnAndHeldOnesAreStillFound) {
+    // More distinct names than are ever held for the process: each attribute keeps its own name,
+    // a name held before the limit is still found, and one met after it is a copy every time. The
+    // held names are the process's, so this runs in a child process of its own.
+    const auto line = [](int i) { return "a 0 u 13 0 0 0 hln 100 HELDNAME" + std::to_string(i) + "=v"; };
+    const auto fill = [&] {
+        std::unique_ptr<attribute> first(parsed(line(0).c_str()));
+        std::vector<std::unique_ptr<attribute>> read;
+        for (int i = 1; i < 10000; ++i) {
+            read.emplace_back(parsed(line(i).c_str()));
+            if (std::string(read.back()->name()) != "HELDNAME" + std::to_string(i)) std::exit(2);
+        }
+        std::unique_ptr<attribute> firstAgain(parsed(line(0).c_str()));
+        if (first->name() != firstAgain->name()) std::exit(3);
+        std::unique_ptr<attribute> lastAgain(parsed(line(9999).c_str()));
+        if (std::string(lastAgain->name()) != "HELDNAME9999" || lastAgain->name() == read.back()->name()) std::exit(4);
+        std::exit(0);
+    };
+    EXPECT_EXIT(fill(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(AttributeValues, AValueReadAgainIsHeldOnceAndEachAttributeStillChangesAlone) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/draw/layers.h"
@@ -809,6 +810,17 @@ TEST(RecordFields, NumbersAndTokensReadAsTheLibraryReadsThem) {
     std::vector<std::string> tokens;
     while (nextRecordToken(&p, token, sizeof token)) tokens.emplace_back(token);
     EXPECT_EQ(tokens, (std::vector<std::string>{"a", "b", "c", "d", "e", "\xA0x\xA0"}));
+    // The same tokens seen in place, and a token too long for the size refused by both.
+    p = "a\tb\nc\rd\fe\v \xA0x\xA0 ";
+    std::vector<std::string> seen;
+    for (std::string_view view; nextRecordView(&p, &view, sizeof token);) seen.emplace_back(view);
+    EXPECT_EQ(seen, tokens);
+    const char* const tooLong = " 12345678 next";
+    const char* q = tooLong;
+    std::string_view view;
+    EXPECT_EQ(nextRecordView(&q, &view, sizeof token), 0);
+    EXPECT_EQ(nextRecordToken(&q, token, sizeof token), 0);
+    EXPECT_EQ(q, tooLong);  // left where it stood
 }
 
 // A number ends at a blank or the line's end; a byte of any other kind after its digits makes the
