@@ -168,10 +168,14 @@ int documentDesignSource::blocksUnder(const std::string& file, const std::string
             // flat run's expansion finds it: the name is taken as it resolves.
             if (!v || !*v || v[0] == '*') continue;
             std::string path = besideDesign(d.filePath(), v);
-            if (path.empty()) p->resolveSchematicPath(v, &path);
+            bool found = !path.empty();  // besideDesign names only a file that is there
             std::error_code ec;
+            if (!found) {
+                p->resolveSchematicPath(v, &path);
+                found = std::filesystem::exists(path, ec);
+            }
             // Found nowhere: named beside the design, where the message says it was looked for.
-            if (!std::filesystem::exists(path, ec) && std::filesystem::path(v).is_relative())
+            if (!found && std::filesystem::path(v).is_relative())
                 path = (std::filesystem::path(d.filePath()).parent_path() / v).lexically_normal().string();
             if (!isSchematicName(path.c_str())) continue;
             char instance[1100] = "";

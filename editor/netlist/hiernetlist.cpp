@@ -414,7 +414,9 @@ bool makeMultiDeviceSubckt(const netlistTool& tool, const std::string& templateT
                            const std::vector<std::string>& nodes, const std::string& parameters,
                            const expansionContext& view, std::vector<std::string>& instance,
                            std::vector<std::string>& definition, std::string& alias) {
-    if (!subcktForMultiDevice(tool) || templateText.empty()) return false;
+    // A template of one line holds one device at most: most parts are done here.
+    if (templateText.find('\n') == std::string::npos) return false;
+    if (!subcktForMultiDevice(tool)) return false;
     int devices = 0;
     std::size_t from = 0;
     while (from <= templateText.size()) {

@@ -353,12 +353,27 @@ public:
         // Written from the texts themselves, so a large design's text is never held twice.
         bool written = false;
         if (memory_ + total > inMemoryBytes && !failed_ && open()) {
+            // The small pieces (the numbers, short texts) are gathered into one write, and a large
+            // text goes by itself: a section is then a few writes, not one per piece.
             long long at = end_;
             written = true;
+            staged_.clear();
+            auto flush = [&] {
+                if (written && !staged_.empty() && !write(staged_.data(), staged_.size(), at)) written = false;
+                at += static_cast<long long>(staged_.size());
+                staged_.clear();
+            };
             each([&](const char* data, std::size_t n) {
+                if (n < directWriteBytes) {
+                    staged_.append(data, n);
+                    if (staged_.size() >= directWriteBytes) flush();
+                    return;
+                }
+                flush();
                 if (written && !write(data, n, at)) written = false;
                 at += static_cast<long long>(n);
             });
+            flush();
         }
         if (written) {
             to.at = end_;
@@ -432,6 +447,7 @@ public:
 
 private:
     static constexpr std::size_t inMemoryBytes = std::size_t(64) << 10;
+    static constexpr std::size_t directWriteBytes = std::size_t(16) << 10;
     bool open() {
         if (!file_ && !(file_ = std::tmpfile())) failed_ = true;
         return file_ != nullptr;
@@ -447,6 +463,7 @@ private:
         return true;
     }
     std::FILE* file_ = nullptr;
+    std::string staged_;  // store's pieces on their way to the scratch file
     bool failed_ = false;
     long long end_ = 0;
     std::size_t memory_ = 0;

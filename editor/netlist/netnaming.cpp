@@ -486,16 +486,12 @@ std::string dotsToUnderscores(std::string s) {
     return s;
 }
 
-// The first name of the local list (else the global list), then every other name.
-std::vector<std::string> namesInAliasOrder(const net& n) {
-    std::vector<std::string> out;
-    if (!n.localNames.empty()) {
-        out = n.localNames;
-        out.insert(out.end(), n.globalNames.begin(), n.globalNames.end());
-    } else {
-        out = n.globalNames;
-    }
-    return out;
+// The first name of the local list (else the global list), then every other name: the local
+// names, then the global ones, read where they stand.
+template <class F>
+void eachNameInAliasOrder(const net& n, F f) {
+    for (const std::string& name : n.localNames) f(name);
+    for (const std::string& name : n.globalNames) f(name);
 }
 
 }  // namespace
@@ -505,15 +501,15 @@ void writeNetAliases(const net& n, const aliasSink& sink, bool keep, bool global
     const std::string base = dotsToUnderscores(netDisplayName(n));
     const bool pureLogic = (n.flags & netLogicPins) && !(n.flags & (netFpgaPins | netAnalog | netPlNamed));
     const bool power = (n.flags & (netHigh | netLow)) != 0;
-    for (const std::string& name : namesInAliasOrder(n)) {
-        if (name == "0" || name.compare(0, 3, "$$P") == 0) continue;
+    eachNameInAliasOrder(n, [&](const std::string& name) {
+        if (name == "0" || name.compare(0, 3, "$$P") == 0) return;
         std::string mapped;
         if ((n.flags & netFpgaPins) && !isMixedNet(n)) mapped = subcircuitNodeName(base, keep);
         else if (pureLogic && !power) mapped = "X$UPL." + base;
         else mapped = base;
         if (globalise && (n.flags & netPlNamed)) globalNetName(mapped);
         sink(name, mapped);
-    }
+    });
 }
 
 void writeNetAliases(const net& n, aliasClient& client, bool keep, bool globalise) {
@@ -524,13 +520,13 @@ void writeNetAliases(const net& n, aliasClient& client, bool keep, bool globalis
 void writeNodeEquivalences(const net& n, bool hierarchical, const aliasSink& sink) {
     if (!hierarchical || !n.live() || !(n.flags & netPlNamed) || !n.hasAnyName()) return;
     std::string d = dotsToUnderscores(netDisplayName(n));
-    for (std::string name : namesInAliasOrder(n)) {
+    eachNameInAliasOrder(n, [&](const std::string& name) {
         std::string g = name;
         if (globalNetName(g)) sink(g, name);
         std::string gd = d;
         if (globalNetName(gd)) sink(gd, d);
         sink(name, d);
-    }
+    });
 }
 
 void printNetTerminals(const net& n, std::string& out, const char* header, const char* item, const char* attributeLine,

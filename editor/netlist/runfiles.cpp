@@ -14,12 +14,12 @@ int commitTogether(const std::vector<plat::ReplaceFile*>& files, int& error) {
         for (std::size_t i = from; i < files.size(); ++i)
             if (files[i]) files[i]->abandon();
     };
-    // First every temporary file on disk: a full disk or a failing device shows here, while the
-    // old files are all still in place.
+    // First every temporary file on disk, ready for its rename: a full disk or a failing device
+    // shows here, while the old files are all still in place. Each file is flushed this once.
     for (std::size_t i = 0; i < files.size(); ++i) {
         plat::ReplaceFile* f = files[i];
         int rc = !f || !f->isOpen() ? EBADF : 0;
-        if (!rc && f->descriptor() >= 0 && ::fsync(f->descriptor()) != 0) rc = errno;
+        if (!rc) rc = f->prepare();
         if (rc) {
             error = rc;
             abandonFrom(0);

@@ -227,17 +227,27 @@ int ReplaceFile::finish() {
     return rc != 0 ? rc : closeRc;
 }
 
+int ReplaceFile::prepare() {
+    if (prepared_) return 0;
+    const int rc = finish();
+    prepared_ = rc == 0;
+    return rc;
+}
+
 int ReplaceFile::commit() {
-    int rc = finish();
+    int rc = prepare();
     if (rc == 0 && ::rename(tempPath_.c_str(), target_.c_str()) != 0) rc = errno;
-    if (rc == 0) tempPath_.clear();
+    if (rc == 0) {
+        tempPath_.clear();
+        prepared_ = false;
+    }
     // The folder is not flushed: after a power cut the rename may be lost, which leaves the old
     // file whole. The data was flushed before the rename, so the new name never shows a torn file.
     return rc;
 }
 
 int ReplaceFile::commitAsNew() {
-    int rc = finish();
+    int rc = prepare();
     if (rc == 0 && ::link(tempPath_.c_str(), target_.c_str()) != 0) rc = errno;
     if (rc == 0) abandon();  // the file has its name; the temporary name goes
     return rc;
@@ -247,6 +257,7 @@ void ReplaceFile::abandon() {
     closeDescriptor();
     if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
     tempPath_.clear();
+    prepared_ = false;
 }
 
 int writeFileAtomic(const std::string& path, std::string_view bytes, NewFile newFile, Flush flush) {

@@ -68,6 +68,11 @@ public:
     // Flushes the temporary file, gives it the mode (and owner) the rules say and renames it over
     // the file. On failure the old file is untouched and the temporary file stays until abandon.
     int commit();
+    // What commit does before its rename, done now: the temporary file gets its mode (and owner), is
+    // flushed and its descriptor closed; nothing may be written to it after. A commit then only
+    // renames. For files put in place together: each is made ready before the first of them is
+    // renamed, and flushed once.
+    int prepare();
     // As commit, but never replaces: the temporary file is linked to the file's name, EEXIST when a
     // file of that name is there (then the temporary file stays until abandon). For a copy that two
     // programs may make at once: both see one whole file.
@@ -95,6 +100,7 @@ private:
     unsigned oldGid_ = 0;
     NewFile newFile_ = NewFile::followUmask;
     Flush flush_ = Flush::toDisk;
+    bool prepared_ = false;
 };
 
 // The whole-file form: replaces the contents of `path` with `bytes` under the rules above.

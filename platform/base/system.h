@@ -1,6 +1,7 @@
 // Process environment, folders, temporary files and file times (POSIX).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -35,6 +36,15 @@ int openUniqueFile(const std::string& folder, const std::string& prefix, const s
 std::string userConfigFolder();
 // Creates a folder and its missing parents (new ones with `mode`); true when it exists afterwards.
 bool makeFolders(const std::string& folder, unsigned mode = 0700);
+
+// The heap grows in steps of `reserve` bytes, and that much of it is kept when blocks are freed;
+// the part of the heap so reserved at the call asks the kernel for large pages. A fresh small page
+// costs a fault of its own on first touch, which on a virtual machine takes some 12 us; a program
+// that builds tens of megabytes of small objects at start spends a good part of its start there.
+// Memory not touched stays unused either way. Call it first thing in main, once. Returns the
+// length asked for large pages (0 where the allocator does not grow the heap by `sbrk`, under a
+// sanitizer for instance, or the kernel has no large pages).
+std::size_t keepHeapInLargePages(std::size_t reserve);
 
 // The full path of the running program, and its folder (no trailing separator).
 std::string programPath();

@@ -9,6 +9,7 @@
 #include "editor/app/draftwell.h"
 #include "editor/foundation/gui/nameutil_gui.h"
 #include "messages/emitters.h"
+#include "platform/base/system.h"
 #include "platform/base/xproc.h"
 #include "platform/wx/presentation.h"
 #include "workspace/checkpoint/markstone.h"
@@ -18,6 +19,9 @@
 #endif
 
 int main(int argc, char** argv) {
+    // The page model, the drawing's index and the toolkit's objects are some 20 MB of small
+    // blocks at start: the heap grows in large pages, each one fault where small pages were 500.
+    plat::keepHeapInLargePages(std::size_t{16} << 20);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     // Without a private runtime folder the editor still runs; it is then only alone in its process.
     plat::connectProcesses();

@@ -95,7 +95,10 @@ int grWindow::beginDraw(int ownDC, box* paintArea, void* context) {
         if (context) {
             dc = static_cast<HDC>(reinterpret_cast<std::uintptr_t>(context));
         } else {
-            dc = window ? GetDC(window) : 0;
+            // A window not on screen yet (a design bound before its frame is shown and sized)
+            // measures and maps on a screen DC: its pixel buffer is made once, at the size it is
+            // shown at, and the whole window is painted then.
+            dc = !window ? 0 : IsWindowVisible(window) ? GetDC(window) : GetDC(0);
             if (dc) ++ownDCCount;
         }
         dcIsOwn = 1;

@@ -1028,6 +1028,28 @@ TEST_F(HierNetlistTest, ReadingEachDesignOnceKeepsTheTreesOrder) {
     EXPECT_NE(cir.find(commands), std::string::npos) << commands << "\n" << cir;
 }
 
+// Designs whose held sections pass what the run keeps in memory go through its scratch file (each
+// block here holds about 10 KB of netlist and alias text): the files come out as two passes write them.
+TEST_F(HierNetlistTest, SectionsHeldInTheScratchFileComeBackWhole) {
+    std::vector<std::string> blocks;
+    for (int i = 0; i < 12; ++i) {
+        blocks.push_back("CHAIN" + std::to_string(i));
+        const std::string file = "chain" + std::to_string(i) + ".sch";
+        nlgen::defineBlockSymbol(blocks.back(), {"IN", "OUT"}, file);
+        ASSERT_EQ(nlgen::writeChainBlock(sandbox / file, 100), 0);
+    }
+    ASSERT_EQ(nlgen::writeBlockRow(sandbox / "top.sch", blocks), 0);
+    const int status = run();
+    ASSERT_TRUE(status == 0 || status == msgNetlistWarnings)
+        << (capture.messages.empty() ? std::string() : capture.messages.back().text);
+    const std::string net = sandbox.read("top.net"), als = sandbox.read("top.als");
+    EXPECT_GT(net.size() + als.size(), std::size_t(100) << 10);
+    const twoPasses two = runInTwoPasses();
+    EXPECT_EQ(two.status, status);
+    EXPECT_EQ(two.net, net);
+    EXPECT_EQ(sandbox.read("two.als"), als);
+}
+
 // A problem of a block's parts (here a reference used twice) is reported once, by the block's
 // run: the parameters of the designs are taken without a report of their own.
 TEST_F(HierNetlistTest, APartProblemOfABlockIsReportedOnce) {

@@ -171,6 +171,38 @@ TEST(AtomicFile, StreamingReplacementShowsTheOldFileUntilCommit) {
     EXPECT_EQ(std::vector<std::string>{"design.sch"}, dir.names());
 }
 
+// Files put in place together are each made ready first (mode given, flushed, closed), then
+// renamed: the old file stays until the rename, and nothing more can be written in between.
+TEST(AtomicFile, APreparedReplacementIsOnlyRenamedAtCommit) {
+    FileSandbox dir;
+    const std::string f = dir.file("top.net");
+    dir.write("top.net", "old\n");
+    ASSERT_EQ(0, ::chmod(f.c_str(), 0640));
+    for (const bool keep : {true, false}) {
+        plat::ReplaceFile out;
+        ASSERT_EQ(0, out.open(f));
+        ASSERT_EQ(0, out.write("new\n"));
+        ASSERT_EQ(0, out.prepare());
+        EXPECT_EQ(0, out.prepare());  // ready already
+        EXPECT_EQ(-1, out.descriptor());
+        EXPECT_EQ(EBADF, out.write("late\n"));
+        EXPECT_EQ(0640u, modeOf(out.temporaryPath()));
+        EXPECT_EQ("old\n", dir.read("top.net"));
+        if (keep) {
+            ASSERT_EQ(0, out.commit());
+            EXPECT_FALSE(out.isOpen());
+            EXPECT_EQ("new\n", dir.read("top.net"));
+            dir.write("top.net", "old\n");
+            ASSERT_EQ(0, ::chmod(f.c_str(), 0640));
+        } else {
+            out.abandon();
+            EXPECT_EQ("old\n", dir.read("top.net"));
+        }
+        EXPECT_EQ(0640u, modeOf(f));
+        EXPECT_EQ(std::vector<std::string>{"top.net"}, dir.names());
+    }
+}
+
 TEST(AtomicFile, CommitAsNewNeverReplaces) {
     FileSandbox dir;
     plat::ReplaceFile first;

@@ -1,6 +1,9 @@
 // The GDI drawing base and the window devices: the zoom, scroll and grid rules, a fixture page
 // rendered into a memory device against its reference image, and drawing in the invert mode.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <cstdio>
 #include <cstdlib>
@@ -159,6 +162,54 @@ TEST_F(WindowDevice, ZoomToATallAreaShowsAllOfIt) {
     EXPECT_GT(dev.zoom, fitted);
     dev.endDraw(1, nullptr);
     DestroyWindow(w);
+}
+
+namespace {
+// The window buffers made while it is installed, by size.
+std::vector<std::pair<int, int>> buffersMade;
+std::uint32_t* countBuffer(int width, int height) {
+    buffersMade.emplace_back(width, height);
+    return nullptr;  // the buffer then lies on the heap as without a display
+}
+void releaseNothing(std::uint32_t*) {}
+}  // namespace
+
+// A window not on screen yet (the editing window binds its design before its frame is shown and
+// sized) measures and maps in a pass of its own without a buffer of its size; shown, it gets one.
+// What the pass measures is the same either way.
+TEST_F(WindowDevice, APassOnAWindowNotShownMakesNoBufferAndMeasuresAlike) {
+    struct Measured {
+        int height = 0, width = 0, ascent = 0, charWidth = 0, zoom = 0;
+        bool operator==(const Measured&) const = default;
+    };
+    std::vector<Measured> seen;
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown" : "not shown");
+        HWND w = makeWindow();
+        ASSERT_NE(0u, w);
+        if (!shown) ShowWindow(w, SW_HIDE);
+        buffersMade.clear();
+        plat::gfx::setScreenPixelMemory({countBuffer, releaseNothing});
+        grWindow dev(w);
+        ASSERT_EQ(1, dev.beginDraw(1, nullptr, nullptr));
+        Measured m;
+        int again = 0, descent = 0, leading = 0;
+        dev.textExtent("R1234 1k", 12, 0, &m.height, &m.width, &m.ascent, &m.charWidth, &again, &descent, &leading,
+                       nullptr, 0);
+        dev.pageWidth = GetDeviceCaps(dev.dc, HORZRES);
+        dev.pageHeight = GetDeviceCaps(dev.dc, VERTRES);
+        dev.zoomBy(0, nullptr);
+        m.zoom = dev.zoom;
+        seen.push_back(m);
+        dev.endDraw(1, nullptr);
+        EXPECT_EQ(0, dev.ownDCCount);
+        plat::gfx::setScreenPixelMemory({});
+        const bool windowSized = std::count(buffersMade.begin(), buffersMade.end(), std::make_pair(400, 300)) > 0;
+        EXPECT_EQ(shown, windowSized);
+        DestroyWindow(w);
+    }
+    EXPECT_TRUE(seen[0] == seen[1]);
+    EXPECT_GT(seen[0].width, 0);
 }
 
 TEST(Scroll, LimitsAndMargins) {
