@@ -24,6 +24,22 @@ namespace {
 using nltest::quietShell;
 using nltest::replaceAll;
 
+// What a located message says, all of it: a run that lets its pages go must name the same items
+// at the same places.
+class fullCapture : public netlistErrorHandler {
+public:
+    std::vector<std::string> lines;
+    int report(const netlistMessage& m, const std::string&, viewerLink*) override {
+        lines.push_back(std::to_string(m.number) + "|" + m.text + "|" + m.objectName + "|" + std::to_string(m.itemId) +
+                        "|" + std::to_string(m.x) + "," + std::to_string(m.y) + "|" + m.action);
+        return 1;
+    }
+    int reportText(unsigned number, const std::string& text, viewerLink*) override {
+        lines.push_back(std::to_string(number) + "|" + text);
+        return 1;
+    }
+};
+
 class FlatNetlistTest : public nltest::simRunTest {
 protected:
     FlatNetlistTest() : simRunTest("flat") {}
@@ -33,6 +49,36 @@ protected:
         netlistRunOptions o;
         o.subcircuit = subcircuit;
         return runNetlister(tool, d.design(), shell, o);
+    }
+    // One run of a design of the sandbox: its status, messages, files (taken away after the run)
+    // and the early lines made; with heldRecords the writer keeps every part record to its end.
+    struct earlyRun {
+        int status = 0;
+        std::vector<std::string> messages;
+        std::string cir, net, als;
+        std::size_t early = 0, heldDetails = 0, shaped = 0;
+    };
+    earlyRun runEarlyOrHeld(const std::string& design, bool heldRecords) {
+        fullCapture messages;
+        theNetlistReporter().setErrorHandler(&messages);
+        nlgen::openedDesign d;
+        EXPECT_EQ(d.open(sandbox / (design + ".sch")), 0);
+        netlistRunOptions o;
+        if (heldRecords) o.writerFactory = [](const netlistTool& t) { return std::make_unique<kelborNetlist>(t); };
+        connCtx ctx;
+        earlyRun out;
+        out.status = runNetlister(tool, d.design(), shell, o, &ctx);
+        out.early = ctx.early ? ctx.early->lines().size() : 0;
+        out.heldDetails = ctx.early ? ctx.early->heldBytes() : 0;
+        out.shaped = ctx.early ? ctx.early->shapedLines() : 0;
+        out.messages = messages.lines;
+        for (auto [text, ext] : {std::pair{&out.cir, ".cir"}, {&out.net, ".net"}, {&out.als, ".als"}}) {
+            std::error_code ec;
+            if (std::filesystem::exists(sandbox / (design + ext), ec)) *text = sandbox.read(design + ext);
+            std::filesystem::remove(sandbox / (design + ext), ec);
+        }
+        theNetlistReporter().setErrorHandler(&capture);
+        return out;
     }
     std::vector<std::vector<nlgen::partSpec>> divider() {
         using nlgen::partSpec;
@@ -415,22 +461,6 @@ TEST_F(FlatNetlistTest, XilinxPartsGetAnInstanceAndTheirSubcircuitInclude) {
 
 namespace {
 
-// What a located message says, all of it: a run that lets its pages go must name the same items
-// at the same places.
-class fullCapture : public netlistErrorHandler {
-public:
-    std::vector<std::string> lines;
-    int report(const netlistMessage& m, const std::string&, viewerLink*) override {
-        lines.push_back(std::to_string(m.number) + "|" + m.text + "|" + m.objectName + "|" + std::to_string(m.itemId) +
-                        "|" + std::to_string(m.x) + "," + std::to_string(m.y) + "|" + m.action);
-        return 1;
-    }
-    int reportText(unsigned number, const std::string& text, viewerLink*) override {
-        lines.push_back(std::to_string(number) + "|" + text);
-        return 1;
-    }
-};
-
 bool pageLoaded(schematic& doc, int n) {
     page* pg = nullptr;
     return doc.getPage(n, &pg) == 0 && pg;
@@ -629,37 +659,9 @@ TEST_F(FlatNetlistTest, LinesMadeAsEachPageIsDoneAreThoseOfTheHeldRecords) {
                              {"C", "C4", {"T6", "0"}, {{"VALUE", "1p"}, {"TEMPLATE", nlgen::capacitorTemplate}}}}}),
         0);
 
-    struct outcome {
-        int status = 0;
-        std::vector<std::string> messages;
-        std::string cir, net, als;
-        std::size_t early = 0;
-        std::size_t heldDetails = 0;
-    };
-    auto runOnce = [&](const std::string& design, bool heldRecords) {
-        fullCapture messages;
-        theNetlistReporter().setErrorHandler(&messages);
-        nlgen::openedDesign d;
-        EXPECT_EQ(d.open(sandbox / (design + ".sch")), 0);
-        netlistRunOptions o;
-        if (heldRecords) o.writerFactory = [](const netlistTool& t) { return std::make_unique<kelborNetlist>(t); };
-        connCtx ctx;
-        outcome out;
-        out.status = runNetlister(tool, d.design(), shell, o, &ctx);
-        out.early = ctx.early ? ctx.early->lines().size() : 0;
-        out.heldDetails = ctx.early ? ctx.early->heldBytes() : 0;
-        out.messages = messages.lines;
-        for (auto [text, ext] : {std::pair{&out.cir, ".cir"}, {&out.net, ".net"}, {&out.als, ".als"}}) {
-            std::error_code ec;
-            if (std::filesystem::exists(sandbox / (design + ext), ec)) *text = sandbox.read(design + ext);
-            std::filesystem::remove(sandbox / (design + ext), ec);
-        }
-        theNetlistReporter().setErrorHandler(&capture);
-        return out;
-    };
     for (const char* design : {"later", "illegal", "floating", "chain", "blocks", "copies"}) {
-        const outcome early = runOnce(design, false);
-        const outcome held = runOnce(design, true);
+        const earlyRun early = runEarlyOrHeld(design, false);
+        const earlyRun held = runEarlyOrHeld(design, true);
         EXPECT_GT(early.early, 0u) << design;
         EXPECT_EQ(held.early, 0u) << design;
         EXPECT_EQ(early.status, held.status) << design;
@@ -745,32 +747,8 @@ TEST_F(FlatNetlistTest, PartsOfOneTemplateShareItsShapeOnlyWithPlainValues) {
     }
     ASSERT_EQ(nlgen::writeDesign(sandbox / "shapes.sch", {page}), 0);
 
-    struct outcome {
-        int status = 0;
-        std::vector<std::string> messages;
-        std::string net, als;
-        std::size_t early = 0, shaped = 0;
-    };
-    auto runOnce = [&](bool heldRecords) {
-        fullCapture messages;
-        theNetlistReporter().setErrorHandler(&messages);
-        nlgen::openedDesign d;
-        EXPECT_EQ(d.open(sandbox / "shapes.sch"), 0);
-        netlistRunOptions o;
-        if (heldRecords) o.writerFactory = [](const netlistTool& t) { return std::make_unique<kelborNetlist>(t); };
-        connCtx ctx;
-        outcome out;
-        out.status = runNetlister(tool, d.design(), shell, o, &ctx);
-        out.early = ctx.early ? ctx.early->lines().size() : 0;
-        out.shaped = ctx.early ? ctx.early->shapedLines() : 0;
-        out.messages = messages.lines;
-        out.net = sandbox.read("shapes.net");
-        out.als = sandbox.read("shapes.als");
-        theNetlistReporter().setErrorHandler(&capture);
-        return out;
-    };
-    const outcome early = runOnce(false);
-    const outcome held = runOnce(true);
+    const earlyRun early = runEarlyOrHeld("shapes", false);
+    const earlyRun held = runEarlyOrHeld("shapes", true);
     EXPECT_EQ(early.shaped, shaped);
     EXPECT_GT(early.early, shaped);
     EXPECT_EQ(early.status, held.status);
