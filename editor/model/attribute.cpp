@@ -771,14 +771,13 @@ bool readUsualAttributeLine(char* line, usualAttributeLine* out) {
     out->letters = p;
     if (!plainFieldToken(&p, &out->lettersLength) || *p++ != ' ' || !plainFieldNumber(&p, &out->size) || *p++ != ' ')
         return false;
-    char* q = line + (p - line);
-    out->name = q;
-    while (*q && *q != '=' && *q != '\r' && *q != '\n') ++q;
-    if (*q == '=') {
-        out->eq = q;
-        for (++q; *q && *q != '\r' && *q != '\n';) ++q;
-    }
-    return *q == '\0';
+    // The name and value: the rest of the line, which holds no line end.
+    char* rest = line + (p - line);
+    const std::size_t length = std::strlen(rest);
+    if (std::memchr(rest, '\r', length) || std::memchr(rest, '\n', length)) return false;
+    out->name = rest;
+    out->eq = static_cast<char*>(std::memchr(rest, '=', length));
+    return true;
 }
 
 }  // namespace
