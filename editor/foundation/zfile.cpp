@@ -420,7 +420,8 @@ char* zfile::readLine(char* buffer, int size, int* error, int raw) {
             return nullptr;
         }
         if (!buffer || size < 2) return nullptr;
-        switchTo(false);
+        // Reading after reading needs no switch.
+        if (lastWasWrite_) switchTo(false);
         // The stream is this object's alone, so its lock is not taken, and the line comes out of
         // the stream's buffer in one search for its end and one copy (a design's read is mostly
         // this call).
