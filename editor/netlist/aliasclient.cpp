@@ -77,6 +77,12 @@ bool aliasClient::beginSubcircuit(const char* name, int pinCount) {
 
 bool aliasClient::endSubcircuit() { return store_ && store_->endSubcircuit() == 0; }
 
+bool aliasClient::addEntry(std::string_view device, std::string_view reference, const aliasvc::AliasPin* pins,
+                           std::size_t count) {
+    if (!store_) return false;
+    return store_->addEntry(device, reference, pins, count) == 0;
+}
+
 bool aliasClient::addText(const char* text) {
     if (!store_ || !text) return false;
     return store_->addText(text) == 0;

@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Message numbers of the output-variable translation.
@@ -56,6 +57,9 @@ public:
     bool beginSubcircuit(const char* name, int pinCount);
     bool endSubcircuit();
     bool addText(const char* text);
+    // One alias entry as its parts (see AliasStore::addEntry): what addText records for its line.
+    bool addEntry(std::string_view device, std::string_view reference, const aliasvc::AliasPin* pins,
+                  std::size_t count);
     // Records held apart and put in their place later (a section of the file made before the
     // sections that come first): see AliasStore::holdRecords.
     void holdRecords(std::string* into);

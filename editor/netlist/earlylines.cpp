@@ -120,6 +120,7 @@ struct detailHead {
     std::uint32_t refdesLength;
     std::uint32_t templateLength;
     std::uint32_t memberNamesLength;
+    std::uint32_t aliasPartsLength;
     std::uint32_t hasRefdes;
     std::uint32_t inBlock;
 };
@@ -244,6 +245,83 @@ void fillPathPlaces(const std::string& shape, const std::vector<std::uint32_t>& 
     out.append(shape, from, std::string::npos);
 }
 
+// How the reader of alias entries sees each character of an entry with places.
+enum aliasChar : unsigned char { aliasPlain, aliasBlank, aliasOpen, aliasClose, aliasEquals, aliasPlace, aliasBad };
+constexpr auto aliasChars = [] {
+    std::array<aliasChar, 256> kind{};
+    kind[' '] = kind['\t'] = aliasBlank;
+    kind['('] = aliasOpen;
+    kind[')'] = aliasClose;
+    kind['='] = aliasEquals;
+    kind[static_cast<unsigned char>(placeOpen)] = kind[static_cast<unsigned char>(placeClose)] = aliasPlace;
+    // Line ends and NUL: such an entry is handed to the store as its text.
+    kind['\n'] = kind['\r'] = kind['\0'] = aliasBad;
+    return kind;
+}();
+
+// Where the parts of an alias entry with places stand in its text, as the alias store reads such a
+// line ("<device> <reference>(<pin>=<node> ... )", split at blanks): the device's and the
+// reference's place and length, the number of pairs, and each pin's place, length and member, in
+// `out`. False unless the text is that one line with blanks at most around it, of sound pairs, each
+// node one member's place and nothing else a place, and with no CR or NUL inside (the store is handed
+// a C string and trims CRs): the store then gets its records from these parts and the nodes, as it
+// would from the filled text.
+bool aliasPartsOf(std::string_view text, std::vector<std::uint32_t>& out) {
+    out.clear();
+    std::size_t b = 0, e = text.size();
+    while (b < e && aliasChars[static_cast<unsigned char>(text[b])] == aliasBlank) ++b;
+    while (e > b && (aliasChars[static_cast<unsigned char>(text[e - 1])] == aliasBlank || text[e - 1] == '\n')) --e;
+    if (e - b < 4 || text[e - 1] != ')' || text.size() > UINT32_MAX) return false;
+    const auto kind = [&](std::size_t i) { return aliasChars[static_cast<unsigned char>(text[i])]; };
+    std::size_t i = b;
+    // The device: up to the first blank.
+    while (i < e && (kind(i) == aliasPlain || kind(i) == aliasEquals || kind(i) == aliasClose)) ++i;
+    if (i == b || i == e || kind(i) != aliasBlank) return false;
+    out.push_back(static_cast<std::uint32_t>(b));
+    out.push_back(static_cast<std::uint32_t>(i - b));
+    while (i < e && kind(i) == aliasBlank) ++i;
+    // The reference: up to the first '(', without the blanks before it.
+    const std::size_t reference = i;
+    while (i < e && kind(i) != aliasOpen) {
+        if (kind(i) == aliasPlace || kind(i) == aliasBad) return false;
+        ++i;
+    }
+    std::size_t referenceEnd = i;
+    while (referenceEnd > reference && kind(referenceEnd - 1) == aliasBlank) --referenceEnd;
+    if (i == e || referenceEnd == reference) return false;
+    out.push_back(static_cast<std::uint32_t>(reference));
+    out.push_back(static_cast<std::uint32_t>(referenceEnd - reference));
+    const std::size_t countAt = out.size();
+    out.push_back(0);
+    // The pairs up to the last character, the entry's ')'.
+    const std::size_t end = e - 1;
+    ++i;
+    for (;;) {
+        while (i < end && kind(i) == aliasBlank) ++i;
+        if (i == end) break;
+        const std::size_t pin = i;
+        while (i < end && kind(i) != aliasEquals) {
+            if (kind(i) == aliasBlank || kind(i) == aliasPlace || kind(i) == aliasBad) return false;
+            ++i;
+        }
+        if (i == pin || i == end || text[i + 1] != placeOpen) return false;
+        const std::size_t pinEnd = i;
+        i += 2;
+        std::uint32_t member = 0;
+        const std::size_t digits = i;
+        while (i < end && text[i] >= '0' && text[i] <= '9' && i - digits < 9)
+            member = member * 10 + static_cast<std::uint32_t>(text[i++] - '0');
+        if (i == digits || i == end || text[i] != placeClose) return false;
+        ++i;
+        if (i < end && kind(i) != aliasBlank) return false;
+        out.push_back(static_cast<std::uint32_t>(pin));
+        out.push_back(static_cast<std::uint32_t>(pinEnd - pin));
+        out.push_back(member);
+        ++out[countAt];
+    }
+    return true;
+}
+
 }  // namespace
 
 // A prototype's line with the path left as places, made once and checked against the line the
@@ -255,6 +333,10 @@ struct earlyLineShape {
     recordText templateText;
     std::string line, alias;
     std::vector<std::uint32_t> linePlaces, aliasPlaces;
+    // Where the alias entry's parts stand in `alias`, the path's places taken as plain text (the
+    // places of a copy's entry are these moved by its path's length); empty when not known.
+    std::vector<std::uint32_t> aliasParts;
+    std::vector<std::uint32_t> aliasPartsGrowth;  // per word: the places before it or within it
 };
 
 namespace {
@@ -267,6 +349,33 @@ bool fillPath(const earlyLineShape& shape, const std::string& path, std::string&
     if (line.size() >= 2048) return false;
     fillPathPlaces(shape.alias, shape.aliasPlaces, path, joined, alias);
     return true;
+}
+
+// The parts of a copy's alias entry from its shape's, each place of the path `grow` characters
+// longer than the one character it stood for.
+void movedAliasParts(const earlyLineShape& shape, std::size_t grow, std::vector<std::uint32_t>& out) {
+    out.resize(shape.aliasParts.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<std::uint32_t>(shape.aliasParts[i] + shape.aliasPartsGrowth[i] * grow);
+}
+
+// How many of the path's places come before each offset and within each length of the shape's
+// alias parts (the count and the members none): what each word grows by per character of the path.
+std::vector<std::uint32_t> aliasPartsGrowthOf(const std::vector<std::uint32_t>& parts,
+                                              const std::vector<std::uint32_t>& places) {
+    std::vector<std::uint32_t> growth(parts.size(), 0);
+    const auto before = [&](std::uint32_t at) {
+        return static_cast<std::uint32_t>(std::lower_bound(places.begin(), places.end(), at) - places.begin());
+    };
+    const auto span = [&](std::size_t offsetWord) {
+        const std::uint32_t first = before(parts[offsetWord]);
+        growth[offsetWord] = first;
+        growth[offsetWord + 1] = before(parts[offsetWord] + parts[offsetWord + 1]) - first;
+    };
+    span(0);
+    span(2);
+    for (std::size_t i = 0; i < parts[4]; ++i) span(5 + 3 * i);
+    return growth;
 }
 
 std::shared_ptr<const earlyLineShape> shapeOf(const nlPartRec& rec, const std::string& chosen, const std::string& tmpl,
@@ -285,6 +394,15 @@ std::shared_ptr<const earlyLineShape> shapeOf(const nlPartRec& rec, const std::s
     std::string filledLine, filledAlias;
     shape->usable =
         fillPath(*shape, rec.path.str(), filledLine, filledAlias) && filledLine == line && filledAlias == alias;
+    // The entry's parts are taken from the shape only where they are those of the first copy's entry.
+    std::vector<std::uint32_t> moved, own;
+    if (shape->usable && !rec.path.str().empty() && aliasPartsOf(shape->alias, shape->aliasParts)) {
+        shape->aliasPartsGrowth = aliasPartsGrowthOf(shape->aliasParts, shape->aliasPlaces);
+        movedAliasParts(*shape, rec.path.str().size() - 1, moved);
+        if (!aliasPartsOf(alias, own) || own != moved) shape->aliasParts.clear();
+    } else {
+        shape->aliasParts.clear();
+    }
     return shape;
 }
 
@@ -594,6 +712,7 @@ earlyLineDetail earlyPartLines::detail(const earlyPartLine& l) const {
     d.refdes = {text + h.lineLength + h.aliasLength, h.refdesLength};
     d.templateText = {text + h.lineLength + h.aliasLength + h.refdesLength, h.templateLength};
     d.memberNames = {d.templateText.data() + h.templateLength, h.memberNamesLength};
+    d.aliasParts = {d.memberNames.data() + h.memberNamesLength, h.aliasPartsLength};
     d.readBack = true;
     return d;
 }
@@ -638,7 +757,14 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
         std::string line, alias;
         if (shape.usable && (chosen_.empty() || shape.chosen == chosen_) && sameAttributes(rec, *rec.prototype) &&
             plainPath(rec.path.str()) && fillPath(shape, rec.path.str(), line, alias)) {
-            if (!add(rec, line, alias, shape.templateText, {})) return false;
+            // The path is letters, digits, '_' and '.': where the shape's entry has parts, the
+            // copy's has them moved by the path's length.
+            std::vector<std::uint32_t>* parts = nullptr;
+            if (!shape.aliasParts.empty() && !rec.path.str().empty()) {
+                movedAliasParts(shape, rec.path.str().size() - 1, aliasPartsRoom_);
+                parts = &aliasPartsRoom_;
+            }
+            if (!add(rec, line, alias, shape.templateText, {}, parts)) return false;
             chosen_ = shape.chosen;
             return true;
         }
@@ -683,14 +809,23 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
 }
 
 bool earlyPartLines::add(const nlPartRec& rec, const std::string& line, const std::string& alias,
-                         const recordText& templateText, const std::vector<earlyPinCheck>& checks) {
+                         const recordText& templateText, const std::vector<earlyPinCheck>& checks,
+                         const std::vector<std::uint32_t>* aliasParts) {
     const std::string* refdes = rec.findAttribute("refdes");
     const std::string_view ref = refdes ? std::string_view(*refdes) : std::string_view();
     const std::string_view tmpl = templateText;
     std::size_t namesLength = 0;
     for (const pinGroup& g : rec.pins)
         for (const pinRec& m : g.members) namesLength += m.name.size() + 1;
-    const std::size_t size = sizeof(detailHead) + line.size() + alias.size() + ref.size() + tmpl.size() + namesLength;
+    std::vector<std::uint32_t>& parts = aliasPartsRoom_;
+    if (aliasParts) {
+        if (aliasParts != &parts) parts = *aliasParts;
+    } else if (!aliasPartsOf(alias, parts)) {
+        parts.clear();
+    }
+    const std::size_t partsBytes = parts.size() * sizeof(std::uint32_t);
+    const std::size_t size =
+        sizeof(detailHead) + line.size() + alias.size() + ref.size() + tmpl.size() + namesLength + partsBytes;
     earlyPartLine made;
     if (!placeDetail(made, size)) return false;
     if (shared_.empty() || !(shared_.back().path == rec.path) ||
@@ -707,6 +842,7 @@ bool earlyPartLines::add(const nlPartRec& rec, const std::string& line, const st
                        static_cast<std::uint32_t>(ref.size()),
                        static_cast<std::uint32_t>(tmpl.size()),
                        static_cast<std::uint32_t>(namesLength),
+                       static_cast<std::uint32_t>(partsBytes),
                        refdes != nullptr,
                        rec.parentRec != nullptr};
     held_.append(reinterpret_cast<const char*>(&h), sizeof h);
@@ -720,6 +856,7 @@ bool earlyPartLines::add(const nlPartRec& rec, const std::string& line, const st
             held_ += '\0';
         }
     }
+    held_.append(reinterpret_cast<const char*>(parts.data()), partsBytes);
     earlyPartLine& l = lines_.emplace_back(made);
     l.firstCheck = static_cast<std::uint32_t>(checks_.size());
     l.checkCount = static_cast<std::uint32_t>(checks.size());
@@ -745,8 +882,27 @@ void earlyPartLines::placeBefore(const nlPartRec* rec) {
 
 namespace {
 
+// The node text of the line's member `index`, made once for the line and its alias entries
+// (`nodes`, `known`): whether it is legal (1) or not (2).
+char memberNode(const earlyPartLines& store, const earlyPartLine& l, const netList& nets,
+                std::vector<std::string>& nodes, std::vector<char>& known, std::size_t index) {
+    if (index >= known.size()) {
+        known.resize(index + 1, 0);
+        if (nodes.size() < known.size()) nodes.resize(known.size());
+    }
+    if (!known[index]) {
+        // The node text reads only the net's final name and flags (a net's flags are those its
+        // template view would carry), so no view of the net is made.
+        const net* n = nets.netOf(store.member(l, index).conn);
+        if (n) assignNetNodeText(nodes[index], n->named ? std::string_view(n->name) : std::string_view(), n->flags);
+        else nodes[index].assign("???");
+        known[index] = hasIllegalNameChar(nodes[index].c_str()) ? 2 : 1;
+    }
+    return known[index];
+}
+
 // The text with each place filled with its member's node text; false with the first illegal node
-// in `bad`. A member's text is made once for the line and its alias entries (`nodes`, `known`).
+// in `bad`.
 bool fillPlaces(std::string_view text, const earlyPartLines& store, const earlyPartLine& l, const netList& nets,
                 std::vector<std::string>& nodes, std::vector<char>& known, std::string& out, std::string& bad) {
     out.clear();
@@ -764,29 +920,63 @@ bool fillPlaces(std::string_view text, const earlyPartLines& store, const earlyP
         for (; j < text.size() && text[j] != placeClose; ++j)
             index = index * 10 + static_cast<std::size_t>(text[j] - '0');
         i = j + 1;
-        if (index >= known.size()) {
-            known.resize(index + 1, 0);
-            if (nodes.size() < known.size()) nodes.resize(known.size());
-        }
-        std::string& node = nodes[index];
-        if (!known[index]) {
-            // The node text reads only the net's final name and flags (a net's flags are those its
-            // template view would carry), so no view of the net is made.
-            const net* n = nets.netOf(store.member(l, index).conn);
-            node = n ? netNodeText(n->named ? std::string_view(n->name) : std::string_view(), n->flags)
-                     : std::string("???");
-            known[index] = hasIllegalNameChar(node.c_str()) ? 2 : 1;
-        }
-        if (known[index] == 2) {
-            bad = node;
+        if (memberNode(store, l, nets, nodes, known, index) == 2) {
+            bad = nodes[index];
             return false;
         }
-        out += node;
+        out += nodes[index];
     }
     return true;
 }
 
+std::uint32_t wordAt(std::string_view parts, std::size_t i) {
+    std::uint32_t v;
+    std::memcpy(&v, parts.data() + i * sizeof v, sizeof v);
+    return v;
+}
+
+// A node the alias store splits nowhere when it reads the filled line: not empty, no blank, line
+// end or NUL.
+bool wholeAliasNode(const std::string& node) {
+    if (node.empty()) return false;
+    for (const char c : node)
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\0') return false;
+    return true;
+}
+
+// The alias entry from its parts and the members' nodes; false when a node would not stay whole in
+// the entry's line (the caller then fills the text).
+bool fillAliasParts(const earlyLineDetail& d, const earlyPartLines& store, const earlyPartLine& l, const netList& nets,
+                    std::vector<std::string>& nodes, std::vector<char>& known, earlyAliasEntry& entry) {
+    const std::string_view parts = d.aliasParts;
+    entry.device = d.alias.substr(wordAt(parts, 0), wordAt(parts, 1));
+    entry.reference = d.alias.substr(wordAt(parts, 2), wordAt(parts, 3));
+    const std::size_t count = wordAt(parts, 4);
+    entry.pins.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t member = wordAt(parts, 5 + 3 * i + 2);
+        memberNode(store, l, nets, nodes, known, member);
+        if (!wholeAliasNode(nodes[member])) return false;
+        entry.pins[i].pin = d.alias.substr(wordAt(parts, 5 + 3 * i), wordAt(parts, 5 + 3 * i + 1));
+    }
+    // The nodes' texts stay where they are from here on: their views are taken last.
+    for (std::size_t i = 0; i < count; ++i) entry.pins[i].node = nodes[wordAt(parts, 5 + 3 * i + 2)];
+    return true;
+}
+
 }  // namespace
+
+int earlyPartLines::fillLine(const earlyPartLine& l, const earlyLineDetail& d, const netList& nets,
+                             std::string& line) const {
+    std::string bad;
+    nodeKnown_.assign(l.memberCount, 0);
+    if (nodes_.size() < l.memberCount) nodes_.resize(l.memberCount);
+    if (!fillPlaces(d.line, *this, l, nets, nodes_, nodeKnown_, line, bad)) {
+        earlyPartView view(*this, l);
+        return reportIllegalNetName(view, bad);
+    }
+    return 0;
+}
 
 int earlyPartLines::fill(const earlyPartLine& l, const netList& nets, const expressionScope* scope, std::string& line,
                          std::string& alias) const {
@@ -795,14 +985,29 @@ int earlyPartLines::fill(const earlyPartLine& l, const netList& nets, const expr
         theNetlistReporter().reportText(msgCannotOpenFile, "the scratch file of the part lines");
         return msgCannotOpenFile;
     }
+    if (const int st = fillLine(l, d, nets, line)) return st;
     std::string bad;
-    nodeKnown_.assign(l.memberCount, 0);
-    if (nodes_.size() < l.memberCount) nodes_.resize(l.memberCount);
-    if (!fillPlaces(d.line, *this, l, nets, nodes_, nodeKnown_, line, bad)) {
-        earlyPartView view(*this, l);
-        return reportIllegalNetName(view, bad);
-    }
     fillPlaces(d.alias, *this, l, nets, nodes_, nodeKnown_, alias, bad);
+    if (line.find('{') == std::string::npos) return 0;
+    // A node name that holds a brace makes the line an expression, as it would have in the stages.
+    earlyPartView view(*this, l);
+    return translateBraceExpressions(view, scope, std::move(line), line);
+}
+
+int earlyPartLines::fill(const earlyPartLine& l, const netList& nets, const expressionScope* scope, std::string& line,
+                         earlyAliasEntry& alias) const {
+    const earlyLineDetail d = detail(l);
+    if (!d.readBack) {
+        theNetlistReporter().reportText(msgCannotOpenFile, "the scratch file of the part lines");
+        return msgCannotOpenFile;
+    }
+    if (const int st = fillLine(l, d, nets, line)) return st;
+    alias.parts = !d.aliasParts.empty() && fillAliasParts(d, *this, l, nets, nodes_, nodeKnown_, alias);
+    alias.text.clear();
+    if (!alias.parts) {
+        std::string bad;
+        fillPlaces(d.alias, *this, l, nets, nodes_, nodeKnown_, alias.text, bad);
+    }
     if (line.find('{') == std::string::npos) return 0;
     // A node name that holds a brace makes the line an expression, as it would have in the stages.
     earlyPartView view(*this, l);

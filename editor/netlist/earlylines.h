@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "editor/netlist/partrecords.h"
+#include "platform/maker/aliasstore.h"
 
 class expressionScope;
 struct earlyValueShape;
@@ -51,6 +52,7 @@ struct earlyLineDetail {
     std::string_view refdes;
     std::string_view templateText;
     std::string_view memberNames;  // the pin members' names in order, each ended by '\0'
+    std::string_view aliasParts;   // where the alias entry's parts stand in `alias` (empty: not known)
     bool readBack = false;         // false: the store could not be read
 
     // The name of each pin member in turn (a port named "<reference>:<pin>" finds it).
@@ -70,6 +72,16 @@ struct earlyLineDetail {
         });
         return found;
     }
+};
+
+// A line's alias entry as the writer hands it to the alias store: its parts (device, reference and
+// each pin with its node) when the entry is one line of them alone, else its text.
+struct earlyAliasEntry {
+    bool parts = false;
+    std::string_view device;
+    std::string_view reference;
+    std::vector<aliasvc::AliasPin> pins;  // the nodes are valid until the next line is filled
+    std::string text;
 };
 
 // The texts the parts of a page share.
@@ -160,6 +172,10 @@ public:
     // expression that does not translate) after reporting it.
     int fill(const earlyPartLine& l, const netList& nets, const expressionScope* scope, std::string& line,
              std::string& alias) const;
+    // The same with the alias entry as its parts where they are known, so that the store need not
+    // read its text again.
+    int fill(const earlyPartLine& l, const netList& nets, const expressionScope* scope, std::string& line,
+             earlyAliasEntry& alias) const;
 
 private:
     // Places a line's detail of `size` bytes at the end of the store, which the caller then appends
@@ -168,8 +184,10 @@ private:
     // Writes the details held to the scratch file.
     void writeHeld();
     // False when the line cannot be kept (the record stays).
+    // `aliasParts`: where the alias entry's parts stand when known already (else they are read from
+    // the entry).
     bool add(const nlPartRec& rec, const std::string& line, const std::string& alias, const recordText& templateText,
-             const std::vector<earlyPinCheck>& checks);
+             const std::vector<earlyPinCheck>& checks, const std::vector<std::uint32_t>* aliasParts = nullptr);
 
     std::vector<std::string> templateAttributes_;
     int tool_ = 0;
@@ -213,6 +231,10 @@ private:
     // legal (1) or not (2); their room is kept from line to line.
     mutable std::vector<std::string> nodes_;
     mutable std::vector<char> nodeKnown_;
+    // Room kept from part to part for where the parts of an alias entry stand.
+    std::vector<std::uint32_t> aliasPartsRoom_;
+    // The line filled and its detail: the alias entry is filled after the line.
+    int fillLine(const earlyPartLine& l, const earlyLineDetail& d, const netList& nets, std::string& line) const;
 };
 
 // The part as the template stages see it through its early line: its reference, template, path

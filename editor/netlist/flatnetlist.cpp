@@ -309,6 +309,7 @@ bool writePartLines(netlistRunData& run, const netlistTool& t, runExpressionScop
     const std::size_t count = ctx.parts.records.size() + (early ? early->lines().size() : 0);
     std::string expanded, line, aliasText, device, aliasName;
     std::vector<std::string> pins, nodes;
+    earlyAliasEntry earlyAlias;
     bool optimizerDone = false;
     std::size_t i = 0;
     // Every part in the run's order: the cancel is asked and the net views let go of as before.
@@ -324,15 +325,17 @@ bool writePartLines(netlistRunData& run, const netlistTool& t, runExpressionScop
         // As the record's own template attribute would have been chosen.
         templateName = early->templateName();
         line.clear();
-        aliasText.clear();
-        const int st = early->fill(l, ctx.nets, &scope, line, aliasText);
+        const int st = early->fill(l, ctx.nets, &scope, line, earlyAlias);
         if (st) {
             keep(st > 0 ? st : msgErc);
             return;
         }
         if (isCommandText(line)) out.cir.put(line + "\n");
         else out.net.putWrapped(line);
-        if (!aliasText.empty()) alias.addText(aliasText.c_str());
+        // The entry's records straight from its parts, else from its text.
+        if (earlyAlias.parts)
+            alias.addEntry(earlyAlias.device, earlyAlias.reference, earlyAlias.pins.data(), earlyAlias.pins.size());
+        else if (!earlyAlias.text.empty()) alias.addText(earlyAlias.text.c_str());
     };
     auto writeRecord = [&](const nlPartRec& rec) {
         if (!nextPart()) return;

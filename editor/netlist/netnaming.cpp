@@ -502,13 +502,18 @@ void writeNetAliases(const net& n, const aliasSink& sink, bool keep, bool global
     const std::string base = dotsToUnderscores(netDisplayName(n));
     const bool pureLogic = (n.flags & netLogicPins) && !(n.flags & (netFpgaPins | netAnalog | netPlNamed));
     const bool power = (n.flags & (netHigh | netLow)) != 0;
+    // Every name of the net maps to its one node.
+    std::string mapped;
+    bool made = false;
     eachNameInAliasOrder(n, [&](const std::string& name) {
         if (name == "0" || name.compare(0, 3, "$$P") == 0) return;
-        std::string mapped;
-        if ((n.flags & netFpgaPins) && !isMixedNet(n)) mapped = subcircuitNodeName(base, keep);
-        else if (pureLogic && !power) mapped = "X$UPL." + base;
-        else mapped = base;
-        if (globalise && (n.flags & netPlNamed)) globalNetName(mapped);
+        if (!made) {
+            if ((n.flags & netFpgaPins) && !isMixedNet(n)) mapped = subcircuitNodeName(base, keep);
+            else if (pureLogic && !power) mapped = "X$UPL." + base;
+            else mapped = base;
+            if (globalise && (n.flags & netPlNamed)) globalNetName(mapped);
+            made = true;
+        }
         sink(name, mapped);
     });
 }

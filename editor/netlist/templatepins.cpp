@@ -283,12 +283,25 @@ std::string netNodeText(const templateNet* net) {
 }
 
 std::string netNodeText(std::string_view name, unsigned flags) {
-    std::string node = displayName(name, flags);
+    std::string node;
+    assignNetNodeText(node, name, flags);
+    return node;
+}
+
+void assignNetNodeText(std::string& node, std::string_view name, unsigned flags) {
+    if (flags & tmplNetHigh) node.assign("$D_HI");
+    else if (flags & tmplNetLow) node.assign("$D_LO");
+    else if (name.empty()) node.assign("???");
+    else node.assign(name);
     if ((flags & tmplNetLogicPins) && !mixedFlags(flags) && !(flags & (tmplNetHigh | tmplNetLow)))
         node.insert(0, "X$UPL.");
-    replaceChar(node, '.', '_');
-    dropBrackets(node);
-    return node;
+    // Dots become '_' and brackets go, in one pass.
+    std::size_t kept = 0;
+    for (const char c : node) {
+        if (c == '[' || c == ']') continue;
+        node[kept++] = c == '.' ? '_' : c;
+    }
+    node.resize(kept);
 }
 
 int reportIllegalNetName(const expansionContext& part, const std::string& node) {

@@ -40,6 +40,8 @@ int substitutePins(const expansionContext& part, const std::string& expanded, st
 std::string netNodeText(const templateNet* net);
 // The same for a net of that final name (empty: none yet) and those flags (tmplNet...).
 std::string netNodeText(std::string_view name, unsigned flags);
+// The same into `node` (its room kept).
+void assignNetNodeText(std::string& node, std::string_view name, unsigned flags);
 // Reports the part's illegal node name as the pin stage does; 2527.
 int reportIllegalNetName(const expansionContext& part, const std::string& node);
 // The brace expressions of a line the pin stage built, translated (the last step of

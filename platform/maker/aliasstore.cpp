@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -65,6 +64,29 @@ inline std::uint64_t word(std::string_view s, std::size_t at) {
     std::uint64_t w = 0;
     std::memcpy(&w, s.data() + at, std::min<std::size_t>(8, s.size() - at));
     return w;
+}
+
+// The high bit of every byte of `x` below `n` (n at most 128) set; a byte above a marked one may be
+// marked too (the borrow), so callers look at each marked byte. Bytes of 128 and more never are.
+inline std::uint64_t bytesBelow(std::uint64_t x, unsigned n) { return (x - lowBytes * n) & ~x & highBits; }
+
+// Whether the text holds a character the file escapes ('\\', TAB, LF, CR), eight bytes a step:
+// every byte below 14 or equal to '\\' is looked at closely, the others pass at once.
+bool mayNeedEscape(std::string_view s) {
+    for (std::size_t at = 0; at < s.size(); at += 8) {
+        const std::uint64_t w = word(s, at);
+        const std::size_t n = std::min<std::size_t>(8, s.size() - at);
+        // The missing bytes of a short word are zero: below 14, so only the real ones count.
+        std::uint64_t marks = bytesBelow(w, 14) | bytesBelow(w ^ (lowBytes * '\\'), 1);
+        if (n < 8) marks &= (std::uint64_t(1) << (8 * n)) - 1;
+        while (marks) {
+            const std::size_t i = static_cast<std::size_t>(__builtin_ctzll(marks)) / 8;
+            const char c = s[at + i];
+            if (c == '\\' || c == '\t' || c == '\n' || c == '\r') return true;
+            marks &= marks - 1;
+        }
+    }
+    return false;
 }
 
 // The hash of the upper-case form of `name`, eight bytes a step.
@@ -203,34 +225,38 @@ std::string AliasTables::key(std::string_view name) const {
     return k;
 }
 
+namespace {
+
+// Appends the fields as one line of the file, none of them holding a character to escape.
+void appendPlainLine(std::string& out, std::initializer_list<std::string_view> fields, std::size_t size) {
+    const std::size_t at = out.size();
+    out.resize(at + size);
+    char* p = out.data() + at;
+    bool first = true;
+    for (std::string_view f : fields) {
+        if (!first) *p++ = '\t';
+        first = false;
+        if (!f.empty()) std::memcpy(p, f.data(), f.size());
+        p += f.size();
+    }
+    *p = '\n';
+}
+
+}  // namespace
+
 void AliasTables::journalLine(std::initializer_list<std::string_view> fields) {
     if (!journal) return;
     // A netlist run journals hundreds of thousands of records, whose fields seldom hold a
-    // character to escape: such a line is measured and copied in one go.
-    static constexpr auto escaped = [] {
-        std::array<unsigned char, 256> table{};
-        for (unsigned char c : {'\\', '\t', '\n', '\r'}) table[c] = 1;
-        return table;
-    }();
+    // character to escape: such a line is measured, checked eight bytes at a time and copied in
+    // one go.
     std::size_t size = fields.size();  // the TABs and the LF
-    unsigned char toEscape = 0;
+    bool toEscape = false;
     for (std::string_view f : fields) {
         size += f.size();
-        for (char c : f) toEscape |= escaped[static_cast<unsigned char>(c)];
+        toEscape = toEscape || mayNeedEscape(f);
     }
     if (!toEscape) {
-        std::string& out = *journal;
-        const std::size_t at = out.size();
-        out.resize(at + size);
-        char* p = out.data() + at;
-        bool first = true;
-        for (std::string_view f : fields) {
-            if (!first) *p++ = '\t';
-            first = false;
-            if (!f.empty()) std::memcpy(p, f.data(), f.size());
-            p += f.size();
-        }
-        *p = '\n';
+        appendPlainLine(*journal, fields, size);
         return;
     }
     bool first = true;
@@ -240,6 +266,55 @@ void AliasTables::journalLine(std::initializer_list<std::string_view> fields) {
         plat::appendEscapedField(*journal, f);
     }
     *journal += '\n';
+}
+
+int AliasTables::addEntry(std::string_view device, std::string_view reference, const AliasPin* pins,
+                          std::size_t count) {
+    // The device line and its pin lines in one go, when none of them is left out or escaped and
+    // nothing is indexed; else record by record.
+    bool plain =
+        journal && !indexing && !tooLong(device, reference) && !mayNeedEscape(device) && !mayNeedEscape(reference);
+    std::size_t size = 0;
+    for (std::size_t i = 0; plain && i < count; ++i) {
+        const AliasPin& p = pins[i];
+        plain = !p.pin.empty() && !p.node.empty() && !tooLong(p.pin, p.node) && !mayNeedEscape(p.pin) &&
+                !mayNeedEscape(p.node);
+        size += 7 + reference.size() + p.pin.size() + p.node.size();  // "pin", three TABs and the LF
+    }
+    if (plain) {
+        std::string& out = *journal;
+        const std::size_t at = out.size();
+        size += 9 + device.size() + reference.size();  // "device", two TABs and the LF
+        out.resize(at + size);
+        char* o = out.data() + at;
+        const auto put = [&o](std::string_view text) {
+            std::memcpy(o, text.data(), text.size());
+            o += text.size();
+        };
+        put("device\t");
+        put(device);
+        *o++ = '\t';
+        put(reference);
+        *o++ = '\n';
+        for (std::size_t i = 0; i < count; ++i) {
+            put("pin\t");
+            put(reference);
+            *o++ = '\t';
+            put(pins[i].pin);
+            *o++ = '\t';
+            put(pins[i].node);
+            *o++ = '\n';
+        }
+        records_ += 1 + count;
+        return 0;
+    }
+    int status = addDevice(device, reference);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int rc =
+            pins[i].pin.empty() || pins[i].node.empty() ? EINVAL : addPin(reference, pins[i].pin, pins[i].node);
+        if (rc != 0 && status == 0) status = rc;
+    }
+    return status;
 }
 
 int AliasTables::addDevice(std::string_view device, std::string_view reference, std::string_view model) {
@@ -697,6 +772,14 @@ void AliasStore::addHeldRecords(std::string_view lines) {
     if (mode_ != 'w') return;
     text_ += lines;
     spill();
+}
+
+int AliasStore::addEntry(std::string_view device, std::string_view reference, const AliasPin* pins, std::size_t count) {
+    if (mode_ != 'w') return EBADF;
+    if (device.empty() || reference.empty()) return EINVAL;
+    const int status = tables_.addEntry(device, reference, pins, count);
+    spill();
+    return status;
 }
 
 int AliasStore::addText(std::string_view text) {

@@ -56,6 +56,12 @@ constexpr std::size_t maxFieldBytes = 4096;
 constexpr std::size_t maxAliasFileBytes = std::size_t(1) << 30;
 constexpr int maxScopeDepth = 64;
 
+// One pin of an alias entry: the part pin's name and the node it is connected to.
+struct AliasPin {
+    std::string_view pin;
+    std::string_view node;
+};
+
 // What a lookup asks for: the device of a part reference, the node of a net name, the node of a
 // part pin written "reference:pin".
 enum class LookupKind { deviceOfPart = 0, nodeOfNet = 1, nodeOfPin = 2 };
@@ -69,6 +75,8 @@ public:
     int addDevice(std::string_view device, std::string_view reference, std::string_view model = {});
     int addPin(std::string_view reference, std::string_view pin, std::string_view node);
     int addNet(std::string_view net, std::string_view node);
+    // A device and a pin record a pair (an empty pin or node: EINVAL, that pair left out).
+    int addEntry(std::string_view device, std::string_view reference, const AliasPin* pins, std::size_t count);
     int beginScope(std::string_view name, long pinCount);
     int endScope();
 
@@ -169,6 +177,11 @@ public:
     // Each gives a device record and a pin record per pair. EINVAL when a non-blank line is not
     // of that form (the sound lines are still recorded).
     int addText(std::string_view text);
+    // One alias entry given as its parts: what addText records for the line
+    // "<device> <reference>(<pin>=<node> ... )" whose pairs are `pins` (a device record, then a pin
+    // record a pair), without the line being written and read again. EINVAL for an empty device,
+    // reference, pin or node (the sound records are still kept).
+    int addEntry(std::string_view device, std::string_view reference, const AliasPin* pins, std::size_t count);
 
     // Records held apart: while `into` is set, the lines of the records added (counted as
     // always) go to `into` instead of the file, so that a writer that makes a later part of the

@@ -658,8 +658,19 @@ TEST_F(FlatNetlistTest, LinesMadeAsEachPageIsDoneAreThoseOfTheHeldRecords) {
                              {"CPAIR", "X4", {"T5", "T6"}, {}},
                              {"C", "C4", {"T6", "0"}, {{"VALUE", "1p"}, {"TEMPLATE", nlgen::capacitorTemplate}}}}}),
         0);
+    // Alias entries the store reads as their text: a node named with a blank (the store splits the
+    // entry there), an entry of two lines; beside them entries handed over as their parts.
+    ASSERT_EQ(
+        nlgen::writeDesign(
+            sandbox / "entries.sch",
+            {{{"V", "V1", {"SIG", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}},
+              {"PORT", "MY NET", {"SIG"}, {}},
+              {"R", "R1", {"SIG", "MID"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
+              {"R", "R2", {"MID", "0"}, {{"VALUE", "2k"}, {"TEMPLATE", "R^@REFDES %1 %2 @VALUE\\nC^@REFDES %2 0 1p"}}},
+              {"C", "C3", {"MID", "0"}, {{"VALUE", "1p"}, {"TEMPLATE", nlgen::capacitorTemplate}}}}}),
+        0);
 
-    for (const char* design : {"later", "illegal", "floating", "chain", "blocks", "copies"}) {
+    for (const char* design : {"later", "illegal", "floating", "chain", "blocks", "copies", "entries"}) {
         const earlyRun early = runEarlyOrHeld(design, false);
         const earlyRun held = runEarlyOrHeld(design, true);
         EXPECT_GT(early.early, 0u) << design;
@@ -686,6 +697,11 @@ TEST_F(FlatNetlistTest, LinesMadeAsEachPageIsDoneAreThoseOfTheHeldRecords) {
             for (const char* line : {"R_X1_X1_R2         X1_X1_MID X1_B 2k", "R_X4_X2_R2         X4_X2_MID T6 3k",
                                      "R_X5_R2         X5_MID T3 5k"})
                 EXPECT_NE(early.net.find(line), std::string::npos) << line << "\n" << early.net;
+        }
+        if (std::string(design) == "entries") {
+            for (const char* records : {"pin\tR1\t1\tMY\npin\tR1\t2\tMID\n", "device\tC_R2\tR2\n",
+                                        "device\tC_C3\tC3\npin\tC3\t1\tMID\npin\tC3\t2\t0\n"})
+                EXPECT_NE(early.als.find(records), std::string::npos) << records << "\n" << early.als;
         }
         if (std::string(design) == "later") {
             EXPECT_NE(early.net.find("R_R1         OUTP "), std::string::npos) << early.net;

@@ -206,6 +206,62 @@ TEST_F(AliasStoreTest, MalformedAliasEntriesAreRefusedAndTheSoundOnesKept) {
     EXPECT_EQ(find(store, "D1", LookupKind::deviceOfPart), "D_D1");
 }
 
+// An entry handed over as its parts records what its line would: the same file, record for record,
+// whether its texts are copied as they stand or escaped, a pair with an empty pin or node left out
+// (EINVAL) and a text too long refused, while the records are held apart too.
+TEST_F(AliasStoreTest, AnEntryGivenAsItsPartsRecordsWhatItsLineDoes) {
+    using aliasvc::AliasPin;
+    struct row {
+        const char* what;
+        std::string device, reference;
+        std::vector<AliasPin> pins;
+        std::string line;  // the same entry as the template stage writes it
+        int status;
+    };
+    const std::string longNode(5000, 'n');
+    const std::vector<row> rows = {
+        {"plain", "R_R1", "R1", {{"1", "N1"}, {"2", "N2"}}, "R_R1         R1(1=N1 2=N2 )", 0},
+        {"no pins", "X_X1", "X1", {}, "X_X1 X1()", 0},
+        {"a path", "R_X1_X2_R1", "X1.X2.R1", {{"1", "X1_X2_N1"}}, "R_X1_X2_R1  X1.X2.R1(1=X1_X2_N1 )", 0},
+        {"a backslash", "D_D1", "D\\1", {{"A\\", "N\\\\"}, {"K", "0"}}, "D_D1 D\\1(A\\=N\\\\ K=0 )", 0},
+        {"a CR and controls",
+         "D_D2",
+         "D2",
+         {{"A", "N\r1"}, {"K\x01", "\x7f\x80"}},
+         "D_D2 D2(A=N\r1 K\x01=\x7f\x80 )",
+         0},
+        {"an empty node", "R_R3", "R3", {{"1", ""}, {"2", "N2"}}, "R_R3 R3(1= 2=N2 )", EINVAL},
+        {"an empty pin", "R_R4", "R4", {{"", "N1"}, {"2", "N2"}}, "R_R4 R4(=N1 2=N2 )", EINVAL},
+        {"a node too long", "R_R5", "R5", {{"1", longNode}, {"2", "N2"}}, "R_R5 R5(1=" + longNode + " 2=N2 )", EINVAL},
+    };
+    for (const bool held : {false, true}) {
+        for (const row& r : rows) {
+            std::string fromText, fromParts;
+            for (const bool parts : {false, true}) {
+                AliasStore store;
+                ASSERT_EQ(store.open(sandbox / "entry.als", "w"), 0);
+                std::string apart;
+                if (held) store.holdRecords(&apart);
+                EXPECT_EQ(
+                    parts ? store.addEntry(r.device, r.reference, r.pins.data(), r.pins.size()) : store.addText(r.line),
+                    r.status)
+                    << r.what << (parts ? ", as parts" : ", as text");
+                if (held) {
+                    store.holdRecords(nullptr);
+                    store.addHeldRecords(apart);
+                }
+                ASSERT_EQ(store.close(), 0);
+                (parts ? fromParts : fromText) = sandbox.read("entry.als");
+            }
+            EXPECT_EQ(fromParts, fromText) << r.what << (held ? ", held apart" : "");
+            EXPECT_NE(fromParts.find("device\t" + r.device + "\t"), std::string::npos) << r.what;
+        }
+    }
+    AliasStore closed;
+    const AliasPin pin{"1", "N1"};
+    EXPECT_EQ(closed.addEntry("R_R1", "R1", &pin, 1), EBADF);
+}
+
 // Names of the files in the sandbox folder, for a look at what a store leaves beside its file.
 std::vector<std::string> filesIn(const std::string& folder) {
     std::vector<std::string> names;
