@@ -536,7 +536,8 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
         if (top) writePortStimuli(text, ctx.designPorts, ctx);
     }
 
-    static std::string templateName = "template";
+    std::string& templateName = out.templateName;
+    const std::vector<std::string> templateNames = templateAttributeNames(t.templateAttributes);
     runExpressionScope scope(ctx);
     const std::size_t count = ctx.parts.records.size();
     partText pt;
@@ -550,7 +551,7 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
             if (ptpWritten) takeParasiticModel(ptpPath, false);
             return msgNetlistAborted;
         }
-        chooseTemplateAttribute(t.templateAttributes, rec, templateName);
+        chooseTemplateAttribute(templateNames, rec, templateName);
         const bool primitive = (rec.flags & recLeaf) != 0;
         const bool xilinx = (rec.flags & recFpga) != 0;
         const std::string* tmpl = rec.findAttr(templateName);
@@ -658,7 +659,8 @@ int kelborHierNetlist::writeLvsNetlist(netlistRunData& run) {
     if (top) text += "* Draftworks LVS Netlist *\n\n";
     else text += subcktHeaderText(subName, ctx, subcktSortPins(t), run.designParameters);
 
-    static std::string templateName = "template";
+    std::string& templateName = out.templateName;
+    const std::vector<std::string> templateNames = templateAttributeNames(t.templateAttributes);
     runExpressionScope scope(ctx);
     partText pt;
     bool xilinxPresent = false;
@@ -666,7 +668,7 @@ int kelborHierNetlist::writeLvsNetlist(netlistRunData& run) {
     for (std::size_t i = 0; i < count; ++i) {
         const nlPartRec& rec = *ctx.parts.records[i];
         if ((i & 255) == 0 && run.shell.cancelled(static_cast<int>(100 * i / count))) return msgNetlistAborted;
-        chooseTemplateAttribute(t.templateAttributes, rec, templateName);
+        chooseTemplateAttribute(templateNames, rec, templateName);
         const hierPartView view(rec, t, out.parameters, design.baseName());
         const bool primitive = (rec.flags & recLeaf) != 0;
         if ((rec.flags & recFpga) && !primitive) xilinxPresent = true;

@@ -91,6 +91,10 @@ struct hierNetlistOutput {
     bool pldChanged = false;
     // The markers of the designs below the top, gathered for the circuit file's statements.
     itemList markers;
+    // The template attribute the writers chose last: a part that carries none of the tool's
+    // template attributes takes the choice made before it, from design to design of the run; each
+    // run starts from "template".
+    std::string templateName = "template";
 
 private:
     // The temporary file of each of `files` (same index) once part of its text went there, and

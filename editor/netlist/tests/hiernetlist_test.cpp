@@ -451,6 +451,39 @@ TEST_F(HierNetlistTest, MultiDeviceTemplateBecomesASubcircuit) {
     EXPECT_NE(net.find(" 0 0 1p\n"), std::string::npos);
 }
 
+// The tool names one template attribute; a part carrying only TEMPLATE takes the attribute chosen
+// for the part before it, also across the designs of one run (the block's section is made before
+// the top's), and a new run starts again from "template".
+TEST_F(HierNetlistTest, TheTemplateAttributeChosenLastHoldsWithinOneRunOnly) {
+    tool.templateAttributes = "SIMTEMPLATE";
+    writeBlock("rc.sch", {{"R", "R9", {"IN", "OUT"}, {{"SIMTEMPLATE", "R^@REFDES %1 %2 9k"}}}});
+    writeTop();
+    std::filesystem::remove(sandbox / "solo.sch");
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "solo.sch",
+                                 {{{"V", "V7", {"IN", "0"}, {{"VALUE", "DC 2"}, {"TEMPLATE", nlgen::sourceTemplate}}},
+                                   resistor("R7", "IN", "0")}}),
+              0);
+    const struct {
+        int type;
+        const char* extension;
+    } cases[] = {{toolSimulator, ".net"}, {toolLvs, ".lvs"}};
+    for (const auto& c : cases) {
+        tool.type = c.type;
+        capture.messages.clear();
+        run();
+        const std::string top = sandbox.read(std::string("top") + c.extension);
+        EXPECT_NE(top.find("R_R1"), std::string::npos) << c.type << top;
+        EXPECT_NE(top.find("R_R9"), std::string::npos) << c.type << top;
+        EXPECT_EQ(top.find("V_V1"), std::string::npos) << c.type << top;
+        EXPECT_TRUE(mentioned(msgTemplateUndefined, "V1")) << c.type;
+        capture.messages.clear();
+        ASSERT_EQ(run("solo.sch"), 0) << c.type;
+        const std::string solo = sandbox.read(std::string("solo") + c.extension);
+        EXPECT_NE(solo.find("V_V7"), std::string::npos) << c.type << solo;
+        EXPECT_NE(solo.find("R_R7"), std::string::npos) << c.type << solo;
+    }
+}
+
 TEST_F(HierNetlistTest, BlocksThatCannotBeNetlistedFailTheRunCleanly) {
     // A block naming a missing schematic: 2500 with the file's path, and no file of the run.
     nlgen::defineBlockSymbol("GONE", {"IN", "OUT"}, "missing.sch");
