@@ -186,29 +186,35 @@ bool memberNodes(const nlPartRec& rec, const expansionContext& view, const netLi
 // ("<device>  <name>(<pin>=<node> ... )") as the pin stage would have collected them; where the
 // entry is not plainly made of them, the device is left empty and the store reads the entry.
 void shapedAliasRecords(partText& t) {
-    t.device.clear(), t.aliasName.clear(), t.pins.clear(), t.nodes.clear();
+    t.device.clear(), t.aliasName.clear();
     const std::string& a = t.alias;
     const std::size_t open = a.find('(');
-    if (a.empty() || a.find('\n') != std::string::npos || open == std::string::npos || a.back() != ')') return;
+    std::size_t count = 0;
+    auto irregular = [&t] {
+        t.device.clear();
+        t.pins.clear(), t.nodes.clear();
+    };
+    if (a.empty() || a.find('\n') != std::string::npos || open == std::string::npos || a.back() != ')')
+        return irregular();
     const std::size_t blank = a.find(' ');
-    if (blank == std::string::npos || blank > open) return;
-    const std::size_t nameAt = a.find_first_not_of(' ', blank);
-    std::vector<std::string> pins, nodes;
-    std::size_t at = open + 1;
-    while (at < a.size() - 1) {
+    if (blank == std::string::npos || blank > open) return irregular();
+    // The lists keep their room from part to part.
+    for (std::size_t at = open + 1; at < a.size() - 1; ++count) {
         const std::size_t end = a.find(' ', at);
-        if (end == std::string::npos || end >= a.size() - 1) return;
+        if (end == std::string::npos || end >= a.size() - 1) return irregular();
         const std::string_view pair(a.data() + at, end - at);
         const std::size_t equal = pair.find('=');
-        if (equal == std::string_view::npos || pair.find('=', equal + 1) != std::string_view::npos) return;
-        pins.emplace_back(pair.substr(0, equal));
-        nodes.emplace_back(pair.substr(equal + 1));
+        if (equal == std::string_view::npos || pair.find('=', equal + 1) != std::string_view::npos)
+            return irregular();
+        if (t.pins.size() <= count) t.pins.emplace_back(), t.nodes.emplace_back();
+        t.pins[count].assign(pair.substr(0, equal));
+        t.nodes[count].assign(pair.substr(equal + 1));
         at = end + 1;
     }
-    t.device = a.substr(0, blank);
-    t.aliasName = a.substr(nameAt, open - nameAt);
-    t.pins = std::move(pins);
-    t.nodes = std::move(nodes);
+    t.pins.resize(count), t.nodes.resize(count);
+    const std::size_t nameAt = a.find_first_not_of(' ', blank);
+    t.device.assign(a, 0, blank);
+    t.aliasName.assign(a, nameAt, open - nameAt);
 }
 
 int expandPart(const expansionContext& view, const std::string& tmpl, const expressionScope& scope, partText& t) {
