@@ -826,21 +826,25 @@ bool hasHiddenPins(const nlPartRec& rec) {
     return false;
 }
 
-// The text with each node place filled with the node of its member.
-bool fillNodes(std::string_view text, const std::vector<std::string>& nodes, std::string& out) {
-    out.clear();
+// Appends the shape text with each value place filled with its attribute's value and each node
+// place with the node of its member; false when a member has no node.
+bool fillValuesAndNodes(std::string_view text, const nlPartRec& rec, const std::vector<std::string>& nodes,
+                        std::string& out) {
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t open = text.find(placeOpen, i);
-        if (open == std::string_view::npos) {
-            out.append(text.substr(i));
-            break;
-        }
+        std::size_t open = i;
+        while (open < text.size() && text[open] != valueOpen && text[open] != placeOpen) ++open;
         out.append(text.substr(i, open - i));
+        if (open == text.size()) break;
+        const bool value = text[open] == valueOpen;
+        const char close = value ? valueClose : placeClose;
         std::size_t index = 0, j = open + 1;
-        for (; j < text.size() && text[j] != placeClose; ++j)
-            index = index * 10 + static_cast<std::size_t>(text[j] - '0');
-        if (index >= nodes.size()) return false;
-        out += nodes[index];
+        for (; j < text.size() && text[j] != close; ++j) index = index * 10 + static_cast<std::size_t>(text[j] - '0');
+        if (value) {
+            out.append(std::string_view(rec.attrs[index].value));
+        } else {
+            if (index >= nodes.size()) return false;
+            out += nodes[index];
+        }
         i = j + 1;
     }
     return true;
@@ -853,8 +857,19 @@ bool partLineShapes::fill(const nlPartRec& rec, const std::string* tmpl, const s
     if (shapes_.empty() || !tmpl || !valueShapeKey(rec, tmpl, key_)) return false;
     const auto it = shapes_.find(key_);
     if (it == shapes_.end() || !it->second->usable || hasHiddenPins(rec)) return false;
-    if (!fillShape(*it->second, rec, valueLine_, valueAlias_)) return false;
-    if (!fillNodes(valueLine_, nodes, line) || !fillNodes(valueAlias_, nodes, alias)) return false;
+    // As fillShape, with the nodes filled in the same pass.
+    const earlyValueShape& shape = *it->second;
+    if (shape.expandedSize + shape.linePlaces * plainValueLimit >= 2048) return false;
+    line.clear();
+    alias.clear();
+    if (!fillValuesAndNodes(shape.line, rec, nodes, line)) return false;
+    if (shape.hasAlias) {
+        if (!fillValuesAndNodes(shape.aliasHead, rec, nodes, alias)) return false;
+        const std::size_t at = alias.size();
+        if (!fillValuesAndNodes(shape.aliasName, rec, nodes, alias)) return false;
+        if (alias.size() - at < 4) alias.insert(at, 4 - (alias.size() - at), ' ');
+        if (!fillValuesAndNodes(shape.aliasRest, rec, nodes, alias)) return false;
+    }
     ++shapedLines_;
     return true;
 }

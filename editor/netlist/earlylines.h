@@ -235,7 +235,7 @@ public:
 
 private:
     std::unordered_map<std::string, std::shared_ptr<const earlyValueShape>> shapes_;
-    std::string key_, valueLine_, valueAlias_;
+    std::string key_;
     std::size_t shapedLines_ = 0;
 };
 
