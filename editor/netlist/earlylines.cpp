@@ -891,7 +891,8 @@ void partLineShapes::learn(const nlPartRec& rec, const expansionContext& view, c
     // Usable only when it gives this part the stages' own texts.
     std::string filledLine, filledAlias;
     const std::size_t shaped = shapedLines_;
-    if (shape->usable && (!fill(rec, tmpl, nodes, filledLine, filledAlias) || filledLine != line || filledAlias != alias))
+    if (shape->usable &&
+        (!fill(rec, tmpl, nodes, filledLine, filledAlias) || filledLine != line || filledAlias != alias))
         kept = std::make_shared<earlyValueShape>();
     shapedLines_ = shaped;
 }

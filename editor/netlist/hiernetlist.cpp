@@ -204,8 +204,7 @@ void shapedAliasRecords(partText& t) {
         if (end == std::string::npos || end >= a.size() - 1) return irregular();
         const std::string_view pair(a.data() + at, end - at);
         const std::size_t equal = pair.find('=');
-        if (equal == std::string_view::npos || pair.find('=', equal + 1) != std::string_view::npos)
-            return irregular();
+        if (equal == std::string_view::npos || pair.find('=', equal + 1) != std::string_view::npos) return irregular();
         if (t.pins.size() <= count) t.pins.emplace_back(), t.nodes.emplace_back();
         t.pins[count].assign(pair.substr(0, equal));
         t.nodes[count].assign(pair.substr(equal + 1));
@@ -660,8 +659,7 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
                 if (isLocalDefinition(pt.line, run.paramsGlobal)) text += pt.line + "\n";
                 else if (out.root) out.addCircuitCommand(pt.line);
             } else if (!shaped && makeMultiDeviceSubckt(t, pt.expanded, rec, design.baseName(), pt.pins, pt.nodes,
-                                                        run.designParameters, view, instance, definition,
-                                                        multiAlias)) {
+                                                        run.designParameters, view, instance, definition, multiAlias)) {
                 appendWrappedText(text, instance.front());
                 kept.insert(kept.end(), definition.begin(), definition.end());
                 if (out.alias) out.alias->addText(multiAlias.c_str());

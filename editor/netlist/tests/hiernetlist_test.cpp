@@ -473,7 +473,8 @@ TEST_F(HierNetlistTest, PartsOfOneShapeWriteWhatTheStagesWrite) {
                           {"R", "R14", {"OUT", "0"}, {{"TEMPLATE", nlgen::resistorTemplate}}},  // no value
                           {"R", "R15", {"OUT", "0"}, {{"VALUE", "15"}, {"TEMPLATE", ".model M@VALUE D"}}},
                           {"R", "R16", {"OUT", "0"}, {{"VALUE", "16"}, {"TEMPLATE", ".model M@VALUE D"}}},
-                          capacitor("C2", "OUT", "0", "2p"), capacitor("C3", "IN", "N.1", "3p")});
+                          capacitor("C2", "OUT", "0", "2p"),
+                          capacitor("C3", "IN", "N.1", "3p")});
     writeTop();
     struct written {
         int status = 0;
