@@ -44,14 +44,17 @@ public:
             if (v == &r_.attrs[i].value.str()) return (*marks_)[i].empty() ? v : &(*marks_)[i];
         return v;
     }
-    const expansionContext* parent() const override { return read(), r_.parent(); }
-    std::string pathText() const override { return path_ ? *path_ : r_.pathText(); }
-    int toolType() const override { return r_.toolType(); }
-    bool hierarchicalNetlist() const override { return r_.hierarchicalNetlist(); }
+    // With `base`, what the stages ask beyond the record's attributes and pins (its place in the
+    // hierarchy, parameters, settings) is answered by the writer's own view of the record.
+    void answerFor(const expansionContext* base) { base_ = base; }
+    const expansionContext* parent() const override { return read(), b().parent(); }
+    std::string pathText() const override { return path_ ? *path_ : b().pathText(); }
+    int toolType() const override { return b().toolType(); }
+    bool hierarchicalNetlist() const override { return b().hierarchicalNetlist(); }
     bool subcircuitParameter(const std::string& n, std::string& d) const override {
-        return read(), r_.subcircuitParameter(n, d);
+        return read(), b().subcircuitParameter(n, d);
     }
-    std::string parameterList() const override { return read(), r_.parameterList(); }
+    std::string parameterList() const override { return read(), b().parameterList(); }
     std::size_t pinGroupCount() const override { return r_.pins.size(); }
     std::string_view pinGroupName(std::size_t group) const override { return r_.pins[group].name; }
     std::size_t pinMemberCount(std::size_t group) const override { return r_.pins[group].members.size(); }
@@ -64,19 +67,20 @@ public:
         return &(*places_)[static_cast<std::size_t>(&m - r_.pins.front().members.begin())];
     }
     bool subcircuitSetting(const char* key, std::string& value) const override {
-        return read(), r_.subcircuitSetting(key, value);
+        return read(), b().subcircuitSetting(key, value);
     }
-    unsigned recordFlags() const override { return r_.recordFlags(); }
-    long x() const override { return r_.x(); }
-    long y() const override { return r_.y(); }
-    int pageNumber() const override { return r_.pageNumber(); }
-    std::string implementationText() const override { return read(), r_.implementationText(); }
-    std::string instanceKey() const override { return read(), r_.instanceKey(); }
+    unsigned recordFlags() const override { return b().recordFlags(); }
+    long x() const override { return b().x(); }
+    long y() const override { return b().y(); }
+    int pageNumber() const override { return b().pageNumber(); }
+    std::string implementationText() const override { return read(), b().implementationText(); }
+    std::string instanceKey() const override { return read(), b().instanceKey(); }
 
 private:
     void read() const {
         if (instanceRead_) *instanceRead_ = true;
     }
+    const expansionContext& b() const { return base_ ? *base_ : static_cast<const expansionContext&>(r_); }
     // The places of the first `count` members: the same for every part, so made once (a view per
     // part made them for every part of a large design) and only ever added to.
     static const std::deque<templateNet>& placesUpTo(std::size_t count) {
@@ -91,6 +95,7 @@ private:
     bool* instanceRead_;
     const std::deque<templateNet>* places_ = nullptr;
     const std::vector<std::string>* marks_ = nullptr;
+    const expansionContext* base_ = nullptr;
 };
 
 // Counts what the stages would report while a line is tried, and lets nothing through.
@@ -562,7 +567,8 @@ bool fillShape(const earlyValueShape& shape, const nlPartRec& rec, std::string& 
 }
 
 std::shared_ptr<const earlyValueShape> valueShapeOf(const nlPartRec& rec, const std::string* tmpl,
-                                                    const std::string& line, const std::string& alias) {
+                                                    const std::string& line, const std::string& alias,
+                                                    const expansionContext* base = nullptr) {
     auto shape = std::make_shared<earlyValueShape>();
     if (!plainShapeTemplate(*tmpl)) return shape;
     std::vector<std::string> marks(rec.attrs.size());
@@ -571,6 +577,7 @@ std::shared_ptr<const earlyValueShape> valueShapeOf(const nlPartRec& rec, const 
     bool instanceRead = false;
     placesView view(rec, nullptr, &instanceRead);
     view.showMarks(&marks);
+    view.answerFor(base);
     std::string shapeLine, shapeAlias;
     // One line only: a later line's device is padded by its length.
     if (!stagesLine(view, *tmpl, shapeLine, shapeAlias, &shape->expandedSize) || instanceRead ||
@@ -1012,4 +1019,85 @@ int earlyPartLines::fill(const earlyPartLine& l, const netList& nets, const expr
     // A node name that holds a brace makes the line an expression, as it would have in the stages.
     earlyPartView view(*this, l);
     return translateBraceExpressions(view, scope, std::move(line), line);
+}
+
+namespace {
+
+// A record whose hidden pins join or name its nets by its attributes: its nodes are not its nets'
+// node texts alone.
+bool hasHiddenPins(const nlPartRec& rec) {
+    for (const nlPair& p : rec.attrs)
+        if (startsNoCase(p.name, "ipin(")) return true;
+    return false;
+}
+
+// Appends the shape text with each value place filled with its attribute's value and each node
+// place with the node of its member; false when a member has no node.
+bool fillValuesAndNodes(std::string_view text, const nlPartRec& rec, const std::vector<std::string>& nodes,
+                        std::string& out) {
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t open = i;
+        while (open < text.size() && text[open] != valueOpen && text[open] != placeOpen) ++open;
+        out.append(text.substr(i, open - i));
+        if (open == text.size()) break;
+        const bool value = text[open] == valueOpen;
+        const char close = value ? valueClose : placeClose;
+        std::size_t index = 0, j = open + 1;
+        for (; j < text.size() && text[j] != close; ++j) index = index * 10 + static_cast<std::size_t>(text[j] - '0');
+        if (value) {
+            out.append(std::string_view(rec.attrs[index].value));
+        } else {
+            if (index >= nodes.size()) return false;
+            out += nodes[index];
+        }
+        i = j + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool partLineShapes::fill(const nlPartRec& rec, const std::string* tmpl, const std::vector<std::string>& nodes,
+                          std::string& line, std::string& alias) {
+    if (shapes_.empty() || !tmpl || !valueShapeKey(rec, tmpl, key_)) return false;
+    const auto it = shapes_.find(key_);
+    if (it == shapes_.end() || !it->second->usable || hasHiddenPins(rec)) return false;
+    // As fillShape, with the nodes filled in the same pass.
+    const earlyValueShape& shape = *it->second;
+    if (shape.expandedSize + shape.linePlaces * plainValueLimit >= 2048) return false;
+    line.clear();
+    alias.clear();
+    if (!fillValuesAndNodes(shape.line, rec, nodes, line)) return false;
+    if (shape.hasAlias) {
+        if (!fillValuesAndNodes(shape.aliasHead, rec, nodes, alias)) return false;
+        const std::size_t at = alias.size();
+        if (!fillValuesAndNodes(shape.aliasName, rec, nodes, alias)) return false;
+        if (alias.size() - at < 4) alias.insert(at, 4 - (alias.size() - at), ' ');
+        if (!fillValuesAndNodes(shape.aliasRest, rec, nodes, alias)) return false;
+    }
+    ++shapedLines_;
+    return true;
+}
+
+void partLineShapes::learn(const nlPartRec& rec, const expansionContext& view, const std::string* tmpl,
+                           const std::vector<std::string>& nodes, const std::string& line, const std::string& alias) {
+    if (!tmpl || shapes_.size() >= valueShapeLimit || !valueShapeKey(rec, tmpl, key_) || shapes_.count(key_)) return;
+    std::shared_ptr<const earlyValueShape> shape = std::make_shared<earlyValueShape>();
+    if (!hasHiddenPins(rec)) {
+        placesView places(rec);
+        places.answerFor(&view);
+        std::string placedLine, placedAlias;
+        if (stagesLine(places, *tmpl, placedLine, placedAlias))
+            shape = valueShapeOf(rec, tmpl, placedLine, placedAlias, &view);
+    }
+    const std::string key = key_;
+    auto& kept = shapes_[key];
+    kept = shape;
+    // Usable only when it gives this part the stages' own texts.
+    std::string filledLine, filledAlias;
+    const std::size_t shaped = shapedLines_;
+    if (shape->usable &&
+        (!fill(rec, tmpl, nodes, filledLine, filledAlias) || filledLine != line || filledAlias != alias))
+        kept = std::make_shared<earlyValueShape>();
+    shapedLines_ = shaped;
 }

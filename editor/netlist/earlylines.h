@@ -237,6 +237,30 @@ private:
     int fillLine(const earlyPartLine& l, const earlyLineDetail& d, const netList& nets, std::string& line) const;
 };
 
+// The value shapes of a writer that makes its part lines after the nets are named (the
+// hierarchical writer runs the stages for each record of each design): the early lines' shapes,
+// made by the stages run over the writer's own view of a record, filled with the part's values and
+// its pin members' node texts. A shape is used only once it gave the first part of its key exactly
+// the line and alias entry the stages gave that part.
+class partLineShapes {
+public:
+    // The record's line and alias entry from the shape of its key, the node of its i-th pin member
+    // (in pin order) `nodes[i]`: false when the key has no usable shape yet.
+    bool fill(const nlPartRec& rec, const std::string* tmpl, const std::vector<std::string>& nodes, std::string& line,
+              std::string& alias);
+    // The stages gave the record `line` and `alias` through `view` with those nodes: the key's shape
+    // is made from them when it has none (at most one try a key).
+    void learn(const nlPartRec& rec, const expansionContext& view, const std::string* tmpl,
+               const std::vector<std::string>& nodes, const std::string& line, const std::string& alias);
+    // The lines filled from shapes.
+    std::size_t shapedLines() const { return shapedLines_; }
+
+private:
+    std::unordered_map<std::string, std::shared_ptr<const earlyValueShape>> shapes_;
+    std::string key_;
+    std::size_t shapedLines_ = 0;
+};
+
 // The part as the template stages see it through its early line: its reference, template, path
 // and where messages point; no pins.
 class earlyPartView : public expansionContext {

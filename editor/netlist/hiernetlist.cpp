@@ -10,9 +10,11 @@
 
 #include "editor/model/page.h"
 #include "editor/netlist/aliasclient.h"
+#include "editor/netlist/earlylines.h"
 #include "editor/netlist/libraryline.h"
 #include "editor/netlist/netlistdesign.h"
 #include "editor/netlist/netlistreporter.h"
+#include "editor/netlist/netnames.h"
 #include "editor/netlist/optfile.h"
 #include "editor/netlist/runfiles.h"
 #include "editor/netlist/templatepins.h"
@@ -148,6 +150,70 @@ void addPartAliases(aliasClient* alias, const partText& t) {
                          std::size_t(std::count(t.alias.begin(), t.alias.end(), '=')) == t.pins.size();
     if (records) alias->addDevice(device.c_str(), t.aliasName.c_str(), nullptr, t.pins, t.nodes);
     else alias->addText(t.alias.c_str());
+}
+
+// The node text of each pin member of the record in pin order, as the pin stage writes it through
+// the view for a member that is no hidden pin: false when one is not plain (an illegal name, an
+// expression), which only the stages write.
+bool memberNodes(const nlPartRec& rec, const expansionContext& view, const netList& nets,
+                 std::vector<std::string>& nodes) {
+    // A net that reaches a named programmable-logic port or part is named as a global net by a
+    // simulator's hierarchical netlist (a record without a block above it has no pin of that name).
+    const bool globalPlNames =
+        view.hierarchicalNetlist() && (view.toolType() == toolSimulator || view.toolType() == toolDigitalSimulator);
+    if (view.parent()) return false;
+    std::size_t i = 0;
+    for (const pinGroup& g : rec.pins) {
+        for (const pinRec& m : g.members) {
+            if (nodes.size() <= i) nodes.emplace_back();
+            std::string& node = nodes[i++];
+            const net* n = m.conn ? nets.netOf(m.conn) : nullptr;
+            if (!n) {
+                node = "???";
+                continue;
+            }
+            node = netNodeText(n->named ? std::string_view(n->name) : std::string_view(), n->flags);
+            if (hasIllegalNameChar(node.c_str())) return false;
+            if ((n->flags & tmplNetPlNameSet) && globalPlNames) globalNetName(node);
+            if (node.find('{') != std::string::npos) return false;
+        }
+    }
+    nodes.resize(i);
+    return true;
+}
+
+// The device, name, pins and nodes of a line made from its shape, read back from its alias entry
+// ("<device>  <name>(<pin>=<node> ... )") as the pin stage would have collected them; where the
+// entry is not plainly made of them, the device is left empty and the store reads the entry.
+void shapedAliasRecords(partText& t) {
+    t.device.clear(), t.aliasName.clear();
+    const std::string& a = t.alias;
+    const std::size_t open = a.find('(');
+    std::size_t count = 0;
+    auto irregular = [&t] {
+        t.device.clear();
+        t.pins.clear(), t.nodes.clear();
+    };
+    if (a.empty() || a.find('\n') != std::string::npos || open == std::string::npos || a.back() != ')')
+        return irregular();
+    const std::size_t blank = a.find(' ');
+    if (blank == std::string::npos || blank > open) return irregular();
+    // The lists keep their room from part to part.
+    for (std::size_t at = open + 1; at < a.size() - 1; ++count) {
+        const std::size_t end = a.find(' ', at);
+        if (end == std::string::npos || end >= a.size() - 1) return irregular();
+        const std::string_view pair(a.data() + at, end - at);
+        const std::size_t equal = pair.find('=');
+        if (equal == std::string_view::npos || pair.find('=', equal + 1) != std::string_view::npos) return irregular();
+        if (t.pins.size() <= count) t.pins.emplace_back(), t.nodes.emplace_back();
+        t.pins[count].assign(pair.substr(0, equal));
+        t.nodes[count].assign(pair.substr(equal + 1));
+        at = end + 1;
+    }
+    t.pins.resize(count), t.nodes.resize(count);
+    const std::size_t nameAt = a.find_first_not_of(' ', blank);
+    t.device.assign(a, 0, blank);
+    t.aliasName.assign(a, nameAt, open - nameAt);
 }
 
 int expandPart(const expansionContext& view, const std::string& tmpl, const expressionScope& scope, partText& t) {
@@ -536,11 +602,12 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
         if (top) writePortStimuli(text, ctx.designPorts, ctx);
     }
 
-    static std::string templateName = "template";
+    std::string& templateName = out.templateName;
+    const std::vector<std::string> templateNames = templateAttributeNames(t.templateAttributes);
     runExpressionScope scope(ctx);
     const std::size_t count = ctx.parts.records.size();
     partText pt;
-    std::vector<std::string> instance, definition, kept;
+    std::vector<std::string> instance, definition, kept, nodes;
     std::string multiAlias;
     bool optimizerDone = false;
     bool xilinxPresent = false;
@@ -550,7 +617,7 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
             if (ptpWritten) takeParasiticModel(ptpPath, false);
             return msgNetlistAborted;
         }
-        chooseTemplateAttribute(t.templateAttributes, rec, templateName);
+        chooseTemplateAttribute(templateNames, rec, templateName);
         const bool primitive = (rec.flags & recLeaf) != 0;
         const bool xilinx = (rec.flags & recFpga) != 0;
         const std::string* tmpl = rec.findAttr(templateName);
@@ -576,14 +643,23 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
         const std::string* model = rec.findAttr("MODEL");
         if (reportedWithoutModel(view, rec, model)) continue;
         if (tmpl) {
-            const int st = expandPart(view, *tmpl, scope, pt);
-            keep(st);
-            if (st) continue;
+            // A part of a template, values and pin layout met before takes its line from their
+            // shape; the first part of each runs the stages, which check the shape.
+            const bool plainNodes = shapeLines_ && memberNodes(rec, view, ctx.nets, nodes);
+            const bool shaped = plainNodes && out.shapes.fill(rec, tmpl, nodes, pt.line, pt.alias);
+            if (shaped) {
+                shapedAliasRecords(pt);
+            } else {
+                const int st = expandPart(view, *tmpl, scope, pt);
+                keep(st);
+                if (st) continue;
+                if (plainNodes) out.shapes.learn(rec, view, tmpl, nodes, pt.line, pt.alias);
+            }
             if (isCommandText(pt.line)) {
                 if (isLocalDefinition(pt.line, run.paramsGlobal)) text += pt.line + "\n";
                 else if (out.root) out.addCircuitCommand(pt.line);
-            } else if (makeMultiDeviceSubckt(t, pt.expanded, rec, design.baseName(), pt.pins, pt.nodes,
-                                             run.designParameters, view, instance, definition, multiAlias)) {
+            } else if (!shaped && makeMultiDeviceSubckt(t, pt.expanded, rec, design.baseName(), pt.pins, pt.nodes,
+                                                        run.designParameters, view, instance, definition, multiAlias)) {
                 appendWrappedText(text, instance.front());
                 kept.insert(kept.end(), definition.begin(), definition.end());
                 if (out.alias) out.alias->addText(multiAlias.c_str());
@@ -658,7 +734,8 @@ int kelborHierNetlist::writeLvsNetlist(netlistRunData& run) {
     if (top) text += "* Draftworks LVS Netlist *\n\n";
     else text += subcktHeaderText(subName, ctx, subcktSortPins(t), run.designParameters);
 
-    static std::string templateName = "template";
+    std::string& templateName = out.templateName;
+    const std::vector<std::string> templateNames = templateAttributeNames(t.templateAttributes);
     runExpressionScope scope(ctx);
     partText pt;
     bool xilinxPresent = false;
@@ -666,7 +743,7 @@ int kelborHierNetlist::writeLvsNetlist(netlistRunData& run) {
     for (std::size_t i = 0; i < count; ++i) {
         const nlPartRec& rec = *ctx.parts.records[i];
         if ((i & 255) == 0 && run.shell.cancelled(static_cast<int>(100 * i / count))) return msgNetlistAborted;
-        chooseTemplateAttribute(t.templateAttributes, rec, templateName);
+        chooseTemplateAttribute(templateNames, rec, templateName);
         const hierPartView view(rec, t, out.parameters, design.baseName());
         const bool primitive = (rec.flags & recLeaf) != 0;
         if ((rec.flags & recFpga) && !primitive) xilinxPresent = true;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "editor/document/subparams.h"
+#include "editor/netlist/earlylines.h"
 #include "editor/netlist/flatnetlist.h"
 #include "platform/base/atomicfile.h"
 
@@ -91,6 +92,12 @@ struct hierNetlistOutput {
     bool pldChanged = false;
     // The markers of the designs below the top, gathered for the circuit file's statements.
     itemList markers;
+    // The template attribute the writers chose last: a part that carries none of the tool's
+    // template attributes takes the choice made before it, from design to design of the run; each
+    // run starts from "template".
+    std::string templateName = "template";
+    // The line shapes of the parts written, kept from design to design.
+    partLineShapes shapes;
 
 private:
     // The temporary file of each of `files` (same index) once part of its text went there, and
@@ -183,13 +190,19 @@ std::string blockSubcircuitName(const nlPartRec& rec);
 
 class kelborHierNetlist : public kelborNetlist {
 public:
-    explicit kelborHierNetlist(const netlistTool& tool) : kelborNetlist(tool) {}
+    // With `shapeLines` off every part's line is made by the template stages, none from a shape
+    // (the tests compare the two).
+    explicit kelborHierNetlist(const netlistTool& tool, bool shapeLines = true)
+        : kelborNetlist(tool), shapeLines_(shapeLines) {}
     // Type 6 writes the layout-versus-schematic netlist, the others the hierarchical netlist.
     int write(netlistRunData& run) override;
     // One design's section of the netlist file (the top design's, or a ".SUBCKT" section).
     int writeHierNetlist(netlistRunData& run);
     // One design's section of the ".lvs" file: only ".param" commands survive.
     int writeLvsNetlist(netlistRunData& run);
+
+private:
+    bool shapeLines_;
 };
 
 // The writer of a schematic-by-schematic run.

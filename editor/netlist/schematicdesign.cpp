@@ -80,11 +80,15 @@ std::string schematicNetlistDesign::viewSchematic(const part* p, const std::stri
     const char* v = q ? q->viewFileName(viewName.empty() ? "DEFAULT" : viewName.c_str()) : nullptr;
     if (!v || !*v) return std::string();
     if (v[0] != '*') {
+        // besideDesign names only a file that is there: one found beside the design is not
+        // looked for again.
         fullPath = besideDesign(fileName(), v);
-        if (fullPath.empty()) q->resolveSchematicPath(v, &fullPath);
-        std::error_code ec;
-        if (!std::filesystem::exists(fullPath, ec) && std::filesystem::path(v).is_relative())
-            fullPath = (std::filesystem::path(fileName()).parent_path() / v).lexically_normal().string();
+        if (fullPath.empty()) {
+            q->resolveSchematicPath(v, &fullPath);
+            std::error_code ec;
+            if (!std::filesystem::exists(fullPath, ec) && std::filesystem::path(v).is_relative())
+                fullPath = (std::filesystem::path(fileName()).parent_path() / v).lexically_normal().string();
+        }
     }
     return v;
 }

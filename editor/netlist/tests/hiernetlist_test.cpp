@@ -451,6 +451,117 @@ TEST_F(HierNetlistTest, MultiDeviceTemplateBecomesASubcircuit) {
     EXPECT_NE(net.find(" 0 0 1p\n"), std::string::npos);
 }
 
+// Parts of one template, pin layout and attribute names with plain values take their line from the
+// shape the first of them gave; a part whose values, nodes or template the shape cannot stand for
+// runs the stages. Every line, alias entry and message is the one the stages give: a writer that
+// runs them for every part writes the same files.
+TEST_F(HierNetlistTest, PartsOfOneShapeWriteWhatTheStagesWrite) {
+    const char* twoLines = "R^@REFDES %1 %2 @VALUE\\nC^@REFDES %2 0 1p";
+    const char* swapped = "R^@REFDES %2 %1 @VALUE ; @VALUE";
+    writeBlock("rc.sch", {resistor("R2", "IN", "OUT", "2k"),
+                          resistor("R3", "OUT", "N.1", "3k"),      // a dotted net
+                          resistor("R4", "N.1", "A[3]", "4k"),     // a bracketed one
+                          resistor("R5", "A[3]", "0", "1.5k"),     // a value with a dot
+                          resistor("R6", "OUT", "0", "a-b"),       // with an operator
+                          resistor("R7", "OUT", "0", "{GAIN}"),    // an expression
+                          resistor("R8", "OUT", "0", "  "),        // blank
+                          resistor("R9", "OUT", "BAD~NET", "9k"),  // an illegal node name
+                          resistor("R10", "BAD~NET", "0", "10k"),
+                          {"R", "R11", {"OUT", "0"}, {{"VALUE", "11k"}, {"TEMPLATE", twoLines}}},
+                          {"R", "R12", {"OUT", "0"}, {{"VALUE", "12k"}, {"TEMPLATE", swapped}}},
+                          {"R", "R13", {"IN", "0"}, {{"VALUE", "13k"}, {"TEMPLATE", swapped}}},
+                          {"R", "R14", {"OUT", "0"}, {{"TEMPLATE", nlgen::resistorTemplate}}},  // no value
+                          {"R", "R15", {"OUT", "0"}, {{"VALUE", "15"}, {"TEMPLATE", ".model M@VALUE D"}}},
+                          {"R", "R16", {"OUT", "0"}, {{"VALUE", "16"}, {"TEMPLATE", ".model M@VALUE D"}}},
+                          capacitor("C2", "OUT", "0", "2p"),
+                          capacitor("C3", "IN", "N.1", "3p")});
+    writeTop();
+    struct written {
+        int status = 0;
+        std::string net, als;
+        std::vector<nltest::captured> messages;
+        std::size_t shaped = 0;
+    };
+    auto netlist = [&](bool shapeLines) {
+        capture.messages.clear();
+        written out;
+        nlgen::openedDesign top;
+        EXPECT_EQ(top.open(sandbox / "top.sch"), 0);
+        documentDesignSource source(top.document(), top.design(), nlgen::newDocument);
+        netlistRootLists root;
+        subParamTable parameters;
+        aliasClient alias;
+        const std::string als = sandbox / (shapeLines ? "shaped.als" : "stages.als");
+        EXPECT_TRUE(alias.open(als.c_str(), "w"));
+        hierNetlistOutput output;
+        output.alias = &alias;
+        output.root = &root;
+        output.parameters = &parameters;
+        output.topFile = top.design().fileName();
+        collectSubcircuitParameters(top.design(), source, parameters, &output.portOrder);
+        hierRunOptions o;
+        o.writerFactory = [shapeLines](const netlistTool& t) {
+            return std::make_unique<kelborHierNetlist>(t, shapeLines);
+        };
+        out.status = netlistEachSchematic(tool, top.design(), source, shell, output, o);
+        EXPECT_TRUE(alias.close());
+        for (const auto& [path, text] : output.files) out.net += text;
+        out.als = sandbox.read(shapeLines ? "shaped.als" : "stages.als");
+        out.messages = capture.messages;
+        out.shaped = output.shapes.shapedLines();
+        return out;
+    };
+    for (int type : {toolSimulator, toolDigitalSimulator}) {
+        tool.type = type;
+        const written shaped = netlist(true), stages = netlist(false);
+        EXPECT_EQ(shaped.status, stages.status) << type;
+        EXPECT_EQ(shaped.net, stages.net) << type;
+        EXPECT_EQ(shaped.als, stages.als) << type;
+        sameMessages(shaped.messages, stages.messages);
+        EXPECT_EQ(stages.shaped, 0u);
+        // R1, C1, R12 and R15 give their shapes; R2, R3, R4, C2, C3, R13 and R16 take them (R14 has
+        // attribute names of its own; R9 and R10 are on an illegal net, which the stages report).
+        EXPECT_EQ(shaped.shaped, 7u) << type << shaped.net;
+        EXPECT_NE(shaped.net.find("R_R3         OUT N_1 3k\n"), std::string::npos) << shaped.net;
+        EXPECT_NE(shaped.net.find("R_R13         0 IN 13k ; 13k\n"), std::string::npos) << shaped.net;
+        EXPECT_NE(shaped.net.find(".model         M16 D\n"), std::string::npos) << shaped.net;
+        EXPECT_TRUE(mentioned(tmplIllegalNetName, "R10")) << type;
+    }
+}
+
+// The tool names one template attribute; a part carrying only TEMPLATE takes the attribute chosen
+// for the part before it, also across the designs of one run (the block's section is made before
+// the top's), and a new run starts again from "template".
+TEST_F(HierNetlistTest, TheTemplateAttributeChosenLastHoldsWithinOneRunOnly) {
+    tool.templateAttributes = "SIMTEMPLATE";
+    writeBlock("rc.sch", {{"R", "R9", {"IN", "OUT"}, {{"SIMTEMPLATE", "R^@REFDES %1 %2 9k"}}}});
+    writeTop();
+    std::filesystem::remove(sandbox / "solo.sch");
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "solo.sch",
+                                 {{{"V", "V7", {"IN", "0"}, {{"VALUE", "DC 2"}, {"TEMPLATE", nlgen::sourceTemplate}}},
+                                   resistor("R7", "IN", "0")}}),
+              0);
+    const struct {
+        int type;
+        const char* extension;
+    } cases[] = {{toolSimulator, ".net"}, {toolLvs, ".lvs"}};
+    for (const auto& c : cases) {
+        tool.type = c.type;
+        capture.messages.clear();
+        run();
+        const std::string top = sandbox.read(std::string("top") + c.extension);
+        EXPECT_NE(top.find("R_R1"), std::string::npos) << c.type << top;
+        EXPECT_NE(top.find("R_R9"), std::string::npos) << c.type << top;
+        EXPECT_EQ(top.find("V_V1"), std::string::npos) << c.type << top;
+        EXPECT_TRUE(mentioned(msgTemplateUndefined, "V1")) << c.type;
+        capture.messages.clear();
+        ASSERT_EQ(run("solo.sch"), 0) << c.type;
+        const std::string solo = sandbox.read(std::string("solo") + c.extension);
+        EXPECT_NE(solo.find("V_V7"), std::string::npos) << c.type << solo;
+        EXPECT_NE(solo.find("R_R7"), std::string::npos) << c.type << solo;
+    }
+}
+
 TEST_F(HierNetlistTest, BlocksThatCannotBeNetlistedFailTheRunCleanly) {
     // A block naming a missing schematic: 2500 with the file's path, and no file of the run.
     nlgen::defineBlockSymbol("GONE", {"IN", "OUT"}, "missing.sch");
