@@ -131,8 +131,8 @@ void itemGrid::query(const box& area, std::vector<schitem*>& out, std::vector<in
     // The packed cells that meet the area; an area over all of them looks at every slot instead.
     const int cx1 = std::max(cellOf(x1), cellX_), cy1 = std::max(cellOf(y1), cellY_);
     const int cx2 = std::min(cellOf(x2), cellX_ + cellW_ - 1), cy2 = std::min(cellOf(y2), cellY_ + cellH_ - 1);
-    const bool everyCell = cellW_ == 0 || (cx1 == cellX_ && cy1 == cellY_ && cx2 == cellX_ + cellW_ - 1 &&
-                                           cy2 == cellY_ + cellH_ - 1);
+    const bool everyCell =
+        cellW_ == 0 || (cx1 == cellX_ && cy1 == cellY_ && cx2 == cellX_ + cellW_ - 1 && cy2 == cellY_ + cellH_ - 1);
     if (everyCell) {
         for (std::uint32_t s = 0; s < slots_.size(); ++s) take(s);
     } else {

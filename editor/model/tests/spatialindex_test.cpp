@@ -93,14 +93,10 @@ box someBox(std::mt19937& random) {
     std::uniform_int_distribution<int> place(-40000, 40000), small(0, 300), kind(0, 9);
     const int x = place(random), y = place(random);
     switch (kind(random)) {
-        case 0:
-            return box{x, y, x + 20000, y + 50};  // a long net: the large list
-        case 1:
-            return box{x + small(random), y + small(random), x, y};  // corners given backwards
-        case 2:
-            return box{x, y, x, y};
-        default:
-            return box{x, y, x + small(random), y + small(random)};
+    case 0: return box{x, y, x + 20000, y + 50};                     // a long net: the large list
+    case 1: return box{x + small(random), y + small(random), x, y};  // corners given backwards
+    case 2: return box{x, y, x, y};
+    default: return box{x, y, x + small(random), y + small(random)};
     }
 }
 
@@ -112,10 +108,7 @@ TEST(ItemGrid, QueriesAgreeWithALookAtEveryItemThroughEachWayOfChange) {
     std::mt19937 random(11);
     std::vector<box> areas = {
         {-40000, -40000, 40000, 40000},  // every cell: every slot looked at
-        {-32768, -32768, 32767, 32767},
-        {0, 0, 10, 10},
-        {-500, -500, 500, 500},
-        {12000, -3000, 12000, 9000},  // a line
+        {-32768, -32768, 32767, 32767}, {0, 0, 10, 10}, {-500, -500, 500, 500}, {12000, -3000, 12000, 9000},  // a line
         {50000, 50000, 60000, 60000},  // beyond the range: the border cells
         {300, 300, 100, 100},          // corners given backwards
     };
