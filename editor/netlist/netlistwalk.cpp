@@ -201,14 +201,18 @@ namespace {
 // so every item keeps a value of its own whatever its id.
 // Its kind is found once, when a junction first names it: a page's item is met at each of its
 // junctions, and the type test is the same answer every time.
+// An item is one of the three, so they share a place: a page's table holds a slot for every id of
+// its range. Each is read only for an item of its kind.
 enum class itemKind : std::uint8_t { unknown, other, wire, bus, port, part };
 struct walkItem {
-    net* wire = nullptr;
-    nlPortRec* port = nullptr;
-    nlPartRec* record = nullptr;
-    itemKind kind = itemKind::unknown;
+    union {
+        net* wire = nullptr;  // a wire's
+        nlPortRec* port;      // a port's
+        nlPartRec* record;    // a part's
+    };
     // The port's or record's place on the page's lists, the wire's in the steps being kept.
     std::uint32_t index = 0;
+    itemKind kind = itemKind::unknown;
 };
 
 class pageItemTable {
@@ -250,6 +254,7 @@ private:
         const schitem* item = nullptr;
         walkItem values;
     };
+    static_assert(sizeof(entry) <= 24);
     entry* slotOf(const schitem* item) {
         const std::uint32_t id = item->itemId;
         if (id < base_ || id - base_ >= flat_.size()) return nullptr;

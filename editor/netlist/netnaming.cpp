@@ -377,7 +377,7 @@ int markPowerAndLogicNets(netList& nets, const nlPartRecList& parts,
                                      : k == 'i'                                     ? 1
                                      : k == 'o'                                     ? 2
                                                                                     : 0;
-                    ++n->erc[slot];
+                    ++n->editDetail().erc[slot];
                     addLogicPinName(*n, r.path + r.pairValue("refdes"), m.name);
                 } else if (r.flags & recFpga) {
                     n->flags |= netFpgaPins;
@@ -428,7 +428,8 @@ bool isMixedNet(const net& n) {
 }
 
 int netErcClass(const net& n) {
-    const int unknown = n.erc[0], outputs = n.erc[2], bidir = n.erc[3];
+    const std::int16_t* erc = n.detail().erc;
+    const int unknown = erc[0], outputs = erc[2], bidir = erc[3];
     if (unknown) return 3;
     if (outputs == 0) return bidir ? 2 : 1;
     if (outputs > 1) return 4;
@@ -641,9 +642,17 @@ int collectNetAttributes(net& n) {
         }
         from.clear();
     };
-    if (n.hasDetail()) collect(n.editDetail().wireAttributes);
-    for (netConn* c = n.connHead; c; c = c->next) {
-        if (!c->attributes.empty()) collect(c->attributes.edit());
+    if (!n.hasDetail()) return result;
+    collect(n.editDetail().wireAttributes);
+    // The nodes' attributes in the order of the net's nodes.
+    std::vector<std::pair<const netConn*, std::vector<netAttr>>> byNode = std::move(n.editDetail().nodeAttributes);
+    n.editDetail().nodeAttributes.clear();
+    if (byNode.empty()) return result;
+    std::unordered_map<const netConn*, std::vector<netAttr>*> held;
+    for (auto& [node, attrs] : byNode) held.emplace(node, &attrs);
+    for (const netConn* c = n.connHead; c; c = c->next) {
+        auto it = held.find(c);
+        if (it != held.end()) collect(*it->second);
     }
     return result;
 }

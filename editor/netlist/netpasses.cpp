@@ -34,8 +34,10 @@ bool removeUnusedPortNet(netList& nets, pinRec& pin) {
     n->connHead = n->connTail = nullptr;
     n->connCount = 0;
     // The node itself belongs to the list's store; what it held goes now.
-    pin.conn->attributes.clear();
-    pin.conn->attributes.shrink_to_fit();
+    if (n->hasDetail()) {
+        auto& held = n->editDetail().nodeAttributes;
+        std::erase_if(held, [&](const auto& entry) { return entry.first == pin.conn; });
+    }
     pin.conn->next = nullptr;
     pin.conn = nullptr;
     return true;

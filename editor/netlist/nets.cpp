@@ -187,6 +187,21 @@ netConn* netList::attach(net* n) {
     return c;
 }
 
+std::vector<netAttr>& netList::nodeAttributes(netConn* c) {
+    auto& held = netOf(c)->editDetail().nodeAttributes;
+    for (auto& [node, attrs] : held)
+        if (node == c) return attrs;
+    return held.emplace_back(c, std::vector<netAttr>{}).second;
+}
+
+const std::vector<netAttr>* netList::findNodeAttributes(const netConn* c) const {
+    const net* n = c && c->owner() ? find(c->owner()) : nullptr;
+    if (!n || !n->hasDetail()) return nullptr;
+    for (const auto& [node, attrs] : n->detail().nodeAttributes)
+        if (node == c) return &attrs;
+    return nullptr;
+}
+
 netConn* netList::attachPending(std::int32_t repId, std::int32_t repKind) {
     netConn* c = newNode();
     c->waiting = {static_cast<std::uint32_t>(order_.size()), repId};
@@ -298,8 +313,13 @@ namespace {
 void mergeDetail(net& into, net& other) {
     netDetail& from = other.editDetail();
     const bool pathWanted = !from.hierPath.empty() && into.detail().hierPath.empty();
-    if (from.terminals.empty() && from.attributes.empty() && from.wireAttributes.empty() && !pathWanted) return;
+    const bool ercCounted = from.erc[0] || from.erc[1] || from.erc[2] || from.erc[3];
+    if (from.terminals.empty() && from.attributes.empty() && from.wireAttributes.empty() &&
+        from.nodeAttributes.empty() && !ercCounted && !pathWanted)
+        return;
     netDetail& to = into.editDetail();
+    for (int i = 0; i < 4; ++i) to.erc[i] = static_cast<std::int16_t>(to.erc[i] + from.erc[i]);
+    std::fill(std::begin(from.erc), std::end(from.erc), std::int16_t{0});
     for (auto& t : from.terminals) to.terminals.push_back(std::move(t));
     from.terminals.clear();
     if (pathWanted) to.hierPath = from.hierPath;
@@ -307,6 +327,8 @@ void mergeDetail(net& into, net& other) {
     from.attributes.clear();
     for (auto& a : from.wireAttributes) to.wireAttributes.push_back(std::move(a));
     from.wireAttributes.clear();
+    for (auto& a : from.nodeAttributes) to.nodeAttributes.push_back(std::move(a));
+    from.nodeAttributes.clear();
 }
 }  // namespace
 
@@ -332,7 +354,6 @@ net* netList::merge(net* into, net* other) {
     into->flags |= other->flags & (netHigh | netLow | netNoConnect);
     // Flags the pin passes set travel too, so that a merge after them loses nothing.
     into->flags |= other->flags & (netAnalog | netLogicPins | netFpgaPins);
-    for (int i = 0; i < 4; ++i) into->erc[i] = static_cast<std::int16_t>(into->erc[i] + other->erc[i]);
     into->offerRepresentative(other->repId, other->repKind);
     if (other->hasDetail()) mergeDetail(*into, *other);
     other->flags |= netDead;
@@ -450,4 +471,5 @@ static_assert(alignof(net) > 1);
 // A waiting place in the order tells its node by the low bit.
 static_assert(alignof(netConn) > 1);
 // A large design holds a net record per wire and pin net through its writer.
-static_assert(sizeof(net) <= 104);
+static_assert(sizeof(net) <= 96);
+static_assert(sizeof(netConn) <= 16);

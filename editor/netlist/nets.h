@@ -182,9 +182,9 @@ struct netConn {
     };
     // The net it was attached to (it may since have been merged away); while the node waits for its
     // net (netList::attachPending), the representative kind of that net, marked by the low bit (a
-    // record is 8-aligned): a large design has a node per pin, kept at 24 bytes.
+    // record is 8-aligned): a large design has a node per pin, kept at 16 bytes. The attributes a
+    // node may carry are kept by its net (netList::nodeAttributes).
     std::uintptr_t ownerOrKind = 0;
-    onDemandList<netAttr> attributes;
 
     // Null while the node waits.
     net* owner() const { return (ownerOrKind & 1) ? nullptr : reinterpret_cast<net*>(ownerOrKind); }
@@ -208,6 +208,11 @@ struct netDetail {
     std::vector<std::string> pinNames;    // "%s:%s", case-insensitive order
     std::vector<netAttr> attributes;      // collected by collectNetAttributes (the layout writers)
     std::vector<netAttr> wireAttributes;  // copied off the net's wires, waiting to be collected
+    // The attributes of the net's nodes (a pin's copied off the drawing), waiting to be collected:
+    // few nodes carry any, so they are kept here by node instead of in every node.
+    std::vector<std::pair<const netConn*, std::vector<netAttr>>> nodeAttributes;
+    // The pins of a logic part on the net, by ERC type: unknown, input, output, bidirectional.
+    std::int16_t erc[4] = {0, 0, 0, 0};
     // The global names upper-cased, kept once a net has many (the ground net of a flattened
     // hierarchy takes one from every block instance): a name is then found without a scan.
     std::unique_ptr<std::unordered_set<std::string>> globalKeys;
@@ -236,7 +241,6 @@ public:
     std::int32_t repId = -1;
     std::int32_t repKind = 0;
     unsigned flags = 0;
-    std::int16_t erc[4] = {0, 0, 0, 0};  // unknown, input, output, bidirectional
     bool named = false;
 
     bool live() const { return !(flags & (netDead | netSentinel)); }
@@ -292,6 +296,11 @@ public:
     net* find(net* n) const;
     // A new node in the net (appended to its connections).
     netConn* attach(net* n);
+    // The attributes a node carries, made empty at the first call; they stay with the net the node
+    // is in (a waiting node's net is made here).
+    std::vector<netAttr>& nodeAttributes(netConn* c);
+    // The same to read: null while the node carries none.
+    const std::vector<netAttr>* findNodeAttributes(const netConn* c) const;
     // A node of a net of its own, as create() + offerRepresentative + attach would make it, except
     // that the net takes its place in the order now and its record only when something reads it
     // (netOf) or the walk joins the node to another net (joinPending).

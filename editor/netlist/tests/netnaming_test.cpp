@@ -325,10 +325,11 @@ TEST_F(NamingTest, ErcClassesAndMixedNets) {
                         {0, 0, 1, 1, 0, 5}, {0, 1, 1, 0, netHigh, 6}, {0, 1, 1, 0, 0, 0}};
     for (const row& r : rows) {
         net n;
-        n.erc[0] = r.unknown;
-        n.erc[1] = r.in;
-        n.erc[2] = r.out;
-        n.erc[3] = r.bidir;
+        std::int16_t* erc = n.editDetail().erc;
+        erc[0] = r.unknown;
+        erc[1] = r.in;
+        erc[2] = r.out;
+        erc[3] = r.bidir;
         n.flags = r.flags;
         EXPECT_EQ(netErcClass(n), r.cls);
     }
@@ -408,8 +409,11 @@ TEST_F(NamingTest, MergeCarriesTerminalsAttributesAndTheFirstPath) {
         other->editDetail().hierPath = "B.";
         setLogicName(*other, "PL_B");
         addLogicPinName(*other, "U1", "Q");
-        nets.attach(other)->attributes.push_back({"NODE", "N"});
+        nets.nodeAttributes(nets.attach(other)).push_back({"NODE", "N"});
+        ++other->editDetail().erc[2];  // an output pin of a logic part
         ASSERT_EQ(nets.join(into, other), into) << r.name;
+        EXPECT_EQ(into->detail().erc[2], 1) << r.name;
+        EXPECT_EQ(other->detail().erc[2], 0) << r.name;
 
         std::string terminals;
         for (const auto& t : into->detail().terminals) terminals += t.first + "-" + t.second + " ";
@@ -434,7 +438,7 @@ TEST_F(NamingTest, ManyNodesStayChainedAcrossBlocks) {
     net* b = add();
     std::vector<netConn*> made;
     for (int i = 0; i < count; ++i) made.push_back(nets.attach(i % 2 ? b : a));
-    made.back()->attributes.push_back({"LAST", "1"});
+    nets.nodeAttributes(made.back()).push_back({"LAST", "1"});
     nets.join(a, b);
     std::size_t chained = 0;
     for (netConn* c = a->connHead; c; c = c->next) {
@@ -443,8 +447,9 @@ TEST_F(NamingTest, ManyNodesStayChainedAcrossBlocks) {
     }
     EXPECT_EQ(chained, a->connCount);
     EXPECT_EQ(a->connCount, static_cast<std::size_t>(count + 2));
-    EXPECT_EQ(made.back()->attributes.size(), 1u);
-    EXPECT_EQ(made.front()->attributes.size(), 0u);
+    ASSERT_NE(nets.findNodeAttributes(made.back()), nullptr);
+    EXPECT_EQ(nets.findNodeAttributes(made.back())->size(), 1u);
+    EXPECT_EQ(nets.findNodeAttributes(made.front()), nullptr);
 }
 
 // A pin node waiting for its net ends, once joined, exactly as the node of a net of its own made at

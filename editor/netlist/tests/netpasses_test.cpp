@@ -57,14 +57,14 @@ TEST_F(PassesTest, UnusedPortNetGoesOnlyWhenThePinIsAlone) {
     pinRec alone;
     net* a = nets.create();
     alone.conn = nets.attach(a);
-    alone.conn->attributes.push_back({"NAME", "V"});
+    nets.nodeAttributes(alone.conn).push_back({"NAME", "V"});
     netConn* node = alone.conn;
     EXPECT_TRUE(removeUnusedPortNet(nets, alone));
     EXPECT_EQ(alone.conn, nullptr);
     EXPECT_TRUE(a->flags & netDead);
     EXPECT_EQ(a->connHead, nullptr);
     EXPECT_EQ(a->connCount, 0u);
-    EXPECT_TRUE(node->attributes.empty());
+    EXPECT_EQ(nets.findNodeAttributes(node), nullptr);
     EXPECT_EQ(countLiveNets(nets), 0u);
 
     // Joined through a merge to a net with another node: nothing changes.
