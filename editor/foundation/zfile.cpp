@@ -53,8 +53,10 @@ bool fileIsEmpty(const std::string& path) {
 // getc_unlocked takes them a byte at a time; only a line that runs past those bytes goes through
 // fgets_unlocked, which refills the buffer. The stream's position moves exactly as fgets moves it,
 // so tell, seek and parking see no difference. *cut tells that the piece filled the buffer and
-// did not end its line.
-char* takeLine(char* buffer, int size, std::FILE* fp, bool* cut) {
+// did not end its line. *length is the number of bytes copied where the stream's buffer held the
+// whole line (its last byte is then the line's '\n'), 0 where fgets_unlocked took it.
+char* takeLine(char* buffer, int size, std::FILE* fp, bool* cut, std::size_t* length) {
+    *length = 0;
 #ifdef __GLIBC__
     char* next = fp->_IO_read_ptr;
     if (next && fp->_IO_read_end > next) {
@@ -66,6 +68,7 @@ char* takeLine(char* buffer, int size, std::FILE* fp, bool* cut) {
             buffer[n] = '\0';
             fp->_IO_read_ptr = next + n;
             *cut = false;
+            *length = n;
             return buffer;
         }
     }
@@ -417,12 +420,14 @@ char* zfile::readLine(char* buffer, int size, int* error, int raw) {
             return nullptr;
         }
         if (!buffer || size < 2) return nullptr;
-        switchTo(false);
+        // Reading after reading needs no switch.
+        if (lastWasWrite_) switchTo(false);
         // The stream is this object's alone, so its lock is not taken, and the line comes out of
         // the stream's buffer in one search for its end and one copy (a design's read is mostly
         // this call).
         bool cut = false;
-        if (!takeLine(buffer, size, fp_, &cut)) {
+        std::size_t length = 0;
+        if (!takeLine(buffer, size, fp_, &cut, &length)) {
             midLine_ = skippingLine_ = false;
             return nullptr;
         }
@@ -442,8 +447,15 @@ char* zfile::readLine(char* buffer, int size, int* error, int raw) {
             continue;
         }
         skippingLine_ = false;
-        if (char* cr = std::strchr(buffer, '\r')) *cr = '\0';
-        if (char* lf = std::strchr(buffer, '\n')) *lf = '\0';
+        // The line ends at its first '\r' or '\n'. A line taken whole from the stream's buffer has
+        // its '\n' as its last byte: only a '\r' is looked for.
+        if (length) {
+            if (void* cr = std::memchr(buffer, '\r', length)) *static_cast<char*>(cr) = '\0';
+            else buffer[length - 1] = '\0';
+        } else {
+            if (char* cr = std::strchr(buffer, '\r')) *cr = '\0';
+            if (char* lf = std::strchr(buffer, '\n')) *lf = '\0';
+        }
         if (buffer[0] == '\0') continue;
         return buffer;
     }

@@ -732,10 +732,113 @@ char* nextNumberField(char*& p, bool* ended, long* value) {
     return start;
 }
 
+// The fields of an attribute line of the usual shape: "a <mask> <kind> <value layer>[:<saved
+// layer>] <name layer> <x> <y> <letters> <size> <name>=<value>" with the plain fields of
+// itemsupport.h, a mask without a sign and no line end in the name or value.
+struct usualAttributeLine {
+    int mask = 0, valueLayer = 0, savedLayer = 0, nameLayer = 0, x = 0, y = 0, size = 0;
+    const char* kind = nullptr;
+    const char* letters = nullptr;
+    int lettersLength = 0;
+    char* name = nullptr;
+    char* eq = nullptr;  // the '=' ending the name, or null when the line has none
+};
+
+// True and *out the fields when the line has the usual shape; the line is not changed.
+bool readUsualAttributeLine(char* line, usualAttributeLine* out) {
+    if (line[0] != 'a' || line[1] != ' ' || line[2] == '-') return false;
+    const char* p = line + 2;
+    int kindLength = 0;
+    if (!plainFieldNumber(&p, &out->mask) || *p++ != ' ') return false;
+    out->kind = p;
+    if (!plainFieldToken(&p, &kindLength) || *p++ != ' ') return false;
+    // The value layer, then ':' and the saved layer where they differ.
+    const char* digits = p;
+    int layer = 0;
+    for (unsigned d; p - digits < 9 && (d = static_cast<unsigned char>(*p) - 48u) <= 9; ++p)
+        layer = layer * 10 + static_cast<int>(d);
+    if (p == digits) return false;
+    out->valueLayer = layer;
+    if (*p == ':') {
+        ++p;
+        if (!plainFieldNumber(&p, &out->savedLayer)) return false;
+    } else {
+        out->savedLayer = layer;
+    }
+    if (*p++ != ' ' || !plainFieldNumber(&p, &out->nameLayer) || *p++ != ' ' || !plainFieldNumber(&p, &out->x) ||
+        *p++ != ' ' || !plainFieldNumber(&p, &out->y) || *p++ != ' ')
+        return false;
+    out->letters = p;
+    if (!plainFieldToken(&p, &out->lettersLength) || *p++ != ' ' || !plainFieldNumber(&p, &out->size) || *p++ != ' ')
+        return false;
+    // The name and value: the rest of the line, which holds no line end.
+    char* rest = line + (p - line);
+    const std::size_t length = std::strlen(rest);
+    if (std::memchr(rest, '\r', length) || std::memchr(rest, '\n', length)) return false;
+    out->name = rest;
+    out->eq = static_cast<char*>(std::memchr(rest, '=', length));
+    return true;
+}
+
 }  // namespace
 
 int attribute::parseAttribute(char* line) {
     if (!line || !*line) return msgAttributeInvalidFormat;
+    // What both readings of the line give the attribute.
+    const auto take = [this](unsigned newMask, const char* kindWord, int newValueLayer, int newSavedLayer,
+                             int nameLayer, int x, int y, int o, int h, int v, long sz, const char* newName,
+                             const char* newValue) {
+        mask = newMask;
+        valueLayer = newValueLayer;
+        savedLayer = newSavedLayer;
+        char* copy = heldValue(newValue);
+        releaseValue(value);
+        value = copy;
+        setPlacement(nameLayer, x, y, o, h, v, sz, nullptr);
+        const int status = setLetters(o, h, v);
+
+        const int found = predefinedIdOf(newName);
+        if (found >= 0) {
+            id = found;
+            flags |= ATTR_PREDEFINED;
+            useStaticString(rows[found].name);
+        } else if (const char* shared = sharedName(newName)) {
+            useStaticString(shared);
+        } else {
+            setString(newName);
+        }
+
+        if (kindWord[0] == 'a') flags |= ATTR_AUTOMATIC;
+        else if (kindWord[0] == 'x') flags |= ATTR_FIXED;
+        const char* k = kindWord + 1;
+        if (*k == 'p') {
+            flags &= ~ATTR_CHANGEABLE;
+            ++k;
+        }
+        if (*k == 'r') {
+            flags |= ATTR_RELATIVE;
+            ++k;
+        }
+        if (*k == 'f') {
+            flags |= ATTR_FIXEDPOS;
+            textFlags |= 1;
+        }
+        return status ? 1 : 0;
+    };
+    // Nearly every line has the usual shape and is read where it stands. (The kind and the letters
+    // are then ended by a blank, not cut off: neither is read past its first blank.)
+    if (usualAttributeLine u; readUsualAttributeLine(line, &u)) {
+        const char* newValue = "";
+        if (u.eq) {
+            *u.eq = 0;
+            newValue = u.eq + 1;
+        }
+        const int o = u.letters[0];
+        const int h = u.lettersLength > 1 ? u.letters[1] : 0;
+        const int v = u.lettersLength > 2 ? u.letters[2] : 0;
+        return take(static_cast<unsigned>(u.mask), u.kind, u.valueLayer, u.savedLayer, u.nameLayer, u.x, u.y, o, h, v,
+                    u.size, u.name, newValue);
+    }
     // The rest of the record ends at the line end.
     line[std::strcspn(line, "\r\n")] = 0;
     char* p = line + 1;
@@ -752,16 +855,18 @@ int attribute::parseAttribute(char* line) {
     if (ended) return msgAttributeInvalidFormat;
 
     long plainMask = 0;
-    mask = plainDecimal(field[0], &plainMask) ? static_cast<unsigned>(plainMask)
-                                              : static_cast<unsigned>(std::strtoul(field[0], nullptr, 10));
+    const unsigned newMask = plainDecimal(field[0], &plainMask)
+                                 ? static_cast<unsigned>(plainMask)
+                                 : static_cast<unsigned>(std::strtoul(field[0], nullptr, 10));
     const char* kindWord = field[1];
+    int newValueLayer = 0, newSavedLayer = 0;
     char* colon = std::strchr(field[2], ':');
     if (colon) {
         *colon = 0;
-        valueLayer = static_cast<int>(toLong(field[2]));
-        savedLayer = static_cast<int>(toLong(colon + 1));
+        newValueLayer = static_cast<int>(toLong(field[2]));
+        newSavedLayer = static_cast<int>(toLong(colon + 1));
     } else {
-        valueLayer = savedLayer = static_cast<int>(toLong(field[2]));
+        newValueLayer = newSavedLayer = static_cast<int>(toLong(field[2]));
     }
     const int nameLayer = static_cast<int>(number[3]);
     const int x = static_cast<int>(number[4]);
@@ -775,43 +880,10 @@ int attribute::parseAttribute(char* line) {
     const char* newValue = eq ? eq + 1 : "";
     if (eq) *eq = 0;
     const char* newName = p;
-    char* copy = heldValue(newValue);
-    releaseValue(value);
-    value = copy;
-
     const int o = letters[0];
     const int h = o ? letters[1] : 0;
     const int v = h ? letters[2] : 0;
-    setPlacement(nameLayer, x, y, o, h, v, sz, nullptr);
-    const int status = setLetters(o, h, v);
-
-    const int found = predefinedIdOf(newName);
-    if (found >= 0) {
-        id = found;
-        flags |= ATTR_PREDEFINED;
-        useStaticString(rows[found].name);
-    } else if (const char* shared = sharedName(newName)) {
-        useStaticString(shared);
-    } else {
-        setString(newName);
-    }
-
-    if (kindWord[0] == 'a') flags |= ATTR_AUTOMATIC;
-    else if (kindWord[0] == 'x') flags |= ATTR_FIXED;
-    const char* k = kindWord + 1;
-    if (*k == 'p') {
-        flags &= ~ATTR_CHANGEABLE;
-        ++k;
-    }
-    if (*k == 'r') {
-        flags |= ATTR_RELATIVE;
-        ++k;
-    }
-    if (*k == 'f') {
-        flags |= ATTR_FIXEDPOS;
-        textFlags |= 1;
-    }
-    return status ? 1 : 0;
+    return take(newMask, kindWord, newValueLayer, newSavedLayer, nameLayer, x, y, o, h, v, sz, newName, newValue);
 }
 
 // --- attrList --------------------------------------------------------------------------------

@@ -234,19 +234,30 @@ schitem* segment::clone() { return nullptr; }  // each segment kind copies itsel
 char* segment::read(zfile* f, char* line, int size, int* message) {
     if (message) *message = 0;
     if (!f || !line) return nullptr;
-    const char* at = line;
-    char letter[4];
-    long v[5];
-    bool ok = nextRecordToken(&at, letter, sizeof letter) != 0;
-    for (int i = 0; ok && i < 5; ++i) ok = nextRecordLong(&at, &v[i]) != 0;
-    for (int i = 0; ok && i < 4; ++i) ok = v[i] >= INT32_MIN && v[i] <= INT32_MAX;
-    if (!ok || v[4] < 0 || v[4] > static_cast<long>(UINT32_MAX)) {
-        if (message) *message = msgWireFormat;
-        return nullptr;
+    // The usual line, plain fields one blank apart (itemsupport.h), is read where it stands.
+    int plain[5];
+    const char* at = line + 2;
+    bool usual = line[0] == 's' && line[1] == ' ';
+    for (int i = 0; usual && i < 5; ++i) usual = plainFieldNumber(&at, &plain[i]) && *at++ == (i < 4 ? ' ' : '\0');
+    if (usual && plain[4] >= 0) {
+        anchor = point{plain[0], plain[1]};
+        endPoint = point{plain[2], plain[3]};
+        itemId = static_cast<std::uint32_t>(plain[4]);
+    } else {
+        at = line;
+        char letter[4];
+        long v[5];
+        bool ok = nextRecordToken(&at, letter, sizeof letter) != 0;
+        for (int i = 0; ok && i < 5; ++i) ok = nextRecordLong(&at, &v[i]) != 0;
+        for (int i = 0; ok && i < 4; ++i) ok = v[i] >= INT32_MIN && v[i] <= INT32_MAX;
+        if (!ok || v[4] < 0 || v[4] > static_cast<long>(UINT32_MAX)) {
+            if (message) *message = msgWireFormat;
+            return nullptr;
+        }
+        anchor = point{static_cast<std::int32_t>(v[0]), static_cast<std::int32_t>(v[1])};
+        endPoint = point{static_cast<std::int32_t>(v[2]), static_cast<std::int32_t>(v[3])};
+        itemId = static_cast<std::uint32_t>(v[4]);
     }
-    anchor = point{static_cast<std::int32_t>(v[0]), static_cast<std::int32_t>(v[1])};
-    endPoint = point{static_cast<std::int32_t>(v[2]), static_cast<std::int32_t>(v[3])};
-    itemId = static_cast<std::uint32_t>(v[4]);
     int err = 0;
     if (!f->readLine(line, size, &err)) return nullptr;
     if (!attributes) attributes = new attrList;
@@ -694,15 +705,22 @@ void showWholeLabel(copper* c) {
 char* readCopper(copper* c, zfile* f, char* line, int size, int* message, bool missingId) {
     if (message) *message = 0;
     if (!f || !line) return nullptr;
-    const char* at = line;
-    char letter[4];
-    long id = 0;
-    if (!nextRecordToken(&at, letter, sizeof letter) || !nextRecordLong(&at, &id) || id < 0 ||
-        id > static_cast<long>(UINT32_MAX)) {
-        if (missingId && message) *message = msgWireFormat;
-        return nullptr;
+    // The usual head, the letter and a plain id (itemsupport.h), is read where it stands.
+    const char* at = line + 2;
+    int plainId = -1;
+    if (line[1] == ' ' && plainFieldNumber(&at, &plainId) && *at == '\0' && plainId >= 0) {
+        c->itemId = static_cast<std::uint32_t>(plainId);
+    } else {
+        at = line;
+        char letter[4];
+        long id = 0;
+        if (!nextRecordToken(&at, letter, sizeof letter) || !nextRecordLong(&at, &id) || id < 0 ||
+            id > static_cast<long>(UINT32_MAX)) {
+            if (missingId && message) *message = msgWireFormat;
+            return nullptr;
+        }
+        c->itemId = static_cast<std::uint32_t>(id);
     }
-    c->itemId = static_cast<std::uint32_t>(id);
     int err = 0;
     char* next = f->readLine(line, size, &err);
     if (next && skipRecordLetter(line, 'a')) {

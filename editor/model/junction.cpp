@@ -415,6 +415,40 @@ namespace {
 // A continuation line: one that is not the next junction, section or side.
 bool isContinuation(const char* line) { return line[0] != 'j' && line[0] != '@' && line[0] != '+'; }
 bool endsSides(const char* line) { return line[0] == 'j' || line[0] == '@'; }
+
+// The junction's line of the usual shape, "j <x> <y>" (itemsupport.h's plain fields).
+bool readPlainHead(const char* line, point* at) {
+    if (line[0] != 'j' || line[1] != ' ') return false;
+    const char* p = line + 2;
+    point read;
+    if (!plainFieldNumber(&p, &read.x) || *p++ != ' ' || !plainFieldNumber(&p, &read.y) || *p != '\0') return false;
+    *at = read;
+    return true;
+}
+
+// A side line of the usual shape: "+ w <id>" or "+ s <id>", or "+ p <id> <pin>" or "+ i <id> <name>",
+// with the plain fields of itemsupport.h and an id of at most nine digits.
+struct plainSide {
+    char kind = 0;
+    int id = 0;
+    const char* name = nullptr;
+    int nameLength = 0;
+};
+bool readPlainSide(const char* line, plainSide* out) {
+    if (line[0] != '+' || line[1] != ' ' || !line[2] || line[3] != ' ') return false;
+    const char kind = line[2];
+    const bool named = kind == 'p' || kind == 'i';
+    if (!named && kind != 'w' && kind != 's') return false;
+    const char* p = line + 4;
+    if (*p == '-' || !plainFieldNumber(&p, &out->id)) return false;
+    if (named) {
+        if (*p++ != ' ') return false;
+        out->name = p;
+        if (!plainFieldToken(&p, &out->nameLength)) return false;
+    }
+    out->kind = kind;
+    return *p == '\0';
+}
 }  // namespace
 
 char* junction::read(zfile* f, char* line, int size, int* message) {
@@ -426,12 +460,14 @@ char* junction::read(zfile* f, char* line, int size, int* message) {
         if (message) *message = msg;
         return nullptr;
     };
-    const char* s = line;
-    char keyword[recordTokenMax + 1];
-    long jx = 0, jy = 0;
-    if (!nextRecordToken(&s, keyword, sizeof keyword) || !nextRecordLong(&s, &jx) || !nextRecordLong(&s, &jy))
-        return fail(msgJunctionFormat, "line:\n\t%s");
-    anchor = point{static_cast<int>(jx), static_cast<int>(jy)};
+    if (!readPlainHead(line, &anchor)) {
+        const char* s = line;
+        char keyword[recordTokenMax + 1];
+        long jx = 0, jy = 0;
+        if (!nextRecordToken(&s, keyword, sizeof keyword) || !nextRecordLong(&s, &jx) || !nextRecordLong(&s, &jy))
+            return fail(msgJunctionFormat, "line:\n\t%s");
+        anchor = point{static_cast<int>(jx), static_cast<int>(jy)};
+    }
 
     int err = 0;
     char* current = f->readLine(line, size, &err);
@@ -440,6 +476,22 @@ char* junction::read(zfile* f, char* line, int size, int* message) {
         junctionSide& sd = side[sides];
         delete sd.named;
         sd.named = nullptr;
+        // Nearly every side is a line of the usual shape: its fields are taken where they stand.
+        plainSide plain;
+        if (readPlainSide(line, &plain)) {
+            sd.kind = plain.kind;
+            sd.itemId = static_cast<std::uint32_t>(plain.id);
+            if (plain.name) {
+                char nameText[recordTokenMax + 1];
+                std::memcpy(nameText, plain.name, static_cast<std::size_t>(plain.nameLength));
+                nameText[plain.nameLength] = 0;
+                sd.named = new jconnrArray;
+                sd.named->add(nameText, nullptr);
+            }
+            current = f->readLine(line, size, &err);
+            ++sides;
+            continue;
+        }
         // The side's letter, kind and id are looked at where they stand in the line; only texts
         // the side keeps are copied out.
         const char* p = line;

@@ -133,6 +133,28 @@ int parseSymbolHeadLine(const char* line, symbolHeadLine* out) {
     if (!out) return msgInvalidPartFormat;
     out->symbolName[0] = out->orientation[0] = 0;
     if (!line) return msgInvalidPartFormat;
+    // The usual line, "<keyword> <id> <symbol> <x> <y> <orientation>" in the plain fields of
+    // itemsupport.h, is read where it stands; any other goes through the tokens below.
+    {
+        const char* p = line;
+        int length = 0, id = 0, x = 0, y = 0;
+        const char* name = nullptr;
+        const char* orientation = nullptr;
+        int nameLength = 0, orientationLength = 0;
+        if (plainFieldToken(&p, &length) && *p++ == ' ' && *p != '-' && plainFieldNumber(&p, &id) && *p++ == ' ' &&
+            (name = p, plainFieldToken(&p, &nameLength)) && *p++ == ' ' && plainFieldNumber(&p, &x) && *p++ == ' ' &&
+            plainFieldNumber(&p, &y) && *p++ == ' ' && (orientation = p, plainFieldToken(&p, &orientationLength)) &&
+            *p == '\0') {
+            out->id = static_cast<unsigned long>(id);
+            out->x = x;
+            out->y = y;
+            std::memcpy(out->symbolName, name, static_cast<std::size_t>(nameLength));
+            out->symbolName[nameLength] = 0;
+            std::memcpy(out->orientation, orientation, static_cast<std::size_t>(orientationLength));
+            out->orientation[orientationLength] = 0;
+            return 0;
+        }
+    }
     const char* s = line;
     char keyword[recordTokenMax + 1];
     long id = 0, x = 0, y = 0;

@@ -380,20 +380,31 @@ void netList::purgeDead(std::size_t from) {
 
 std::vector<net*> netList::takeChangedBefore(std::size_t before) {
     makeAllPending();
-    std::vector<net*> out;
+    // Sorted by their places, taken with them: a comparison then reads no net record.
+    std::vector<std::pair<std::uint32_t, net*>> taken;
     std::size_t kept = 0;
     for (net* n : changed_) {
         if (!(n->flags & netChanged) || !n->live()) continue;
         if (n->order < before) {
-            out.push_back(n);
-        } else {
+            taken.emplace_back(n->order, n);
+        } else if (!(n->flags & netListedOnce)) {
+            // A record given back and marked in each of its uses is listed once a use: the marks
+            // it kept while in use at a later pass are one.
+            n->flags |= netListedOnce;
             changed_[kept++] = n;
         }
     }
     changed_.resize(kept);
-    std::sort(out.begin(), out.end(), [](const net* a, const net* b) { return a->order < b->order; });
+    for (net* n : changed_) n->flags &= ~netListedOnce;
+    std::sort(taken.begin(), taken.end(),
+              [](const std::pair<std::uint32_t, net*>& a, const std::pair<std::uint32_t, net*>& b) {
+                  return a.first < b.first;
+              });
+    std::vector<net*> out;
+    out.reserve(taken.size());
     // A net whose mark was cleared by its visit and set again is listed twice.
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+    for (const auto& [order, n] : taken)
+        if (out.empty() || out.back() != n) out.push_back(n);
     return out;
 }
 

@@ -30,6 +30,7 @@ constexpr unsigned netNoConnect = 0x80;  // reaches a "c" symbol, or its unconne
 constexpr unsigned netFpgaPins = 0x100;
 constexpr unsigned netSentinel = 0x200;
 constexpr unsigned netChanged = 0x400;  // absorbed another net since the last label pass
+constexpr unsigned netListedOnce = 0x800;  // met already while the list of changed nets is read
 
 // A name/value pair of an attribute copied off the drawing.
 struct netAttr {
@@ -342,6 +343,9 @@ public:
     // the list: the caller clears each one's mark as it visits it (a net marked again after that
     // is listed again). The marked nets from that place on stay listed.
     std::vector<net*> takeChangedBefore(std::size_t before);
+    // The entries the list of marked nets holds now (a net marked in several uses of its record,
+    // listed once a use, counts once after a take).
+    std::size_t changedListed() const { return changed_.size(); }
 
     // The records of the nets that die in the walk of one block instance are given back: from
     // watchMade on, the nets and nodes made are listed; reclaimDead points every node made since

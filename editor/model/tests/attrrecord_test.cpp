@@ -92,6 +92,57 @@ TEST_F(AttributeRecords, NumberFieldsReadAsStrtolReadsThem) {
     }
 }
 
+// Everything a read gives an attribute, as one text.
+std::string readFields(const attribute* a, int status) {
+    return "status " + std::to_string(status) + " mask " + std::to_string(a->mask) + " flags " +
+           std::to_string(a->flags) + " id " + std::to_string(a->id) + " name [" + a->name() + "] value [" + a->value +
+           "] layers " + std::to_string(a->valueLayer) + ":" + std::to_string(a->savedLayer) + "/" +
+           std::to_string(a->layer) + " at " + std::to_string(a->anchor.x) + "," + std::to_string(a->anchor.y) +
+           " letters " + std::to_string(a->orient) + "," + std::to_string(a->hJust) + "," + std::to_string(a->vJust) +
+           " size " + std::to_string(a->size) + " text flags " + std::to_string(a->textFlags);
+}
+
+TEST_F(AttributeRecords, ALineOfTheUsualShapeReadsAsTheSameLineWithWiderBlanks) {
+    // Lines of one blank between fields are read where they stand; the same line with a tab after
+    // its letter takes the general reading. Both must give the attribute the same fields, and the
+    // near-usual lines at the edges of the shape the same answers.
+    for (const char* line : {
+             "a 0 sp 9 0 0 0 hln 100 REFDES=R1",
+             "a 0 s 0:13 0 0 0 hln 100 TEMPLATE=R^@REFDES %1 %2 @VALUE",
+             "a 7 xprf 13:5 -3 -40 123456789 vrt 80 TEMPLATE=^@REFDES %a",
+             "a 0 a 9 0 -5 7 dcb 1 refdes=R1",  // a predefined name in lower case
+             "a 0 u 13 0 0 0 hln 100 EQ=a=b",   // the value holds '='
+             "a 0 u 13 0 0 0 hln 100 =unnamed",
+             "a 0 u 13 0 0 0 hln 100 NOVALUE",  // no '='
+             "a 0 u 13 0 0 0 hln 100 ",         // neither name nor value
+             "a 0 u 13 0 0 0 hln 100 SPACED NAME= two  blanks ",
+             "a 0 u 13 0 0 0 h 100 X=1",   // one letter: repaired
+             "a 0 u 13 0 0 0 hl 100 X=1",  // two letters: repaired
+             "a 0 spx 13 0 0 0 hln 100 X=1",
+             "a 0 u 13 0 0 0 hln 0 X=1",             // size 0 reads as 100
+             "a 0 u 13 0 0 0 hln -5 X=1",            // so does a negative one
+             "a 0 u 13 0 0 1234567890 hln 100 X=1",  // ten digits
+             "a 0 u 13: 0 0 0 hln 100 X=1",          // an empty saved layer
+             "a 0 u :13 0 0 0 hln 100 X=1",          // an empty value layer
+             "a 0 u 13:-2 0 0 0 hln 100 X=1",
+             "a 4294967295 u 13 0 0 0 hln 100 X=1",  // a mask past nine digits
+             "a 0 u 13 0 0 0 hln 100",               // nothing after the size
+             "a 0 u 13 0 0 0 hln",
+             "a 0 u 13 0 0 x hln 100 X=1",    // a number that is not one
+             "a 0 u 13 0 0 0 hln 100 X=1\r",  // a line end left on the line
+             "a 0 u 13 0 0 0 hln 100 X=1\rY",
+             "a 0 u 13 0 0 0 hln 100 X\n=1",
+         }) {
+        std::string widened = line;
+        widened.insert(1, "\t");
+        int status = -1, widenedStatus = -1;
+        std::unique_ptr<attribute> usual(parsed(line, &status));
+        std::unique_ptr<attribute> general(parsed(widened.c_str(), &widenedStatus));
+        EXPECT_EQ(readFields(general.get(), widenedStatus), readFields(usual.get(), status)) << line;
+        if (status == 0) EXPECT_EQ(written(general.get()), written(usual.get())) << line;
+    }
+}
+
 TEST_F(AttributeRecords, PredefinedNamesBindWithoutRegardToCase) {
     attribute* a = parsed("a 0 s 9 0 15 0 hln 100 refdes=L?");
     EXPECT_EQ(ATTR_REFDES, a->id);

@@ -11,6 +11,7 @@
 #include "editor/model/conductors.h"
 #include "editor/model/junction.h"
 #include "editor/model/page.h"
+#include "editor/model/pindef.h"
 #include "editor/model/symitems.h"
 #include "editor/model/testing/capture.h"
 #include "editor/model/testing/pagefixture.h"
@@ -210,6 +211,53 @@ TEST_F(JunctionRecords, SidesAreReadIntoNamedRecords) {
     EXPECT_STREQ("VCC", j->side[0].named->firstAt(0));
     EXPECT_EQ(0xFFFFFFFFu, j->side[1].itemId);
     EXPECT_STREQ("NET1", j->side[1].named->firstAt(0));
+}
+
+// Lines of one blank between fields are read where they stand; the same lines with a tab after
+// their first letter take the general reading. Both must read the same junction, and the lines at
+// the edges of the usual shape the same answers.
+TEST_F(JunctionRecords, LinesOfTheUsualShapeReadAsTheSameLinesWithWiderBlanks) {
+    const std::string longest(recordTokenMax, 'N');
+    const struct {
+        std::string head, side;
+    } cases[] = {
+        {"j 10 20", "+ p 1 2"},
+        {"j -10 -20", "+ i 12 VCC"},
+        {"j 10 20", "+ s 3"},
+        {"j 10 20", "+ w 4294967295"},  // ten digits
+        {"j 10 20", "+ w 4294967296"},  // past an id
+        {"j 10 20", "+ w 5 extra"},
+        {"j 10 20", "+ p 5"},  // no pin name
+        {"j 10 20", "+ p 5 " + longest},
+        {"j 10 20", "+ p 5 " + longest + "N"},
+        {"j 10 20", "+ p 5 A B"},
+        {"j 10 20", "+ w -1"},
+        {"j 10 20", "+ w 0x5"},
+        {"j 10 20", "+ pp 5 A"},
+        {"j 10 20", "+ x 5"},
+        {"j 10 20", "+ n NET1"},
+        {"j 1234567890 20", "+ s 3"},
+        {"j 10 20 30", "+ s 3"},
+        {"j 10", "+ s 3"},
+        {"j 10 x", "+ s 3"},
+    };
+    const auto readAll = [&](const std::string& head, const std::string& side) {
+        int message = 0;
+        std::string next;
+        auto j = readOne(head + "\n" + side + "\n+ w 3\nj 1 2\n", &message, &next);
+        std::string all = "message " + std::to_string(message) + " next [" + next + "]";
+        if (message) return all;
+        all += " at " + std::to_string(j->anchor.x) + "," + std::to_string(j->anchor.y);
+        for (const junctionSide& sd : j->side) {
+            all += std::string(" side ") + sd.kind + " " + std::to_string(sd.itemId);
+            for (int i = 0; sd.named && i < sd.named->count(); ++i)
+                all += std::string(" [") + (sd.named->firstAt(i) ? sd.named->firstAt(i) : "<null>") + "]";
+        }
+        return all;
+    };
+    const auto widened = [](std::string line) { return line.insert(1, "\t"); };
+    for (const auto& c : cases)
+        EXPECT_EQ(readAll(widened(c.head), widened(c.side)), readAll(c.head, c.side)) << c.head << " / " << c.side;
 }
 
 // The texts of an entry live with it; a second text given later replaces the one it had, any

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -140,6 +141,68 @@ TEST_F(PageFile, EveryItemKindMatchesTheGoldenFileAndRoundTripsByteForByte) {
 // spread wider than the page's items, through the items sorted by id: under either the junctions
 // bind to the same items and the page writes back the same bytes, and of two wires that share an
 // id the first in the page's order is the one found.
+// Record lines of one blank between fields are read where they stand; the same page with a tab
+// after each record line's letter takes the general reading. Both pages read alike, with the same
+// answer, and write back the same bytes, also where a line has more fields than it needs or a
+// field out of the usual shape.
+TEST_F(PageFile, RecordLinesOfTheUsualShapeReadAsTheSameLinesWithWiderBlanks) {
+    const std::string golden = testsupport::readFile(std::string(SUITE_TEST_FIXTURES) + "/pagefile/everykind.sch");
+    const auto edited = [&](const std::string& from, const std::string& to) {
+        std::string text = golden;
+        const std::size_t at = text.find(from);
+        EXPECT_NE(std::string::npos, at) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    const std::string pages[] = {
+        golden,
+        edited("w 7\n", "w 7 more\n"),
+        edited("s 110 100 200 100 8\n", "s 110 100 200 100 8 more\n"),
+        edited("s 110 100 200 100 8\n", "s 110 100 200 100 -8\n"),
+        edited("s 110 100 200 100 8\n", "s 110 100 200 100 4294967295\n"),
+        edited("j 110 100\n", "j 110 100 more\n"),
+        edited("+ p 1 2\n", "+ p 1 2 more\n"),
+        edited("b 9\n", "b 9 more\n"),
+    };
+    // A tab after the letter of each record line of the sections read here.
+    const auto widened = [](const std::string& text) {
+        std::string out;
+        bool inRecords = false;
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t end = text.find('\n', at);
+            end = end == std::string::npos ? text.size() : end + 1;
+            std::string line = text.substr(at, end - at);
+            if (line[0] == '@') inRecords = line != "@graphics\n";
+            else if (inRecords && line.size() > 2 && line[1] == ' ' && std::strchr("ajswb+", line[0]))
+                line.insert(1, "\t");
+            out += line;
+            at = end;
+        }
+        return out;
+    };
+    int index = 0;
+    for (const std::string& text : pages) {
+        std::string written[2];
+        int statuses[2] = {-1, -1};
+        std::size_t reports[2] = {0, 0};
+        const std::string texts[2] = {text, widened(text)};
+        EXPECT_NE(texts[0], texts[1]);
+        for (int k = 0; k < 2; ++k) {
+            std::unique_ptr<zfile> file;
+            pageLocation where;
+            where.number = 1;
+            const std::size_t before = design.reports.size();
+            auto read = readPage(texts[k], where, file, &statuses[k], k ? "wide.sch" : "usual.sch");
+            reports[k] = design.reports.size() - before;
+            written[k] = writePage(*read, k ? "wide-out.sch" : "usual-out.sch");
+        }
+        EXPECT_EQ(statuses[1], statuses[0]) << index;
+        EXPECT_EQ(reports[1], reports[0]) << index;
+        EXPECT_EQ(written[1], written[0]) << index;
+        if (index == 0) EXPECT_EQ(golden, written[0]);
+        ++index;
+    }
+}
+
 TEST_F(PageFile, JunctionsBindWhateverTheIdsOfThePage) {
     const struct {
         const char* why;

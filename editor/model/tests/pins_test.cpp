@@ -304,6 +304,43 @@ TEST_F(SymbolItems, RecordWritesAndHeadLineReadsBack) {
     EXPECT_EQ(msgInvalidPartFormat, parseSymbolHeadLine("part 7 R 100 2x h", &head));
 }
 
+// Head lines of one blank between fields are read where they stand; the same line with a tab after
+// its keyword takes the general reading. Both give the same fields and answers, also at the edges
+// of the usual shape.
+TEST(SymbolHeadLines, ALineOfTheUsualShapeReadsAsTheSameLineWithWiderBlanks) {
+    const std::string longest(recordTokenMax, 'S');
+    for (const std::string& line : {
+             std::string("part 7 R 100 200 h"),
+             std::string("block 12 blocksym2 -400 -5 V"),
+             std::string("port 0 GLOBAL 0 0 hv"),
+             "part 7 " + longest + " 1 2 " + longest,
+             "part 7 " + longest + "S 1 2 h",
+             "part 7 R 1 2 " + longest + "x",
+             std::string("part 7 R 100 200"),
+             std::string("part 7 R 100 200 h more"),
+             std::string("part -7 R 100 200 h"),
+             std::string("part 1234567890 R 100 200 h"),
+             std::string("part 7 R 1234567890 200 h"),
+             std::string("part 7 R +100 200 h"),
+             std::string("part 7 R 100"),
+             std::string("part 7 R 100 2x h"),
+         }) {
+        std::string widened = line;
+        widened.insert(widened.find(' '), "\t");
+        const auto fields = [](const std::string& text) {
+            symbolHeadLine head;
+            const int status = parseSymbolHeadLine(text.c_str(), &head);
+            std::string all = "status " + std::to_string(status);
+            if (!status)
+                all += " id " + std::to_string(head.id) + " symbol [" + head.symbolName + "] at " +
+                       std::to_string(head.x) + "," + std::to_string(head.y) + " orientation [" + head.orientation +
+                       "]";
+            return all;
+        };
+        EXPECT_EQ(fields(widened), fields(line)) << line;
+    }
+}
+
 TEST_F(SymbolItems, ADamagedAttributeLineCostsOnlyThatLine) {
     testSymbol sym;
     recordReader in(sandbox,

@@ -656,6 +656,29 @@ TEST(NetListTest, APurgeFromAPlaceAndTheChangedNetsBeforeIt) {
     EXPECT_EQ(l.countLive(), 3u);
 }
 
+// Each block instance's walk reuses the records of the nets the one before it merged away: a
+// record marked changed in each use, and still in use at its instance's label pass, is listed
+// once, not once for every instance that used it (the list was read whole at every pass).
+TEST(NetListTest, ARecordReusedByEveryInstanceIsListedOnceAmongTheChangedNets) {
+    netList l;
+    net* top = l.create();
+    for (int instance = 0; instance < 40; ++instance) {
+        l.watchMade();
+        const std::size_t start = l.size();
+        net* a = l.create();  // from the second instance on, the record the one before gave back
+        l.markChanged(a);     // as a wire's net taking a pin's marks it
+        // The instance's pass: the nets before it that changed (the top, once it absorbed one).
+        const std::vector<net*> taken = l.takeChangedBefore(start);
+        EXPECT_EQ(taken, instance == 0 ? std::vector<net*>{} : std::vector<net*>{top}) << instance;
+        for (net* n : taken) n->flags &= ~netChanged;
+        l.join(top, a);  // a port joins it to the top's net: a dies
+        l.purgeDead(start);
+        l.reclaimDead();
+        EXPECT_LE(l.changedListed(), 3u) << instance;
+    }
+    EXPECT_EQ(l.countLive(), 1u);
+}
+
 // The nets a block instance's walk merged away give their records back: every node, name index
 // entry and dead net made in the window reads the live net after it, a dead net still in the order
 // keeps its record, and the next net made reuses a record given back, empty.
