@@ -513,14 +513,14 @@ int page::drawArea(drawenv* dev, int mode, const box& area) {
         border->draw(dev, &area);
     }
     std::vector<schitem*> near;
-    itemsIn(area, near);
+    std::vector<int> ranks;
+    spatialIndex().query(area, near, &ranks);
     // By rank (graphics 0, wires 1, buses 2, parts 3, ports 4, annotations 5, view points 6,
     // markers 7), painted in the order of a whole-page drawing.
     std::array<std::vector<schitem*>, 8> byRank;
-    const itemGrid& grid = spatialIndex();
-    for (schitem* item : near) {
-        const int rank = grid.rankOf(item);
-        if (rank >= 0 && rank < 8) byRank[static_cast<std::size_t>(rank)].push_back(item);
+    for (std::size_t i = 0; i < near.size(); ++i) {
+        const int rank = ranks[i];
+        if (rank >= 0 && rank < 8) byRank[static_cast<std::size_t>(rank)].push_back(near[i]);
     }
     auto drawRank = [&](int rank, bool skipMarked) {
         for (schitem* item : byRank[static_cast<std::size_t>(rank)]) {

@@ -685,7 +685,7 @@ private:
     void indexStamps(std::int32_t low, std::int32_t high, bool listsMayGrow);
     void forgetIndexed(schitem* item);
     itemGrid index_;
-    std::unordered_map<const schitem*, std::uint64_t> indexOrder_;
+    pointerMap<std::uint64_t> indexOrder_;
     std::uint64_t nextIndexOrder_ = 0;
     std::array<std::int32_t, 8> indexedCounts_{};
     std::int32_t indexedStamp_ = 0;

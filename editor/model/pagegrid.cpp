@@ -27,15 +27,9 @@ void page::indexItem(pageItemList& list, int rank, schitem* item) {
     }
     box b;
     item->fullBounds(&b);
-    std::uint64_t order;
-    auto known = indexOrder_.find(item);
-    if (known != indexOrder_.end()) {
-        order = known->second;
-    } else {
-        order = nextIndexOrder_++;
-        indexOrder_.emplace(item, order);
-    }
-    index_.insert(item, b, rank, order);
+    const auto [order, added] = indexOrder_.emplace(item, nextIndexOrder_);
+    if (added) ++nextIndexOrder_;
+    index_.insert(item, b, rank, *order);
 }
 
 void page::rebuildIndex() {
@@ -43,18 +37,23 @@ void page::rebuildIndex() {
     indexOrder_.clear();
     nextIndexOrder_ = 0;
     const auto lists = indexedLists();
+    std::size_t items = 0;
+    for (pageItemList* l : lists) items += static_cast<std::size_t>(l->last + 1);
+    index_.reserve(items);
+    indexOrder_.reserve(items);
     for (int rank = 0; rank < listCount; ++rank) {
         pageItemList& l = *lists[static_cast<std::size_t>(rank)];
         for (list2pNode* n = l.head; n; n = n->next) {
             auto* item = static_cast<schitem*>(n->data);
-            indexOrder_.emplace(item, nextIndexOrder_++);
+            const std::uint64_t order = *indexOrder_.emplace(item, nextIndexOrder_++).first;
             if (!(item->flags & ITEM_TRANSIENT) && l.isVisible(item, true)) {
                 box b;
                 item->fullBounds(&b);
-                index_.insert(item, b, rank, indexOrder_[item]);
+                index_.insert(item, b, rank, order);
             }
         }
     }
+    index_.pack();
     indexSignature(indexedCounts_.data());
     indexedStamp_ = currentStamp;
     indexedHighest_ = highestStamp;
@@ -82,7 +81,7 @@ void page::indexStamps(std::int32_t low, std::int32_t high, bool listsMayGrow) {
             auto* item = static_cast<schitem*>(n->data);
             if (item->stamp <= low) break;
             if (item->stamp > high) continue;
-            if (!indexOrder_.count(item)) ++added;
+            if (!indexOrder_.contains(item)) ++added;
         }
         const std::int32_t expected = indexedCounts_[static_cast<std::size_t>(rank)] + (listsMayGrow ? added : 0);
         if (counts[static_cast<std::size_t>(rank)] != expected) {
@@ -120,6 +119,7 @@ const itemGrid& page::spatialIndex() {
     indexSignature(counts.data());
     if (!indexValid_ || counts != indexedCounts_ || indexedStamp_ != currentStamp || indexedHighest_ != highestStamp)
         rebuildIndex();
+    index_.tidy();
     return index_;
 }
 

@@ -8,92 +8,150 @@ int itemGrid::cellOf(std::int32_t v) {
     return (clamped + 32768) >> cellShift;
 }
 
+void itemGrid::reserve(std::size_t items) {
+    slots_.reserve(items);
+    slotOf_.reserve(items);
+}
+
 void itemGrid::insert(schitem* item, const box& bounds, int rank, std::uint64_t order) {
     if (!item) return;
     remove(item);
     entry e;
+    e.item = item;
     e.bounds.x1 = bounds.xmin();
     e.bounds.y1 = bounds.ymin();
     e.bounds.x2 = bounds.xmax();
     e.bounds.y2 = bounds.ymax();
     e.rank = rank;
     e.order = order;
-    e.cx1 = cellOf(e.bounds.x1);
-    e.cy1 = cellOf(e.bounds.y1);
-    e.cx2 = cellOf(e.bounds.x2);
-    e.cy2 = cellOf(e.bounds.y2);
-    const long long cells = static_cast<long long>(e.cx2 - e.cx1 + 1) * (e.cy2 - e.cy1 + 1);
-    e.large = cells > largeCellCount;
-    if (e.large) {
-        large_.push_back(item);
-    } else {
-        for (int cx = e.cx1; cx <= e.cx2; ++cx)
-            for (int cy = e.cy1; cy <= e.cy2; ++cy) cells_[key(cx, cy)].push_back(item);
-    }
-    entries_.emplace(item, e);
-}
-
-void itemGrid::unlink(schitem* item, const entry& e) {
-    auto drop = [item](std::vector<schitem*>& v) {
-        auto at = std::find(v.begin(), v.end(), item);
-        if (at == v.end()) return;
-        *at = v.back();
-        v.pop_back();
-    };
-    if (e.large) {
-        drop(large_);
-        return;
-    }
-    for (int cx = e.cx1; cx <= e.cx2; ++cx)
-        for (int cy = e.cy1; cy <= e.cy2; ++cy) {
-            auto cell = cells_.find(key(cx, cy));
-            if (cell == cells_.end()) continue;
-            drop(cell->second);
-            if (cell->second.empty()) cells_.erase(cell);
-        }
+    e.live = true;
+    slotOf_.set(item, static_cast<std::uint32_t>(slots_.size()));
+    slots_.push_back(e);
+    ++live_;
 }
 
 void itemGrid::remove(schitem* item) {
-    auto at = entries_.find(item);
-    if (at == entries_.end()) return;
-    unlink(item, at->second);
-    entries_.erase(at);
+    const std::uint32_t s = slotOf(item);
+    if (s == none) return;
+    slotOf_.erase(item);
+    slots_[s].live = false;
+    slots_[s].item = nullptr;
+    --live_;
+    ++dead_;
 }
 
 void itemGrid::clear() {
-    entries_.clear();
-    cells_.clear();
+    slots_.clear();
+    slotOf_.clear();
+    live_ = dead_ = 0;
+    packedEnd_ = 0;
+    cellX_ = cellY_ = cellW_ = cellH_ = 0;
+    cellStart_.clear();
+    cellSlots_.clear();
     large_.clear();
 }
 
-void itemGrid::query(const box& area, std::vector<schitem*>& out) const {
+void itemGrid::tidy() {
+    const std::size_t loose = slots_.size() - packedEnd_;
+    if (loose > 64 + live_ / 8 || dead_ > 64 + live_ / 4) pack();
+}
+
+void itemGrid::pack() {
+    if (dead_) {
+        // The removed items' slots go; the others keep their sequence.
+        std::size_t to = 0;
+        for (std::size_t from = 0; from < slots_.size(); ++from)
+            if (slots_[from].live) slots_[to++] = slots_[from];
+        slots_.resize(to);
+        dead_ = 0;
+        for (std::uint32_t s = 0; s < slots_.size(); ++s) slotOf_.set(slots_[s].item, s);
+    }
+    large_.clear();
+    cellStart_.clear();
+    cellSlots_.clear();
+    packedEnd_ = slots_.size();
+    // The cells each item meets, the rectangle of cells they span, then a count per cell and one
+    // array of slot numbers laid out by those counts.
+    struct span {
+        int cx1, cy1, cx2, cy2;
+    };
+    std::vector<span> spans(slots_.size());
+    int gx1 = 1 << 30, gy1 = 1 << 30, gx2 = -1, gy2 = -1;
+    for (std::uint32_t s = 0; s < slots_.size(); ++s) {
+        const box& b = slots_[s].bounds;
+        span& c = spans[s];
+        c = span{cellOf(b.x1), cellOf(b.y1), cellOf(b.x2), cellOf(b.y2)};
+        const long long cells = static_cast<long long>(c.cx2 - c.cx1 + 1) * (c.cy2 - c.cy1 + 1);
+        if (cells > largeCellCount) {
+            large_.push_back(s);
+            c.cx2 = c.cx1 - 1;  // on no cell
+            continue;
+        }
+        gx1 = std::min(gx1, c.cx1);
+        gy1 = std::min(gy1, c.cy1);
+        gx2 = std::max(gx2, c.cx2);
+        gy2 = std::max(gy2, c.cy2);
+    }
+    if (gx2 < gx1) {
+        cellX_ = cellY_ = cellW_ = cellH_ = 0;
+        return;
+    }
+    cellX_ = gx1;
+    cellY_ = gy1;
+    cellW_ = gx2 - gx1 + 1;
+    cellH_ = gy2 - gy1 + 1;
+    cellStart_.assign(static_cast<std::size_t>(cellW_) * cellH_ + 1, 0);
+    auto cellAt = [&](int cx, int cy) { return static_cast<std::size_t>(cy - cellY_) * cellW_ + (cx - cellX_); };
+    for (const span& c : spans)
+        for (int cy = c.cy1; c.cx2 >= c.cx1 && cy <= c.cy2; ++cy)
+            for (int cx = c.cx1; cx <= c.cx2; ++cx) ++cellStart_[cellAt(cx, cy) + 1];
+    for (std::size_t i = 1; i < cellStart_.size(); ++i) cellStart_[i] += cellStart_[i - 1];
+    cellSlots_.resize(cellStart_.back());
+    std::vector<std::uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
+    for (std::uint32_t s = 0; s < spans.size(); ++s) {
+        const span& c = spans[s];
+        for (int cy = c.cy1; c.cx2 >= c.cx1 && cy <= c.cy2; ++cy)
+            for (int cx = c.cx1; cx <= c.cx2; ++cx) cellSlots_[fill[cellAt(cx, cy)]++] = s;
+    }
+}
+
+void itemGrid::query(const box& area, std::vector<schitem*>& out, std::vector<int>* ranks) const {
     out.clear();
+    if (ranks) ranks->clear();
     hits_.clear();
     const std::uint64_t mark = ++queryCount_;
     const int x1 = area.xmin(), y1 = area.ymin(), x2 = area.xmax(), y2 = area.ymax();
-    auto take = [&](schitem* item) {
-        const entry& e = entries_.find(item)->second;
-        if (e.seen == mark) return;
+    auto take = [&](std::uint32_t s) {
+        const entry& e = slots_[s];
+        if (!e.live || e.seen == mark) return;
         e.seen = mark;
         if (e.bounds.x2 < x1 || e.bounds.x1 > x2 || e.bounds.y2 < y1 || e.bounds.y1 > y2) return;
-        hits_.push_back(hit{e.rank, e.order, item});
+        hits_.push_back(hit{e.rank, e.order, e.item});
     };
-    const int cx1 = cellOf(x1), cy1 = cellOf(y1), cx2 = cellOf(x2), cy2 = cellOf(y2);
-    const long long span = static_cast<long long>(cx2 - cx1 + 1) * (cy2 - cy1 + 1);
-    if (span > static_cast<long long>(cells_.size())) {
-        for (const auto& cell : cells_)
-            for (schitem* item : cell.second) take(item);
+    // The packed cells that meet the area; an area over all of them looks at every slot instead.
+    const int cx1 = std::max(cellOf(x1), cellX_), cy1 = std::max(cellOf(y1), cellY_);
+    const int cx2 = std::min(cellOf(x2), cellX_ + cellW_ - 1), cy2 = std::min(cellOf(y2), cellY_ + cellH_ - 1);
+    const bool everyCell =
+        cellW_ == 0 || (cx1 == cellX_ && cy1 == cellY_ && cx2 == cellX_ + cellW_ - 1 && cy2 == cellY_ + cellH_ - 1);
+    if (everyCell) {
+        for (std::uint32_t s = 0; s < slots_.size(); ++s) take(s);
     } else {
-        for (int cx = cx1; cx <= cx2; ++cx)
-            for (int cy = cy1; cy <= cy2; ++cy) {
-                auto cell = cells_.find(key(cx, cy));
-                if (cell == cells_.end()) continue;
-                for (schitem* item : cell->second) take(item);
+        for (int cy = cy1; cy <= cy2; ++cy) {
+            const std::size_t row = static_cast<std::size_t>(cy - cellY_) * cellW_;
+            for (int cx = cx1; cx <= cx2; ++cx) {
+                const std::size_t cell = row + static_cast<std::size_t>(cx - cellX_);
+                for (std::uint32_t i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i) take(cellSlots_[i]);
             }
+        }
+        for (std::uint32_t s : large_) take(s);
+        for (std::size_t s = packedEnd_; s < slots_.size(); ++s) take(static_cast<std::uint32_t>(s));
     }
-    for (schitem* item : large_) take(item);
-    std::sort(hits_.begin(), hits_.end(),
-              [](const hit& a, const hit& b) { return a.rank != b.rank ? a.rank < b.rank : a.order < b.order; });
+    auto before = [](const hit& a, const hit& b) { return a.rank != b.rank ? a.rank < b.rank : a.order < b.order; };
+    if (!std::is_sorted(hits_.begin(), hits_.end(), before)) std::sort(hits_.begin(), hits_.end(), before);
     out.reserve(hits_.size());
     for (const hit& h : hits_) out.push_back(h.item);
+    if (ranks) {
+        ranks->reserve(hits_.size());
+        for (const hit& h : hits_) ranks->push_back(h.rank);
+    }
 }

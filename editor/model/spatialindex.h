@@ -7,13 +7,19 @@
 // are not indexed) with their full bounds. The page keeps it current (page.h, `spatialIndex()`):
 // an edit step, an undo and a redo update the items of the step and their ancestors only; any other
 // change of the lists makes the page build the index again at the next query.
+//
+// The items are held in one array of slots. `pack` lays the cells out in one pass as a dense
+// rectangle of cells, each a run of one shared array of slot numbers: a page's first drawing
+// indexes every item, and one pass over packed arrays is a fraction of what a cell table filled
+// item by item costs. Items inserted after the last packing are looked at one by one until the
+// next; a removed item's slot stays, marked, until then.
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "editor/foundation/geometry.h"
+#include "editor/model/pointermap.h"
 
 class schitem;
 
@@ -28,34 +34,52 @@ public:
     void insert(schitem* item, const box& bounds, int rank, std::uint64_t order);
     void remove(schitem* item);
     void clear();
-    int contains(const schitem* item) const { return entries_.count(const_cast<schitem*>(item)) ? 1 : 0; }
-    std::size_t size() const { return entries_.size(); }
+    // Room for this many items, asked once by a build of the whole page.
+    void reserve(std::size_t items);
+    // Packs the cells when the items inserted or removed since the last packing are many enough
+    // that looking at them one by one costs more than packing again.
+    void tidy();
+    // Packs the cells of every item now.
+    void pack();
+    int contains(const schitem* item) const { return slotOf(item) != none ? 1 : 0; }
+    std::size_t size() const { return live_; }
     // The rank the item was indexed with; -1 when it is not indexed.
     int rankOf(const schitem* item) const {
-        auto at = entries_.find(const_cast<schitem*>(item));
-        return at == entries_.end() ? -1 : at->second.rank;
+        const std::uint32_t s = slotOf(item);
+        return s == none ? -1 : slots_[s].rank;
     }
-    // The items whose box meets the area (inclusive), each once, by rank and then order.
-    void query(const box& area, std::vector<schitem*>& out) const;
+    // The items whose box meets the area (inclusive), each once, by rank and then order; with
+    // `ranks`, each item's rank at the same place.
+    void query(const box& area, std::vector<schitem*>& out, std::vector<int>* ranks = nullptr) const;
 
 private:
+    static constexpr std::uint32_t none = 0xFFFFFFFFu;
     struct entry {
-        box bounds;
-        int rank = 0;
+        schitem* item = nullptr;
+        box bounds;  // normalised
         std::uint64_t order = 0;
-        int cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
-        bool large = false;
         mutable std::uint64_t seen = 0;
+        int rank = 0;
+        bool live = false;
     };
-    static std::uint32_t key(int cx, int cy) {
-        return (static_cast<std::uint32_t>(cx) << 16) | static_cast<std::uint32_t>(cy & 0xFFFF);
-    }
     static int cellOf(std::int32_t v);
-    void unlink(schitem* item, const entry& e);
+    std::uint32_t slotOf(const schitem* item) const {
+        const std::uint32_t* s = slotOf_.find(item);
+        return s ? *s : none;
+    }
 
-    std::unordered_map<schitem*, entry> entries_;
-    std::unordered_map<std::uint32_t, std::vector<schitem*>> cells_;
-    std::vector<schitem*> large_;
+    std::vector<entry> slots_;
+    pointerMap<std::uint32_t> slotOf_;
+    std::size_t live_ = 0;  // slots holding an indexed item
+    std::size_t dead_ = 0;  // slots of removed items, still in the cells until the next packing
+    // The packing: slots below packedEnd_ are on the cells (x from cellX_, cellW_ wide, y from
+    // cellY_, cellH_ high; cell i holds cellSlots_[cellStart_[i] .. cellStart_[i + 1]]) or on
+    // large_. Slots from packedEnd_ on are looked at one by one.
+    std::size_t packedEnd_ = 0;
+    int cellX_ = 0, cellY_ = 0, cellW_ = 0, cellH_ = 0;
+    std::vector<std::uint32_t> cellStart_;
+    std::vector<std::uint32_t> cellSlots_;
+    std::vector<std::uint32_t> large_;
     mutable std::uint64_t queryCount_ = 0;
     // A query's hits with their rank and order, sorted without looking each one up again.
     struct hit {

@@ -1,0 +1,84 @@
+// A table from an object's address to a small value, held in one array probed in turn (open
+// addressing, linear probing; an erased entry's followers move back, so no marks are left). The
+// page's index keeps one entry per item: a node table made that a node allocation per item and
+// most of the time of indexing a page of many items.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+template <class Value>
+class pointerMap {
+public:
+    Value* find(const void* key) {
+        const std::size_t i = placeOf(key);
+        return i == npos || !places_[i].key ? nullptr : &places_[i].value;
+    }
+    const Value* find(const void* key) const { return const_cast<pointerMap*>(this)->find(key); }
+    bool contains(const void* key) const { return find(key) != nullptr; }
+    // The key's value, and whether it was added (an existing key keeps its value).
+    std::pair<Value*, bool> emplace(const void* key, Value value) {
+        reserve(size_ + 1);
+        const std::size_t i = placeOf(key);
+        if (places_[i].key) return {&places_[i].value, false};
+        places_[i] = place{key, value};
+        ++size_;
+        return {&places_[i].value, true};
+    }
+    void set(const void* key, Value value) { *emplace(key, value).first = value; }
+    bool erase(const void* key) {
+        std::size_t hole = placeOf(key);
+        if (hole == npos || !places_[hole].key) return false;
+        const std::size_t mask = places_.size() - 1;
+        places_[hole] = place{};
+        --size_;
+        // Later entries of the run move back into the hole where it lies on their way from home.
+        for (std::size_t j = (hole + 1) & mask; places_[j].key; j = (j + 1) & mask) {
+            const std::size_t home = hashOf(places_[j].key) & mask;
+            if (((j - home) & mask) >= ((j - hole) & mask)) {
+                places_[hole] = places_[j];
+                places_[j] = place{};
+                hole = j;
+            }
+        }
+        return true;
+    }
+    void clear() {
+        places_.clear();
+        size_ = 0;
+    }
+    // Room for this many keys without growing.
+    void reserve(std::size_t keys) {
+        if (keys * 2 <= places_.size()) return;
+        std::size_t size = 64;
+        while (size < keys * 2) size *= 2;
+        std::vector<place> old(size);
+        old.swap(places_);
+        for (const place& p : old)
+            if (p.key) places_[placeOf(p.key)] = p;
+    }
+    std::size_t size() const { return size_; }
+
+private:
+    static constexpr std::size_t npos = ~std::size_t{0};
+    struct place {
+        const void* key = nullptr;  // nullptr: empty
+        Value value{};
+    };
+    static std::size_t hashOf(const void* key) {
+        const auto v = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
+        return static_cast<std::size_t>((v >> 4) * 0x9E3779B97F4A7C15ULL >> 20);
+    }
+    // Where the key is, else the empty place it would take; npos while the table is empty.
+    std::size_t placeOf(const void* key) const {
+        if (places_.empty()) return npos;
+        const std::size_t mask = places_.size() - 1;
+        std::size_t i = hashOf(key) & mask;
+        while (places_[i].key && places_[i].key != key) i = (i + 1) & mask;
+        return i;
+    }
+    std::vector<place> places_;
+    std::size_t size_ = 0;
+};

@@ -1,0 +1,184 @@
+// The spatial index against a look at every item it was given: the same items, in rank and order,
+// for areas of every kind, whether the items were packed onto the cells, inserted since, moved,
+// removed or cleared.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "editor/model/pointermap.h"
+#include "editor/model/spatialindex.h"
+
+namespace {
+
+// The index never looks into an item: addresses of a plain array stand for the items.
+class GridModel {
+public:
+    explicit GridModel(std::size_t items) : storage_(items) {}
+    schitem* item(std::size_t i) { return reinterpret_cast<schitem*>(&storage_[i]); }
+
+    void insert(std::size_t i, const box& b, int rank) {
+        const std::uint64_t order = orders_.emplace(item(i), next_).second ? next_++ : orders_[item(i)];
+        grid.insert(item(i), b, rank, order);
+        held_[item(i)] = {b, rank, order};
+    }
+    void remove(std::size_t i) {
+        grid.remove(item(i));
+        held_.erase(item(i));
+    }
+    void clear() {
+        grid.clear();
+        held_.clear();
+    }
+
+    // The items meeting the area by a look at each, by rank and order, with their ranks.
+    std::pair<std::vector<schitem*>, std::vector<int>> look(const box& area) const {
+        std::vector<std::tuple<int, std::uint64_t, schitem*>> hits;
+        for (const auto& [it, h] : held_) {
+            const box& b = h.bounds;
+            if (b.xmax() < area.xmin() || b.xmin() > area.xmax() || b.ymax() < area.ymin() || b.ymin() > area.ymax())
+                continue;
+            hits.emplace_back(h.rank, h.order, it);
+        }
+        std::sort(hits.begin(), hits.end());
+        std::pair<std::vector<schitem*>, std::vector<int>> out;
+        for (const auto& [rank, order, it] : hits) {
+            out.first.push_back(it);
+            out.second.push_back(rank);
+        }
+        return out;
+    }
+
+    void agree(const std::vector<box>& areas, const std::string& when) {
+        EXPECT_EQ(held_.size(), grid.size()) << when;
+        for (const auto& [it, h] : held_) {
+            ASSERT_EQ(1, grid.contains(it)) << when;
+            ASSERT_EQ(h.rank, grid.rankOf(it)) << when;
+        }
+        for (const box& a : areas) {
+            std::vector<schitem*> found;
+            std::vector<int> ranks;
+            grid.query(a, found, &ranks);
+            const auto expected = look(a);
+            EXPECT_EQ(expected.first, found) << when << ", area " << a.x1 << "," << a.y1 << " " << a.x2 << "," << a.y2;
+            EXPECT_EQ(expected.second, ranks) << when << ", area " << a.x1 << "," << a.y1;
+            std::vector<schitem*> plain;
+            grid.query(a, plain);
+            EXPECT_EQ(found, plain) << when;
+        }
+    }
+
+    itemGrid grid;
+
+private:
+    struct heldItem {
+        box bounds;
+        int rank;
+        std::uint64_t order;
+    };
+    std::vector<std::uint64_t> storage_;
+    std::map<schitem*, std::uint64_t> orders_;
+    std::map<schitem*, heldItem> held_;
+    std::uint64_t next_ = 0;
+};
+
+// Boxes of every kind: small ones, ones corner-first, long ones over many cells, points, and ones
+// reaching past the page's coordinate range.
+box someBox(std::mt19937& random) {
+    std::uniform_int_distribution<int> place(-40000, 40000), small(0, 300), kind(0, 9);
+    const int x = place(random), y = place(random);
+    switch (kind(random)) {
+    case 0: return box{x, y, x + 20000, y + 50};                     // a long net: the large list
+    case 1: return box{x + small(random), y + small(random), x, y};  // corners given backwards
+    case 2: return box{x, y, x, y};
+    default: return box{x, y, x + small(random), y + small(random)};
+    }
+}
+
+}  // namespace
+
+TEST(ItemGrid, QueriesAgreeWithALookAtEveryItemThroughEachWayOfChange) {
+    constexpr std::size_t count = 3000;
+    GridModel model(count);
+    std::mt19937 random(11);
+    std::vector<box> areas = {
+        {-40000, -40000, 40000, 40000},  // every cell: every slot looked at
+        {-32768, -32768, 32767, 32767}, {0, 0, 10, 10}, {-500, -500, 500, 500}, {12000, -3000, 12000, 9000},  // a line
+        {50000, 50000, 60000, 60000},  // beyond the range: the border cells
+        {300, 300, 100, 100},          // corners given backwards
+    };
+    for (int i = 0; i < 40; ++i) {
+        const box b = someBox(random);
+        areas.push_back(box{b.xmin() - 200, b.ymin() - 200, b.xmax() + 200, b.ymin() + 900});
+    }
+    std::uniform_int_distribution<int> rank(0, 7);
+    std::uniform_int_distribution<std::size_t> which(0, count - 1);
+
+    // Inserted and never packed: every query looks at the loose items.
+    for (std::size_t i = 0; i < 200; ++i) model.insert(i, someBox(random), rank(random));
+    model.agree(areas, "loose");
+    // A page built whole and packed.
+    for (std::size_t i = 200; i < count; ++i) model.insert(i, someBox(random), rank(random));
+    model.grid.pack();
+    model.agree(areas, "packed");
+    // A few moved since: their old places are marked, the new ones loose.
+    for (int i = 0; i < 30; ++i) model.insert(which(random), someBox(random), rank(random));
+    model.grid.tidy();
+    model.agree(areas, "a few moved");
+    // Many moved and removed: tidying packs again and lets the removed slots go.
+    for (int i = 0; i < 1500; ++i) {
+        const std::size_t at = which(random);
+        if (i % 3 == 0) model.remove(at);
+        else model.insert(at, someBox(random), rank(random));
+    }
+    model.agree(areas, "many changed, not yet tidied");
+    model.grid.tidy();
+    model.agree(areas, "many changed, tidied");
+    // Removed back to a few, then some given again; packed with nothing on the cells.
+    for (std::size_t i = 0; i < count; ++i)
+        if (i % 50) model.remove(i);
+    model.grid.tidy();
+    model.agree(areas, "most removed");
+    for (std::size_t i = 0; i < 20; ++i) model.insert(i * 7, box{-20000, 0, 20000, 10}, 1);
+    model.grid.pack();
+    model.agree(areas, "only long items");
+    model.clear();
+    model.agree(areas, "cleared");
+    model.insert(5, box{0, 0, 10, 10}, 3);
+    model.agree(areas, "one after clearing");
+}
+
+TEST(PointerMap, KeysStayFoundAcrossGrowthAndErasure) {
+    std::vector<std::uint64_t> storage(5000);
+    auto key = [&](std::size_t i) { return static_cast<const void*>(&storage[i]); };
+    pointerMap<std::uint32_t> map;
+    std::map<const void*, std::uint32_t> model;
+    std::mt19937 random(3);
+    std::uniform_int_distribution<std::size_t> which(0, storage.size() - 1);
+    for (std::uint32_t i = 0; i < 20000; ++i) {
+        const std::size_t at = which(random);
+        if (i % 3 == 0) {
+            EXPECT_EQ(model.erase(key(at)) == 1, map.erase(key(at)));
+        } else {
+            const auto [value, added] = map.emplace(key(at), i);
+            const bool modelAdded = model.emplace(key(at), i).second;
+            EXPECT_EQ(modelAdded, added);
+            EXPECT_EQ(model[key(at)], *value);
+        }
+    }
+    EXPECT_EQ(model.size(), map.size());
+    for (std::size_t i = 0; i < storage.size(); ++i) {
+        const std::uint32_t* found = map.find(key(i));
+        const auto at = model.find(key(i));
+        ASSERT_EQ(at != model.end(), found != nullptr) << i;
+        if (found) EXPECT_EQ(at->second, *found);
+    }
+    map.clear();
+    EXPECT_EQ(nullptr, map.find(key(0)));
+    EXPECT_FALSE(map.erase(key(0)));
+}
