@@ -29,7 +29,7 @@ constexpr unsigned netDead = 0x40;
 constexpr unsigned netNoConnect = 0x80;  // reaches a "c" symbol, or its unconnected pin was reported
 constexpr unsigned netFpgaPins = 0x100;
 constexpr unsigned netSentinel = 0x200;
-constexpr unsigned netChanged = 0x400;  // absorbed another net since the last label pass
+constexpr unsigned netChanged = 0x400;     // absorbed another net since the last label pass
 constexpr unsigned netListedOnce = 0x800;  // met already while the list of changed nets is read
 
 // A name/value pair of an attribute copied off the drawing.
