@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -103,8 +104,40 @@ protected:
     }
     bool exists(const std::string& f) { return std::filesystem::exists(sandbox / f); }
     // The hierarchy of top.sch netlisted in two passes, the parameters of every design first, then
-    // each design in the tree's order: its status, messages, netlist text and circuit commands
-    // (the alias file is written to two.als).
+    // each design in the tree's order with the run options `o`: its status, messages, the files
+    // made, circuit commands and lines taken from shapes (the alias file is written to `als`).
+    struct eachSchematic {
+        int status = 0;
+        std::vector<nltest::captured> messages;
+        std::deque<std::pair<std::string, std::string>> files;
+        std::vector<std::string> circuitCommands;
+        std::size_t shapedLines = 0;
+    };
+    eachSchematic runEachSchematic(const std::string& als, const hierRunOptions& o) {
+        capture.messages.clear();
+        eachSchematic out;
+        nlgen::openedDesign top;
+        EXPECT_EQ(top.open(sandbox / "top.sch"), 0);
+        documentDesignSource source(top.document(), top.design(), nlgen::newDocument);
+        netlistRootLists root;
+        subParamTable parameters;
+        aliasClient alias;
+        EXPECT_TRUE(alias.open(sandbox / als, "w"));
+        hierNetlistOutput output;
+        output.alias = &alias;
+        output.root = &root;
+        output.parameters = &parameters;
+        output.topFile = top.design().fileName();
+        collectSubcircuitParameters(top.design(), source, parameters, &output.portOrder);
+        out.status = netlistEachSchematic(tool, top.design(), source, shell, output, o);
+        EXPECT_TRUE(alias.close());
+        out.files = output.files;
+        out.messages = capture.messages;
+        out.circuitCommands = root.circuitCommands;
+        out.shapedLines = output.shapes.shapedLines();
+        return out;
+    }
+    // As above with the default options, the top's netlist text alone (written to two.als).
     struct twoPasses {
         int status = 0;
         std::vector<nltest::captured> messages;
@@ -112,27 +145,12 @@ protected:
         std::vector<std::string> circuitCommands;
     };
     twoPasses runInTwoPasses() {
-        capture.messages.clear();
+        eachSchematic run = runEachSchematic("two.als", hierRunOptions{});
         twoPasses out;
-        nlgen::openedDesign top;
-        EXPECT_EQ(top.open(sandbox / "top.sch"), 0);
-        documentDesignSource source(top.document(), top.design(), nlgen::newDocument);
-        netlistRootLists root;
-        subParamTable parameters;
-        aliasClient alias;
-        EXPECT_TRUE(alias.open(sandbox / "two.als", "w"));
-        hierNetlistOutput output;
-        output.alias = &alias;
-        output.root = &root;
-        output.parameters = &parameters;
-        output.topFile = top.design().fileName();
-        collectSubcircuitParameters(top.design(), source, parameters, &output.portOrder);
-        out.status = netlistEachSchematic(tool, top.design(), source, shell, output, hierRunOptions{});
-        EXPECT_TRUE(alias.close());
-        if (!output.files.empty() && output.files.front().first == sandbox / "top.net")
-            out.net = output.files.front().second;
-        out.messages = capture.messages;
-        out.circuitCommands = root.circuitCommands;
+        out.status = run.status;
+        if (!run.files.empty() && run.files.front().first == sandbox / "top.net") out.net = run.files.front().second;
+        out.messages = std::move(run.messages);
+        out.circuitCommands = std::move(run.circuitCommands);
         return out;
     }
     static void sameMessages(const std::vector<nltest::captured>& a, const std::vector<nltest::captured>& b) {
@@ -483,32 +501,18 @@ TEST_F(HierNetlistTest, PartsOfOneShapeWriteWhatTheStagesWrite) {
         std::size_t shaped = 0;
     };
     auto netlist = [&](bool shapeLines) {
-        capture.messages.clear();
-        written out;
-        nlgen::openedDesign top;
-        EXPECT_EQ(top.open(sandbox / "top.sch"), 0);
-        documentDesignSource source(top.document(), top.design(), nlgen::newDocument);
-        netlistRootLists root;
-        subParamTable parameters;
-        aliasClient alias;
-        const std::string als = sandbox / (shapeLines ? "shaped.als" : "stages.als");
-        EXPECT_TRUE(alias.open(als.c_str(), "w"));
-        hierNetlistOutput output;
-        output.alias = &alias;
-        output.root = &root;
-        output.parameters = &parameters;
-        output.topFile = top.design().fileName();
-        collectSubcircuitParameters(top.design(), source, parameters, &output.portOrder);
         hierRunOptions o;
         o.writerFactory = [shapeLines](const netlistTool& t) {
             return std::make_unique<kelborHierNetlist>(t, shapeLines);
         };
-        out.status = netlistEachSchematic(tool, top.design(), source, shell, output, o);
-        EXPECT_TRUE(alias.close());
-        for (const auto& [path, text] : output.files) out.net += text;
-        out.als = sandbox.read(shapeLines ? "shaped.als" : "stages.als");
-        out.messages = capture.messages;
-        out.shaped = output.shapes.shapedLines();
+        const std::string als = shapeLines ? "shaped.als" : "stages.als";
+        eachSchematic run = runEachSchematic(als, o);
+        written out;
+        out.status = run.status;
+        for (const auto& [path, text] : run.files) out.net += text;
+        out.als = sandbox.read(als);
+        out.messages = std::move(run.messages);
+        out.shaped = run.shapedLines;
         return out;
     };
     for (int type : {toolSimulator, toolDigitalSimulator}) {
