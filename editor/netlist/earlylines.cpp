@@ -986,22 +986,6 @@ int earlyPartLines::fillLine(const earlyPartLine& l, const earlyLineDetail& d, c
 }
 
 int earlyPartLines::fill(const earlyPartLine& l, const netList& nets, const expressionScope* scope, std::string& line,
-                         std::string& alias) const {
-    const earlyLineDetail d = detail(l);
-    if (!d.readBack) {
-        theNetlistReporter().reportText(msgCannotOpenFile, "the scratch file of the part lines");
-        return msgCannotOpenFile;
-    }
-    if (const int st = fillLine(l, d, nets, line)) return st;
-    std::string bad;
-    fillPlaces(d.alias, *this, l, nets, nodes_, nodeKnown_, alias, bad);
-    if (line.find('{') == std::string::npos) return 0;
-    // A node name that holds a brace makes the line an expression, as it would have in the stages.
-    earlyPartView view(*this, l);
-    return translateBraceExpressions(view, scope, std::move(line), line);
-}
-
-int earlyPartLines::fill(const earlyPartLine& l, const netList& nets, const expressionScope* scope, std::string& line,
                          earlyAliasEntry& alias) const {
     const earlyLineDetail d = detail(l);
     if (!d.readBack) {

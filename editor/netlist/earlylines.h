@@ -169,11 +169,8 @@ public:
 
     // The line and alias entries with every node filled from its net as named now: 0, or the
     // status of the message the stages would have given the part (an illegal node name, an
-    // expression that does not translate) after reporting it.
-    int fill(const earlyPartLine& l, const netList& nets, const expressionScope* scope, std::string& line,
-             std::string& alias) const;
-    // The same with the alias entry as its parts where they are known, so that the store need not
-    // read its text again.
+    // expression that does not translate) after reporting it. The alias entry comes as its parts
+    // where they are known, so that the store need not read its text again.
     int fill(const earlyPartLine& l, const netList& nets, const expressionScope* scope, std::string& line,
              earlyAliasEntry& alias) const;
 
