@@ -106,8 +106,12 @@ std::size_t sharedTextHash(std::string_view t) {
         h ^= h >> 31;
     }
     if (n) {
+        // The last bytes: the last eight of a text that has them (overlapping those taken), else
+        // those there are, one by one.
         std::uint64_t w = 0;
-        std::memcpy(&w, p, n);
+        if (t.size() >= 8) std::memcpy(&w, t.data() + t.size() - 8, 8);
+        else
+            for (std::size_t k = 0; k < n; ++k) w = (w << 8) | static_cast<unsigned char>(p[k]);
         h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
         h ^= h >> 31;
     }
