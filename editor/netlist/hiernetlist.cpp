@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <string_view>
 
 #include "editor/model/page.h"
 #include "editor/netlist/aliasclient.h"
@@ -120,6 +121,7 @@ std::string withoutPinMarks(const std::string& text) {
 struct partText {
     std::string expanded, line, alias, device, aliasName;
     std::vector<std::string> pins, nodes;
+    std::vector<aliasvc::AliasPin> aliasPins;  // room for the pairs handed to the alias store
     void clear() {
         expanded.clear(), line.clear(), alias.clear(), device.clear(), aliasName.clear();
         pins.clear(), nodes.clear();
@@ -128,7 +130,7 @@ struct partText {
 
 // A name that stands in an alias line as it is: the store reads such a line back into the same
 // device and pin records.
-bool plainAliasName(const std::string& text) {
+bool plainAliasName(std::string_view text) {
     if (text.empty()) return false;
     for (char c : text) {
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0' || c == '(' || c == ')' || c == '=')
@@ -140,16 +142,23 @@ bool plainAliasName(const std::string& text) {
 // A part's alias entry: the records the stage collected when its text is one line made of them
 // alone (as many pairs as pins), so that the store need not read the line again; any other text
 // the store reads line by line. The stage's device keeps the blanks written after it.
-void addPartAliases(aliasClient* alias, const partText& t) {
+void addPartAliases(aliasClient* alias, partText& t) {
     if (!alias || t.alias.empty()) return;
-    const std::string device = t.device.substr(0, t.device.find_last_not_of(' ') + 1);
+    const std::string_view device = std::string_view(t.device).substr(0, t.device.find_last_not_of(' ') + 1);
     const bool records = t.alias.find('\n') == std::string::npos && t.pins.size() == t.nodes.size() &&
                          plainAliasName(device) && plainAliasName(t.aliasName) &&
                          std::all_of(t.pins.begin(), t.pins.end(), plainAliasName) &&
                          std::all_of(t.nodes.begin(), t.nodes.end(), plainAliasName) &&
                          std::size_t(std::count(t.alias.begin(), t.alias.end(), '=')) == t.pins.size();
-    if (records) alias->addDevice(device.c_str(), t.aliasName.c_str(), nullptr, t.pins, t.nodes);
-    else alias->addText(t.alias.c_str());
+    if (!records) {
+        alias->addText(t.alias.c_str());
+        return;
+    }
+    // Every pin and node is plain and not empty: the entry is the device record and one pin record
+    // a pair, as the store reads them back from the line.
+    t.aliasPins.clear();
+    for (std::size_t i = 0; i < t.pins.size(); ++i) t.aliasPins.push_back({t.pins[i], t.nodes[i]});
+    alias->addEntry(device, t.aliasName, t.aliasPins.data(), t.aliasPins.size());
 }
 
 // The node text of each pin member of the record in pin order, as the pin stage writes it through
