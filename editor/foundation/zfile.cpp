@@ -52,14 +52,6 @@ bool fileIsEmpty(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
 }
 
-// One line (or the first size - 1 bytes of it) into the buffer, as fgets_unlocked takes it: the
-// line is looked for in the bytes the stream has already buffered and copied from there, as
-// getc_unlocked takes them a byte at a time; only a line that runs past those bytes goes through
-// fgets_unlocked, which refills the buffer. The stream's position moves exactly as fgets moves it,
-// so tell, seek and parking see no difference. *cut tells that the piece filled the buffer and
-// did not end its line. *length is the number of bytes copied where the stream's buffer held the
-// whole line (its last byte is then the line's '\n'), 0 where fgets_unlocked took it; *cr then
-// tells whether a '\r' comes before that '\n'.
 // Where the first '\n' lies among the first `limit` bytes at `p` (`limit` when none does), and in
 // *cr whether a '\r' comes before it: one look at the bytes for both, sixteen at a time where the
 // processor compares them so, never past `limit`.
@@ -87,6 +79,14 @@ std::size_t lineEndIn(const char* p, std::size_t limit, bool* cr) {
     return limit;
 }
 
+// One line (or the first size - 1 bytes of it) into the buffer, as fgets_unlocked takes it: the
+// line is looked for in the bytes the stream has already buffered and copied from there, as
+// getc_unlocked takes them a byte at a time; only a line that runs past those bytes goes through
+// fgets_unlocked, which refills the buffer. The stream's position moves exactly as fgets moves it,
+// so tell, seek and parking see no difference. *cut tells that the piece filled the buffer and
+// did not end its line. *length is the number of bytes copied where the stream's buffer held the
+// whole line (its last byte is then the line's '\n'), 0 where fgets_unlocked took it; *cr then
+// tells whether a '\r' comes before that '\n'.
 char* takeLine(char* buffer, int size, std::FILE* fp, bool* cut, std::size_t* length, bool* cr) {
     *length = 0;
     *cr = false;
@@ -321,8 +321,25 @@ bool zfile::openStream(bool rewrite) {
     const bool existed = fileSpec(path_.path).exists() == 1;
     fp_ = std::fopen(target.c_str(), how.c_str());
     if (fp_ && !existed && modeCanWrite(mode_)) ownsFile_ = true;
+    if (fp_ && !modeCanWrite(mode_)) bufferWholeFile();
     lastWasWrite_ = false;
     return fp_ != nullptr;
+}
+
+// A small file only read gets a buffer of its size: a design's header is read, its end looked at
+// and its pages read from the start, and with the whole file in the buffer those seeks stay
+// inside it and the file comes in one read instead of one for every 4 KB. A larger file keeps the
+// usual buffer, which is all a design held open through a run should hold of it.
+void zfile::bufferWholeFile() {
+    constexpr off_t limit = off_t(64) << 10;
+    struct stat st {};
+    if (::fstat(::fileno(fp_), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= BUFSIZ || st.st_size >= limit) return;
+    const auto size = static_cast<std::size_t>(st.st_size) + 1;
+    if (readBufferSize_ < size) {
+        readBuffer_.reset(new char[size]);  // no need to clear what the read fills
+        readBufferSize_ = size;
+    }
+    std::setvbuf(fp_, readBuffer_.get(), _IOFBF, readBufferSize_);
 }
 
 void zfile::closeStream() {
