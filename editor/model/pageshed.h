@@ -5,6 +5,7 @@
 // only: it is unloaded after it, never shown, checked or saved.
 #pragma once
 
+class epart;
 class schitem;
 
 // The item's attributes go as its deletion lets them go (its own and its saved ones; those owned
@@ -12,5 +13,11 @@ class schitem;
 // owners); the item is left without an attribute list.
 void releaseItemAttributes(schitem& item);
 
+// The part's pin records go (the page's junctions name its pins by number); the part is left
+// without pin records.
+void releasePartPins(epart& p);
+
 // The attribute and attribute-list pools give their wholly unused blocks back to the heap.
 void releaseUnusedAttributeBlocks();
+// The pools of the parts' pin records do the same.
+void releaseUnusedPinBlocks();

@@ -732,8 +732,9 @@ void designWalk::connectPorts(int& status) {
 // of it (see pageRecordPrototypes), when that page made them cleanly: a flattened hierarchy of many
 // copies of one block makes each part's record once. The copies take their nodes in the order the
 // records would have, so the nets and their order are the same.
-// The records of a page read for this walk alone: each part lets go of its attributes once its
-// record is made (the walk and everything after it read the records, never a part's attributes),
+// The records of a page read for this walk alone: each part lets go of its attributes and pin
+// records once its record is made (the walk and everything after it read the records and the
+// junctions' pin numbers, never a part's attributes or pin records),
 // and the pools give the room back as they go, so that the records and nets made next take it
 // instead of the heap growing by a page's attributes.
 int designWalk::recordsLettingGo(page* pg, int number, const partRecordRun& pr, nlPartRecList& pageParts) {
@@ -747,12 +748,15 @@ int designWalk::recordsLettingGo(page* pg, int number, const partRecordRun& pr, 
         if (status && !first) first = status;
         if (r) pageParts.add(std::move(r));
         releaseItemAttributes(*p);
+        releasePartPins(*p);
         if (++sinceReturn == partsBetweenReturns) {
             releaseUnusedAttributeBlocks();
+            releaseUnusedPinBlocks();
             sinceReturn = 0;
         }
     }
     releaseUnusedAttributeBlocks();
+    releaseUnusedPinBlocks();
     return first;
 }
 

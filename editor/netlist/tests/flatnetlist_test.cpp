@@ -468,15 +468,17 @@ bool pageLoaded(schematic& doc, int n) {
     return doc.getPage(n, &pg) == 0 && pg;
 }
 
-// Every part of a page in memory still carries its reference designator: a run lets go of
-// attributes only on pages it read for itself.
-bool partsKeepTheirAttributes(schematic& doc, int n) {
+// Every part of a page in memory still carries its reference designator and its pin records: a
+// run lets go of them only on pages it read for itself.
+bool partsAreWhole(schematic& doc, int n) {
     page* pg = nullptr;
     if (doc.getPage(n, &pg) != 0 || !pg) return false;
     typedItemIter<part> it(&pg->parts);
     std::size_t parts = 0;
-    for (part* p = it.first(); p; p = it.next(), ++parts)
+    for (part* p = it.first(); p; p = it.next(), ++parts) {
         if (!p->attributes || !p->attributes->findById(ATTR_REFDES)) return false;
+        if (p->symbol && p->symbol->pinCount() > 0 && (!p->pins || p->pinCount != p->symbol->pinCount())) return false;
+    }
     return parts > 0;
 }
 
@@ -536,9 +538,7 @@ TEST_F(FlatNetlistTest, PagesTheRunReadGoOnceWalkedWithTheSameNetlistAndMessages
             for (int n = 1; n <= 3; ++n) {
                 const bool held = std::find(r.loadedBefore.begin(), r.loadedBefore.end(), n) != r.loadedBefore.end();
                 EXPECT_EQ(pageLoaded(d.document(), n), held) << design << ", " << r.what << ", page " << n;
-                if (held)
-                    EXPECT_TRUE(partsKeepTheirAttributes(d.document(), n))
-                        << design << ", " << r.what << ", page " << n;
+                if (held) EXPECT_TRUE(partsAreWhole(d.document(), n)) << design << ", " << r.what << ", page " << n;
             }
             outcomes.push_back(std::move(o));
         }
@@ -609,7 +609,7 @@ TEST_F(FlatNetlistTest, ACancelledRunLeavesNoPageItReadInMemory) {
         for (int n = 1; n <= 3; ++n) {
             const bool held = std::find(loadedBefore.begin(), loadedBefore.end(), n) != loadedBefore.end();
             EXPECT_EQ(pageLoaded(d.document(), n), held) << "page " << n << " of " << loadedBefore.size();
-            if (held) EXPECT_TRUE(partsKeepTheirAttributes(d.document(), n)) << "page " << n;
+            if (held) EXPECT_TRUE(partsAreWhole(d.document(), n)) << "page " << n;
         }
     }
 }
