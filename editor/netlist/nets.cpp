@@ -179,9 +179,10 @@ net* netList::newRecord() const {
     if (givenBack_.empty()) {
         n = netStore_.make();
     } else {
+        // Made empty when it was given back (reclaimDead), and reached by nothing since.
         n = givenBack_.back();
         givenBack_.pop_back();
-        *n = net();
+        n->flags = 0;
     }
     if (watching_) madeNets_.push_back(n);
     return n;
