@@ -647,12 +647,17 @@ int designWalk::afterPins(nlPartRecList& pageParts, std::size_t from) {
     for (std::size_t i = from; i < n; ++i) {
         if (ctx_.progress && ctx_.progress(static_cast<int>(100 * i / (n ? n : 1)))) return msgNetlistAborted;
         nlPartRec& r = *pageParts.records[i];
+        // Few parts name a hidden pin: the others look for none pin by pin.
+        bool hiddenPins = false;
+        for (const nlPair& a : r.attrs)
+            hiddenPins = hiddenPins || plat::equalNoCase(std::string_view(a.name).substr(0, 5), "ipin(");
         for (pinGroup& g : r.pins) {
             for (pinRec& m : g.members) {
                 m.visited = true;
                 net* nt = ctx_.nets.netOf(m.conn);
                 if (!nt) continue;
                 if (nt->connCount <= 1) {
+                    if (!hiddenPins) continue;
                     const std::string* hidden = r.findAttr("ipin(" + m.name + ")");
                     if (hidden) ctx_.nets.join(ctx_.nets.findOrCreate(*hidden), nt);
                 } else if (g.floatType == 'u') {
