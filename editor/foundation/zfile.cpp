@@ -10,6 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "platform/base/atomicfile.h"
 #include "platform/base/system.h"
 #include "runtime/filenames.h"
@@ -48,27 +52,60 @@ bool fileIsEmpty(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
 }
 
+// Where the first '\n' lies among the first `limit` bytes at `p` (`limit` when none does), and in
+// *cr whether a '\r' comes before it: one look at the bytes for both, sixteen at a time where the
+// processor compares them so, never past `limit`.
+std::size_t lineEndIn(const char* p, std::size_t limit, bool* cr) {
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i ret = _mm_set1_epi8('\r');
+    for (; i + 16 <= limit; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+        const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, ret)));
+        if (lfs) {
+            const unsigned at = static_cast<unsigned>(__builtin_ctz(lfs));
+            if (crs & ((1u << at) - 1u)) *cr = true;
+            return i + at;
+        }
+        if (crs) *cr = true;
+    }
+#endif
+    for (; i < limit; ++i) {
+        if (p[i] == '\n') return i;
+        if (p[i] == '\r') *cr = true;
+    }
+    return limit;
+}
+
 // One line (or the first size - 1 bytes of it) into the buffer, as fgets_unlocked takes it: the
 // line is looked for in the bytes the stream has already buffered and copied from there, as
 // getc_unlocked takes them a byte at a time; only a line that runs past those bytes goes through
 // fgets_unlocked, which refills the buffer. The stream's position moves exactly as fgets moves it,
 // so tell, seek and parking see no difference. *cut tells that the piece filled the buffer and
 // did not end its line. *length is the number of bytes copied where the stream's buffer held the
-// whole line (its last byte is then the line's '\n'), 0 where fgets_unlocked took it.
-char* takeLine(char* buffer, int size, std::FILE* fp, bool* cut, std::size_t* length) {
+// whole line (its last byte is then the line's '\n'), 0 where fgets_unlocked took it; *cr then
+// tells whether a '\r' comes before that '\n'.
+char* takeLine(char* buffer, int size, std::FILE* fp, bool* cut, std::size_t* length, bool* cr) {
     *length = 0;
+    *cr = false;
 #ifdef __GLIBC__
     char* next = fp->_IO_read_ptr;
     if (next && fp->_IO_read_end > next) {
         const auto buffered = static_cast<std::size_t>(fp->_IO_read_end - next);
         const std::size_t room = static_cast<std::size_t>(size - 1);
-        if (const void* lf = std::memchr(next, '\n', std::min(buffered, room))) {
-            const std::size_t n = static_cast<std::size_t>(static_cast<const char*>(lf) - next) + 1;
+        const std::size_t limit = std::min(buffered, room);
+        bool crBefore = false;
+        const std::size_t lf = lineEndIn(next, limit, &crBefore);
+        if (lf < limit) {
+            const std::size_t n = lf + 1;
             std::memcpy(buffer, next, n);
             buffer[n] = '\0';
             fp->_IO_read_ptr = next + n;
             *cut = false;
             *length = n;
+            *cr = crBefore;
             return buffer;
         }
     }
@@ -432,7 +469,7 @@ char* zfile::readLine(char* buffer, int size, int* error, int raw) {
             if (error) *error = msgCannotReopen;
             return nullptr;
         }
-        if (!modeCanRead(mode_)) {
+        if (!hasChar(mode_, 'r') && !hasChar(mode_, '+')) {
             if (error) *error = msgReadImproperMode;
             return nullptr;
         }
@@ -443,8 +480,9 @@ char* zfile::readLine(char* buffer, int size, int* error, int raw) {
         // the stream's buffer in one search for its end and one copy (a design's read is mostly
         // this call).
         bool cut = false;
+        bool cr = false;
         std::size_t length = 0;
-        if (!takeLine(buffer, size, fp_, &cut, &length)) {
+        if (!takeLine(buffer, size, fp_, &cut, &length, &cr)) {
             midLine_ = skippingLine_ = false;
             return nullptr;
         }
@@ -465,9 +503,9 @@ char* zfile::readLine(char* buffer, int size, int* error, int raw) {
         }
         skippingLine_ = false;
         // The line ends at its first '\r' or '\n'. A line taken whole from the stream's buffer has
-        // its '\n' as its last byte: only a '\r' is looked for.
+        // its '\n' as its last byte, and the look for it told whether a '\r' comes first.
         if (length) {
-            if (void* cr = std::memchr(buffer, '\r', length)) *static_cast<char*>(cr) = '\0';
+            if (void* at = cr ? std::memchr(buffer, '\r', length) : nullptr) *static_cast<char*>(at) = '\0';
             else buffer[length - 1] = '\0';
         } else {
             if (char* cr = std::strchr(buffer, '\r')) *cr = '\0';

@@ -18,7 +18,7 @@
 
 namespace {
 
-const predefinedAttribute rows[ATTR_PREDEFINED_COUNT] = {
+constexpr predefinedAttribute rows[ATTR_PREDEFINED_COUNT] = {
     {"BIASVALUE", 13, 0, 0, 0x003},
     {"COLOR", 13, 0, 0, 0x002},
     {"COMPONENT", 13, 0, 1, 0x003},
@@ -93,16 +93,36 @@ static_assert((sharedSlotCount & (sharedSlotCount - 1)) == 0, "the slot count is
 sharedSlot sharedSlots[sharedSlotCount];
 std::size_t sharedTextCount = 0;
 
-// FNV-1a over the text's bytes: the texts are at most sharedTextMaxLength bytes long.
+// A hash of the text eight bytes at a time (the texts are at most sharedTextMaxLength bytes long):
+// every attribute read hashes its value, so the hash is made once and serves both the table and
+// the slot of recent values.
 std::size_t sharedTextHash(std::string_view t) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (const char c : t) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ t.size();
+    const char* p = t.data();
+    std::size_t n = t.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    if (n) {
+        // The last bytes: the last eight of a text that has them (overlapping those taken), else
+        // those there are, one by one.
+        std::uint64_t w = 0;
+        if (t.size() >= 8) std::memcpy(&w, t.data() + t.size() - 8, 8);
+        else
+            for (std::size_t k = 0; k < n; ++k) w = (w << 8) | static_cast<unsigned char>(p[k]);
+        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    h *= 0x94D049BB133111EBull;
     return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
-// The slot holding the text, or the free slot where it would go.
-sharedSlot& sharedSlotOf(std::string_view t) {
-    for (std::size_t i = sharedTextHash(t) & (sharedSlotCount - 1);; i = (i + 1) & (sharedSlotCount - 1)) {
+// The slot holding the text, or the free slot where it would go; `hash` is sharedTextHash(t).
+sharedSlot& sharedSlotOf(std::string_view t, std::size_t hash) {
+    for (std::size_t i = hash & (sharedSlotCount - 1);; i = (i + 1) & (sharedSlotCount - 1)) {
         sharedSlot& slot = sharedSlots[i];
         if (!slot.used ||
             (slot.length == t.size() && std::memcmp(sharedTextBlock + slot.offset, t.data(), t.size()) == 0))
@@ -110,18 +130,13 @@ sharedSlot& sharedSlotOf(std::string_view t) {
     }
 }
 
-const char* findSharedText(std::string_view t) {
-    const sharedSlot& slot = sharedSlotOf(t);
-    return slot.used ? sharedTextBlock + slot.offset : nullptr;
-}
-
-// The text held anew; null when the block or the table is full. The caller looked for it first.
-const char* addSharedText(std::string_view t) {
+// The text held anew in its free slot; null when the block or the table is full. The caller
+// looked for it first and found `slot`.
+const char* addSharedText(std::string_view t, sharedSlot& slot) {
     if (sharedTextCount >= sharedTextLimit || sharedTextUsed + t.size() + 1 > sharedTextBytes) return nullptr;
     char* at = sharedTextBlock + sharedTextUsed;
     std::memcpy(at, t.data(), t.size());
     at[t.size()] = '\0';
-    sharedSlot& slot = sharedSlotOf(t);
     slot.offset = static_cast<std::uint32_t>(sharedTextUsed);
     slot.length = static_cast<std::uint16_t>(t.size());
     slot.used = true;
@@ -134,8 +149,9 @@ bool isSharedText(const char* p) { return p >= sharedTextBlock && p < sharedText
 
 const char* sharedName(std::string_view name) {
     if (name.size() > sharedTextMaxLength) return nullptr;
-    if (const char* found = findSharedText(name)) return found;
-    return addSharedText(name);
+    sharedSlot& slot = sharedSlotOf(name, sharedTextHash(name));
+    if (slot.used) return sharedTextBlock + slot.offset;
+    return addSharedText(name, slot);
 }
 
 // The value met last in each of these slots (by a hash of its text): a value shared when it
@@ -145,18 +161,23 @@ char recentValues[recentValueSlots][sharedTextMaxLength + 1];
 
 const char* sharedValue(std::string_view v) {
     if (v.size() > sharedTextMaxLength) return nullptr;
-    if (const char* found = findSharedText(v)) return found;
-    char* recent = recentValues[std::hash<std::string_view>{}(v) % recentValueSlots];
-    if (v == recent) return addSharedText(v);
+    const std::size_t hash = sharedTextHash(v);
+    sharedSlot& slot = sharedSlotOf(v, hash);
+    if (slot.used) return sharedTextBlock + slot.offset;
+    char* recent = recentValues[(hash >> 16) % recentValueSlots];
+    if (v == recent) return addSharedText(v, slot);
     std::memcpy(recent, v.data(), v.size());
     recent[v.size()] = '\0';
     return nullptr;
 }
 
 // An attribute's value as the attribute holds it: shared, or a copy of its own.
-char* heldValue(const char* v) {
+// `v` is ended by a NUL byte after its last.
+char* heldValue(std::string_view v) {
     if (const char* shared = sharedValue(v)) return const_cast<char*>(shared);
-    return strDup(v);
+    char* copy = new char[v.size() + 1];
+    std::memcpy(copy, v.data(), v.size() + 1);
+    return copy;
 }
 
 // A copy of another attribute's value: a shared value stays shared.
@@ -186,13 +207,15 @@ const predefinedAttribute& predefinedRow(int id) {
 
 namespace {
 
-// The rows by the first letter of their names (every row's name begins with a capital), in row
-// order: every attribute read asks for its name's row, and compares only the names of its letter.
+// The rows by the first letter of their names (every row's name is capital letters), in row
+// order, each with its name's length: every attribute read asks for its name's row, and compares
+// only the names of its letter and length.
 struct rowsByLetter {
     std::int8_t first[26];  // the first row of each letter's run in `order`
     std::int8_t count[26];
     std::int8_t order[ATTR_PREDEFINED_COUNT];
-    rowsByLetter() : first(), count(), order() {
+    std::uint8_t length[ATTR_PREDEFINED_COUNT];  // by row
+    constexpr rowsByLetter() : first(), count(), order(), length() {
         int n = 0;
         for (int letter = 0; letter < 26; ++letter) {
             first[letter] = static_cast<std::int8_t>(n);
@@ -200,22 +223,35 @@ struct rowsByLetter {
                 if (rows[i].name[0] == 'A' + letter) order[n++] = static_cast<std::int8_t>(i);
             count[letter] = static_cast<std::int8_t>(n - first[letter]);
         }
+        for (int i = 0; i < ATTR_PREDEFINED_COUNT; ++i)
+            while (rows[i].name[length[i]]) ++length[i];
     }
 };
 
-}  // namespace
+// Made as the program is compiled, so a name is found even while other files' statics are made.
+constexpr rowsByLetter byLetter;
 
-int predefinedIdOf(const char* name) {
-    if (!name) return -1;
-    static const rowsByLetter byLetter;
+// The row of the name given by its bytes, or -1. A row's name is capital letters only, so a byte
+// equals its letter in either case exactly when it is that letter with the case bit cleared.
+int predefinedIdOfName(const char* name, std::size_t size) {
+    if (size == 0) return -1;
     const int letter = (static_cast<unsigned char>(name[0]) & ~0x20) - 'A';
     if (letter < 0 || letter >= 26) return -1;
     for (int k = 0; k < byLetter.count[letter]; ++k) {
         const int i = byLetter.order[byLetter.first[letter] + k];
-        if (strcasecmp(rows[i].name, name) == 0) return i;
+        if (byLetter.length[i] != size) continue;
+        const char* row = rows[i].name;
+        std::size_t at = 1;
+        while (at < size && (static_cast<unsigned char>(name[at]) & ~0x20u) == static_cast<unsigned char>(row[at]))
+            ++at;
+        if (at == size) return i;
     }
     return -1;
 }
+
+}  // namespace
+
+int predefinedIdOf(const char* name) { return name ? predefinedIdOfName(name, std::strlen(name)) : -1; }
 
 // While an attribute is measured or drawn its text shows the display string, and a name that is
 // not shown lends the value layer (with its display defaults) to the text; both go back after.
@@ -748,6 +784,7 @@ struct usualAttributeLine {
     int lettersLength = 0;
     char* name = nullptr;
     char* eq = nullptr;  // the '=' ending the name, or null when the line has none
+    std::size_t restLength = 0;  // the bytes of the name, '=' and value
 };
 
 // True and *out the fields when the line has the usual shape; the line is not changed.
@@ -783,6 +820,7 @@ bool readUsualAttributeLine(char* line, usualAttributeLine* out) {
     if (std::memchr(rest, '\r', length) || std::memchr(rest, '\n', length)) return false;
     out->name = rest;
     out->eq = static_cast<char*>(std::memchr(rest, '=', length));
+    out->restLength = length;
     return true;
 }
 
@@ -792,8 +830,8 @@ int attribute::parseAttribute(char* line) {
     if (!line || !*line) return msgAttributeInvalidFormat;
     // What both readings of the line give the attribute.
     const auto take = [this](unsigned newMask, const char* kindWord, int newValueLayer, int newSavedLayer,
-                             int nameLayer, int x, int y, int o, int h, int v, long sz, const char* newName,
-                             const char* newValue) {
+                             int nameLayer, int x, int y, int o, int h, int v, long sz, std::string_view newName,
+                             std::string_view newValue) {
         mask = newMask;
         valueLayer = newValueLayer;
         savedLayer = newSavedLayer;
@@ -803,7 +841,7 @@ int attribute::parseAttribute(char* line) {
         setPlacement(nameLayer, x, y, o, h, v, sz, nullptr);
         const int status = setLetters(o, h, v);
 
-        const int found = predefinedIdOf(newName);
+        const int found = predefinedIdOfName(newName.data(), newName.size());
         if (found >= 0) {
             id = found;
             flags |= ATTR_PREDEFINED;
@@ -811,7 +849,7 @@ int attribute::parseAttribute(char* line) {
         } else if (const char* shared = sharedName(newName)) {
             useStaticString(shared);
         } else {
-            setString(newName);
+            setString(newName.data());
         }
 
         if (kindWord[0] == 'a') flags |= ATTR_AUTOMATIC;
@@ -834,16 +872,18 @@ int attribute::parseAttribute(char* line) {
     // Nearly every line has the usual shape and is read where it stands. (The kind and the letters
     // are then ended by a blank, not cut off: neither is read past its first blank.)
     if (usualAttributeLine u; readUsualAttributeLine(line, &u)) {
-        const char* newValue = "";
+        std::string_view newName(u.name, u.restLength);
+        std::string_view newValue("");
         if (u.eq) {
             *u.eq = 0;
-            newValue = u.eq + 1;
+            newName = std::string_view(u.name, static_cast<std::size_t>(u.eq - u.name));
+            newValue = std::string_view(u.eq + 1, u.restLength - newName.size() - 1);
         }
         const int o = u.letters[0];
         const int h = u.lettersLength > 1 ? u.letters[1] : 0;
         const int v = u.lettersLength > 2 ? u.letters[2] : 0;
         return take(static_cast<unsigned>(u.mask), u.kind, u.valueLayer, u.savedLayer, u.nameLayer, u.x, u.y, o, h, v,
-                    u.size, u.name, newValue);
+                    u.size, newName, newValue);
     }
     // The rest of the record ends at the line end.
     line[std::strcspn(line, "\r\n")] = 0;

@@ -82,9 +82,10 @@ jconnrArray::~jconnrArray() {
     if (texts_ != localTexts_) delete[] texts_;
 }
 
-std::int32_t jconnrArray::store(const char* text) {
-    if (!text) return -1;
-    const std::size_t n = std::strlen(text) + 1;
+std::int32_t jconnrArray::store(const char* text) { return text ? store(std::string_view(text)) : -1; }
+
+std::int32_t jconnrArray::store(std::string_view text) {
+    const std::size_t n = text.size() + 1;
     if (textsUsed_ + n > textRoom_) {
         std::size_t room = textRoom_;
         while (textsUsed_ + n > room) room *= 2;
@@ -92,9 +93,21 @@ std::int32_t jconnrArray::store(const char* text) {
         textRoom_ = static_cast<std::uint32_t>(room);
     }
     const std::uint32_t at = textsUsed_;
-    std::memcpy(texts_ + at, text, n);
+    std::memcpy(texts_ + at, text.data(), text.size());
+    texts_[at + text.size()] = '\0';
     textsUsed_ += static_cast<std::uint32_t>(n);
     return static_cast<std::int32_t>(at);
+}
+
+void jconnrArray::add(std::string_view first) {
+    if (count_ == entryRoom_) {
+        entries_ = grownArray(entries_, static_cast<std::size_t>(count_), static_cast<std::size_t>(entryRoom_) * 2,
+                              &oneEntry_);
+        entryRoom_ *= 2;
+    }
+    entry e;
+    e.first = store(first);
+    entries_[count_++] = e;
 }
 
 void jconnrArray::add(const char* first, const char* second) {
@@ -482,11 +495,8 @@ char* junction::read(zfile* f, char* line, int size, int* message) {
             sd.kind = plain.kind;
             sd.itemId = static_cast<std::uint32_t>(plain.id);
             if (plain.name) {
-                char nameText[recordTokenMax + 1];
-                std::memcpy(nameText, plain.name, static_cast<std::size_t>(plain.nameLength));
-                nameText[plain.nameLength] = 0;
                 sd.named = new jconnrArray;
-                sd.named->add(nameText, nullptr);
+                sd.named->add(std::string_view(plain.name, static_cast<std::size_t>(plain.nameLength)));
             }
             current = f->readLine(line, size, &err);
             ++sides;

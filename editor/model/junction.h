@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "editor/foundation/arrays.h"
@@ -58,6 +59,8 @@ public:
     int count() const { return count_; }
     // Appends {copy of first, copy of second}; null texts stay null.
     void add(const char* first, const char* second);
+    // Appends {copy of first, null}.
+    void add(std::string_view first);
     // Null when i is outside the array or the text is null; valid until the next add or setSecond.
     const char* firstAt(int i) const;
     const char* secondAt(int i) const;
@@ -78,6 +81,7 @@ private:
         std::int32_t second = -1;
     };
     std::int32_t store(const char* text);
+    std::int32_t store(std::string_view text);
     const entry* entryAt(int i) const { return i >= 0 && i < count_ ? entries_ + i : nullptr; }
 
     // Nearly every side has one entry and a short name or none: the entry and the texts are

@@ -339,8 +339,7 @@ int part::packageChoices(const char* what, std::vector<std::string>* names) {
 
 char* part::readPart(packageLibraries* libs, zfile* f, char* line, int size, int* message, int asStored) {
     char* next = read(f, line, size, message);
-    std::string name = componentName(false);
-    if (libs && !name.empty()) bindPackage(findPackageFor(libs, componentName(true).c_str()));
+    if (libs && !componentName(false).empty()) bindPackage(findPackageFor(libs, componentName(true).c_str()));
     if (!asStored) {
         attribute* pkgref = attrOf(*this, ATTR_PKGREF);
         if (!pkgref || pkgref->isSymbolOwned()) {

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <algorithm>
 #include <memory>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -890,7 +891,9 @@ int page::resolveJunctions(list2p* fixups) {
                     if (pin >= 0) item->addJunction(j);
                     unsigned pinMessage = 0;
                     int atIndex = -1;
-                    auto* ep = dynamic_cast<epart*>(item);
+                    // Nearly every symbol side is a part's: its exact type is asked first, which
+                    // costs far less than the cast's search of the class tree.
+                    epart* ep = typeid(*item) == typeid(part) ? static_cast<part*>(item) : dynamic_cast<epart*>(item);
                     if (pin < 0) pinMessage = msgPinNotFound;
                     else if (!ep || !ep->findPinAtPoint(j->anchor, &atIndex)) pinMessage = msgPinMoved;
                     else if (atIndex != pin) pinMessage = msgPinRenamed;

@@ -683,8 +683,16 @@ int epart::addPinJunctionByName(junction* j, const char* pinName) {
 
 int epart::pinIndexOfName(const char* name) {
     if (!name) return -1;
+    // Every connection read asks for its pin by name: a pin whose name begins with another ASCII
+    // letter or sign (in either case) is passed over without the library's comparison.
+    const auto folded = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    const auto first = static_cast<unsigned char>(name[0]);
     for (int i = 0; i < pinCount; ++i) {
-        if (pins[i].pin && strcasecmp(pins[i].pin->getName(), name) == 0) return i;
+        if (!pins[i].pin) continue;
+        const char* pinName = pins[i].pin->getName();
+        const auto pinFirst = static_cast<unsigned char>(pinName[0]);
+        if (first < 0x80 && pinFirst < 0x80 && folded(first) != folded(pinFirst)) continue;
+        if (strcasecmp(pinName, name) == 0) return i;
     }
     return -1;
 }

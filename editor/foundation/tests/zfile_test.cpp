@@ -347,6 +347,30 @@ TEST_F(ZfileTest, LinesReadOverManyBlocksComeWholeAndLeaveTheFileWhereTheyEnd) {
     }
 }
 
+TEST_F(ZfileTest, ALineEndsAtItsFirstCarriageReturnWhereverItLies) {
+    // Lines of 1 to 40 bytes with a '\r' at each place (or none, or two), so that the '\r' and the
+    // '\n' fall in every place within and across the blocks the line is looked at in, and lines
+    // that run past the end of what the stream holds at once.
+    std::string text;
+    std::vector<std::string> expected;
+    for (int length = 1; length <= 40; ++length) {
+        for (int cr = -1; cr <= length; ++cr) {
+            std::string line;
+            for (int k = 0; k < length; ++k) line += static_cast<char>('a' + (length + k) % 26);
+            if (cr >= 0) line.insert(static_cast<std::size_t>(cr), 1, '\r');
+            if (cr > 3) line.insert(static_cast<std::size_t>(cr - 3), 1, '\r');
+            text += line + "\n";
+            const std::string kept = line.substr(0, line.find('\r'));
+            if (!kept.empty()) expected.push_back(kept);
+        }
+    }
+    const std::string p = dir.file("returns.txt", text);
+    for (const int size : {64, 1024}) {
+        std::unique_ptr<zfile> f(open(p, "r"));
+        EXPECT_EQ(readAll(*f, size, 0), expected) << size;
+    }
+}
+
 TEST_F(ZfileTest, AFileReadAtItsEndAndAgainFromTheStartGivesItsLinesWhole) {
     // As a design is read: its first line, its last bytes, then every line from the start. Sizes
     // around the stream's buffers: under one block, a few blocks, just under and over 64 KB.

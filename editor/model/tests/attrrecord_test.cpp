@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <strings.h>
+
 #include "editor/draw/layers.h"
 #include "editor/draw/recdev.h"
 #include "editor/model/attribute.h"
@@ -156,6 +158,48 @@ TEST_F(AttributeRecords, PredefinedNamesBindWithoutRegardToCase) {
     EXPECT_EQ(ATTR_PART, a->id);
     EXPECT_EQ("a 0 s 13 0 0 0 hln 100 PART=R\n", written(a));
     delete a;
+}
+
+TEST(PredefinedNames, AreFoundWhereACaseBlindComparisonOfTheWholeNameFindsThem) {
+    // Every row's name, and names one byte away from one: another case, a byte more or less, a
+    // byte whose case bit alone differs but which is no letter, a byte with its top bit set.
+    std::vector<std::string> names = {"", "A", "Z", "@", "[", "`", "{", "VALUE", "value"};
+    for (int i = 0; i < ATTR_PREDEFINED_COUNT; ++i) {
+        const std::string name = predefinedRow(i).name;
+        names.push_back(name);
+        names.push_back(name.substr(0, name.size() - 1));
+        names.push_back(name + "S");
+        names.push_back(name + "1");
+        names.push_back(name.substr(1));
+        for (std::size_t at = 0; at < name.size(); ++at) {
+            for (const int flip : {0x20, 0x80, 0xA0}) {
+                std::string changed = name;
+                changed[at] = static_cast<char>(changed[at] ^ flip);
+                names.push_back(changed);
+            }
+            for (const char other : {'@', '[', '`', '{'}) {
+                std::string changed = name;
+                changed[at] = other;
+                names.push_back(changed);
+            }
+        }
+    }
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        int expected = -1;
+        for (int i = 0; i < ATTR_PREDEFINED_COUNT && expected < 0; ++i)
+            if (strcasecmp(predefinedRow(i).name, name.c_str()) == 0) expected = i;
+        EXPECT_EQ(predefinedIdOf(name.c_str()), expected);
+        if (name.empty()) continue;
+        // A record binds its name the same way, whichever reading takes the line.
+        for (const char* blanks : {" ", "  "}) {
+            attribute* a = parsed(("a 0 u 13 0 0 0 hln" + std::string(blanks) + "100 " + name + "=v").c_str());
+            EXPECT_EQ(a->isPredefined() ? a->id : -1, expected);
+            EXPECT_EQ(std::string(a->name()), expected >= 0 ? std::string(predefinedRow(expected).name) : name);
+            EXPECT_STREQ(a->value, "v");
+            delete a;
+        }
+    }
 }
 
 TEST_F(AttributeRecords, BiasValuesAreWrittenWithoutValue) {

@@ -410,6 +410,23 @@ TEST_F(SymbolItems, PinsFollowThePlacement) {
     EXPECT_STREQ("B", p.pins[1].pinName());
 }
 
+TEST_F(SymbolItems, APinIsFoundByItsNameInEitherCaseAndOnlyByItsWholeName) {
+    testSymbol sym;
+    for (const char* name : {"D", "G", "S", "gate", "*BUS[0:3]", "\xc4x", "1", "B"}) sym.addPin(name, 0, 0);
+    part p;
+    p.setSymbolName("X");
+    p.setSymbol(&sym, 1);
+    p.recomputePinPositions();
+    const struct {
+        const char* name;
+        int pin;
+    } cases[] = {
+        {"D", 0},     {"d", 0},     {"g", 1}, {"GATE", 3}, {"Gate", 3}, {"gat", -1}, {"gates", -1}, {"*bus[0:3]", 4},
+        {"\xc4x", 5}, {"\xc4X", 5}, {"1", 6}, {"b", 7},    {"", -1},    {"x", -1},   {"@", -1},     {"`", -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.pin, p.pinIndexOfName(c.name)) << c.name;
+}
+
 TEST_F(SymbolItems, PinRecordsTakeInstanceAttributesAndKeepNumbers) {
     testSymbol sym;
     pindef* def = sym.addPin("A", 0, 0, 'h', "1");
