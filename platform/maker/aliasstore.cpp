@@ -96,7 +96,7 @@ inline bool wordMayNeedEscape(const char* p) {
 // Whether the text holds a character the file escapes ('\\', TAB, LF, CR): a short text byte by
 // byte (most fields are a few bytes), a longer one eight bytes a step, its last eight bytes last
 // (they may overlap the step before: looked at twice, answered alike).
-bool mayNeedEscape(std::string_view s) {
+inline bool mayNeedEscape(std::string_view s) {
     const char* p = s.data();
     const std::size_t n = s.size();
     if (n < 8) {
