@@ -868,18 +868,26 @@ bool earlyPartLines::add(const nlPartRec& rec, const std::string& line, const st
                        static_cast<std::uint32_t>(partsBytes),
                        refdes != nullptr,
                        rec.parentRec != nullptr};
-    held_.append(reinterpret_cast<const char*>(&h), sizeof h);
-    held_ += line;
-    held_ += alias;
-    held_ += ref;
-    held_ += tmpl;
+    // The detail's room is made at once and its pieces copied in.
+    const std::size_t at = held_.size();
+    held_.resize(at + size);
+    char* out = held_.data() + at;
+    const auto put = [&out](const void* from, std::size_t bytes) {
+        if (bytes) std::memcpy(out, from, bytes);
+        out += bytes;
+    };
+    put(&h, sizeof h);
+    put(line.data(), line.size());
+    put(alias.data(), alias.size());
+    put(ref.data(), ref.size());
+    put(tmpl.data(), tmpl.size());
     for (const pinGroup& g : rec.pins) {
         for (const pinRec& m : g.members) {
-            held_ += std::string_view(m.name);
-            held_ += '\0';
+            put(m.name.str().data(), m.name.size());
+            *out++ = '\0';
         }
     }
-    held_.append(reinterpret_cast<const char*>(parts.data()), partsBytes);
+    put(parts.data(), partsBytes);
     earlyPartLine& l = lines_.emplace_back(made);
     l.firstCheck = static_cast<std::uint32_t>(checks_.size());
     l.checkCount = static_cast<std::uint32_t>(checks.size());
