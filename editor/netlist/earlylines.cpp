@@ -197,8 +197,12 @@ bool plainPath(const std::string& path) {
     return true;
 }
 
-// A copy of a record shares most of its texts with the record it copies: the same text is not read.
-bool sameText(const recordText& a, const recordText& b) { return &a.str() == &b.str() || a.str() == b.str(); }
+// A copy of a record shares most of its texts with the record it copies, the parts of a page their
+// path: the same text is not read.
+template <class text>
+bool sameText(const text& a, const text& b) {
+    return &a.str() == &b.str() || a.str() == b.str();
+}
 
 bool sameAttributes(const nlPartRec& a, const nlPartRec& b) {
     if (a.attrs.size() != b.attrs.size()) return false;
@@ -851,8 +855,9 @@ bool earlyPartLines::add(const nlPartRec& rec, const std::string& line, const st
         sizeof(detailHead) + line.size() + alias.size() + ref.size() + tmpl.size() + namesLength + partsBytes;
     earlyPartLine made;
     if (!placeDetail(made, size)) return false;
-    if (shared_.empty() || !(shared_.back().path == rec.path) ||
-        !(shared_.back().implementation == rec.implementation) || !(shared_.back().instanceKey == rec.instanceKeyValue))
+    if (shared_.empty() || !sameText(shared_.back().path, rec.path) ||
+        !sameText(shared_.back().implementation, rec.implementation) ||
+        !sameText(shared_.back().instanceKey, rec.instanceKeyValue))
         shared_.push_back({rec.path, rec.implementation, rec.instanceKeyValue});
     const detailHead h{rec.flags,
                        rec.page,
