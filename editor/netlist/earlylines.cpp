@@ -409,9 +409,8 @@ std::shared_ptr<const earlyLineShape> shapeOf(const nlPartRec& rec, const std::s
     shape->linePlaces = pathPlacesOf(shape->line);
     shape->aliasPlaces = pathPlacesOf(shape->alias);
     std::string filledLine, filledAlias;
-    shape->usable =
-        fillPath(*shape, rec.path.str(), joinedPath(rec.path.str()), filledLine, filledAlias) && filledLine == line &&
-        filledAlias == alias;
+    shape->usable = fillPath(*shape, rec.path.str(), joinedPath(rec.path.str()), filledLine, filledAlias) &&
+                    filledLine == line && filledAlias == alias;
     // The entry's parts are taken from the shape only where they are those of the first copy's entry.
     std::vector<std::uint32_t> moved, own;
     if (shape->usable && !rec.path.str().empty() && aliasPartsOf(shape->alias, shape->aliasParts)) {
