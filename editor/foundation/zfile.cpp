@@ -284,8 +284,25 @@ bool zfile::openStream(bool rewrite) {
     const bool existed = fileSpec(path_.path).exists() == 1;
     fp_ = std::fopen(target.c_str(), how.c_str());
     if (fp_ && !existed && modeCanWrite(mode_)) ownsFile_ = true;
+    if (fp_ && !modeCanWrite(mode_)) bufferWholeFile();
     lastWasWrite_ = false;
     return fp_ != nullptr;
+}
+
+// A small file only read gets a buffer of its size: a design's header is read, its end looked at
+// and its pages read from the start, and with the whole file in the buffer those seeks stay
+// inside it and the file comes in one read instead of one for every 4 KB. A larger file keeps the
+// usual buffer, which is all a design held open through a run should hold of it.
+void zfile::bufferWholeFile() {
+    constexpr off_t limit = off_t(64) << 10;
+    struct stat st {};
+    if (::fstat(::fileno(fp_), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= BUFSIZ || st.st_size >= limit) return;
+    const auto size = static_cast<std::size_t>(st.st_size) + 1;
+    if (readBufferSize_ < size) {
+        readBuffer_.reset(new char[size]);  // no need to clear what the read fills
+        readBufferSize_ = size;
+    }
+    std::setvbuf(fp_, readBuffer_.get(), _IOFBF, readBufferSize_);
 }
 
 void zfile::closeStream() {

@@ -111,6 +111,7 @@ private:
     std::string diskPath() const;
     bool bringBack(bool keepWrite);
     bool openStream(bool rewrite);
+    void bufferWholeFile();
     void closeStream();
     int commitRewrite();
     void dropRewrite();
@@ -120,6 +121,8 @@ private:
     pathName path_;
     std::string mode_;
     std::FILE* fp_ = nullptr;
+    std::unique_ptr<char[]> readBuffer_;  // the stream's buffer when reading only; outlives fp_
+    std::size_t readBufferSize_ = 0;
     int state_ = stateParked;
     int shareKind_ = notShared;
     long parkedPosition_ = 0;

@@ -3,7 +3,6 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "editor/draw/layers.h"
 #include "editor/foundation/nameutil.h"
@@ -13,6 +12,7 @@
 #include "editor/model/netwalk_internal.h"
 #include "editor/model/page.h"
 #include "editor/model/pageservices.h"
+#include "editor/model/pointermap.h"
 #include "editor/model/symitems.h"
 
 namespace {
@@ -249,14 +249,15 @@ unsigned page::checkPorts() {
 
 unsigned page::checkParts() {
     checkRun run(*this);
-    std::unordered_set<const junction*> examined;
+    // One entry a junction of the page's parts: an open-addressing table, not a node each.
+    pointerMap<char> examined;
     unsigned itemResult = 0;
     partiter it(parts);
     for (part* p = it.first(); p; p = it.next()) {
         const int before = run.warnings + run.errors;
         bool overlying = false;
         eachJunctionOf(p, [&](junction* j) {
-            if (overlying || !examined.insert(j).second) return;
+            if (overlying || !examined.emplace(j, 1).second) return;
             schitem* other = j->getConnectionsOf(p);
             if (!other) return;
             if (other->symbolDef() == p->symbol && other->anchor.equals(p->anchor) &&
@@ -264,7 +265,7 @@ unsigned page::checkParts() {
                 run.report(msgPartsOverlying, "", j->anchor, 1);
                 overlying = true;
                 // The copy lying on top shares these junctions: they are not reported again.
-                eachJunctionOf(p, [&](junction* k) { examined.insert(k); });
+                eachJunctionOf(p, [&](junction* k) { examined.emplace(k, 1); });
                 return;
             }
             connRef pair, back;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <string_view>
 
 #include "editor/model/page.h"
 #include "editor/netlist/aliasclient.h"
@@ -120,6 +121,7 @@ std::string withoutPinMarks(const std::string& text) {
 struct partText {
     std::string expanded, line, alias, device, aliasName;
     std::vector<std::string> pins, nodes;
+    std::vector<aliasvc::AliasPin> aliasPins;  // room for the pairs handed to the alias store
     void clear() {
         expanded.clear(), line.clear(), alias.clear(), device.clear(), aliasName.clear();
         pins.clear(), nodes.clear();
@@ -128,7 +130,7 @@ struct partText {
 
 // A name that stands in an alias line as it is: the store reads such a line back into the same
 // device and pin records.
-bool plainAliasName(const std::string& text) {
+bool plainAliasName(std::string_view text) {
     if (text.empty()) return false;
     for (char c : text) {
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0' || c == '(' || c == ')' || c == '=')
@@ -140,16 +142,23 @@ bool plainAliasName(const std::string& text) {
 // A part's alias entry: the records the stage collected when its text is one line made of them
 // alone (as many pairs as pins), so that the store need not read the line again; any other text
 // the store reads line by line. The stage's device keeps the blanks written after it.
-void addPartAliases(aliasClient* alias, const partText& t) {
+void addPartAliases(aliasClient* alias, partText& t) {
     if (!alias || t.alias.empty()) return;
-    const std::string device = t.device.substr(0, t.device.find_last_not_of(' ') + 1);
+    const std::string_view device = std::string_view(t.device).substr(0, t.device.find_last_not_of(' ') + 1);
     const bool records = t.alias.find('\n') == std::string::npos && t.pins.size() == t.nodes.size() &&
                          plainAliasName(device) && plainAliasName(t.aliasName) &&
                          std::all_of(t.pins.begin(), t.pins.end(), plainAliasName) &&
                          std::all_of(t.nodes.begin(), t.nodes.end(), plainAliasName) &&
                          std::size_t(std::count(t.alias.begin(), t.alias.end(), '=')) == t.pins.size();
-    if (records) alias->addDevice(device.c_str(), t.aliasName.c_str(), nullptr, t.pins, t.nodes);
-    else alias->addText(t.alias.c_str());
+    if (!records) {
+        alias->addText(t.alias.c_str());
+        return;
+    }
+    // Every pin and node is plain and not empty: the entry is the device record and one pin record
+    // a pair, as the store reads them back from the line.
+    t.aliasPins.clear();
+    for (std::size_t i = 0; i < t.pins.size(); ++i) t.aliasPins.push_back({t.pins[i], t.nodes[i]});
+    alias->addEntry(device, t.aliasName, t.aliasPins.data(), t.aliasPins.size());
 }
 
 // The node text of each pin member of the record in pin order, as the pin stage writes it through
@@ -182,38 +191,43 @@ bool memberNodes(const nlPartRec& rec, const expansionContext& view, const netLi
     return true;
 }
 
-// The device, name, pins and nodes of a line made from its shape, read back from its alias entry
-// ("<device>  <name>(<pin>=<node> ... )") as the pin stage would have collected them; where the
-// entry is not plainly made of them, the device is left empty and the store reads the entry.
-void shapedAliasRecords(partText& t) {
-    t.device.clear(), t.aliasName.clear();
-    const std::string& a = t.alias;
+// The device, name and pin pairs of a line made from its shape, read back from its alias entry
+// ("<device>  <name>(<pin>=<node> ... )") as the pin stage would have collected them, as views of
+// the entry; false where the entry is not plainly made of them (the store then reads the entry).
+bool shapedAliasRecords(const std::string& a, std::string_view& device, std::string_view& name,
+                        std::vector<aliasvc::AliasPin>& pairs) {
+    pairs.clear();
     const std::size_t open = a.find('(');
-    std::size_t count = 0;
-    auto irregular = [&t] {
-        t.device.clear();
-        t.pins.clear(), t.nodes.clear();
-    };
-    if (a.empty() || a.find('\n') != std::string::npos || open == std::string::npos || a.back() != ')')
-        return irregular();
+    if (a.empty() || a.find('\n') != std::string::npos || open == std::string::npos || a.back() != ')') return false;
     const std::size_t blank = a.find(' ');
-    if (blank == std::string::npos || blank > open) return irregular();
-    // The lists keep their room from part to part.
-    for (std::size_t at = open + 1; at < a.size() - 1; ++count) {
+    if (blank == std::string::npos || blank > open) return false;
+    for (std::size_t at = open + 1; at < a.size() - 1;) {
         const std::size_t end = a.find(' ', at);
-        if (end == std::string::npos || end >= a.size() - 1) return irregular();
+        if (end == std::string::npos || end >= a.size() - 1) return false;
         const std::string_view pair(a.data() + at, end - at);
         const std::size_t equal = pair.find('=');
-        if (equal == std::string_view::npos || pair.find('=', equal + 1) != std::string_view::npos) return irregular();
-        if (t.pins.size() <= count) t.pins.emplace_back(), t.nodes.emplace_back();
-        t.pins[count].assign(pair.substr(0, equal));
-        t.nodes[count].assign(pair.substr(equal + 1));
+        if (equal == std::string_view::npos || pair.find('=', equal + 1) != std::string_view::npos) return false;
+        pairs.push_back({pair.substr(0, equal), pair.substr(equal + 1)});
         at = end + 1;
     }
-    t.pins.resize(count), t.nodes.resize(count);
     const std::size_t nameAt = a.find_first_not_of(' ', blank);
-    t.device.assign(a, 0, blank);
-    t.aliasName.assign(a, nameAt, open - nameAt);
+    device = std::string_view(a).substr(0, blank);
+    name = std::string_view(a).substr(nameAt, open - nameAt);
+    return true;
+}
+
+// A shaped part's alias entry: its records when the entry is one line of them alone, as
+// addPartAliases decides for the stages' records; else the store reads the entry.
+void addShapedAliases(aliasClient* alias, partText& t) {
+    if (!alias || t.alias.empty()) return;
+    std::string_view device, name;
+    const bool records =
+        shapedAliasRecords(t.alias, device, name, t.aliasPins) && plainAliasName(device) && plainAliasName(name) &&
+        std::all_of(t.aliasPins.begin(), t.aliasPins.end(),
+                    [](const aliasvc::AliasPin& p) { return plainAliasName(p.pin) && plainAliasName(p.node); }) &&
+        std::size_t(std::count(t.alias.begin(), t.alias.end(), '=')) == t.aliasPins.size();
+    if (records) alias->addEntry(device, name, t.aliasPins.data(), t.aliasPins.size());
+    else alias->addText(t.alias.c_str());
 }
 
 int expandPart(const expansionContext& view, const std::string& tmpl, const expressionScope& scope, partText& t) {
@@ -647,9 +661,7 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
             // shape; the first part of each runs the stages, which check the shape.
             const bool plainNodes = shapeLines_ && memberNodes(rec, view, ctx.nets, nodes);
             const bool shaped = plainNodes && out.shapes.fill(rec, tmpl, nodes, pt.line, pt.alias);
-            if (shaped) {
-                shapedAliasRecords(pt);
-            } else {
+            if (!shaped) {
                 const int st = expandPart(view, *tmpl, scope, pt);
                 keep(st);
                 if (st) continue;
@@ -667,7 +679,8 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
             } else {
                 appendWrappedText(text, pt.line);
             }
-            addPartAliases(out.alias, pt);
+            if (shaped) addShapedAliases(out.alias, pt);
+            else addPartAliases(out.alias, pt);
             continue;
         }
         if (plat::equalNoCase(rec.pairValue("PART"), "OPTPARAM")) {

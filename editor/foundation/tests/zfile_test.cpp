@@ -347,6 +347,33 @@ TEST_F(ZfileTest, LinesReadOverManyBlocksComeWholeAndLeaveTheFileWhereTheyEnd) {
     }
 }
 
+TEST_F(ZfileTest, AFileReadAtItsEndAndAgainFromTheStartGivesItsLinesWhole) {
+    // As a design is read: its first line, its last bytes, then every line from the start. Sizes
+    // around the stream's buffers: under one block, a few blocks, just under and over 64 KB.
+    for (const std::size_t bytes : {3000u, 20000u, 65530u, 65536u, 70000u}) {
+        std::string text;
+        for (int i = 0; text.size() < bytes; ++i) text += "line " + std::to_string(i) + std::string(i % 90, 'x') + "\n";
+        text.resize(bytes);
+        const std::string p = dir.file("seek" + std::to_string(bytes) + ".txt", text);
+        std::unique_ptr<zfile> f(open(p, "rb"));
+        char line[512];
+        ASSERT_EQ(f->seek(0, SEEK_SET), 0);
+        ASSERT_NE(f->readLine(line, sizeof line, nullptr, 1), nullptr);
+        EXPECT_EQ(std::string(line), text.substr(0, text.find('\n') + 1)) << bytes;
+        long size = -1;
+        ASSERT_EQ(f->seek(0, SEEK_END), 0);
+        ASSERT_EQ(f->tell(&size), 0);
+        EXPECT_EQ(size, static_cast<long>(bytes));
+        ASSERT_EQ(f->seek(-10, SEEK_END), 0);
+        ASSERT_NE(f->readLine(line, sizeof line, nullptr, 1), nullptr);
+        EXPECT_EQ(std::string(line), text.substr(bytes - 10, text.find('\n', bytes - 10) - (bytes - 10) + 1)) << bytes;
+        ASSERT_EQ(f->seek(0, SEEK_SET), 0);
+        std::string taken;
+        while (char* l = f->readLine(line, sizeof line, nullptr, 1)) taken += l;
+        EXPECT_EQ(taken, text) << bytes;
+    }
+}
+
 TEST_F(ZfileTest, ReadLineTakesALineHoldingANulByteAsBefore) {
     // Text after a NUL byte is not part of the line; the piece boundaries stay where they were.
     const std::string text = std::string("ab\0cd\nxyz\0\nab\0defgh\nz\n", 22);
