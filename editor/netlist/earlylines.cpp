@@ -243,17 +243,22 @@ std::vector<std::uint32_t> pathPlacesOf(const std::string& shape) {
 }
 
 // `joined` is the path with its dots made '_'.
+// `joined` is as long as the path: the text is sized once and its pieces copied in.
 void fillPathPlaces(const std::string& shape, const std::vector<std::uint32_t>& places, const std::string& path,
                     const std::string& joined, std::string& out) {
-    out.clear();
-    out.reserve(shape.size() + places.size() * path.size());
+    out.resize(shape.size() - places.size() + places.size() * path.size());
+    char* o = out.data();
+    const auto put = [&o](const char* from, std::size_t bytes) {
+        if (bytes) std::memcpy(o, from, bytes);
+        o += bytes;
+    };
     std::size_t from = 0;
     for (const std::uint32_t at : places) {
-        out.append(shape, from, at - from);
-        out += shape[at] == pathJoined ? joined : path;
+        put(shape.data() + from, at - from);
+        put(shape[at] == pathJoined ? joined.data() : path.data(), path.size());
         from = at + 1;
     }
-    out.append(shape, from, std::string::npos);
+    put(shape.data() + from, shape.size() - from);
 }
 
 // How the reader of alias entries sees each character of an entry with places.
