@@ -926,8 +926,23 @@ namespace {
 // makes it (dots made '_', brackets dropped), and whether it is legal (1) or not (2) as
 // hasIllegalNameChar reads it (up to its first NUL), in one pass.
 char plainNodeText(std::string_view name, std::string& node) {
+    // What each character asks: 1 it is illegal, 2 it goes or ends the check (a bracket, NUL).
+    static constexpr auto kinds = [] {
+        std::array<unsigned char, 256> kind{};
+        for (int c = 0; c < 256; ++c) kind[c] = illegalNameChars[c] ? 1 : 0;
+        kind['['] = kind[']'] = kind[0] = 2;
+        return kind;
+    }();
     node.resize(name.size());
     char* out = node.data();
+    // Most names hold no bracket or NUL: one pass copies them, dots made '_'.
+    unsigned seen = 0;
+    for (const char c : name) {
+        seen |= kinds[static_cast<unsigned char>(c)];
+        *out++ = c == '.' ? '_' : c;
+    }
+    if (!(seen & 2)) return (seen & 1) ? 2 : 1;
+    out = node.data();
     bool illegal = false, ended = false;
     for (const char c : name) {
         if (c == '[' || c == ']') continue;
