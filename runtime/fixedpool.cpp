@@ -1,8 +1,10 @@
 #include "runtime/fixedpool.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include <sys/mman.h>
 
@@ -89,6 +91,88 @@ std::size_t fixedPool::blockCount() const {
     std::size_t n = 0;
     for (void* b = lastBlock_; b; b = *static_cast<void**>(b)) ++n;
     return n;
+}
+
+std::size_t fixedPool::releaseUnusedBlocks() {
+    // The newest block is kept whatever it holds: its never used rest is where the next slots come
+    // from.
+    if (!lastBlock_ || !*static_cast<void**>(lastBlock_)) return 0;
+    const std::size_t perBlock = slotsPerBlock();
+    const std::size_t blockBytes = blockHeaderBytes + perBlock * slotBytes_;
+    struct olderBlock {
+        char* start;
+        std::size_t freeSlots;
+    };
+    std::vector<olderBlock> blocks;
+    for (void* b = *static_cast<void**>(lastBlock_); b; b = *static_cast<void**>(b))
+        blocks.push_back({static_cast<char*>(b), 0});
+    std::sort(blocks.begin(), blocks.end(), [](const olderBlock& a, const olderBlock& b) { return a.start < b.start; });
+    // Slots released one after another mostly lie in one block: the block found last is looked at
+    // before the search.
+    olderBlock* lastFound = nullptr;
+    auto blockOf = [&](void* slot) -> olderBlock* {
+        char* at = static_cast<char*>(slot);
+        if (lastFound && at >= lastFound->start && at < lastFound->start + blockBytes) return lastFound;
+        auto it = std::upper_bound(blocks.begin(), blocks.end(), at,
+                                   [](const char* p, const olderBlock& b) { return p < b.start; });
+        if (it == blocks.begin()) return nullptr;
+        --it;
+        if (at >= it->start + blockBytes) return nullptr;
+        lastFound = &*it;
+        return lastFound;
+    };
+    auto nextFree = [](void* slot) {
+        unpoison(slot, sizeof(void*));
+        void* next = *static_cast<void**>(slot);
+        poison(slot, sizeof(void*));
+        return next;
+    };
+    for (void* s = freeSlots_; s; s = nextFree(s))
+        if (olderBlock* b = blockOf(s)) ++b->freeSlots;
+    std::size_t unused = 0;
+    for (const olderBlock& b : blocks) unused += b.freeSlots == perBlock ? 1 : 0;
+    if (unused == 0) return 0;
+    auto goes = [&](void* slot) {
+        const olderBlock* b = blockOf(slot);
+        return b && b->freeSlots == perBlock;
+    };
+    // The free list keeps its order without the slots of the blocks that go.
+    void* kept = nullptr;
+    void* tail = nullptr;
+    for (void* s = freeSlots_; s;) {
+        void* next = nextFree(s);
+        if (!goes(s)) {
+            if (tail) {
+                unpoison(tail, sizeof(void*));
+                *static_cast<void**>(tail) = s;
+                poison(tail, sizeof(void*));
+            } else {
+                kept = s;
+            }
+            tail = s;
+        }
+        s = next;
+    }
+    if (tail) {
+        unpoison(tail, sizeof(void*));
+        *static_cast<void**>(tail) = nullptr;
+        poison(tail, sizeof(void*));
+    }
+    freeSlots_ = kept;
+    // The chain of blocks without those that go.
+    void* newer = lastBlock_;
+    for (void* b = *static_cast<void**>(lastBlock_); b;) {
+        void* older = *static_cast<void**>(b);
+        const olderBlock* found = blockOf(static_cast<char*>(b) + blockHeaderBytes);
+        if (found && found->freeSlots == perBlock) {
+            *static_cast<void**>(newer) = older;
+            std::free(b);
+        } else {
+            newer = b;
+        }
+        b = older;
+    }
+    return unused;
 }
 
 std::size_t fixedPool::slotsPerBlock() const {

@@ -33,6 +33,11 @@ public:
     std::size_t inUse() const { return inUse_; }
     // Blocks held (for tests).
     std::size_t blockCount() const;
+    // Gives back to the heap every block but the newest whose slots are all released, so that
+    // what is built next of another kind can use the room; the slots still in use stay where they
+    // are. Answers the number of blocks freed. Costs a look at every free slot: for a moment when
+    // many objects have just gone (a page's attributes let go of), not for every release.
+    std::size_t releaseUnusedBlocks();
 
     // For a class's operator new and delete: the pool when it takes `bytes`, else the heap.
     void* take(std::size_t bytes);

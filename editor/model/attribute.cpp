@@ -1,4 +1,5 @@
 #include "editor/model/attribute.h"
+#include "editor/model/pageshed.h"
 #include "editor/model/sharedtexts.h"
 
 #include <cstdint>
@@ -273,6 +274,11 @@ namespace {
 fixedPool attributePool(sizeof(attribute));
 fixedPool attrListPool(sizeof(attrList));
 }  // namespace
+
+void releaseUnusedAttributeBlocks() {
+    attributePool.releaseUnusedBlocks();
+    attrListPool.releaseUnusedBlocks();
+}
 
 void* attribute::operator new(std::size_t bytes) { return attributePool.take(bytes); }
 void attribute::operator delete(void* p, std::size_t bytes) { attributePool.give(p, bytes); }

@@ -12,6 +12,7 @@
 #include "editor/model/junction.h"
 #include "editor/model/modelhooks.h"
 #include "editor/model/page.h"
+#include "editor/model/pageshed.h"
 
 namespace {
 
@@ -41,10 +42,15 @@ int isPickBetter(const pickRecord& candidate, const pickRecord& best) {
 
 schitem::~schitem() {
     announceItemGone(this);
+    releaseItemAttributes(*this);
+}
+
+void releaseItemAttributes(schitem& item) {
+    attrList*& savedAttributes = item.savedAttributes;
     // The saved attributes first: with an ancestor only the own part goes; otherwise every
     // attribute that is not symbol-owned.
     if (savedAttributes) {
-        if (older) {
+        if (item.older) {
             // An attribute an instance value displaced may still be shared with the older
             // version (flagged borrowed): that one stays the older version's.
             for (list2pNode* n = savedAttributes->head; n; n = n->next) {
@@ -60,7 +66,7 @@ schitem::~schitem() {
             savedAttributes = nullptr;
         }
     }
-    dropOwnPart(attributes);
+    dropOwnPart(item.attributes);
 }
 
 point* schitem::positionRef() { return &anchor; }

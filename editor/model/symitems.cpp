@@ -15,6 +15,7 @@
 #include "editor/model/itemsupport.h"
 #include "editor/model/junction.h"
 #include "editor/model/modelhooks.h"
+#include "editor/model/pageshed.h"
 #include "editor/model/pindef.h"
 #include "editor/foundation/arrays.h"
 #include "editor/foundation/nameutil.h"
@@ -56,6 +57,10 @@ fixedPool* pinArrayPool(std::size_t bytes) {
     return nullptr;
 }
 }  // namespace
+
+void releaseUnusedPinBlocks() {
+    for (fixedPool& pool : pinArrayPools) pool.releaseUnusedBlocks();
+}
 
 void* pinInstance::operator new[](std::size_t bytes) {
     fixedPool* pool = pinArrayPool(bytes);
@@ -547,6 +552,8 @@ int epart::setRefdes(const char* text) {
 }
 
 epart::~epart() { delete[] pins; }
+
+void releasePartPins(epart& p) { p.allocatePins(0); }
 
 void epart::allocatePins(int n) {
     delete[] pins;

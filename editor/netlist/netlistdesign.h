@@ -119,4 +119,11 @@ public:
         (void)number;
         return false;
     }
+    // The page was read for this run alone and releasePage will let it go: nothing outside the
+    // walk sees it, so the walk may let go of what it no longer needs of it as it goes. The default
+    // answers false.
+    virtual bool pageReadForWalk(int number) const {
+        (void)number;
+        return false;
+    }
 };

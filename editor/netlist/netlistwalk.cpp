@@ -11,6 +11,7 @@
 #include "editor/model/conductors.h"
 #include "editor/model/junction.h"
 #include "editor/model/page.h"
+#include "editor/model/pageshed.h"
 #include "editor/model/pindef.h"
 #include "editor/model/symitems.h"
 #include "editor/netlist/netlistdesign.h"
@@ -301,8 +302,11 @@ private:
     void connectPorts(int& status);
     int afterPins(nlPartRecList& pageParts, std::size_t from);
     void donePage(int pageNumber, nlPartRecList& pageParts, std::size_t firstGlobal, std::size_t firstDesign);
+    // With `shedAttributes` (a page read for this walk alone, see recordsLettingGo) the parts let
+    // go of their attributes as their records are made.
     int pageRecords(page* pg, int number, const partRecordRun& pr, nlPartRecList& pageParts,
-                    pageRecordPrototypes*& kept, bool& copied);
+                    pageRecordPrototypes*& kept, bool& copied, bool shedAttributes);
+    int recordsLettingGo(page* pg, int number, const partRecordRun& pr, nlPartRecList& pageParts);
     // The page's records whose lines can be made now become early lines; the others stay.
     void keepEarlyLines(nlPartRecList& pageParts);
 
@@ -643,12 +647,17 @@ int designWalk::afterPins(nlPartRecList& pageParts, std::size_t from) {
     for (std::size_t i = from; i < n; ++i) {
         if (ctx_.progress && ctx_.progress(static_cast<int>(100 * i / (n ? n : 1)))) return msgNetlistAborted;
         nlPartRec& r = *pageParts.records[i];
+        // Few parts name a hidden pin: the others look for none pin by pin.
+        bool hiddenPins = false;
+        for (const nlPair& a : r.attrs)
+            hiddenPins = hiddenPins || plat::equalNoCase(std::string_view(a.name).substr(0, 5), "ipin(");
         for (pinGroup& g : r.pins) {
             for (pinRec& m : g.members) {
                 m.visited = true;
                 net* nt = ctx_.nets.netOf(m.conn);
                 if (!nt) continue;
                 if (nt->connCount <= 1) {
+                    if (!hiddenPins) continue;
                     const std::string* hidden = r.findAttr("ipin(" + m.name + ")");
                     if (hidden) ctx_.nets.join(ctx_.nets.findOrCreate(*hidden), nt);
                 } else if (g.floatType == 'u') {
@@ -728,8 +737,36 @@ void designWalk::connectPorts(int& status) {
 // of it (see pageRecordPrototypes), when that page made them cleanly: a flattened hierarchy of many
 // copies of one block makes each part's record once. The copies take their nodes in the order the
 // records would have, so the nets and their order are the same.
+// The records of a page read for this walk alone: each part lets go of its attributes and pin
+// records once its record is made (the walk and everything after it read the records and the
+// junctions' pin numbers, never a part's attributes or pin records),
+// and the pools give the room back as they go, so that the records and nets made next take it
+// instead of the heap growing by a page's attributes.
+int designWalk::recordsLettingGo(page* pg, int number, const partRecordRun& pr, nlPartRecList& pageParts) {
+    constexpr std::size_t partsBetweenReturns = 1024;
+    int first = 0;
+    std::size_t sinceReturn = 0;
+    typedItemIter<part> it(&pg->parts);
+    for (part* p = it.first(); p; p = it.next()) {
+        int status = 0;
+        std::unique_ptr<nlPartRec> r = createPartRecord(p, number, pr, ctx_.references, nullptr, status);
+        if (status && !first) first = status;
+        if (r) pageParts.add(std::move(r));
+        releaseItemAttributes(*p);
+        releasePartPins(*p);
+        if (++sinceReturn == partsBetweenReturns) {
+            releaseUnusedAttributeBlocks();
+            releaseUnusedPinBlocks();
+            sinceReturn = 0;
+        }
+    }
+    releaseUnusedAttributeBlocks();
+    releaseUnusedPinBlocks();
+    return first;
+}
+
 int designWalk::pageRecords(page* pg, int number, const partRecordRun& pr, nlPartRecList& pageParts,
-                            pageRecordPrototypes*& kept, bool& copied) {
+                            pageRecordPrototypes*& kept, bool& copied, bool shedAttributes) {
     kept = nullptr;
     copied = false;
     if (pinNetMap_ && ctx_.toolType != 0 && !ctx_.instanceOwnValues) {
@@ -747,7 +784,8 @@ int designWalk::pageRecords(page* pg, int number, const partRecordRun& pr, nlPar
             return 0;
         }
     }
-    const int status = pageParts.addPage(pg, number, pr, ctx_.references, nullptr);
+    const int status = shedAttributes ? recordsLettingGo(pg, number, pr, pageParts)
+                                      : pageParts.addPage(pg, number, pr, ctx_.references, nullptr);
     if (!kept) return status;
     kept->source = nullptr;
     kept->records.clear();
@@ -764,6 +802,22 @@ int designWalk::pageRecords(page* pg, int number, const partRecordRun& pr, nlPar
     kept->source = pg;
     return status;
 }
+
+// Lets go of a page on a way out of its walk that did not let go of it already.
+class pageLetGo {
+public:
+    pageLetGo(netlistDesign* design, int number) : design_(design), number_(number) {}
+    pageLetGo(const pageLetGo&) = delete;
+    pageLetGo& operator=(const pageLetGo&) = delete;
+    ~pageLetGo() {
+        if (design_) design_->releasePage(number_);
+    }
+    void done() { design_ = nullptr; }
+
+private:
+    netlistDesign* design_;
+    int number_;
+};
 
 int designWalk::run() {
     int status = 0;
@@ -830,7 +884,13 @@ int designWalk::run() {
         const std::size_t firstDesign = ctx_.designPorts.size();
         pageRecordPrototypes* kept = nullptr;
         bool copied = false;
-        const int recordStatus = pageRecords(pg, number, pr, pageParts, kept, copied);
+        // The top design's page read for this run alone: its parts' attributes go once the records
+        // are made. Such a page is let go of on every way out of its walk (an abort, a throw), so
+        // that no window or save ever meets it.
+        const bool shed =
+            ctx_.releaseWalkedPages && !pinNetMap_ && pathText_.empty() && design_.pageReadForWalk(number);
+        pageLetGo letGo(shed ? &design_ : nullptr, number);
+        const int recordStatus = pageRecords(pg, number, pr, pageParts, kept, copied, shed);
         status = mergeStatus(status, recordStatus);
         // A page whose records are copies of kept ones replays the joins kept with them; one whose
         // records were kept just now keeps its walk's joins.
@@ -879,9 +939,16 @@ int designWalk::run() {
             steps_ = nullptr;
         }
         const int st = afterPins(pageParts, 0);
-        if (st == msgNetlistAborted) return st;
+        if (st == msgNetlistAborted) {
+            if (shed) {
+                donePage(number, pageParts, firstGlobal, firstDesign);
+                letGo.done();
+            }
+            return st;
+        }
         status = mergeStatus(status, st);
         donePage(number, pageParts, firstGlobal, firstDesign);
+        letGo.done();
         if (ctx_.early && !pinNetMap_ && pathText_.empty()) keepEarlyLines(pageParts);
         designParts_.append(pageParts);
     }

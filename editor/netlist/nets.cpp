@@ -55,20 +55,53 @@ void insertNetName(std::vector<std::string>& names, const std::string& name) {
 }
 
 void insertNetName(netNameList& names, const std::string& name) {
-    if (namedAtTail(names, name)) names.push_back(name);
-    else names.insert(0, name);
+    names.insertCopy(namedAtTail(names, name) ? names.size() : 0, name);
 }
 
-void netNameList::release() {
-    if (!store_) return;
+namespace {
+// One-name blocks given back, taken again before the heap is asked: a flattened hierarchy makes
+// a one-name list for every labelled wire of every instance and releases most of them when the
+// label pass merges their nets, and the heap's own bookkeeping cost more than the names did.
+// Bounded, so that a run that lets many lists go at once gives the rest back to the heap.
+// A list released after the thread's blocks went (a list held by a static) goes to the heap.
+thread_local bool spareBlocksGone = false;
+class spareNameBlocks {
+public:
+    static constexpr std::size_t limit = 4096;
+    ~spareNameBlocks() {
+        spareBlocksGone = true;
+        for (void* raw : blocks_) ::operator delete(raw);
+        blocks_.clear();
+    }
+    void* take() {
+        if (spareBlocksGone || blocks_.empty()) return nullptr;
+        void* raw = blocks_.back();
+        blocks_.pop_back();
+        return raw;
+    }
+    bool keep(void* raw) {
+        if (spareBlocksGone || blocks_.size() >= limit) return false;
+        if (blocks_.capacity() == 0) blocks_.reserve(limit);
+        blocks_.push_back(raw);
+        return true;
+    }
+
+private:
+    std::vector<void*> blocks_;
+};
+thread_local spareNameBlocks spareOneNameBlocks;
+}  // namespace
+
+void netNameList::freeStore() {
     std::string* items = store_->items();
     for (std::uint32_t i = 0; i < store_->size; ++i) items[i].~basic_string();
-    ::operator delete(store_);
+    if (store_->capacity != 1 || !spareOneNameBlocks.keep(store_)) ::operator delete(store_);
     store_ = nullptr;
 }
 
 void netNameList::grow(std::uint32_t capacity) {
-    void* raw = ::operator new(sizeof(block) + capacity * sizeof(std::string));
+    void* raw = capacity == 1 ? spareOneNameBlocks.take() : nullptr;
+    if (!raw) raw = ::operator new(sizeof(block) + capacity * sizeof(std::string));
     block* made = ::new (raw) block{0, capacity};
     if (store_) {
         std::string* from = store_->items();
@@ -88,6 +121,15 @@ void netNameList::insert(std::size_t at, std::string name) {
     ::new (items + n) std::string(std::move(name));
     ++store_->size;
     std::rotate(items + at, items + n, items + n + 1);
+}
+
+void netNameList::insertCopy(std::size_t at, const std::string& name) {
+    const std::uint32_t n = static_cast<std::uint32_t>(size());
+    if (!store_ || n == store_->capacity) grow(n == 0 ? 1 : n * 2);
+    std::string* items = store_->items();
+    ::new (items + n) std::string(name);
+    ++store_->size;
+    if (at != n) std::rotate(items + at, items + n, items + n + 1);
 }
 
 void netNameList::append(const std::string* from, const std::string* to) {
@@ -137,9 +179,10 @@ net* netList::newRecord() const {
     if (givenBack_.empty()) {
         n = netStore_.make();
     } else {
+        // Made empty when it was given back (reclaimDead), and reached by nothing since.
         n = givenBack_.back();
         givenBack_.pop_back();
-        *n = net();
+        n->flags = 0;
     }
     if (watching_) madeNets_.push_back(n);
     return n;

@@ -137,6 +137,8 @@ public:
     // The name at place `at` (0 .. size()), the names from there on moved one place down.
     void insert(std::size_t at, std::string name);
     void push_back(std::string name) { insert(size(), std::move(name)); }
+    // The same with a copy of the name made in its place.
+    void insertCopy(std::size_t at, const std::string& name);
     // Drops every name for which `drop` answers true, keeping the order of the others.
     template <class P>
     void eraseIf(P drop) {
@@ -152,7 +154,9 @@ public:
         store_->size = kept;
     }
     // Gives the storage back.
-    void release();
+    void release() {
+        if (store_) freeStore();
+    }
 
 private:
     struct block {
@@ -163,6 +167,7 @@ private:
     };
     static_assert(sizeof(block) % alignof(std::string) == 0);
     void append(const std::string* from, const std::string* to);
+    void freeStore();
     // A block of the capacity holding the names of this one moved into it; this one's is freed.
     void grow(std::uint32_t capacity);
     block* store_ = nullptr;

@@ -638,8 +638,17 @@ int nlPartRecList::checkFloatingPins(int toolType, bool reportSwitch, bool exclu
     int status = 0;
     netlistReporter& rep = theNetlistReporter();
     auto onRecord = [&](const nlPartRec& r) {
-        std::string ref = r.pairValue("refdes");
-        if (ref.empty()) ref = r.pairValue("PKGREF");
+        // The reference is looked up only for a message: most parts have none of their pins alone.
+        std::string ref;
+        bool refFound = false;
+        auto reference = [&]() -> const std::string& {
+            if (!refFound) {
+                refFound = true;
+                ref = r.pairValue("refdes");
+                if (ref.empty()) ref = r.pairValue("PKGREF");
+            }
+            return ref;
+        };
         for (const pinGroup& g : r.pins) {
             for (const pinRec& m : g.members) {
                 net* n = nets.netOf(m.conn);
@@ -653,8 +662,10 @@ int nlPartRecList::checkFloatingPins(int toolType, bool reportSwitch, bool exclu
                     if (excluded) continue;
                     if (reportSwitch) {
                         char text[1100];
-                        std::snprintf(text, sizeof text, "Pin %s:%s is unconnected", ref.c_str(), m.name.c_str());
-                        rep.reportTextAt(msgUnconnectedPin, text, g.at.x, g.at.y, r.partId, ref.c_str(), nullptr);
+                        std::snprintf(text, sizeof text, "Pin %s:%s is unconnected", reference().c_str(),
+                                      m.name.c_str());
+                        rep.reportTextAt(msgUnconnectedPin, text, g.at.x, g.at.y, r.partId, reference().c_str(),
+                                         nullptr);
                     }
                     if (!status) status = msgNetlistWarnings;
                 } else if (r.findAttr("TEMPLATE")) {
@@ -665,8 +676,8 @@ int nlPartRecList::checkFloatingPins(int toolType, bool reportSwitch, bool exclu
                     }
                     if (excluded) continue;
                     char text[1100];
-                    std::snprintf(text, sizeof text, "Floating pin: %s pin %s", ref.c_str(), m.name.c_str());
-                    rep.noteTextAt(msgFloatingPin, text, g.at.x, g.at.y, r.partId, ref.c_str(), nullptr, 0);
+                    std::snprintf(text, sizeof text, "Floating pin: %s pin %s", reference().c_str(), m.name.c_str());
+                    rep.noteTextAt(msgFloatingPin, text, g.at.x, g.at.y, r.partId, reference().c_str(), nullptr, 0);
                     if (!status || status == msgNetlistWarnings) status = msgErc;
                 }
             }

@@ -18,6 +18,10 @@ bool sdPageLoaded(const schematic& d, int number) {
     return r && r->pg;
 }
 int sdInvalidPageOffset() { return msgInvalidPageOffset; }
+bool sdPageLoadedUnmodified(const schematic& d, int number) {
+    const pageRecord* r = d.findRecord(number);
+    return r && r->pg && !(r->pg->state & PAGE_MODIFIED);
+}
 bool sdUnloadUnmodifiedPage(schematic& d, int number) {
     const pageRecord* r = d.findRecord(number);
     if (!r || !r->pg || (r->pg->state & PAGE_MODIFIED)) return false;

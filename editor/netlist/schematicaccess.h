@@ -19,6 +19,8 @@ bool sdPageLoaded(const schematic& d, int number);
 int sdInvalidPageOffset();
 // Unloads page n unless it holds changes not written anywhere (modified); true when unloaded.
 bool sdUnloadUnmodifiedPage(schematic& d, int number);
+// Page n is in memory and holds no such changes: sdUnloadUnmodifiedPage would unload it.
+bool sdPageLoadedUnmodified(const schematic& d, int number);
 std::string sdFilePath(const schematic& d);
 unsigned sdSetupFlags(const schematic& d);
 std::string sdInstancePathText(const schematic& d);

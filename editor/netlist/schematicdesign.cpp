@@ -110,6 +110,10 @@ page* schematicNetlistDesign::pageAt(int number) {
     return nullptr;
 }
 
+bool schematicNetlistDesign::pageReadForWalk(int number) const {
+    return readHere_.count(number) && sdPageLoadedUnmodified(design_, number);
+}
+
 bool schematicNetlistDesign::releasePage(int number) {
     if (!readHere_.erase(number)) return false;
     return sdUnloadUnmodifiedPage(design_, number);

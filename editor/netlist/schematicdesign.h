@@ -48,6 +48,7 @@ public:
     page* pageAt(int number) override;
     // Unloads the page when the last pageAt of it read it from the file and it is not modified.
     bool releasePage(int number) override;
+    bool pageReadForWalk(int number) const override;
     int lastPageError() const override { return lastPageError_; }
     // The document's file path and base name, taken once: a view lives for one run or one open
     // block design, while the document keeps its file.

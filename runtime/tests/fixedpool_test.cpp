@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <random>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "runtime/fixedpool.h"
@@ -88,6 +90,67 @@ fixedPool pooledBase::pool(sizeof(pooledBase));
 struct largerDerived : pooledBase {
     long more[6] = {};
 };
+
+// Blocks whose slots were all given back go to the heap on request, but the newest; the slots
+// still in use keep their contents, and the free slots of the blocks that stay are handed out
+// again before a new block is begun, never a place in a block that went.
+TEST(FixedPool, BlocksWhollyReleasedGoBackOnRequestAndTheRestServesOn) {
+    constexpr std::size_t slot = 40, perBlock = (1024 - alignof(std::max_align_t)) / slot;
+    struct row {
+        const char* what;
+        std::vector<int> emptied;  // blocks (in the order they were begun) given back whole
+        std::size_t halfGiven;     // a block half given back (0: none)
+        std::size_t freed;         // blocks that go
+    };
+    const std::vector<row> rows = {
+        {"none whole", {}, 2, 0},
+        {"the oldest and a middle one", {0, 3}, 2, 2},
+        {"the newest only: it stays", {5}, 1, 0},
+        {"all but one slot's block", {0, 1, 2, 4, 5}, 3, 4},
+    };
+    for (const row& r : rows) {
+        fixedPool pool(slot, 1024);
+        std::vector<unsigned char*> taken;
+        for (std::size_t i = 0; i < 6 * perBlock; ++i) {
+            auto* p = static_cast<unsigned char*>(pool.take());
+            std::memset(p, static_cast<int>(i & 0xff), slot);
+            taken.push_back(p);
+        }
+        ASSERT_EQ(pool.blockCount(), 6u) << r.what;
+        std::set<unsigned char*> given;
+        for (int b : r.emptied)
+            for (std::size_t i = 0; i < perBlock; ++i) given.insert(taken[b * perBlock + i]);
+        for (std::size_t i = 0; i < perBlock; i += 2) given.insert(taken[r.halfGiven * perBlock + i]);
+        for (unsigned char* p : given) pool.give(p);
+        // The ranges of the blocks that go: nothing may be handed out there afterwards.
+        std::vector<std::pair<unsigned char*, unsigned char*>> gone;
+        for (int b : r.emptied)
+            if (b != 5) gone.emplace_back(taken[b * perBlock], taken[b * perBlock + perBlock - 1] + slot);
+        EXPECT_EQ(pool.releaseUnusedBlocks(), r.freed) << r.what;
+        EXPECT_EQ(pool.blockCount(), 6u - r.freed) << r.what;
+        EXPECT_EQ(pool.releaseUnusedBlocks(), 0u) << r.what << ": a second request finds nothing";
+        for (std::size_t i = 0; i < taken.size(); ++i) {
+            if (given.count(taken[i])) continue;
+            for (std::size_t k = 0; k < slot; ++k)
+                ASSERT_EQ(taken[i][k], static_cast<unsigned char>(i & 0xff)) << r.what << ": slot " << i;
+        }
+        std::vector<void*> live;
+        for (unsigned char* p : taken)
+            if (!given.count(p)) live.push_back(p);
+        const std::size_t stillFree = given.size() - r.freed * perBlock;
+        for (std::size_t i = 0; i < stillFree; ++i) {
+            auto* p = static_cast<unsigned char*>(pool.take());
+            for (const auto& [from, to] : gone) ASSERT_FALSE(p >= from && p < to) << r.what;
+            std::memset(p, 0x5a, slot);
+            live.push_back(p);
+        }
+        EXPECT_EQ(pool.blockCount(), 6u - r.freed) << r.what << ": the free slots served before a new block";
+        live.push_back(pool.take());
+        EXPECT_EQ(pool.blockCount(), 7u - r.freed) << r.what;
+        for (void* p : live) pool.give(p);
+        EXPECT_EQ(pool.inUse(), 0u);
+    }
+}
 
 TEST(FixedPool, ADerivedClassOfAnotherSizePassesThroughToTheHeap) {
     EXPECT_TRUE(pooledBase::pool.takes(sizeof(pooledBase)));

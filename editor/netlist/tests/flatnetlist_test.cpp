@@ -11,7 +11,9 @@
 
 #include "editor/document/schematic.h"
 #include "editor/foundation/timestamp.h"
+#include "editor/model/attribute.h"
 #include "editor/model/page.h"
+#include "editor/model/symitems.h"
 #include "editor/netlist/flatnetlist.h"
 #include "editor/netlist/libraryline.h"
 #include "editor/netlist/testing/designgen.h"
@@ -466,6 +468,20 @@ bool pageLoaded(schematic& doc, int n) {
     return doc.getPage(n, &pg) == 0 && pg;
 }
 
+// Every part of a page in memory still carries its reference designator and its pin records: a
+// run lets go of them only on pages it read for itself.
+bool partsAreWhole(schematic& doc, int n) {
+    page* pg = nullptr;
+    if (doc.getPage(n, &pg) != 0 || !pg) return false;
+    typedItemIter<part> it(&pg->parts);
+    std::size_t parts = 0;
+    for (part* p = it.first(); p; p = it.next(), ++parts) {
+        if (!p->attributes || !p->attributes->findById(ATTR_REFDES)) return false;
+        if (p->symbol && p->symbol->pinCount() > 0 && (!p->pins || p->pinCount != p->symbol->pinCount())) return false;
+    }
+    return parts > 0;
+}
+
 TEST_F(FlatNetlistTest, PagesTheRunReadGoOnceWalkedWithTheSameNetlistAndMessages) {
     using nlgen::partSpec;
     // Three pages joined by labels, with ports and parts the writer reports on every page.
@@ -522,6 +538,7 @@ TEST_F(FlatNetlistTest, PagesTheRunReadGoOnceWalkedWithTheSameNetlistAndMessages
             for (int n = 1; n <= 3; ++n) {
                 const bool held = std::find(r.loadedBefore.begin(), r.loadedBefore.end(), n) != r.loadedBefore.end();
                 EXPECT_EQ(pageLoaded(d.document(), n), held) << design << ", " << r.what << ", page " << n;
+                if (held) EXPECT_TRUE(partsAreWhole(d.document(), n)) << design << ", " << r.what << ", page " << n;
             }
             outcomes.push_back(std::move(o));
         }
@@ -544,16 +561,21 @@ TEST_F(FlatNetlistTest, ADesignLetsGoOnlyAnUnmodifiedPageItReadItself) {
     nlgen::openedDesign d;
     ASSERT_EQ(d.open(sandbox / "two.sch"), 0);
     netlistDesign& design = d.design();
+    EXPECT_FALSE(design.pageReadForWalk(1));
     EXPECT_FALSE(design.releasePage(1));  // never asked for
     page* held = nullptr;
     ASSERT_EQ(d.document().loadPage(2, &held), 0);
     page* first = design.pageAt(1);
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(design.pageAt(2), held);
+    // Only a page the run read itself is the walk's alone, and only while unmodified.
+    EXPECT_TRUE(design.pageReadForWalk(1));
+    EXPECT_FALSE(design.pageReadForWalk(2));
     EXPECT_FALSE(design.releasePage(2));  // it was in memory before
     EXPECT_TRUE(pageLoaded(d.document(), 2));
     // A page changed in memory since it was read stays until it is written.
     first->state |= PAGE_MODIFIED;
+    EXPECT_FALSE(design.pageReadForWalk(1));
     EXPECT_FALSE(design.releasePage(1));
     EXPECT_TRUE(pageLoaded(d.document(), 1));
     first->state &= ~PAGE_MODIFIED;
@@ -565,6 +587,31 @@ TEST_F(FlatNetlistTest, ADesignLetsGoOnlyAnUnmodifiedPageItReadItself) {
     EXPECT_TRUE(design.releasePage(1));
     EXPECT_FALSE(pageLoaded(d.document(), 1));
     EXPECT_FALSE(design.releasePage(1));  // once
+}
+
+// A run cancelled while a page's records are checked (its parts have let go of their attributes)
+// still lets go of that page: what stays in memory is what was there before the run, whole.
+TEST_F(FlatNetlistTest, ACancelledRunLeavesNoPageItReadInMemory) {
+    class cancelAtFirstPart : public nltest::quietShell {
+    public:
+        bool cancelled(int percent) override { return percent >= 0; }
+    };
+    ASSERT_EQ(nlgen::writeChain(sandbox / "cut.sch", 30, 10), 0);
+    for (const std::vector<int>& loadedBefore : {std::vector<int>{}, std::vector<int>{2}, std::vector<int>{1, 3}}) {
+        nlgen::openedDesign d;
+        ASSERT_EQ(d.open(sandbox / "cut.sch"), 0);
+        for (int n : loadedBefore) {
+            page* pg = nullptr;
+            ASSERT_EQ(d.document().loadPage(n, &pg), 0);
+        }
+        cancelAtFirstPart cancelling;
+        EXPECT_EQ(runNetlister(tool, d.design(), cancelling, netlistRunOptions{}), msgNetlistAborted);
+        for (int n = 1; n <= 3; ++n) {
+            const bool held = std::find(loadedBefore.begin(), loadedBefore.end(), n) != loadedBefore.end();
+            EXPECT_EQ(pageLoaded(d.document(), n), held) << "page " << n << " of " << loadedBefore.size();
+            if (held) EXPECT_TRUE(partsAreWhole(d.document(), n)) << "page " << n;
+        }
+    }
 }
 
 }  // namespace

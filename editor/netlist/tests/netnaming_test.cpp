@@ -562,6 +562,29 @@ TEST(NetListTest, NameListsKeepTheirOrderThroughGrowthCopiesAndErasure) {
 
 // A node waiting for its net keeps the representative kind the net takes when made, whatever its
 // value; a net merged away forwards to the survivor while a live one, with nodes or none, does not.
+// Lists of one name given back are taken again by the lists made after them: each holds its own
+// name only, in the order the name rules give, grows past it and goes like any other list (names
+// longer than a string holds in place included, so that one lost or freed twice is seen).
+TEST(NetListTest, OneNameListsMadeAfterOthersWentHoldTheirOwnNames) {
+    const std::string longTail = ".A_NAME_LONGER_THAN_A_STRING_HOLDS_IN_PLACE";
+    std::vector<netNameList> lists(40);
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < lists.size(); ++i) insertNetName(lists[i], "OLD" + std::to_string(i) + longTail);
+        for (netNameList& l : lists) l.release();
+        for (std::size_t i = 0; i < lists.size(); ++i) {
+            const std::string own = "X" + std::to_string(i) + (i % 2 ? longTail : ".N");
+            insertNetName(lists[i], own);
+            EXPECT_EQ(lists[i], std::vector<std::string>{own}) << round << " " << i;
+            if (i % 3 == 0) {
+                insertNetName(lists[i], "A");
+                EXPECT_EQ(lists[i], (std::vector<std::string>{"A", own})) << round << " " << i;
+            }
+        }
+        // Some go now and some with the vector or the next round.
+        for (std::size_t i = 0; i < lists.size(); i += 4) lists[i].release();
+    }
+}
+
 TEST(NetListTest, WaitingNodesKeepTheirKindAndMergedNetsForward) {
     netList l;
     for (std::int32_t kind : {0, 1, 70000, -3, std::numeric_limits<std::int32_t>::max()}) {
