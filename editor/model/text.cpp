@@ -192,10 +192,9 @@ void text::measure(const char* s, int angle, int* height, int* width, int* ascen
                    int* internalLeading) {
     int h = 0, w = 0, a = 0, cw = 0, a2 = 0, d = 0, il = 0;
     if (measuringDevice()) {
-        const displayInfo info = display.effective();
         fontSpec fspec;
-        fspec.face = info.FontName;
-        fspec.size = info.FontHeight;
+        fspec.face = display.fontName();
+        fspec.size = display.fontHeight();
         fspec.angle = angle;
         measuringDevice()->textExtent(s, clampSize(size), angle, &h, &w, &a, &cw, &a2, &d, &il, &fspec, 0);
     }
@@ -275,7 +274,7 @@ void text::layoutBox(box* out, point* offset, point* pivotOffset, int angle, int
     out->y1 = (y1 < y2 ? y1 : y2) + shift;
     out->x2 = (x1 < x2 ? x2 : x1) + cw / 4;
     out->y2 = (y1 < y2 ? y2 : y1) + shift;
-    if (display.effective().Frame) out->inflate(1);
+    if (display.frame()) out->inflate(1);
 }
 
 void text::correctUpright(point* p, int angle, int h, int w, int sx, int sy) const {
@@ -346,7 +345,7 @@ void text::uprightBox(box* out, point* offset, point* pivotOffset, int angle, in
         layoutBox(out, &moved, pivotOffset, 0, 0);
         hJust = keep;
     }
-    if (display.effective().Frame) out->inflate(1);
+    if (display.frame()) out->inflate(1);
 }
 
 void text::moveInOwnerFrame(int dx, int dy, point*, point*, int angle, int mirror) {
@@ -625,7 +624,7 @@ int text::invalidate(drawenv* dev, point* offset) {
         b.y1 += offset->y;
         b.y2 += offset->y;
     }
-    b.inflate(display.effective().LineWidth + 1);
+    b.inflate(display.lineWidth() + 1);
     dev->invalidate(&b, 0);
     return 0;
 }

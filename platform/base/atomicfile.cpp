@@ -129,6 +129,9 @@ int readWholeFile(const std::string& path, std::string& bytes) {
         return e;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // The file's size and one byte more: a file that did not grow since is then read to its end in
+    // one read, and the read that finds the end asks for little, as the room asked for is filled
+    // before the read (a settings file is read this way many times at start).
     size_t chunk = st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096;
     for (;;) {
         size_t have = bytes.size();
@@ -143,7 +146,7 @@ int readWholeFile(const std::string& path, std::string& bytes) {
             return e;
         }
         if (n == 0) break;
-        chunk = 65536;
+        chunk = static_cast<size_t>(n) < chunk ? 4096 : 65536;
     }
     ::close(fd);
     return 0;

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace plat {
@@ -226,9 +228,58 @@ bool deleteSection(std::string& text, const std::string& section) {
     }
 }
 
+// The text of the profile file read last, given again while the file stays as it was: the editor
+// reads each of its settings by itself at start, some four hundred reads of one file. The file is
+// the same when its device, inode, size and change and modification times are. Its text is kept only
+// when the file was last changed more than a second before it was read: a file's times advance in steps
+// of the clock's tick, so a change in place made after that read always gives it a newer time.
+struct KeptProfile {
+    std::mutex lock;
+    bool valid = false;
+    std::string path;
+    struct stat st {};
+    std::string text;
+};
+
+KeptProfile& keptProfile() {
+    static KeptProfile kept;
+    return kept;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+void forgetKeptProfile() {
+    KeptProfile& kept = keptProfile();
+    const std::lock_guard<std::mutex> hold(kept.lock);
+    kept.valid = false;
+    kept.text.clear();
+}
+
 std::string readProfileText(const std::string& path) {
     std::string text;
-    if (path.empty() || readWholeFile(path, text) != 0) text.clear();
+    if (path.empty()) return text;
+    KeptProfile& kept = keptProfile();
+    struct stat st {};
+    const bool known = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (known) {
+        const std::lock_guard<std::mutex> hold(kept.lock);
+        if (kept.valid && kept.path == path && sameFile(kept.st, st)) return kept.text;
+    }
+    if (readWholeFile(path, text) != 0) text.clear();
+    struct timespec now {};
+    constexpr time_t settled = 1;  // second: many clock ticks
+    if (known && ::clock_gettime(CLOCK_REALTIME, &now) == 0 && st.st_mtim.tv_sec + settled < now.tv_sec &&
+        st.st_ctim.tv_sec + settled < now.tv_sec) {
+        const std::lock_guard<std::mutex> hold(kept.lock);
+        kept.valid = true;
+        kept.path = path;
+        kept.st = st;
+        kept.text = text;
+    }
     return text;
 }
 
@@ -240,11 +291,13 @@ int writeProfile(const std::string& file, const std::function<bool(std::string&)
         path.find('/', config.size() + 1) == std::string::npos) {
         makeFolders(config);  // the configuration folder appears on its first write
     }
-    return updateFileLocked(path, [&](std::string& bytes, bool& changed) {
+    const int rc = updateFileLocked(path, [&](std::string& bytes, bool& changed) {
         const std::string before = bytes;
         changed = edit(bytes) && bytes != before;
         return 0;
     });
+    forgetKeptProfile();
+    return rc;
 }
 
 bool exists(const std::string& path) {

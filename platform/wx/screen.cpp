@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace wxui::detail {
@@ -48,14 +49,7 @@ int drawnWidth(const std::string& face, int em) {
 
 // The em (pixels) at which the drawing layer's `face` is as wide as `width`.
 int matchingEm(const std::string& face, int width) {
-    int lo = 4, hi = 400;
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (drawnWidth(face, mid) < width) lo = mid + 1;
-        else hi = mid;
-    }
-    if (lo > 4 && width - drawnWidth(face, lo - 1) < drawnWidth(face, lo) - width) --lo;
-    return lo;
+    return emMatchingWidth(width, [&face](int em) { return drawnWidth(face, em); });
 }
 
 std::vector<wxImage>& iconImages() {
@@ -64,6 +58,40 @@ std::vector<wxImage>& iconImages() {
 }
 
 }  // namespace
+
+int emMatchingWidth(int width, const std::function<int(int)>& widthAt) {
+    constexpr int least = 4, most = 400, probe = 16;
+    std::map<int, int> known;
+    const auto at = [&](int em) {
+        const auto [it, added] = known.try_emplace(em, 0);
+        if (added) it->second = widthAt(em);
+        return it->second;
+    };
+    // The answer lies in [lo, hi]: the first em as wide as `width`, else the largest. Widths nearly
+    // in proportion to the em put it within a step of the guess; an em on either side that holds
+    // the bound narrows the range to the guess, and the halving ends where one over the whole
+    // range would.
+    int lo = least, hi = most;
+    if (const int w = at(probe); w > 0) {
+        const long long scaled = (static_cast<long long>(width) * probe + w / 2) / w;
+        const int guess = static_cast<int>(std::clamp<long long>(scaled, least, most));
+        if (at(guess) >= width) {
+            hi = guess;
+            if (guess - 2 >= least && at(guess - 2) < width) lo = guess - 1;
+        } else {
+            lo = guess + 1;
+            if (guess + 2 <= most && at(guess + 2) >= width) hi = guess + 2;
+        }
+        lo = std::min(lo, hi);
+    }
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (at(mid) < width) lo = mid + 1;
+        else hi = mid;
+    }
+    if (lo > least && width - at(lo - 1) < at(lo) - width) --lo;
+    return lo;
+}
 
 void takeScreenMetrics() {
     const wxSize screen = wxGetDisplaySize();  // logical pixels

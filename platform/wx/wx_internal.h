@@ -90,6 +90,11 @@ void releaseDisplayProbe();
 // Tells the ui layer the screen's size, its text scale and the font the toolkit draws dialog text
 // with, all in the toolkit's (logical) pixels, so that a HiDPI scale is applied once, by the toolkit.
 void takeScreenMetrics();
+// The em (pixels, 4 to 400) at which a font whose alphabet is `widthAt(em)` pixels wide matches
+// `width`: the least em that is as wide or wider, or the one below it when that one comes closer.
+// Widths grow with the em: each em is measured at most once, and a guess from one measuring keeps
+// it to a few (a measuring loads the font at that size).
+int emMatchingWidth(int width, const std::function<int(int)>& widthAt);
 // The program's icon on every native top-level window, and on one just made.
 void applyProgramIcon();
 void applyProgramIcon(wxTopLevelWindow* window);

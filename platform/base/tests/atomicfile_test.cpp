@@ -323,3 +323,21 @@ TEST(AtomicFile, ReadingWholeRefusesAnythingButARegularFileWithoutWaiting) {
         EXPECT_EQ(c.expected, WEXITSTATUS(status));
     }
 }
+
+// A file is read to its end whatever its size against the sizes the reads ask for (its own size
+// and one more, then small and large steps), and so is one whose size reads as nothing.
+TEST(AtomicFile, ReadingWholeGivesEveryByteOfFilesOfAnySize) {
+    FileSandbox dir;
+    for (const std::size_t size : {0, 1, 4095, 4096, 4097, 65536, 65537, 200000}) {
+        std::string made(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) made[i] = static_cast<char>('a' + i * 7 % 26);
+        const std::string name = "f" + std::to_string(size);
+        dir.write(name, made);
+        std::string bytes = "old";
+        ASSERT_EQ(0, plat::readWholeFile(dir.file(name), bytes)) << size;
+        EXPECT_EQ(made, bytes) << size;
+    }
+    std::string status;
+    ASSERT_EQ(0, plat::readWholeFile("/proc/self/status", status));
+    EXPECT_NE(std::string::npos, status.find("\nVmRSS:")) << status.size();
+}

@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
+#include <vector>
 #include <unistd.h>
 
 using namespace std::string_literals;
@@ -221,6 +226,69 @@ TEST_F(ProfileTest, FileNamesAndSystemProfile) {
     ASSERT_TRUE(plat::putEnv("XDG_CONFIG_HOME", "relative/cfg"));
     ASSERT_TRUE(plat::putEnv("HOME", dir.path() + "/"));
     EXPECT_EQ(dir.file(".config/kelbor/system-profile.ini"), plat::systemProfilePath());
+}
+
+// A settings file last changed more than a second before it is read is read once and given again
+// while it stays as it was; any change after that read, whatever way it is made, is seen by the next
+// read.
+TEST_F(ProfileTest, AFileChangedAfterItWasReadIsReadAgain) {
+    const auto rewriteInPlace = [](const std::string& path, const std::string& bytes) {
+        FILE* out = std::fopen(path.c_str(), "r+");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+    };
+    const auto setTimes = [](const std::string& path, std::time_t seconds) {
+        const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(0, ::utimensat(AT_FDCWD, path.c_str(), times, 0));
+    };
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> change;
+        std::string expect;
+    } cases[] = {
+        {"rewritten in place, same size", [&](const std::string& f) { rewriteInPlace(f, "[S]\nk=two\n"); }, "two"},
+        {"same size and its times set back as they were",
+         [&](const std::string& f) {
+             struct stat before {};
+             ASSERT_EQ(0, ::stat(f.c_str(), &before));
+             rewriteInPlace(f, "[S]\nk=six\n");
+             setTimes(f, before.st_mtim.tv_sec);
+         },
+         "six"},
+        {"replaced by another file",
+         [&](const std::string& f) {
+             dir.write("other.ini", "[S]\nk=new\n");
+             ASSERT_EQ(0, ::rename(dir.file("other.ini").c_str(), f.c_str()));
+         },
+         "new"},
+        {"written through the profile",
+         [&](const std::string& f) { ASSERT_TRUE(WritePrivateProfileString("S", "k", "mine", f.c_str())); }, "mine"},
+        {"removed", [&](const std::string& f) { ::unlink(f.c_str()); }, "gone"},
+    };
+    // Each case's file, its times a day back; its change time (which only the system sets) is
+    // waited out until it lies more than a second back.
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        files.push_back(dir.file("kept" + std::to_string(i) + ".ini"));
+        dir.write("kept" + std::to_string(i) + ".ini", "[S]\nk=one\n");
+        setTimes(files.back(), std::time(nullptr) - 86400);
+    }
+    const auto settled = [&] {
+        struct stat st {};
+        return ::stat(files.back().c_str(), &st) == 0 && st.st_ctim.tv_sec + 1 < std::time(nullptr);
+    };
+    while (!settled()) ::usleep(50000);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const std::string& f = files[i];
+        for (int n = 0; n < 3; ++n) EXPECT_EQ("one", plat::profileGet(f, "S", "k", "gone"));
+        cases[i].change(f);
+        EXPECT_EQ(cases[i].expect, plat::profileGet(f, "S", "k", "gone"));
+        char buffer[16] = {};
+        GetPrivateProfileString("S", "k", "gone", buffer, sizeof buffer, f.c_str());
+        EXPECT_EQ(cases[i].expect, std::string(buffer));
+    }
 }
 
 TEST_F(ProfileTest, TwoProcessesWritingDifferentKeysKeepAll) {
