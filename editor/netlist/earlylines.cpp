@@ -148,9 +148,8 @@ std::FILE* openScratch(const std::string& folder) {
     return std::tmpfile();
 }
 
-bool startsNoCase(const std::string& s, const char* prefix) {
-    const std::size_t n = std::strlen(prefix);
-    return s.size() >= n && plat::equalNoCase(s.substr(0, n), prefix);
+bool startsNoCase(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && plat::equalNoCase(s.substr(0, prefix.size()), prefix);
 }
 
 // Runs the two template stages for the view with their messages held back: the line and alias
@@ -198,10 +197,17 @@ bool plainPath(const std::string& path) {
     return true;
 }
 
+// A copy of a record shares most of its texts with the record it copies, the parts of a page their
+// path: the same text is not read.
+template <class text>
+bool sameText(const text& a, const text& b) {
+    return &a.str() == &b.str() || a.str() == b.str();
+}
+
 bool sameAttributes(const nlPartRec& a, const nlPartRec& b) {
     if (a.attrs.size() != b.attrs.size()) return false;
     for (std::size_t i = 0; i < a.attrs.size(); ++i)
-        if (!(a.attrs[i].name == b.attrs[i].name) || !(a.attrs[i].value == b.attrs[i].value)) return false;
+        if (!sameText(a.attrs[i].name, b.attrs[i].name) || !sameText(a.attrs[i].value, b.attrs[i].value)) return false;
     return true;
 }
 
@@ -237,17 +243,22 @@ std::vector<std::uint32_t> pathPlacesOf(const std::string& shape) {
 }
 
 // `joined` is the path with its dots made '_'.
+// `joined` is as long as the path: the text is sized once and its pieces copied in.
 void fillPathPlaces(const std::string& shape, const std::vector<std::uint32_t>& places, const std::string& path,
                     const std::string& joined, std::string& out) {
-    out.clear();
-    out.reserve(shape.size() + places.size() * path.size());
+    out.resize(shape.size() - places.size() + places.size() * path.size());
+    char* o = out.data();
+    const auto put = [&o](const char* from, std::size_t bytes) {
+        if (bytes) std::memcpy(o, from, bytes);
+        o += bytes;
+    };
     std::size_t from = 0;
     for (const std::uint32_t at : places) {
-        out.append(shape, from, at - from);
-        out += shape[at] == pathJoined ? joined : path;
+        put(shape.data() + from, at - from);
+        put(shape[at] == pathJoined ? joined.data() : path.data(), path.size());
         from = at + 1;
     }
-    out.append(shape, from, std::string::npos);
+    put(shape.data() + from, shape.size() - from);
 }
 
 // How the reader of alias entries sees each character of an entry with places.
@@ -346,9 +357,15 @@ struct earlyLineShape {
 
 namespace {
 
-bool fillPath(const earlyLineShape& shape, const std::string& path, std::string& line, std::string& alias) {
+std::string joinedPath(const std::string& path) {
     std::string joined = path;
     std::replace(joined.begin(), joined.end(), '.', '_');
+    return joined;
+}
+
+// `joined` is the path with its dots made '_'.
+bool fillPath(const earlyLineShape& shape, const std::string& path, const std::string& joined, std::string& line,
+              std::string& alias) {
     fillPathPlaces(shape.line, shape.linePlaces, path, joined, line);
     // Far below the line limit of the stages, whatever the path.
     if (line.size() >= 2048) return false;
@@ -397,8 +414,8 @@ std::shared_ptr<const earlyLineShape> shapeOf(const nlPartRec& rec, const std::s
     shape->linePlaces = pathPlacesOf(shape->line);
     shape->aliasPlaces = pathPlacesOf(shape->alias);
     std::string filledLine, filledAlias;
-    shape->usable =
-        fillPath(*shape, rec.path.str(), filledLine, filledAlias) && filledLine == line && filledAlias == alias;
+    shape->usable = fillPath(*shape, rec.path.str(), joinedPath(rec.path.str()), filledLine, filledAlias) &&
+                    filledLine == line && filledAlias == alias;
     // The entry's parts are taken from the shape only where they are those of the first copy's entry.
     std::vector<std::uint32_t> moved, own;
     if (shape->usable && !rec.path.str().empty() && aliasPartsOf(shape->alias, shape->aliasParts)) {
@@ -761,9 +778,16 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
     // A copy of a block's part whose prototype's line is known: the line with this instance's path.
     if (checked && rec.prototype && rec.prototype->lineShape) {
         const earlyLineShape& shape = *rec.prototype->lineShape;
-        std::string line, alias;
-        if (shape.usable && (chosen_.empty() || shape.chosen == chosen_) && sameAttributes(rec, *rec.prototype) &&
-            plainPath(rec.path.str()) && fillPath(shape, rec.path.str(), line, alias)) {
+        // The parts of one instance come one after another: its path is looked at once.
+        if (rec.path.str() != copyPath_) {
+            copyPath_ = rec.path.str();
+            copyPathPlain_ = plainPath(copyPath_);
+            copyPathJoined_ = joinedPath(copyPath_);
+        }
+        std::string& line = lineRoom_;
+        std::string& alias = aliasRoom_;
+        if (shape.usable && (chosen_.empty() || shape.chosen == chosen_) && copyPathPlain_ &&
+            sameAttributes(rec, *rec.prototype) && fillPath(shape, copyPath_, copyPathJoined_, line, alias)) {
             // The path is letters, digits, '_' and '.': where the shape's entry has parts, the
             // copy's has them moved by the path's length.
             std::vector<std::uint32_t>* parts = nullptr;
@@ -835,8 +859,9 @@ bool earlyPartLines::add(const nlPartRec& rec, const std::string& line, const st
         sizeof(detailHead) + line.size() + alias.size() + ref.size() + tmpl.size() + namesLength + partsBytes;
     earlyPartLine made;
     if (!placeDetail(made, size)) return false;
-    if (shared_.empty() || !(shared_.back().path == rec.path) ||
-        !(shared_.back().implementation == rec.implementation) || !(shared_.back().instanceKey == rec.instanceKeyValue))
+    if (shared_.empty() || !sameText(shared_.back().path, rec.path) ||
+        !sameText(shared_.back().implementation, rec.implementation) ||
+        !sameText(shared_.back().instanceKey, rec.instanceKeyValue))
         shared_.push_back({rec.path, rec.implementation, rec.instanceKeyValue});
     const detailHead h{rec.flags,
                        rec.page,
@@ -852,18 +877,26 @@ bool earlyPartLines::add(const nlPartRec& rec, const std::string& line, const st
                        static_cast<std::uint32_t>(partsBytes),
                        refdes != nullptr,
                        rec.parentRec != nullptr};
-    held_.append(reinterpret_cast<const char*>(&h), sizeof h);
-    held_ += line;
-    held_ += alias;
-    held_ += ref;
-    held_ += tmpl;
+    // The detail's room is made at once and its pieces copied in.
+    const std::size_t at = held_.size();
+    held_.resize(at + size);
+    char* out = held_.data() + at;
+    const auto put = [&out](const void* from, std::size_t bytes) {
+        if (bytes) std::memcpy(out, from, bytes);
+        out += bytes;
+    };
+    put(&h, sizeof h);
+    put(line.data(), line.size());
+    put(alias.data(), alias.size());
+    put(ref.data(), ref.size());
+    put(tmpl.data(), tmpl.size());
     for (const pinGroup& g : rec.pins) {
         for (const pinRec& m : g.members) {
-            held_ += std::string_view(m.name);
-            held_ += '\0';
+            put(m.name.str().data(), m.name.size());
+            *out++ = '\0';
         }
     }
-    held_.append(reinterpret_cast<const char*>(parts.data()), partsBytes);
+    put(parts.data(), partsBytes);
     earlyPartLine& l = lines_.emplace_back(made);
     l.firstCheck = static_cast<std::uint32_t>(checks_.size());
     l.checkCount = static_cast<std::uint32_t>(checks.size());
@@ -889,6 +922,38 @@ void earlyPartLines::placeBefore(const nlPartRec* rec) {
 
 namespace {
 
+// The node text of a net named `name` with none of the power or logic flags, as assignNetNodeText
+// makes it (dots made '_', brackets dropped), and whether it is legal (1) or not (2) as
+// hasIllegalNameChar reads it (up to its first NUL), in one pass.
+char plainNodeText(std::string_view name, std::string& node) {
+    // What each character asks: 1 it is illegal, 2 it goes or ends the check (a bracket, NUL).
+    static constexpr auto kinds = [] {
+        std::array<unsigned char, 256> kind{};
+        for (int c = 0; c < 256; ++c) kind[c] = illegalNameChars[c] ? 1 : 0;
+        kind['['] = kind[']'] = kind[0] = 2;
+        return kind;
+    }();
+    node.resize(name.size());
+    char* out = node.data();
+    // Most names hold no bracket or NUL: one pass copies them, dots made '_'.
+    unsigned seen = 0;
+    for (const char c : name) {
+        seen |= kinds[static_cast<unsigned char>(c)];
+        *out++ = c == '.' ? '_' : c;
+    }
+    if (!(seen & 2)) return (seen & 1) ? 2 : 1;
+    out = node.data();
+    bool illegal = false, ended = false;
+    for (const char c : name) {
+        if (c == '[' || c == ']') continue;
+        ended = ended || c == '\0';
+        illegal = illegal || (!ended && illegalNameChars[static_cast<unsigned char>(c)]);
+        *out++ = c == '.' ? '_' : c;
+    }
+    node.resize(static_cast<std::size_t>(out - node.data()));
+    return illegal ? 2 : 1;
+}
+
 // The node text of the line's member `index`, made once for the line and its alias entries
 // (`nodes`, `known`): whether it is legal (1) or not (2).
 char memberNode(const earlyPartLines& store, const earlyPartLine& l, const netList& nets,
@@ -901,6 +966,10 @@ char memberNode(const earlyPartLines& store, const earlyPartLine& l, const netLi
         // The node text reads only the net's final name and flags (a net's flags are those its
         // template view would carry), so no view of the net is made.
         const net* n = nets.netOf(store.member(l, index).conn);
+        if (n && n->named && !n->name.empty() && !(n->flags & (tmplNetHigh | tmplNetLow | tmplNetLogicPins))) {
+            known[index] = plainNodeText(n->name, nodes[index]);
+            return known[index];
+        }
         if (n) assignNetNodeText(nodes[index], n->named ? std::string_view(n->name) : std::string_view(), n->flags);
         else nodes[index].assign("???");
         known[index] = hasIllegalNameChar(nodes[index].c_str()) ? 2 : 1;

@@ -205,6 +205,10 @@ private:
     std::unordered_map<std::string, std::shared_ptr<const earlyValueShape>> valueShapes_;
     std::string shapeKey_;
     std::string lineRoom_, aliasRoom_;
+    // The path of the block instance whose parts were taken last, whether it is plain and it with
+    // its dots made '_'.
+    std::string copyPath_, copyPathJoined_;
+    bool copyPathPlain_ = true;
     std::size_t shapedLines_ = 0;
     // The scratch file the details go to, unnamed (it goes with the run): the texts of a large
     // design's lines were a fifth of a run's memory. Held in memory (`held_`) when no scratch file

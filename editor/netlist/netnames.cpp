@@ -72,14 +72,8 @@ void replaceBangAndDot(char* name) {
 
 int hasIllegalNameChar(const char* name) {
     if (!name) return 0;
-    // A table of the characters, made once: the writers ask this of every node and pin name.
-    static constexpr auto illegal = [] {
-        std::array<bool, 256> table{};
-        for (const char* c = "!#&'(),<=>?@[\\]^`~"; *c; ++c) table[static_cast<unsigned char>(*c)] = true;
-        return table;
-    }();
     for (const char* p = name; *p; ++p) {
-        if (illegal[static_cast<unsigned char>(*p)]) return msgIllegalNameChar;
+        if (illegalNameChars[static_cast<unsigned char>(*p)]) return msgIllegalNameChar;
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 // name may hold.
 #pragma once
 
+#include <array>
 #include <string>
 
 constexpr int msgIllegalNameChar = 2413;  // a name holds one of !#&'(),<=>?@[\]^`~
@@ -27,3 +28,9 @@ void replaceBangAndDot(char* name);
 
 // msgIllegalNameChar when the name holds one of the characters, else 0.
 int hasIllegalNameChar(const char* name);
+// Those characters, as a table: the writers ask this of every node and pin name.
+inline constexpr auto illegalNameChars = [] {
+    std::array<bool, 256> table{};
+    for (const char* c = "!#&'(),<=>?@[\\]^`~"; *c; ++c) table[static_cast<unsigned char>(*c)] = true;
+    return table;
+}();

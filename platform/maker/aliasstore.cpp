@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -62,7 +63,9 @@ inline std::uint64_t upper8(std::uint64_t x) {
 // Up to eight bytes of `s` from `at`, the missing ones zero.
 inline std::uint64_t word(std::string_view s, std::size_t at) {
     std::uint64_t w = 0;
-    std::memcpy(&w, s.data() + at, std::min<std::size_t>(8, s.size() - at));
+    // A whole word is one load; only the last, short one is copied byte by byte.
+    if (s.size() - at >= 8) std::memcpy(&w, s.data() + at, 8);
+    else std::memcpy(&w, s.data() + at, s.size() - at);
     return w;
 }
 
@@ -70,23 +73,41 @@ inline std::uint64_t word(std::string_view s, std::size_t at) {
 // marked too (the borrow), so callers look at each marked byte. Bytes of 128 and more never are.
 inline std::uint64_t bytesBelow(std::uint64_t x, unsigned n) { return (x - lowBytes * n) & ~x & highBits; }
 
-// Whether the text holds a character the file escapes ('\\', TAB, LF, CR), eight bytes a step:
-// every byte below 14 or equal to '\\' is looked at closely, the others pass at once.
-bool mayNeedEscape(std::string_view s) {
-    for (std::size_t at = 0; at < s.size(); at += 8) {
-        const std::uint64_t w = word(s, at);
-        const std::size_t n = std::min<std::size_t>(8, s.size() - at);
-        // The missing bytes of a short word are zero: below 14, so only the real ones count.
-        std::uint64_t marks = bytesBelow(w, 14) | bytesBelow(w ^ (lowBytes * '\\'), 1);
-        if (n < 8) marks &= (std::uint64_t(1) << (8 * n)) - 1;
-        while (marks) {
-            const std::size_t i = static_cast<std::size_t>(__builtin_ctzll(marks)) / 8;
-            const char c = s[at + i];
-            if (c == '\\' || c == '\t' || c == '\n' || c == '\r') return true;
-            marks &= marks - 1;
-        }
+// The characters the file escapes.
+constexpr auto escapedChar = [] {
+    std::array<bool, 256> escaped{};
+    escaped['\\'] = escaped['\t'] = escaped['\n'] = escaped['\r'] = true;
+    return escaped;
+}();
+
+// Whether the eight bytes hold a character the file escapes: every byte below 14 or equal to '\\'
+// is looked at closely, the others pass at once.
+inline bool wordMayNeedEscape(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    std::uint64_t marks = bytesBelow(w, 14) | bytesBelow(w ^ (lowBytes * '\\'), 1);
+    while (marks) {
+        if (escapedChar[static_cast<unsigned char>(p[__builtin_ctzll(marks) / 8])]) return true;
+        marks &= marks - 1;
     }
     return false;
+}
+
+// Whether the text holds a character the file escapes ('\\', TAB, LF, CR): a short text byte by
+// byte (most fields are a few bytes), a longer one eight bytes a step, its last eight bytes last
+// (they may overlap the step before: looked at twice, answered alike).
+inline bool mayNeedEscape(std::string_view s) {
+    const char* p = s.data();
+    const std::size_t n = s.size();
+    if (n < 8) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (escapedChar[static_cast<unsigned char>(p[i])]) return true;
+        return false;
+    }
+    std::size_t at = 0;
+    for (; at + 8 <= n; at += 8)
+        if (wordMayNeedEscape(p + at)) return true;
+    return at < n && wordMayNeedEscape(p + n - 8);
 }
 
 // The hash of the upper-case form of `name`, eight bytes a step.

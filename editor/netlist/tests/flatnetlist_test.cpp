@@ -717,7 +717,20 @@ TEST_F(FlatNetlistTest, LinesMadeAsEachPageIsDoneAreThoseOfTheHeldRecords) {
               {"C", "C3", {"MID", "0"}, {{"VALUE", "1p"}, {"TEMPLATE", nlgen::capacitorTemplate}}}}}),
         0);
 
-    for (const char* design : {"later", "illegal", "floating", "chain", "blocks", "copies", "entries"}) {
+    // Node texts made from net names: dots become '_', brackets go, and a character no node may hold
+    // behind them still fails the run.
+    const std::vector<partSpec> named = {
+        {"V", "V1", {"A.B", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}},
+        {"R", "R1", {"A.B", "D[3]"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
+        {"R", "R2", {"D[3]", "E.F[12]"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
+        {"C", "C1", {"E.F[12]", "0"}, {{"VALUE", "1p"}, {"TEMPLATE", nlgen::capacitorTemplate}}}};
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "names.sch", {named}), 0);
+    auto illegalNamed = named;
+    illegalNamed.push_back({"R", "R3", {"G.H[1]#", "0"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}});
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "illegalnamed.sch", {illegalNamed}), 0);
+
+    for (const char* design :
+         {"later", "illegal", "floating", "chain", "blocks", "copies", "entries", "names", "illegalnamed"}) {
         const earlyRun early = runEarlyOrHeld(design, false);
         const earlyRun held = runEarlyOrHeld(design, true);
         EXPECT_GT(early.early, 0u) << design;
@@ -750,13 +763,18 @@ TEST_F(FlatNetlistTest, LinesMadeAsEachPageIsDoneAreThoseOfTheHeldRecords) {
                                         "device\tC_C3\tC3\npin\tC3\t1\tMID\npin\tC3\t2\t0\n"})
                 EXPECT_NE(early.als.find(records), std::string::npos) << records << "\n" << early.als;
         }
+        if (std::string(design) == "names") {
+            for (const char* line : {"R_R1         A_B D3 1k", "R_R2         D3 E_F12 1k"})
+                EXPECT_NE(early.net.find(line), std::string::npos) << line << "\n" << early.net;
+        }
         if (std::string(design) == "later") {
             EXPECT_NE(early.net.find("R_R1         OUTP "), std::string::npos) << early.net;
             EXPECT_NE(early.net.find("R_R5         LATE 0"), std::string::npos) << early.net;
         }
         // The failed runs say why, at the part.
         const std::map<std::string, std::string> failures = {{"illegal", "illegal Kelbor net name 'N#8'"},
-                                                             {"floating", "Floating pin: RF"}};
+                                                             {"floating", "Floating pin: RF"},
+                                                             {"illegalnamed", "illegal Kelbor net name 'G_H1#'"}};
         if (auto f = failures.find(design); f != failures.end()) {
             EXPECT_TRUE(early.net.empty()) << design;
             bool said = false;
