@@ -70,6 +70,10 @@ bool aliasClient::addNet(const char* name, const char* node) {
     return store_->addNet(name, node) == 0;
 }
 
+bool aliasClient::addNet(std::string_view name, std::string_view node) {
+    return store_ && store_->addNet(name, node) == 0;
+}
+
 bool aliasClient::beginSubcircuit(const char* name, int pinCount) {
     if (!store_ || !name) return false;
     return store_->beginSubcircuit(name, pinCount) == 0;

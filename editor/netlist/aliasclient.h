@@ -54,6 +54,7 @@ public:
     bool addDevice(const char* device, const char* reference, const char* model, const std::vector<std::string>& pins,
                    const std::vector<std::string>& nodes);
     bool addNet(const char* name, const char* node);
+    bool addNet(std::string_view name, std::string_view node);
     bool beginSubcircuit(const char* name, int pinCount);
     bool endSubcircuit();
     bool addText(const char* text);

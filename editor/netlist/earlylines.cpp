@@ -353,6 +353,9 @@ struct earlyLineShape {
     // places of a copy's entry are these moved by its path's length); empty when not known.
     std::vector<std::uint32_t> aliasParts;
     std::vector<std::uint32_t> aliasPartsGrowth;  // per word: the places before it or within it
+    // Where the prototype's "refdes" stands among its attributes (-1: it has none): a copy whose
+    // attributes are the prototype's has it in the same place.
+    int refdesSlot = -1;
 };
 
 namespace {
@@ -405,6 +408,12 @@ std::shared_ptr<const earlyLineShape> shapeOf(const nlPartRec& rec, const std::s
     auto shape = std::make_shared<earlyLineShape>();
     shape->chosen = chosen;
     shape->templateText = tmpl;
+    for (std::size_t i = 0; i < rec.attrs.size(); ++i) {
+        if (plat::equalNoCase(rec.attrs[i].name, "refdes")) {
+            shape->refdesSlot = static_cast<int>(i);
+            break;
+        }
+    }
     if (!plainPath(rec.path.str()) || !sameAttributes(rec, *rec.prototype)) return shape;
     const std::string markPath = shapeMark + ".";
     bool instanceRead = false;
@@ -795,7 +804,7 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
                 movedAliasParts(shape, rec.path.str().size() - 1, aliasPartsRoom_);
                 parts = &aliasPartsRoom_;
             }
-            if (!add(rec, line, alias, shape.templateText, {}, parts)) return false;
+            if (!add(rec, line, alias, shape.templateText, {}, parts, shape.refdesSlot)) return false;
             chosen_ = shape.chosen;
             return true;
         }
@@ -841,8 +850,10 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
 
 bool earlyPartLines::add(const nlPartRec& rec, const std::string& line, const std::string& alias,
                          const recordText& templateText, const std::vector<earlyPinCheck>& checks,
-                         const std::vector<std::uint32_t>* aliasParts) {
-    const std::string* refdes = rec.findAttribute("refdes");
+                         const std::vector<std::uint32_t>* aliasParts, int refdesSlot) {
+    const std::string* refdes = nullptr;
+    if (refdesSlot == refdesUnknown) refdes = rec.findAttribute("refdes");
+    else if (refdesSlot >= 0) refdes = &rec.attrs[static_cast<std::size_t>(refdesSlot)].value.str();
     const std::string_view ref = refdes ? std::string_view(*refdes) : std::string_view();
     const std::string_view tmpl = templateText;
     std::size_t namesLength = 0;

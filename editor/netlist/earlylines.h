@@ -182,9 +182,12 @@ private:
     void writeHeld();
     // False when the line cannot be kept (the record stays).
     // `aliasParts`: where the alias entry's parts stand when known already (else they are read from
-    // the entry).
+    // the entry). `refdesSlot`: where "refdes" stands among the record's attributes when known
+    // already (-1: it has none), else refdesUnknown.
+    static constexpr int refdesUnknown = -2;
     bool add(const nlPartRec& rec, const std::string& line, const std::string& alias, const recordText& templateText,
-             const std::vector<earlyPinCheck>& checks, const std::vector<std::uint32_t>* aliasParts = nullptr);
+             const std::vector<earlyPinCheck>& checks, const std::vector<std::uint32_t>* aliasParts = nullptr,
+             int refdesSlot = refdesUnknown);
 
     std::vector<std::string> templateAttributes_;
     int tool_ = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 #include "editor/foundation/nameutil.h"
 #include "editor/model/symitems.h"
@@ -497,9 +499,14 @@ void eachNameInAliasOrder(const net& n, F f) {
 
 }  // namespace
 
-void writeNetAliases(const net& n, const aliasSink& sink, bool keep, bool globalise) {
+namespace {
+
+// The one body of both forms: the alias client's is called for every net of a netlist run, so its
+// sink is called directly rather than through a std::function.
+template <class Sink>
+void eachNetAlias(const net& n, bool keep, bool globalise, Sink&& sink) {
     if (!n.live() || !n.hasAnyName()) return;
-    const std::string base = dotsToUnderscores(netDisplayName(n));
+    std::string base = dotsToUnderscores(netDisplayName(n));
     const bool pureLogic = (n.flags & netLogicPins) && !(n.flags & (netFpgaPins | netAnalog | netPlNamed));
     const bool power = (n.flags & (netHigh | netLow)) != 0;
     // Every name of the net maps to its one node.
@@ -510,7 +517,7 @@ void writeNetAliases(const net& n, const aliasSink& sink, bool keep, bool global
         if (!made) {
             if ((n.flags & netFpgaPins) && !isMixedNet(n)) mapped = subcircuitNodeName(base, keep);
             else if (pureLogic && !power) mapped = "X$UPL." + base;
-            else mapped = base;
+            else mapped = std::move(base);  // made once: the base is not read again
             if (globalise && (n.flags & netPlNamed)) globalNetName(mapped);
             made = true;
         }
@@ -518,9 +525,16 @@ void writeNetAliases(const net& n, const aliasSink& sink, bool keep, bool global
     });
 }
 
+}  // namespace
+
+void writeNetAliases(const net& n, const aliasSink& sink, bool keep, bool globalise) {
+    eachNetAlias(n, keep, globalise, sink);
+}
+
 void writeNetAliases(const net& n, aliasClient& client, bool keep, bool globalise) {
-    writeNetAliases(
-        n, [&](const std::string& a, const std::string& b) { client.addNet(a.c_str(), b.c_str()); }, keep, globalise);
+    eachNetAlias(n, keep, globalise, [&client](const std::string& name, const std::string& node) {
+        client.addNet(std::string_view(name), std::string_view(node));
+    });
 }
 
 void writeNodeEquivalences(const net& n, bool hierarchical, const aliasSink& sink) {

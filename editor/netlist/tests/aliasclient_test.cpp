@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/netlist/aliasclient.h"
@@ -12,13 +13,16 @@ namespace {
 class AliasClientTest : public testsupport::SandboxTest {
 protected:
     // A design as a netlist writer records it: nets OUT (N3) and IN (N1), resistor R1, transistor
-    // Q1, and the alias entry of a part written by its template.
+    // Q1, and the alias entry of a part written by its template; net CLK (N7) handed over as views
+    // into a longer text, as the flat writer hands its nets' names (nothing past a view is read).
     void SetUp() override {
         SandboxTest::SetUp();
         path = sandbox / "design.als";
         ASSERT_TRUE(client.open(path, "w")) << client.lastError();
         EXPECT_TRUE(client.addNet("OUT", "N3"));
         EXPECT_TRUE(client.addNet("IN", "N1"));
+        const std::string_view names = "CLKXN7Y";
+        EXPECT_TRUE(client.addNet(names.substr(0, 3), names.substr(4, 2)));
         EXPECT_TRUE(client.addDevice("R_R1", "R1", nullptr, {"1", "2"}, {"N1", "N3"}));
         EXPECT_TRUE(client.addText("Q_Q1          Q1(B=N1 C=N3 E=0 )"));
         EXPECT_TRUE(client.beginSubcircuit("AMP", 2));
@@ -44,6 +48,9 @@ TEST_F(AliasClientTest, RoundTripFindsDevicesNetsPinsAndTerminals) {
     EXPECT_EQ(out, "N3");
     EXPECT_TRUE(client.terminalOf("Q1:B", out));
     EXPECT_EQ(out, "B");
+    EXPECT_TRUE(client.nodeOfNet("CLK", out));
+    EXPECT_EQ(out, "N7");
+    EXPECT_FALSE(client.nodeOfNet("CLKX", out));
     EXPECT_TRUE(client.nodeOfNet("AMP.INNER", out));
     EXPECT_EQ(out, "5");
     out = "kept";
@@ -61,6 +68,7 @@ TEST_F(AliasClientTest, RoundTripFindsDevicesNetsPinsAndTerminals) {
     EXPECT_FALSE(client.translateDevice("Q9", out));
     // A client reopened for reading writes nothing.
     EXPECT_FALSE(client.addNet("NEW", "N8"));
+    EXPECT_FALSE(client.addNet(std::string_view("NEW"), std::string_view("N8")));
 }
 
 TEST_F(AliasClientTest, OutputVariablesInNetlistNames) {
