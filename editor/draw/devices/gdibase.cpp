@@ -684,11 +684,11 @@ int grMSWBase::drawText(const char* text, int x, int y, int size, int hJust, int
         upright.angle = 0;
         setFont(&upright);
     }
-    selectFont(size, 0);
     int H = 0, W = 0, A = 0, CW = 0;
     measuredValid_ = false;
     textExtent(text, size, angle == 1800 ? 0 : angle, &H, &W, &A, &CW, nullptr, nullptr, nullptr, nullptr, 0);
-    // The measuring selected this font and measured this text in pixels just now.
+    // The measuring selected this font at this size (the drawing below needs it selected) and
+    // measured this text in pixels just now.
     const bool measured = measuredValid_;
     if (!currentDevice || !currentDevice->isTextLegible(H)) {
         point start{x, y};
