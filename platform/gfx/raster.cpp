@@ -641,6 +641,29 @@ bool singleSegment(const Path& p) { return p.subs.size() == 1 && !p.subs[0].clos
 // One straight one-pixel line within the box: its pixels are distinct and run monotonically, so
 // the first and the last give the changed box.
 void thinSegment(Surface& s, const RECT& box, int rop, const PtD& a, const PtD& b, const StrokeStyle& ss) {
+    const long long x0 = pixelCoord(a.x), y0 = pixelCoord(a.y), x1 = pixelCoord(b.x), y1 = pixelCoord(b.y);
+    if (!ss.dashes && (x0 == x1 || y0 == y1)) {
+        // A solid line along a row or a column (pins, wires, texts too small to read): the run of
+        // pixels from the start up to the end, the end left out, cut to the box.
+        if (x0 == x1 && y0 == y1) return;
+        const bool across = y0 == y1;
+        const long long from = across ? x0 : y0, to = across ? x1 : y1, other = across ? y0 : x0;
+        const long long otherLo = across ? box.top : box.left, otherHi = across ? box.bottom : box.right;
+        if (other < otherLo || other >= otherHi) return;
+        const long long lo = std::max<long long>(from < to ? from : to + 1, across ? box.left : box.top);
+        const long long hi = std::min<long long>(from < to ? to : from + 1, across ? box.right : box.bottom);
+        if (lo >= hi) return;
+        const auto l = [](long long v) { return static_cast<LONG>(v); };
+        const RECT run =
+            across ? RECT{l(lo), l(other), l(hi), l(other + 1)} : RECT{l(other), l(lo), l(other + 1), l(hi)};
+        const RopMask color = ropMask(rop, pixelOf(ss.color));
+        for (int y = run.top; y < run.bottom; ++y) {
+            std::uint32_t* row = s.row(y);
+            for (int x = run.left; x < run.right; ++x) row[x] = color(row[x]);
+        }
+        s.markDirty(run);
+        return;
+    }
     const RopMask color = ropMask(rop, pixelOf(ss.color)), gapColor = ropMask(rop, pixelOf(ss.gapColor));
     Dash dash;
     dash.pattern = ss.dashes;
@@ -648,13 +671,12 @@ void thinSegment(Surface& s, const RECT& box, int rop, const PtD& a, const PtD& 
     dash.start();
     POINT first{}, last{};
     bool any = false;
-    linePixels(pixelCoord(a.x), pixelCoord(a.y), pixelCoord(b.x), pixelCoord(b.y), box, dash,
-               [&](int x, int y, bool gap) {
-                   applyHit(s, Hit{x, y, gap}, color, gapColor, ss.opaqueGaps);
-                   if (!any) first = POINT{x, y};
-                   any = true;
-                   last = POINT{x, y};
-               });
+    linePixels(x0, y0, x1, y1, box, dash, [&](int x, int y, bool gap) {
+        applyHit(s, Hit{x, y, gap}, color, gapColor, ss.opaqueGaps);
+        if (!any) first = POINT{x, y};
+        any = true;
+        last = POINT{x, y};
+    });
     if (any)
         s.markDirty(RECT{std::min(first.x, last.x), std::min(first.y, last.y), std::max(first.x, last.x) + 1,
                          std::max(first.y, last.y) + 1});

@@ -363,16 +363,19 @@ void grMSWBase::textExtent(const char* text, int size, int angle, int* height, i
         extentFonts_.clear();
         extentMapping_ = mappingNow();
     }
-    const extentFont chosen{font,
-                            size,
-                            fullWidth,
-                            vertical ? 1 : 0,
-                            fontTechnology_,
-                            cfg_BASEFONTWEIGHT.value,
-                            cfg_BASEFONTITALIC.value,
-                            cfg_RASTERFONT.value};
-    std::uint32_t fontIndex = 0;
-    while (fontIndex < extentFonts_.size() && !extentFonts_[fontIndex].sameChoice(chosen)) ++fontIndex;
+    // Compared in place (no record made to compare with), the font of the last measuring first: a
+    // page asks for the same few fonts text after text.
+    auto isChosen = [&](const extentFont& f) {
+        return f.size == size && f.fullWidth == fullWidth && f.vertical == (vertical ? 1 : 0) &&
+               f.technology == fontTechnology_ && f.weight == cfg_BASEFONTWEIGHT.value &&
+               f.italic == cfg_BASEFONTITALIC.value && f.raster == cfg_RASTERFONT.value && f.face == font;
+    };
+    std::uint32_t fontIndex = lastExtentFont_;
+    if (fontIndex >= extentFonts_.size() || !isChosen(extentFonts_[fontIndex])) {
+        fontIndex = 0;
+        while (fontIndex < extentFonts_.size() && !isChosen(extentFonts_[fontIndex])) ++fontIndex;
+    }
+    lastExtentFont_ = fontIndex;
     const std::size_t n = std::strlen(text);
     auto give = [&](const extentFont& f, const extentSize& v) {
         measuredValid_ = true;
@@ -422,7 +425,8 @@ void grMSWBase::textExtent(const char* text, int size, int angle, int* height, i
     Y = sizes[0].y;
     applyMapping();
     if (!knownFont) {
-        extentFonts_.push_back(chosen);
+        extentFonts_.push_back(extentFont{font, size, fullWidth, vertical ? 1 : 0, fontTechnology_,
+                                          cfg_BASEFONTWEIGHT.value, cfg_BASEFONTITALIC.value, cfg_RASTERFONT.value});
         extentFont& f = extentFonts_.back();
         f.pixels = tm;
         f.ascent = sizes[1].y;
@@ -684,11 +688,11 @@ int grMSWBase::drawText(const char* text, int x, int y, int size, int hJust, int
         upright.angle = 0;
         setFont(&upright);
     }
-    selectFont(size, 0);
     int H = 0, W = 0, A = 0, CW = 0;
     measuredValid_ = false;
     textExtent(text, size, angle == 1800 ? 0 : angle, &H, &W, &A, &CW, nullptr, nullptr, nullptr, nullptr, 0);
-    // The measuring selected this font and measured this text in pixels just now.
+    // The measuring selected this font at this size (the drawing below needs it selected) and
+    // measured this text in pixels just now.
     const bool measured = measuredValid_;
     if (!currentDevice || !currentDevice->isTextLegible(H)) {
         point start{x, y};

@@ -161,10 +161,6 @@ private:
         int size = 0, fullWidth = 0, vertical = 0, technology = 0, weight = 0, italic = 0, raster = 0;
         int ascent = 0, charWidth = 0, descent = 0, internalLeading = 0;  // in logical units
         TEXTMETRIC pixels{};                                              // the device font's figures, in pixels
-        bool sameChoice(const extentFont& o) const {
-            return face == o.face && size == o.size && fullWidth == o.fullWidth && vertical == o.vertical &&
-                   technology == o.technology && weight == o.weight && italic == o.italic && raster == o.raster;
-        }
     };
     struct extentSize {
         int height = 0, width = 0;
@@ -201,6 +197,7 @@ private:
         std::size_t size_ = 0;
     };
     std::vector<extentFont> extentFonts_;
+    std::uint32_t lastExtentFont_ = 0;  // the index of the font measured with last
     extentTable extents_;
     mappingKey extentMapping_{-1, -1, -1, -1};
     int fontTechnology_ = 0;  // the device technology the selected font was made for

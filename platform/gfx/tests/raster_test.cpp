@@ -232,6 +232,60 @@ TEST(GfxLines, FarAwayEndsAreClippedWithoutWalkingThemAndStayOnTheLine) {
     EXPECT_EQ(50, diag.count(kBlack));
 }
 
+// A straight line along a row or a column is painted as one run; the pixels must be those of the
+// same line walked step by step as part of a path (a polyline whose last point repeats).
+TEST(GfxLines, RowAndColumnLinesPaintTheSamePixelsAsTheSameLineInAPath) {
+    struct Case {
+        const char* name;
+        int x0, y0, x1, y1;
+    };
+    const std::vector<Case> cases = {
+        {"rightwards", 3, 9, 17, 9},
+        {"leftwards", 17, 9, 3, 9},
+        {"downwards", 6, 2, 6, 20},
+        {"upwards", 6, 20, 6, 2},
+        {"one pixel", 4, 4, 5, 4},
+        {"one pixel back", 5, 4, 4, 4},
+        {"past the left", -9, 11, 8, 11},
+        {"past the right", 10, 12, 90, 12},
+        {"past both", 40, 13, -40, 13},
+        {"past the top", 2, -6, 2, 7},
+        {"past the bottom", 25, 20, 25, 60},
+        {"on the last row", 0, 23, 31, 23},
+        {"on the last column", 31, 0, 31, 24},
+        {"above", 0, -1, 20, -1},
+        {"below", 0, 24, 20, 24},
+        {"left of it", -1, 0, -1, 20},
+        {"right of it", 32, 0, 32, 20},
+        {"far", -100000000, 5, 100000000, 5},
+    };
+    struct Setup {
+        const char* name;
+        int rop;
+        bool clip;
+    };
+    const std::vector<Setup> setups = {{"copy", R2_COPYPEN, false},
+                                       {"xor", R2_XORPEN, false},
+                                       {"not", R2_NOT, true},
+                                       {"copy clipped", R2_COPYPEN, true}};
+    for (const Setup& setup : setups)
+        for (const Case& c : cases) {
+            Canvas line(32, 24), path(32, 24);
+            for (Canvas* cv : {&line, &path}) {
+                cv->noise(7);
+                SetROP2(cv->dc, setup.rop);
+                if (setup.clip) IntersectClipRect(cv->dc, 4, 3, 27, 21);
+                SelectObject(cv->dc, CreatePen(PS_SOLID, 0, RGB(200, 10, 110)));
+            }
+            MoveToEx(line.dc, c.x0, c.y0, nullptr);
+            LineTo(line.dc, c.x1, c.y1);
+            const POINT pts[] = {{c.x0, c.y0}, {c.x1, c.y1}, {c.x1, c.y1}};
+            Polyline(path.dc, pts, 3);
+            EXPECT_EQ(path.snapshot(), line.snapshot()) << setup.name << ", " << c.name;
+            for (Canvas* cv : {&line, &path}) DeleteObject(SelectObject(cv->dc, GetStockObject(BLACK_PEN)));
+        }
+}
+
 TEST(GfxLines, StyledAndWidePens) {
     Canvas cv(60, 20);
     HPEN dash = CreatePen(PS_DASH, 0, kRed);
