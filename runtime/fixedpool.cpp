@@ -8,13 +8,6 @@
 
 #include <sys/mman.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define FIXEDPOOL_POISONED_SLOTS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define FIXEDPOOL_POISONED_SLOTS 1
-#endif
-#endif
 #ifdef FIXEDPOOL_POISONED_SLOTS
 #include <sanitizer/asan_interface.h>
 #endif
@@ -179,7 +172,7 @@ std::size_t fixedPool::slotsPerBlock() const {
     return blockBytes_ > blockHeaderBytes + slotBytes_ ? (blockBytes_ - blockHeaderBytes) / slotBytes_ : 1;
 }
 
-void* fixedPool::take() {
+void* fixedPool::takeSlow() {
     if (freeSlots_) {
         void* slot = freeSlots_;
         unpoison(slot, sizeof(void*));
@@ -209,7 +202,7 @@ void* fixedPool::take() {
     return slot;
 }
 
-void fixedPool::give(void* slot) {
+void fixedPool::giveSlow(void* slot) {
     if (!slot) return;
     // A slot given twice is poisoned already: the write below is caught by the sanitizer.
     *static_cast<void**>(slot) = freeSlots_;
@@ -220,13 +213,18 @@ void fixedPool::give(void* slot) {
     if (--inUse_ == 0 && lastBlock_ && *static_cast<void**>(lastBlock_)) releaseBlocks(true);
 }
 
+// With KELBOR_POOL_HEAP set every object of a class's pool comes from the heap, so that heap tools
+// see each one.
 static bool heapOnly() {
     static const bool on = std::getenv("KELBOR_POOL_HEAP") != nullptr;
     return on;
 }
-void* fixedPool::take(std::size_t bytes) { return takes(bytes) && !heapOnly() ? take() : ::operator new(bytes); }
 
-void fixedPool::give(void* slot, std::size_t bytes) {
-    if (takes(bytes) && !heapOnly()) give(slot);
+void* fixedPool::takeSlow(std::size_t bytes) {
+    return takes(bytes) && !heapOnly() ? takeSlow() : ::operator new(bytes);
+}
+
+void fixedPool::giveSlow(void* slot, std::size_t bytes) {
+    if (takes(bytes) && !heapOnly()) giveSlow(slot);
     else ::operator delete(slot);
 }

@@ -2,6 +2,14 @@
 
 #include <cstddef>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define FIXEDPOOL_POISONED_SLOTS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FIXEDPOOL_POISONED_SLOTS 1
+#endif
+#endif
+
 // Storage for many objects of one size: blocks of the process's own, handed out a slot after the
 // other, a released slot kept on a free list that the next object is taken from. A pooled object
 // costs its own size (no heap header), taking and releasing one is a few instructions, and the
@@ -26,9 +34,21 @@ public:
     // 1 when objects of `bytes` come from this pool.
     bool takes(std::size_t bytes) const { return roundUp(bytes) == slotBytes_; }
     // A slot (uninitialised); throws std::bad_alloc when no block can be had.
-    void* take();
+    void* take() {
+        if constexpr (!poisonedSlots) {
+            if (freeSlots_) return popFree();
+            if (unusedCount_) return carveUnused();
+        }
+        return takeSlow();
+    }
     // Returns a slot taken from this pool; null is ignored.
-    void give(void* slot);
+    void give(void* slot) {
+        if constexpr (!poisonedSlots) {
+            // The last slot's release may free blocks: that one takes the long way.
+            if (slot && inUse_ > 1) return pushFree(slot);
+        }
+        giveSlow(slot);
+    }
     // Slots handed out and not given back (for tests and figures).
     std::size_t inUse() const { return inUse_; }
     // Blocks held (for tests).
@@ -39,11 +59,59 @@ public:
     // many objects have just gone (a page's attributes let go of), not for every release.
     std::size_t releaseUnusedBlocks();
 
-    // For a class's operator new and delete: the pool when it takes `bytes`, else the heap.
-    void* take(std::size_t bytes);
-    void give(void* slot, std::size_t bytes);
+    // For a class's operator new and delete: the pool when it takes `bytes`, else the heap. A
+    // pool serves either these two or take() and give() above, never both: with KELBOR_POOL_HEAP
+    // set, these never give the pool a slot, so a pool with slots to hand out is in use.
+    void* take(std::size_t bytes) {
+        if constexpr (!poisonedSlots) {
+            if (takes(bytes)) {
+                if (freeSlots_) return popFree();
+                if (unusedCount_) return carveUnused();
+            }
+        }
+        return takeSlow(bytes);
+    }
+    void give(void* slot, std::size_t bytes) {
+        if constexpr (!poisonedSlots) {
+            if (slot && inUse_ > 1 && takes(bytes)) return pushFree(slot);
+        }
+        giveSlow(slot, bytes);
+    }
 
 private:
+#ifdef FIXEDPOOL_POISONED_SLOTS
+    // Under the address sanitizer every take and give marks the slot, out of line.
+    static constexpr bool poisonedSlots = true;
+#else
+    static constexpr bool poisonedSlots = false;
+#endif
+
+    // The common take and give, inline: a slot off the free list or off the unused rest of the
+    // last block, and a slot back on the free list while others stay in use. Everything else (a new
+    // block, the last release, the heap) is out of line.
+    void* popFree() {
+        void* slot = freeSlots_;
+        freeSlots_ = *static_cast<void**>(slot);
+        ++inUse_;
+        return slot;
+    }
+    void* carveUnused() {
+        void* slot = unused_;
+        unused_ += slotBytes_;
+        --unusedCount_;
+        ++inUse_;
+        return slot;
+    }
+    void pushFree(void* slot) {
+        *static_cast<void**>(slot) = freeSlots_;
+        freeSlots_ = slot;
+        --inUse_;
+    }
+    void* takeSlow();
+    void giveSlow(void* slot);
+    void* takeSlow(std::size_t bytes);
+    void giveSlow(void* slot, std::size_t bytes);
+
     // Slots keep a pointer's alignment: a class of a stricter one is not pooled.
     static constexpr std::size_t roundUp(std::size_t n) {
         return n < sizeof(void*) ? sizeof(void*) : (n + sizeof(void*) - 1) / sizeof(void*) * sizeof(void*);

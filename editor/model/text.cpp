@@ -72,7 +72,7 @@ const char* skipRecordLetter(const char* line, char letter) {
 
 // A new text starts empty without a heap copy: most are given their string at once (an attribute
 // read from a file, three or four a part), and the empty literal is held as "not owned".
-text::text(int layerIndex) : gprim(layerIndex), layer(layerIndex) { useStaticString(""); }
+text::text(int layerIndex) : gprim(layerIndex), layer(layerIndex), textFlags(2), str(const_cast<char*>("")) {}
 
 text::text(const char* s) : gprim(LAYER_SYMBOLS), layer(0), hJust('l') { setString(s); }
 
