@@ -995,9 +995,11 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
     char upper[256];
     for (int c = 0; c < 256; ++c) upper[c] = static_cast<char>(std::toupper(c));
     auto addKey = [&](const std::string& name) {
+        // Appended as it stands, then upper-cased in place (a resize would first fill it with zeros).
         const std::size_t at = keys.size();
-        keys.resize(at + name.size());
-        for (std::size_t i = 0; i < name.size(); ++i) keys[at + i] = upper[static_cast<unsigned char>(name[i])];
+        keys.append(name);
+        char* k = keys.data() + at;
+        for (std::size_t i = 0; i < name.size(); ++i) k[i] = upper[static_cast<unsigned char>(k[i])];
         ends.push_back(keys.size());
     };
     // A net that keeps its many names indexed (the ground net of a flattened hierarchy carries a
@@ -1019,7 +1021,7 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
         const auto* keysOf = n->globalKeys();
         if (!keysOf || indexed || n->order >= designStart || seen.size() > n->globalNames.size()) return false;
         bool met = false;
-        seen.forEach([&](std::string_view key, net*&) { met = met || keysOf->count(std::string(key)) != 0; });
+        seen.forEach([&](std::string_view key, net*&) { met = met || keysOf->count(key) != 0; });
         if (met) return false;
         indexed = n;
         return true;
@@ -1042,7 +1044,7 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
             from = end;
             if (added && indexed) {
                 const net* holder = nets.find(indexed);
-                if (holder->globalKeys() && holder->globalKeys()->count(std::string(key))) {
+                if (holder->globalKeys() && holder->globalKeys()->count(key)) {
                     first = nets.join(indexed, n);
                     continue;
                 }

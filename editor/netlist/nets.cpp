@@ -158,7 +158,7 @@ bool netAddGlobalName(net& n, const std::string& name) {
     if (n.hasDetail() && n.detail().globalKeys) {
         n.editDetail().globalKeys->insert(upperText(name));
     } else if (n.globalNames.size() >= indexedGlobalNames) {
-        auto keys = std::make_unique<std::unordered_set<std::string>>();
+        auto keys = std::make_unique<netKeySet>();
         keys->reserve(n.globalNames.size() * 2);
         for (const std::string& s : n.globalNames) keys->insert(upperText(s));
         n.editDetail().globalKeys = std::move(keys);

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <unordered_map>
 #include <utility>
@@ -203,6 +205,13 @@ struct netConn {
     }
 };
 
+// Upper-cased names, found by a std::string or a std::string_view alike.
+struct netKeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+using netKeySet = std::unordered_set<std::string, netKeyHash, std::equal_to<>>;
+
 // What a net holds only in some runs or only once it is final: its logic name, its terminals and
 // pin names for the layout and logic writers, its attributes. Most nets of a large design are a
 // pin's own net merged away by the walk and never fill any of it, so it is a record of its own,
@@ -220,8 +229,9 @@ struct netDetail {
     // The pins of a logic part on the net, by ERC type: unknown, input, output, bidirectional.
     std::int16_t erc[4] = {0, 0, 0, 0};
     // The global names upper-cased, kept once a net has many (the ground net of a flattened
-    // hierarchy takes one from every block instance): a name is then found without a scan.
-    std::unique_ptr<std::unordered_set<std::string>> globalKeys;
+    // hierarchy takes one from every block instance): a name is then found without a scan, and
+    // looked up by a view (a key cut out of a longer text) without a string made of it.
+    std::unique_ptr<netKeySet> globalKeys;
 };
 
 // The fields every net uses during the walk (names, connections, representative, flags, the
@@ -256,7 +266,7 @@ public:
     bool hasGlobalName(const std::string& n) const;
     bool hasAnyName() const { return !localNames.empty() || !globalNames.empty(); }
     // The upper-cased global names when the net keeps them indexed (it has many), else null.
-    const std::unordered_set<std::string>* globalKeys() const { return detail_ ? detail_->globalKeys.get() : nullptr; }
+    const netKeySet* globalKeys() const { return detail_ ? detail_->globalKeys.get() : nullptr; }
     // Offers a representative; kept when it is smaller than the current one (or there is none).
     void offerRepresentative(std::int32_t id, std::int32_t kind);
     // The rarely filled fields: empty ones until the first editDetail.
