@@ -224,9 +224,17 @@ static bool heapOnly() {
     static const bool on = std::getenv("KELBOR_POOL_HEAP") != nullptr;
     return on;
 }
-void* fixedPool::take(std::size_t bytes) { return takes(bytes) && !heapOnly() ? take() : ::operator new(bytes); }
+
+// Asked once a pool: every item, attribute and list of a page passes here when it is made and
+// again when it goes, so the common path is a compare and a call with no guarded static to test.
+bool fixedPool::decideHeapOnly() {
+    heapOnly_ = heapOnly() ? heapMode::heap : heapMode::pool;
+    return heapOnly_ == heapMode::heap;
+}
+
+void* fixedPool::take(std::size_t bytes) { return takes(bytes) && !usesHeapOnly() ? take() : ::operator new(bytes); }
 
 void fixedPool::give(void* slot, std::size_t bytes) {
-    if (takes(bytes) && !heapOnly()) give(slot);
+    if (takes(bytes) && !usesHeapOnly()) give(slot);
     else ::operator delete(slot);
 }

@@ -51,6 +51,10 @@ private:
 
     // Frees the blocks (all, or all but the newest): only when no slot is in use.
     void releaseBlocks(bool keepLast);
+    // KELBOR_POOL_HEAP set: every object goes to the heap (for the sanitizer's view of each one).
+    enum class heapMode : unsigned char { unknown, pool, heap };
+    bool usesHeapOnly() { return heapOnly_ == heapMode::unknown ? decideHeapOnly() : heapOnly_ == heapMode::heap; }
+    [[gnu::noinline]] bool decideHeapOnly();
     std::size_t slotsPerBlock() const;
 
     std::size_t slotBytes_;
@@ -60,6 +64,7 @@ private:
     std::size_t unusedCount_ = 0;
     void* freeSlots_ = nullptr;  // released slots, each holding the next one's address
     std::size_t inUse_ = 0;
+    heapMode heapOnly_ = heapMode::unknown;
 };
 
 // Has the kernel give a freshly allocated block its pages in one call, instead of one fault a
