@@ -99,23 +99,23 @@ std::int32_t jconnrArray::store(std::string_view text) {
     return static_cast<std::int32_t>(at);
 }
 
-void jconnrArray::add(std::string_view first) {
+void jconnrArray::roomForOneMore() {
     if (count_ == entryRoom_) {
         entries_ = grownArray(entries_, static_cast<std::size_t>(count_), static_cast<std::size_t>(entryRoom_) * 2,
                               &oneEntry_);
         entryRoom_ *= 2;
     }
+}
+
+void jconnrArray::add(std::string_view first) {
+    roomForOneMore();
     entry e;
     e.first = store(first);
     entries_[count_++] = e;
 }
 
 void jconnrArray::add(const char* first, const char* second) {
-    if (count_ == entryRoom_) {
-        entries_ = grownArray(entries_, static_cast<std::size_t>(count_), static_cast<std::size_t>(entryRoom_) * 2,
-                              &oneEntry_);
-        entryRoom_ *= 2;
-    }
+    roomForOneMore();
     entry e;
     e.first = store(first);
     e.second = store(second);

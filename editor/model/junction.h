@@ -82,6 +82,7 @@ private:
     };
     std::int32_t store(const char* text);
     std::int32_t store(std::string_view text);
+    void roomForOneMore();
     const entry* entryAt(int i) const { return i >= 0 && i < count_ ? entries_ + i : nullptr; }
 
     // Nearly every side has one entry and a short name or none: the entry and the texts are
