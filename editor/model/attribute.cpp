@@ -1195,10 +1195,10 @@ int attrList::replaceInPlace(attribute* old, attribute* replacement) {
 }
 
 void attrList::dropAppended() {
-    while (tail && tail->data != mark) {
-        attribute* a = at(tail);
-        list2pPos pos = tail;
-        removeAt(pos);
+    // The whole list is emptied below: the own attributes are deleted where they stand, without
+    // unlinking each node first (every item's list goes this way when a page is let go of).
+    for (list2pNode* n = tail; n && n->data != mark; n = n->prev) {
+        attribute* a = at(n);
         if (!a->isInstanceAttribute() && !(a->flags & ATTR_SYMBOL_OWNED)) delete a;
     }
     clear();

@@ -22,8 +22,7 @@ int findSelectedToo = 0;
 // symbol-owned ones; then frees the list.
 void dropOwnPart(attrList*& list) {
     if (!list) return;
-    list->dropAppended();
-    delete list;
+    delete list;  // its destructor drops the own part
     list = nullptr;
 }
 

@@ -14,6 +14,7 @@
 #include "editor/netlist/netlistdriver.h"
 #include "editor/netlist/netlistreporter.h"
 #include "editor/netlist/netnames.h"
+#include "runtime/fixedpool.h"
 
 namespace {
 
@@ -285,6 +286,18 @@ int nlPartRec::makePackagePairs(const netlistPackage* pkg, int mode) {
     theNetlistReporter().popContext();
     return status;
 }
+
+namespace {
+
+// Every part of a design has a record, made while its page is walked and let go of with the
+// design's connectivity: they come from a pool of the process's own rather than a heap block
+// each.
+fixedPool recordPool(sizeof(nlPartRec));
+
+}  // namespace
+
+void* nlPartRec::operator new(std::size_t bytes) { return recordPool.take(bytes); }
+void nlPartRec::operator delete(void* p, std::size_t bytes) { recordPool.give(p, bytes); }
 
 nlPartRec::nlPartRec(const nlPartRec& o)
     : expansionContext(),

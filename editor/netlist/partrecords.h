@@ -244,6 +244,9 @@ struct earlyLineShape;
 
 class nlPartRec : public expansionContext {
 public:
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* p, std::size_t bytes);
+
     unsigned flags = 0;
     sharedRecordText designBaseName;
     recordText symbolName;
