@@ -783,7 +783,7 @@ struct usualAttributeLine {
     const char* letters = nullptr;
     int lettersLength = 0;
     char* name = nullptr;
-    char* eq = nullptr;  // the '=' ending the name, or null when the line has none
+    char* eq = nullptr;          // the '=' ending the name, or null when the line has none
     std::size_t restLength = 0;  // the bytes of the name, '=' and value
 };
 
