@@ -445,6 +445,15 @@ std::shared_ptr<const earlyLineShape> shapeOf(const nlPartRec& rec, const std::s
 // pin references, attribute references and the hierarchy marker, and for values of letters, digits
 // and '_', which the stages pass through as they pass the marks the shape was made with; the shape
 // is usable only after it gave exactly the stages' own line for the part it was made from.
+// A shape text cut at its places once, when the shape is made: a run fills the text for every part
+// of its shape, and finds the places by the pieces instead of by a look at each character.
+struct shapePiece {
+    enum kindOf : std::uint8_t { text, value, node };
+    kindOf kind = text;
+    std::size_t from = 0, size = 0;  // a text's bytes in the shape text
+    std::size_t index = 0;           // a value's attribute, a node's member
+};
+
 struct earlyValueShape {
     bool usable = false;
     std::size_t expandedSize = 0;  // the expanded template's size with the marks
@@ -454,6 +463,8 @@ struct earlyValueShape {
     // filled) and the rest from its '('.
     bool hasAlias = false;
     std::string aliasHead, aliasName, aliasRest;
+    // The four texts cut at their value and node places (partLineShapes::fill).
+    std::vector<shapePiece> linePieces, aliasHeadPieces, aliasNamePieces, aliasRestPieces;
 };
 
 namespace {
@@ -554,6 +565,25 @@ bool placeValues(std::string& text, std::size_t count) {
     return true;
 }
 
+// The text cut at its value places ("\x05<attribute>\x06") and node places ("\x01<member>\x02"):
+// the texts between them and the index each place holds.
+std::vector<shapePiece> shapePieces(std::string_view text) {
+    std::vector<shapePiece> pieces;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t open = i;
+        while (open < text.size() && text[open] != valueOpen && text[open] != placeOpen) ++open;
+        if (open > i) pieces.push_back({shapePiece::text, i, open - i, 0});
+        if (open == text.size()) break;
+        const bool value = text[open] == valueOpen;
+        const char close = value ? valueClose : placeClose;
+        std::size_t index = 0, j = open + 1;
+        for (; j < text.size() && text[j] != close; ++j) index = index * 10 + static_cast<std::size_t>(text[j] - '0');
+        pieces.push_back({value ? shapePiece::value : shapePiece::node, 0, 0, index});
+        i = j + 1;
+    }
+    return pieces;
+}
+
 // Appends the shape text with each place filled with its attribute's value.
 void fillValues(std::string_view shape, const nlPartRec& rec, std::string& out) {
     for (std::size_t i = 0; i < shape.size();) {
@@ -629,6 +659,10 @@ std::shared_ptr<const earlyValueShape> valueShapeOf(const nlPartRec& rec, const 
     }
     shape->line = std::move(shapeLine);
     shape->linePlaces = static_cast<std::size_t>(std::count(shape->line.begin(), shape->line.end(), valueOpen));
+    shape->linePieces = shapePieces(shape->line);
+    shape->aliasHeadPieces = shapePieces(shape->aliasHead);
+    shape->aliasNamePieces = shapePieces(shape->aliasName);
+    shape->aliasRestPieces = shapePieces(shape->aliasRest);
     std::string filledLine, filledAlias;
     shape->usable = fillShape(*shape, rec, filledLine, filledAlias) && filledLine == line && filledAlias == alias;
     return shape;
@@ -1095,26 +1129,19 @@ bool hasHiddenPins(const nlPartRec& rec) {
     return false;
 }
 
-// Appends the shape text with each value place filled with its attribute's value and each node
-// place with the node of its member; false when a member has no node.
-bool fillValuesAndNodes(std::string_view text, const nlPartRec& rec, const std::vector<std::string>& nodes,
-                        std::string& out) {
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t open = i;
-        while (open < text.size() && text[open] != valueOpen && text[open] != placeOpen) ++open;
-        out.append(text.substr(i, open - i));
-        if (open == text.size()) break;
-        const bool value = text[open] == valueOpen;
-        const char close = value ? valueClose : placeClose;
-        std::size_t index = 0, j = open + 1;
-        for (; j < text.size() && text[j] != close; ++j) index = index * 10 + static_cast<std::size_t>(text[j] - '0');
-        if (value) {
-            out.append(std::string_view(rec.attrs[index].value));
-        } else {
-            if (index >= nodes.size()) return false;
-            out += nodes[index];
+// Appends the shape text, cut into its pieces, with each value place filled with its attribute's
+// value and each node place with the node of its member; false when a member has no node.
+bool fillValuesAndNodes(const std::string& text, const std::vector<shapePiece>& pieces, const nlPartRec& rec,
+                        const std::vector<std::string>& nodes, std::string& out) {
+    for (const shapePiece& p : pieces) {
+        switch (p.kind) {
+        case shapePiece::text: out.append(text, p.from, p.size); break;
+        case shapePiece::value: out.append(std::string_view(rec.attrs[p.index].value)); break;
+        case shapePiece::node:
+            if (p.index >= nodes.size()) return false;
+            out += nodes[p.index];
+            break;
         }
-        i = j + 1;
     }
     return true;
 }
@@ -1131,13 +1158,13 @@ bool partLineShapes::fill(const nlPartRec& rec, const std::string* tmpl, const s
     if (shape.expandedSize + shape.linePlaces * plainValueLimit >= 2048) return false;
     line.clear();
     alias.clear();
-    if (!fillValuesAndNodes(shape.line, rec, nodes, line)) return false;
+    if (!fillValuesAndNodes(shape.line, shape.linePieces, rec, nodes, line)) return false;
     if (shape.hasAlias) {
-        if (!fillValuesAndNodes(shape.aliasHead, rec, nodes, alias)) return false;
+        if (!fillValuesAndNodes(shape.aliasHead, shape.aliasHeadPieces, rec, nodes, alias)) return false;
         const std::size_t at = alias.size();
-        if (!fillValuesAndNodes(shape.aliasName, rec, nodes, alias)) return false;
+        if (!fillValuesAndNodes(shape.aliasName, shape.aliasNamePieces, rec, nodes, alias)) return false;
         if (alias.size() - at < 4) alias.insert(at, 4 - (alias.size() - at), ' ');
-        if (!fillValuesAndNodes(shape.aliasRest, rec, nodes, alias)) return false;
+        if (!fillValuesAndNodes(shape.aliasRest, shape.aliasRestPieces, rec, nodes, alias)) return false;
     }
     ++shapedLines_;
     return true;
