@@ -1135,7 +1135,7 @@ bool fillValuesAndNodes(const std::string& text, const std::vector<shapePiece>& 
                         const std::vector<std::string>& nodes, std::string& out) {
     for (const shapePiece& p : pieces) {
         switch (p.kind) {
-        case shapePiece::text: out.append(text, p.from, p.size); break;
+        case shapePiece::text: out.append(text.data() + p.from, p.size); break;
         case shapePiece::value: out.append(std::string_view(rec.attrs[p.index].value)); break;
         case shapePiece::node:
             if (p.index >= nodes.size()) return false;
