@@ -514,23 +514,38 @@ bool plainShapeTemplate(std::string_view t) {
 // The key of the part's value shape in `key`: false when its values are not all plain (the
 // template's own attribute aside).
 bool valueShapeKey(const nlPartRec& rec, const std::string* tmpl, std::string& key) {
-    key.assign(*tmpl);
-    key += '\0';
     const unsigned fixed[] = {rec.flags, static_cast<unsigned>(rec.toolType()), rec.hierarchicalNetlist() ? 1u : 0u};
-    key.append(reinterpret_cast<const char*>(fixed), sizeof fixed);
+    // Every part of a run asks: the key's size is counted first and its bytes put in place, rather
+    // than the key grown piece by piece.
+    std::size_t size = tmpl->size() + 1 + sizeof fixed;
     for (const nlPair& p : rec.attrs) {
-        const bool isTemplate = &p.value.str() == tmpl;
-        if (!isTemplate && !plainValue(p.value)) return false;
-        key += '\0';
-        key += std::string_view(p.name);
-        key += isTemplate ? '\1' : '\2';
+        if (&p.value.str() != tmpl && !plainValue(p.value)) return false;
+        size += p.name.size() + 2;
     }
     for (const pinGroup& g : rec.pins) {
-        key += '\3';
-        key += std::string_view(g.name);
+        size += g.name.size() + 1;
+        for (const pinRec& m : g.members) size += m.name.size() + 1;
+    }
+    key.resize(size);
+    char* at = key.data();
+    const auto put = [&at](const void* bytes, std::size_t count) {
+        std::memcpy(at, bytes, count);
+        at += count;
+    };
+    put(tmpl->data(), tmpl->size());
+    *at++ = '\0';
+    put(fixed, sizeof fixed);
+    for (const nlPair& p : rec.attrs) {
+        *at++ = '\0';
+        put(p.name.c_str(), p.name.size());
+        *at++ = &p.value.str() == tmpl ? '\1' : '\2';
+    }
+    for (const pinGroup& g : rec.pins) {
+        *at++ = '\3';
+        put(g.name.c_str(), g.name.size());
         for (const pinRec& m : g.members) {
-            key += m.conn ? '\4' : '\5';
-            key += std::string_view(m.name);
+            *at++ = m.conn ? '\4' : '\5';
+            put(m.name.c_str(), m.name.size());
         }
     }
     return true;
