@@ -205,6 +205,11 @@ long membersOf(long a, long b) { return (a <= b ? b - a : a - b) + 1; }
 int countMembers(const char* text, bool* repeatedOut) {
     if (repeatedOut) *repeatedOut = false;
     if (!text || !*text) return 0;
+    // Nearly every name is a plain one (a pin's, a net's): one look along it, for a '[' or a ',',
+    // settles that.
+    const char* p = text;
+    while (*p && *p != '[' && *p != ',') ++p;
+    if (!*p) return 1;
     const bool hasOpen = std::strchr(text, '[') != nullptr;
     const bool hasComma = std::strchr(text, ',') != nullptr;
     if (hasOpen && !hasComma && !std::strchr(text, '-') && !std::strchr(text, ':') && !std::strstr(text, ".."))

@@ -318,10 +318,13 @@ bool zfile::openStream(bool rewrite) {
         fp_ = std::fopen(rewrite_->temporaryPath().c_str(), how.c_str());
         return fp_ != nullptr;
     }
-    const bool existed = fileSpec(path_.path).exists() == 1;
+    // Whether the file was there matters only to a stream that may write it (a file it makes is
+    // its own): a file opened to be read is not looked for once more.
+    const bool writes = modeCanWrite(mode_);
+    const bool existed = writes && fileSpec(path_.path).exists() == 1;
     fp_ = std::fopen(target.c_str(), how.c_str());
-    if (fp_ && !existed && modeCanWrite(mode_)) ownsFile_ = true;
-    if (fp_ && !modeCanWrite(mode_)) bufferWholeFile();
+    if (fp_ && !existed && writes) ownsFile_ = true;
+    if (fp_ && !writes) bufferWholeFile();
     lastWasWrite_ = false;
     return fp_ != nullptr;
 }

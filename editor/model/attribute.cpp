@@ -828,10 +828,11 @@ bool readUsualAttributeLine(char* line, usualAttributeLine* out) {
 
 int attribute::parseAttribute(char* line) {
     if (!line || !*line) return msgAttributeInvalidFormat;
-    // What both readings of the line give the attribute.
+    // What both readings of the line give the attribute (made part of each reading: a call with
+    // its thirteen arguments cost about as much as what it does).
     const auto take = [this](unsigned newMask, const char* kindWord, int newValueLayer, int newSavedLayer,
                              int nameLayer, int x, int y, int o, int h, int v, long sz, std::string_view newName,
-                             std::string_view newValue) {
+                             std::string_view newValue) __attribute__((always_inline)) {
         mask = newMask;
         valueLayer = newValueLayer;
         savedLayer = newSavedLayer;

@@ -445,6 +445,15 @@ std::shared_ptr<const earlyLineShape> shapeOf(const nlPartRec& rec, const std::s
 // pin references, attribute references and the hierarchy marker, and for values of letters, digits
 // and '_', which the stages pass through as they pass the marks the shape was made with; the shape
 // is usable only after it gave exactly the stages' own line for the part it was made from.
+// A shape text cut at its places once, when the shape is made: a run fills the text for every part
+// of its shape, and finds the places by the pieces instead of by a look at each character.
+struct shapePiece {
+    enum kindOf : std::uint8_t { text, value, node };
+    kindOf kind = text;
+    std::size_t from = 0, size = 0;  // a text's bytes in the shape text
+    std::size_t index = 0;           // a value's attribute, a node's member
+};
+
 struct earlyValueShape {
     bool usable = false;
     std::size_t expandedSize = 0;  // the expanded template's size with the marks
@@ -454,6 +463,8 @@ struct earlyValueShape {
     // filled) and the rest from its '('.
     bool hasAlias = false;
     std::string aliasHead, aliasName, aliasRest;
+    // The four texts cut at their value and node places (partLineShapes::fill).
+    std::vector<shapePiece> linePieces, aliasHeadPieces, aliasNamePieces, aliasRestPieces;
 };
 
 namespace {
@@ -503,23 +514,38 @@ bool plainShapeTemplate(std::string_view t) {
 // The key of the part's value shape in `key`: false when its values are not all plain (the
 // template's own attribute aside).
 bool valueShapeKey(const nlPartRec& rec, const std::string* tmpl, std::string& key) {
-    key.assign(*tmpl);
-    key += '\0';
     const unsigned fixed[] = {rec.flags, static_cast<unsigned>(rec.toolType()), rec.hierarchicalNetlist() ? 1u : 0u};
-    key.append(reinterpret_cast<const char*>(fixed), sizeof fixed);
+    // Every part of a run asks: the key's size is counted first and its bytes put in place, rather
+    // than the key grown piece by piece.
+    std::size_t size = tmpl->size() + 1 + sizeof fixed;
     for (const nlPair& p : rec.attrs) {
-        const bool isTemplate = &p.value.str() == tmpl;
-        if (!isTemplate && !plainValue(p.value)) return false;
-        key += '\0';
-        key += std::string_view(p.name);
-        key += isTemplate ? '\1' : '\2';
+        if (&p.value.str() != tmpl && !plainValue(p.value)) return false;
+        size += p.name.size() + 2;
     }
     for (const pinGroup& g : rec.pins) {
-        key += '\3';
-        key += std::string_view(g.name);
+        size += g.name.size() + 1;
+        for (const pinRec& m : g.members) size += m.name.size() + 1;
+    }
+    key.resize(size);
+    char* at = key.data();
+    const auto put = [&at](const void* bytes, std::size_t count) {
+        std::memcpy(at, bytes, count);
+        at += count;
+    };
+    put(tmpl->data(), tmpl->size());
+    *at++ = '\0';
+    put(fixed, sizeof fixed);
+    for (const nlPair& p : rec.attrs) {
+        *at++ = '\0';
+        put(p.name.c_str(), p.name.size());
+        *at++ = &p.value.str() == tmpl ? '\1' : '\2';
+    }
+    for (const pinGroup& g : rec.pins) {
+        *at++ = '\3';
+        put(g.name.c_str(), g.name.size());
         for (const pinRec& m : g.members) {
-            key += m.conn ? '\4' : '\5';
-            key += std::string_view(m.name);
+            *at++ = m.conn ? '\4' : '\5';
+            put(m.name.c_str(), m.name.size());
         }
     }
     return true;
@@ -552,6 +578,25 @@ bool placeValues(std::string& text, std::size_t count) {
     if (upper.find("KQ7VAL") != std::string::npos || upper.find("ZQ7K") != std::string::npos) return false;
     text = std::move(out);
     return true;
+}
+
+// The text cut at its value places ("\x05<attribute>\x06") and node places ("\x01<member>\x02"):
+// the texts between them and the index each place holds.
+std::vector<shapePiece> shapePieces(std::string_view text) {
+    std::vector<shapePiece> pieces;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t open = i;
+        while (open < text.size() && text[open] != valueOpen && text[open] != placeOpen) ++open;
+        if (open > i) pieces.push_back({shapePiece::text, i, open - i, 0});
+        if (open == text.size()) break;
+        const bool value = text[open] == valueOpen;
+        const char close = value ? valueClose : placeClose;
+        std::size_t index = 0, j = open + 1;
+        for (; j < text.size() && text[j] != close; ++j) index = index * 10 + static_cast<std::size_t>(text[j] - '0');
+        pieces.push_back({value ? shapePiece::value : shapePiece::node, 0, 0, index});
+        i = j + 1;
+    }
+    return pieces;
 }
 
 // Appends the shape text with each place filled with its attribute's value.
@@ -629,6 +674,10 @@ std::shared_ptr<const earlyValueShape> valueShapeOf(const nlPartRec& rec, const 
     }
     shape->line = std::move(shapeLine);
     shape->linePlaces = static_cast<std::size_t>(std::count(shape->line.begin(), shape->line.end(), valueOpen));
+    shape->linePieces = shapePieces(shape->line);
+    shape->aliasHeadPieces = shapePieces(shape->aliasHead);
+    shape->aliasNamePieces = shapePieces(shape->aliasName);
+    shape->aliasRestPieces = shapePieces(shape->aliasRest);
     std::string filledLine, filledAlias;
     shape->usable = fillShape(*shape, rec, filledLine, filledAlias) && filledLine == line && filledAlias == alias;
     return shape;
@@ -1095,26 +1144,19 @@ bool hasHiddenPins(const nlPartRec& rec) {
     return false;
 }
 
-// Appends the shape text with each value place filled with its attribute's value and each node
-// place with the node of its member; false when a member has no node.
-bool fillValuesAndNodes(std::string_view text, const nlPartRec& rec, const std::vector<std::string>& nodes,
-                        std::string& out) {
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t open = i;
-        while (open < text.size() && text[open] != valueOpen && text[open] != placeOpen) ++open;
-        out.append(text.substr(i, open - i));
-        if (open == text.size()) break;
-        const bool value = text[open] == valueOpen;
-        const char close = value ? valueClose : placeClose;
-        std::size_t index = 0, j = open + 1;
-        for (; j < text.size() && text[j] != close; ++j) index = index * 10 + static_cast<std::size_t>(text[j] - '0');
-        if (value) {
-            out.append(std::string_view(rec.attrs[index].value));
-        } else {
-            if (index >= nodes.size()) return false;
-            out += nodes[index];
+// Appends the shape text, cut into its pieces, with each value place filled with its attribute's
+// value and each node place with the node of its member; false when a member has no node.
+bool fillValuesAndNodes(const std::string& text, const std::vector<shapePiece>& pieces, const nlPartRec& rec,
+                        const std::vector<std::string>& nodes, std::string& out) {
+    for (const shapePiece& p : pieces) {
+        switch (p.kind) {
+        case shapePiece::text: out.append(text.data() + p.from, p.size); break;
+        case shapePiece::value: out.append(std::string_view(rec.attrs[p.index].value)); break;
+        case shapePiece::node:
+            if (p.index >= nodes.size()) return false;
+            out += nodes[p.index];
+            break;
         }
-        i = j + 1;
     }
     return true;
 }
@@ -1131,13 +1173,13 @@ bool partLineShapes::fill(const nlPartRec& rec, const std::string* tmpl, const s
     if (shape.expandedSize + shape.linePlaces * plainValueLimit >= 2048) return false;
     line.clear();
     alias.clear();
-    if (!fillValuesAndNodes(shape.line, rec, nodes, line)) return false;
+    if (!fillValuesAndNodes(shape.line, shape.linePieces, rec, nodes, line)) return false;
     if (shape.hasAlias) {
-        if (!fillValuesAndNodes(shape.aliasHead, rec, nodes, alias)) return false;
+        if (!fillValuesAndNodes(shape.aliasHead, shape.aliasHeadPieces, rec, nodes, alias)) return false;
         const std::size_t at = alias.size();
-        if (!fillValuesAndNodes(shape.aliasName, rec, nodes, alias)) return false;
+        if (!fillValuesAndNodes(shape.aliasName, shape.aliasNamePieces, rec, nodes, alias)) return false;
         if (alias.size() - at < 4) alias.insert(at, 4 - (alias.size() - at), ' ');
-        if (!fillValuesAndNodes(shape.aliasRest, rec, nodes, alias)) return false;
+        if (!fillValuesAndNodes(shape.aliasRest, shape.aliasRestPieces, rec, nodes, alias)) return false;
     }
     ++shapedLines_;
     return true;

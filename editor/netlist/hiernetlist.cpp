@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -130,11 +131,17 @@ struct partText {
 
 // A name that stands in an alias line as it is: the store reads such a line back into the same
 // device and pin records.
+// (Every character of every pin and node of a part is asked: one look in a table each.)
+constexpr auto aliasBreaks = [] {
+    std::array<bool, 256> breaks{};
+    for (const char c : {' ', '\t', '\r', '\n', '\0', '(', ')', '='}) breaks[static_cast<unsigned char>(c)] = true;
+    return breaks;
+}();
+
 bool plainAliasName(std::string_view text) {
     if (text.empty()) return false;
     for (char c : text) {
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0' || c == '(' || c == ')' || c == '=')
-            return false;
+        if (aliasBreaks[static_cast<unsigned char>(c)]) return false;
     }
     return true;
 }

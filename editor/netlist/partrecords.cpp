@@ -118,14 +118,16 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
         if (pi.attributes) {
             for (list2pNode* n = pi.attributes->head; n; n = n->next) {
                 auto* a = static_cast<attribute*>(n->data);
-                g.attributes.push_back({a->name(), valueOf(a), a->valueLayer ? 1 : 0});
+                g.attributes.push_back({a->name(), a->value, a->valueLayer ? 1 : 0});
             }
         }
         g.members = pinMemberRange(nextMember, static_cast<std::uint32_t>(count));
         nextMember += count;
         for (int m = 0; m < count; ++m) {
             pinRec& r = g.members[m];
-            r.name = memberName(g.name, m, count);
+            // A pin of one member is its own member: its name is taken as it stands, not made again.
+            if (count <= 1) r.name = g.name;
+            else r.name = memberName(g.name, m, count);
             // A net of its own, made only when read or when it survives the walk's first join:
             // most pins of a large design are joined at once and their own nets would be merged away.
             if (run.nets) r.conn = run.nets->attachPending(static_cast<std::int32_t>(p->itemId), i);
@@ -137,8 +139,10 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
     // Implementation: a block names the schematic below it through its view.
     std::string fullPath;
     std::string schematicName = run.design ? run.design->viewSchematic(p, run.viewName, fullPath) : std::string();
+    // IMPL is looked for once: a leaf asks for it twice.
+    const attribute* implAttribute = partAttribute(p, "IMPL");
     if (schematicName.empty() && (run.toolType == 1 || run.toolType == 2 || run.toolType == 7)) {
-        std::string impl = valueOf(partAttribute(p, "IMPL"));
+        std::string impl = valueOf(implAttribute);
         if (!blank(impl) && run.design) {
             schematicName = run.design->viewSchematic(p, impl, fullPath);
             flags |= recImplByImpl;
@@ -168,7 +172,7 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
         eachAttribute(p, [&](attribute*) { ++count; });
         attrs.reserve(attrs.size() + count);
         eachAttribute(p, [&](attribute* a) {
-            attrs.push_back({a->name(), valueOf(a), a->valueLayer ? 1 : 0});
+            attrs.push_back({a->name(), a->value, a->valueLayer ? 1 : 0});
             if (plat::equalNoCase(a->name(), "refdes")) flags |= recReferenced;
         });
     }
@@ -176,7 +180,7 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
     // Parts another tool implements: a leaf marked for logic synthesis, or a block whose file is a
     // digital procedure file (the run's extension setting); otherwise one whose IMPL names an FPGA
     // vendor library.
-    const std::string impl = valueOf(partAttribute(p, "IMPL"));
+    const std::string impl = valueOf(implAttribute);
     if (flags & recLeaf) {
         if (plat::equalNoCase(impl, "MORIK")) flags |= recLogic;
         else if (!impl.empty() && isXilinxLibName(impl.c_str())) flags |= recFpga;

@@ -1,5 +1,6 @@
 #include "editor/netlist/recordtext.h"
 
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <new>
@@ -30,10 +31,35 @@ std::string* recentTexts() {
     return slots;
 }
 
+// The shared copy a text was last found as, by the place the text stood: a record's texts are
+// mostly attribute names and values, met again and again at the same places (a predefined name's
+// row, a value the page shares), so a look at that place and at the bytes finds the copy without
+// hashing the text. A copy is never changed or let go of, so what the bytes match is the copy
+// the index holds for them.
+struct foundShared {
+    const char* at = nullptr;
+    std::size_t size = 0;
+    const std::string* shared = nullptr;
+};
+constexpr std::size_t foundSlots = 256;
+thread_local foundShared foundAt[foundSlots];
+
+foundShared& foundSlotOf(const char* at) {
+    const auto bits = reinterpret_cast<std::uintptr_t>(at);
+    return foundAt[(bits ^ (bits >> 8)) % foundSlots];
+}
+
 const std::string* sharedText(std::string_view text) {
     if (text.size() > recordtexts::sharedMaxLength) return nullptr;
+    foundShared& slot = foundSlotOf(text.data());
+    if (slot.at == text.data() && slot.size == text.size() &&
+        std::memcmp(slot.shared->data(), text.data(), text.size()) == 0)
+        return slot.shared;
     sharedStore& s = store();
-    if (auto found = s.index.find(text); found != s.index.end()) return found->second;
+    if (auto found = s.index.find(text); found != s.index.end()) {
+        slot = {text.data(), text.size(), found->second};
+        return found->second;
+    }
     if (s.texts.size() >= recordtexts::sharedLimit) return nullptr;
     std::string& recent = recentTexts()[std::hash<std::string_view>{}(text) % recentSlots];
     if (recent != text) {

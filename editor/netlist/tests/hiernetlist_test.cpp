@@ -476,7 +476,18 @@ TEST_F(HierNetlistTest, MultiDeviceTemplateBecomesASubcircuit) {
 TEST_F(HierNetlistTest, PartsOfOneShapeWriteWhatTheStagesWrite) {
     const char* twoLines = "R^@REFDES %1 %2 @VALUE\\nC^@REFDES %2 0 1p";
     const char* swapped = "R^@REFDES %2 %1 @VALUE ; @VALUE";
-    writeBlock("rc.sch", {resistor("R2", "IN", "OUT", "2k"),
+    // Places past the ninth: values of the eleventh and twelfth attributes.
+    const auto manyValues = [](const char* ref, const char* value, const char* ninth) {
+        partSpec p{"R", ref, {"OUT", "0"}, {}};
+        for (int i = 0; i < 9; ++i) p.attrs.push_back({"Q" + std::to_string(i), "V" + std::to_string(i)});
+        p.attrs.push_back({"Q9", ninth});
+        p.attrs.push_back({"VALUE", value});
+        p.attrs.push_back({"TEMPLATE", "R^@REFDES %1 %2 @VALUE @Q9 @Q0"});
+        return p;
+    };
+    writeBlock("rc.sch", {manyValues("R17", "17k", "NINE"),
+                          manyValues("R18", "18k", "NINTH"),
+                          resistor("R2", "IN", "OUT", "2k"),
                           resistor("R3", "OUT", "N.1", "3k"),      // a dotted net
                           resistor("R4", "N.1", "A[3]", "4k"),     // a bracketed one
                           resistor("R5", "A[3]", "0", "1.5k"),     // a value with a dot
@@ -523,9 +534,11 @@ TEST_F(HierNetlistTest, PartsOfOneShapeWriteWhatTheStagesWrite) {
         EXPECT_EQ(shaped.als, stages.als) << type;
         sameMessages(shaped.messages, stages.messages);
         EXPECT_EQ(stages.shaped, 0u);
-        // R1, C1, R12 and R15 give their shapes; R2, R3, R4, C2, C3, R13 and R16 take them (R14 has
-        // attribute names of its own; R9 and R10 are on an illegal net, which the stages report).
-        EXPECT_EQ(shaped.shaped, 7u) << type << shaped.net;
+        // R1, C1, R12, R15 and R17 give their shapes; R2, R3, R4, C2, C3, R13, R16 and R18 take them
+        // (R14 has attribute names of its own; R9 and R10 are on an illegal net, which the stages
+        // report).
+        EXPECT_EQ(shaped.shaped, 8u) << type << shaped.net;
+        EXPECT_NE(shaped.net.find(" OUT 0 18k NINTH V0\n"), std::string::npos) << shaped.net;
         EXPECT_NE(shaped.net.find("R_R3         OUT N_1 3k\n"), std::string::npos) << shaped.net;
         EXPECT_NE(shaped.net.find("R_R13         0 IN 13k ; 13k\n"), std::string::npos) << shaped.net;
         EXPECT_NE(shaped.net.find(".model         M16 D\n"), std::string::npos) << shaped.net;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "editor/netlist/partrecords.h"
@@ -55,6 +56,38 @@ TEST(RecordTexts, ARepeatedTextIsSharedAndEveryHolderKeepsItsOwnValue) {
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(nullText.str(), "");
     EXPECT_FALSE(recordText("").shared());
+}
+
+// A text read from the same place again and again (an attribute's name or value) finds its shared
+// copy by that place; the place may hold another text by then, of the same length or not, and
+// each read gives the text that stands there now.
+TEST(RecordTexts, ATextAtAPlaceThatHeldAnotherReadsAsItStandsNow) {
+    char place[16];
+    const auto at = [&](const char* text) {
+        std::snprintf(place, sizeof place, "%s", text);
+        return static_cast<const char*>(place);
+    };
+    // Each shared first: met twice.
+    for (const char* text : {"PLACE_A", "PLACE_B", "PLACE_LONGER"}) {
+        recordText once(text), twice(text);
+        ASSERT_TRUE(twice.shared()) << text;
+    }
+    const struct {
+        const char* text;
+        bool shared;
+    } reads[] = {
+        {"PLACE_A", true},      {"PLACE_A", true},  // found again where it stood
+        {"PLACE_B", true},                          // the same place and length, another text
+        {"PLACE_LONGER", true},                     // the same place, a longer text
+        {"PLACE_C", false},                         // a text never shared
+        {"PLACE_A", true},
+    };
+    for (const auto& r : reads) {
+        const recordText inPlace(at(r.text));
+        EXPECT_EQ(inPlace.str(), r.text);
+        EXPECT_EQ(inPlace.shared(), r.shared) << r.text;
+        if (r.shared) EXPECT_EQ(inPlace.c_str(), recordText(std::string(r.text)).c_str()) << r.text;
+    }
 }
 
 // Its own suite: it fills the process's shared copies.
