@@ -77,6 +77,7 @@ public:
     }
     sharedRecordText(sharedRecordText&& other) noexcept : body_(other.body_) { other.body_ = nullptr; }
     sharedRecordText& operator=(const sharedRecordText& other) {
+        if (body_ == other.body_) return *this;
         sharedRecordText copy(other);
         return *this = std::move(copy);
     }
