@@ -78,6 +78,7 @@ void netNameList::freeStore() {
 }
 
 void netNameList::grow(std::uint32_t capacity) {
+    static_assert(sizeof(block) == sizeof(std::uint32_t) * 2, "the pool's slots hold a block of one name");
     void* raw = capacity == 1 ? oneNameBlocks.take() : ::operator new(sizeof(block) + capacity * sizeof(std::string));
     block* made = ::new (raw) block{0, capacity};
     if (store_) {
