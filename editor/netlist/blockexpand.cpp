@@ -127,7 +127,11 @@ struct expander {
             // A block's part whose line can be made now gives its line and goes: a flattened
             // hierarchy does not hold a record of every part of every instance until the writer.
             // Its walk has checked its pins and run the label passes of its instance already.
-            if (early && !expanding && !user.empty() && early->take(*block, ctx.nets, true)) continue;
+            if (early && !expanding && !user.empty() && early->take(*block, ctx.nets, true)) {
+                // A copy of a kept record is made again as the next instance's copy.
+                nlPartRec::giveBackCopy(owned);
+                continue;
+            }
             if (early) early->placeExpandedBefore(block);
             // Its prototype goes with its block's design.
             block->prototype = nullptr;

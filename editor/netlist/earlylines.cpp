@@ -130,6 +130,12 @@ struct detailHead {
     std::uint32_t inBlock;
 };
 
+// The size of the detail the head begins.
+std::size_t detailSize(const detailHead& h) {
+    return sizeof h + std::size_t{h.lineLength} + h.aliasLength + h.refdesLength + h.templateLength +
+           h.memberNamesLength + h.aliasPartsLength;
+}
+
 // The store writes its scratch file in pieces of this size and reads it back in windows of it.
 constexpr std::size_t storePiece = 1 << 16;
 
@@ -730,7 +736,6 @@ bool earlyPartLines::placeDetail(earlyPartLine& l, std::size_t size) {
     }
     if (scratch_.file && !writeFailed_ && !held_.empty() && held_.size() + size > storePiece) writeHeld();
     l.where = fileBytes_ + held_.size();
-    l.size = static_cast<std::uint32_t>(size);
     return true;
 }
 
@@ -757,8 +762,10 @@ earlyLineDetail earlyPartLines::detail(const earlyPartLine& l) const {
     if (l.where >= fileBytes_) {
         at = held_.data() + (l.where - fileBytes_);
     } else {
-        if (l.where < windowAt_ || l.where + l.size > windowAt_ + window_.size()) {
-            window_.resize(std::max<std::size_t>(storePiece, l.size));
+        // The window read from the detail on, holding at least `bytes` of it; false when the scratch
+        // file could not be read back.
+        const auto readWindow = [&](std::size_t bytes) {
+            window_.resize(std::max<std::size_t>(storePiece, bytes));
             std::size_t done = 0;
             const int fd = scratch_.file ? ::fileno(scratch_.file) : -1;
             while (fd >= 0 && done < window_.size()) {
@@ -770,11 +777,17 @@ earlyLineDetail earlyPartLines::detail(const earlyPartLine& l) const {
             }
             window_.resize(done);
             windowAt_ = l.where;
-            if (done < l.size) {
-                window_.clear();
-                return {};  // the scratch file could not be read back
-            }
-        }
+            if (done >= bytes) return true;
+            window_.clear();
+            return false;
+        };
+        // Its head first, which tells its size; then the whole of it.
+        if ((l.where < windowAt_ || l.where + sizeof(detailHead) > windowAt_ + window_.size()) &&
+            !readWindow(sizeof(detailHead)))
+            return {};
+        detailHead head;
+        std::memcpy(&head, window_.data() + (l.where - windowAt_), sizeof head);
+        if (l.where + detailSize(head) > windowAt_ + window_.size() && !readWindow(detailSize(head))) return {};
         at = window_.data() + (l.where - windowAt_);
     }
     detailHead h;

@@ -28,14 +28,15 @@ struct earlyValueShape;
 // passes after the walk read (its pin members and the pins that may float) is held here, and the
 // rest (the line, its alias entries, its reference, template, flags, place and pin names) is in
 // the store's scratch file until the writer reads it back (earlyPartLines::detail).
+// Its detail's size is read from the detail's head: a large design keeps a line a part.
 struct earlyPartLine {
     std::uint64_t where = 0;  // the place of its detail in the store
-    std::uint32_t size = 0;   // the size of its detail
     std::uint32_t firstMember = 0;
     std::uint32_t memberCount = 0;
     std::uint32_t firstCheck = 0;
     std::uint32_t checkCount = 0;
 };
+static_assert(sizeof(earlyPartLine) <= 24);
 
 // An early line's detail as read back: the texts are valid until the store is read again.
 struct earlyLineDetail {

@@ -583,10 +583,12 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
     }
 
     // Net aliases, then the alias store is read back for the analysis commands: at their first
-    // look-up, so that commands which translate no name leave the file unread.
+    // look-up, so that commands which translate no name leave the file unread. The live nets are
+    // read where they stand in the run's order: a list of them was a pointer per net of a large
+    // design, made at the run's peak.
     if (status != msgNetlistAborted) {
-        for (net* n : ctx.nets.liveNets())
-            if (n && !n->name.empty()) writeNetAliases(*n, alias, false, false);
+        for (net* n : ctx.nets.all())
+            if (n->live() && !n->name.empty()) writeNetAliases(*n, alias, false, false);
     }
     const bool aliasWritten = alias.close();
     if (aliasWritten) alias.openForLookups(aliasTemp);

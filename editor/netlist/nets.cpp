@@ -4,6 +4,8 @@
 #include <cctype>
 #include <new>
 
+#include "runtime/fixedpool.h"
+
 std::string upperText(const std::string& s) {
     std::string u = s;
     for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -59,49 +61,25 @@ void insertNetName(netNameList& names, const std::string& name) {
 }
 
 namespace {
-// One-name blocks given back, taken again before the heap is asked: a flattened hierarchy makes
-// a one-name list for every labelled wire of every instance and releases most of them when the
-// label pass merges their nets, and the heap's own bookkeeping cost more than the names did.
-// Bounded, so that a run that lets many lists go at once gives the rest back to the heap.
-// A list released after the thread's blocks went (a list held by a static) goes to the heap.
-thread_local bool spareBlocksGone = false;
-class spareNameBlocks {
-public:
-    static constexpr std::size_t limit = 4096;
-    ~spareNameBlocks() {
-        spareBlocksGone = true;
-        for (void* raw : blocks_) ::operator delete(raw);
-        blocks_.clear();
-    }
-    void* take() {
-        if (spareBlocksGone || blocks_.empty()) return nullptr;
-        void* raw = blocks_.back();
-        blocks_.pop_back();
-        return raw;
-    }
-    bool keep(void* raw) {
-        if (spareBlocksGone || blocks_.size() >= limit) return false;
-        if (blocks_.capacity() == 0) blocks_.reserve(limit);
-        blocks_.push_back(raw);
-        return true;
-    }
-
-private:
-    std::vector<void*> blocks_;
-};
-thread_local spareNameBlocks spareOneNameBlocks;
+// One-name blocks come from a pool of their own: a flattened hierarchy makes a one-name list for
+// every labelled wire of every instance and releases most of them when the label pass merges their
+// nets, and the heap's bookkeeping cost more than the names did (and a heap header a block: a large
+// design keeps a one-name list for nearly every net to its writer). Like the records' pool, for
+// one thread at a time.
+fixedPool oneNameBlocks(sizeof(std::uint32_t) * 2 + sizeof(std::string));
 }  // namespace
 
 void netNameList::freeStore() {
     std::string* items = store_->items();
     for (std::uint32_t i = 0; i < store_->size; ++i) items[i].~basic_string();
-    if (store_->capacity != 1 || !spareOneNameBlocks.keep(store_)) ::operator delete(store_);
+    if (store_->capacity == 1) oneNameBlocks.give(store_);
+    else ::operator delete(store_);
     store_ = nullptr;
 }
 
 void netNameList::grow(std::uint32_t capacity) {
-    void* raw = capacity == 1 ? spareOneNameBlocks.take() : nullptr;
-    if (!raw) raw = ::operator new(sizeof(block) + capacity * sizeof(std::string));
+    static_assert(sizeof(block) == sizeof(std::uint32_t) * 2, "the pool's slots hold a block of one name");
+    void* raw = capacity == 1 ? oneNameBlocks.take() : ::operator new(sizeof(block) + capacity * sizeof(std::string));
     block* made = ::new (raw) block{0, capacity};
     if (store_) {
         std::string* from = store_->items();

@@ -323,9 +323,33 @@ nlPartRec::nlPartRec(const nlPartRec& o)
 
 std::unique_ptr<nlPartRec> nlPartRec::copyForInstance(netList* nets, const sharedRecordText& instancePath,
                                                       const sharedRecordText& instanceKey) const {
-    auto r = std::make_unique<nlPartRec>(*this);
+    std::unique_ptr<nlPartRec> r;
+    if (nets && spareCopy) {
+        // Everything the copy constructor and the lines below give a new copy, assigned over the
+        // spare's own (its lists keep their room); the rest as a new record has it.
+        r = std::move(spareCopy);
+        r->flags = flags;
+        r->designBaseName = designBaseName;
+        r->symbolName = symbolName;
+        r->tool = tool;
+        r->symbolType = symbolType;
+        r->parentRec = nullptr;
+        r->xPos = xPos;
+        r->yPos = yPos;
+        r->page = page;
+        r->partId = partId;
+        r->attrs = attrs;
+        r->package = package;
+        r->extraPairs = extraPairs;
+        r->implementation = implementation;
+        r->lineShape = nullptr;
+        r->templateNetList_ = nullptr;
+        r->templateNets_ = nullptr;
+    } else {
+        r = std::make_unique<nlPartRec>(*this);
+    }
     r->partItem = partItem;
-    if (nets) r->prototype = this;
+    r->prototype = nets ? this : nullptr;
     r->path = instancePath;
     r->instanceKeyValue = instanceKey;
     r->pins = pins;
@@ -342,6 +366,13 @@ std::unique_ptr<nlPartRec> nlPartRec::copyForInstance(netList* nets, const share
         next += count;
     }
     return r;
+}
+
+bool nlPartRec::giveBackCopy(std::unique_ptr<nlPartRec>& copy) {
+    if (!copy || !copy->prototype || copy->prototype->spareCopy) return false;
+    const nlPartRec* prototype = copy->prototype;
+    prototype->spareCopy = std::move(copy);
+    return true;
 }
 
 const std::string* nlPartRec::findAttr(const std::string& name) const {

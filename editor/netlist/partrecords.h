@@ -77,6 +77,7 @@ public:
     }
     sharedRecordText(sharedRecordText&& other) noexcept : body_(other.body_) { other.body_ = nullptr; }
     sharedRecordText& operator=(const sharedRecordText& other) {
+        if (body_ == other.body_) return *this;
         sharedRecordText copy(other);
         return *this = std::move(copy);
     }
@@ -271,6 +272,10 @@ public:
     // Of a prototype: its line as a block part's copies give it, the instance's path left as places
     // (earlylines.cpp), made by the first copy whose line is taken.
     mutable std::shared_ptr<const earlyLineShape> lineShape;
+    // Of a prototype: a copy of it whose line was taken, handed back (giveBackCopy) to be made the
+    // next instance's copy in its place: a flattened hierarchy of many copies of one block made and
+    // let go of the room of every record of every instance.
+    mutable std::unique_ptr<nlPartRec> spareCopy;
 
     // `status` receives 0 or the first package lookup error.
     nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRec* parent, int& status);
@@ -284,6 +289,9 @@ public:
     // the record's own were, in the same order), nothing visited.
     std::unique_ptr<nlPartRec> copyForInstance(netList* nets, const sharedRecordText& instancePath,
                                                const sharedRecordText& instanceKey) const;
+    // A copy nothing reads any more is kept by its prototype for the next copyForInstance, which
+    // makes it again as a new copy would be (false: not a copy, nothing taken).
+    static bool giveBackCopy(std::unique_ptr<nlPartRec>& copy);
 
     void takePins(nlPartRec& other) {
         pins = std::move(other.pins);

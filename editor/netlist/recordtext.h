@@ -40,10 +40,11 @@ public:
     recordText(recordText&& other) noexcept : bits_(other.bits_) { other.bits_ = 0; }
     ~recordText() { release(); }
     recordText& operator=(const recordText& other) {
-        if (this != &other) {
-            release();
-            copyFrom(other);
-        }
+        // The text it holds already stays as it is (a record made again over its own room assigns
+        // each text anew): a copy of its own is not given back only to be made again.
+        if (bits_ == other.bits_ || ((bits_ & other.bits_ & ownedBit) && str() == other.str())) return *this;
+        release();
+        copyFrom(other);
         return *this;
     }
     recordText& operator=(recordText&& other) noexcept {

@@ -365,6 +365,44 @@ TEST_F(HierExpansionTest, CopiesOfOneBlockJoinAsDistinctFilesOfItsContentDo) {
     }
 }
 
+// Copies of one block whose parts read a value each block instance carries (the part has none of
+// its own): every copy's line shows its own instance's value, and the block's first part, copied in
+// turn for each instance, is no copy of the instance before.
+TEST_F(HierExpansionTest, EachCopyOfABlockReadsItsOwnInstancesValue) {
+    const std::string gainTemplate = "R^@REFDES %1 %2 @GAIN";
+    nlgen::defineBlockSymbol("GAINED", {"IN", "OUT"}, "gained.sch");
+    ASSERT_EQ(
+        nlgen::writeDesign(sandbox / "gained.sch",
+                           {{{"PORT", "IN", {}, {}},
+                             {"PORT", "OUT", {}, {}},
+                             {"R", "R1", {"IN", "MID"}, {{"TEMPLATE", gainTemplate}}},
+                             {"R", "R2", {"MID", "OUT"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}}}}),
+        0);
+    const char* gains[] = {"10", "20", "30", "40"};
+    std::vector<nlgen::partSpec> top = {
+        {"V", "V1", {"T0", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}}, {"GLOBAL", "0", {}, {}}};
+    for (int k = 1; k <= 4; ++k)
+        top.push_back({"GAINED",
+                       "X" + std::to_string(k),
+                       {"T" + std::to_string(k - 1), k == 4 ? "0" : "T" + std::to_string(k)},
+                       {{"GAIN", gains[k - 1]}}});
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "top.sch", {top}), 0);
+    ASSERT_EQ(flat(), 0) << lastMessage();
+    const std::string net = sandbox.read("top.net");
+    for (int k = 1; k <= 4; ++k) {
+        SCOPED_TRACE("X" + std::to_string(k));
+        const std::string x = "X" + std::to_string(k);
+        bool found = false;
+        for (const std::string& line : logicalLines(net)) {
+            const std::vector<std::string> w = words(line);
+            if (w.empty() || w[0] != "R_" + x + "_R1") continue;
+            found = true;
+            EXPECT_EQ(w.back(), gains[k - 1]) << line;
+        }
+        EXPECT_TRUE(found) << net;
+    }
+}
+
 // A block of two pages whose second page repeats a reference of the first: each copy of the
 // block reports it, however its records were made.
 TEST_F(HierExpansionTest, EachCopyOfABlockReportsItsRepeatedReference) {

@@ -90,6 +90,40 @@ TEST(RecordTexts, ATextAtAPlaceThatHeldAnotherReadsAsItStandsNow) {
     }
 }
 
+// Assigning a text over one that holds the same text keeps the holder's copy; any other text,
+// even of the same length, replaces it. Texts too long to share keep copies of their own.
+TEST(RecordTexts, AssigningTheTextAlreadyHeldKeepsItAndAnyOtherReplacesIt) {
+    const std::string longA(recordtexts::sharedMaxLength + 1, 'a');
+    std::string longB = longA;
+    longB.back() = 'b';
+    struct row {
+        std::string held, assigned;
+        bool sameCopy;  // the holder keeps the very copy it had (else its copy may be anywhere)
+    };
+    const std::vector<row> rows = {
+        {longA, longA, true},
+        {longA, longB, false},
+        {longA, "short_recordtext_test", false},
+        {"short_recordtext_test", longA, false},
+        {longA, "", false},
+    };
+    const std::size_t ownBefore = recordtexts::ownCount();
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.held.substr(0, 8) + " <- " + r.assigned.substr(0, 8));
+        recordText holder(r.held);
+        const recordText from(r.assigned);
+        const char* before = holder.c_str();
+        holder = from;
+        EXPECT_EQ(holder.str(), r.assigned);
+        EXPECT_EQ(from.str(), r.assigned);
+        if (r.sameCopy) EXPECT_EQ(holder.c_str(), before);
+        const recordText& self = holder;
+        holder = self;
+        EXPECT_EQ(holder.str(), r.assigned);
+    }
+    EXPECT_EQ(recordtexts::ownCount(), ownBefore);
+}
+
 // Its own suite: it fills the process's shared copies.
 TEST(RecordTextsLimit, DistinctTextsPastTheLimitKeepCopiesOfTheirOwn) {
     // Each text met twice, many more than the limit: the shared copies stop at the limit and the
