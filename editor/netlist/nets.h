@@ -205,6 +205,44 @@ struct netConn {
     }
 };
 
+// A net's final name: one pointer until the naming pass gives it one. The walk of a large design
+// holds a record for every net it makes, most of them merged away before any is named. Reads see
+// the name as a std::string (an empty one while there is none).
+class finalNetName {
+public:
+    finalNetName() = default;
+    finalNetName(const finalNetName&) = delete;
+    finalNetName& operator=(const finalNetName&) = delete;
+    finalNetName(finalNetName&&) noexcept = default;
+    finalNetName& operator=(finalNetName&&) noexcept = default;
+    finalNetName& operator=(std::string text) {
+        if (text.empty()) text_.reset();
+        else if (text_) *text_ = std::move(text);
+        else text_ = std::make_unique<std::string>(std::move(text));
+        return *this;
+    }
+    finalNetName& operator=(const char* text) { return *this = std::string(text); }
+
+    const std::string& str() const { return text_ ? *text_ : none(); }
+    operator const std::string&() const { return str(); }
+    bool empty() const { return !text_; }
+    std::size_t size() const { return str().size(); }
+    const char* c_str() const { return str().c_str(); }
+    friend bool operator==(const finalNetName& a, const std::string& b) { return a.str() == b; }
+    friend bool operator==(const finalNetName& a, const char* b) { return a.str() == b; }
+    friend std::string operator+(const finalNetName& a, const std::string& b) { return a.str() + b; }
+    friend std::string operator+(const std::string& a, const finalNetName& b) { return a + b.str(); }
+    friend std::string operator+(const finalNetName& a, const char* b) { return a.str() + b; }
+    friend std::string operator+(const char* a, const finalNetName& b) { return a + b.str(); }
+
+private:
+    static const std::string& none() {
+        static const std::string empty;
+        return empty;
+    }
+    std::unique_ptr<std::string> text_;
+};
+
 // Upper-cased names, found by a std::string or a std::string_view alike.
 struct netKeyHash {
     using is_transparent = void;
@@ -239,7 +277,7 @@ struct netDetail {
 // kept small.
 class net {
 public:
-    std::string name;  // final name; empty until the naming pass
+    finalNetName name;  // empty until the naming pass
     // Most nets of a run (a pin's own net, merged away at once) never take a name: each list is one
     // pointer until its first name.
     netNameList localNames;
