@@ -4,6 +4,8 @@
 #include <cctype>
 #include <new>
 
+#include "runtime/fixedpool.h"
+
 std::string upperText(const std::string& s) {
     std::string u = s;
     for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -90,7 +92,20 @@ private:
     std::vector<void*> blocks_;
 };
 thread_local spareNameBlocks spareOneNameBlocks;
+
+// Not for more than one thread at a time, as the pool of the records' own texts (recordtext.cpp).
+fixedPool finalNamePool(sizeof(std::string));
 }  // namespace
+
+std::string* finalNetName::make() {
+    void* slot = finalNamePool.take();
+    return new (slot) std::string();
+}
+
+void finalNetName::drop(std::string* text) {
+    text->~basic_string();
+    finalNamePool.give(text);
+}
 
 void netNameList::freeStore() {
     std::string* items = store_->items();
