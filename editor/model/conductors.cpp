@@ -65,6 +65,15 @@ segment::~segment() {
     if (owner->labelSegment == this) owner->labelSegment = nullptr;
 }
 
+void segment::dropAttribute(attribute* a) {
+    if (!attributes || !a) return;
+    if (isShownCopy(a) && !attributes->isShared(a)) {
+        if (attributes->remove(a) == 0) delete a;
+        return;
+    }
+    attributes->removeAndDelete(a);
+}
+
 point* segment::endAt(const point& p) {
     if (anchor.equals(p)) return &anchor;
     if (endPoint.equals(p)) return &endPoint;

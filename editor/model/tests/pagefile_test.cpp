@@ -805,14 +805,22 @@ TEST_F(PageFile, ALabelWrittenOnASegmentNamesItsWire) {
 // The label a file gives a whole wire or bus shows on one segment as a copy flagged derived (never
 // written), which the attribute lists take for one a symbol lends them. The segment owns it all the
 // same: whatever becomes of the segment (the page let go of, an edit kept or undone, the history
-// cleared, a copy that outlives the page) every copy goes once, and a copy keeps showing its own.
+// cleared, a copy that outlives the page, the label emptied) every copy goes once, and a copy keeps
+// showing its own.
 TEST_F(PageFile, AWholeLabelShownOnASegmentGoesWithItsSegmentAndEachCopyShowsItsOwn) {
     const char* coppers[] = {"w 10\na 0 sr 3 0 0 0 hln 100 LABEL=OUT\n", "b 10\na 0 sr 3 0 0 0 hln 100 LABEL=D[0:7]\n"};
-    enum class then { letGo, segmentDeletedAndHistoryCleared, segmentDeletedUndoneAndRedone, copyOutlivesPage };
+    enum class then {
+        letGo,
+        segmentDeletedAndHistoryCleared,
+        segmentDeletedUndoneAndRedone,
+        copyOutlivesPage,
+        labelEmptied
+    };
     const then afterwards[] = {then::letGo, then::segmentDeletedAndHistoryCleared, then::segmentDeletedUndoneAndRedone,
-                               then::copyOutlivesPage};
+                               then::copyOutlivesPage, then::labelEmptied};
     for (const char* head : coppers) {
         for (const then what : afterwards) {
+            if (what == then::labelEmptied && head[0] == 'b') continue;  // a bus is never left without a name
             SCOPED_TRACE(std::string(head, 1) + " case " + std::to_string(static_cast<int>(what)));
             const std::string text = std::string("*page 1 0 0 0 iA\n@ports\n@parts\n@conn\n") + head +
                                      "s 100 200 120 200 11\ns 120 200 300 200 12\n@junction\n@attributes\n@graphics\n";
@@ -844,6 +852,17 @@ TEST_F(PageFile, AWholeLabelShownOnASegmentGoesWithItsSegmentAndEachCopyShowsIts
                     }
                 }
                 if (what == then::copyOutlivesPage) copy.reset(static_cast<copper*>(c->clone()));
+                if (what == then::labelEmptied) {
+                    pageEditScope step(pg.get());
+                    step.begin();
+                    int changed = 0;
+                    segment* mine = static_cast<segment*>(c->segments.tail->data)->relabel(pg.get(), "", &changed);
+                    ASSERT_NE(nullptr, mine);
+                    EXPECT_EQ(1, changed);
+                    EXPECT_EQ(nullptr, mine->attributes->findById(ATTR_LABEL));
+                    step.commit();
+                    pg->clearHistory();
+                }
             }
             if (copy) {
                 const attrList* shown = static_cast<segment*>(copy->segments.tail->data)->attributes;
