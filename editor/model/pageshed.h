@@ -21,7 +21,7 @@ void releasePartPins(epart& p);
 
 // The attribute and attribute-list pools give their wholly unused blocks back to the heap.
 void releaseUnusedAttributeBlocks();
-// The attributes alive now (for tests and figures: the pool's blocks hide a lost one from a leak check).
-std::size_t attributesInUse();
 // The pools of the parts' pin records do the same.
 void releaseUnusedPinBlocks();
+// The attributes alive now (for tests and figures: the pool's blocks hide a lost one from a leak check).
+std::size_t attributesInUse();
