@@ -316,6 +316,8 @@ void releaseUnusedAttributeBlocks() {
     attrListPool.releaseUnusedBlocks();
 }
 
+std::size_t attributesInUse() { return attributePool.inUse(); }
+
 void* attribute::operator new(std::size_t bytes) { return attributePool.take(bytes); }
 void attribute::operator delete(void* p, std::size_t bytes) { attributePool.give(p, bytes); }
 void* attrList::operator new(std::size_t bytes) { return attrListPool.take(bytes); }

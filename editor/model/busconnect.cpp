@@ -498,7 +498,7 @@ int bus::setSegmentLabel(page* pg, segment* s, const char* textValue, int) {
             carrier.itemId = receiver->itemId;
             carrier.addSegment(s);
             if (attribute* shown = carrier.setLabel(s, textValue)) {
-                if (attribute* label = s->attributes->findById(ATTR_LABEL)) s->attributes->removeAndDelete(label);
+                if (attribute* label = s->attributes->findById(ATTR_LABEL)) s->dropAttribute(label);
                 s->attributes->append(shown);
                 s->layoutLabel(shown);
             }

@@ -12,6 +12,7 @@
 #include "runtime/fixedpool.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +22,14 @@
 namespace {
 fixedPool segmentPool(sizeof(wireseg));
 fixedPool wirePool(sizeof(wire));
+
+// The copy of a whole wire's or bus's label that one of its segments shows (showWholeLabel) is
+// flagged derived, never written, and the lists take a derived attribute for one a symbol lends
+// them: they neither delete it nor copy it. It is the segment's own all the same, so the segment
+// deletes it and each version or copy of the segment shows a copy of its own.
+bool isShownCopy(const attribute* a) {
+    return (a->flags & ATTR_SYMBOL_OWNED) == ATTR_DERIVED && !a->isInstanceAttribute();
+}
 }  // namespace
 
 void* segment::operator new(std::size_t bytes) { return segmentPool.take(bytes); }
@@ -39,10 +48,30 @@ int segment::containsPoint(const point& p) const {
 }
 
 segment::~segment() {
+    // The shown copies among the own attributes go here; the item's list takes the rest.
+    if (attributes) {
+        for (list2pNode* n = attributes->tail; n && n->data != attributes->mark;) {
+            list2pPos pos = n;
+            n = n->prev;
+            attribute* a = attributes->at(pos);
+            if (!isShownCopy(a)) continue;
+            attributes->removeAt(pos);
+            delete a;
+        }
+    }
     if (!owner) return;
     list2pPos pos = nullptr;
     if (owner->segments.find(this, pos)) owner->segments.removeAt(pos);
     if (owner->labelSegment == this) owner->labelSegment = nullptr;
+}
+
+void segment::dropAttribute(attribute* a) {
+    if (!attributes || !a) return;
+    if (isShownCopy(a) && !attributes->isShared(a)) {
+        if (attributes->remove(a) == 0) delete a;
+        return;
+    }
+    attributes->removeAndDelete(a);
 }
 
 point* segment::endAt(const point& p) {
@@ -319,9 +348,21 @@ S* copySegment(const S& from, page* pg) {
     auto* s = new S(&from.anchor);
     s->endPoint = from.endPoint;
     if constexpr (requires { s->memberText; }) s->memberText = from.memberText;
+    // A shown copy is not lent: the copy takes one of its own and the source stays as it was.
+    std::vector<std::pair<attribute*, unsigned>> shown;
+    if (from.attributes) {
+        for (list2pNode* n = from.attributes->head; n; n = n->next) {
+            attribute* a = from.attributes->at(n);
+            if (isShownCopy(a)) shown.emplace_back(a, a->flags & ATTR_BORROWED);
+        }
+    }
     if (s->copyFrom(pg, from)) {
         delete s;
         return nullptr;
+    }
+    for (const auto& [a, borrowed] : shown) {
+        a->flags = (a->flags & ~ATTR_BORROWED) | borrowed;
+        if (s->attributes->remove(a) == 0) s->attributes->append(a->cloneAttribute());
     }
     return s;
 }

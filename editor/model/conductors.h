@@ -103,6 +103,9 @@ public:
     // are reported; a label they refuse, an unchanged one and Cancel change nothing (null). The
     // segment's copy in the new version, *changed 1, when the label changed.
     segment* relabel(page* pg, const char* textValue, int* changed);
+    // Takes the attribute out of the segment's list and deletes it unless it is shared or owned
+    // elsewhere (the copy of a whole label the segment shows is its own).
+    void dropAttribute(attribute* a);
 
     // Operations a segment adds, in table order.
     virtual int connectAfterPlace(page* pg, list2p* rebuilt) = 0;

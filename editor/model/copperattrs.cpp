@@ -117,8 +117,7 @@ int wire::setSegmentLabel(page* pg, segment* s, const char* textValue, int) {
     if (!pg || !s || !textValue || s->getOwner() != this) return 0;
     if (!*textValue) {
         // An emptied label leaves the wire unnamed.
-        if (attribute* shown = s->attributes ? s->attributes->findById(ATTR_LABEL) : nullptr)
-            s->attributes->removeAndDelete(shown);
+        if (attribute* shown = s->attributes ? s->attributes->findById(ATTR_LABEL) : nullptr) s->dropAttribute(shown);
         removeLabel();
         return 1;
     }

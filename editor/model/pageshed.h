@@ -5,6 +5,8 @@
 // only: it is unloaded after it, never shown, checked or saved.
 #pragma once
 
+#include <cstddef>
+
 class epart;
 class schitem;
 
@@ -21,3 +23,5 @@ void releasePartPins(epart& p);
 void releaseUnusedAttributeBlocks();
 // The pools of the parts' pin records do the same.
 void releaseUnusedPinBlocks();
+// The attributes alive now (for tests and figures: the pool's blocks hide a lost one from a leak check).
+std::size_t attributesInUse();

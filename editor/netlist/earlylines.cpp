@@ -1040,10 +1040,11 @@ char memberNode(const earlyPartLines& store, const earlyPartLine& l, const netLi
         // template view would carry), so no view of the net is made.
         const net* n = nets.netOf(store.member(l, index).conn);
         if (n && n->named && !n->name.empty() && !(n->flags & (tmplNetHigh | tmplNetLow | tmplNetLogicPins))) {
-            known[index] = plainNodeText(n->name, nodes[index]);
+            known[index] = plainNodeText(n->name.str(), nodes[index]);
             return known[index];
         }
-        if (n) assignNetNodeText(nodes[index], n->named ? std::string_view(n->name) : std::string_view(), n->flags);
+        if (n)
+            assignNetNodeText(nodes[index], n->named ? std::string_view(n->name.str()) : std::string_view(), n->flags);
         else nodes[index].assign("???");
         known[index] = hasIllegalNameChar(nodes[index].c_str()) ? 2 : 1;
     }

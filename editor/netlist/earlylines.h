@@ -98,12 +98,13 @@ struct earlyMember {
 };
 
 // A pin member of an early line that was on a net of its own when the line was made: the check of
-// floating pins after every page looks at it (where the pin is drawn, for its message).
+// floating pins after every page looks at it (where the pin is drawn, for its message: a page
+// coordinate, 32 bits as the drawing's points).
 struct earlyPinCheck {
     std::uint32_t member = 0;
     unsigned partId = 0;
-    long x = 0;
-    long y = 0;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
 };
 
 // The early lines of a run, in the run's order.

@@ -188,7 +188,7 @@ bool memberNodes(const nlPartRec& rec, const expansionContext& view, const netLi
                 node = "???";
                 continue;
             }
-            node = netNodeText(n->named ? std::string_view(n->name) : std::string_view(), n->flags);
+            node = netNodeText(n->named ? std::string_view(n->name.str()) : std::string_view(), n->flags);
             if (hasIllegalNameChar(node.c_str())) return false;
             if ((n->flags & tmplNetPlNameSet) && globalPlNames) globalNetName(node);
             if (node.find('{') != std::string::npos) return false;

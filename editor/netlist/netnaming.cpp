@@ -299,7 +299,7 @@ int nameNets(netList& nets, const std::string& tmpl, namingState& state, bool la
         if (n->named) continue;  // named by the programmable-logic step: neither counted nor checked again
         const std::string* own = ownNetName(*n);
         const bool generated = own == nullptr;
-        if (generated) generatedName.format(state.counter + 1, n->name);
+        if (generated) generatedName.format(state.counter + 1, n->name.edit());
         else n->name = *own;
         n->named = true;
         if (!anyGenerated) continue;

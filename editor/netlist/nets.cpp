@@ -67,7 +67,20 @@ namespace {
 // design keeps a one-name list for nearly every net to its writer). Like the records' pool, for
 // one thread at a time.
 fixedPool oneNameBlocks(sizeof(std::uint32_t) * 2 + sizeof(std::string));
+
+// Not for more than one thread at a time, as the pool of the records' own texts (recordtext.cpp).
+fixedPool finalNamePool(sizeof(std::string));
 }  // namespace
+
+std::string* finalNetName::make() {
+    void* slot = finalNamePool.take();
+    return new (slot) std::string();
+}
+
+void finalNetName::drop(std::string* text) {
+    text->~basic_string();
+    finalNamePool.give(text);
+}
 
 void netNameList::freeStore() {
     std::string* items = store_->items();

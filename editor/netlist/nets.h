@@ -205,6 +205,61 @@ struct netConn {
     }
 };
 
+// A net's final name: one pointer until the naming pass gives it one. The walk of a large design
+// holds a record for every net it makes, most of them merged away before any is named. The name is
+// a std::string in a slot of a pool (a run names nets by the hundred thousand, and a heap block
+// each cost the naming pass more than its own work); reads see it as a std::string, an empty one
+// while there is none.
+class finalNetName {
+public:
+    finalNetName() = default;
+    finalNetName(const finalNetName&) = delete;
+    finalNetName& operator=(const finalNetName&) = delete;
+    finalNetName(finalNetName&& o) noexcept : text_(std::exchange(o.text_, nullptr)) {}
+    finalNetName& operator=(finalNetName&& o) noexcept {
+        if (this != &o) {
+            release();
+            text_ = std::exchange(o.text_, nullptr);
+        }
+        return *this;
+    }
+    ~finalNetName() { release(); }
+    finalNetName& operator=(std::string_view text) {
+        if (text.empty()) release();
+        else edit().assign(text);
+        return *this;
+    }
+    // The name to fill in place (made empty when there was none).
+    std::string& edit() {
+        if (!text_) text_ = make();
+        return *text_;
+    }
+
+    const std::string& str() const { return text_ ? *text_ : none(); }
+    operator const std::string&() const { return str(); }
+    bool empty() const { return !text_ || text_->empty(); }
+    std::size_t size() const { return str().size(); }
+    const char* c_str() const { return str().c_str(); }
+    friend bool operator==(const finalNetName& a, const std::string& b) { return a.str() == b; }
+    friend bool operator==(const finalNetName& a, const char* b) { return a.str() == b; }
+    friend std::string operator+(const finalNetName& a, const std::string& b) { return a.str() + b; }
+    friend std::string operator+(const std::string& a, const finalNetName& b) { return a + b.str(); }
+    friend std::string operator+(const finalNetName& a, const char* b) { return a.str() + b; }
+    friend std::string operator+(const char* a, const finalNetName& b) { return a + b.str(); }
+
+private:
+    static const std::string& none() {
+        static const std::string empty;
+        return empty;
+    }
+    static std::string* make();
+    static void drop(std::string* text);
+    void release() {
+        if (text_) drop(std::exchange(text_, nullptr));
+    }
+    std::string* text_ = nullptr;
+};
+
 // Upper-cased names, found by a std::string or a std::string_view alike.
 struct netKeyHash {
     using is_transparent = void;
@@ -239,7 +294,7 @@ struct netDetail {
 // kept small.
 class net {
 public:
-    std::string name;  // final name; empty until the naming pass
+    finalNetName name;  // empty until the naming pass
     // Most nets of a run (a pin's own net, merged away at once) never take a name: each list is one
     // pointer until its first name.
     netNameList localNames;

@@ -24,6 +24,7 @@
 #include "editor/model/heldjunction.h"
 #include "editor/model/junction.h"
 #include "editor/model/page.h"
+#include "editor/model/pageshed.h"
 #include "editor/model/schgraph.h"
 #include "editor/model/symitems.h"
 #include "editor/model/testing/capture.h"
@@ -799,6 +800,79 @@ TEST_F(PageFile, ALabelWrittenOnASegmentNamesItsWire) {
     EXPECT_EQ(0, status);
     EXPECT_EQ(1, pg->signalNameInUse(nullptr, "N1"));
     EXPECT_EQ(0, pg->signalNameInUse(nullptr, "N2"));
+}
+
+// The label a file gives a whole wire or bus shows on one segment as a copy flagged derived (never
+// written), which the attribute lists take for one a symbol lends them. The segment owns it all the
+// same: whatever becomes of the segment (the page let go of, an edit kept or undone, the history
+// cleared, a copy that outlives the page, the label emptied) every copy goes once, and a copy keeps
+// showing its own.
+TEST_F(PageFile, AWholeLabelShownOnASegmentGoesWithItsSegmentAndEachCopyShowsItsOwn) {
+    const char* coppers[] = {"w 10\na 0 sr 3 0 0 0 hln 100 LABEL=OUT\n", "b 10\na 0 sr 3 0 0 0 hln 100 LABEL=D[0:7]\n"};
+    enum class then {
+        letGo,
+        segmentDeletedAndHistoryCleared,
+        segmentDeletedUndoneAndRedone,
+        copyOutlivesPage,
+        labelEmptied
+    };
+    const then afterwards[] = {then::letGo, then::segmentDeletedAndHistoryCleared, then::segmentDeletedUndoneAndRedone,
+                               then::copyOutlivesPage, then::labelEmptied};
+    for (const char* head : coppers) {
+        for (const then what : afterwards) {
+            if (what == then::labelEmptied && head[0] == 'b') continue;  // a bus is never left without a name
+            SCOPED_TRACE(std::string(head, 1) + " case " + std::to_string(static_cast<int>(what)));
+            const std::string text = std::string("*page 1 0 0 0 iA\n@ports\n@parts\n@conn\n") + head +
+                                     "s 100 200 120 200 11\ns 120 200 300 200 12\n@junction\n@attributes\n@graphics\n";
+            const std::size_t before = attributesInUse();
+            std::unique_ptr<copper> copy;
+            {
+                std::unique_ptr<zfile> file;
+                pageLocation where;
+                int status = -1;
+                auto pg = readPage(text, where, file, &status);
+                ASSERT_EQ(0, status);
+                cuiter it(head[0] == 'b' ? &pg->buses : &pg->wires);
+                copper* c = it.first();
+                ASSERT_NE(nullptr, c);
+                auto* shorter = static_cast<segment*>(c->segments.head->data);
+                ASSERT_NE(nullptr, static_cast<segment*>(c->segments.tail->data)->attributes->findById(ATTR_LABEL));
+                if (what == then::segmentDeletedAndHistoryCleared || what == then::segmentDeletedUndoneAndRedone) {
+                    {
+                        pageEditScope step(pg.get());
+                        step.begin();
+                        ASSERT_EQ(0, pg->deleteSegmentInStep(shorter));
+                        step.commit();
+                    }
+                    if (what == then::segmentDeletedAndHistoryCleared) {
+                        pg->clearHistory();
+                    } else {
+                        EXPECT_EQ(1, pg->undo());
+                        EXPECT_EQ(1, pg->redo());
+                    }
+                }
+                if (what == then::copyOutlivesPage) copy.reset(static_cast<copper*>(c->clone()));
+                if (what == then::labelEmptied) {
+                    pageEditScope step(pg.get());
+                    step.begin();
+                    int changed = 0;
+                    segment* mine = static_cast<segment*>(c->segments.tail->data)->relabel(pg.get(), "", &changed);
+                    ASSERT_NE(nullptr, mine);
+                    EXPECT_EQ(1, changed);
+                    EXPECT_EQ(nullptr, mine->attributes->findById(ATTR_LABEL));
+                    step.commit();
+                    pg->clearHistory();
+                }
+            }
+            if (copy) {
+                const attrList* shown = static_cast<segment*>(copy->segments.tail->data)->attributes;
+                ASSERT_NE(nullptr, shown->findById(ATTR_LABEL));
+                EXPECT_STREQ(head[0] == 'b' ? "D[0:7]" : "OUT", shown->findById(ATTR_LABEL)->value);
+                copy.reset();
+            }
+            EXPECT_EQ(before, attributesInUse()) << "every attribute read or copied went with its item";
+        }
+    }
 }
 
 TEST_F(PageFile, AnIndexEntryReachingPastAnyFileFitsNothing) {

@@ -560,6 +560,31 @@ TEST(NetListTest, NameListsKeepTheirOrderThroughGrowthCopiesAndErasure) {
     EXPECT_EQ(n->globalNames.size(), 3u);
 }
 
+// A net's final name reads as its text, and as an empty one while it has none: a name set empty is
+// none, a longer name than a string holds in place is kept whole, and a record made empty again
+// (as a net given back is) has none.
+TEST(NetListTest, AFinalNameReadsAsItsTextAndAnEmptyNameAsNone) {
+    netList l;
+    net* n = l.create();
+    EXPECT_TRUE(n->name.empty());
+    EXPECT_EQ(n->name.str(), "");
+    const std::string names[] = {"N00001", "", "A_NAME_LONGER_THAN_A_STRING_HOLDS_IN_PLACE", "VG", ""};
+    for (const std::string& given : names) {
+        n->name = given;
+        EXPECT_EQ(n->name.empty(), given.empty()) << given;
+        EXPECT_EQ(n->name.str(), given);
+        EXPECT_EQ(n->name.size(), given.size());
+        EXPECT_STREQ(n->name.c_str(), given.c_str());
+        EXPECT_TRUE(n->name == given);
+        n->named = true;
+        EXPECT_EQ(netFinalName(*n), given);
+    }
+    n->name = "KEPT";
+    EXPECT_EQ("<" + n->name + ">", "<KEPT>");
+    *n = net();
+    EXPECT_TRUE(n->name.empty());
+}
+
 // A node waiting for its net keeps the representative kind the net takes when made, whatever its
 // value; a net merged away forwards to the survivor while a live one, with nodes or none, does not.
 // Lists of one name given back are taken again by the lists made after them: each holds its own
