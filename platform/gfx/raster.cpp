@@ -257,6 +257,33 @@ void destroyContext(_cairo* cr) {
     cairo_destroy(cr);
 }
 
+// One-bit glyphs go onto a surface with colour channels by the image library's direct way; onto a
+// bare alpha surface they take its general way, which clears large scratch buffers for each glyph
+// run. So the glyphs are drawn in colour, and their alpha (all or nothing, as the glyphs are not
+// antialiased) is what the mask takes.
+_cairo* glyphContext(const Mask& m, std::vector<std::uint32_t>& pixels) {
+    const int width = m.box.right - m.box.left, height = m.box.bottom - m.box.top;
+    pixels.assign(static_cast<std::size_t>(width) * height, 0);
+    cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                             CAIRO_FORMAT_ARGB32, width, height, width * 4);
+    cairo_t* cr = cairo_create(s);
+    cairo_surface_destroy(s);
+    cairo_translate(cr, -m.box.left, -m.box.top);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    return cr;
+}
+
+void takeGlyphs(_cairo* cr, Mask& m, const std::vector<std::uint32_t>& pixels) {
+    destroyContext(cr);
+    const int width = m.box.right - m.box.left;
+    const std::uint32_t* from = pixels.data();
+    for (int y = m.box.top; y < m.box.bottom; ++y, from += width) {
+        std::uint8_t* to = m.row(y);
+        for (int x = 0; x < width; ++x) to[x] = static_cast<std::uint8_t>(from[x] >> 24);
+    }
+}
+
 namespace {
 
 // Cairo keeps coordinates in 24.8 fixed point: geometry far outside the mask is cut down to a
