@@ -334,7 +334,7 @@ void destroyContext(_cairo* cr);
 // The Cairo context drawing glyphs for a mask into `pixels` (ARGB32 at the mask's box), and the
 // glyphs taken into the mask when drawn (destroys the context).
 _cairo* glyphContext(const Mask& m, std::vector<std::uint32_t>& pixels);
-void takeGlyphs(_cairo* cr, Mask& m, const std::vector<std::uint32_t>& pixels);
+void takeGlyphs(_cairo* cr, Mask& m, std::vector<std::uint32_t>& pixels);
 
 // Source pixels for blits: a copy of part of a surface, or a decoded DIB.
 struct Image {

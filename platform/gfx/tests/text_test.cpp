@@ -291,6 +291,29 @@ TEST(GfxTextOut, ATextsInkBeginsWithTheInkOfItsFirstCharacters) {
         }
 }
 
+// A text far larger than the page's (a title at a close zoom) draws whole, and the small texts
+// after it draw as they did before it.
+TEST(GfxTextOut, SmallTextsDrawAlikeBeforeAndAfterAVeryLargeOne) {
+    auto small = [] {
+        Canvas cv(80, 40);
+        Font f(cv.dc, -13, "Arial");
+        SetBkMode(cv.dc, TRANSPARENT);
+        TextOut(cv.dc, 5, 10, "R12", 3);
+        return cv.snapshot();
+    };
+    const std::vector<std::uint32_t> before = small();
+    Canvas large(1400, 500);
+    {
+        Font f(large.dc, -360, "Arial", FW_BOLD);
+        SetBkMode(large.dc, TRANSPARENT);
+        TextOut(large.dc, 10, 20, "WWW", 3);
+        const RECT ink = large.inkBox(kWhite);
+        EXPECT_GT(ink.right - ink.left, 900);
+        EXPECT_GT(ink.bottom - ink.top, 250);
+    }
+    EXPECT_EQ(before, small());
+}
+
 TEST(GfxDrawText, WordBreaksFollowTheTable) {
     Canvas cv(10, 10);
     Font f(cv.dc, -13, "Courier New");  // every character 8 pixels wide
