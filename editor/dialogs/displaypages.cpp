@@ -382,6 +382,12 @@ ui::DialogTemplate displayPageTemplate(const dialogLayout& page) {
 }
 
 void registerDisplayPages(HINSTANCE instance) {
-    for (const dialogLayout& page : displayPageLayouts()) ui::registerDialog(displayPageTemplate(page), instance);
+    // Laid out when a dialog first shows them, as the other laid-out dialogs are: the program's
+    // start does not measure the pages' texts it may never show.
+    for (dialogLayout& page : displayPageLayouts()) {
+        const std::string name = page.name;
+        ui::registerDialogMaker(
+            name, [page = std::move(page)] { return displayPageTemplate(page); }, instance);
+    }
     setDisplayPageMaker(&makePage);
 }

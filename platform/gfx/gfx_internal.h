@@ -331,6 +331,10 @@ void paintMask(Surface& s, const Mask& m, const FillStyle& fs, int rop);
 // The Cairo context drawing into a mask (A8), its origin at device (0, 0); caller destroys it.
 _cairo* maskContext(Mask& m);
 void destroyContext(_cairo* cr);
+// The Cairo context drawing glyphs for a mask into `pixels` (ARGB32 at the mask's box), and the
+// glyphs taken into the mask when drawn (destroys the context).
+_cairo* glyphContext(const Mask& m, std::vector<std::uint32_t>& pixels);
+void takeGlyphs(_cairo* cr, Mask& m, std::vector<std::uint32_t>& pixels);
 
 // Source pixels for blits: a copy of part of a surface, or a decoded DIB.
 struct Image {

@@ -241,20 +241,53 @@ bool Mask::reset(const RECT& r) {
     return true;
 }
 
-_cairo* maskContext(Mask& m) {
-    cairo_surface_t* s = cairo_image_surface_create_for_data(m.a.data(), CAIRO_FORMAT_A8, m.box.right - m.box.left,
-                                                             m.box.bottom - m.box.top, m.stride);
+namespace {
+// Drawing into `s`, which holds the pixels of `box`: opaque, without antialiasing.
+_cairo* contextOver(cairo_surface_t* s, const RECT& box) {
     cairo_t* cr = cairo_create(s);
     cairo_surface_destroy(s);
-    cairo_translate(cr, -m.box.left, -m.box.top);
+    cairo_translate(cr, -box.left, -box.top);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_set_source_rgba(cr, 0, 0, 0, 1);
     return cr;
+}
+}  // namespace
+
+_cairo* maskContext(Mask& m) {
+    return contextOver(cairo_image_surface_create_for_data(m.a.data(), CAIRO_FORMAT_A8, m.box.right - m.box.left,
+                                                           m.box.bottom - m.box.top, m.stride),
+                       m.box);
 }
 
 void destroyContext(_cairo* cr) {
     cairo_surface_flush(cairo_get_target(cr));
     cairo_destroy(cr);
+}
+
+// One-bit glyphs go onto a surface with colour channels by the image library's direct way; onto a
+// bare alpha surface they take its general way, which clears large scratch buffers for each glyph
+// run. So the glyphs are drawn in colour, and their alpha (all or nothing, as the glyphs are not
+// antialiased) is what the mask takes.
+_cairo* glyphContext(const Mask& m, std::vector<std::uint32_t>& pixels) {
+    const int width = m.box.right - m.box.left, height = m.box.bottom - m.box.top;
+    pixels.assign(static_cast<std::size_t>(width) * height, 0);
+    return contextOver(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                           CAIRO_FORMAT_ARGB32, width, height, width * 4),
+                       m.box);
+}
+
+void takeGlyphs(_cairo* cr, Mask& m, std::vector<std::uint32_t>& pixels) {
+    destroyContext(cr);
+    const int width = m.box.right - m.box.left;
+    const std::uint32_t* from = pixels.data();
+    for (int y = m.box.top; y < m.box.bottom; ++y, from += width) {
+        std::uint8_t* to = m.row(y);
+        for (int x = 0; x < width; ++x) to[x] = static_cast<std::uint8_t>(from[x] >> 24);
+    }
+    // The pixels are kept for the next text; those of a very large one (a title at a close zoom)
+    // are not kept for the page's small texts.
+    constexpr std::size_t kKept = std::size_t{1} << 18;  // 1 MB
+    if (pixels.capacity() > kKept) std::vector<std::uint32_t>().swap(pixels);
 }
 
 namespace {

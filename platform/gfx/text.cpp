@@ -649,13 +649,14 @@ int drawTextDevice(Dc& dc, const TextJob& job) {
     double margin = f.em / 3 + 2;
     RECT area = intersect(cell.bounds(margin), box);
     static thread_local Mask glyphs, back;
+    static thread_local std::vector<std::uint32_t> drawn;
     if (!glyphs.reset(area)) return width;
-    cairo_t* cr = maskContext(glyphs);
+    cairo_t* cr = glyphContext(glyphs, drawn);
     cairo_translate(cr, job.x, job.y);
     cairo_rotate(cr, -angle);
     cairo_scale(cr, df.sx, 1.0);
     showText(cr, f, job, ox, baseline, df.sx);
-    destroyContext(cr);
+    takeGlyphs(cr, glyphs, drawn);
     const int rop = dc.st.rop2;
     if (opaqueBk && back.reset(intersect(cell.bounds(1), box))) {
         if (rotated) maskFill(back, cell, ALTERNATE);

@@ -171,6 +171,27 @@ TEST(DisplayPageRules, EveryPageFitsTheFramesTabAtEveryFont) {
     ui::resetForTests();
 }
 
+// The registered pages are the laid-out ones over the frame's plain ones, laid out at the dialog font
+// of their first use: a font set after the registration is the one the pages are measured at.
+TEST(DisplayPageRules, RegisteredPagesAreLaidOutAtTheFontOfTheirFirstUse) {
+    ui::resetForTests();
+    const HINSTANCE instance = ui::createResourceModule("displaypages");
+    registerDisplayDialogResources(instance);
+    registerDisplayPages(instance);
+    ui::setScreenDialogFont("DejaVu Sans", 20);
+    for (const dlglayout::dialogLayout& page : displayPageLayouts()) {
+        const ui::DialogTemplate wanted = displayPageTemplate(page);
+        const ui::DialogTemplate* found = ui::findDialog(instance, page.name.c_str());
+        ASSERT_NE(nullptr, found) << page.name;
+        EXPECT_EQ(wanted.rect.cx, found->rect.cx) << page.name;
+        EXPECT_EQ(wanted.rect.cy, found->rect.cy) << page.name;
+        EXPECT_EQ(wanted.style, found->style) << page.name;
+        ASSERT_EQ(wanted.controls.size(), found->controls.size()) << page.name;
+        EXPECT_EQ(page.caption, found->controls.back().text) << page.name << ": the tab's caption";
+    }
+    ui::resetForTests();
+}
+
 TEST(DisplayPageRules, ClampingAndCheckStates) {
     bool clamped = false;
     EXPECT_EQ(1, clampFontSize(0, &clamped));

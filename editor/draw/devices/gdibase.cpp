@@ -57,11 +57,15 @@ int grMSWBase::allowsCharacterPlacement() { return 1; }
 
 void grMSWBase::applyMapping() {
     if (!dc) return;
+    mapFrom(viewOrigin.x, viewOrigin.y, viewportX, viewportY);
+}
+
+void grMSWBase::mapFrom(int windowX, int windowY, int viewX, int viewY) {
     SetMapMode(dc, MM_ISOTROPIC);
-    SetWindowOrgEx(dc, viewOrigin.x, viewOrigin.y, nullptr);
+    SetWindowOrgEx(dc, windowX, windowY, nullptr);
     if (viewWidth != 0 || viewHeight != 0) SetWindowExtEx(dc, viewWidth, viewHeight, nullptr);
     SetViewportExtEx(dc, viewportWidth, viewportHeight, nullptr);
-    SetViewportOrgEx(dc, viewportX, viewportY, nullptr);
+    SetViewportOrgEx(dc, viewX, viewY, nullptr);
     mappedDc_ = dc;
 }
 
@@ -335,15 +339,6 @@ void grMSWBase::logicalToDeviceDistance(int* dx, int* dy) {
     *dx = q.y;
 }
 
-namespace {
-// Sizes in pixels to logical units: the mapping's extents with both origins at 0.
-void pixelsToLogical(HDC dc, POINT* sizes, int count) {
-    SetWindowOrgEx(dc, 0, 0, nullptr);
-    SetViewportOrgEx(dc, 0, 0, nullptr);
-    DPtoLP(dc, sizes, count);
-}
-}  // namespace
-
 void grMSWBase::textExtent(const char* text, int size, int angle, int* height, int* width, int* ascent, int* charWidth,
                            int* ascentAgain, int* descent, int* internalLeading, const fontSpec* fspec, int fullWidth) {
     if (height) *height = 0;
@@ -416,14 +411,17 @@ void grMSWBase::textExtent(const char* text, int size, int angle, int* height, i
         Y = X;
         X = nx;
     }
-    applyMapping();
     int a = tm.tmAveCharWidth, b = tm.tmAscent;
     if (ttVertical) std::swap(a, b);
+    // Sizes in pixels to logical units: the mapping's extents with both origins at 0, set once
+    // from pixel mode; then the origins go back, which leaves the mapping as applyMapping sets it.
     POINT sizes[3] = {{X, Y}, {a, b}, {tm.tmDescent, tm.tmInternalLeading}};
-    pixelsToLogical(dc, sizes, knownFont ? 1 : 3);
+    mapFrom(0, 0, 0, 0);
+    DPtoLP(dc, sizes, knownFont ? 1 : 3);
+    SetWindowOrgEx(dc, viewOrigin.x, viewOrigin.y, nullptr);
+    SetViewportOrgEx(dc, viewportX, viewportY, nullptr);
     X = sizes[0].x;
     Y = sizes[0].y;
-    applyMapping();
     if (!knownFont) {
         extentFonts_.push_back(extentFont{font, size, fullWidth, vertical ? 1 : 0, fontTechnology_,
                                           cfg_BASEFONTWEIGHT.value, cfg_BASEFONTITALIC.value, cfg_RASTERFONT.value});

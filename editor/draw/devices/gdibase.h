@@ -112,6 +112,8 @@ protected:
     void selectStockObjects();
     // Pixel mode with origins 0 (the drawing in device pixels); applyMapping puts the mapping back.
     void pixelMode();
+    // The mapping at the view's zoom with the origins given (applyMapping gives the view's own).
+    void mapFrom(int windowX, int windowY, int viewX, int viewY);
     // The zoom a percentage step gives: a step out stops at 10 (or stays where a fit took the view
     // below it), a step in moves by at least one percent, so that a view a fit left at a few
     // percent still zooms in.

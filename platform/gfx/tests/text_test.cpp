@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -248,6 +249,69 @@ TEST(GfxTextOut, CommonCharactersDrawAsTheLaidOutLine) {
                 DeleteObject(SelectObject(a.dc, GetStockObject(SYSTEM_FONT)));
                 DeleteObject(SelectObject(b.dc, GetStockObject(SYSTEM_FONT)));
             }
+}
+
+// A text's ink is its first characters' ink followed by the rest: the glyphs of texts of every
+// length (so of every width of the area they are drawn in) land in their own columns and rows.
+TEST(GfxTextOut, ATextsInkBeginsWithTheInkOfItsFirstCharacters) {
+    struct FontCase {
+        int height;
+        const char* face;
+        int weight;
+    };
+    const FontCase fonts[] = {{-9, "Courier New", FW_NORMAL}, {-13, "Arial", FW_NORMAL}, {-22, "Arial", FW_BOLD}};
+    const std::string text = "R1234567k";
+    for (const FontCase& fc : fonts)
+        for (int x : {7, 10}) {
+            std::vector<std::vector<std::uint32_t>> rows;  // each prefix's pixels, row by row
+            std::vector<int> widths;
+            for (std::size_t n = 1; n <= text.size(); ++n) {
+                Canvas cv(240, 60);
+                Font f(cv.dc, fc.height, fc.face, fc.weight);
+                SetBkMode(cv.dc, TRANSPARENT);
+                TextOut(cv.dc, x, 20, text.data(), static_cast<int>(n));
+                rows.push_back(cv.snapshot());
+                widths.push_back(extent(cv.dc, text.substr(0, n)).cx);
+            }
+            for (std::size_t n = 1; n < text.size(); ++n) {
+                SCOPED_TRACE(std::string(fc.face) + " " + std::to_string(fc.height) + " at " + std::to_string(x) +
+                             ": " + text.substr(0, n));
+                int ink = 0, differ = 0;
+                // The columns of the shorter text's cell, short of its last pixel (where the next
+                // glyph may begin), hold the same pixels in the longer one.
+                for (int y = 0; y < 60; ++y)
+                    for (int c = 0; c < x + widths[n - 1] - 1; ++c) {
+                        const std::size_t at = static_cast<std::size_t>(y) * 240 + c;
+                        ink += rows[n - 1][at] != rows[0][0];
+                        differ += rows[n - 1][at] != rows[n][at];
+                    }
+                EXPECT_GT(ink, 0);
+                EXPECT_EQ(0, differ);
+            }
+        }
+}
+
+// A text far larger than the page's (a title at a close zoom) draws whole, and the small texts
+// after it draw as they did before it.
+TEST(GfxTextOut, SmallTextsDrawAlikeBeforeAndAfterAVeryLargeOne) {
+    auto small = [] {
+        Canvas cv(80, 40);
+        Font f(cv.dc, -13, "Arial");
+        SetBkMode(cv.dc, TRANSPARENT);
+        TextOut(cv.dc, 5, 10, "R12", 3);
+        return cv.snapshot();
+    };
+    const std::vector<std::uint32_t> before = small();
+    Canvas large(1400, 500);
+    {
+        Font f(large.dc, -360, "Arial", FW_BOLD);
+        SetBkMode(large.dc, TRANSPARENT);
+        TextOut(large.dc, 10, 20, "WWW", 3);
+        const RECT ink = large.inkBox(kWhite);
+        EXPECT_GT(ink.right - ink.left, 900);
+        EXPECT_GT(ink.bottom - ink.top, 250);
+    }
+    EXPECT_EQ(before, small());
 }
 
 TEST(GfxDrawText, WordBreaksFollowTheTable) {

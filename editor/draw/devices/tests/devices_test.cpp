@@ -418,6 +418,43 @@ TEST(Base, MeasuringsAndPensFollowEveryChange) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(colours[i], px.colorAt(100, 20 + 30 * i)) << "line " << i;
 }
 
+// A text measured anew (in pixels, then turned into logical units) leaves the mapping as it found
+// it, whatever the view's origins: a point maps to the same pixel after as before, and the sizes
+// are those at the origins 0.
+TEST(Base, AMeasuringLeavesTheViewsOriginsWhereTheyWere) {
+    const fontSpec arial{"Arial", 20, 0};
+    int atZero = 0;
+    {
+        memoryView plain(300, 200, 600, 400);
+        plain.dev.setFont(&arial);
+        plain.dev.textExtent("R17", 100, 0, nullptr, &atZero, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+    }
+    ASSERT_GT(atZero, 0);
+    const struct {
+        point window;
+        int viewX, viewY;
+    } origins[] = {{{0, 0}, 0, 0}, {{50, 30}, 0, 0}, {{0, 0}, 12, 7}, {{-40, 90}, 25, 3}};
+    for (const auto& o : origins) {
+        memoryView v(300, 200, 600, 400);
+        v.dev.viewOrigin = o.window;
+        v.dev.viewportX = o.viewX;
+        v.dev.viewportY = o.viewY;
+        v.dev.applyMapping();
+        v.dev.setFont(&arial);
+        point before{200, 100};
+        v.dev.logicalToDevice(&before);
+        for (const char* text : {"R17", "1k", "R17"}) {  // new, new, then kept
+            int w = 0;
+            v.dev.textExtent(text, 100, 0, nullptr, &w, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+            if (std::string(text) == "R17") EXPECT_EQ(atZero, w) << o.window.x << "," << o.window.y;
+            point after{200, 100};
+            v.dev.logicalToDevice(&after);
+            EXPECT_EQ(before.x, after.x) << text << " at " << o.window.x << "," << o.window.y << " " << o.viewX;
+            EXPECT_EQ(before.y, after.y) << text << " at " << o.window.x << "," << o.window.y << " " << o.viewY;
+        }
+    }
+}
+
 TEST(Base, ModernFacesAreHalfAsWideAsHigh) {
     memoryView v(300, 200, 300, 200);
     fontSpec f{"modern", 20, 0};
