@@ -40,7 +40,16 @@ void net::offerRepresentative(std::int32_t id, std::int32_t kind) {
     if (id < 0) return;
     if (repId < 0 || id < repId) {
         repId = id;
-        repKind = kind;
+        setRepKind(kind);
+    }
+}
+
+void net::setRepKind(std::int32_t kind) {
+    if (kind > wideKind && kind < -wideKind) {
+        repKind_ = static_cast<std::int16_t>(kind);
+    } else {
+        repKind_ = wideKind;
+        editDetail().repKind = kind;
     }
 }
 
@@ -388,7 +397,7 @@ net* netList::merge(net* into, net* other) {
     into->flags |= other->flags & (netHigh | netLow | netNoConnect);
     // Flags the pin passes set travel too, so that a merge after them loses nothing.
     into->flags |= other->flags & (netAnalog | netLogicPins | netFpgaPins);
-    into->offerRepresentative(other->repId, other->repKind);
+    into->offerRepresentative(other->repId, other->repKind());
     if (other->hasDetail()) mergeDetail(*into, *other);
     other->flags |= netDead;
     other->forward = into;
@@ -516,5 +525,7 @@ static_assert(alignof(net) > 1);
 // A waiting place in the order tells its node by the low bit.
 static_assert(alignof(netConn) > 1);
 // A large design holds a net record per wire and pin net through its writer.
-static_assert(sizeof(net) <= 96);
+static_assert(sizeof(net) <= 64);
+// The flags fit the record's 16 bits.
+static_assert(netListedOnce <= 0xFFFF);
 static_assert(sizeof(netConn) <= 16);

@@ -283,6 +283,8 @@ struct netDetail {
     std::vector<std::pair<const netConn*, std::vector<netAttr>>> nodeAttributes;
     // The pins of a logic part on the net, by ERC type: unknown, input, output, bidirectional.
     std::int16_t erc[4] = {0, 0, 0, 0};
+    // The representative's kind when the net record's bits cannot hold it (net::repKind).
+    std::int32_t repKind = 0;
     // The global names upper-cased, kept once a net has many (the ground net of a flattened
     // hierarchy takes one from every block instance): a name is then found without a scan, and
     // looked up by a view (a key cut out of a longer text) without a string made of it.
@@ -310,9 +312,8 @@ public:
     std::uint32_t connCount = 0;
     std::uint32_t order = 0;  // creation index: the list order
     std::int32_t repId = -1;
-    std::int32_t repKind = 0;
-    unsigned flags = 0;
-    bool named = false;
+    std::uint16_t flags = 0;  // the net flags above
+    bool named : 1 = false;
 
     bool live() const { return !(flags & (netDead | netSentinel)); }
     // The net that absorbed this one, or null.
@@ -324,6 +325,8 @@ public:
     const netKeySet* globalKeys() const { return detail_ ? detail_->globalKeys.get() : nullptr; }
     // Offers a representative; kept when it is smaller than the current one (or there is none).
     void offerRepresentative(std::int32_t id, std::int32_t kind);
+    // The representative's kind (the index of the pin it is on, 0 for an item of its own).
+    std::int32_t repKind() const { return repKind_ != wideKind ? repKind_ : detail().repKind; }
     // The rarely filled fields: empty ones until the first editDetail.
     const netDetail& detail() const { return detail_ ? *detail_ : noDetail(); }
     netDetail& editDetail() {
@@ -334,6 +337,12 @@ public:
 
 private:
     static const netDetail& noDetail();
+    // A kind the record cannot hold is kept in the detail, the record holding this mark.
+    static constexpr std::int32_t wideKind = -(1 << 14);
+    void setRepKind(std::int32_t kind);
+    // A pin's index on its part, nearly always small: kept in the bits beside `named`, so that the
+    // record (one a pin's net, by the hundred thousand in a large design) stays at 64 bytes.
+    std::int16_t repKind_ : 15 = 0;
     std::unique_ptr<netDetail> detail_;
 };
 

@@ -479,7 +479,7 @@ TEST(WaitingNodes, JoinAsNetsMadeAtOnce) {
                 continue;
             }
             out += "[" + std::to_string(n->order) + " rep " + std::to_string(n->repId) + "/" +
-                   std::to_string(n->repKind) + " names";
+                   std::to_string(n->repKind()) + " names";
             for (const std::string& s : n->localNames) out += " " + s;
             out += " nodes";
             for (netConn* c = n->connHead; c; c = c->next) {
@@ -612,14 +612,22 @@ TEST(NetListTest, OneNameListsMadeAfterOthersWentHoldTheirOwnNames) {
 
 TEST(NetListTest, WaitingNodesKeepTheirKindAndMergedNetsForward) {
     netList l;
-    for (std::int32_t kind : {0, 1, 70000, -3, std::numeric_limits<std::int32_t>::max()}) {
+    // Kinds on both sides of what the net record holds itself, and the kind a merge hands on.
+    for (std::int32_t kind : {0, 1, 70000, -3, std::numeric_limits<std::int32_t>::max(), 16383, 16384, -16383, -16384,
+                              -16385, std::numeric_limits<std::int32_t>::min()}) {
         netConn* c = l.attachPending(12, kind);
         EXPECT_TRUE(l.pending(c));
         net* n = l.netOf(c);
         EXPECT_FALSE(l.pending(c));
         EXPECT_EQ(n->repId, 12);
-        EXPECT_EQ(n->repKind, kind);
+        EXPECT_EQ(n->repKind(), kind);
         EXPECT_EQ(l.netOf(c), n);
+        net* later = l.create();
+        later->offerRepresentative(40, 5);
+        EXPECT_EQ(later->repKind(), 5);
+        EXPECT_EQ(l.merge(later, n), later);
+        EXPECT_EQ(later->repId, 12);
+        EXPECT_EQ(later->repKind(), kind) << "merged";
     }
     net* empty = l.create();
     EXPECT_EQ(empty->absorbedBy(), nullptr);
