@@ -1111,7 +1111,7 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
 std::string netHierName(const net& n) {
     if (n.hasAnyName()) return netFinalName(n);
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04ld-%d", static_cast<long>(n.repId), static_cast<int>(n.repKind));
+    std::snprintf(buf, sizeof buf, "%04ld-%d", static_cast<long>(n.repId), static_cast<int>(n.repKind()));
     return n.detail().hierPath + "$N_" + buf;
 }
 

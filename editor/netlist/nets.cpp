@@ -40,7 +40,16 @@ void net::offerRepresentative(std::int32_t id, std::int32_t kind) {
     if (id < 0) return;
     if (repId < 0 || id < repId) {
         repId = id;
-        repKind = kind;
+        setRepKind(kind);
+    }
+}
+
+void net::setRepKind(std::int32_t kind) {
+    if (kind > wideKind && kind < -wideKind) {
+        repKind_ = static_cast<std::int16_t>(kind);
+    } else {
+        repKind_ = wideKind;
+        editDetail().repKind = kind;
     }
 }
 
@@ -61,67 +70,73 @@ void insertNetName(netNameList& names, const std::string& name) {
 }
 
 namespace {
-// One-name blocks come from a pool of their own: a flattened hierarchy makes a one-name list for
-// every labelled wire of every instance and releases most of them when the label pass merges their
-// nets, and the heap's bookkeeping cost more than the names did (and a heap header a block: a large
-// design keeps a one-name list for nearly every net to its writer). Like the records' pool, for
-// one thread at a time.
-fixedPool oneNameBlocks(sizeof(std::uint32_t) * 2 + sizeof(std::string));
-
-// Not for more than one thread at a time, as the pool of the records' own texts (recordtext.cpp).
-fixedPool finalNamePool(sizeof(std::string));
+// A net's one name alone and its final name come from one pool of strings: a flattened hierarchy
+// makes a one-name list for every labelled wire of every instance and releases most of them when
+// the label pass merges their nets, and the heap's bookkeeping cost more than the names did (and a
+// heap header a name: a large design keeps a one-name list and a final name for nearly every net
+// to its writer); the room the merged-away nets' names leave is taken by the final names. Like the
+// records' pool, for one thread at a time.
+fixedPool nameSlots(sizeof(std::string));
 }  // namespace
 
 std::string* finalNetName::make() {
-    void* slot = finalNamePool.take();
+    void* slot = nameSlots.take();
     return new (slot) std::string();
 }
 
 void finalNetName::drop(std::string* text) {
     text->~basic_string();
-    finalNamePool.give(text);
+    nameSlots.give(text);
 }
 
 void netNameList::freeStore() {
-    std::string* items = store_->items();
-    for (std::uint32_t i = 0; i < store_->size; ++i) items[i].~basic_string();
-    if (store_->capacity == 1) oneNameBlocks.give(store_);
-    else ::operator delete(store_);
-    store_ = nullptr;
-}
-
-void netNameList::grow(std::uint32_t capacity) {
-    static_assert(sizeof(block) == sizeof(std::uint32_t) * 2, "the pool's slots hold a block of one name");
-    void* raw = capacity == 1 ? oneNameBlocks.take() : ::operator new(sizeof(block) + capacity * sizeof(std::string));
-    block* made = ::new (raw) block{0, capacity};
-    if (store_) {
-        std::string* from = store_->items();
-        std::string* to = made->items();
-        for (std::uint32_t i = 0; i < store_->size; ++i) ::new (to + i) std::string(std::move(from[i]));
-        made->size = store_->size;
-        release();
+    if (alone()) {
+        std::string* name = one();
+        name->~basic_string();
+        nameSlots.give(name);
+    } else {
+        block* held = many();
+        std::string* names = held->items();
+        for (std::uint32_t i = 0; i < held->size; ++i) names[i].~basic_string();
+        ::operator delete(held);
     }
-    store_ = made;
+    store_ = 0;
 }
 
-void netNameList::insert(std::size_t at, std::string name) {
+void* netNameList::makeRoom() {
     const std::uint32_t n = static_cast<std::uint32_t>(size());
-    // One name is the common case: the first block holds it alone.
-    if (!store_ || n == store_->capacity) grow(n == 0 ? 1 : n * 2);
-    std::string* items = store_->items();
-    ::new (items + n) std::string(std::move(name));
-    ++store_->size;
-    std::rotate(items + at, items + n, items + n + 1);
+    // One name is the common case: it is held alone.
+    if (n == 0) return nameSlots.take();
+    if (!alone() && n < many()->capacity) return many()->items() + n;
+    const std::uint32_t capacity = n * 2;
+    block* made = ::new (::operator new(sizeof(block) + capacity * sizeof(std::string))) block{n, capacity};
+    std::string* from = items();
+    std::string* to = made->items();
+    for (std::uint32_t i = 0; i < n; ++i) ::new (to + i) std::string(std::move(from[i]));
+    release();
+    store_ = reinterpret_cast<std::uintptr_t>(made);
+    return to + n;
 }
 
-void netNameList::insertCopy(std::size_t at, const std::string& name) {
-    const std::uint32_t n = static_cast<std::uint32_t>(size());
-    if (!store_ || n == store_->capacity) grow(n == 0 ? 1 : n * 2);
-    std::string* items = store_->items();
-    ::new (items + n) std::string(name);
-    ++store_->size;
-    if (at != n) std::rotate(items + at, items + n, items + n + 1);
+template <class S>
+void netNameList::place(std::size_t at, S&& name) {
+    const std::size_t n = size();
+    void* room = makeRoom();
+    std::string* placed;
+    try {
+        placed = ::new (room) std::string(std::forward<S>(name));
+    } catch (...) {
+        if (n == 0) nameSlots.give(room);
+        throw;
+    }
+    if (n == 0) store_ = reinterpret_cast<std::uintptr_t>(placed) | 1;
+    else ++many()->size;
+    if (at != n) std::rotate(placed - (n - at), placed, placed + 1);
 }
+
+void netNameList::insert(std::size_t at, std::string name) { place(at, std::move(name)); }
+
+void netNameList::insertCopy(std::size_t at, const std::string& name) { place(at, name); }
 
 void netNameList::append(const std::string* from, const std::string* to) {
     for (; from != to; ++from) push_back(*from);
@@ -388,7 +403,7 @@ net* netList::merge(net* into, net* other) {
     into->flags |= other->flags & (netHigh | netLow | netNoConnect);
     // Flags the pin passes set travel too, so that a merge after them loses nothing.
     into->flags |= other->flags & (netAnalog | netLogicPins | netFpgaPins);
-    into->offerRepresentative(other->repId, other->repKind);
+    into->offerRepresentative(other->repId, other->repKind());
     if (other->hasDetail()) mergeDetail(*into, *other);
     other->flags |= netDead;
     other->forward = into;
@@ -516,5 +531,7 @@ static_assert(alignof(net) > 1);
 // A waiting place in the order tells its node by the low bit.
 static_assert(alignof(netConn) > 1);
 // A large design holds a net record per wire and pin net through its writer.
-static_assert(sizeof(net) <= 96);
+static_assert(sizeof(net) <= 64);
+// The flags fit the record's 16 bits.
+static_assert(netListedOnce <= 0xFFFF);
 static_assert(sizeof(netConn) <= 16);

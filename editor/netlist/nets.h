@@ -94,14 +94,14 @@ private:
     std::unique_ptr<std::vector<T>> items_;
 };
 
-// The names of a net: nothing until the first name, then one heap block holding the count and
-// the names (a large design's nets each take one or two names; a vector behind a pointer took two
-// blocks for one name). Reads see the names as a range of strings.
+// The names of a net: nothing until the first name, then the one name alone (a large design's
+// nets each take one name: a string of its own, without a count), and from the second name on one
+// heap block holding the count and the names. Reads see the names as a range of strings.
 class netNameList {
 public:
     netNameList() = default;
     netNameList(const netNameList& o) { append(o.begin(), o.end()); }
-    netNameList(netNameList&& o) noexcept : store_(std::exchange(o.store_, nullptr)) {}
+    netNameList(netNameList&& o) noexcept : store_(std::exchange(o.store_, 0)) {}
     netNameList& operator=(const netNameList& o) {
         if (this != &o) {
             netNameList copy(o);
@@ -125,10 +125,10 @@ public:
     using value_type = std::string;
     using const_iterator = const std::string*;
     using iterator = const_iterator;
-    const std::string* begin() const { return store_ ? store_->items() : nullptr; }
-    const std::string* end() const { return store_ ? store_->items() + store_->size : nullptr; }
-    std::size_t size() const { return store_ ? store_->size : 0; }
-    bool empty() const { return size() == 0; }
+    const std::string* begin() const { return items(); }
+    const std::string* end() const { return items() + size(); }
+    std::size_t size() const { return !store_ ? 0 : alone() ? 1 : many()->size; }
+    bool empty() const { return store_ == 0; }
     const std::string& operator[](std::size_t i) const { return begin()[i]; }
     const std::string& front() const { return *begin(); }
     operator std::vector<std::string>() const { return std::vector<std::string>(begin(), end()); }
@@ -145,15 +145,21 @@ public:
     template <class P>
     void eraseIf(P drop) {
         if (!store_) return;
-        std::string* items = store_->items();
+        if (alone()) {
+            if (drop(std::as_const(*one()))) freeStore();
+            return;
+        }
+        std::string* names = many()->items();
         std::uint32_t kept = 0;
-        for (std::uint32_t i = 0; i < store_->size; ++i) {
-            if (drop(std::as_const(items[i]))) continue;
-            if (kept != i) items[kept] = std::move(items[i]);
+        for (std::uint32_t i = 0; i < many()->size; ++i) {
+            if (drop(std::as_const(names[i]))) continue;
+            if (kept != i) names[kept] = std::move(names[i]);
             ++kept;
         }
-        for (std::uint32_t i = kept; i < store_->size; ++i) items[i].~basic_string();
-        store_->size = kept;
+        for (std::uint32_t i = kept; i < many()->size; ++i) names[i].~basic_string();
+        many()->size = kept;
+        // An empty list holds nothing.
+        if (kept == 0) freeStore();
     }
     // Gives the storage back.
     void release() {
@@ -168,11 +174,20 @@ private:
         std::string* items() { return reinterpret_cast<std::string*>(this + 1); }
     };
     static_assert(sizeof(block) % alignof(std::string) == 0);
+    // The one name alone is marked by the low bit (a string is pointer-aligned).
+    bool alone() const { return store_ & 1; }
+    std::string* one() const { return reinterpret_cast<std::string*>(store_ & ~std::uintptr_t{1}); }
+    block* many() const { return reinterpret_cast<block*>(store_); }
+    std::string* items() const { return !store_ ? nullptr : alone() ? one() : many()->items(); }
+    // Room for one more name at the end: a slot for the first (the list takes it once the name is
+    // in it), then a block of twice the names held.
+    void* makeRoom();
+    // The name made in place from `name` at the end, then moved to place `at`.
+    template <class S>
+    void place(std::size_t at, S&& name);
     void append(const std::string* from, const std::string* to);
     void freeStore();
-    // A block of the capacity holding the names of this one moved into it; this one's is freed.
-    void grow(std::uint32_t capacity);
-    block* store_ = nullptr;
+    std::uintptr_t store_ = 0;
 };
 
 // The node of one pin member or port member. The node stays the same for the run; its net is
@@ -283,6 +298,8 @@ struct netDetail {
     std::vector<std::pair<const netConn*, std::vector<netAttr>>> nodeAttributes;
     // The pins of a logic part on the net, by ERC type: unknown, input, output, bidirectional.
     std::int16_t erc[4] = {0, 0, 0, 0};
+    // The representative's kind when the net record's bits cannot hold it (net::repKind).
+    std::int32_t repKind = 0;
     // The global names upper-cased, kept once a net has many (the ground net of a flattened
     // hierarchy takes one from every block instance): a name is then found without a scan, and
     // looked up by a view (a key cut out of a longer text) without a string made of it.
@@ -310,9 +327,8 @@ public:
     std::uint32_t connCount = 0;
     std::uint32_t order = 0;  // creation index: the list order
     std::int32_t repId = -1;
-    std::int32_t repKind = 0;
-    unsigned flags = 0;
-    bool named = false;
+    std::uint16_t flags = 0;  // the net flags above
+    bool named : 1 = false;
 
     bool live() const { return !(flags & (netDead | netSentinel)); }
     // The net that absorbed this one, or null.
@@ -324,6 +340,8 @@ public:
     const netKeySet* globalKeys() const { return detail_ ? detail_->globalKeys.get() : nullptr; }
     // Offers a representative; kept when it is smaller than the current one (or there is none).
     void offerRepresentative(std::int32_t id, std::int32_t kind);
+    // The representative's kind (the index of the pin it is on, 0 for an item of its own).
+    std::int32_t repKind() const { return repKind_ != wideKind ? repKind_ : detail().repKind; }
     // The rarely filled fields: empty ones until the first editDetail.
     const netDetail& detail() const { return detail_ ? *detail_ : noDetail(); }
     netDetail& editDetail() {
@@ -334,6 +352,12 @@ public:
 
 private:
     static const netDetail& noDetail();
+    // A kind the record cannot hold is kept in the detail, the record holding this mark.
+    static constexpr std::int32_t wideKind = -(1 << 14);
+    void setRepKind(std::int32_t kind);
+    // A pin's index on its part, nearly always small: kept in the bits beside `named`, so that the
+    // record (one a pin's net, by the hundred thousand in a large design) stays at 64 bytes.
+    std::int16_t repKind_ : 15 = 0;
     std::unique_ptr<netDetail> detail_;
 };
 

@@ -2,6 +2,7 @@
 #include "editor/netlist/netnaming.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -479,7 +480,7 @@ TEST(WaitingNodes, JoinAsNetsMadeAtOnce) {
                 continue;
             }
             out += "[" + std::to_string(n->order) + " rep " + std::to_string(n->repId) + "/" +
-                   std::to_string(n->repKind) + " names";
+                   std::to_string(n->repKind()) + " names";
             for (const std::string& s : n->localNames) out += " " + s;
             out += " nodes";
             for (netConn* c = n->connHead; c; c = c->next) {
@@ -610,16 +611,72 @@ TEST(NetListTest, OneNameListsMadeAfterOthersWentHoldTheirOwnNames) {
     }
 }
 
+// A list's one name is held alone and its second name moves both into a block: every way between
+// the two (a name put before or after the lone one, the lone one erased or kept, a block thinned to
+// nothing, a copy of the lone one) keeps the names and their order. Names longer than a string
+// holds in place, so that one lost, freed twice or read after its slot went is seen.
+TEST(NetListTest, ALoneNameAndItsBlockHoldTheNamesInTheirOrder) {
+    const std::string tail = "_LONGER_THAN_A_STRING_HOLDS_IN_PLACE";
+    const std::string a = "A" + tail, b = "B" + tail, c = "C" + tail;
+    struct step {
+        const char* what;
+        std::function<void(netNameList&)> run;
+        std::vector<std::string> after;
+    };
+    const auto dropping = [](const std::string& name) {
+        return [name](netNameList& l) { l.eraseIf([&](const std::string& s) { return s == name; }); };
+    };
+    const std::vector<step> steps = {
+        {"first", [&](netNameList& l) { l.insertCopy(0, b); }, {b}},
+        {"lone one kept", dropping(a), {b}},
+        {"second before", [&](netNameList& l) { l.insert(0, a); }, {a, b}},
+        {"third after", [&](netNameList& l) { l.insertCopy(2, c); }, {a, b, c}},
+        {"block thinned", dropping(b), {a, c}},
+        {"block thinned to one", dropping(a), {c}},
+        {"block emptied", dropping(c), {}},
+        {"first again", [&](netNameList& l) { l.push_back(a); }, {a}},
+        {"lone one erased", dropping(a), {}},
+        {"first once more", [&](netNameList& l) { l.insertCopy(0, c); }, {c}},
+        {"second after", [&](netNameList& l) { l.push_back(b); }, {c, b}},
+    };
+    netNameList list;
+    std::vector<netNameList> copies;
+    for (const step& s : steps) {
+        s.run(list);
+        EXPECT_EQ(list, s.after) << s.what;
+        EXPECT_EQ(list.size(), s.after.size()) << s.what;
+        EXPECT_EQ(list.empty(), s.after.empty()) << s.what;
+        copies.push_back(list);
+    }
+    // Each copy holds its own names, whatever the list did after it was made.
+    for (std::size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(copies[i], steps[i].after) << steps[i].what << " (copy)";
+    netNameList moved = std::move(copies[0]);
+    EXPECT_TRUE(copies[0].empty());
+    EXPECT_EQ(moved, std::vector<std::string>{b});
+    moved = copies[3];
+    EXPECT_EQ(moved, (std::vector<std::string>{a, b, c}));
+    moved = copies[1];
+    EXPECT_EQ(moved, std::vector<std::string>{b});
+}
+
 TEST(NetListTest, WaitingNodesKeepTheirKindAndMergedNetsForward) {
     netList l;
-    for (std::int32_t kind : {0, 1, 70000, -3, std::numeric_limits<std::int32_t>::max()}) {
+    // Kinds on both sides of what the net record holds itself, and the kind a merge hands on.
+    for (std::int32_t kind : {0, 1, 70000, -3, std::numeric_limits<std::int32_t>::max(), 16383, 16384, -16383, -16384,
+                              -16385, std::numeric_limits<std::int32_t>::min()}) {
         netConn* c = l.attachPending(12, kind);
         EXPECT_TRUE(l.pending(c));
         net* n = l.netOf(c);
         EXPECT_FALSE(l.pending(c));
         EXPECT_EQ(n->repId, 12);
-        EXPECT_EQ(n->repKind, kind);
+        EXPECT_EQ(n->repKind(), kind);
         EXPECT_EQ(l.netOf(c), n);
+        net* later = l.create();
+        later->offerRepresentative(40, 5);
+        EXPECT_EQ(later->repKind(), 5);
+        EXPECT_EQ(l.merge(later, n), later);
+        EXPECT_EQ(later->repId, 12);
+        EXPECT_EQ(later->repKind(), kind) << "merged";
     }
     net* empty = l.create();
     EXPECT_EQ(empty->absorbedBy(), nullptr);
