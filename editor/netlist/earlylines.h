@@ -216,6 +216,8 @@ private:
     std::string copyPath_, copyPathJoined_;
     bool copyPathPlain_ = true;
     unsigned copyPathDots_ = 0;
+    // Room kept from part to part for the values a block part's shape takes from its block.
+    std::vector<std::string_view> blockValuesRoom_;
     std::size_t shapedLines_ = 0;
     // The scratch file the details go to, unnamed (it goes with the run): the texts of a large
     // design's lines were a fifth of a run's memory. Held in memory (`held_`) when no scratch file
