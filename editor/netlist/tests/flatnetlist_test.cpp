@@ -898,7 +898,7 @@ TEST_F(FlatNetlistTest, BlockPartsShareValueShapesWithTheirPathsAndValues) {
 
     const struct {
         const char* design;
-        std::size_t shaped;  // 0: not counted
+        std::size_t shaped;  // the lines filled from value shapes
         std::vector<const char*> lines;
     } cases[] = {
         // R10 from R9's shape; X1's R2; X2's R1, R2, C1, R3 and R5 (its block's value in place);
@@ -911,15 +911,18 @@ TEST_F(FlatNetlistTest, BlockPartsShareValueShapesWithTheirPathsAndValues) {
           "R_X2_R1         T2 X2_MID 2k", "C_X2_C1         X2_MID X2_0 1p", "R_X2_R3         X2_MID X2_0 3k",
           "R_XN_R1         T3 XN_A 7k", "R_XN_X1_R2         XN_X1_MID T4 3k_2",
           "R_XN_X1_R3         XN_X1_MID XN_X1_0 9k"}},
+        // X1's R2; X3's R1 and the R2 of the leaf in it; of X4, R3 and R5 (their prototypes' shapes of
+        // the path alone are not usable; X2's copies made those); the other copies take their
+        // prototypes' lines.
         {"blockcopies",
-         0,
+         5,
          {"R_X2_R2         X2_MID T2 1k_2", "R_X2_R3         X2_MID X2_0 3k", "R_X4_R3         X4_MID X4_0 4k",
           "R_X3_X1_R3         X3_X1_MID X3_X1_0 9k"}},
     };
     for (const auto& c : cases) {
         const earlyRun early = runEarlyOrHeld(c.design, false);
         const earlyRun held = runEarlyOrHeld(c.design, true);
-        if (c.shaped) EXPECT_EQ(early.shaped, c.shaped) << c.design;
+        EXPECT_EQ(early.shaped, c.shaped) << c.design;
         EXPECT_EQ(early.status, held.status) << c.design;
         EXPECT_EQ(early.messages, held.messages) << c.design;
         EXPECT_EQ(early.cir, held.cir) << c.design;
