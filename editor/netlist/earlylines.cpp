@@ -47,12 +47,16 @@ public:
     // With `base`, what the stages ask beyond the record's attributes and pins (its place in the
     // hierarchy, parameters, settings) is answered by the writer's own view of the record.
     void answerFor(const expansionContext* base) { base_ = base; }
-    const expansionContext* parent() const override { return read(), b().parent(); }
+    // With `block`, the block above the record answers for it (and notes what is read of it): the
+    // record's own parameters are none, whatever its instance.
+    void showBlock(const expansionContext* block) { block_ = block; }
+    const expansionContext* parent() const override { return block_ ? block_ : (read(), b().parent()); }
     std::string pathText() const override { return path_ ? *path_ : b().pathText(); }
     int toolType() const override { return b().toolType(); }
     bool hierarchicalNetlist() const override { return b().hierarchicalNetlist(); }
     bool subcircuitParameter(const std::string& n, std::string& d) const override {
-        return read(), b().subcircuitParameter(n, d);
+        if (!block_) read();
+        return b().subcircuitParameter(n, d);
     }
     std::string parameterList() const override { return read(), b().parameterList(); }
     std::size_t pinGroupCount() const override { return r_.pins.size(); }
@@ -96,6 +100,7 @@ private:
     const std::deque<templateNet>* places_ = nullptr;
     const std::vector<std::string>* marks_ = nullptr;
     const expansionContext* base_ = nullptr;
+    const expansionContext* block_ = nullptr;
 };
 
 // Counts what the stages would report while a line is tried, and lets nothing through.
@@ -454,9 +459,9 @@ std::shared_ptr<const earlyLineShape> shapeOf(const nlPartRec& rec, const std::s
 // A shape text cut at its places once, when the shape is made: a run fills the text for every part
 // of its shape, and finds the places by the pieces instead of by a look at each character.
 struct shapePiece {
-    enum kindOf : std::uint8_t { text, value, node };
+    enum kindOf : std::uint8_t { text, value, node, pathJoined, pathAsIs };
     kindOf kind = text;
-    std::size_t from = 0, size = 0;  // a text's bytes in the shape text
+    std::size_t from = 0, size = 0;  // a text's or a node place's bytes in the shape text
     std::size_t index = 0;           // a value's attribute, a node's member
 };
 
@@ -464,6 +469,11 @@ struct earlyValueShape {
     bool usable = false;
     std::size_t expandedSize = 0;  // the expanded template's size with the marks
     std::size_t linePlaces = 0;
+    // A block part's shape: the places of its path in the line and the alias entry (each filled
+    // with the part's path), and the names of its block's values it has places of (the places
+    // after those of the part's own values, in this order).
+    std::size_t pathPlaces = 0;
+    std::vector<std::string> blockNames;
     std::string line;
     // The alias entry: the device with its blanks, the name (right-aligned to four columns once
     // filled) and the rest from its '('.
@@ -519,13 +529,29 @@ bool plainShapeTemplate(std::string_view t) {
 
 // The key of the part's value shape in `key`: false when its values are not all plain (the
 // template's own attribute aside).
-bool valueShapeKey(const nlPartRec& rec, const std::string* tmpl, std::string& key) {
-    const unsigned fixed[] = {rec.flags, static_cast<unsigned>(rec.toolType()), rec.hierarchicalNetlist() ? 1u : 0u};
+// A value that names one attribute ("@NAME"): a block's part takes it from its block.
+bool referenceValue(std::string_view v) {
+    if (v.size() < 2 || v.size() > plainValueLimit || v[0] != '@' || !std::isalpha(static_cast<unsigned char>(v[1])))
+        return false;
+    for (const char c : v.substr(1))
+        if (!plainValueChar[static_cast<unsigned char>(c)]) return false;
+    return true;
+}
+
+// `block`: 0 for a part of the top design, else one more than the dots of the block part's path
+// (its shape has the path's places, proven on a path of as many levels); a block part's value may
+// name an attribute ("@NAME"), kept in the key as it is.
+bool valueShapeKey(const nlPartRec& rec, const std::string* tmpl, std::string& key, unsigned block = 0) {
+    const unsigned fixed[] = {rec.flags, static_cast<unsigned>(rec.toolType()), rec.hierarchicalNetlist() ? 1u : 0u,
+                              block};
     // Every part of a run asks: the key's size is counted first and its bytes put in place, rather
     // than the key grown piece by piece.
     std::size_t size = tmpl->size() + 1 + sizeof fixed;
     for (const nlPair& p : rec.attrs) {
-        if (&p.value.str() != tmpl && !plainValue(p.value)) return false;
+        if (&p.value.str() != tmpl && !plainValue(p.value)) {
+            if (!block || !referenceValue(p.value)) return false;
+            size += p.value.size();
+        }
         size += p.name.size() + 2;
     }
     for (const pinGroup& g : rec.pins) {
@@ -544,7 +570,14 @@ bool valueShapeKey(const nlPartRec& rec, const std::string* tmpl, std::string& k
     for (const nlPair& p : rec.attrs) {
         *at++ = '\0';
         put(p.name.c_str(), p.name.size());
-        *at++ = &p.value.str() == tmpl ? '\1' : '\2';
+        if (&p.value.str() == tmpl) {
+            *at++ = '\1';
+        } else if (!block || plainValue(p.value)) {
+            *at++ = '\2';
+        } else {
+            *at++ = '\7';
+            put(p.value.str().data(), p.value.size());
+        }
     }
     for (const pinGroup& g : rec.pins) {
         *at++ = '\3';
@@ -586,81 +619,173 @@ bool placeValues(std::string& text, std::size_t count) {
     return true;
 }
 
-// The text cut at its value places ("\x05<attribute>\x06") and node places ("\x01<member>\x02"):
-// the texts between them and the index each place holds.
-std::vector<shapePiece> shapePieces(std::string_view text) {
+// The text cut at its value places ("\x05<attribute>\x06"), its path's places and, with `nodes`,
+// its node places ("\x01<member>\x02"): the texts between them and the index each place holds.
+// Without `nodes` a node's place is text (an early line keeps it for the writer to fill).
+std::vector<shapePiece> shapePieces(std::string_view text, bool nodes) {
     std::vector<shapePiece> pieces;
+    const auto cut = [nodes](char c) {
+        return c == valueOpen || c == pathJoined || c == pathAsIs || (nodes && c == placeOpen);
+    };
     for (std::size_t i = 0; i < text.size();) {
         std::size_t open = i;
-        while (open < text.size() && text[open] != valueOpen && text[open] != placeOpen) ++open;
+        while (open < text.size() && !cut(text[open])) ++open;
         if (open > i) pieces.push_back({shapePiece::text, i, open - i, 0});
         if (open == text.size()) break;
+        if (text[open] == pathJoined || text[open] == pathAsIs) {
+            pieces.push_back({text[open] == pathJoined ? shapePiece::pathJoined : shapePiece::pathAsIs, 0, 0, 0});
+            i = open + 1;
+            continue;
+        }
         const bool value = text[open] == valueOpen;
         const char close = value ? valueClose : placeClose;
         std::size_t index = 0, j = open + 1;
         for (; j < text.size() && text[j] != close; ++j) index = index * 10 + static_cast<std::size_t>(text[j] - '0');
-        pieces.push_back({value ? shapePiece::value : shapePiece::node, 0, 0, index});
+        // A node's place keeps its bytes: filled with values alone, the text keeps it.
+        if (value) pieces.push_back({shapePiece::value, 0, 0, index});
+        else pieces.push_back({shapePiece::node, open, j + 1 - open, index});
         i = j + 1;
     }
     return pieces;
 }
 
-// Appends the shape text with each place filled with its attribute's value.
-void fillValues(std::string_view shape, const nlPartRec& rec, std::string& out) {
-    for (std::size_t i = 0; i < shape.size();) {
-        const std::size_t open = shape.find(valueOpen, i);
-        if (open == std::string_view::npos) {
-            out.append(shape.substr(i));
-            return;
+// A block part's path as its shape's places take it (as it is and with its dots made '_'), and the
+// values of its block its shape's places take, in the shape's order of them.
+struct blockPart {
+    std::string_view asIs, joined;
+    const std::vector<std::string_view>* blockValues = nullptr;
+};
+
+// Appends the shape text cut into `pieces` (without its node places) with each value place filled
+// with its attribute's value, and each place of the path (a block part's shape has them) with the
+// part's path.
+void fillValues(const std::string& text, const std::vector<shapePiece>& pieces, const nlPartRec& rec,
+                const blockPart* path, std::string& out) {
+    for (const shapePiece& p : pieces) {
+        switch (p.kind) {
+        case shapePiece::text:
+        case shapePiece::node: out.append(text.data() + p.from, p.size); break;
+        case shapePiece::value:
+            out.append(p.index < rec.attrs.size() ? std::string_view(rec.attrs[p.index].value)
+                                                  : (*path->blockValues)[p.index - rec.attrs.size()]);
+            break;
+        case shapePiece::pathJoined: out.append(path->joined); break;
+        case shapePiece::pathAsIs: out.append(path->asIs); break;
         }
-        out.append(shape.substr(i, open - i));
-        std::size_t index = 0, j = open + 1;
-        for (; j < shape.size() && shape[j] != valueClose; ++j)
-            index = index * 10 + static_cast<std::size_t>(shape[j] - '0');
-        out.append(std::string_view(rec.attrs[index].value));
-        i = j + 1;
     }
 }
 
-void appendFilledRightAligned(std::string_view shape, const nlPartRec& rec, std::string& out) {
-    const std::size_t at = out.size();
-    fillValues(shape, rec, out);
-    if (out.size() - at < 4) out.insert(at, 4 - (out.size() - at), ' ');
-}
-
-// The part's line and alias entry from the shape; false when its values could make the stages'
-// texts too long.
-bool fillShape(const earlyValueShape& shape, const nlPartRec& rec, std::string& line, std::string& alias) {
-    if (shape.expandedSize + shape.linePlaces * plainValueLimit >= 2048) return false;
+// The part's line and alias entry from the shape (a block part's with its path); false when its
+// values or its path could make the stages' texts too long.
+bool fillShape(const earlyValueShape& shape, const nlPartRec& rec, const blockPart* path, std::string& line,
+               std::string& alias) {
+    if (shape.pathPlaces && !path) return false;
+    const std::size_t pathLimit = path ? shape.pathPlaces * path->asIs.size() : 0;
+    if (shape.expandedSize + shape.linePlaces * plainValueLimit + pathLimit >= 2048) return false;
     line.clear();
-    fillValues(shape.line, rec, line);
+    fillValues(shape.line, shape.linePieces, rec, path, line);
     alias.clear();
     if (shape.hasAlias) {
-        fillValues(shape.aliasHead, rec, alias);
-        appendFilledRightAligned(shape.aliasName, rec, alias);
-        fillValues(shape.aliasRest, rec, alias);
+        fillValues(shape.aliasHead, shape.aliasHeadPieces, rec, path, alias);
+        const std::size_t at = alias.size();
+        fillValues(shape.aliasName, shape.aliasNamePieces, rec, path, alias);
+        if (alias.size() - at < 4) alias.insert(at, 4 - (alias.size() - at), ' ');
+        fillValues(shape.aliasRest, shape.aliasRestPieces, rec, path, alias);
     }
     return true;
 }
 
+// The values of the part's block that its shape has places of, in their order: false when one is
+// not there or not plain (the part's line is then made by the stages).
+bool blockValuesOf(const earlyValueShape& shape, const nlPartRec& rec, std::vector<std::string_view>& out) {
+    out.clear();
+    if (shape.blockNames.empty()) return true;
+    if (!rec.parentRec) return false;
+    for (const std::string& name : shape.blockNames) {
+        const std::string* v = rec.parentRec->findAttribute(name);
+        if (!v || !plainValue(*v)) return false;
+        out.emplace_back(*v);
+    }
+    return true;
+}
+
+// The block above a part as the stages see it while the part's shape is made: each value asked
+// for, when plain, shown as a mark of its own (numbered after the part's own values); anything
+// else read of the block (a value that is not plain or not there, its path, its own block) makes
+// the shape unusable.
+class blockMarks : public expansionContext {
+public:
+    blockMarks(const nlPartRec& block, std::size_t firstMark, bool* instanceRead)
+        : block_(block), firstMark_(firstMark), instanceRead_(instanceRead) {}
+    const std::string* findAttribute(std::string_view name) const override {
+        const std::string* v = block_.findAttribute(name);
+        if (!v || !plainValue(*v)) return read(), v;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (plat::equalNoCase(names[i], name)) return &marks_[i];
+        names.emplace_back(name);
+        return &marks_.emplace_back(valueMark(firstMark_ + names.size() - 1));
+    }
+    const expansionContext* parent() const override { return read(), block_.parent(); }
+    std::string pathText() const override { return read(), block_.pathText(); }
+    int toolType() const override { return read(), block_.toolType(); }
+    bool hierarchicalNetlist() const override { return read(), block_.hierarchicalNetlist(); }
+    bool subcircuitParameter(const std::string& n, std::string& d) const override {
+        return read(), block_.subcircuitParameter(n, d);
+    }
+    std::string parameterList() const override { return read(), block_.parameterList(); }
+    bool subcircuitSetting(const char* key, std::string& value) const override {
+        return read(), block_.subcircuitSetting(key, value);
+    }
+    unsigned recordFlags() const override { return read(), block_.recordFlags(); }
+    long x() const override { return read(), block_.x(); }
+    long y() const override { return read(), block_.y(); }
+    int pageNumber() const override { return read(), block_.pageNumber(); }
+    std::string implementationText() const override { return read(), block_.implementationText(); }
+    std::string instanceKey() const override { return read(), block_.instanceKey(); }
+
+    // The names of the values shown as marks, in the order of their marks.
+    mutable std::vector<std::string> names;
+
+private:
+    void read() const { *instanceRead_ = true; }
+    const nlPartRec& block_;
+    std::size_t firstMark_;
+    bool* instanceRead_;
+    mutable std::deque<std::string> marks_;
+};
+
+// With `path` (a block part's, plain), the shape is made with the path as a mark and the line and
+// alias entry have its places, and the values the stages take from the part's block have places
+// too: the stages read nothing else of the instance, or the shape is not usable.
 std::shared_ptr<const earlyValueShape> valueShapeOf(const nlPartRec& rec, const std::string* tmpl,
                                                     const std::string& line, const std::string& alias,
-                                                    const expansionContext* base = nullptr) {
+                                                    const expansionContext* base = nullptr,
+                                                    const blockPart* path = nullptr) {
     auto shape = std::make_shared<earlyValueShape>();
     if (!plainShapeTemplate(*tmpl)) return shape;
+    // A value naming an attribute (a block part's) is shown as it is: the key holds it.
     std::vector<std::string> marks(rec.attrs.size());
     for (std::size_t i = 0; i < rec.attrs.size(); ++i)
-        if (&rec.attrs[i].value.str() != tmpl) marks[i] = valueMark(i);
+        if (&rec.attrs[i].value.str() != tmpl && plainValue(rec.attrs[i].value)) marks[i] = valueMark(i);
     bool instanceRead = false;
-    placesView view(rec, nullptr, &instanceRead);
+    const std::string markPath = shapeMark + ".";
+    placesView view(rec, path ? &markPath : nullptr, &instanceRead);
     view.showMarks(&marks);
     view.answerFor(base);
+    std::optional<blockMarks> block;
+    if (path && rec.parentRec) view.showBlock(&block.emplace(*rec.parentRec, marks.size(), &instanceRead));
     std::string shapeLine, shapeAlias;
     // One line only: a later line's device is padded by its length.
     if (!stagesLine(view, *tmpl, shapeLine, shapeAlias, &shape->expandedSize) || instanceRead ||
-        shapeLine.find('\n') != std::string::npos || shapeAlias.find('\n') != std::string::npos ||
-        !placeValues(shapeLine, marks.size()) || !placeValues(shapeAlias, marks.size()))
+        shapeLine.find('\n') != std::string::npos || shapeAlias.find('\n') != std::string::npos)
         return shape;
+    const std::size_t places = marks.size() + (block ? block->names.size() : 0);
+    if (!placeValues(shapeLine, places) || !placeValues(shapeAlias, places)) return shape;
+    if (block) shape->blockNames = block->names;
+    if (path) {
+        if (!placePath(shapeLine) || !placePath(shapeAlias)) return shape;
+        shape->pathPlaces = pathPlacesOf(shapeLine).size() + pathPlacesOf(shapeAlias).size();
+    }
     const std::string_view device = std::string_view(shapeLine).substr(0, shapeLine.find(' '));
     if (device.find('(') != std::string_view::npos) return shape;
     if (!shapeAlias.empty()) {
@@ -680,12 +805,23 @@ std::shared_ptr<const earlyValueShape> valueShapeOf(const nlPartRec& rec, const 
     }
     shape->line = std::move(shapeLine);
     shape->linePlaces = static_cast<std::size_t>(std::count(shape->line.begin(), shape->line.end(), valueOpen));
-    shape->linePieces = shapePieces(shape->line);
-    shape->aliasHeadPieces = shapePieces(shape->aliasHead);
-    shape->aliasNamePieces = shapePieces(shape->aliasName);
-    shape->aliasRestPieces = shapePieces(shape->aliasRest);
+    // The writer's shapes (made through its view of a record) are filled with the nodes; an early
+    // line keeps its nodes' places for the writer.
+    const bool nodes = base != nullptr;
+    shape->linePieces = shapePieces(shape->line, nodes);
+    shape->aliasHeadPieces = shapePieces(shape->aliasHead, nodes);
+    shape->aliasNamePieces = shapePieces(shape->aliasName, nodes);
+    shape->aliasRestPieces = shapePieces(shape->aliasRest, nodes);
     std::string filledLine, filledAlias;
-    shape->usable = fillShape(*shape, rec, filledLine, filledAlias) && filledLine == line && filledAlias == alias;
+    std::vector<std::string_view> blockValues;
+    blockPart part;
+    if (path) {
+        part = *path;
+        part.blockValues = &blockValues;
+    }
+    shape->usable = (!path || blockValuesOf(*shape, rec, blockValues)) &&
+                    fillShape(*shape, rec, path ? &part : nullptr, filledLine, filledAlias) && filledLine == line &&
+                    filledAlias == alias;
     return shape;
 }
 
@@ -846,15 +982,16 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
             checks.push_back({at, 0, g.at.x, g.at.y});
         }
     }
+    // The parts of one instance come one after another: its path is looked at once.
+    if (checked && rec.path.str() != copyPath_) {
+        copyPath_ = rec.path.str();
+        copyPathPlain_ = plainPath(copyPath_);
+        copyPathJoined_ = joinedPath(copyPath_);
+        copyPathDots_ = static_cast<unsigned>(std::count(copyPath_.begin(), copyPath_.end(), '.'));
+    }
     // A copy of a block's part whose prototype's line is known: the line with this instance's path.
     if (checked && rec.prototype && rec.prototype->lineShape) {
         const earlyLineShape& shape = *rec.prototype->lineShape;
-        // The parts of one instance come one after another: its path is looked at once.
-        if (rec.path.str() != copyPath_) {
-            copyPath_ = rec.path.str();
-            copyPathPlain_ = plainPath(copyPath_);
-            copyPathJoined_ = joinedPath(copyPath_);
-        }
         std::string& line = lineRoom_;
         std::string& alias = aliasRoom_;
         if (shape.usable && (chosen_.empty() || shape.chosen == chosen_) && copyPathPlain_ &&
@@ -887,12 +1024,22 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
     std::string& alias = aliasRoom_;
     line.clear();
     alias.clear();
-    const bool shapeable = !rec.parentRec && rec.path.str().empty() && valueShapeKey(rec, tmpl, shapeKey_);
+    // A block's part takes a value shape of its own key, with its path as places, where its path is
+    // plain; a copy first gives its prototype its shape of the path alone (made by the stages), which
+    // its other copies take.
+    const blockPart path{copyPath_, copyPathJoined_, &blockValuesRoom_};
+    const bool inBlock = rec.parentRec != nullptr;
+    const bool blockShapeable =
+        inBlock && checked && !copyPath_.empty() && copyPathPlain_ && !(rec.prototype && !rec.prototype->lineShape);
+    const bool shapeable = (inBlock ? blockShapeable : rec.path.str().empty()) &&
+                           valueShapeKey(rec, tmpl, shapeKey_, inBlock ? copyPathDots_ + 1 : 0);
+    const blockPart* partPath = inBlock ? &path : nullptr;
     bool shapeKnown = false;
     if (shapeable) {
         if (auto it = valueShapes_.find(shapeKey_); it != valueShapes_.end()) {
             shapeKnown = true;
-            if (it->second->usable && fillShape(*it->second, rec, line, alias)) {
+            if (it->second->usable && (!inBlock || blockValuesOf(*it->second, rec, blockValuesRoom_)) &&
+                fillShape(*it->second, rec, partPath, line, alias)) {
                 if (!add(rec, line, alias, *tmpl, checks)) return false;
                 chosen_ = chosen;
                 ++shapedLines_;
@@ -904,7 +1051,7 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
     if (!add(rec, line, alias, *tmpl, checks)) return false;
     chosen_ = chosen;
     if (shapeable && !shapeKnown && valueShapes_.size() < valueShapeLimit)
-        valueShapes_.emplace(shapeKey_, valueShapeOf(rec, tmpl, line, alias));
+        valueShapes_.emplace(shapeKey_, valueShapeOf(rec, tmpl, line, alias, nullptr, partPath));
     if (checked && rec.prototype && !rec.prototype->lineShape)
         rec.prototype->lineShape = shapeOf(rec, chosen, *tmpl, line, alias);
     return true;
@@ -1170,6 +1317,9 @@ bool fillValuesAndNodes(const std::string& text, const std::vector<shapePiece>& 
             if (p.index >= nodes.size()) return false;
             out += nodes[p.index];
             break;
+        // The writer's shapes are made without a path.
+        case shapePiece::pathJoined:
+        case shapePiece::pathAsIs: return false;
         }
     }
     return true;

@@ -205,8 +205,9 @@ private:
     std::size_t walkLines_ = noExpansion;
     std::size_t expandedFrom_ = 0;
     std::unordered_map<const nlPartRec*, std::pair<std::size_t, std::size_t>> expandedBefore_;
-    // The value shapes of the top design's parts by their key (template, flags, attribute names,
-    // pin layout), each made from the first part of its key whose stages gave a line.
+    // The value shapes of the parts by their key (template, flags, attribute names, pin layout, and
+    // for a block's part the levels of its path), each made from the first part of its key whose
+    // stages gave a line.
     std::unordered_map<std::string, std::shared_ptr<const earlyValueShape>> valueShapes_;
     std::string shapeKey_;
     std::string lineRoom_, aliasRoom_;
@@ -214,6 +215,9 @@ private:
     // its dots made '_'.
     std::string copyPath_, copyPathJoined_;
     bool copyPathPlain_ = true;
+    unsigned copyPathDots_ = 0;
+    // Room kept from part to part for the values a block part's shape takes from its block.
+    std::vector<std::string_view> blockValuesRoom_;
     std::size_t shapedLines_ = 0;
     // The scratch file the details go to, unnamed (it goes with the run): the texts of a large
     // design's lines were a fifth of a run's memory. Held in memory (`held_`) when no scratch file

@@ -841,3 +841,94 @@ TEST_F(FlatNetlistTest, PartsOfOneTemplateShareItsShapeOnlyWithPlainValues) {
         EXPECT_NE(early.net.find(line), std::string::npos) << line << "\n" << early.net;
     EXPECT_NE(early.als.find("device\tR_R1\tR1\npin\tR1\t1\tN0\n"), std::string::npos) << early.als;
 }
+
+// The parts of flattened blocks share value shapes of their own, their path and the values they take
+// from their block left as places: a shape made in one block fills the parts of another block of
+// the same template and pin layout with their own values, path and block's values, at every level
+// of the hierarchy; a part whose value is not plain, or whose block's value is not, is made the
+// whole way; a part of the top design never takes a block part's shape nor the other way round.
+// Either way the files are those of the held records.
+TEST_F(FlatNetlistTest, BlockPartsShareValueShapesWithTheirPathsAndValues) {
+    using nlgen::partSpec;
+    // One leaf block's parts: R1 makes its resistors' shape, C1 its capacitors'; R3 falls back to its
+    // block's value, R5 names it; R4 has a value the stages treat otherwise.
+    const auto leaf = [](const std::string& r1, const std::string& r2) {
+        return std::vector<std::vector<partSpec>>{
+            {{"PORT", "IN", {}, {}},
+             {"PORT", "OUT", {}, {}},
+             {"R", "R1", {"IN", "MID"}, {{"VALUE", r1}, {"TEMPLATE", nlgen::resistorTemplate}}},
+             {"R", "R2", {"MID", "OUT"}, {{"VALUE", r2}, {"TEMPLATE", nlgen::resistorTemplate}}},
+             {"C", "C1", {"MID", "0"}, {{"VALUE", "1p"}, {"TEMPLATE", nlgen::capacitorTemplate}}},
+             {"R", "R3", {"MID", "0"}, {{"TEMPLATE", "R^@REFDES %1 %2 @RVAL"}}},
+             {"R", "R4", {"OUT", "0"}, {{"VALUE", "1.5k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
+             {"R", "R5", {"IN", "0"}, {{"VALUE", "@RVAL"}, {"TEMPLATE", nlgen::resistorTemplate}}}}};
+    };
+    const char* leaves[][3] = {
+        {"SHLA", "shla.sch", "1k"}, {"SHLB", "shlb.sch", "2k"}, {"SHLC", "shlc.sch", "3k"}, {"SHLD", "shld.sch", "4k"}};
+    for (const auto& [symbol, file, value] : leaves) {
+        nlgen::defineBlockSymbol(symbol, {"IN", "OUT"}, file);
+        ASSERT_EQ(nlgen::writeDesign(sandbox / file, leaf(value, std::string(value) + "_2")), 0);
+    }
+    // A block one level down: its own resistor beside a leaf block.
+    nlgen::defineBlockSymbol("SHNEST", {"IN", "OUT"}, "shnest.sch");
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "shnest.sch",
+                                 {{{"PORT", "IN", {}, {}},
+                                   {"PORT", "OUT", {}, {}},
+                                   {"R", "R1", {"IN", "A"}, {{"VALUE", "7k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
+                                   {"SHLC", "X1", {"A", "OUT"}, {{"RVAL", "9k"}}}}}),
+              0);
+    const std::vector<partSpec> top = {
+        {"V", "V1", {"T0", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}},
+        {"R", "R9", {"T0", "T1"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
+        {"SHLA", "X1", {"T1", "T2"}, {{"RVAL", "2k"}}},
+        {"SHLB", "X2", {"T2", "T3"}, {{"RVAL", "3k"}}},
+        {"SHNEST", "XN", {"T3", "T4"}, {}},
+        {"SHLD", "X4", {"T4", "T5"}, {{"RVAL", "4.5k"}}},
+        {"R", "R10", {"T5", "0"}, {{"VALUE", "10k"}, {"TEMPLATE", nlgen::resistorTemplate}}}};
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "blockshapes.sch", {top}), 0);
+    // The same leaf three times over: its copies take their prototype's line, or a value shape where
+    // the prototype's cannot be used.
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "blockcopies.sch",
+                                 {{{"V", "V1", {"T0", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}},
+                                   {"SHLA", "X1", {"T0", "T1"}, {{"RVAL", "2k"}}},
+                                   {"SHLA", "X2", {"T1", "T2"}, {{"RVAL", "3k"}}},
+                                   {"SHNEST", "X3", {"T2", "T3"}, {}},
+                                   {"SHLA", "X4", {"T3", "0"}, {{"RVAL", "4k"}}}}}),
+              0);
+
+    const struct {
+        const char* design;
+        std::size_t shaped;  // the lines filled from value shapes
+        std::vector<const char*> lines;
+    } cases[] = {
+        // R10 from R9's shape; X1's R2; X2's R1, R2, C1, R3 and R5 (its block's value in place);
+        // XN's R1 from X1's R1; the leaf in XN (two levels) makes its own, its R2 from it; X4's R1, R2
+        // and C1, not R3 nor R5 (its block's value is not plain).
+        {"blockshapes",
+         12,
+         {"R_R10         T5 0 10k", "R_X2_R5         T2 X2_0 3k", "R_X4_R3         X4_MID X4_0 4.5k",
+          "R_X4_R5         T4 X4_0 4.5k", "R_XN_X1_R5         XN_A XN_X1_0 9k", "R_X1_R2         X1_MID T2 1k_2",
+          "R_X2_R1         T2 X2_MID 2k", "C_X2_C1         X2_MID X2_0 1p", "R_X2_R3         X2_MID X2_0 3k",
+          "R_XN_R1         T3 XN_A 7k", "R_XN_X1_R2         XN_X1_MID T4 3k_2",
+          "R_XN_X1_R3         XN_X1_MID XN_X1_0 9k"}},
+        // X1's R2; X3's R1 and the R2 of the leaf in it; of X4, R3 and R5 (their prototypes' shapes of
+        // the path alone are not usable; X2's copies made those); the other copies take their
+        // prototypes' lines.
+        {"blockcopies",
+         5,
+         {"R_X2_R2         X2_MID T2 1k_2", "R_X2_R3         X2_MID X2_0 3k", "R_X4_R3         X4_MID X4_0 4k",
+          "R_X3_X1_R3         X3_X1_MID X3_X1_0 9k"}},
+    };
+    for (const auto& c : cases) {
+        const earlyRun early = runEarlyOrHeld(c.design, false);
+        const earlyRun held = runEarlyOrHeld(c.design, true);
+        EXPECT_EQ(early.shaped, c.shaped) << c.design;
+        EXPECT_EQ(early.status, held.status) << c.design;
+        EXPECT_EQ(early.messages, held.messages) << c.design;
+        EXPECT_EQ(early.cir, held.cir) << c.design;
+        EXPECT_EQ(early.net, held.net) << c.design;
+        EXPECT_EQ(early.als, held.als) << c.design;
+        for (const char* line : c.lines)
+            EXPECT_NE(early.net.find(line), std::string::npos) << c.design << ": " << line << "\n" << early.net;
+    }
+}
