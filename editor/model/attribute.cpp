@@ -841,7 +841,11 @@ int attribute::parseAttribute(char* line) {
         char* copy = heldValue(newValue);
         releaseValue(value);
         value = copy;
-        setPlacement(nameLayer, x, y, o, h, v, sz, nullptr);
+        // The placement's fields set here (an attribute's origin is its anchor; the letters are all
+        // set by setLetters): every attribute read passes here.
+        setLayer(nameLayer);
+        anchor = point{x, y};
+        size = sz < 1 ? 100 : sz;
         const int status = setLetters(o, h, v);
 
         const int found = predefinedIdOfName(newName.data(), newName.size());
