@@ -54,14 +54,17 @@ bool fileIsEmpty(const std::string& path) {
 
 // Where the first '\n' lies among the first `limit` bytes at `p` (`limit` when none does), and in
 // *cr whether a '\r' comes before it: one look at the bytes for both, sixteen at a time where the
-// processor compares them so, never past `limit`.
-std::size_t lineEndIn(const char* p, std::size_t limit, bool* cr) {
+// processor compares them so, never past `limit`. The bytes looked at are copied to `copy` as
+// they go by (up to and with the '\n'; perhaps some after it, never `limit` or more), so that a
+// line found needs no copy of its own.
+std::size_t lineEndIn(const char* p, std::size_t limit, bool* cr, char* copy) {
     std::size_t i = 0;
 #ifdef __SSE2__
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i ret = _mm_set1_epi8('\r');
     for (; i + 16 <= limit; i += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + i), bytes);
         const auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
         const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, ret)));
         if (lfs) {
@@ -73,6 +76,7 @@ std::size_t lineEndIn(const char* p, std::size_t limit, bool* cr) {
     }
 #endif
     for (; i < limit; ++i) {
+        copy[i] = p[i];
         if (p[i] == '\n') return i;
         if (p[i] == '\r') *cr = true;
     }
@@ -97,10 +101,9 @@ char* takeLine(char* buffer, int size, std::FILE* fp, bool* cut, std::size_t* le
         const std::size_t room = static_cast<std::size_t>(size - 1);
         const std::size_t limit = std::min(buffered, room);
         bool crBefore = false;
-        const std::size_t lf = lineEndIn(next, limit, &crBefore);
+        const std::size_t lf = lineEndIn(next, limit, &crBefore, buffer);
         if (lf < limit) {
             const std::size_t n = lf + 1;
-            std::memcpy(buffer, next, n);
             buffer[n] = '\0';
             fp->_IO_read_ptr = next + n;
             *cut = false;

@@ -231,20 +231,46 @@ struct rowsByLetter {
 // Made as the program is compiled, so a name is found even while other files' statics are made.
 constexpr rowsByLetter byLetter;
 
-// The row of the name given by its bytes, or -1. A row's name is capital letters only, so a byte
-// equals its letter in either case exactly when it is that letter with the case bit cleared.
+// The names are compared a word at a time (sameCapitals below): 3 to 16 letters each.
+constexpr bool rowNamesFitTheWords() {
+    for (const std::uint8_t length : byLetter.length)
+        if (length < 3 || length > 16) return false;
+    return true;
+}
+static_assert(rowNamesFitTheWords(), "a predefined name of 3 to 16 letters");
+
+// The bytes at `p` as one word, as they lie in memory.
+template <class Word>
+Word wordAt(const char* p) {
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Whether `size` bytes of a name (3 to 16) equal a row's name of that length in either case. A
+// row's name is capital letters only, so a byte equals its letter in either case exactly when it
+// is that letter with the case bit cleared: the first and last word of the bytes (overlapping in
+// a short name) are compared with their case bits cleared, a word at a time.
+bool sameCapitals(const char* name, const char* row, std::size_t size) {
+    const auto same = [&]<class Word>(Word caseBits) {
+        const std::size_t last = size - sizeof(Word);
+        return (wordAt<Word>(name) & ~caseBits) == wordAt<Word>(row) &&
+               (wordAt<Word>(name + last) & ~caseBits) == wordAt<Word>(row + last);
+    };
+    if (size >= 8) return same(std::uint64_t{0x2020202020202020});
+    if (size >= 4) return same(std::uint32_t{0x20202020});
+    return same(std::uint16_t{0x2020});
+}
+
+// The row of the name given by its bytes, or -1. The rows of the name's first letter are looked
+// at, and only one of the name's length compared.
 int predefinedIdOfName(const char* name, std::size_t size) {
     if (size == 0) return -1;
     const int letter = (static_cast<unsigned char>(name[0]) & ~0x20) - 'A';
     if (letter < 0 || letter >= 26) return -1;
     for (int k = 0; k < byLetter.count[letter]; ++k) {
         const int i = byLetter.order[byLetter.first[letter] + k];
-        if (byLetter.length[i] != size) continue;
-        const char* row = rows[i].name;
-        std::size_t at = 1;
-        while (at < size && (static_cast<unsigned char>(name[at]) & ~0x20u) == static_cast<unsigned char>(row[at]))
-            ++at;
-        if (at == size) return i;
+        if (byLetter.length[i] == size && sameCapitals(name, rows[i].name, size)) return i;
     }
     return -1;
 }
@@ -841,7 +867,11 @@ int attribute::parseAttribute(char* line) {
         char* copy = heldValue(newValue);
         releaseValue(value);
         value = copy;
-        setPlacement(nameLayer, x, y, o, h, v, sz, nullptr);
+        // The placement's fields set here (an attribute's origin is its anchor; the letters are all
+        // set by setLetters): every attribute read passes here.
+        setLayer(nameLayer);
+        anchor = point{x, y};
+        size = sz < 1 ? 100 : sz;
         const int status = setLetters(o, h, v);
 
         const int found = predefinedIdOfName(newName.data(), newName.size());

@@ -54,8 +54,9 @@ inline bool plainDecimal(const char* text, long* out) {
 // every field has that shape and hands any other line to the tokenising above, which decides the
 // answers and the messages.
 // A plain number at *s ended by a blank or the line's end (which stays): true, *out and *s past
-// the digits; false leaves *s as it was.
-inline bool plainFieldNumber(const char** s, int* out) {
+// the digits; false leaves *s as it was. Always inlined: a record's reader takes several numbers a
+// line, and a call would keep its cursor in memory (an attribute line's reader did not inline it).
+[[gnu::always_inline]] inline bool plainFieldNumber(const char** s, int* out) {
     const char* p = *s;
     const bool negative = *p == '-';
     p += negative;

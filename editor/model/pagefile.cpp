@@ -605,7 +605,10 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
             default: damaged(msgInvalidPartFormat, current, &at, message); return lineAfter();
             }
             made->setSymbolName(head.symbolName);
-            made->setSymbol(def, 0);
+            // A part's box is made once it is placed and read, below; nothing of its reading
+            // looks at the box.
+            if (kind == madeKind::part) made->bindSymbol(def);
+            else made->setSymbol(def, 0);
         }
         item = made.get();
         if (isBlockRecord) item->setSymbolName(head.symbolName);

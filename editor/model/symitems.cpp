@@ -185,9 +185,13 @@ void basepart::recomputeBox() {
     else placedBox = box{0, 0, 0, 0};
 }
 
-void basepart::setSymbol(symdef* definition, int fresh) {
+void basepart::bindSymbol(symdef* definition) {
     symbol = definition;
     if (!attributes) attributes = new attrList;
+}
+
+void basepart::setSymbol(symdef* definition, int fresh) {
+    bindSymbol(definition);
     if (fresh && definition && definition->defaultAttributes()) {
         attributes->borrowAll(definition->defaultAttributes());
         derivePartAttribute();

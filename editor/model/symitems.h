@@ -154,6 +154,9 @@ public:
     // Sets the definition and recomputes the box; with `fresh`, takes the symbol's default
     // attributes as a shared leading run and derives PART from the symbol name.
     void setSymbol(symdef* definition, int fresh);
+    // The definition alone (setSymbol without defaults), the box left as it is: for a reader
+    // that places the item and reads its record before it recomputes the box.
+    void bindSymbol(symdef* definition);
     void recomputeBox();
     // PART = the symbol name, without the SOURCE value it ends with (7400TI with SOURCE TI gives
     // 7400), as an own attribute; nothing without a PART attribute.

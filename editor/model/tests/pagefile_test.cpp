@@ -622,6 +622,46 @@ TEST_F(PageFile, EachSymbolRecordMakesItsKindAndMarksTheDesignByIt) {
     }
 }
 
+TEST_F(PageFile, ASymbolItemReadHasTheBoxItsSymbolGivesAtItsPlace) {
+    // The box is made once the item is placed and its record read: a box made at the origin, or
+    // before the item is turned, would not be the one its symbol gives at its place.
+    for (const char* symbol : {"R", "MARKER", "VIEWPOINT", "TITLEBLK"}) {
+        for (const char letter : {'h', 'v', 'u', 'd'}) {
+            const std::string record = std::string("part 5 ") + symbol + " 340 270 " + letter;
+            SCOPED_TRACE(record);
+            const std::string text = "*page 1 0 0 0 iA\n@ports\n@parts\n" + record +
+                                     "\na 0 sp 9 0 0 0 hln 100 REFDES=X1\n@conn\n@junction\n@attributes\n@graphics\n";
+            std::unique_ptr<zfile> file;
+            pageLocation where;
+            int status = -1;
+            auto pg = readPage(text, where, file, &status);
+            EXPECT_EQ(0, status);
+            int seen = 0;
+            const auto check = [&](const pageItemList& list) {
+                pageItemListIter it(list);
+                for (schitem* item = it.first(); item; item = it.next()) {
+                    auto* placed = dynamic_cast<basepart*>(item);
+                    ASSERT_NE(nullptr, placed);
+                    ASSERT_NE(nullptr, placed->symbol);
+                    box expected;
+                    placed->symbol->placedBox(&expected, point{340, 270}, placed->mirrored, placed->rotation);
+                    EXPECT_TRUE(placed->anchor.equals(point{340, 270}));
+                    EXPECT_EQ(expected.x1, placed->placedBox.x1);
+                    EXPECT_EQ(expected.y1, placed->placedBox.y1);
+                    EXPECT_EQ(expected.x2, placed->placedBox.x2);
+                    EXPECT_EQ(expected.y2, placed->placedBox.y2);
+                    ++seen;
+                }
+            };
+            check(pg->parts);
+            check(pg->markers);
+            check(pg->viewPoints);
+            check(pg->annotations);
+            EXPECT_EQ(1, seen);
+        }
+    }
+}
+
 TEST_F(PageFile, PageEndsFollowThePageCount) {
     const std::string twoRecords = emptyPage + emptyPage;
     struct row {
