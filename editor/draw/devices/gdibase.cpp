@@ -40,6 +40,7 @@ grMSWBase::grMSWBase() {
 }
 
 grMSWBase::~grMSWBase() {
+    if (measureDc_) DeleteDC(measureDc_);
     if (gdiFont) DeleteObject(gdiFont);
     deleteMadePens();
     if (brush) DeleteObject(brush);
@@ -356,6 +357,7 @@ void grMSWBase::textExtent(const char* text, int size, int angle, int* height, i
     if (!(mappingNow() == extentMapping_) || extents_.size() >= 32768) {
         extents_.clear();
         extentFonts_.clear();
+        turned_.clear();
         extentMapping_ = mappingNow();
     }
     // Compared in place (no record made to compare with), the font of the last measuring first: a
@@ -392,14 +394,19 @@ void grMSWBase::textExtent(const char* text, int size, int angle, int* height, i
         }
     }
 
-    pixelMode();
     // The font's figures in pixels are the same for each text of it at this mapping: asked once.
     const bool knownFont = fontIndex < extentFonts_.size();
+    // A new text of a known font is measured on the measuring context (at a mapping of sizes
+    // other than 0, which setting the mapping gives whole from any state of the context).
+    const bool ownContext = knownFont && viewWidth != 0 && viewHeight != 0 && viewportWidth != 0 &&
+                            viewportHeight != 0 && (measureDc_ || (measureDc_ = CreateCompatibleDC(0))) &&
+                            SelectObject(measureDc_, gdiFont);
+    if (!ownContext) pixelMode();
     TEXTMETRIC tm;
     if (knownFont) tm = extentFonts_[fontIndex].pixels;
     else GetTextMetrics(dc, &tm);
     SIZE ext{};
-    GetTextExtentPoint32(dc, text, static_cast<int>(n), &ext);
+    GetTextExtentPoint32(ownContext ? measureDc_ : dc, text, static_cast<int>(n), &ext);
     int X = ext.cx, Y = ext.cy;
     if (!fontFaceMatched && vertical) {
         X = tm.tmAveCharWidth;
@@ -413,13 +420,20 @@ void grMSWBase::textExtent(const char* text, int size, int angle, int* height, i
     }
     int a = tm.tmAveCharWidth, b = tm.tmAscent;
     if (ttVertical) std::swap(a, b);
-    // Sizes in pixels to logical units: the mapping's extents with both origins at 0, set once
-    // from pixel mode; then the origins go back, which leaves the mapping as applyMapping sets it.
     POINT sizes[3] = {{X, Y}, {a, b}, {tm.tmDescent, tm.tmInternalLeading}};
-    mapFrom(0, 0, 0, 0);
-    DPtoLP(dc, sizes, knownFont ? 1 : 3);
-    SetWindowOrgEx(dc, viewOrigin.x, viewOrigin.y, nullptr);
-    SetViewportOrgEx(dc, viewportX, viewportY, nullptr);
+    if (const POINT* known = ownContext ? turnedLogical(sizes[0]) : nullptr) {
+        sizes[0] = *known;
+        applyMapping();
+    } else {
+        // Sizes in pixels to logical units: the mapping's extents with both origins at 0; then the
+        // origins go back, which leaves the mapping as applyMapping sets it.
+        const POINT pixels = sizes[0];
+        mapFrom(0, 0, 0, 0);
+        DPtoLP(dc, sizes, knownFont ? 1 : 3);
+        SetWindowOrgEx(dc, viewOrigin.x, viewOrigin.y, nullptr);
+        SetViewportOrgEx(dc, viewportX, viewportY, nullptr);
+        if (ownContext && turned_.size() < 256) turned_.push_back(turnedSize{pixels, sizes[0]});
+    }
     X = sizes[0].x;
     Y = sizes[0].y;
     if (!knownFont) {
@@ -433,6 +447,12 @@ void grMSWBase::textExtent(const char* text, int size, int angle, int* height, i
         f.internalLeading = sizes[2].y;
     }
     give(extentFonts_[fontIndex], extents_.insert(fontIndex, text, n, extentSize{Y, X, ext}));
+}
+
+const POINT* grMSWBase::turnedLogical(const POINT& pixels) const {
+    for (const turnedSize& t : turned_)
+        if (t.pixels.x == pixels.x && t.pixels.y == pixels.y) return &t.logical;
+    return nullptr;
 }
 
 std::uint64_t grMSWBase::extentTable::hashOf(std::uint32_t font, const char* text, std::size_t length) {

@@ -199,6 +199,19 @@ private:
         std::size_t size_ = 0;
     };
     std::vector<extentFont> extentFonts_;
+    // A new text of a font already measured is measured on a context of its own that stays in
+    // pixel mode (a text's pixels depend on the font and the pixel scale only), and its pixels are
+    // turned into logical units by the sizes turned at this mapping so far: the device's context
+    // only has its mapping set again, where switching it to pixel mode and back and turning the
+    // sizes through it was half of a new text's measuring (a page of 10,000 parts measures each
+    // part's texts at two zooms on opening: the fit's and the fitted view's). The turned sizes are
+    // dropped with the extents.
+    HDC measureDc_ = 0;  // owned
+    struct turnedSize {
+        POINT pixels{}, logical{};
+    };
+    std::vector<turnedSize> turned_;
+    const POINT* turnedLogical(const POINT& pixels) const;
     std::uint32_t lastExtentFont_ = 0;  // the index of the font measured with last
     extentTable extents_;
     mappingKey extentMapping_{-1, -1, -1, -1};

@@ -455,6 +455,63 @@ TEST(Base, AMeasuringLeavesTheViewsOriginsWhereTheyWere) {
     }
 }
 
+// A new text of a font the device has measured with is measured off the device's context and its
+// pixels turned by the sizes turned before at that mapping: every text, at fonts of several sizes,
+// upright and vertical, at several zooms and origins, and after the zoom changed under the same
+// device, has the sizes a device fresh at that mapping gives it (its first text goes through its
+// own context), and leaves the mapping as it found it. Texts of equal pixel widths follow each
+// other, so that the turned sizes are used; the second zoom, a few percent from the first, draws
+// the fonts at the same pixel sizes, so that sizes turned at the first would be stale there.
+TEST(Base, ANewTextOfAKnownFontMeasuresAsOnAFreshDevice) {
+    struct mapping {
+        int logicalWidth, logicalHeight;
+        point window;
+        int viewX, viewY;
+    };
+    const mapping mappings[] = {{600, 400, {0, 0}, 0, 0},
+                                {628, 419, {0, 0}, 0, 0},
+                                {1334, 1066, {-40, 90}, 25, 3},
+                                {7411, 5922, {100, 50}, 0, 0},
+                                {211, 139, {13, 7}, 4, 9}};
+    const char* texts[] = {"R1", "R2", "R7", "1k", "R10000", "R99999", "iii", "WWW", "R1"};
+    auto measure = [](memoryView& v, const fontSpec& f, int angle, const char* text) {
+        int h = 0, w = 0;
+        v.dev.setFont(&f);
+        v.dev.textExtent(text, 100, angle, &h, &w, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+        return std::pair{h, w};
+    };
+    auto setMapping = [](memoryView& v, const mapping& m) {
+        v.dev.viewWidth = v.dev.pageWidth = m.logicalWidth;
+        v.dev.viewHeight = v.dev.pageHeight = m.logicalHeight;
+        v.dev.viewOrigin = m.window;
+        v.dev.viewportX = m.viewX;
+        v.dev.viewportY = m.viewY;
+        v.dev.applyMapping();
+    };
+    for (int size : {8, 13, 20, 40})
+        for (int angle : {0, 900}) {
+            const fontSpec f{"Arial", size, angle};
+            memoryView kept(300, 200, 600, 400);
+            for (const mapping& m : mappings) {
+                setMapping(kept, m);
+                measure(kept, f, angle, "W");  // the font is known from here on
+                point before{200, 100};
+                kept.dev.logicalToDevice(&before);
+                for (const char* text : texts) {
+                    memoryView fresh(300, 200, 600, 400);
+                    setMapping(fresh, m);
+                    const auto expected = measure(fresh, f, angle, text);
+                    EXPECT_EQ(expected, measure(kept, f, angle, text))
+                        << text << " size " << size << " angle " << angle << " view " << m.logicalWidth;
+                    point after{200, 100};
+                    kept.dev.logicalToDevice(&after);
+                    EXPECT_EQ(before.x, after.x) << text << " view " << m.logicalWidth;
+                    EXPECT_EQ(before.y, after.y) << text << " view " << m.logicalWidth;
+                }
+            }
+        }
+}
+
 TEST(Base, ModernFacesAreHalfAsWideAsHigh) {
     memoryView v(300, 200, 300, 200);
     fontSpec f{"modern", 20, 0};
