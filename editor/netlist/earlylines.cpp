@@ -656,23 +656,47 @@ struct blockPart {
     const std::vector<std::string_view>* blockValues = nullptr;
 };
 
-// Appends the shape text cut into `pieces` (without its node places) with each value place filled
-// with its attribute's value, and each place of the path (a block part's shape has them) with the
-// part's path.
-void fillValues(const std::string& text, const std::vector<shapePiece>& pieces, const nlPartRec& rec,
-                const blockPart* path, std::string& out) {
+// Appends the shape text cut into `pieces`: each value place filled with its value (the part's
+// own, then those of its block), each place of the path (a block part's shape has them) with the
+// part's path, and each node place with its member's node, or kept as it stands without `nodes`
+// (an early line keeps it for the writer to fill). False when a place has nothing to fill it.
+bool fillPieces(const std::string& text, const std::vector<shapePiece>& pieces, const nlPartRec& rec,
+                const blockPart* path, const std::vector<std::string>* nodes, std::string& out) {
     for (const shapePiece& p : pieces) {
         switch (p.kind) {
-        case shapePiece::text:
-        case shapePiece::node: out.append(text.data() + p.from, p.size); break;
-        case shapePiece::value:
-            out.append(p.index < rec.attrs.size() ? std::string_view(rec.attrs[p.index].value)
-                                                  : (*path->blockValues)[p.index - rec.attrs.size()]);
+        case shapePiece::text: out.append(text.data() + p.from, p.size); break;
+        case shapePiece::node:
+            if (!nodes) out.append(text.data() + p.from, p.size);
+            else if (p.index < nodes->size()) out += (*nodes)[p.index];
+            else return false;
             break;
-        case shapePiece::pathJoined: out.append(path->joined); break;
-        case shapePiece::pathAsIs: out.append(path->asIs); break;
+        case shapePiece::value:
+            if (p.index < rec.attrs.size()) out.append(std::string_view(rec.attrs[p.index].value));
+            else if (path && path->blockValues) out.append((*path->blockValues)[p.index - rec.attrs.size()]);
+            else return false;
+            break;
+        case shapePiece::pathJoined:
+        case shapePiece::pathAsIs:
+            if (!path) return false;
+            out.append(p.kind == shapePiece::pathJoined ? path->joined : path->asIs);
+            break;
         }
     }
+    return true;
+}
+
+// The part's line and alias entry from the shape's pieces (see fillPieces).
+bool fillShapeTexts(const earlyValueShape& shape, const nlPartRec& rec, const blockPart* path,
+                    const std::vector<std::string>* nodes, std::string& line, std::string& alias) {
+    line.clear();
+    alias.clear();
+    if (!fillPieces(shape.line, shape.linePieces, rec, path, nodes, line)) return false;
+    if (!shape.hasAlias) return true;
+    if (!fillPieces(shape.aliasHead, shape.aliasHeadPieces, rec, path, nodes, alias)) return false;
+    const std::size_t at = alias.size();
+    if (!fillPieces(shape.aliasName, shape.aliasNamePieces, rec, path, nodes, alias)) return false;
+    if (alias.size() - at < 4) alias.insert(at, 4 - (alias.size() - at), ' ');
+    return fillPieces(shape.aliasRest, shape.aliasRestPieces, rec, path, nodes, alias);
 }
 
 // The part's line and alias entry from the shape (a block part's with its path); false when its
@@ -682,17 +706,7 @@ bool fillShape(const earlyValueShape& shape, const nlPartRec& rec, const blockPa
     if (shape.pathPlaces && !path) return false;
     const std::size_t pathLimit = path ? shape.pathPlaces * path->asIs.size() : 0;
     if (shape.expandedSize + shape.linePlaces * plainValueLimit + pathLimit >= 2048) return false;
-    line.clear();
-    fillValues(shape.line, shape.linePieces, rec, path, line);
-    alias.clear();
-    if (shape.hasAlias) {
-        fillValues(shape.aliasHead, shape.aliasHeadPieces, rec, path, alias);
-        const std::size_t at = alias.size();
-        fillValues(shape.aliasName, shape.aliasNamePieces, rec, path, alias);
-        if (alias.size() - at < 4) alias.insert(at, 4 - (alias.size() - at), ' ');
-        fillValues(shape.aliasRest, shape.aliasRestPieces, rec, path, alias);
-    }
-    return true;
+    return fillShapeTexts(shape, rec, path, nullptr, line, alias);
 }
 
 // The values of the part's block that its shape has places of, in their order: false when one is
@@ -1305,26 +1319,6 @@ bool hasHiddenPins(const nlPartRec& rec) {
     return false;
 }
 
-// Appends the shape text, cut into its pieces, with each value place filled with its attribute's
-// value and each node place with the node of its member; false when a member has no node.
-bool fillValuesAndNodes(const std::string& text, const std::vector<shapePiece>& pieces, const nlPartRec& rec,
-                        const std::vector<std::string>& nodes, std::string& out) {
-    for (const shapePiece& p : pieces) {
-        switch (p.kind) {
-        case shapePiece::text: out.append(text.data() + p.from, p.size); break;
-        case shapePiece::value: out.append(std::string_view(rec.attrs[p.index].value)); break;
-        case shapePiece::node:
-            if (p.index >= nodes.size()) return false;
-            out += nodes[p.index];
-            break;
-        // The writer's shapes are made without a path.
-        case shapePiece::pathJoined:
-        case shapePiece::pathAsIs: return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 bool partLineShapes::fill(const nlPartRec& rec, const std::string* tmpl, const std::vector<std::string>& nodes,
@@ -1335,16 +1329,8 @@ bool partLineShapes::fill(const nlPartRec& rec, const std::string* tmpl, const s
     // As fillShape, with the nodes filled in the same pass.
     const earlyValueShape& shape = *it->second;
     if (shape.expandedSize + shape.linePlaces * plainValueLimit >= 2048) return false;
-    line.clear();
-    alias.clear();
-    if (!fillValuesAndNodes(shape.line, shape.linePieces, rec, nodes, line)) return false;
-    if (shape.hasAlias) {
-        if (!fillValuesAndNodes(shape.aliasHead, shape.aliasHeadPieces, rec, nodes, alias)) return false;
-        const std::size_t at = alias.size();
-        if (!fillValuesAndNodes(shape.aliasName, shape.aliasNamePieces, rec, nodes, alias)) return false;
-        if (alias.size() - at < 4) alias.insert(at, 4 - (alias.size() - at), ' ');
-        if (!fillValuesAndNodes(shape.aliasRest, shape.aliasRestPieces, rec, nodes, alias)) return false;
-    }
+    // The writer's shapes are made without a path: a path place fails the fill.
+    if (!fillShapeTexts(shape, rec, nullptr, &nodes, line, alias)) return false;
     ++shapedLines_;
     return true;
 }
