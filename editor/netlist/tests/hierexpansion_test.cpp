@@ -370,6 +370,23 @@ TEST_F(HierExpansionTest, CopiesOfOneBlockJoinAsDistinctFilesOfItsContentDo) {
     }
 }
 
+// The attribute values one block instance carries.
+using instanceValues = std::vector<std::pair<std::string, std::string>>;
+
+// A source on T0 and a row of instances X1, X2, ... of a block from T0 to ground, each instance
+// with the values given for it.
+std::vector<nlgen::partSpec> blockRow(const std::string& symbol, const std::vector<instanceValues>& values) {
+    std::vector<nlgen::partSpec> top = {
+        {"V", "V1", {"T0", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}}, {"GLOBAL", "0", {}, {}}};
+    const std::size_t count = values.size();
+    for (std::size_t k = 1; k <= count; ++k)
+        top.push_back({symbol,
+                       "X" + std::to_string(k),
+                       {"T" + std::to_string(k - 1), k == count ? "0" : "T" + std::to_string(k)},
+                       values[k - 1]});
+    return top;
+}
+
 // Copies of one block whose parts read a value each block instance carries (the part has none of
 // its own): every copy's line shows its own instance's value, and the block's first part, copied in
 // turn for each instance, is no copy of the instance before.
@@ -384,14 +401,9 @@ TEST_F(HierExpansionTest, EachCopyOfABlockReadsItsOwnInstancesValue) {
                              {"R", "R2", {"MID", "OUT"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}}}}),
         0);
     const char* gains[] = {"10", "20", "30", "40"};
-    std::vector<nlgen::partSpec> top = {
-        {"V", "V1", {"T0", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}}, {"GLOBAL", "0", {}, {}}};
-    for (int k = 1; k <= 4; ++k)
-        top.push_back({"GAINED",
-                       "X" + std::to_string(k),
-                       {"T" + std::to_string(k - 1), k == 4 ? "0" : "T" + std::to_string(k)},
-                       {{"GAIN", gains[k - 1]}}});
-    ASSERT_EQ(nlgen::writeDesign(sandbox / "top.sch", {top}), 0);
+    std::vector<instanceValues> values;
+    for (const char* gain : gains) values.push_back({{"GAIN", gain}});
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "top.sch", {blockRow("GAINED", values)}), 0);
     ASSERT_EQ(flat(), 0) << lastMessage();
     const std::string net = sandbox.read("top.net");
     for (int k = 1; k <= 4; ++k) {
@@ -442,14 +454,7 @@ TEST_F(HierExpansionTest, AnInstanceEnteredShowsItsOwnValuesOnly) {
                              {"R", "R1", {"IN", "MID"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
                              {"R", "R2", {"MID", "OUT"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}}}}),
         0);
-    std::vector<nlgen::partSpec> top = {
-        {"V", "V1", {"T0", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}}, {"GLOBAL", "0", {}, {}}};
-    for (int k = 1; k <= 5; ++k)
-        top.push_back({"VALUED",
-                       "X" + std::to_string(k),
-                       {"T" + std::to_string(k - 1), k == 5 ? "0" : "T" + std::to_string(k)},
-                       {}});
-    ASSERT_EQ(nlgen::writeDesign(sandbox / "top.sch", {top}), 0);
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "top.sch", {blockRow("VALUED", std::vector<instanceValues>(5))}), 0);
     nlgen::openedDesign design;
     ASSERT_EQ(design.open(sandbox / "top.sch"), 0);
     documentDesignSource source(design.document(), design.design(), nlgen::newDocument);
