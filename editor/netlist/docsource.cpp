@@ -17,6 +17,14 @@ namespace {
 constexpr int blankSchematicName = 2529;  // "Blank schematic name"
 constexpr int pageReadWithWarnings = 2809;
 
+// Whether a part of the page swaps two of its pins' numbers (see enterInstance).
+bool holdsPinSwap(page& pg) {
+    typedItemIter<part> it(&pg.parts);
+    for (part* p = it.first(); p; p = it.next())
+        if (p->attributes && p->attributes->findById(ATTR_SWAP)) return true;
+    return false;
+}
+
 bool isSchematicName(const char* v) {
     if (!v || !*v || v[0] == '*') return false;
     return plat::equalNoCase(std::filesystem::path(v).extension().string(), ".sch");
@@ -57,6 +65,9 @@ struct documentDesignSource::opened {
             if (!h.pg || (h.read && h.read != msgSymbolsNotFound)) return false;
         return true;
     }
+    // The pages the last instance entered left bare (no targets laid over them, none pending), by
+    // their place in the document's page list (null: not left bare); see enterInstance.
+    std::vector<const page*> barePages;
     ~opened() {
         heads.clear();  // before the document whose records they name
         if (view) releaseNetlistDesign(view);
@@ -90,10 +101,26 @@ bool documentDesignSource::enterInstance(netlistDesign& design, const std::strin
     std::unique_ptr<attrList> found(top_.findTargets(instancePath.c_str()));
     d.retarget(found.get());
     d.instanceEdit = 1;
-    for (auto& r : d.pageLocations) {
-        if (!r->pg) continue;
-        r->pg->removeTargetAttributes();
-        d.applyTargetsToPage(r->pg);
+    // A page the instance entered before left bare is already as an instance with no targets leaves
+    // it (a flattened hierarchy enters one block for each of its copies): taking the targets off
+    // finds none, and each part's reference and pin numbers derived again from its own attributes
+    // come out as they are. A pin swap is the exception (without a package type it swaps the two
+    // numbers again), so a page holding one is laid bare at every entry. The pages stay read from
+    // one entry to the next: an instance's walk lets none of its block's pages go.
+    const bool bare = (!d.targets || !d.targets->head) && !d.pendingTargets.head;
+    std::vector<const page*> wasBare;
+    wasBare.swap(it->second->barePages);
+    if (bare) it->second->barePages.assign(d.pageLocations.size(), nullptr);
+    for (std::size_t i = 0; i < d.pageLocations.size(); ++i) {
+        page* pg = d.pageLocations[i]->pg;
+        if (!pg) continue;
+        if (bare && i < wasBare.size() && wasBare[i] == pg) {
+            it->second->barePages[i] = pg;
+            continue;
+        }
+        pg->removeTargetAttributes();
+        d.applyTargetsToPage(pg);
+        if (bare && !holdsPinSwap(*pg)) it->second->barePages[i] = pg;
     }
     return found && found->head;
 }

@@ -1156,15 +1156,33 @@ void earlyPartLines::placeBefore(const nlPartRec* rec) {
 
 namespace {
 
+// What is known of a member's node text once it is made: legal (1) or not (2) as
+// hasIllegalNameChar reads it, and whether the alias store would split it (`nodeSplits`: empty, or
+// holding a blank, tab, line end or NUL).
+constexpr char nodeLegal = 1;
+constexpr char nodeIllegal = 2;
+constexpr char nodeSplits = 4;
+
+// Whether the alias store splits a node where it reads the filled line.
+bool splitsInAlias(std::string_view node) {
+    if (node.empty()) return true;
+    for (const char c : node)
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\0') return true;
+    return false;
+}
+
 // The node text of a net named `name` with none of the power or logic flags, as assignNetNodeText
-// makes it (dots made '_', brackets dropped), and whether it is legal (1) or not (2) as
-// hasIllegalNameChar reads it (up to its first NUL), in one pass.
+// makes it (dots made '_', brackets dropped), and what is known of it (see nodeLegal), in one pass.
 char plainNodeText(std::string_view name, std::string& node) {
-    // What each character asks: 1 it is illegal, 2 it goes or ends the check (a bracket, NUL).
+    // What each character asks: 1 it is illegal, 2 it goes or ends the check (a bracket, NUL), 4
+    // the alias store splits there.
     static constexpr auto kinds = [] {
         std::array<unsigned char, 256> kind{};
         for (int c = 0; c < 256; ++c) kind[c] = illegalNameChars[c] ? 1 : 0;
         kind['['] = kind[']'] = kind[0] = 2;
+        kind[' '] |= 4;
+        kind['\t'] |= 4;
+        kind['\n'] |= 4;
         return kind;
     }();
     node.resize(name.size());
@@ -1175,7 +1193,10 @@ char plainNodeText(std::string_view name, std::string& node) {
         seen |= kinds[static_cast<unsigned char>(c)];
         *out++ = c == '.' ? '_' : c;
     }
-    if (!(seen & 2)) return (seen & 1) ? 2 : 1;
+    if (!(seen & 2)) {
+        const char splits = (seen & 4) || name.empty() ? nodeSplits : 0;
+        return static_cast<char>(((seen & 1) ? nodeIllegal : nodeLegal) | splits);
+    }
     out = node.data();
     bool illegal = false, ended = false;
     for (const char c : name) {
@@ -1185,11 +1206,11 @@ char plainNodeText(std::string_view name, std::string& node) {
         *out++ = c == '.' ? '_' : c;
     }
     node.resize(static_cast<std::size_t>(out - node.data()));
-    return illegal ? 2 : 1;
+    return static_cast<char>((illegal ? nodeIllegal : nodeLegal) | (splitsInAlias(node) ? nodeSplits : 0));
 }
 
 // The node text of the line's member `index`, made once for the line and its alias entries
-// (`nodes`, `known`): whether it is legal (1) or not (2).
+// (`nodes`, `known`): what is known of it (see nodeLegal).
 char memberNode(const earlyPartLines& store, const earlyPartLine& l, const netList& nets,
                 std::vector<std::string>& nodes, std::vector<char>& known, std::size_t index) {
     if (index >= known.size()) {
@@ -1207,7 +1228,8 @@ char memberNode(const earlyPartLines& store, const earlyPartLine& l, const netLi
         if (n)
             assignNetNodeText(nodes[index], n->named ? std::string_view(n->name.str()) : std::string_view(), n->flags);
         else nodes[index].assign("???");
-        known[index] = hasIllegalNameChar(nodes[index].c_str()) ? 2 : 1;
+        known[index] = static_cast<char>((hasIllegalNameChar(nodes[index].c_str()) ? nodeIllegal : nodeLegal) |
+                                         (splitsInAlias(nodes[index]) ? nodeSplits : 0));
     }
     return known[index];
 }
@@ -1231,7 +1253,7 @@ bool fillPlaces(std::string_view text, const earlyPartLines& store, const earlyP
         for (; j < text.size() && text[j] != placeClose; ++j)
             index = index * 10 + static_cast<std::size_t>(text[j] - '0');
         i = j + 1;
-        if (memberNode(store, l, nets, nodes, known, index) == 2) {
+        if (memberNode(store, l, nets, nodes, known, index) & nodeIllegal) {
             bad = nodes[index];
             return false;
         }
@@ -1246,15 +1268,6 @@ std::uint32_t wordAt(std::string_view parts, std::size_t i) {
     return v;
 }
 
-// A node the alias store splits nowhere when it reads the filled line: not empty, no blank, line
-// end or NUL.
-bool wholeAliasNode(const std::string& node) {
-    if (node.empty()) return false;
-    for (const char c : node)
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\0') return false;
-    return true;
-}
-
 // The alias entry from its parts and the members' nodes; false when a node would not stay whole in
 // the entry's line (the caller then fills the text).
 bool fillAliasParts(const earlyLineDetail& d, const earlyPartLines& store, const earlyPartLine& l, const netList& nets,
@@ -1266,8 +1279,7 @@ bool fillAliasParts(const earlyLineDetail& d, const earlyPartLines& store, const
     entry.pins.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t member = wordAt(parts, 5 + 3 * i + 2);
-        memberNode(store, l, nets, nodes, known, member);
-        if (!wholeAliasNode(nodes[member])) return false;
+        if (memberNode(store, l, nets, nodes, known, member) & nodeSplits) return false;
         entry.pins[i].pin = d.alias.substr(wordAt(parts, 5 + 3 * i), wordAt(parts, 5 + 3 * i + 1));
     }
     // The nodes' texts stay where they are from here on: their views are taken last.

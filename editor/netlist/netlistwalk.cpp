@@ -316,6 +316,7 @@ private:
     bool viaLabel_ = false;
     bool viaLocal_ = false;
     std::string pathText_;
+    std::string labelName_;  // a plain wire's label with the path, see plainWireNet
     nlPartRecList designParts_;
     // The current page's items only (see donePage).
     pageItemTable items_;
@@ -425,12 +426,12 @@ net* designWalk::plainWireNet(const pageWalkSteps::wireFacts& f, int pageNumber,
     net* n = adopted ? ctx_.nets.find(joined) : ctx_.nets.create();
     if (adopted) ctx_.nets.markChanged(n);  // as the merge of the wire's own net would have marked it
     n->offerRepresentative(f.id, 0);
-    if (f.labelled) {
-        std::string name = pathText_ + f.name;
-        if (!name.empty()) {
-            if (viaLabel_ && viaLocal_) name += ctx_.pathSeparator + std::to_string(pageNumber);
-            ctx_.nets.addGlobalName(n, name);
-        }
+    if (f.labelled && !(pathText_.empty() && f.name.empty())) {
+        // Made in room kept from wire to wire: a flattened hierarchy names a wire of every instance.
+        std::string& name = labelName_;
+        name.assign(pathText_).append(f.name);
+        if (viaLabel_ && viaLocal_) name.append(ctx_.pathSeparator).append(std::to_string(pageNumber));
+        ctx_.nets.addGlobalName(n, name);
     }
     // A name repeated on the one wire counts once; the same name from other wires of the net
     // stays, as the merge of nets keeps every wire's.

@@ -209,7 +209,7 @@ namespace {
 const std::string* ownNetName(const net& n) {
     static const std::string ground = "0";
     if (!n.hasAnyName()) return nullptr;
-    if (n.hasLocalName("0")) return &ground;
+    if (n.hasLocalName(ground)) return &ground;
     if ((n.flags & netPlNamed) && !n.detail().plName.empty() && n.detail().plName.find(':') == std::string::npos)
         return &n.detail().plName;
     if (n.flags & netFpgaPins) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 
 #include "editor/foundation/nameutil.h"
 #include "editor/model/attribute.h"
@@ -596,7 +597,14 @@ sharedRecordText sharedRecordTexts::text(const std::string& value) {
 void nlPartRecList::add(std::unique_ptr<nlPartRec> r) { records.push_back(std::move(r)); }
 
 void nlPartRecList::append(nlPartRecList& other) {
-    for (auto& r : other.records) add(std::move(r));
+    // Moved in one go: a flattened hierarchy appends each instance's records twice (its pages' to
+    // its own, its own to the run's).
+    if (records.empty()) {
+        records.swap(other.records);
+    } else {
+        records.insert(records.end(), std::make_move_iterator(other.records.begin()),
+                       std::make_move_iterator(other.records.end()));
+    }
     other.deleteAll();
 }
 

@@ -12,12 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "editor/document/schematic.h"
 #include "editor/document/setupflags.h"
+#include "editor/model/attribute.h"
+#include "editor/model/page.h"
+#include "editor/model/symitems.h"
 #include "editor/netlist/docsource.h"
 #include "editor/netlist/hierrun.h"
 #include "editor/netlist/testing/designgen.h"
 #include "editor/netlist/tests/simrunfixture.h"
 #include "editor/netlist/viewerlink.h"
+#include "platform/base/nocase.h"
 #include "testsupport/sandbox.h"
 
 namespace {
@@ -365,6 +370,23 @@ TEST_F(HierExpansionTest, CopiesOfOneBlockJoinAsDistinctFilesOfItsContentDo) {
     }
 }
 
+// The attribute values one block instance carries.
+using instanceValues = std::vector<std::pair<std::string, std::string>>;
+
+// A source on T0 and a row of instances X1, X2, ... of a block from T0 to ground, each instance
+// with the values given for it.
+std::vector<nlgen::partSpec> blockRow(const std::string& symbol, const std::vector<instanceValues>& values) {
+    std::vector<nlgen::partSpec> top = {
+        {"V", "V1", {"T0", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}}, {"GLOBAL", "0", {}, {}}};
+    const std::size_t count = values.size();
+    for (std::size_t k = 1; k <= count; ++k)
+        top.push_back({symbol,
+                       "X" + std::to_string(k),
+                       {"T" + std::to_string(k - 1), k == count ? "0" : "T" + std::to_string(k)},
+                       values[k - 1]});
+    return top;
+}
+
 // Copies of one block whose parts read a value each block instance carries (the part has none of
 // its own): every copy's line shows its own instance's value, and the block's first part, copied in
 // turn for each instance, is no copy of the instance before.
@@ -379,14 +401,9 @@ TEST_F(HierExpansionTest, EachCopyOfABlockReadsItsOwnInstancesValue) {
                              {"R", "R2", {"MID", "OUT"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}}}}),
         0);
     const char* gains[] = {"10", "20", "30", "40"};
-    std::vector<nlgen::partSpec> top = {
-        {"V", "V1", {"T0", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}}, {"GLOBAL", "0", {}, {}}};
-    for (int k = 1; k <= 4; ++k)
-        top.push_back({"GAINED",
-                       "X" + std::to_string(k),
-                       {"T" + std::to_string(k - 1), k == 4 ? "0" : "T" + std::to_string(k)},
-                       {{"GAIN", gains[k - 1]}}});
-    ASSERT_EQ(nlgen::writeDesign(sandbox / "top.sch", {top}), 0);
+    std::vector<instanceValues> values;
+    for (const char* gain : gains) values.push_back({{"GAIN", gain}});
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "top.sch", {blockRow("GAINED", values)}), 0);
     ASSERT_EQ(flat(), 0) << lastMessage();
     const std::string net = sandbox.read("top.net");
     for (int k = 1; k <= 4; ++k) {
@@ -401,6 +418,69 @@ TEST_F(HierExpansionTest, EachCopyOfABlockReadsItsOwnInstancesValue) {
         }
         EXPECT_TRUE(found) << net;
     }
+}
+
+// The part with that reference on a page.
+part* partOn(page& pg, const char* reference) {
+    typedItemIter<part> it(&pg.parts);
+    for (part* p = it.first(); p; p = it.next()) {
+        const char* value = p->attributes ? p->attributes->getValueById(ATTR_REFDES) : nullptr;
+        if (value && std::string(value) == reference) return p;
+    }
+    ADD_FAILURE() << "no part " << reference;
+    return nullptr;
+}
+
+// The value of a part's attribute as its page shows it (an instance's target laid over it).
+std::string shownValue(part* p, const char* name) {
+    if (!p || !p->attributes) return "(none)";
+    for (list2pNode* n = p->attributes->head; n; n = n->next) {
+        const attribute* a = p->attributes->at(n);
+        if (plat::equalNoCase(a->name(), name)) return a->value;
+    }
+    return "(none)";
+}
+
+// One block entered for each of five instances, two of them with a value of their own for one
+// part: after each entry the block's page shows that instance's value, else the part's own, the
+// instance entered after one with a value of its own and the one with a value of its own after
+// one without included.
+TEST_F(HierExpansionTest, AnInstanceEnteredShowsItsOwnValuesOnly) {
+    nlgen::defineBlockSymbol("VALUED", {"IN", "OUT"}, "valued.sch");
+    ASSERT_EQ(
+        nlgen::writeDesign(sandbox / "valued.sch",
+                           {{{"PORT", "IN", {}, {}},
+                             {"PORT", "OUT", {}, {}},
+                             {"R", "R1", {"IN", "MID"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
+                             {"R", "R2", {"MID", "OUT"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}}}}),
+        0);
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "top.sch", {blockRow("VALUED", std::vector<instanceValues>(5))}), 0);
+    nlgen::openedDesign design;
+    ASSERT_EQ(design.open(sandbox / "top.sch"), 0);
+    documentDesignSource source(design.document(), design.design(), nlgen::newDocument);
+    std::string instance;
+    netlistDesign* block = nullptr;
+    ASSERT_EQ(source.openDesign(sandbox / "valued.sch", design.design().fileName(), instance, block), 0);
+    page* blockPage = block->pageAt(1);
+    ASSERT_NE(blockPage, nullptr);
+    const std::string r2 = std::to_string(partOn(*blockPage, "R2")->itemId);
+    const std::map<std::string, std::string> own = {{"X2", "7k"}, {"X4", "9k"}};
+    std::map<std::string, std::string> paths;
+    for (int k = 1; k <= 5; ++k) {
+        const std::string x = "X" + std::to_string(k);
+        paths[x] = "1;" + std::to_string(partOn(*design.design().pageAt(1), x.c_str())->itemId) + ":";
+    }
+    for (const auto& [x, value] : own)
+        design.document().targets->append(new targetAttr((paths[x] + "1;" + r2 + ":").c_str(), "VALUE", value.c_str()));
+    for (int k = 1; k <= 5; ++k) {
+        const std::string x = "X" + std::to_string(k);
+        SCOPED_TRACE(x);
+        const auto value = own.find(x);
+        EXPECT_EQ(source.enterInstance(*block, paths[x]), value != own.end());
+        EXPECT_EQ(shownValue(partOn(*blockPage, "R2"), "VALUE"), value != own.end() ? value->second : "1k");
+        EXPECT_EQ(shownValue(partOn(*blockPage, "R1"), "VALUE"), "1k");
+    }
+    source.releaseDesign(block);
 }
 
 // A block of two pages whose second page repeats a reference of the first: each copy of the
