@@ -611,6 +611,17 @@ int zfile::tell(long* position) {
     return 0;
 }
 
+int zfile::size(long* bytes) {
+    if (!bringBack(false)) return msgCannotReopen;
+    if (!modeCanRead(mode_)) return msgReadImproperMode;
+    // Output still in the buffer belongs to the file's length, as a seek to the end would count it.
+    if (lastWasWrite_ && std::fflush(fp_) != 0) return msgDiskWriteFailed;
+    struct stat st {};
+    if (::fstat(::fileno(fp_), &st) != 0 || !S_ISREG(st.st_mode)) return msgTellFailed;
+    if (bytes) *bytes = static_cast<long>(st.st_size);
+    return 0;
+}
+
 int zfile::flush() {
     if (state_ != stateOpen || !fp_) return 0;
     return std::fflush(fp_) == 0 ? 0 : msgDiskWriteFailed;
