@@ -74,11 +74,51 @@ std::string memberName(const std::string& pinName, int i, int count) {
     return out;
 }
 
+// The arrays of records let go of, emptied, for the records made next to fill: every record of a
+// design goes with its connectivity, and the next design's (a block of a hierarchical run) are made
+// right after, mostly of the same few sizes. An array taken that turns out too small grows as a new
+// one would. For one thread at a time, as the records' pool.
+template <class T>
+class spareArrays {
+public:
+    void give(std::vector<T>& v) {
+        if (v.capacity() == 0 || kept_.size() >= keptLimit) return;
+        v.clear();
+        kept_.push_back(std::move(v));
+    }
+    void take(std::vector<T>& v) {
+        if (kept_.empty()) return;
+        v = std::move(kept_.back());
+        kept_.pop_back();
+    }
+
+private:
+    static constexpr std::size_t keptLimit = 4096;
+    std::vector<std::vector<T>> kept_;
+};
+
+// Never destroyed: a record of a static object may still go at exit.
+template <class T>
+spareArrays<T>& spare() {
+    static auto* arrays = new spareArrays<T>;
+    return *arrays;
+}
+
 }  // namespace
+
+nlPartRec::~nlPartRec() {
+    // The groups first: their ranges point into the members.
+    spare<pinGroup>().give(pins);
+    spare<pinRec>().give(members_);
+    spare<nlPair>().give(attrs);
+}
 
 nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRec* parent, int& status)
     : tool(run.toolType), partItem(p), parentRec(parent), page(pageNumber) {
     status = 0;
+    spare<nlPair>().take(attrs);
+    spare<pinGroup>().take(pins);
+    spare<pinRec>().take(members_);
     symbolType = p->symbol ? p->symbol->typeLetter() : 'p';
     symbolName = p->getSymbolName();
     static const std::string designTypes = "pmindscr";

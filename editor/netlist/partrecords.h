@@ -282,6 +282,8 @@ public:
     // Everything but the part, the parent and the pin groups.
     nlPartRec(const nlPartRec& other);
     nlPartRec& operator=(const nlPartRec&) = delete;
+    // Its arrays' room is kept for the records made next (partrecords.cpp).
+    ~nlPartRec() override;
     // Takes the other record's pin groups with the array of their members (it moves whole, so the
     // groups' ranges stay valid); the other is left with none.
     // The record of the same part in another instance of its design: this record's texts and pin
