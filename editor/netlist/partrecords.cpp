@@ -636,7 +636,16 @@ sharedRecordText sharedRecordTexts::text(const std::string& value) {
 void nlPartRecList::add(std::unique_ptr<nlPartRec> r) { records.push_back(std::move(r)); }
 
 void nlPartRecList::append(nlPartRecList& other) {
-    for (auto& r : other.records) add(std::move(r));
+    // A page's records go to its design's list and a design's to the run's: the first list taken
+    // whole, the room for the others made once for each list added (at least doubled, as a run
+    // adds the lists of many pages or block instances).
+    if (records.empty()) {
+        records.swap(other.records);
+    } else {
+        const std::size_t need = records.size() + other.records.size();
+        if (need > records.capacity()) records.reserve(std::max(need, 2 * records.capacity()));
+        for (auto& r : other.records) add(std::move(r));
+    }
     other.deleteAll();
 }
 
