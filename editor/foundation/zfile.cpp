@@ -226,7 +226,10 @@ zfile::zfile(const pathName& path, const char* mode, int* error) : path_(path) {
     if (error) *error = 0;
     zfilePool& pool = zfilePool::instance();
 
-    if (fileSpec(path_.path).isValidName(nullptr) != 1) {
+    // The check of the name finds the file's path on the disk on its way: the stream opens that
+    // path rather than looking for the file once more.
+    std::string onDisk;
+    if (fileSpec(path_.path).isValidName(nullptr, &onDisk) != 1) {
         state_ = stateFailed;
         shareKind_ = openFailed;
         if (error) *error = msgDirectoryMissing;
@@ -260,7 +263,7 @@ zfile::zfile(const pathName& path, const char* mode, int* error) : path_(path) {
     }
 
     if (pool.openCount >= zfileOpenLimit) pool.parkOldest();
-    if (!path_.path.empty() && openStream(false)) {
+    if (!path_.path.empty() && openStream(false, &onDisk)) {
         state_ = stateOpen;
         ++pool.openCount;
     } else {
@@ -273,8 +276,8 @@ zfile::zfile(const pathName& path, const char* mode, int* error) : path_(path) {
 
 // Opens the stream for the mode: a rewrite (a "w" mode, or `rewrite`) on a new temporary file
 // beside the file; a file with a rewrite in progress on that temporary file; else the file.
-bool zfile::openStream(bool rewrite) {
-    const std::string target = diskPath();
+bool zfile::openStream(bool rewrite, const std::string* onDisk) {
+    const std::string target = onDisk ? *onDisk : diskPath();
     const std::string how = stdioMode(mode_);
     if (target.empty()) return false;
     if (hasChar(mode_, 'w') || rewrite) {

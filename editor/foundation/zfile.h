@@ -113,7 +113,8 @@ private:
 
     std::string diskPath() const;
     bool bringBack(bool keepWrite);
-    bool openStream(bool rewrite);
+    // `onDisk`: the file's path on the disk when the caller has just looked it up (diskPath()).
+    bool openStream(bool rewrite, const std::string* onDisk = nullptr);
     void bufferWholeFile();
     void closeStream();
     int commitRewrite();
