@@ -74,10 +74,13 @@ std::string memberName(const std::string& pinName, int i, int count) {
     return out;
 }
 
-// The arrays of records let go of, emptied, for the records made next to fill: every record of a
-// design goes with its connectivity, and the next design's (a block of a hierarchical run) are made
-// right after, mostly of the same few sizes. An array taken that turns out too small grows as a new
-// one would. For one thread at a time, as the records' pool.
+// The arrays of the records a list let go of (~nlPartRecList), emptied, for the records made next to
+// fill: every record of a design goes with its connectivity, and the next design's (a block of a
+// hierarchical run) are made right after, mostly of the same few sizes. An array taken that turns
+// out too small grows as a new one would. A block's worth of records is kept at most: what a large
+// design lets go of beyond it goes back to the heap, where the rest of the run can use it. Records
+// let go of one by one (a flat run's, as their lines are made) leave their room to the heap as well.
+// For one thread at a time, as the records' pool.
 template <class T>
 class spareArrays {
 public:
@@ -93,7 +96,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t keptLimit = 4096;
+    static constexpr std::size_t keptLimit = 256;
     std::vector<std::vector<T>> kept_;
 };
 
@@ -106,7 +109,7 @@ spareArrays<T>& spare() {
 
 }  // namespace
 
-nlPartRec::~nlPartRec() {
+void nlPartRec::keepRoomForNext() {
     // The groups first: their ranges point into the members.
     spare<pinGroup>().give(pins);
     spare<pinRec>().give(members_);
@@ -632,6 +635,11 @@ sharedRecordText sharedRecordTexts::text(const std::string& value) {
 }
 
 // ---- lists ---------------------------------------------------------------------------------------
+
+nlPartRecList::~nlPartRecList() {
+    for (const auto& r : records)
+        if (r) r->keepRoomForNext();
+}
 
 void nlPartRecList::add(std::unique_ptr<nlPartRec> r) { records.push_back(std::move(r)); }
 

@@ -397,8 +397,8 @@ TEST_F(RecordTest, RecordsOfOneRunShareTheirTextsAndKeepTheirMembersApart) {
 }
 
 TEST_F(RecordTest, ARecordMadeAfterOthersWentHoldsItsOwnPinsAndPairsOnly) {
-    // Records of a wide and a narrow part made and let go of in turn, some held while others are
-    // made: each a record of its own part whatever room the records before it left.
+    // Records of a wide and a narrow part made and let go of in turn with their lists, some held
+    // while others are made: each a record of its own part whatever room the records before it left.
     auto wide = twoPinSymbol('p', "D[0:7]", "Q");
     wide->addDefault("REFDES", "U?");
     auto narrow = twoPinSymbol('p', "A", "B");
@@ -420,14 +420,21 @@ TEST_F(RecordTest, ARecordMadeAfterOthersWentHoldsItsOwnPinsAndPairsOnly) {
     std::vector<std::unique_ptr<nlPartRec>> held;
     for (const char* order : {"wnwn", "nnww", "wwnn", "nwnw"}) {
         for (const char* c = order; *c; ++c) {
-            refs.clear();  // the one part is recorded again and again
-            auto r = record(*c == 'w' ? w : n, 1, 0);
-            ASSERT_TRUE(r) << order;
-            EXPECT_EQ(dump(*r), *c == 'w' ? wideText : narrowText) << order;
-            if (c - order == 1) held.push_back(std::move(r));  // the second stays while the others go
+            nlPartRecList list;
+            for (int k = 0; k < 2; ++k) {
+                refs.clear();  // the one part is recorded again and again
+                list.add(record(*c == 'w' ? w : n, 1, 0));
+                ASSERT_TRUE(list.records.back()) << order;
+                EXPECT_EQ(dump(*list.records.back()), *c == 'w' ? wideText : narrowText) << order;
+            }
+            // The second list's first record stays while the others go.
+            if (c - order == 1) held.push_back(std::move(list.records.front()));
         }
     }
-    for (const auto& r : held) EXPECT_NE(dump(*r).find("pins:"), std::string::npos);
+    for (const auto& r : held) {
+        const std::string text = dump(*r);
+        EXPECT_TRUE(text == wideText || text == narrowText) << text;
+    }
 }
 
 TEST_F(RecordTest, TemplateStagesReadTheRecordsPinsThroughSharedNetViews) {
