@@ -335,10 +335,10 @@ bool zfile::openStream(bool rewrite, const std::string* onDisk) {
     return fp_ != nullptr;
 }
 
-// A small file only read gets a buffer of its size: a design's header is read, its end looked at
-// and its pages read from the start, and with the whole file in the buffer those seeks stay
-// inside it and the file comes in one read instead of one for every 4 KB. A larger file keeps the
-// usual buffer, which is all a design held open through a run should hold of it.
+// A small file only read gets a buffer of its size: a design's header is read, its length asked
+// (size(), no seek) and its pages read from the start, and with the whole file in the buffer those
+// seeks stay inside it and the file comes in one read instead of one for every 4 KB. A larger file
+// keeps the usual buffer, which is all a design held open through a run should hold of it.
 void zfile::bufferWholeFile() {
     constexpr off_t limit = off_t(64) << 10;
     struct stat st {};
