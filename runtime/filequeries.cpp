@@ -317,7 +317,7 @@ int fileSpec::validateComponents(int kind, int* message) const {
     return 1;
 }
 
-int fileSpec::isValidName(int* message) const {
+int fileSpec::isValidName(int* message, std::string* onDiskPath) const {
     if (path.empty()) return -1;
     if (path.size() >= 261) {
         setMessage(message, msgPathTooLong);
@@ -325,7 +325,7 @@ int fileSpec::isValidName(int* message) const {
     }
     int maxComponent = 0;
     std::string fsName;
-    if (volumeInfo(&maxComponent, &fsName) != 1) return -1;
+    if (volumeInfo(&maxComponent, &fsName, onDiskPath) != 1) return -1;
     return validateComponents(fileSystemKind(fsName, maxComponent), message) == 1 ? 1 : 0;
 }
 
@@ -334,12 +334,13 @@ int fileSpec::makeDirectory() const {
     return ::mkdir(onDisk().c_str(), 0777) == 0 ? 0 : 1;
 }
 
-int fileSpec::volumeInfo(int* maxComponent, std::string* fsName) const {
+int fileSpec::volumeInfo(int* maxComponent, std::string* fsName, std::string* onDiskPath) const {
     if (path.empty() || !maxComponent || !fsName) return -1;
     // Drives and network shares are names of another system: no volume here answers for them.
     if (isUNC() || hasDriveLetter() == 1) return -1;
     // The volume that holds the path: the nearest folder along it that exists.
     std::string p = onDisk();
+    if (onDiskPath) *onDiskPath = p;
     struct statfs fs {};
     while (::statfs(p.c_str(), &fs) != 0) {
         if (p == "/" || p == ".") return -1;

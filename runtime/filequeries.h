@@ -71,15 +71,17 @@ public:
 
     // File-name rules of the volume. Message numbers are those of runtime/filenames.h.
     // 1 valid; 0 not valid (*message set, 0 when there is no message); -1 empty or no volume answer.
-    int isValidName(int* message) const;
+    // `onDiskPath`, when given, receives onDisk() as the volume's look-up found it.
+    int isValidName(int* message, std::string* onDiskPath = nullptr) const;
     // 1 when every component obeys the rule of the file-system kind (0 to 6); 0; -1 when empty.
     int validateComponents(int kind, int* message) const;
     // 1 for a letter and ':' at the start, 0 otherwise, -1 when empty or UNC.
     int hasDriveLetter() const;
     int makeDirectory() const;  // 0 made, 1 not (only the last level is made)
     // 1 and the volume's maximum component length and file-system name (at most 23 characters);
-    // -1 when empty, an output is missing, or the volume cannot be asked.
-    int volumeInfo(int* maxComponent, std::string* fsName) const;
+    // -1 when empty, an output is missing, or the volume cannot be asked. `onDiskPath`, when given,
+    // receives onDisk(), which the look-up of the volume starts from.
+    int volumeInfo(int* maxComponent, std::string* fsName, std::string* onDiskPath = nullptr) const;
     // Entries of this folder that match the pattern ('*', '?', letters without regard to case;
     // "*.*" matches every name) and have every wanted attribute and no excluded one (wanted wins),
     // never "." or "..", sorted by name. 1 with entries, 0 none, -1 bad arguments, not a folder or

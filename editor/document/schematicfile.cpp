@@ -146,7 +146,7 @@ int schematic::read(const char* path) {
     if (statusFailed) return readFailure("@status", line);
 
     long fileSize = 0;
-    if (file->seek(0, SEEK_END) || file->tell(&fileSize)) fileSize = LONG_MAX;
+    if (file->size(&fileSize)) fileSize = LONG_MAX;
     for (auto& r : pageLocations) {
         // An offset past the end of the file (a damaged entry) is read as the end: no page there.
         r->offset = r->offset > fileSize - dataOffset ? fileSize : r->offset + dataOffset;

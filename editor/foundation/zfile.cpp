@@ -226,7 +226,10 @@ zfile::zfile(const pathName& path, const char* mode, int* error) : path_(path) {
     if (error) *error = 0;
     zfilePool& pool = zfilePool::instance();
 
-    if (fileSpec(path_.path).isValidName(nullptr) != 1) {
+    // The check of the name finds the file's path on the disk on its way: the stream opens that
+    // path rather than looking for the file once more.
+    std::string onDisk;
+    if (fileSpec(path_.path).isValidName(nullptr, &onDisk) != 1) {
         state_ = stateFailed;
         shareKind_ = openFailed;
         if (error) *error = msgDirectoryMissing;
@@ -260,7 +263,7 @@ zfile::zfile(const pathName& path, const char* mode, int* error) : path_(path) {
     }
 
     if (pool.openCount >= zfileOpenLimit) pool.parkOldest();
-    if (!path_.path.empty() && openStream(false)) {
+    if (!path_.path.empty() && openStream(false, &onDisk)) {
         state_ = stateOpen;
         ++pool.openCount;
     } else {
@@ -273,8 +276,8 @@ zfile::zfile(const pathName& path, const char* mode, int* error) : path_(path) {
 
 // Opens the stream for the mode: a rewrite (a "w" mode, or `rewrite`) on a new temporary file
 // beside the file; a file with a rewrite in progress on that temporary file; else the file.
-bool zfile::openStream(bool rewrite) {
-    const std::string target = diskPath();
+bool zfile::openStream(bool rewrite, const std::string* onDisk) {
+    const std::string target = onDisk ? *onDisk : diskPath();
     const std::string how = stdioMode(mode_);
     if (target.empty()) return false;
     if (hasChar(mode_, 'w') || rewrite) {
@@ -332,10 +335,10 @@ bool zfile::openStream(bool rewrite) {
     return fp_ != nullptr;
 }
 
-// A small file only read gets a buffer of its size: a design's header is read, its end looked at
-// and its pages read from the start, and with the whole file in the buffer those seeks stay
-// inside it and the file comes in one read instead of one for every 4 KB. A larger file keeps the
-// usual buffer, which is all a design held open through a run should hold of it.
+// A small file only read gets a buffer of its size: a design's header is read, its length asked
+// (size(), no seek) and its pages read from the start, and with the whole file in the buffer those
+// seeks stay inside it and the file comes in one read instead of one for every 4 KB. A larger file
+// keeps the usual buffer, which is all a design held open through a run should hold of it.
 void zfile::bufferWholeFile() {
     constexpr off_t limit = off_t(64) << 10;
     struct stat st {};
@@ -608,6 +611,17 @@ int zfile::tell(long* position) {
     long p = std::ftell(fp_);
     if (p < 0) return msgTellFailed;
     if (position) *position = p;
+    return 0;
+}
+
+int zfile::size(long* bytes) {
+    if (!bringBack(false)) return msgCannotReopen;
+    if (!modeCanRead(mode_)) return msgReadImproperMode;
+    // Output still in the buffer belongs to the file's length, as a seek to the end would count it.
+    if (lastWasWrite_ && std::fflush(fp_) != 0) return msgDiskWriteFailed;
+    struct stat st {};
+    if (::fstat(::fileno(fp_), &st) != 0 || !S_ISREG(st.st_mode)) return msgTellFailed;
+    if (bytes) *bytes = static_cast<long>(st.st_size);
     return 0;
 }
 

@@ -85,6 +85,9 @@ public:
     int putBytes(const char* bytes, std::size_t count);
     int seek(long offset, int origin);  // origin SEEK_SET, SEEK_CUR or SEEK_END
     int tell(long* position);
+    // The file's length in bytes, the position left where it is: a seek to the end would drop the
+    // stream's buffer, and a small file held whole in it would be read from the disk again.
+    int size(long* bytes);
     int flush();
     int park();
     // Copies count bytes (0: the whole source from its start) from the source's position.
@@ -110,7 +113,8 @@ private:
 
     std::string diskPath() const;
     bool bringBack(bool keepWrite);
-    bool openStream(bool rewrite);
+    // `onDisk`: the file's path on the disk when the caller has just looked it up (diskPath()).
+    bool openStream(bool rewrite, const std::string* onDisk = nullptr);
     void bufferWholeFile();
     void closeStream();
     int commitRewrite();

@@ -52,6 +52,9 @@ std::string partMessage(const char* format, const nlPartRec& rec) {
     return out;
 }
 
+// The attribute every primitive of a section is asked for, named once rather than for each part.
+const std::string modelName = "MODEL";
+
 // A part whose MODEL is "*NOMODEL*" is reported and left out; true when it was.
 bool reportedWithoutModel(const hierPartView& view, const nlPartRec& rec, const std::string* model) {
     if (!model || !plat::equalNoCase(*model, "*NOMODEL*")) return false;
@@ -661,7 +664,7 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
             continue;
         }
         if (!primitive || xilinx || (rec.flags & recLogic)) continue;
-        const std::string* model = rec.findAttr("MODEL");
+        const std::string* model = rec.findAttr(modelName);
         if (reportedWithoutModel(view, rec, model)) continue;
         if (tmpl) {
             // A part of a template, values and pin layout met before takes its line from their
@@ -782,7 +785,7 @@ int kelborHierNetlist::writeLvsNetlist(netlistRunData& run) {
             continue;
         }
         if (!primitive || logic) continue;
-        const std::string* model = rec.findAttr("MODEL");
+        const std::string* model = rec.findAttr(modelName);
         if (reportedWithoutModel(view, rec, model)) continue;
         if (!tmpl) {
             if (plat::equalNoCase(rec.pairValue("PART"), "OPTPARAM") ||

@@ -166,7 +166,8 @@ private:
     const nlPartRec& rec_;
     const netlistTool& tool_;
     const subParamTable* parameters_;
-    std::string designBaseName_;
+    // The design's own name: a view lives for one part of the design's section, made for every part.
+    const std::string& designBaseName_;
 };
 
 // A record as the subcircuit-parameter table reads it.

@@ -45,18 +45,27 @@ std::string withoutBrackets(const std::string& s) {
     return out;
 }
 
+// A label as a net's name: legal and without brackets. Most labels hold none of the characters
+// either step changes, and are taken as they stand.
+std::string legalLabelName(std::string_view label) {
+    for (const char c : label)
+        if (c == '<' || c == '=' || c == '>' || c == '\\' || c == '[' || c == ']')
+            return withoutBrackets(legalizeNameSymbols(std::string(label)));
+    return std::string(label);
+}
+
 // The members of a label or pin name, legal and without brackets.
 std::vector<std::string> memberNames(const std::string& label) {
     std::vector<std::string> out;
     const int count = bitRangeCount(label.c_str());
     if (count <= 1) {
-        out.push_back(withoutBrackets(legalizeNameSymbols(label)));
+        out.push_back(legalLabelName(label));
         return out;
     }
     for (int i = 0; i < count; ++i) {
         char buf[100];
         const char* m = busMemberName(label.c_str(), i, buf, sizeof buf);
-        out.push_back(withoutBrackets(legalizeNameSymbols(m ? std::string(m) : label)));
+        out.push_back(legalLabelName(m ? std::string_view(m) : std::string_view(label)));
     }
     return out;
 }
@@ -380,17 +389,25 @@ net* designWalk::wireNet(copper* w, bool isBus, int member, int pageNumber, int&
         if (known.wire) return known.wire;
         pageWalkSteps::wireFacts f;
         f.id = static_cast<std::int32_t>(w->itemId);
-        const std::string label = attributeValue(w, "LABEL");
-        if (!label.empty()) {
-            f.labelled = true;
-            f.name = withoutBrackets(legalizeNameSymbols(label));
-        }
+        // One look along the wire's attributes: its label (the first of that name, as a lookup by
+        // name finds it) and the others its net keeps.
+        const char* label = nullptr;
         if (w->attributes) {
+            bool labelSeen = false;
             for (list2pNode* ln = w->attributes->head; ln; ln = ln->next) {
                 auto* a = static_cast<attribute*>(ln->data);
-                if (a->isBiasValue() || plat::equalNoCase(a->name(), "LABEL")) continue;
+                if (plat::equalNoCase(a->name(), "LABEL")) {
+                    if (!labelSeen) label = a->value;
+                    labelSeen = true;
+                    continue;
+                }
+                if (a->isBiasValue()) continue;
                 f.attributes.push_back({a->name(), a->value ? a->value : ""});
             }
+        }
+        if (label && *label) {
+            f.labelled = true;
+            f.name = legalLabelName(label);
         }
         known.wire = plainWireNet(f, pageNumber, joined);
         if (steps_) {

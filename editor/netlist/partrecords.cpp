@@ -75,11 +75,54 @@ std::string memberName(const std::string& pinName, int i, int count) {
     return out;
 }
 
+// The arrays of the records a list let go of (~nlPartRecList), emptied, for the records made next to
+// fill: every record of a design goes with its connectivity, and the next design's (a block of a
+// hierarchical run) are made right after, mostly of the same few sizes. An array taken that turns
+// out too small grows as a new one would. A block's worth of records is kept at most: what a large
+// design lets go of beyond it goes back to the heap, where the rest of the run can use it. Records
+// let go of one by one (a flat run's, as their lines are made) leave their room to the heap as well.
+// For one thread at a time, as the records' pool.
+template <class T>
+class spareArrays {
+public:
+    void give(std::vector<T>& v) {
+        if (v.capacity() == 0 || kept_.size() >= keptLimit) return;
+        v.clear();
+        kept_.push_back(std::move(v));
+    }
+    void take(std::vector<T>& v) {
+        if (kept_.empty()) return;
+        v = std::move(kept_.back());
+        kept_.pop_back();
+    }
+
+private:
+    static constexpr std::size_t keptLimit = 256;
+    std::vector<std::vector<T>> kept_;
+};
+
+// Never destroyed: a record of a static object may still go at exit.
+template <class T>
+spareArrays<T>& spare() {
+    static auto* arrays = new spareArrays<T>;
+    return *arrays;
+}
+
 }  // namespace
+
+void nlPartRec::keepRoomForNext() {
+    // The groups first: their ranges point into the members.
+    spare<pinGroup>().give(pins);
+    spare<pinRec>().give(members_);
+    spare<nlPair>().give(attrs);
+}
 
 nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRec* parent, int& status)
     : tool(run.toolType), partItem(p), parentRec(parent), page(pageNumber) {
     status = 0;
+    spare<nlPair>().take(attrs);
+    spare<pinGroup>().take(pins);
+    spare<pinRec>().take(members_);
     symbolType = p->symbol ? p->symbol->typeLetter() : 'p';
     symbolName = p->getSymbolName();
     static const std::string designTypes = "pmindscr";
@@ -594,11 +637,16 @@ sharedRecordText sharedRecordTexts::text(const std::string& value) {
 
 // ---- lists ---------------------------------------------------------------------------------------
 
+nlPartRecList::~nlPartRecList() {
+    for (const auto& r : records)
+        if (r) r->keepRoomForNext();
+}
+
 void nlPartRecList::add(std::unique_ptr<nlPartRec> r) { records.push_back(std::move(r)); }
 
 void nlPartRecList::append(nlPartRecList& other) {
-    // Moved in one go: a flattened hierarchy appends each instance's records twice (its pages' to
-    // its own, its own to the run's).
+    // A page's records go to its design's list and a design's to the run's: the first list taken
+    // whole, the others moved in one go (a flattened hierarchy appends each instance's records twice).
     if (records.empty()) {
         records.swap(other.records);
     } else {

@@ -353,6 +353,10 @@ public:
     std::string instanceKey() const override { return instanceKeyValue.str(); }
 
 private:
+    friend class nlPartRecList;
+    // Gives the room of its arrays to the records made next (partrecords.cpp); left without pins or
+    // pairs.
+    void keepRoomForNext();
     int makePackagePairs(const netlistPackage* pkg, int mode);
     // The members of every pin group, group after group (the groups' ranges point here); made
     // once at its full size, never grown.
@@ -364,6 +368,13 @@ private:
 class nlPartRecList {
 public:
     std::vector<std::unique_ptr<nlPartRec>> records;
+
+    nlPartRecList() = default;
+    nlPartRecList(nlPartRecList&&) = default;
+    nlPartRecList& operator=(nlPartRecList&&) = default;
+    // The records still listed leave the room of their arrays to the records made next: a design's
+    // records go with its connectivity, and the next design's are made right after.
+    ~nlPartRecList();
 
     void add(std::unique_ptr<nlPartRec> r);
     void append(nlPartRecList& other);

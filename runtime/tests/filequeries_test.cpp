@@ -165,6 +165,26 @@ TEST(FileSpec, NamesOfAnotherCaseAreFound) {
     EXPECT_FALSE(existsOnDisk(dir / "MIXED.TXT"));
 }
 
+TEST(FileSpec, ANameCheckedGivesThePathOnTheDiskItFound) {
+    // As onDisk() answers, whether the volume is found at the file, at its folder or further up.
+    testsupport::Sandbox dir;
+    const std::string mixed = dir.file("Mixed.TXT", "abc");
+    const struct {
+        std::string given, expected;
+    } cases[] = {
+        {dir / "mixed.txt", mixed},
+        {mixed, mixed},
+        {dir / "new.txt", dir / "new.txt"},
+        {dir / "not/yet/made.txt", dir / "not/yet/made.txt"},
+    };
+    for (const auto& c : cases) {
+        std::string onDisk = "stale";
+        EXPECT_EQ(fileSpec(c.given).isValidName(nullptr, &onDisk), 1) << c.given;
+        EXPECT_EQ(onDisk, c.expected);
+        EXPECT_EQ(onDisk, fileSpec(c.given).onDisk());
+    }
+}
+
 TEST(FileSpec, Construction) {
     pathName p;
     p.assignRaw("raw\\text");

@@ -398,6 +398,40 @@ TEST_F(ZfileTest, AFileReadAtItsEndAndAgainFromTheStartGivesItsLinesWhole) {
     }
 }
 
+TEST_F(ZfileTest, SizeCountsEveryByteAndLeavesTheNextLineWhereItWas) {
+    // Sizes around the stream's buffers, each read once open and once parked behind five others.
+    for (const bool parked : {false, true}) {
+        for (const std::size_t bytes : {3000u, 20000u, 65536u, 70000u}) {
+            std::string text;
+            for (int i = 0; text.size() < bytes; ++i)
+                text += "row " + std::to_string(i) + std::string(i % 50, 'y') + "\n";
+            text.resize(bytes);
+            const std::string p = dir.file("size" + std::to_string(bytes) + ".txt", text);
+            std::unique_ptr<zfile> f(open(p, "rb"));
+            char line[512];
+            ASSERT_NE(f->readLine(line, sizeof line, nullptr, 1), nullptr);
+            std::vector<std::unique_ptr<zfile>> others;
+            for (int i = 0; parked && i < zfileOpenLimit; ++i)
+                others.emplace_back(open(dir.file("other" + std::to_string(i) + ".txt", "o\n"), "r"));
+            EXPECT_EQ(f->state(), parked ? zfile::stateParked : zfile::stateOpen);
+            long size = -1;
+            ASSERT_EQ(f->size(&size), 0);
+            EXPECT_EQ(size, static_cast<long>(bytes)) << bytes << " parked " << parked;
+            std::string rest;
+            while (char* l = f->readLine(line, sizeof line, nullptr, 1)) rest += l;
+            EXPECT_EQ(rest, text.substr(text.find('\n') + 1)) << bytes << " parked " << parked;
+        }
+    }
+    // Output not yet flushed counts; a file open for writing only has no length to read.
+    std::unique_ptr<zfile> both(open(dir / "both.txt", "w+"));
+    ASSERT_EQ(both->printf("twelve bytes"), 0);
+    long size = -1;
+    ASSERT_EQ(both->size(&size), 0);
+    EXPECT_EQ(size, 12);
+    std::unique_ptr<zfile> writer(open(dir / "writer.txt", "w"));
+    EXPECT_EQ(writer->size(&size), msgReadImproperMode);
+}
+
 TEST_F(ZfileTest, ReadLineTakesALineHoldingANulByteAsBefore) {
     // Text after a NUL byte is not part of the line; the piece boundaries stay where they were.
     const std::string text = std::string("ab\0cd\nxyz\0\nab\0defgh\nz\n", 22);

@@ -251,6 +251,47 @@ TEST_F(WalkTest, WireLabelsAttributesAndRepresentativeReachTheNet) {
     EXPECT_EQ(joined->repId, static_cast<std::int32_t>(lowest));
 }
 
+TEST_F(WalkTest, AWireLabelNamesItsNetLegalAndWithoutBrackets) {
+    // The label is the first attribute of that name, in any case; its symbols are made legal and
+    // its brackets dropped, and no label reaches the net's wire attributes.
+    const struct {
+        std::vector<std::pair<const char*, const char*>> attributes;
+        const char* names;  // the global names of the run's nets
+        const char* kept;   // the net's wire attributes
+    } cases[] = {
+        {{{"LABEL", "CLK"}}, "CLK", ""},
+        {{{"LABEL", "A<B"}}, "AltB", ""},
+        {{{"LABEL", "X=Y>Z"}}, "XeqYgtZ", ""},
+        {{{"LABEL", "\\RST\\"}}, "RSTbar", ""},
+        {{{"LABEL", "Q[3]"}}, "Q3", ""},
+        {{{"LABEL", "<D[0]>"}}, "ltD0gt", ""},
+        {{{"LABEL", "N1"}, {"LABEL", "N2"}}, "N1", ""},
+        {{{"LABEL", ""}, {"LABEL", "N2"}}, "", ""},
+        {{{"WIDTH", "5"}, {"label", "low"}, {"CLASS", "P"}}, "low", "WIDTH=5 CLASS=P "},
+    };
+    for (const auto& c : cases) {
+        board bb;
+        connCtx run;
+        run.toolType = 1;
+        run.unconnectedPins = true;
+        page& p = bb.addPage();
+        part* r1 = bb.addPart(p, *r, point{100, 100}, "R1");
+        wire* w = bb.addWire(p, point{90, 100}, point{50, 100});
+        w->attributes = new attrList;
+        for (const auto& [name, value] : c.attributes) w->attributes->append(attribute::attributeByName(name, value));
+        bb.join(p, r1, 0, w);
+        ASSERT_EQ(buildConnectivity(run, bb.design, nullptr), 0) << c.names;
+        std::string names, kept;
+        for (net* n : run.nets.liveNets()) {
+            names += joined(n->globalNames);
+            if (n->hasDetail())
+                for (const netAttr& a : n->detail().wireAttributes) kept += a.name + "=" + a.value + " ";
+        }
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(kept, c.kept) << c.names;
+    }
+}
+
 TEST_F(WalkTest, SharedSignalNameReportAndFindCommand) {
     page& p = b.addPage();
     part* r1 = res(p, "R1");

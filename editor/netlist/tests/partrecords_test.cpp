@@ -396,6 +396,47 @@ TEST_F(RecordTest, RecordsOfOneRunShareTheirTextsAndKeepTheirMembersApart) {
     EXPECT_EQ(copy.instanceKey(), second->instanceKey());
 }
 
+TEST_F(RecordTest, ARecordMadeAfterOthersWentHoldsItsOwnPinsAndPairsOnly) {
+    // Records of a wide and a narrow part made and let go of in turn with their lists, some held
+    // while others are made: each a record of its own part whatever room the records before it left.
+    auto wide = twoPinSymbol('p', "D[0:7]", "Q");
+    wide->addDefault("REFDES", "U?");
+    auto narrow = twoPinSymbol('p', "A", "B");
+    narrow->addDefault("REFDES", "R?");
+    part* w = b.addPart(b.pg(), *wide, point{0, 0}, "U1", {{"VALUE", "1k"}, {"MODEL", "M1"}, {"TEMPLATE", "X"}});
+    part* n = b.addPart(b.pg(), *narrow, point{0, 0}, "R1");
+    const auto dump = [](const nlPartRec& r) {
+        std::string s = dumpRecord(r) + " | pins:";
+        for (const pinGroup& g : r.pins) {
+            s += " " + g.name + ":";
+            for (const pinRec& m : g.members) s += " " + m.name;
+        }
+        return s;
+    };
+    const std::string wideText =
+        "flags=3 | REFDES=U1 VALUE=1k MODEL=M1 TEMPLATE=X | extra: | pins: D[0:7]: D0 D1 D2 D3 D4 D5 "
+        "D6 D7 Q: Q";
+    const std::string narrowText = "flags=3 | REFDES=R1 | extra: | pins: A: A B: B";
+    std::vector<std::unique_ptr<nlPartRec>> held;
+    for (const char* order : {"wnwn", "nnww", "wwnn", "nwnw"}) {
+        for (const char* c = order; *c; ++c) {
+            nlPartRecList list;
+            for (int k = 0; k < 2; ++k) {
+                refs.clear();  // the one part is recorded again and again
+                list.add(record(*c == 'w' ? w : n, 1, 0));
+                ASSERT_TRUE(list.records.back()) << order;
+                EXPECT_EQ(dump(*list.records.back()), *c == 'w' ? wideText : narrowText) << order;
+            }
+            // The second list's first record stays while the others go.
+            if (c - order == 1) held.push_back(std::move(list.records.front()));
+        }
+    }
+    for (const auto& r : held) {
+        const std::string text = dump(*r);
+        EXPECT_TRUE(text == wideText || text == narrowText) << text;
+    }
+}
+
 TEST_F(RecordTest, TemplateStagesReadTheRecordsPinsThroughSharedNetViews) {
     auto bus = twoPinSymbol('p', "D[0:1]", "Q");
     bus->addDefault("REFDES", "U?");
