@@ -25,10 +25,19 @@ bool listHas(const L& names, const std::string& n) {
 }
 }  // namespace
 
-bool net::hasLocalName(const std::string& n) const { return listHas(localNames, n); }
+bool net::hasLocalName(const std::string& n) const { return listHas(localNames_, n); }
 bool net::hasGlobalName(const std::string& n) const {
     if (const auto* keys = globalKeys()) return keys->count(upperText(n)) != 0;
-    return listHas(globalNames, n);
+    return listHas(globalNames_, n);
+}
+
+void net::nameAfter(const std::string& own) {
+    const std::less<const std::string*> before;
+    const auto within = [&](const netNameList& names) {
+        return !before(&own, names.begin()) && before(&own, names.end());
+    };
+    if (within(localNames_) || within(globalNames_)) name.readInPlace(own);
+    else name = own;
 }
 
 const netDetail& net::noDetail() {
@@ -153,20 +162,20 @@ bool netAddLocalName(net& n, const std::string& name) {
         return true;
     }
     if (n.hasLocalName(name)) return false;
-    insertNetName(n.localNames, name);
+    insertNetName(n.editLocalNames(), name);
     return true;
 }
 
 bool netAddGlobalName(net& n, const std::string& name) {
     if (name.find(':') != std::string::npos) return true;
     if (n.hasLocalName(name) || n.hasGlobalName(name)) return false;
-    insertNetName(n.globalNames, name);
+    insertNetName(n.editGlobalNames(), name);
     if (n.hasDetail() && n.detail().globalKeys) {
         n.editDetail().globalKeys->insert(upperText(name));
-    } else if (n.globalNames.size() >= indexedGlobalNames) {
+    } else if (n.globalNames().size() >= indexedGlobalNames) {
         auto keys = std::make_unique<netKeySet>();
-        keys->reserve(n.globalNames.size() * 2);
-        for (const std::string& s : n.globalNames) keys->insert(upperText(s));
+        keys->reserve(n.globalNames().size() * 2);
+        for (const std::string& s : n.globalNames()) keys->insert(upperText(s));
         n.editDetail().globalKeys = std::move(keys);
     }
     return true;
@@ -385,11 +394,11 @@ net* netList::merge(net* into, net* other) {
     into = find(into);
     other = find(other);
     if (!into || !other || into == other) return into;
-    for (const std::string& s : other->localNames) netAddLocalName(*into, s);
-    for (const std::string& s : other->globalNames) netAddGlobalName(*into, s);
+    for (const std::string& s : other->localNames()) netAddLocalName(*into, s);
+    for (const std::string& s : other->globalNames()) netAddGlobalName(*into, s);
     // Released, not just emptied: a merged-away net is kept only for its forwarding.
-    other->localNames.release();
-    other->globalNames.release();
+    other->editLocalNames().release();
+    other->editGlobalNames().release();
     if (other->hasDetail()) other->editDetail().globalKeys.reset();
     // The chain is spliced; its nodes reach `into` through the forwarding.
     if (other->connHead) {

@@ -223,18 +223,20 @@ struct netConn {
 // A net's final name: one pointer until the naming pass gives it one. The walk of a large design
 // holds a record for every net it makes, most of them merged away before any is named. The name is
 // a std::string in a slot of a pool (a run names nets by the hundred thousand, and a heap block
-// each cost the naming pass more than its own work); reads see it as a std::string, an empty one
-// while there is none.
+// each cost the naming pass more than its own work), or one of the net's own names read in place
+// (`readInPlace`: a flattened hierarchy names nearly every net after its one label, and a copy of each
+// was a pool slot a net through the writer); reads see it as a std::string, an empty one while
+// there is none.
 class finalNetName {
 public:
     finalNetName() = default;
     finalNetName(const finalNetName&) = delete;
     finalNetName& operator=(const finalNetName&) = delete;
-    finalNetName(finalNetName&& o) noexcept : text_(std::exchange(o.text_, nullptr)) {}
+    finalNetName(finalNetName&& o) noexcept : text_(std::exchange(o.text_, 0)) {}
     finalNetName& operator=(finalNetName&& o) noexcept {
         if (this != &o) {
             release();
-            text_ = std::exchange(o.text_, nullptr);
+            text_ = std::exchange(o.text_, 0);
         }
         return *this;
     }
@@ -244,15 +246,37 @@ public:
         else edit().assign(text);
         return *this;
     }
-    // The name to fill in place (made empty when there was none).
+    // The name to fill in place (made empty when there was none, a copy of its own when it was read
+    // off a name).
     std::string& edit() {
-        if (!text_) text_ = make();
-        return *text_;
+        if (!text_) text_ = reinterpret_cast<std::uintptr_t>(make());
+        else if (inPlace()) keepOwnText();
+        return *text();
     }
+    // The name is the text `name` as it stands, read in place until `keepOwnText`: its holder
+    // (the net, whose name lists hold it) calls that before the text changes or goes.
+    void readInPlace(const std::string& name) {
+        release();
+        text_ = reinterpret_cast<std::uintptr_t>(&name) | 1;
+    }
+    // A name read off another text becomes a copy of its own.
+    void keepOwnText() {
+        if (!inPlace()) return;
+        const std::string& read = *text();
+        std::string* made = make();
+        try {
+            made->assign(read);
+        } catch (...) {
+            drop(made);
+            throw;
+        }
+        text_ = reinterpret_cast<std::uintptr_t>(made);
+    }
+    bool inPlace() const { return text_ & 1; }
 
-    const std::string& str() const { return text_ ? *text_ : none(); }
+    const std::string& str() const { return text_ ? *text() : none(); }
     operator const std::string&() const { return str(); }
-    bool empty() const { return !text_ || text_->empty(); }
+    bool empty() const { return !text_ || text()->empty(); }
     std::size_t size() const { return str().size(); }
     const char* c_str() const { return str().c_str(); }
     friend bool operator==(const finalNetName& a, const std::string& b) { return a.str() == b; }
@@ -269,10 +293,13 @@ private:
     }
     static std::string* make();
     static void drop(std::string* text);
+    // A name read off another text is marked by the low bit (a string is pointer-aligned).
+    std::string* text() const { return reinterpret_cast<std::string*>(text_ & ~std::uintptr_t{1}); }
     void release() {
-        if (text_) drop(std::exchange(text_, nullptr));
+        if (text_ && !inPlace()) drop(text());
+        text_ = 0;
     }
-    std::string* text_ = nullptr;
+    std::uintptr_t text_ = 0;
 };
 
 // Upper-cased names, found by a std::string or a std::string_view alike.
@@ -312,10 +339,6 @@ struct netDetail {
 class net {
 public:
     finalNetName name;  // empty until the naming pass
-    // Most nets of a run (a pin's own net, merged away at once) never take a name: each list is one
-    // pointer until its first name.
-    netNameList localNames;
-    netNameList globalNames;
     netConn* connHead = nullptr;
     // A net merged away has no nodes: the place of its last node then holds the net that absorbed
     // it (read through absorbedBy; a live net without nodes holds neither).
@@ -335,7 +358,22 @@ public:
     net* absorbedBy() const { return connHead ? nullptr : forward; }
     bool hasLocalName(const std::string& n) const;
     bool hasGlobalName(const std::string& n) const;
-    bool hasAnyName() const { return !localNames.empty() || !globalNames.empty(); }
+    bool hasAnyName() const { return !localNames_.empty() || !globalNames_.empty(); }
+    const netNameList& localNames() const { return localNames_; }
+    const netNameList& globalNames() const { return globalNames_; }
+    // Every change of a name list comes through these: a final name read off one of the names
+    // becomes a copy of its own first, so that no change of the lists (a merge, the names a block
+    // expansion takes off its pins' nets, a record given back) changes or frees it.
+    netNameList& editLocalNames() {
+        name.keepOwnText();
+        return localNames_;
+    }
+    netNameList& editGlobalNames() {
+        name.keepOwnText();
+        return globalNames_;
+    }
+    // The final name: `own`, read in place when it is one of the net's names.
+    void nameAfter(const std::string& own);
     // The upper-cased global names when the net keeps them indexed (it has many), else null.
     const netKeySet* globalKeys() const { return detail_ ? detail_->globalKeys.get() : nullptr; }
     // Offers a representative; kept when it is smaller than the current one (or there is none).
@@ -358,6 +396,10 @@ private:
     // A pin's index on its part, nearly always small: kept in the bits beside `named`, so that the
     // record (one a pin's net, by the hundred thousand in a large design) stays at 64 bytes.
     std::int16_t repKind_ : 15 = 0;
+    // Most nets of a run (a pin's own net, merged away at once) never take a name: each list is one
+    // pointer until its first name.
+    netNameList localNames_;
+    netNameList globalNames_;
     std::unique_ptr<netDetail> detail_;
 };
 

@@ -534,8 +534,8 @@ const templateNet* templateNetViews::viewOf(const net* n) {
     if (n->named) t.name = n->name;
     else t.name.clear();
     t.plName = n->detail().plName;
-    t.names = n->localNames;
-    t.otherNames = n->globalNames;
+    t.names = n->localNames();
+    t.otherNames = n->globalNames();
     t.flags = n->flags;
     byOrder_[at] = &t;
     made_.push_back(n->order);

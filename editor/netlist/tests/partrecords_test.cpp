@@ -437,7 +437,7 @@ TEST_F(RecordTest, NetViewsFoundByOrderInAnySequenceAndMadeAfreshAfterRelease) {
         made.back()->named = i != 3;
         made.back()->flags = static_cast<unsigned>(i);
     }
-    made[2]->localNames = {"A", "B"};
+    made[2]->editLocalNames() = {"A", "B"};
     templateNetViews views;
     // Asked for from the top down, then again: the first view of each net is the one found.
     std::vector<const templateNet*> first;
