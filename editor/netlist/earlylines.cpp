@@ -878,7 +878,7 @@ earlyPartLines::earlyPartLines(const std::string& templateAttributes, int toolTy
       scratchFolder_(std::move(scratchFolder)) {}
 
 bool earlyPartLines::placeDetail(earlyPartLine& l, std::size_t size) {
-    if (size > UINT32_MAX) return false;
+    if (size > UINT32_MAX || (fileBytes_ + held_.size() + size) >> earlyPartLine::whereBits) return false;
     if (!scratchTried_) {
         scratchTried_ = true;
         scratch_.file = openScratch(scratchFolder_);
@@ -993,7 +993,7 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
             const net* n = nets.pending(m.conn) ? nullptr : nets.netOf(m.conn);
             if (n && n->connCount >= 2) continue;
             if (g.floatType == 'r') return false;
-            checks.push_back({at, 0, g.at.x, g.at.y});
+            checks.push_back({.member = at, .x = g.at.x, .y = g.at.y});
         }
     }
     // The parts of one instance come one after another: its path is looked at once.
@@ -1079,9 +1079,12 @@ bool earlyPartLines::add(const nlPartRec& rec, const std::string& line, const st
     else if (refdesSlot >= 0) refdes = &rec.attrs[static_cast<std::size_t>(refdesSlot)].value.str();
     const std::string_view ref = refdes ? std::string_view(*refdes) : std::string_view();
     const std::string_view tmpl = templateText;
-    std::size_t namesLength = 0;
-    for (const pinGroup& g : rec.pins)
+    std::size_t namesLength = 0, members = 0;
+    for (const pinGroup& g : rec.pins) {
         for (const pinRec& m : g.members) namesLength += m.name.size() + 1;
+        members += g.members.size();
+    }
+    if (members >> earlyPartLine::countBits) return false;
     std::vector<std::uint32_t>& parts = aliasPartsRoom_;
     if (aliasParts) {
         if (aliasParts != &parts) parts = *aliasParts;
@@ -1132,21 +1135,51 @@ bool earlyPartLines::add(const nlPartRec& rec, const std::string& line, const st
     }
     put(parts.data(), partsBytes);
     earlyPartLine& l = lines_.emplace_back(made);
-    l.firstCheck = static_cast<std::uint32_t>(checks_.size());
-    l.checkCount = static_cast<std::uint32_t>(checks.size());
+    l.hasChecks = !checks.empty();
     for (earlyPinCheck c : checks) {
+        c.line = l.where;
         c.partId = rec.partId;
         checks_.push_back(c);
     }
-    l.firstMember = static_cast<std::uint32_t>(members_.size());
+    // The members are kept as their first node when they are nodes made one after another and mark
+    // their nets alike.
+    netConn* first = nullptr;
+    bool inPlace = true, anyAnalog = false, anyOther = false;
+    for (const pinGroup& g : rec.pins) {
+        const bool analog = g.kind != 'p' && !(rec.flags & recDigitalSymbol);
+        for (const pinRec& m : g.members) {
+            if (!first) first = m.conn;
+            // Compared as addresses: the run may end where its block of nodes ends.
+            inPlace = inPlace && m.conn &&
+                      reinterpret_cast<std::uintptr_t>(m.conn) ==
+                          reinterpret_cast<std::uintptr_t>(first) + l.memberCount * sizeof(netConn);
+            (analog ? anyAnalog : anyOther) = true;
+            ++l.memberCount;
+        }
+    }
+    if (inPlace && !(anyAnalog && anyOther)) {
+        l.nodesInPlace = 1;
+        l.firstNode = first;
+        l.analog = anyAnalog ? earlyPartLine::analogAll : earlyPartLine::analogNone;
+        return true;
+    }
+    l.firstMember = members_.size();
     for (const pinGroup& g : rec.pins) {
         for (const pinRec& m : g.members) {
             members_.push_back({m.conn});
             analog_.push_back(g.kind != 'p' && !(rec.flags & recDigitalSymbol));
         }
-        l.memberCount += static_cast<std::uint32_t>(g.members.size());
     }
     return true;
+}
+
+std::span<const earlyPinCheck> earlyPartLines::checks(const earlyPartLine& l) const {
+    if (!l.hasChecks) return {};
+    const auto byLine = [](const earlyPinCheck& c, std::uint64_t where) { return c.line < where; };
+    const auto from = std::lower_bound(checks_.begin(), checks_.end(), std::uint64_t{l.where}, byLine);
+    auto to = from;
+    while (to != checks_.end() && to->line == l.where) ++to;
+    return {from, to};
 }
 
 void earlyPartLines::placeBefore(const nlPartRec* rec) {
