@@ -670,7 +670,7 @@ int collectNetAttributes(net& n) {
     if (byNode.empty()) return result;
     std::unordered_map<const netConn*, std::vector<netAttr>*> held;
     for (auto& [node, attrs] : byNode) held.emplace(node, &attrs);
-    for (const netConn* c = n.connHead; c; c = c->next) {
+    for (const netConn* c = n.firstNode(); c; c = n.nextNode(c)) {
         auto it = held.find(c);
         if (it != held.end()) collect(*it->second);
     }

@@ -339,7 +339,8 @@ struct netDetail {
 class net {
 public:
     finalNetName name;  // empty until the naming pass
-    netConn* connHead = nullptr;
+    // The nodes are a ring: the last one's next is the first (firstNode, nextNode), so the record
+    // holds the last alone and still appends a node or splices in a merged net's in constant time.
     // A net merged away has no nodes: the place of its last node then holds the net that absorbed
     // it (read through absorbedBy; a live net without nodes holds neither).
     union {
@@ -347,15 +348,25 @@ public:
         net* forward;
     };
     // 32 bits each: a run never holds 4 billion nodes or nets (a few hundred bytes each).
-    std::uint32_t connCount = 0;
-    std::uint32_t order = 0;  // creation index: the list order
+    std::uint32_t connCount = 0;  // the nodes in the ring
+    std::uint32_t order = 0;      // creation index: the list order
     std::int32_t repId = -1;
     std::uint16_t flags = 0;  // the net flags above
     bool named : 1 = false;
 
     bool live() const { return !(flags & (netDead | netSentinel)); }
     // The net that absorbed this one, or null.
-    net* absorbedBy() const { return connHead ? nullptr : forward; }
+    net* absorbedBy() const { return connCount ? nullptr : forward; }
+    // The first node, or null; the node after `c`, null after the last.
+    netConn* firstNode() const { return connCount ? connTail->next : nullptr; }
+    netConn* nextNode(const netConn* c) const { return c == connTail ? nullptr : c->next; }
+    // The node added after the last.
+    void appendNode(netConn* c) {
+        c->next = connTail ? connTail->next : c;
+        if (connTail) connTail->next = c;
+        connTail = c;
+        ++connCount;
+    }
     bool hasLocalName(const std::string& n) const;
     bool hasGlobalName(const std::string& n) const;
     bool hasAnyName() const { return !localNames_.empty() || !globalNames_.empty(); }
@@ -394,7 +405,7 @@ private:
     static constexpr std::int32_t wideKind = -(1 << 14);
     void setRepKind(std::int32_t kind);
     // A pin's index on its part, nearly always small: kept in the bits beside `named`, so that the
-    // record (one a pin's net, by the hundred thousand in a large design) stays at 64 bytes.
+    // record (one a pin's net, by the hundred thousand in a large design) stays at 56 bytes.
     std::int16_t repKind_ : 15 = 0;
     // Most nets of a run (a pin's own net, merged away at once) never take a name: each list is one
     // pointer until its first name.

@@ -39,7 +39,7 @@ std::string dumpNets(connCtx& ctx) {
     std::string out;
     for (net* n : ctx.nets.liveNets()) {
         out += "[" + joined(n->localNames()) + "|" + joined(n->globalNames()) + "]";
-        for (const netConn* c = n->connHead; c; c = c->next) out += " " + owner[c];
+        for (const netConn* c = n->firstNode(); c; c = n->nextNode(c)) out += " " + owner[c];
         char f[32];
         std::snprintf(f, sizeof f, " %#x\n", n->flags & ~netChanged);
         out += f;

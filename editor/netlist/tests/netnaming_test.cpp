@@ -442,7 +442,7 @@ TEST_F(NamingTest, ManyNodesStayChainedAcrossBlocks) {
     nets.nodeAttributes(made.back()).push_back({"LAST", "1"});
     nets.join(a, b);
     std::size_t chained = 0;
-    for (netConn* c = a->connHead; c; c = c->next) {
+    for (netConn* c = a->firstNode(); c; c = a->nextNode(c)) {
         ++chained;
         EXPECT_EQ(nets.netOf(c), a);
     }
@@ -483,7 +483,7 @@ TEST(WaitingNodes, JoinAsNetsMadeAtOnce) {
                    std::to_string(n->repKind()) + " names";
             for (const std::string& s : n->localNames()) out += " " + s;
             out += " nodes";
-            for (netConn* c = n->connHead; c; c = c->next) {
+            for (netConn* c = n->firstNode(); c; c = n->nextNode(c)) {
                 for (std::size_t i = 0; i < nodes.size(); ++i) out += nodes[i] == c ? " " + std::to_string(i) : "";
             }
             out += n->flags & netChanged ? " changed]" : "]";
@@ -747,14 +747,28 @@ TEST(NetListTest, WaitingNodesKeepTheirKindAndMergedNetsForward) {
     EXPECT_EQ(l.join(a, b), a);
     EXPECT_EQ(b->absorbedBy(), a);
     EXPECT_EQ(a->absorbedBy(), nullptr);
+    const auto nodesOf = [](const net* n) {
+        std::vector<netConn*> nodes;
+        for (netConn* c = n->firstNode(); c; c = n->nextNode(c)) nodes.push_back(c);
+        return nodes;
+    };
     EXPECT_EQ(a->connCount, 3u);
-    EXPECT_EQ(a->connHead, onA);
-    EXPECT_EQ(a->connTail, secondOnB);
+    EXPECT_EQ(nodesOf(a), (std::vector<netConn*>{onA, onB, secondOnB}));
     EXPECT_EQ(l.netOf(onB), a);
     EXPECT_EQ(l.join(empty, a), empty);  // a node-less survivor takes the chain
     EXPECT_EQ(l.netOf(secondOnB), empty);
-    EXPECT_EQ(empty->connHead, onA);
+    EXPECT_EQ(nodesOf(empty), (std::vector<netConn*>{onA, onB, secondOnB}));
     EXPECT_EQ(l.find(b), empty);
+    // Two nets of several nodes: the absorbed net's nodes follow, and a node added after them.
+    net* c = l.create();
+    netConn* onC = l.attach(c);
+    netConn* secondOnC = l.attach(c);
+    EXPECT_EQ(l.join(c, empty), empty);
+    netConn* last = l.attach(c);
+    EXPECT_EQ(nodesOf(empty), (std::vector<netConn*>{onA, onB, secondOnB, onC, secondOnC, last}));
+    EXPECT_EQ(empty->connCount, 6u);
+    EXPECT_EQ(c->absorbedBy(), empty);
+    EXPECT_TRUE(nodesOf(c).empty());
 }
 
 // Nodes waiting in two batches, with nets made between them: each waiting node's net is made in its
