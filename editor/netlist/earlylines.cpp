@@ -885,7 +885,7 @@ bool earlyPartLines::placeDetail(earlyPartLine& l, std::size_t size) {
         held_.reserve(storePiece);
     }
     if (scratch_.file && !writeFailed_ && !held_.empty() && held_.size() + size > storePiece) writeHeld();
-    l.where = fileBytes_ + held_.size();
+    l.setWhere(fileBytes_ + held_.size());
     return true;
 }
 
@@ -907,10 +907,11 @@ void earlyPartLines::writeHeld() {
     held_.clear();
 }
 
-earlyLineDetail earlyPartLines::detail(const earlyPartLine& l) const {
+earlyLineDetail earlyPartLines::detail(const earlyPartLine& line) const {
+    const std::uint64_t where = line.where();
     const char* at = nullptr;
-    if (l.where >= fileBytes_) {
-        at = held_.data() + (l.where - fileBytes_);
+    if (where >= fileBytes_) {
+        at = held_.data() + (where - fileBytes_);
     } else {
         // The window read from the detail on, holding at least `bytes` of it; false when the scratch
         // file could not be read back.
@@ -920,25 +921,25 @@ earlyLineDetail earlyPartLines::detail(const earlyPartLine& l) const {
             const int fd = scratch_.file ? ::fileno(scratch_.file) : -1;
             while (fd >= 0 && done < window_.size()) {
                 const ssize_t n =
-                    ::pread(fd, window_.data() + done, window_.size() - done, static_cast<off_t>(l.where + done));
+                    ::pread(fd, window_.data() + done, window_.size() - done, static_cast<off_t>(where + done));
                 if (n < 0 && errno == EINTR) continue;
                 if (n <= 0) break;
                 done += static_cast<std::size_t>(n);
             }
             window_.resize(done);
-            windowAt_ = l.where;
+            windowAt_ = where;
             if (done >= bytes) return true;
             window_.clear();
             return false;
         };
         // Its head first, which tells its size; then the whole of it.
-        if ((l.where < windowAt_ || l.where + sizeof(detailHead) > windowAt_ + window_.size()) &&
+        if ((where < windowAt_ || where + sizeof(detailHead) > windowAt_ + window_.size()) &&
             !readWindow(sizeof(detailHead)))
             return {};
         detailHead head;
-        std::memcpy(&head, window_.data() + (l.where - windowAt_), sizeof head);
-        if (l.where + detailSize(head) > windowAt_ + window_.size() && !readWindow(detailSize(head))) return {};
-        at = window_.data() + (l.where - windowAt_);
+        std::memcpy(&head, window_.data() + (where - windowAt_), sizeof head);
+        if (where + detailSize(head) > windowAt_ + window_.size() && !readWindow(detailSize(head))) return {};
+        at = window_.data() + (where - windowAt_);
     }
     detailHead h;
     std::memcpy(&h, at, sizeof h);
@@ -963,6 +964,7 @@ earlyLineDetail earlyPartLines::detail(const earlyPartLine& l) const {
 }
 
 bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checked) {
+    runNodes_ = &nets;
     const unsigned flags = rec.flags;
     // Where messages point, kept in 32 bits.
     if (rec.xPos != static_cast<std::int32_t>(rec.xPos) || rec.yPos != static_cast<std::int32_t>(rec.yPos))
@@ -1084,7 +1086,8 @@ bool earlyPartLines::add(const nlPartRec& rec, const std::string& line, const st
         for (const pinRec& m : g.members) namesLength += m.name.size() + 1;
         members += g.members.size();
     }
-    if (members >> earlyPartLine::countBits) return false;
+    // The list of members is indexed in 32 bits.
+    if ((members >> earlyPartLine::countBits) || members_.size() + members > UINT32_MAX) return false;
     std::vector<std::uint32_t>& parts = aliasPartsRoom_;
     if (aliasParts) {
         if (aliasParts != &parts) parts = *aliasParts;
@@ -1137,33 +1140,32 @@ bool earlyPartLines::add(const nlPartRec& rec, const std::string& line, const st
     earlyPartLine& l = lines_.emplace_back(made);
     l.hasChecks = !checks.empty();
     for (earlyPinCheck c : checks) {
-        c.line = l.where;
+        c.line = l.where();
         c.partId = rec.partId;
         checks_.push_back(c);
     }
-    // The members are kept as their first node when they are nodes made one after another and mark
-    // their nets alike.
-    netConn* first = nullptr;
+    // The members are kept as the place of their first node when they are nodes made one after
+    // another and mark their nets alike.
+    const std::size_t nodesMade = runNodes_->nodesMade();
+    std::size_t first = netList::noNode;
     bool inPlace = true, anyAnalog = false, anyOther = false;
     for (const pinGroup& g : rec.pins) {
         const bool analog = g.kind != 'p' && !(rec.flags & recDigitalSymbol);
         for (const pinRec& m : g.members) {
-            if (!first) first = m.conn;
-            // Compared as addresses: the run may end where its block of nodes ends.
-            inPlace = inPlace && m.conn &&
-                      reinterpret_cast<std::uintptr_t>(m.conn) ==
-                          reinterpret_cast<std::uintptr_t>(first) + l.memberCount * sizeof(netConn);
+            if (l.memberCount == 0 && m.conn) first = runNodes_->nodePlace(m.conn);
+            inPlace = inPlace && m.conn && first < nodesMade && first + l.memberCount < nodesMade &&
+                      first + members <= UINT32_MAX && m.conn == runNodes_->nodeAt(first + l.memberCount);
             (analog ? anyAnalog : anyOther) = true;
             ++l.memberCount;
         }
     }
     if (inPlace && !(anyAnalog && anyOther)) {
         l.nodesInPlace = 1;
-        l.firstNode = first;
+        l.first = static_cast<std::uint32_t>(first);
         l.analog = anyAnalog ? earlyPartLine::analogAll : earlyPartLine::analogNone;
         return true;
     }
-    l.firstMember = members_.size();
+    l.first = static_cast<std::uint32_t>(members_.size());
     for (const pinGroup& g : rec.pins) {
         for (const pinRec& m : g.members) {
             members_.push_back({m.conn});
@@ -1176,9 +1178,9 @@ bool earlyPartLines::add(const nlPartRec& rec, const std::string& line, const st
 std::span<const earlyPinCheck> earlyPartLines::checks(const earlyPartLine& l) const {
     if (!l.hasChecks) return {};
     const auto byLine = [](const earlyPinCheck& c, std::uint64_t where) { return c.line < where; };
-    const auto from = std::lower_bound(checks_.begin(), checks_.end(), std::uint64_t{l.where}, byLine);
+    const auto from = std::lower_bound(checks_.begin(), checks_.end(), l.where(), byLine);
     auto to = from;
-    while (to != checks_.end() && to->line == l.where) ++to;
+    while (to != checks_.end() && to->line == l.where()) ++to;
     return {from, to};
 }
 

@@ -30,24 +30,30 @@ struct earlyValueShape;
 // rest (the line, its alias entries, its reference, template, flags, place and pin names) is in
 // the store's scratch file until the writer reads it back (earlyPartLines::detail).
 // Its detail's size is read from the detail's head. A part's pin members are most often nodes made
-// one after another (its record made them in pin order): the line then holds the first of them
-// instead of a list, and whether each member marks its net analog when they all do or none does.
-// A part of more pin members than the count holds keeps its record.
+// one after another (its record made them in pin order): the line then holds the place of the
+// first of them among the run's nodes (netList::nodePlace) instead of a list, and whether each
+// member marks its net analog when they all do or none does. A part of more pin members than the
+// count holds keeps its record.
 struct earlyPartLine {
     static constexpr unsigned whereBits = 40;
     static constexpr unsigned countBits = 16;
     enum analogMarks : unsigned { analogListed, analogAll, analogNone };
-    std::uint64_t where : whereBits = 0;  // the place of its detail in the store
-    std::uint64_t memberCount : countBits = 0;
-    std::uint64_t hasChecks : 1 = 0;  // pins to check once every page is walked
-    std::uint64_t analog : 2 = analogListed;
-    std::uint64_t nodesInPlace : 1 = 0;  // the members are the nodes from `firstNode` on
-    union {
-        std::uint64_t firstMember = 0;  // else: the first of its members in the list of members
-        netConn* firstNode;
-    };
+    // The place of its detail in the store, in two pieces: a line is 12 bytes.
+    std::uint32_t whereLow = 0;
+    std::uint32_t whereHigh : whereBits - 32 = 0;
+    std::uint32_t memberCount : countBits = 0;
+    std::uint32_t hasChecks : 1 = 0;  // pins to check once every page is walked
+    std::uint32_t analog : 2 = analogListed;
+    std::uint32_t nodesInPlace : 1 = 0;  // the members are the nodes from place `first` on
+    std::uint32_t first = 0;             // else: the first of its members in the list of members
+
+    std::uint64_t where() const { return (std::uint64_t{whereHigh} << 32) | whereLow; }
+    void setWhere(std::uint64_t at) {
+        whereLow = static_cast<std::uint32_t>(at);
+        whereHigh = static_cast<std::uint32_t>(at >> 32);
+    }
 };
-static_assert(sizeof(earlyPartLine) <= 16);
+static_assert(sizeof(earlyPartLine) <= 12);
 
 // An early line's detail as read back: the texts are valid until the store is read again.
 struct earlyLineDetail {
@@ -170,15 +176,14 @@ public:
     // Whether the member's net is marked analog for it: not for a power pin, nor for any pin of a
     // digital symbol.
     bool marksAnalog(const earlyPartLine& l, std::size_t i) const {
-        return l.analog == earlyPartLine::analogListed ? analog_[l.firstMember + i]
-                                                       : l.analog == earlyPartLine::analogAll;
+        return l.analog == earlyPartLine::analogListed ? analog_[l.first + i] : l.analog == earlyPartLine::analogAll;
     }
     // The lines that come before each record kept, as (the end of those lines, the record): the
     // lines before the first pair's end come before its record, and so on; the lines after the last
     // pair's end come after every record.
     const std::vector<std::pair<std::size_t, const nlPartRec*>>& places() const { return places_; }
     earlyMember member(const earlyPartLine& l, std::size_t i) const {
-        return l.nodesInPlace ? earlyMember{l.firstNode + i} : members_[l.firstMember + i];
+        return l.nodesInPlace ? earlyMember{runNodes_->nodeAt(l.first + i)} : members_[l.first + i];
     }
     // The line's pins to check, in pin order.
     std::span<const earlyPinCheck> checks(const earlyPartLine& l) const;
@@ -220,6 +225,8 @@ private:
     std::deque<earlyMember> members_;
     std::vector<bool> analog_;
     std::vector<earlyPinCheck> checks_;  // by their lines' places
+    // The run's nodes, where the lines' members in place are.
+    const netList* runNodes_ = nullptr;
     std::vector<earlySharedTexts> shared_;
     std::vector<std::pair<std::size_t, const nlPartRec*>> places_;
     static constexpr std::size_t noExpansion = static_cast<std::size_t>(-1);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -514,6 +515,13 @@ public:
     std::vector<net*> liveNets(std::size_t from = 0) const;
     std::size_t size() const { return order_.size(); }
     std::size_t countLive() const;
+    // Every node's place among the nodes made, in the order made (the nodes of one record are one
+    // run of places): a holder of many nodes keeps one place for a run in 32 bits instead of a
+    // pointer a node. The nodes of the list only; noNode when none.
+    static constexpr std::size_t noNode = static_cast<std::size_t>(-1);
+    std::size_t nodePlace(const netConn* c) const { return connStore_.indexOf(c); }
+    netConn* nodeAt(std::size_t place) const { return connStore_.at(place); }
+    std::size_t nodesMade() const { return connStore_.made(); }
     void clear();
     // Names are found only on nets created at or after this index: the walk of one block instance
     // sees its own local names, not the same names of the designs walked before it.
@@ -536,13 +544,52 @@ private:
         }
         void clear() {
             blocks_.clear();
-            size_ = used_ = 0;
+            size_ = used_ = hint_ = 0;
+        }
+        std::size_t made() const { return blocks_.empty() ? 0 : blockStart(blocks_.size() - 1) + used_; }
+        // The record made at `place` (0 for the first made).
+        T* at(std::size_t place) const {
+            const std::size_t b = blockOf(place);
+            return blocks_[b].get() + (place - blockStart(b));
+        }
+        // The place of a record made here, else noNode. The blocks are searched from the one
+        // found last (records are mostly asked for in the order they were made), then from the
+        // last back.
+        std::size_t indexOf(const T* p) const {
+            const std::less<const T*> before;
+            const auto in = [&](std::size_t b) {
+                const T* first = blocks_[b].get();
+                return !before(p, first) && before(p, first + blockSize(b));
+            };
+            std::size_t b = hint_;
+            if (b >= blocks_.size() || !in(b)) {
+                if (b + 1 < blocks_.size() && in(b + 1)) ++b;
+                else
+                    for (b = blocks_.size(); b-- > 0 && !in(b);) {}
+            }
+            if (b >= blocks_.size()) return noNode;
+            hint_ = b;
+            return blockStart(b) + static_cast<std::size_t>(p - blocks_[b].get());
         }
 
     private:
+        static_assert(largest % smallest == 0 && std::has_single_bit(largest / smallest));
+        // The blocks double from the smallest to the largest size, which the later ones keep.
+        static constexpr std::size_t doublings = std::bit_width(largest / smallest) - 1;
+        static constexpr std::size_t blockSize(std::size_t b) { return b < doublings ? smallest << b : largest; }
+        static constexpr std::size_t blockStart(std::size_t b) {
+            return b <= doublings ? smallest * ((std::size_t{1} << b) - 1)
+                                  : smallest * ((std::size_t{1} << doublings) - 1) + (b - doublings) * largest;
+        }
+        static std::size_t blockOf(std::size_t place) {
+            const std::size_t firstLargest = blockStart(doublings);
+            if (place >= firstLargest) return doublings + (place - firstLargest) / largest;
+            return static_cast<std::size_t>(std::bit_width(place / smallest + 1)) - 1;
+        }
         std::vector<std::unique_ptr<T[]>> blocks_;
         std::size_t size_ = 0;
         std::size_t used_ = 0;
+        mutable std::size_t hint_ = 0;
     };
     net* makePending(netConn* c) const;
     // A net record: one given back, made empty, or a new one; listed while watching.

@@ -771,6 +771,22 @@ TEST(NetListTest, WaitingNodesKeepTheirKindAndMergedNetsForward) {
     EXPECT_TRUE(nodesOf(c).empty());
 }
 
+// A node's place is its place in the order the nodes were made, across the blocks they are kept
+// in (which double in size up to a largest), asked for in any order; a node of another list has
+// none.
+TEST(NetListTest, NodesAreFoundByTheirPlaceInTheOrderMade) {
+    netList l, other;
+    std::vector<netConn*> made;
+    for (int i = 0; i < 5000; ++i) made.push_back(i % 3 ? l.attachPending(i, 0) : l.attach(l.create()));
+    EXPECT_EQ(l.nodesMade(), made.size());
+    for (std::size_t i = made.size(); i-- > 0;) {
+        EXPECT_EQ(l.nodePlace(made[i]), i);
+        EXPECT_EQ(l.nodeAt(i), made[i]);
+    }
+    for (std::size_t i = 0; i < made.size(); i += 97) EXPECT_EQ(l.nodePlace(made[i]), i);
+    EXPECT_EQ(l.nodePlace(other.attach(other.create())), netList::noNode);
+}
+
 // Nodes waiting in two batches, with nets made between them: each waiting node's net is made in its
 // own place of the order when the order is read (or one place of it), a node joined at once into an
 // earlier net leaves a dead place, and a node read early keeps the net it was given.

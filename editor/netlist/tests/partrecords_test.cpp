@@ -460,21 +460,25 @@ TEST_F(RecordTest, NetViewsFoundByOrderInAnySequenceAndMadeAfreshAfterRelease) {
 }
 
 // An early line gives each pin member's node and whether it marks its net analog as the record
-// did: when its nodes were made one after another and its pins mark alike (kept as its first node),
-// when a power pin marks its net otherwise, and when its nodes are not one after another.
+// did: when its nodes were made one after another and its pins mark alike (kept as the place of its
+// first node), across the end of a block of nodes too, when a power pin marks its net otherwise,
+// and when its nodes are not one after another.
 TEST_F(RecordTest, AnEarlyLineGivesEachMembersNodeAndAnalogMarkOfItsRecord) {
     const std::vector<std::pair<const char*, const char*>> line = {{"TEMPLATE", "R^@REFDES %1 %2"}};
     const struct {
         const char* name;
         char firstKind;    // the drawn type of each part's first pin
         bool interleaved;  // the parts' second pins' nodes exchanged
-    } rows[] = {{"nodes in a row, pins alike", 'n', false},
-                {"nodes in a row, a power pin first", 'p', false},
-                {"nodes not in a row", 'n', true},
-                {"nodes not in a row, a power pin first", 'p', true}};
+        int nodesBefore;   // made before the parts' (the first block holds 32)
+    } rows[] = {{"nodes in a row, pins alike", 'n', false, 0},
+                {"nodes in a row across the first block's end", 'n', false, 31},
+                {"nodes in a row, a power pin first", 'p', false, 0},
+                {"nodes not in a row", 'n', true, 0},
+                {"nodes not in a row, a power pin first", 'p', true, 0}};
     int made = 0;
     for (const auto& row : rows) {
         nets.clear();
+        for (int i = 0; i < row.nodesBefore; ++i) nets.attach(nets.create());
         // References of their own: the page keeps the parts of the rows before.
         const std::string ref1 = "R" + std::to_string(++made), ref2 = "R" + std::to_string(++made);
         auto r1 = record(add(ref1.c_str(), line), 1, 0);
