@@ -184,7 +184,7 @@ struct expander {
             // The child's bare port names would land on the block's pin nets and name them
             // there; those nets keep only the local names they had.
             std::vector<std::pair<net*, std::vector<std::string>>> pinNames;
-            for (auto& [name, n] : pinNets) pinNames.emplace_back(n, ctx.nets.find(n)->localNames);
+            for (auto& [name, n] : pinNets) pinNames.emplace_back(n, ctx.nets.find(n)->localNames());
             const std::size_t scope = ctx.nets.nameScope;
             ctx.nets.nameScope = ctx.nets.size();
             // The records of the nets the instance's walk merged away are given back for the next
@@ -199,7 +199,7 @@ struct expander {
             for (auto& [n, names] : pinNames) allowed[ctx.nets.find(n)].insert(names.begin(), names.end());
             for (auto& entry : allowed) {
                 const std::unordered_set<std::string>& names = entry.second;
-                entry.first->localNames.eraseIf([&names](const std::string& s) { return !names.count(s); });
+                entry.first->editLocalNames().eraseIf([&names](const std::string& s) { return !names.count(s); });
             }
             std::swap(ctx.references, references);
             std::swap(ctx.parts, childParts);

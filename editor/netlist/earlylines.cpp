@@ -878,14 +878,14 @@ earlyPartLines::earlyPartLines(const std::string& templateAttributes, int toolTy
       scratchFolder_(std::move(scratchFolder)) {}
 
 bool earlyPartLines::placeDetail(earlyPartLine& l, std::size_t size) {
-    if (size > UINT32_MAX) return false;
+    if (size > UINT32_MAX || (fileBytes_ + held_.size() + size) >> earlyPartLine::whereBits) return false;
     if (!scratchTried_) {
         scratchTried_ = true;
         scratch_.file = openScratch(scratchFolder_);
         held_.reserve(storePiece);
     }
     if (scratch_.file && !writeFailed_ && !held_.empty() && held_.size() + size > storePiece) writeHeld();
-    l.where = fileBytes_ + held_.size();
+    l.setWhere(fileBytes_ + held_.size());
     return true;
 }
 
@@ -907,10 +907,11 @@ void earlyPartLines::writeHeld() {
     held_.clear();
 }
 
-earlyLineDetail earlyPartLines::detail(const earlyPartLine& l) const {
+earlyLineDetail earlyPartLines::detail(const earlyPartLine& line) const {
+    const std::uint64_t where = line.where();
     const char* at = nullptr;
-    if (l.where >= fileBytes_) {
-        at = held_.data() + (l.where - fileBytes_);
+    if (where >= fileBytes_) {
+        at = held_.data() + (where - fileBytes_);
     } else {
         // The window read from the detail on, holding at least `bytes` of it; false when the scratch
         // file could not be read back.
@@ -920,25 +921,25 @@ earlyLineDetail earlyPartLines::detail(const earlyPartLine& l) const {
             const int fd = scratch_.file ? ::fileno(scratch_.file) : -1;
             while (fd >= 0 && done < window_.size()) {
                 const ssize_t n =
-                    ::pread(fd, window_.data() + done, window_.size() - done, static_cast<off_t>(l.where + done));
+                    ::pread(fd, window_.data() + done, window_.size() - done, static_cast<off_t>(where + done));
                 if (n < 0 && errno == EINTR) continue;
                 if (n <= 0) break;
                 done += static_cast<std::size_t>(n);
             }
             window_.resize(done);
-            windowAt_ = l.where;
+            windowAt_ = where;
             if (done >= bytes) return true;
             window_.clear();
             return false;
         };
         // Its head first, which tells its size; then the whole of it.
-        if ((l.where < windowAt_ || l.where + sizeof(detailHead) > windowAt_ + window_.size()) &&
+        if ((where < windowAt_ || where + sizeof(detailHead) > windowAt_ + window_.size()) &&
             !readWindow(sizeof(detailHead)))
             return {};
         detailHead head;
-        std::memcpy(&head, window_.data() + (l.where - windowAt_), sizeof head);
-        if (l.where + detailSize(head) > windowAt_ + window_.size() && !readWindow(detailSize(head))) return {};
-        at = window_.data() + (l.where - windowAt_);
+        std::memcpy(&head, window_.data() + (where - windowAt_), sizeof head);
+        if (where + detailSize(head) > windowAt_ + window_.size() && !readWindow(detailSize(head))) return {};
+        at = window_.data() + (where - windowAt_);
     }
     detailHead h;
     std::memcpy(&h, at, sizeof h);
@@ -963,6 +964,7 @@ earlyLineDetail earlyPartLines::detail(const earlyPartLine& l) const {
 }
 
 bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checked) {
+    runNodes_ = &nets;
     const unsigned flags = rec.flags;
     // Where messages point, kept in 32 bits.
     if (rec.xPos != static_cast<std::int32_t>(rec.xPos) || rec.yPos != static_cast<std::int32_t>(rec.yPos))
@@ -993,7 +995,7 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
             const net* n = nets.pending(m.conn) ? nullptr : nets.netOf(m.conn);
             if (n && n->connCount >= 2) continue;
             if (g.floatType == 'r') return false;
-            checks.push_back({at, 0, g.at.x, g.at.y});
+            checks.push_back({.member = at, .x = g.at.x, .y = g.at.y});
         }
     }
     // The parts of one instance come one after another: its path is looked at once.
@@ -1079,9 +1081,13 @@ bool earlyPartLines::add(const nlPartRec& rec, const std::string& line, const st
     else if (refdesSlot >= 0) refdes = &rec.attrs[static_cast<std::size_t>(refdesSlot)].value.str();
     const std::string_view ref = refdes ? std::string_view(*refdes) : std::string_view();
     const std::string_view tmpl = templateText;
-    std::size_t namesLength = 0;
-    for (const pinGroup& g : rec.pins)
+    std::size_t namesLength = 0, members = 0;
+    for (const pinGroup& g : rec.pins) {
         for (const pinRec& m : g.members) namesLength += m.name.size() + 1;
+        members += g.members.size();
+    }
+    // The list of members is indexed in 32 bits.
+    if ((members >> earlyPartLine::countBits) || members_.size() + members > UINT32_MAX) return false;
     std::vector<std::uint32_t>& parts = aliasPartsRoom_;
     if (aliasParts) {
         if (aliasParts != &parts) parts = *aliasParts;
@@ -1132,21 +1138,50 @@ bool earlyPartLines::add(const nlPartRec& rec, const std::string& line, const st
     }
     put(parts.data(), partsBytes);
     earlyPartLine& l = lines_.emplace_back(made);
-    l.firstCheck = static_cast<std::uint32_t>(checks_.size());
-    l.checkCount = static_cast<std::uint32_t>(checks.size());
+    l.hasChecks = !checks.empty();
     for (earlyPinCheck c : checks) {
+        c.line = l.where();
         c.partId = rec.partId;
         checks_.push_back(c);
     }
-    l.firstMember = static_cast<std::uint32_t>(members_.size());
+    // The members are kept as the place of their first node when they are nodes made one after
+    // another and mark their nets alike.
+    const std::size_t nodesMade = runNodes_->nodesMade();
+    std::size_t first = netList::noNode;
+    bool inPlace = true, anyAnalog = false, anyOther = false;
+    for (const pinGroup& g : rec.pins) {
+        const bool analog = g.kind != 'p' && !(rec.flags & recDigitalSymbol);
+        for (const pinRec& m : g.members) {
+            if (l.memberCount == 0 && m.conn) first = runNodes_->nodePlace(m.conn);
+            inPlace = inPlace && m.conn && first < nodesMade && first + l.memberCount < nodesMade &&
+                      first + members <= UINT32_MAX && m.conn == runNodes_->nodeAt(first + l.memberCount);
+            (analog ? anyAnalog : anyOther) = true;
+            ++l.memberCount;
+        }
+    }
+    if (inPlace && !(anyAnalog && anyOther)) {
+        l.nodesInPlace = 1;
+        l.first = static_cast<std::uint32_t>(first);
+        l.analog = anyAnalog ? earlyPartLine::analogAll : earlyPartLine::analogNone;
+        return true;
+    }
+    l.first = static_cast<std::uint32_t>(members_.size());
     for (const pinGroup& g : rec.pins) {
         for (const pinRec& m : g.members) {
             members_.push_back({m.conn});
             analog_.push_back(g.kind != 'p' && !(rec.flags & recDigitalSymbol));
         }
-        l.memberCount += static_cast<std::uint32_t>(g.members.size());
     }
     return true;
+}
+
+std::span<const earlyPinCheck> earlyPartLines::checks(const earlyPartLine& l) const {
+    if (!l.hasChecks) return {};
+    const auto byLine = [](const earlyPinCheck& c, std::uint64_t where) { return c.line < where; };
+    const auto from = std::lower_bound(checks_.begin(), checks_.end(), l.where(), byLine);
+    auto to = from;
+    while (to != checks_.end() && to->line == l.where()) ++to;
+    return {from, to};
 }
 
 void earlyPartLines::placeBefore(const nlPartRec* rec) {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,15 +29,31 @@ struct earlyValueShape;
 // passes after the walk read (its pin members and the pins that may float) is held here, and the
 // rest (the line, its alias entries, its reference, template, flags, place and pin names) is in
 // the store's scratch file until the writer reads it back (earlyPartLines::detail).
-// Its detail's size is read from the detail's head: a large design keeps a line a part.
+// Its detail's size is read from the detail's head. A part's pin members are most often nodes made
+// one after another (its record made them in pin order): the line then holds the place of the
+// first of them among the run's nodes (netList::nodePlace) instead of a list, and whether each
+// member marks its net analog when they all do or none does. A part of more pin members than the
+// count holds keeps its record.
 struct earlyPartLine {
-    std::uint64_t where = 0;  // the place of its detail in the store
-    std::uint32_t firstMember = 0;
-    std::uint32_t memberCount = 0;
-    std::uint32_t firstCheck = 0;
-    std::uint32_t checkCount = 0;
+    static constexpr unsigned whereBits = 40;
+    static constexpr unsigned countBits = 16;
+    enum analogMarks : unsigned { analogListed, analogAll, analogNone };
+    // The place of its detail in the store, in two pieces: a line is 12 bytes.
+    std::uint32_t whereLow = 0;
+    std::uint32_t whereHigh : whereBits - 32 = 0;
+    std::uint32_t memberCount : countBits = 0;
+    std::uint32_t hasChecks : 1 = 0;  // pins to check once every page is walked
+    std::uint32_t analog : 2 = analogListed;
+    std::uint32_t nodesInPlace : 1 = 0;  // the members are the nodes from place `first` on
+    std::uint32_t first = 0;             // else: the first of its members in the list of members
+
+    std::uint64_t where() const { return (std::uint64_t{whereHigh} << 32) | whereLow; }
+    void setWhere(std::uint64_t at) {
+        whereLow = static_cast<std::uint32_t>(at);
+        whereHigh = static_cast<std::uint32_t>(at >> 32);
+    }
 };
-static_assert(sizeof(earlyPartLine) <= 24);
+static_assert(sizeof(earlyPartLine) <= 12);
 
 // An early line's detail as read back: the texts are valid until the store is read again.
 struct earlyLineDetail {
@@ -99,8 +116,10 @@ struct earlyMember {
 
 // A pin member of an early line that was on a net of its own when the line was made: the check of
 // floating pins after every page looks at it (where the pin is drawn, for its message: a page
-// coordinate, 32 bits as the drawing's points).
+// coordinate, 32 bits as the drawing's points). Few lines have any: they are found by their line's
+// place in the store.
 struct earlyPinCheck {
+    std::uint64_t line = 0;
     std::uint32_t member = 0;
     unsigned partId = 0;
     std::int32_t x = 0;
@@ -156,13 +175,18 @@ public:
     std::size_t heldBytes() const { return held_.capacity(); }
     // Whether the member's net is marked analog for it: not for a power pin, nor for any pin of a
     // digital symbol.
-    bool marksAnalog(const earlyPartLine& l, std::size_t i) const { return analog_[l.firstMember + i]; }
+    bool marksAnalog(const earlyPartLine& l, std::size_t i) const {
+        return l.analog == earlyPartLine::analogListed ? analog_[l.first + i] : l.analog == earlyPartLine::analogAll;
+    }
     // The lines that come before each record kept, as (the end of those lines, the record): the
     // lines before the first pair's end come before its record, and so on; the lines after the last
     // pair's end come after every record.
     const std::vector<std::pair<std::size_t, const nlPartRec*>>& places() const { return places_; }
-    const earlyMember& member(const earlyPartLine& l, std::size_t i) const { return members_[l.firstMember + i]; }
-    const earlyPinCheck& check(const earlyPartLine& l, std::size_t i) const { return checks_[l.firstCheck + i]; }
+    earlyMember member(const earlyPartLine& l, std::size_t i) const {
+        return l.nodesInPlace ? earlyMember{runNodes_->nodeAt(l.first + i)} : members_[l.first + i];
+    }
+    // The line's pins to check, in pin order.
+    std::span<const earlyPinCheck> checks(const earlyPartLine& l) const;
     // The lines made from their template's value shape, without running the template stages.
     std::size_t shapedLines() const { return shapedLines_; }
     // The name of the template attribute every line was made from (as the tool names it).
@@ -196,9 +220,13 @@ private:
     std::string scratchFolder_;
     std::string chosen_;
     std::deque<earlyPartLine> lines_;
+    // The members of the lines that do not hold their first node, and whether each marks its net
+    // analog.
     std::deque<earlyMember> members_;
     std::vector<bool> analog_;
-    std::deque<earlyPinCheck> checks_;
+    std::vector<earlyPinCheck> checks_;  // by their lines' places
+    // The run's nodes, where the lines' members in place are.
+    const netList* runNodes_ = nullptr;
     std::vector<earlySharedTexts> shared_;
     std::vector<std::pair<std::size_t, const nlPartRec*>> places_;
     static constexpr std::size_t noExpansion = static_cast<std::size_t>(-1);

@@ -1037,7 +1037,7 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
     net* indexed = nullptr;
     auto useIndex = [&](net* n) {
         const auto* keysOf = n->globalKeys();
-        if (!keysOf || indexed || n->order >= designStart || seen.size() > n->globalNames.size()) return false;
+        if (!keysOf || indexed || n->order >= designStart || seen.size() > n->globalNames().size()) return false;
         bool met = false;
         seen.forEach([&](std::string_view key, net*&) { met = met || keysOf->count(key) != 0; });
         if (met) return false;
@@ -1049,11 +1049,11 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
         if (useIndex(n)) return;
         keys.clear();
         ends.clear();
-        for (const std::string& name : n->globalNames) addKey(name);
+        for (const std::string& name : n->globalNames()) addKey(name);
         // Local names join nets of this design only: a net of a design above (a block's pin net)
         // also carries the bare port names of every instance below it, which name nothing there.
         if (!localLabels && n->order >= designStart)
-            for (const std::string& name : n->localNames) addKey(name);
+            for (const std::string& name : n->localNames()) addKey(name);
         std::size_t from = 0;
         for (std::size_t end : ends) {
             bool added = false;
@@ -1079,10 +1079,10 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
         // indexed will most likely not put them in it.
         std::size_t names = 0;
         for (const net* n : changed)
-            if (!n->globalKeys()) names += n->globalNames.size();
+            if (!n->globalKeys()) names += n->globalNames().size();
         const std::vector<net*>& ahead = nets.all();
         for (std::size_t i = std::min(designStart, ahead.size()); i < ahead.size(); ++i)
-            names += ahead[i]->globalNames.size() + (localLabels ? 0 : ahead[i]->localNames.size());
+            names += ahead[i]->globalNames().size() + (localLabels ? 0 : ahead[i]->localNames().size());
         seen.reserve(names);
     }
     for (net* n : changed) {
@@ -1106,7 +1106,7 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
         for (const auto& r : ctx.designPorts) {
             for (const pinRec& m : r->members) {
                 net* n = nets.netOf(m.conn);
-                for (const std::string& s : n->localNames)
+                for (const std::string& s : n->localNames())
                     portNets.emplace(std::to_string(r->pageNumber) + "|" + upperText(s), n);
             }
         }
@@ -1114,7 +1114,7 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
         for (net* each : all) {
             net* n = nets.find(each);
             if (!n->live()) continue;
-            for (const std::string& g : std::vector<std::string>(n->globalNames)) {
+            for (const std::string& g : std::vector<std::string>(n->globalNames())) {
                 const std::size_t cut = g.rfind(sep);
                 if (cut == std::string::npos) continue;
                 const std::string page = g.substr(cut + ctx.pathSeparator.size());
@@ -1154,8 +1154,8 @@ int checkSharedSignalNames(connCtx& ctx, std::size_t designStart, netlistDesign&
     for (std::size_t i = designStart; i < all.size(); ++i) {
         net* n = all[i];
         if (!n->live()) continue;
-        std::vector<std::string> names = n->localNames;
-        names.insert(names.end(), n->globalNames.begin(), n->globalNames.end());
+        std::vector<std::string> names = n->localNames();
+        names.insert(names.end(), n->globalNames().begin(), n->globalNames().end());
         for (const std::string& s : names) {
             auto [it, added] = first.emplace(upperText(s), n);
             if (added || it->second == n) continue;
@@ -1279,8 +1279,8 @@ const templateNet* runExpressionScope::findNetByJoinedName(const std::string& pa
         // every name of a large run was as large as the nets' own lists.
         namesIndexed_ = true;
         for (net* n : nets_.liveNets()) {
-            for (const std::string& s : n->localNames) byName_.emplace(upperText(s), n);
-            for (const std::string& s : n->globalNames) byName_.emplace(upperText(s), n);
+            for (const std::string& s : n->localNames()) byName_.emplace(upperText(s), n);
+            for (const std::string& s : n->globalNames()) byName_.emplace(upperText(s), n);
         }
     }
     auto it = byName_.find(upperText(path + name));

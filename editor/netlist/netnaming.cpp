@@ -213,13 +213,13 @@ const std::string* ownNetName(const net& n) {
     if ((n.flags & netPlNamed) && !n.detail().plName.empty() && n.detail().plName.find(':') == std::string::npos)
         return &n.detail().plName;
     if (n.flags & netFpgaPins) {
-        const std::string* local = fewestLevels(n.localNames);
-        const std::string* global = fewestLevels(n.globalNames);
+        const std::string* local = fewestLevels(n.localNames());
+        const std::string* global = fewestLevels(n.globalNames());
         if (local && (!global || hierarchyLevels(*global) >= hierarchyLevels(*local))) return local;
         return global;
     }
-    if (const std::string* l = firstPlain(n.localNames)) return l;
-    return firstPlain(n.globalNames);
+    if (const std::string* l = firstPlain(n.localNames())) return l;
+    return firstPlain(n.globalNames());
 }
 
 }  // namespace
@@ -228,7 +228,8 @@ std::string assignNetName(net& n, const std::string& generated, bool& isGenerate
     if (n.named) return n.name;
     const std::string* own = ownNetName(n);
     isGenerated = own == nullptr;
-    n.name = own ? *own : generated;
+    if (own) n.nameAfter(*own);
+    else n.name = generated;
     n.named = true;
     return n.name;
 }
@@ -300,7 +301,7 @@ int nameNets(netList& nets, const std::string& tmpl, namingState& state, bool la
         const std::string* own = ownNetName(*n);
         const bool generated = own == nullptr;
         if (generated) generatedName.format(state.counter + 1, n->name.edit());
-        else n->name = *own;
+        else n->nameAfter(*own);
         n->named = true;
         if (!anyGenerated) continue;
         const std::string& name = n->name;
@@ -493,8 +494,8 @@ std::string dotsToUnderscores(std::string s) {
 // names, then the global ones, read where they stand.
 template <class F>
 void eachNameInAliasOrder(const net& n, F f) {
-    for (const std::string& name : n.localNames) f(name);
-    for (const std::string& name : n.globalNames) f(name);
+    for (const std::string& name : n.localNames()) f(name);
+    for (const std::string& name : n.globalNames()) f(name);
 }
 
 }  // namespace
@@ -669,7 +670,7 @@ int collectNetAttributes(net& n) {
     if (byNode.empty()) return result;
     std::unordered_map<const netConn*, std::vector<netAttr>*> held;
     for (auto& [node, attrs] : byNode) held.emplace(node, &attrs);
-    for (const netConn* c = n.connHead; c; c = c->next) {
+    for (const netConn* c = n.firstNode(); c; c = n.nextNode(c)) {
         auto it = held.find(c);
         if (it != held.end()) collect(*it->second);
     }

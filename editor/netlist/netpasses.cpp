@@ -29,9 +29,9 @@ bool logicName(const net& n, std::string& out) {
 
 bool removeUnusedPortNet(netList& nets, pinRec& pin) {
     net* n = nets.netOf(pin.conn);
-    if (!n || n->connCount != 1 || n->connHead != pin.conn) return false;
+    if (!n || n->connCount != 1 || n->firstNode() != pin.conn) return false;
     n->flags |= netDead;
-    n->connHead = n->connTail = nullptr;
+    n->connTail = nullptr;
     n->connCount = 0;
     // The node itself belongs to the list's store; what it held goes now.
     if (n->hasDetail()) {

@@ -25,10 +25,19 @@ bool listHas(const L& names, const std::string& n) {
 }
 }  // namespace
 
-bool net::hasLocalName(const std::string& n) const { return listHas(localNames, n); }
+bool net::hasLocalName(const std::string& n) const { return listHas(localNames_, n); }
 bool net::hasGlobalName(const std::string& n) const {
     if (const auto* keys = globalKeys()) return keys->count(upperText(n)) != 0;
-    return listHas(globalNames, n);
+    return listHas(globalNames_, n);
+}
+
+void net::nameAfter(const std::string& own) {
+    const std::less<const std::string*> before;
+    const auto within = [&](const netNameList& names) {
+        return !before(&own, names.begin()) && before(&own, names.end());
+    };
+    if (within(localNames_) || within(globalNames_)) name.readInPlace(own);
+    else name = own;
 }
 
 const netDetail& net::noDetail() {
@@ -153,20 +162,20 @@ bool netAddLocalName(net& n, const std::string& name) {
         return true;
     }
     if (n.hasLocalName(name)) return false;
-    insertNetName(n.localNames, name);
+    insertNetName(n.editLocalNames(), name);
     return true;
 }
 
 bool netAddGlobalName(net& n, const std::string& name) {
     if (name.find(':') != std::string::npos) return true;
     if (n.hasLocalName(name) || n.hasGlobalName(name)) return false;
-    insertNetName(n.globalNames, name);
+    insertNetName(n.editGlobalNames(), name);
     if (n.hasDetail() && n.detail().globalKeys) {
         n.editDetail().globalKeys->insert(upperText(name));
-    } else if (n.globalNames.size() >= indexedGlobalNames) {
+    } else if (n.globalNames().size() >= indexedGlobalNames) {
         auto keys = std::make_unique<netKeySet>();
-        keys->reserve(n.globalNames.size() * 2);
-        for (const std::string& s : n.globalNames) keys->insert(upperText(s));
+        keys->reserve(n.globalNames().size() * 2);
+        for (const std::string& s : n.globalNames()) keys->insert(upperText(s));
         n.editDetail().globalKeys = std::move(keys);
     }
     return true;
@@ -229,10 +238,7 @@ netConn* netList::attach(net* n) {
     n = find(n);
     netConn* c = newNode();
     c->setOwner(n);
-    if (n->connTail) n->connTail->next = c;
-    else n->connHead = c;
-    n->connTail = c;
-    ++n->connCount;
+    n->appendNode(c);
     return c;
 }
 
@@ -264,11 +270,9 @@ netConn* netList::attachPending(std::int32_t repId, std::int32_t repKind) {
 net* netList::makePending(netConn* c) const {
     net* n = newRecord();
     const netConn::waitingNet waiting = c->waiting;
-    c->next = nullptr;  // in a chain from here on
     n->order = waiting.order;
     n->offerRepresentative(waiting.repId, c->pendingRepKind());
-    n->connHead = n->connTail = c;
-    n->connCount = 1;
+    n->appendNode(c);  // in a ring from here on
     c->setOwner(n);
     order_[waiting.order] = n;
     --waiting_;
@@ -297,11 +301,7 @@ net* netList::joinPending(net* n, netConn* c) {
         c->setOwner(n);
         order_[waiting.order] = &vacated_;
         --waiting_;
-        c->next = nullptr;
-        if (n->connTail) n->connTail->next = c;
-        else n->connHead = c;
-        n->connTail = c;
-        ++n->connCount;
+        n->appendNode(c);
         n->offerRepresentative(waiting.repId, kind);
         markChanged(n);
         return n;
@@ -385,20 +385,20 @@ net* netList::merge(net* into, net* other) {
     into = find(into);
     other = find(other);
     if (!into || !other || into == other) return into;
-    for (const std::string& s : other->localNames) netAddLocalName(*into, s);
-    for (const std::string& s : other->globalNames) netAddGlobalName(*into, s);
+    for (const std::string& s : other->localNames()) netAddLocalName(*into, s);
+    for (const std::string& s : other->globalNames()) netAddGlobalName(*into, s);
     // Released, not just emptied: a merged-away net is kept only for its forwarding.
-    other->localNames.release();
-    other->globalNames.release();
+    other->editLocalNames().release();
+    other->editGlobalNames().release();
     if (other->hasDetail()) other->editDetail().globalKeys.reset();
-    // The chain is spliced; its nodes reach `into` through the forwarding.
-    if (other->connHead) {
-        if (into->connTail) into->connTail->next = other->connHead;
-        else into->connHead = other->connHead;
+    // The rings are spliced, `other`'s nodes after `into`'s; they reach `into` through the
+    // forwarding.
+    if (other->connCount) {
+        if (into->connCount) std::swap(into->connTail->next, other->connTail->next);
         into->connTail = other->connTail;
         into->connCount += other->connCount;
     }
-    other->connHead = other->connTail = nullptr;
+    other->connTail = nullptr;
     other->connCount = 0;
     into->flags |= other->flags & (netHigh | netLow | netNoConnect);
     // Flags the pin passes set travel too, so that a merge after them loses nothing.
@@ -531,7 +531,7 @@ static_assert(alignof(net) > 1);
 // A waiting place in the order tells its node by the low bit.
 static_assert(alignof(netConn) > 1);
 // A large design holds a net record per wire and pin net through its writer.
-static_assert(sizeof(net) <= 64);
+static_assert(sizeof(net) <= 56);
 // The flags fit the record's 16 bits.
 static_assert(netListedOnce <= 0xFFFF);
 static_assert(sizeof(netConn) <= 16);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -223,18 +224,20 @@ struct netConn {
 // A net's final name: one pointer until the naming pass gives it one. The walk of a large design
 // holds a record for every net it makes, most of them merged away before any is named. The name is
 // a std::string in a slot of a pool (a run names nets by the hundred thousand, and a heap block
-// each cost the naming pass more than its own work); reads see it as a std::string, an empty one
-// while there is none.
+// each cost the naming pass more than its own work), or one of the net's own names read in place
+// (`readInPlace`: a flattened hierarchy names nearly every net after its one label, and a copy of each
+// was a pool slot a net through the writer); reads see it as a std::string, an empty one while
+// there is none.
 class finalNetName {
 public:
     finalNetName() = default;
     finalNetName(const finalNetName&) = delete;
     finalNetName& operator=(const finalNetName&) = delete;
-    finalNetName(finalNetName&& o) noexcept : text_(std::exchange(o.text_, nullptr)) {}
+    finalNetName(finalNetName&& o) noexcept : text_(std::exchange(o.text_, 0)) {}
     finalNetName& operator=(finalNetName&& o) noexcept {
         if (this != &o) {
             release();
-            text_ = std::exchange(o.text_, nullptr);
+            text_ = std::exchange(o.text_, 0);
         }
         return *this;
     }
@@ -244,15 +247,37 @@ public:
         else edit().assign(text);
         return *this;
     }
-    // The name to fill in place (made empty when there was none).
+    // The name to fill in place (made empty when there was none, a copy of its own when it was read
+    // off a name).
     std::string& edit() {
-        if (!text_) text_ = make();
-        return *text_;
+        if (!text_) text_ = reinterpret_cast<std::uintptr_t>(make());
+        else if (inPlace()) keepOwnText();
+        return *text();
     }
+    // The name is the text `name` as it stands, read in place until `keepOwnText`: its holder
+    // (the net, whose name lists hold it) calls that before the text changes or goes.
+    void readInPlace(const std::string& name) {
+        release();
+        text_ = reinterpret_cast<std::uintptr_t>(&name) | 1;
+    }
+    // A name read off another text becomes a copy of its own.
+    void keepOwnText() {
+        if (!inPlace()) return;
+        const std::string& read = *text();
+        std::string* made = make();
+        try {
+            made->assign(read);
+        } catch (...) {
+            drop(made);
+            throw;
+        }
+        text_ = reinterpret_cast<std::uintptr_t>(made);
+    }
+    bool inPlace() const { return text_ & 1; }
 
-    const std::string& str() const { return text_ ? *text_ : none(); }
+    const std::string& str() const { return text_ ? *text() : none(); }
     operator const std::string&() const { return str(); }
-    bool empty() const { return !text_ || text_->empty(); }
+    bool empty() const { return !text_ || text()->empty(); }
     std::size_t size() const { return str().size(); }
     const char* c_str() const { return str().c_str(); }
     friend bool operator==(const finalNetName& a, const std::string& b) { return a.str() == b; }
@@ -269,10 +294,13 @@ private:
     }
     static std::string* make();
     static void drop(std::string* text);
+    // A name read off another text is marked by the low bit (a string is pointer-aligned).
+    std::string* text() const { return reinterpret_cast<std::string*>(text_ & ~std::uintptr_t{1}); }
     void release() {
-        if (text_) drop(std::exchange(text_, nullptr));
+        if (text_ && !inPlace()) drop(text());
+        text_ = 0;
     }
-    std::string* text_ = nullptr;
+    std::uintptr_t text_ = 0;
 };
 
 // Upper-cased names, found by a std::string or a std::string_view alike.
@@ -312,11 +340,8 @@ struct netDetail {
 class net {
 public:
     finalNetName name;  // empty until the naming pass
-    // Most nets of a run (a pin's own net, merged away at once) never take a name: each list is one
-    // pointer until its first name.
-    netNameList localNames;
-    netNameList globalNames;
-    netConn* connHead = nullptr;
+    // The nodes are a ring: the last one's next is the first (firstNode, nextNode), so the record
+    // holds the last alone and still appends a node or splices in a merged net's in constant time.
     // A net merged away has no nodes: the place of its last node then holds the net that absorbed
     // it (read through absorbedBy; a live net without nodes holds neither).
     union {
@@ -324,18 +349,43 @@ public:
         net* forward;
     };
     // 32 bits each: a run never holds 4 billion nodes or nets (a few hundred bytes each).
-    std::uint32_t connCount = 0;
-    std::uint32_t order = 0;  // creation index: the list order
+    std::uint32_t connCount = 0;  // the nodes in the ring
+    std::uint32_t order = 0;      // creation index: the list order
     std::int32_t repId = -1;
     std::uint16_t flags = 0;  // the net flags above
     bool named : 1 = false;
 
     bool live() const { return !(flags & (netDead | netSentinel)); }
     // The net that absorbed this one, or null.
-    net* absorbedBy() const { return connHead ? nullptr : forward; }
+    net* absorbedBy() const { return connCount ? nullptr : forward; }
+    // The first node, or null; the node after `c`, null after the last.
+    netConn* firstNode() const { return connCount ? connTail->next : nullptr; }
+    netConn* nextNode(const netConn* c) const { return c == connTail ? nullptr : c->next; }
+    // The node added after the last.
+    void appendNode(netConn* c) {
+        c->next = connTail ? connTail->next : c;
+        if (connTail) connTail->next = c;
+        connTail = c;
+        ++connCount;
+    }
     bool hasLocalName(const std::string& n) const;
     bool hasGlobalName(const std::string& n) const;
-    bool hasAnyName() const { return !localNames.empty() || !globalNames.empty(); }
+    bool hasAnyName() const { return !localNames_.empty() || !globalNames_.empty(); }
+    const netNameList& localNames() const { return localNames_; }
+    const netNameList& globalNames() const { return globalNames_; }
+    // Every change of a name list comes through these: a final name read off one of the names
+    // becomes a copy of its own first, so that no change of the lists (a merge, the names a block
+    // expansion takes off its pins' nets, a record given back) changes or frees it.
+    netNameList& editLocalNames() {
+        name.keepOwnText();
+        return localNames_;
+    }
+    netNameList& editGlobalNames() {
+        name.keepOwnText();
+        return globalNames_;
+    }
+    // The final name: `own`, read in place when it is one of the net's names.
+    void nameAfter(const std::string& own);
     // The upper-cased global names when the net keeps them indexed (it has many), else null.
     const netKeySet* globalKeys() const { return detail_ ? detail_->globalKeys.get() : nullptr; }
     // Offers a representative; kept when it is smaller than the current one (or there is none).
@@ -356,8 +406,12 @@ private:
     static constexpr std::int32_t wideKind = -(1 << 14);
     void setRepKind(std::int32_t kind);
     // A pin's index on its part, nearly always small: kept in the bits beside `named`, so that the
-    // record (one a pin's net, by the hundred thousand in a large design) stays at 64 bytes.
+    // record (one a pin's net, by the hundred thousand in a large design) stays at 56 bytes.
     std::int16_t repKind_ : 15 = 0;
+    // Most nets of a run (a pin's own net, merged away at once) never take a name: each list is one
+    // pointer until its first name.
+    netNameList localNames_;
+    netNameList globalNames_;
     std::unique_ptr<netDetail> detail_;
 };
 
@@ -461,6 +515,13 @@ public:
     std::vector<net*> liveNets(std::size_t from = 0) const;
     std::size_t size() const { return order_.size(); }
     std::size_t countLive() const;
+    // Every node's place among the nodes made, in the order made (the nodes of one record are one
+    // run of places): a holder of many nodes keeps one place for a run in 32 bits instead of a
+    // pointer a node. The nodes of the list only; noNode when none.
+    static constexpr std::size_t noNode = static_cast<std::size_t>(-1);
+    std::size_t nodePlace(const netConn* c) const { return connStore_.indexOf(c); }
+    netConn* nodeAt(std::size_t place) const { return connStore_.at(place); }
+    std::size_t nodesMade() const { return connStore_.made(); }
     void clear();
     // Names are found only on nets created at or after this index: the walk of one block instance
     // sees its own local names, not the same names of the designs walked before it.
@@ -483,13 +544,52 @@ private:
         }
         void clear() {
             blocks_.clear();
-            size_ = used_ = 0;
+            size_ = used_ = hint_ = 0;
+        }
+        std::size_t made() const { return blocks_.empty() ? 0 : blockStart(blocks_.size() - 1) + used_; }
+        // The record made at `place` (0 for the first made).
+        T* at(std::size_t place) const {
+            const std::size_t b = blockOf(place);
+            return blocks_[b].get() + (place - blockStart(b));
+        }
+        // The place of a record made here, else noNode. The blocks are searched from the one
+        // found last (records are mostly asked for in the order they were made), then from the
+        // last back.
+        std::size_t indexOf(const T* p) const {
+            const std::less<const T*> before;
+            const auto in = [&](std::size_t b) {
+                const T* first = blocks_[b].get();
+                return !before(p, first) && before(p, first + blockSize(b));
+            };
+            std::size_t b = hint_;
+            if (b >= blocks_.size() || !in(b)) {
+                if (b + 1 < blocks_.size() && in(b + 1)) ++b;
+                else
+                    for (b = blocks_.size(); b-- > 0 && !in(b);) {}
+            }
+            if (b >= blocks_.size()) return noNode;
+            hint_ = b;
+            return blockStart(b) + static_cast<std::size_t>(p - blocks_[b].get());
         }
 
     private:
+        static_assert(largest % smallest == 0 && std::has_single_bit(largest / smallest));
+        // The blocks double from the smallest to the largest size, which the later ones keep.
+        static constexpr std::size_t doublings = std::bit_width(largest / smallest) - 1;
+        static constexpr std::size_t blockSize(std::size_t b) { return b < doublings ? smallest << b : largest; }
+        static constexpr std::size_t blockStart(std::size_t b) {
+            return b <= doublings ? smallest * ((std::size_t{1} << b) - 1)
+                                  : smallest * ((std::size_t{1} << doublings) - 1) + (b - doublings) * largest;
+        }
+        static std::size_t blockOf(std::size_t place) {
+            const std::size_t firstLargest = blockStart(doublings);
+            if (place >= firstLargest) return doublings + (place - firstLargest) / largest;
+            return static_cast<std::size_t>(std::bit_width(place / smallest + 1)) - 1;
+        }
         std::vector<std::unique_ptr<T[]>> blocks_;
         std::size_t size_ = 0;
         std::size_t used_ = 0;
+        mutable std::size_t hint_ = 0;
     };
     net* makePending(netConn* c) const;
     // A net record: one given back, made empty, or a new one; listed while watching.

@@ -578,8 +578,8 @@ const templateNet* templateNetViews::viewOf(const net* n) {
     if (n->named) t.name = n->name;
     else t.name.clear();
     t.plName = n->detail().plName;
-    t.names = n->localNames;
-    t.otherNames = n->globalNames;
+    t.names = n->localNames();
+    t.otherNames = n->globalNames();
     t.flags = n->flags;
     byOrder_[at] = &t;
     made_.push_back(n->order);
@@ -790,12 +790,11 @@ int nlPartRecList::checkFloatingPins(int toolType, bool reportSwitch, bool exclu
     // An early line's pins that could still float were listed when it was made (a simulator run's
     // parts with a template, floating pins reported as errors).
     auto onLine = [&](const earlyPartLine& l) {
-        if (l.checkCount == 0) return;
+        if (!l.hasChecks) return;
         const earlyLineDetail d = early->detail(l);
         const std::string ref(d.refdes);
-        for (std::size_t i = 0; i < l.checkCount; ++i) {
-            const earlyPinCheck& c = early->check(l, i);
-            const earlyMember& m = early->member(l, c.member);
+        for (const earlyPinCheck& c : early->checks(l)) {
+            const earlyMember m = early->member(l, c.member);
             net* n = nets.netOf(m.conn);
             if (!n || n->connCount != 1) continue;
             if (exclusionSwitch && n->hasAnyName()) continue;

@@ -165,8 +165,8 @@ TEST_F(PortsTest, LongNamesAreKeptWhole) {
     ctx.unconnectedPins = false;
     buildConnectivity(ctx, b.design, nullptr);
     net* n = ctx.nets.netOf(ctx.parts.records[0]->pins[0].members[0].conn);
-    ASSERT_EQ(n->globalNames.size(), 1u);
-    EXPECT_EQ(n->globalNames[0], b.design.path + label);
+    ASSERT_EQ(n->globalNames().size(), 1u);
+    EXPECT_EQ(n->globalNames()[0], b.design.path + label);
     EXPECT_EQ(n, ctx.nets.netOf(ctx.parts.records[1]->pins[0].members[0].conn));
 }
 

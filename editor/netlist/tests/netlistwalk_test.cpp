@@ -38,8 +38,8 @@ std::string dumpNets(connCtx& ctx) {
     }
     std::string out;
     for (net* n : ctx.nets.liveNets()) {
-        out += "[" + joined(n->localNames) + "|" + joined(n->globalNames) + "]";
-        for (const netConn* c = n->connHead; c; c = c->next) out += " " + owner[c];
+        out += "[" + joined(n->localNames()) + "|" + joined(n->globalNames()) + "]";
+        for (const netConn* c = n->firstNode(); c; c = n->nextNode(c)) out += " " + owner[c];
         char f[32];
         std::snprintf(f, sizeof f, " %#x\n", n->flags & ~netChanged);
         out += f;
@@ -240,7 +240,7 @@ TEST_F(WalkTest, WireLabelsAttributesAndRepresentativeReachTheNet) {
     for (net* n : ctx.nets.liveNets())
         if (n->connCount == 2) joined = n;
     ASSERT_NE(joined, nullptr) << dumpNets(ctx);
-    EXPECT_EQ(joined->globalNames, std::vector<std::string>{"A"});
+    EXPECT_EQ(joined->globalNames(), std::vector<std::string>{"A"});
     std::string attrs;
     for (const netAttr& a : joined->detail().wireAttributes) attrs += a.name + "=" + a.value + " ";
     EXPECT_EQ(attrs, "WIDTH=10 CLASS=P WIDTH=20 CLASS=Q ");
@@ -576,7 +576,7 @@ TEST(LabelPass, ANetOfManyNamesIsJoinedByAnyOfThemInAnyCase) {
         EXPECT_TRUE(ground->live());
     }
     EXPECT_TRUE(ground->hasGlobalName("X41.0"));
-    EXPECT_EQ(ground->globalNames.size(), 41u);
+    EXPECT_EQ(ground->globalNames().size(), 41u);
 }
 
 }  // namespace

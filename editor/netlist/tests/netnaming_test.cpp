@@ -442,7 +442,7 @@ TEST_F(NamingTest, ManyNodesStayChainedAcrossBlocks) {
     nets.nodeAttributes(made.back()).push_back({"LAST", "1"});
     nets.join(a, b);
     std::size_t chained = 0;
-    for (netConn* c = a->connHead; c; c = c->next) {
+    for (netConn* c = a->firstNode(); c; c = a->nextNode(c)) {
         ++chained;
         EXPECT_EQ(nets.netOf(c), a);
     }
@@ -481,9 +481,9 @@ TEST(WaitingNodes, JoinAsNetsMadeAtOnce) {
             }
             out += "[" + std::to_string(n->order) + " rep " + std::to_string(n->repId) + "/" +
                    std::to_string(n->repKind()) + " names";
-            for (const std::string& s : n->localNames) out += " " + s;
+            for (const std::string& s : n->localNames()) out += " " + s;
             out += " nodes";
-            for (netConn* c = n->connHead; c; c = c->next) {
+            for (netConn* c = n->firstNode(); c; c = n->nextNode(c)) {
                 for (std::size_t i = 0; i < nodes.size(); ++i) out += nodes[i] == c ? " " + std::to_string(i) : "";
             }
             out += n->flags & netChanged ? " changed]" : "]";
@@ -533,13 +533,13 @@ TEST(NetListTest, NameListsKeepTheirOrderThroughGrowthCopiesAndErasure) {
     net* n = l.create();
     for (const char* name : {"B", "X1.N1", "A", "X2.N2", "C", "X3.N3"}) l.addLocalName(n, name);
     const std::vector<std::string> ordered = {"C", "A", "B", "X1.N1", "X2.N2", "X3.N3"};
-    EXPECT_EQ(n->localNames, ordered);
+    EXPECT_EQ(n->localNames(), ordered);
     EXPECT_TRUE(n->hasLocalName("x2.n2"));
     EXPECT_FALSE(l.addLocalName(n, "a"));  // already there, in any case
-    netNameList copy = n->localNames;
+    netNameList copy = n->localNames();
     copy.eraseIf([](const std::string& s) { return s.find('.') != std::string::npos; });
     EXPECT_EQ(copy, (std::vector<std::string>{"C", "A", "B"}));
-    EXPECT_EQ(n->localNames, ordered);  // the copy owns its names
+    EXPECT_EQ(n->localNames(), ordered);  // the copy owns its names
     netNameList moved = std::move(copy);
     EXPECT_EQ(std::vector<std::string>(moved), (std::vector<std::string>{"C", "A", "B"}));
     moved = std::vector<std::string>{"D"};
@@ -553,12 +553,12 @@ TEST(NetListTest, NameListsKeepTheirOrderThroughGrowthCopiesAndErasure) {
     // A global name starting with '$' first sends the names after it to the tail.
     net* g = l.create();
     for (const char* name : {"$G", "P", "Q"}) l.addGlobalName(g, name);
-    EXPECT_EQ(g->globalNames, (std::vector<std::string>{"$G", "P", "Q"}));
+    EXPECT_EQ(g->globalNames(), (std::vector<std::string>{"$G", "P", "Q"}));
     // The names move with a merge; the net merged away gives its lists back.
     net* into = l.join(n, g);
     EXPECT_EQ(into, n);
-    EXPECT_TRUE(g->localNames.empty() && g->globalNames.empty());
-    EXPECT_EQ(n->globalNames.size(), 3u);
+    EXPECT_TRUE(g->localNames().empty() && g->globalNames().empty());
+    EXPECT_EQ(n->globalNames().size(), 3u);
 }
 
 // A net's final name reads as its text, and as an empty one while it has none: a name set empty is
@@ -584,6 +584,64 @@ TEST(NetListTest, AFinalNameReadsAsItsTextAndAnEmptyNameAsNone) {
     EXPECT_EQ("<" + n->name + ">", "<KEPT>");
     *n = net();
     EXPECT_TRUE(n->name.empty());
+}
+
+// A net named after one of its own names reads that name in place, and keeps it through every later
+// change of its names: a name added in front of it, the net merged away or absorbing another, the
+// names a block expansion takes off, the lists given back. The names are longer than a string
+// holds in place, so that a name read from a list that changed or went is seen.
+TEST_F(NamingTest, AFinalNameReadOffTheNetsNamesOutlivesEveryChangeOfThem) {
+    const std::string tail = ".A_NAME_LONGER_THAN_A_STRING_HOLDS_IN_PLACE";
+    struct row {
+        const char* name;
+        bool global;  // named by a global name, else by a local one
+        std::function<void(netList&, net* earlier, net* named, net* later)> change;
+    };
+    const std::vector<row> rows = {
+        {"a local name added in front", false, [](netList& l, net*, net* n, net*) { l.addLocalName(n, "A"); }},
+        {"a global name added in front", true, [](netList& l, net*, net* n, net*) { l.addGlobalName(n, "A"); }},
+        {"merged away into an earlier net", true, [](netList& l, net* e, net* n, net*) { l.join(n, e); }},
+        {"a later net merged into it", false, [](netList& l, net*, net* n, net* later) { l.join(later, n); }},
+        {"its local names taken off", false,
+         [](netList&, net*, net* n, net*) { n->editLocalNames().eraseIf([](const std::string&) { return true; }); }},
+        {"its lists given back", true,
+         [](netList&, net*, net* n, net*) {
+             n->editLocalNames().release();
+             n->editGlobalNames().release();
+         }},
+    };
+    for (const row& r : rows) {
+        netList l;
+        net* earlier = l.create();
+        l.addLocalName(earlier, "EARLY");
+        l.attach(earlier);
+        net* n = l.create();
+        const std::string own = "OWN" + tail;
+        if (r.global) l.addGlobalName(n, own);
+        else l.addLocalName(n, own);
+        l.attach(n);
+        net* later = l.create();
+        l.addLocalName(later, "LATER" + tail);
+        l.attach(later);
+        namingState fresh;
+        ASSERT_EQ(nameNets(l, defaultNetTemplate, fresh, false), 0) << r.name;
+        ASSERT_EQ(n->name.str(), own) << r.name;
+        EXPECT_TRUE(n->name.inPlace()) << r.name;
+        r.change(l, earlier, n, later);
+        EXPECT_EQ(n->name.str(), own) << r.name;
+        EXPECT_EQ(netFinalName(*n), own) << r.name;
+        EXPECT_EQ(later->name.str(), "LATER" + tail) << r.name;
+    }
+    // A name changed in place changes the final name alone, not the name it was read off.
+    netList l;
+    net* n = l.create();
+    l.addGlobalName(n, "OWN" + tail);
+    l.attach(n);
+    namingState fresh;
+    ASSERT_EQ(nameNets(l, defaultNetTemplate, fresh, false), 0);
+    n->name.edit().append("_X");
+    EXPECT_EQ(n->name.str(), "OWN" + tail + "_X");
+    EXPECT_EQ(n->globalNames(), std::vector<std::string>{"OWN" + tail});
 }
 
 // A node waiting for its net keeps the representative kind the net takes when made, whatever its
@@ -689,14 +747,44 @@ TEST(NetListTest, WaitingNodesKeepTheirKindAndMergedNetsForward) {
     EXPECT_EQ(l.join(a, b), a);
     EXPECT_EQ(b->absorbedBy(), a);
     EXPECT_EQ(a->absorbedBy(), nullptr);
+    const auto nodesOf = [](const net* n) {
+        std::vector<netConn*> nodes;
+        for (netConn* c = n->firstNode(); c; c = n->nextNode(c)) nodes.push_back(c);
+        return nodes;
+    };
     EXPECT_EQ(a->connCount, 3u);
-    EXPECT_EQ(a->connHead, onA);
-    EXPECT_EQ(a->connTail, secondOnB);
+    EXPECT_EQ(nodesOf(a), (std::vector<netConn*>{onA, onB, secondOnB}));
     EXPECT_EQ(l.netOf(onB), a);
     EXPECT_EQ(l.join(empty, a), empty);  // a node-less survivor takes the chain
     EXPECT_EQ(l.netOf(secondOnB), empty);
-    EXPECT_EQ(empty->connHead, onA);
+    EXPECT_EQ(nodesOf(empty), (std::vector<netConn*>{onA, onB, secondOnB}));
     EXPECT_EQ(l.find(b), empty);
+    // Two nets of several nodes: the absorbed net's nodes follow, and a node added after them.
+    net* c = l.create();
+    netConn* onC = l.attach(c);
+    netConn* secondOnC = l.attach(c);
+    EXPECT_EQ(l.join(c, empty), empty);
+    netConn* last = l.attach(c);
+    EXPECT_EQ(nodesOf(empty), (std::vector<netConn*>{onA, onB, secondOnB, onC, secondOnC, last}));
+    EXPECT_EQ(empty->connCount, 6u);
+    EXPECT_EQ(c->absorbedBy(), empty);
+    EXPECT_TRUE(nodesOf(c).empty());
+}
+
+// A node's place is its place in the order the nodes were made, across the blocks they are kept
+// in (which double in size up to a largest), asked for in any order; a node of another list has
+// none.
+TEST(NetListTest, NodesAreFoundByTheirPlaceInTheOrderMade) {
+    netList l, other;
+    std::vector<netConn*> made;
+    for (int i = 0; i < 5000; ++i) made.push_back(i % 3 ? l.attachPending(i, 0) : l.attach(l.create()));
+    EXPECT_EQ(l.nodesMade(), made.size());
+    for (std::size_t i = made.size(); i-- > 0;) {
+        EXPECT_EQ(l.nodePlace(made[i]), i);
+        EXPECT_EQ(l.nodeAt(i), made[i]);
+    }
+    for (std::size_t i = 0; i < made.size(); i += 97) EXPECT_EQ(l.nodePlace(made[i]), i);
+    EXPECT_EQ(l.nodePlace(other.attach(other.create())), netList::noNode);
 }
 
 // Nodes waiting in two batches, with nets made between them: each waiting node's net is made in its

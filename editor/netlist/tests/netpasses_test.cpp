@@ -62,7 +62,7 @@ TEST_F(PassesTest, UnusedPortNetGoesOnlyWhenThePinIsAlone) {
     EXPECT_TRUE(removeUnusedPortNet(nets, alone));
     EXPECT_EQ(alone.conn, nullptr);
     EXPECT_TRUE(a->flags & netDead);
-    EXPECT_EQ(a->connHead, nullptr);
+    EXPECT_EQ(a->firstNode(), nullptr);
     EXPECT_EQ(a->connCount, 0u);
     EXPECT_EQ(nets.findNodeAttributes(node), nullptr);
     EXPECT_EQ(countLiveNets(nets), 0u);

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "editor/libraries/pkgdef.h"
+#include "editor/netlist/earlylines.h"
 #include "editor/netlist/schematicdesign.h"
 #include "editor/netlist/tests/netlistfake.h"
 #include "testsupport/sandbox.h"
@@ -478,7 +479,7 @@ TEST_F(RecordTest, NetViewsFoundByOrderInAnySequenceAndMadeAfreshAfterRelease) {
         made.back()->named = i != 3;
         made.back()->flags = static_cast<unsigned>(i);
     }
-    made[2]->localNames = {"A", "B"};
+    made[2]->editLocalNames() = {"A", "B"};
     templateNetViews views;
     // Asked for from the top down, then again: the first view of each net is the one found.
     std::vector<const templateNet*> first;
@@ -497,6 +498,72 @@ TEST_F(RecordTest, NetViewsFoundByOrderInAnySequenceAndMadeAfreshAfterRelease) {
     views.release();
     EXPECT_EQ(views.viewOf(made[1])->name, "RENAMED");
     EXPECT_EQ(views.viewOf(made[0])->name, "N0");
+}
+
+// An early line gives each pin member's node and whether it marks its net analog as the record
+// did: when its nodes were made one after another and its pins mark alike (kept as the place of its
+// first node), across the end of a block of nodes too, when a power pin marks its net otherwise,
+// and when its nodes are not one after another.
+TEST_F(RecordTest, AnEarlyLineGivesEachMembersNodeAndAnalogMarkOfItsRecord) {
+    const std::vector<std::pair<const char*, const char*>> line = {{"TEMPLATE", "R^@REFDES %1 %2"}};
+    const struct {
+        const char* name;
+        char firstKind;    // the drawn type of each part's first pin
+        bool interleaved;  // the parts' second pins' nodes exchanged
+        int nodesBefore;   // made before the parts' (the first block holds 32)
+    } rows[] = {{"nodes in a row, pins alike", 'n', false, 0},
+                {"nodes in a row across the first block's end", 'n', false, 31},
+                {"nodes in a row, a power pin first", 'p', false, 0},
+                {"nodes not in a row", 'n', true, 0},
+                {"nodes not in a row, a power pin first", 'p', true, 0}};
+    int made = 0;
+    for (const auto& row : rows) {
+        nets.clear();
+        for (int i = 0; i < row.nodesBefore; ++i) nets.attach(nets.create());
+        // References of their own: the page keeps the parts of the rows before.
+        const std::string ref1 = "R" + std::to_string(++made), ref2 = "R" + std::to_string(++made);
+        auto r1 = record(add(ref1.c_str(), line), 1, 0);
+        auto r2 = record(add(ref2.c_str(), line), 1, 0);
+        ASSERT_TRUE(r1 && r2) << row.name;
+        if (row.interleaved) std::swap(r1->pins[1].members[0].conn, r2->pins[1].members[0].conn);
+        for (nlPartRec* r : {r1.get(), r2.get()}) r->pins[0].kind = row.firstKind;
+        // Every pin meets another: none is listed as floating.
+        for (std::size_t g = 0; g < 2; ++g)
+            nets.join(nets.netOf(r1->pins[g].members[0].conn), nets.netOf(r2->pins[g].members[0].conn));
+        earlyPartLines early("TEMPLATE", 1);
+        ASSERT_TRUE(early.take(*r1, nets)) << row.name;
+        ASSERT_TRUE(early.take(*r2, nets)) << row.name;
+        ASSERT_EQ(early.lines().size(), 2u) << row.name;
+        for (std::size_t k = 0; k < 2; ++k) {
+            const nlPartRec& r = k ? *r2 : *r1;
+            const earlyPartLine& l = early.lines()[k];
+            ASSERT_EQ(l.memberCount, 2u) << row.name;
+            EXPECT_TRUE(early.checks(l).empty()) << row.name;
+            for (std::size_t g = 0; g < 2; ++g) {
+                EXPECT_EQ(early.member(l, g).conn, r.pins[g].members[0].conn) << row.name << " part " << k;
+                EXPECT_EQ(early.marksAnalog(l, g), r.pins[g].kind != 'p') << row.name << " part " << k;
+            }
+        }
+    }
+    // Pins that meet nothing yet are listed for the check after every page, each line its own.
+    nets.clear();
+    auto r1 = record(add("R11", line), 1, 0);
+    auto r2 = record(add("R12", line), 1, 0);
+    auto r3 = record(add("R13", line), 1, 0);
+    nets.join(nets.netOf(r2->pins[0].members[0].conn), nets.netOf(r3->pins[0].members[0].conn));
+    nets.join(nets.netOf(r2->pins[1].members[0].conn), nets.netOf(r3->pins[1].members[0].conn));
+    nets.join(nets.netOf(r1->pins[1].members[0].conn), nets.netOf(r3->pins[1].members[0].conn));
+    earlyPartLines early("TEMPLATE", 1);
+    for (const auto* r : {r1.get(), r2.get(), r3.get()}) ASSERT_TRUE(early.take(*r, nets));
+    const std::vector<std::vector<std::uint32_t>> listed = {{0}, {}, {}};
+    for (std::size_t k = 0; k < 3; ++k) {
+        std::vector<std::uint32_t> members;
+        for (const earlyPinCheck& c : early.checks(early.lines()[k])) {
+            members.push_back(c.member);
+            EXPECT_EQ(c.partId, (k == 0 ? r1 : k == 1 ? r2 : r3)->partId) << k;
+        }
+        EXPECT_EQ(members, listed[k]) << k;
+    }
 }
 
 }  // namespace
