@@ -140,13 +140,59 @@ void jconnrArray::setSecond(int i, const char* second) {
     entries_[i].second = at;
 }
 
+// --- junction sides ----------------------------------------------------------------------------
+
+int junctionSide::textCount() const {
+    if (nameInPlace_) return 1;
+    return texts_.array ? texts_.array->count() : 0;
+}
+
+const char* junctionSide::firstText(int i) const {
+    if (nameInPlace_) return i == 0 ? texts_.name : nullptr;
+    return texts_.array ? texts_.array->firstAt(i) : nullptr;
+}
+
+const char* junctionSide::secondText(int i) const {
+    if (nameInPlace_) return nullptr;
+    return texts_.array ? texts_.array->secondAt(i) : nullptr;
+}
+
+void junctionSide::keepName(std::string_view name) {
+    dropTexts();
+    if (name.size() < sizeof texts_.name) {
+        std::memcpy(texts_.name, name.data(), name.size());
+        texts_.name[name.size()] = '\0';
+        nameInPlace_ = true;
+        return;
+    }
+    textArray()->add(name);
+}
+
+jconnrArray* junctionSide::textArray() {
+    if (nameInPlace_) {
+        // A name held in place moves into the array as its first entry.
+        const std::string_view name(texts_.name);
+        auto* made = new jconnrArray;
+        made->add(name);
+        nameInPlace_ = false;
+        texts_.array = made;
+    } else if (!texts_.array) {
+        texts_.array = new jconnrArray;
+    }
+    return texts_.array;
+}
+
+void junctionSide::dropTexts() {
+    if (!nameInPlace_) delete texts_.array;
+    nameInPlace_ = false;
+    texts_.array = nullptr;
+}
+
 // --- junction ----------------------------------------------------------------------------------
 
 junction::junction() = default;
 
-junction::~junction() {
-    for (auto& s : side) delete s.named;
-}
+junction::~junction() = default;
 
 int junction::addConnection(int s, schitem* item, int pin, int signal) {
     if (!item || s < 0 || s > 1) return 1;
@@ -487,17 +533,13 @@ char* junction::read(zfile* f, char* line, int size, int* message) {
     int sides = 0;
     while (sides < 2 && current && !endsSides(line)) {
         junctionSide& sd = side[sides];
-        delete sd.named;
-        sd.named = nullptr;
+        sd.dropTexts();
         // Nearly every side is a line of the usual shape: its fields are taken where they stand.
         plainSide plain;
         if (readPlainSide(line, &plain)) {
             sd.kind = plain.kind;
             sd.itemId = static_cast<std::uint32_t>(plain.id);
-            if (plain.name) {
-                sd.named = new jconnrArray;
-                sd.named->add(std::string_view(plain.name, static_cast<std::size_t>(plain.nameLength)));
-            }
+            if (plain.name) sd.keepName(std::string_view(plain.name, static_cast<std::size_t>(plain.nameLength)));
             current = f->readLine(line, size, &err);
             ++sides;
             continue;
@@ -529,29 +571,29 @@ char* junction::read(zfile* f, char* line, int size, int* message) {
             sd.itemId = static_cast<std::uint32_t>(id);
         }
         // A wire's or a port's side ('w', 's') is found by its id alone: it keeps no texts.
-        if (sd.kind != 'w' && sd.kind != 's') sd.named = new jconnrArray;
         switch (sd.kind) {
         case 'P':
         case 'S':
         case 'b': {
-            sd.named->add(sd.kind == 'P' ? nameText : nullptr, nullptr);
+            jconnrArray* texts = sd.textArray();
+            texts->add(sd.kind == 'P' ? nameText : nullptr, nullptr);
             int signals = 0;
             while ((current = f->readLine(line, size, &err)) && isContinuation(line)) {
                 const char* q = line;
                 char signal[recordTokenMax + 1];
                 if (!nextRecordToken(&q, signal, sizeof signal)) return fail(msgJunctionFormat, "line:\n\t%s");
-                if (signals++ == 0) sd.named->setSecond(0, signal);
-                else sd.named->add(sd.kind == 'P' ? nameText : nullptr, signal);
+                if (signals++ == 0) texts->setSecond(0, signal);
+                else texts->add(sd.kind == 'P' ? nameText : nullptr, signal);
             }
             break;
         }
         case 'i':
         case 'p':
-            sd.named->add(nameText, nullptr);
+            sd.keepName(nameText);
             current = f->readLine(line, size, &err);
             break;
         case 'n':
-            sd.named->add(idText, nullptr);
+            sd.keepName(idText);
             current = f->readLine(line, size, &err);
             break;
         case 's':
@@ -561,8 +603,7 @@ char* junction::read(zfile* f, char* line, int size, int* message) {
         ++sides;
     }
     if (sides < 2) {
-        delete side[0].named;
-        side[0].named = nullptr;
+        side[0].dropTexts();
         if (!current) line[0] = 0;
         reportMessage(msgOddConnections, line);
         if (message) *message = msgOddConnections;

@@ -112,9 +112,38 @@ private:
 struct junctionSide {
     schitem* item = nullptr;  // not owned
     jconnSlot conns;
-    jconnrArray* named = nullptr;  // owned; the texts as read, until the page relinks the side
-    std::uint32_t itemId = 0;      // as read; all bits set for a side given by name
-    char kind = 0;                 // kind letter as read: w b P p i S s n
+
+    junctionSide() = default;
+    junctionSide(const junctionSide&) = delete;
+    junctionSide& operator=(const junctionSide&) = delete;
+    ~junctionSide() { dropTexts(); }
+
+    // The texts as read, until the page relinks the side: pairs {pin or name text, signal name},
+    // as jconnrArray gives them (null where there is none).
+    int textCount() const;
+    const char* firstText(int i) const;
+    const char* secondText(int i) const;
+    // A side of one name and no signals (a pin, an instance, a name alone) keeps the name in place
+    // when it is short, as nearly every pin name is: a page read holds one such text a junction
+    // until it relinks, and an array each of them was a good share of the read's peak.
+    void keepName(std::string_view name);
+    // The side's own array for texts of any shape (made on the first call).
+    jconnrArray* textArray();
+    void dropTexts();
+
+private:
+    union readTexts {
+        jconnrArray* array;
+        char name[8];
+    };
+    readTexts texts_{nullptr};  // the array is owned
+
+public:
+    std::uint32_t itemId = 0;  // as read; all bits set for a side given by name
+    char kind = 0;             // kind letter as read: w b P p i S s n
+
+private:
+    bool nameInPlace_ = false;  // texts_ holds the one name, else the array or null
 };
 
 // One connection as the connection-pair search takes and gives it.

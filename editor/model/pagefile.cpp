@@ -274,14 +274,13 @@ heldJunction heldFromRead(const junction& j) {
         h.kinds[s] = sd.kind;
         h.ids[s] = sd.itemId;
         h.record += std::string("+ ") + sd.kind + " " + std::to_string(sd.itemId);
-        const jconnrArray* texts = sd.named;
-        const int count = texts ? texts->count() : 0;
-        if ((sd.kind == 'P' || sd.kind == 'p' || sd.kind == 'i') && count > 0 && texts->firstAt(0))
-            h.record += std::string(" ") + texts->firstAt(0);
+        const int count = sd.textCount();
+        if ((sd.kind == 'P' || sd.kind == 'p' || sd.kind == 'i') && count > 0 && sd.firstText(0))
+            h.record += std::string(" ") + sd.firstText(0);
         h.record += "\n";
         if (sd.kind == 'P' || sd.kind == 'S' || sd.kind == 'b') {
             for (int i = 0; i < count; ++i)
-                if (const char* member = texts->secondAt(i); member && *member)
+                if (const char* member = sd.secondText(i); member && *member)
                     h.record += std::string(" ") + member + "\n";
         }
     }
@@ -841,8 +840,7 @@ int page::resolveJunctions(list2p* fixups) {
             junctionSide& sd = j->side[s];
             made[s]->clear();
             // A wire's or port's side carries no texts and may have none.
-            jconnrArray* texts = sd.named;
-            const int count = texts ? texts->count() : 0;
+            const int count = sd.textCount();
             schitem* item = nullptr;
             // clang-format off
             switch (sd.kind) {
@@ -857,7 +855,7 @@ int page::resolveJunctions(list2p* fixups) {
                     if (!item) { failed = true; break; }
                     const char* label = labelOf(item);
                     for (int i = 0; i < count; ++i) {
-                        const char* member = texts->secondAt(i);
+                        const char* member = sd.secondText(i);
                         if (!member || !*member) {
                             made[s]->add(-1, -1);
                             continue;
@@ -878,7 +876,7 @@ int page::resolveJunctions(list2p* fixups) {
                     } else {
                         const char* label = labelOf(item);
                         for (int i = 0; i < count; ++i) {
-                            const char* member = texts->secondAt(i);
+                            const char* member = sd.secondText(i);
                             const int at = label && member ? busMemberIndex(label, member) : -1;
                             made[s]->add(0, at >= 0 ? at : i);
                         }
@@ -889,7 +887,7 @@ int page::resolveJunctions(list2p* fixups) {
                 case 'P': case 'p': case 'i': {
                     item = symbolsById.find(sd.itemId);
                     if (!item) { failed = true; break; }
-                    const char* pinName = count > 0 ? texts->firstAt(0) : nullptr;
+                    const char* pinName = count > 0 ? sd.firstText(0) : nullptr;
                     const int pin = pinName ? item->pinIndexOfName(pinName) : -1;
                     if (pin >= 0) item->addJunction(j);
                     unsigned pinMessage = 0;
@@ -919,7 +917,7 @@ int page::resolveJunctions(list2p* fixups) {
                     }
                     if (sd.kind == 'P') {
                         for (int i = 0; i < count; ++i) {
-                            const char* member = texts->secondAt(i);
+                            const char* member = sd.secondText(i);
                             if (pinName[0] == '*') {
                                 made[s]->add(pin, i);
                             } else {
@@ -956,8 +954,7 @@ int page::resolveJunctions(list2p* fixups) {
                     touchedCoppers.addUnique(found[s], pos);
                 }
                 if (found[s]) found[s]->connectedItem(j, false, this);
-                delete j->side[s].named;
-                j->side[s].named = nullptr;
+                j->side[s].dropTexts();
                 j->side[s].item = nullptr;
             }
             delete j;
@@ -967,8 +964,7 @@ int page::resolveJunctions(list2p* fixups) {
         }
         for (int s = 0; s < 2; ++s) {
             junctionSide& sd = j->side[s];
-            delete sd.named;
-            sd.named = nullptr;
+            sd.dropTexts();
             sd.item = found[s];
         }
     }

@@ -194,23 +194,70 @@ TEST_F(JunctionRecords, SidesAreReadIntoNamedRecords) {
     EXPECT_EQ(0, message);
     EXPECT_EQ("j 1 2", next);
     EXPECT_TRUE(j->anchor.equals(point{10, 20}));
-    ASSERT_NE(nullptr, j->side[0].named);
     EXPECT_EQ('b', j->side[0].kind);
     EXPECT_EQ(5u, j->side[0].itemId);
-    ASSERT_EQ(2, j->side[0].named->count());
-    EXPECT_EQ(nullptr, j->side[0].named->firstAt(1));
-    EXPECT_STREQ("D4", j->side[0].named->secondAt(1));
-    EXPECT_STREQ("D3", j->side[0].named->secondAt(0));
-    EXPECT_STREQ("D[0-7]", j->side[1].named->firstAt(0));
-    EXPECT_STREQ("D3", j->side[1].named->secondAt(0));
-    EXPECT_STREQ("D[0-7]", j->side[1].named->firstAt(1));
-    EXPECT_STREQ("D4", j->side[1].named->secondAt(1));
+    ASSERT_EQ(2, j->side[0].textCount());
+    EXPECT_EQ(nullptr, j->side[0].firstText(1));
+    EXPECT_STREQ("D4", j->side[0].secondText(1));
+    EXPECT_STREQ("D3", j->side[0].secondText(0));
+    EXPECT_STREQ("D[0-7]", j->side[1].firstText(0));
+    EXPECT_STREQ("D3", j->side[1].secondText(0));
+    EXPECT_STREQ("D[0-7]", j->side[1].firstText(1));
+    EXPECT_STREQ("D4", j->side[1].secondText(1));
 
     j = readOne("j 0 0\n+ i 12 VCC\n+ n NET1\n", &message, &next);
     EXPECT_EQ(0, message);
-    EXPECT_STREQ("VCC", j->side[0].named->firstAt(0));
+    EXPECT_STREQ("VCC", j->side[0].firstText(0));
     EXPECT_EQ(0xFFFFFFFFu, j->side[1].itemId);
-    EXPECT_STREQ("NET1", j->side[1].named->firstAt(0));
+    EXPECT_STREQ("NET1", j->side[1].firstText(0));
+}
+
+// A side of one name keeps a short name in place and a longer one in an array; either way the
+// side reads back one entry of the whole name and no signal, in the usual shape of the line and in
+// the general reading alike, and a side read again over it holds only the new texts.
+TEST_F(JunctionRecords, ANameReadsBackWholeWhereverTheSideKeepsIt) {
+    const std::string names[] = {"1", "G", "ABCDEF", "ABCDEFG", "ABCDEFGH", "ABCDEFGHI", std::string(100, 'N')};
+    for (const std::string& name : names) {
+        for (const char* lead : {"+ p 7 ", "+\tp 7 ", "+ i 7 ", "+ n "}) {
+            const std::string sideLine = lead + name;
+            int message = 0;
+            std::string next;
+            auto j = readOne("j 1 2\n" + sideLine + "\n+ w 3\nj 5 6\n", &message, &next);
+            ASSERT_EQ(0, message) << sideLine;
+            const junctionSide& sd = j->side[0];
+            EXPECT_EQ(lead[2] == 'n' ? 0xFFFFFFFFu : 7u, sd.itemId) << sideLine;
+            ASSERT_EQ(1, sd.textCount()) << sideLine;
+            EXPECT_EQ(name, sd.firstText(0) ? std::string(sd.firstText(0)) : "<null>") << sideLine;
+            EXPECT_EQ(nullptr, sd.secondText(0)) << sideLine;
+            EXPECT_EQ(nullptr, sd.firstText(1)) << sideLine;
+            EXPECT_EQ(0, j->side[1].textCount()) << sideLine;
+            // The same junction read again from a side of signals holds those alone.
+            recordReader in(sandbox, "j 1 2\n+ P 7 D[0-1]\n D0\n D1\n+ w 3\n", "again.txt");
+            EXPECT_EQ(nullptr, j->read(in.file(), in.line, sizeof in.line, &message)) << sideLine;
+            EXPECT_EQ(0, message) << sideLine;
+            ASSERT_EQ(2, j->side[0].textCount()) << sideLine;
+            EXPECT_STREQ("D[0-1]", j->side[0].firstText(1));
+            EXPECT_STREQ("D1", j->side[0].secondText(1));
+        }
+    }
+}
+
+// A side's array made for a name held in place starts with that name.
+TEST(JunctionSides, AnArrayMadeAfterANameStartsWithIt) {
+    for (const std::string name : {"S", "SEVENCH", "EIGHTCHR"}) {
+        junctionSide sd;
+        sd.keepName(name);
+        jconnrArray* texts = sd.textArray();
+        texts->add("X", "Y");
+        ASSERT_EQ(2, sd.textCount()) << name;
+        EXPECT_EQ(name, sd.firstText(0)) << name;
+        EXPECT_EQ(nullptr, sd.secondText(0)) << name;
+        EXPECT_STREQ("X", sd.firstText(1)) << name;
+        EXPECT_STREQ("Y", sd.secondText(1)) << name;
+        sd.dropTexts();
+        EXPECT_EQ(0, sd.textCount()) << name;
+        EXPECT_EQ(nullptr, sd.firstText(0)) << name;
+    }
 }
 
 // Lines of one blank between fields are read where they stand; the same lines with a tab after
@@ -250,8 +297,8 @@ TEST_F(JunctionRecords, LinesOfTheUsualShapeReadAsTheSameLinesWithWiderBlanks) {
         all += " at " + std::to_string(j->anchor.x) + "," + std::to_string(j->anchor.y);
         for (const junctionSide& sd : j->side) {
             all += std::string(" side ") + sd.kind + " " + std::to_string(sd.itemId);
-            for (int i = 0; sd.named && i < sd.named->count(); ++i)
-                all += std::string(" [") + (sd.named->firstAt(i) ? sd.named->firstAt(i) : "<null>") + "]";
+            for (int i = 0; i < sd.textCount(); ++i)
+                all += std::string(" [") + (sd.firstText(i) ? sd.firstText(i) : "<null>") + "]";
         }
         return all;
     };
@@ -318,7 +365,7 @@ TEST_F(JunctionRecords, DamagedRecordsAreReported) {
     auto j = readOne("j 10 20\nj 30 40\n", &message, &next);
     EXPECT_EQ(msgOddConnections, message);
     EXPECT_EQ("j 30 40", next);  // handed on for the next record
-    EXPECT_EQ(nullptr, j->side[0].named);
+    EXPECT_EQ(0, j->side[0].textCount());
 
     const struct {
         const char* why;

@@ -118,7 +118,7 @@ TEST_F(PageFile, EveryItemKindMatchesTheGoldenFileAndRoundTripsByteForByte) {
     EXPECT_EQ(w, j->side[1].item);
     ASSERT_NE(nullptr, j->side[0].conns);
     EXPECT_EQ(1, j->side[0].conns->connAt(0)->pin);
-    EXPECT_EQ(nullptr, j->side[0].named);
+    EXPECT_EQ(0, j->side[0].textCount());
     EXPECT_EQ(1, r1->pinJunctions.count());
     EXPECT_EQ(1, w->junctionList.count());
     // The port's junction names its pin, the bus junction its member D3.
