@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <strings.h>
 
 #include "editor/draw/drawenv.h"
@@ -1200,13 +1202,92 @@ void addReadFlags(attribute* a, unsigned extraFlags) {
     else if (extraFlags == ATTR_AUTOMATIC) a->flags &= ~ATTR_FIXED;
 }
 
+namespace {
+
+// Lines read again. An item's attribute lines come again from item to item (the kinds of a symbol
+// share their TEMPLATE, VALUE and MODEL lines; a wire's label line comes again on its segment), and
+// what a line gives depends on its bytes alone. A line met a second time in its slot is read and
+// the attribute it gave is kept beside the line's bytes; from then on the line gives a copy of that
+// attribute, which is what reading it again gives, for a fraction of the reading. A line met once
+// (a reference designator's) only leaves its bytes in the slot. A slot whose attribute was copied
+// since a new line last passed it keeps it for one more new line, so that the lines met once do
+// not push the repeated ones out. The kept attributes lie in the slots, not in the pool, so a
+// reading counts no attribute more than before.
+struct repeatedLine {
+    static constexpr std::size_t maxLength = 96;
+    std::uint32_t length = 0;  // of the line's bytes; 0: no line
+    std::int32_t cut = -1;     // the byte the reading set to 0 (the '=' ending the name), or -1
+    bool kept = false;         // `made` holds the attribute the line gave
+    bool copied = false;       // a copy was given since a new line last passed the slot
+    char bytes[maxLength];
+    alignas(attribute) unsigned char made[sizeof(attribute)];
+
+    attribute* keptAttribute() { return std::launder(reinterpret_cast<attribute*>(made)); }
+    void forget() {
+        if (kept) keptAttribute()->~attribute();
+        kept = copied = false;
+    }
+};
+constexpr std::size_t repeatedLineSlots = 256;
+repeatedLine repeatedLines[repeatedLineSlots];
+
+// The attribute of an 'a' line, read or copied (see repeatedLine); *status as attributeFromRecord
+// gives it, and the line is left as its reading leaves it.
+attribute* attributeOfLine(char* line, int* status) {
+    const std::size_t length = std::strlen(line);
+    if (length == 0 || length > repeatedLine::maxLength) return attribute::attributeFromRecord(line, status);
+    repeatedLine& slot = repeatedLines[sharedTextHash({line, length}) & (repeatedLineSlots - 1)];
+    const bool again = slot.length == length && std::memcmp(slot.bytes, line, length) == 0;
+    if (again && slot.kept) {
+        slot.copied = true;
+        if (slot.cut >= 0) line[slot.cut] = 0;
+        *status = 0;
+        attribute* kept = slot.keptAttribute();
+        auto* a = new attribute(*kept);
+        // The value is looked for among the shared ones as a reading looks for it, until it is
+        // one of them (see heldValue).
+        if (!isSharedText(a->value)) {
+            if (const char* shared = sharedValue(a->value)) {
+                releaseValue(a->value);
+                a->value = const_cast<char*>(shared);
+                releaseValue(kept->value);
+                kept->value = const_cast<char*>(shared);
+            }
+        }
+        return a;
+    }
+    if (!again) {
+        if (slot.kept && std::exchange(slot.copied, false)) return attribute::attributeFromRecord(line, status);
+        slot.forget();
+        slot.length = static_cast<std::uint32_t>(length);
+        std::memcpy(slot.bytes, line, length);
+        return attribute::attributeFromRecord(line, status);
+    }
+    attribute* a = attribute::attributeFromRecord(line, status);
+    if (*status) return a;
+    // Kept only when the reading changed no more than one byte of the line, which a copy then
+    // changes as well.
+    std::int32_t cut = -1;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (line[i] == slot.bytes[i]) continue;
+        if (cut >= 0 || line[i] != 0) return a;
+        cut = static_cast<std::int32_t>(i);
+    }
+    ::new (slot.made) attribute(*a);
+    slot.kept = true;
+    slot.cut = cut;
+    return a;
+}
+
+}  // namespace
+
 char* attrList::read(zfile* f, char* line, int len, int* err, unsigned extraFlags) {
     int local = 0;
     int* e = err ? err : &local;
     *e = 0;
     while (skipRecordLetter(line, 'a')) {
         int status = 0;
-        attribute* a = attribute::attributeFromRecord(line, &status);
+        attribute* a = attributeOfLine(line, &status);
         if (status) {
             delete a;
             *e = status;
