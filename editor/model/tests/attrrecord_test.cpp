@@ -263,11 +263,11 @@ std::string fieldsOf(const attribute& a) {
            std::to_string(reinterpret_cast<std::uintptr_t>(a.display.layerDefault));
 }
 
-TEST_F(AttributeRecords, ALineReadAgainGivesWhatItsFirstReadingGave) {
+TEST_F(AttributeRecords, ALineOrHeadReadAgainGivesWhatReadingTheLineGives) {
     // Lines that come again (item after item, a wire's label on its segment) beside lines that
-    // differ from them in one byte, anywhere, and long lines that differ only past their first
-    // hundred bytes. Each attribute a list reads is what reading its line alone gives, an
-    // attribute of its own.
+    // differ from them in one byte, anywhere, lines of one head (the bytes up to the '=' ending the
+    // name) with other values, and long lines that differ only past their first hundred bytes.
+    // Each attribute a list reads is what reading its line alone gives, an attribute of its own.
     const std::string longHead = "a 0 u 13 0 0 0 hln 100 LONG=" + std::string(90, 'x');
     const std::vector<std::string> lines = {
         "a 0 s 0:13 0 0 0 hln 100 TEMPLATE=R^@REFDES %1 %2 @VALUE",
@@ -299,6 +299,20 @@ TEST_F(AttributeRecords, ALineReadAgainGivesWhatItsFirstReadingGave) {
         longHead + "A",
         longHead + "B",
         "a 0 s 0:13 0 0 0 hln 100 TEMPLATE=R^@REFDES %1 %2 @VALUE",
+        // One head, other values: a value holding '=', an empty one, one too long to be shared.
+        "a 0 sp 9 0 0 0 hln 100 REFDES=R2",
+        "a 0 sp 9 0 0 0 hln 100 REFDES=R3",
+        "a 0 sp 9 0 0 0 hln 100 REFDES=a=b",
+        "a 0 sp 9 0 0 0 hln 100 REFDES=",
+        "a 0 sp 9 0 0 0 hln 100 REFDES=" + std::string(60, 'r'),
+        "a 0 sp 9 0 0 0 hln 100 REFDES=R2",
+        // A '=' before the name: the line's first '=' does not end its name.
+        "a 0 u=x 13 0 0 0 hln 100 N=1",
+        "a 0 u=x 13 0 0 0 hln 100 N=2",
+        "a 0 u=y 14 0 0 0 hln 100 M=3",
+        "a 0 u=x 13 0 0 0 hln 100 N=1",
+        "a 0 u=y 14 0 0 0 hln 100 M=3",
+        "a 0 u=x 15 1 2 3 vrt 50 P=4",
     };
     std::string text;
     for (const std::string& l : lines) text += l + "\n";
