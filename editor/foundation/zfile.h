@@ -109,6 +109,8 @@ private:
     friend int saveBackupCopy(zfile&, const pathName&);
 
     std::string diskPath() const;
+    // readLine past its usual case, in every step.
+    char* readLineInSteps(char* buffer, int size, int* error, int raw);
     bool bringBack(bool keepWrite);
     bool openStream(bool rewrite);
     void bufferWholeFile();
