@@ -57,7 +57,7 @@ bool fileIsEmpty(const std::string& path) {
 // processor compares them so, never past `limit`. The bytes looked at are copied to `copy` as
 // they go by (up to and with the '\n'; perhaps some after it, never `limit` or more), so that a
 // line found needs no copy of its own.
-std::size_t lineEndIn(const char* p, std::size_t limit, bool* cr, char* copy) {
+[[gnu::always_inline]] inline std::size_t lineEndIn(const char* p, std::size_t limit, bool* cr, char* copy) {
     std::size_t i = 0;
 #ifdef __SSE2__
     const __m128i lf = _mm_set1_epi8('\n');
@@ -83,6 +83,23 @@ std::size_t lineEndIn(const char* p, std::size_t limit, bool* cr, char* copy) {
     return limit;
 }
 
+#ifdef __GLIBC__
+// Where the '\n' of the next line lies in the bytes the stream has already buffered, the bytes up
+// to it copied to the buffer (with room for a terminator behind them): the stream then stands
+// after the '\n', and *cr tells whether a '\r' comes before it. -1, the stream as it was, when the
+// buffered bytes (or the first size - 1 of them) hold no '\n'.
+[[gnu::always_inline]] inline std::ptrdiff_t takeBufferedLine(char* buffer, int size, std::FILE* fp, bool* cr) {
+    char* next = fp->_IO_read_ptr;
+    if (!next || fp->_IO_read_end <= next) return -1;
+    const auto buffered = static_cast<std::size_t>(fp->_IO_read_end - next);
+    const std::size_t limit = std::min(buffered, static_cast<std::size_t>(size - 1));
+    const std::size_t lf = lineEndIn(next, limit, cr, buffer);
+    if (lf >= limit) return -1;
+    fp->_IO_read_ptr = next + lf + 1;
+    return static_cast<std::ptrdiff_t>(lf);
+}
+#endif
+
 // One line (or the first size - 1 bytes of it) into the buffer, as fgets_unlocked takes it: the
 // line is looked for in the bytes the stream has already buffered and copied from there, as
 // getc_unlocked takes them a byte at a time; only a line that runs past those bytes goes through
@@ -95,22 +112,14 @@ char* takeLine(char* buffer, int size, std::FILE* fp, bool* cut, std::size_t* le
     *length = 0;
     *cr = false;
 #ifdef __GLIBC__
-    char* next = fp->_IO_read_ptr;
-    if (next && fp->_IO_read_end > next) {
-        const auto buffered = static_cast<std::size_t>(fp->_IO_read_end - next);
-        const std::size_t room = static_cast<std::size_t>(size - 1);
-        const std::size_t limit = std::min(buffered, room);
-        bool crBefore = false;
-        const std::size_t lf = lineEndIn(next, limit, &crBefore, buffer);
-        if (lf < limit) {
-            const std::size_t n = lf + 1;
-            buffer[n] = '\0';
-            fp->_IO_read_ptr = next + n;
-            *cut = false;
-            *length = n;
-            *cr = crBefore;
-            return buffer;
-        }
+    bool crBefore = false;
+    if (const std::ptrdiff_t lf = takeBufferedLine(buffer, size, fp, &crBefore); lf >= 0) {
+        const auto n = static_cast<std::size_t>(lf) + 1;
+        buffer[n] = '\0';
+        *cut = false;
+        *length = n;
+        *cr = crBefore;
+        return buffer;
     }
 #endif
     // The last byte of the buffer tells whether the piece filled it: it is the terminator only
@@ -468,6 +477,36 @@ int zfile::park() {
 }
 
 char* zfile::readLine(char* buffer, int size, int* error, int raw) {
+#ifdef __GLIBC__
+    // The usual call, a line read after a line of a file open for reading, first in the pool, whose
+    // stream holds the whole line: what readLineInSteps does then, without the steps that do
+    // nothing then (a design's read is mostly this call).
+    if (state_ == stateOpen && mode_[0] == 'r' && !lastWasWrite_ && !midLine_ && fp_ && buffer && size >= 2 &&
+        thePool && thePool->files.head && thePool->files.head->data == this) {
+        bool cr = false;
+        if (const std::ptrdiff_t lf = takeBufferedLine(buffer, size, fp_, &cr); lf >= 0) {
+            skippingLine_ = false;
+            // A line the steps skip ('#', Ctrl-Z, a line feed, or nothing before its end) leaves
+            // them the next.
+            const char first = buffer[0];
+            if (raw || (first != '#' && first != 26 && first != '\n' && first != '\r' && first != '\0')) {
+                if (error) *error = 0;
+                if (raw) {
+                    buffer[lf + 1] = '\0';
+                } else if (void* at = cr ? std::memchr(buffer, '\r', static_cast<std::size_t>(lf)) : nullptr) {
+                    *static_cast<char*>(at) = '\0';
+                } else {
+                    buffer[lf] = '\0';
+                }
+                return buffer;
+            }
+        }
+    }
+#endif
+    return readLineInSteps(buffer, size, error, raw);
+}
+
+char* zfile::readLineInSteps(char* buffer, int size, int* error, int raw) {
     for (;;) {
         if (error) *error = 0;
         // A file read line after line is open and first in the pool already: bringBack would

@@ -112,6 +112,8 @@ private:
     friend int saveBackupCopy(zfile&, const pathName&);
 
     std::string diskPath() const;
+    // readLine past its usual case, in every step.
+    char* readLineInSteps(char* buffer, int size, int* error, int raw);
     bool bringBack(bool keepWrite);
     // `onDisk`: the file's path on the disk when the caller has just looked it up (diskPath()).
     bool openStream(bool rewrite, const std::string* onDisk = nullptr);

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <strings.h>
 
 #include "editor/draw/drawenv.h"
@@ -1200,13 +1202,136 @@ void addReadFlags(attribute* a, unsigned extraFlags) {
     else if (extraFlags == ATTR_AUTOMATIC) a->flags &= ~ATTR_FIXED;
 }
 
+namespace {
+
+// Lines read again. An item's attribute lines come again from item to item: the kinds of a symbol
+// share their TEMPLATE, VALUE and MODEL lines, and their REFDES lines but for the value; a wire's
+// label line comes again on its segment. What a line gives depends on its bytes alone, and on the
+// rest after the '=' ending the name only for the value. So a line gives a copy of the attribute
+// kept for a line of the same bytes, else a copy of the one kept for a line of the same head (its
+// bytes up to that '=') with its own value held as a reading holds it (heldValue); either is what
+// reading the line gives, for a fraction of the reading. A line or head is kept when met a second
+// time in its slot, and only its bytes are left there the first time. A slot whose attribute was
+// copied since a new line last passed it keeps it for one more new line, so that the lines met
+// once do not push the repeated ones out. The kept attributes lie in the slots, not in the pool,
+// so a reading counts no attribute more than before.
+struct keptLine {
+    static constexpr std::size_t maxLength = 96;
+    std::uint32_t length = 0;  // of the bytes; 0: none
+    bool kept = false;         // `made` holds the attribute of a line of these bytes
+    bool copied = false;       // a copy was given since a new line last passed the slot
+    char bytes[maxLength];
+    alignas(attribute) unsigned char made[sizeof(attribute)];
+
+    attribute* keptAttribute() { return std::launder(reinterpret_cast<attribute*>(made)); }
+    bool holds(std::string_view key) const {
+        return length == key.size() && std::memcmp(bytes, key.data(), key.size()) == 0;
+    }
+    // Leaves the key's bytes in the slot, unless the slot keeps an attribute copied since a new
+    // line last passed it: false then.
+    bool take(std::string_view key) {
+        if (kept && std::exchange(copied, false)) return false;
+        if (kept) keptAttribute()->~attribute();
+        kept = false;
+        length = static_cast<std::uint32_t>(key.size());
+        std::memcpy(bytes, key.data(), key.size());
+        return true;
+    }
+    void keep(const attribute& a) {
+        ::new (made) attribute(a);
+        kept = true;
+    }
+};
+constexpr std::size_t keptLineSlots = 256;
+keptLine wholeLines[keptLineSlots];
+keptLine lineHeads[keptLineSlots];
+
+keptLine& slotOf(keptLine* table, std::string_view key) { return table[sharedTextHash(key) & (keptLineSlots - 1)]; }
+
+// Whether the reading of a line whose bytes were `before` (at least its head) took the name up to
+// the line's first '=' (`eq`, when it has one; else the whole line) and the rest for the value,
+// and changed no byte of the head but that '=', set to 0.
+bool readAsHeadAndValue(const char* line, const char* before, std::size_t headLength, bool eq, std::string_view value,
+                        const attribute& a) {
+    for (std::size_t i = 0; i + 1 < headLength; ++i)
+        if (line[i] != before[i]) return false;
+    return line[headLength - 1] == (eq ? 0 : before[headLength - 1]) && value == a.value;
+}
+
+// The attribute of an 'a' line, read or copied (see keptLine); *status as attributeFromRecord
+// gives it, and the line is left as its reading leaves it.
+attribute* attributeOfLine(char* line, int* status) {
+    const std::size_t length = std::strlen(line);
+    if (length == 0 || length > keptLine::maxLength) return attribute::attributeFromRecord(line, status);
+    auto* eq = static_cast<char*>(std::memchr(line, '=', length));
+    const std::size_t headLength = eq ? static_cast<std::size_t>(eq - line) + 1 : length;
+    const std::string_view value(line + headLength, length - headLength);
+
+    keptLine& whole = slotOf(wholeLines, {line, length});
+    const bool wholeAgain = whole.holds({line, length});
+    if (wholeAgain && whole.kept) {
+        whole.copied = true;
+        if (eq) *eq = 0;
+        *status = 0;
+        attribute* kept = whole.keptAttribute();
+        auto* a = new attribute(*kept);
+        // The value is looked for among the shared ones as a reading looks for it, until it is
+        // one of them (see heldValue).
+        if (!isSharedText(a->value)) {
+            if (const char* shared = sharedValue(a->value)) {
+                releaseValue(a->value);
+                a->value = const_cast<char*>(shared);
+                releaseValue(kept->value);
+                kept->value = const_cast<char*>(shared);
+            }
+        }
+        return a;
+    }
+    const bool wholeTaken = wholeAgain || whole.take({line, length});
+
+    // A head is looked at only when the value holds no line end (the reading then takes the
+    // line by its fields, not by the head's bytes).
+    keptLine* head = nullptr;
+    bool headAgain = false;
+    if (eq && !std::memchr(value.data(), '\r', value.size()) && !std::memchr(value.data(), '\n', value.size())) {
+        head = &slotOf(lineHeads, {line, headLength});
+        headAgain = head->holds({line, headLength});
+    }
+    attribute* a = nullptr;
+    if (headAgain && head->kept) {
+        head->copied = true;
+        *eq = 0;
+        *status = 0;
+        // The kept value is a shared one (see below), which the copy takes when it is the line's.
+        a = new attribute(*head->keptAttribute());
+        if (value != a->value) a->value = heldValue(value);
+    } else {
+        const bool headTaken = head && (headAgain || head->take({line, headLength}));
+        a = attribute::attributeFromRecord(line, status);
+        if (*status) return a;
+        if (headAgain && headTaken && readAsHeadAndValue(line, head->bytes, headLength, true, value, *a)) {
+            head->keep(*a);
+            attribute* kept = head->keptAttribute();
+            if (!isSharedText(kept->value)) {
+                releaseValue(kept->value);
+                kept->value = emptyValue();
+            }
+        }
+        if (!wholeTaken || !readAsHeadAndValue(line, whole.bytes, headLength, eq, value, *a)) return a;
+    }
+    if (wholeAgain) whole.keep(*a);
+    return a;
+}
+
+}  // namespace
+
 char* attrList::read(zfile* f, char* line, int len, int* err, unsigned extraFlags) {
     int local = 0;
     int* e = err ? err : &local;
     *e = 0;
     while (skipRecordLetter(line, 'a')) {
         int status = 0;
-        attribute* a = attribute::attributeFromRecord(line, &status);
+        attribute* a = attributeOfLine(line, &status);
         if (status) {
             delete a;
             *e = status;

@@ -339,7 +339,9 @@ int part::packageChoices(const char* what, std::vector<std::string>* names) {
 
 char* part::readPart(packageLibraries* libs, zfile* f, char* line, int size, int* message, int asStored) {
     char* next = read(f, line, size, message);
-    if (libs && !componentName(false).empty()) bindPackage(findPackageFor(libs, componentName(true).c_str()));
+    // componentName(false) is not empty: a COMPONENT or PART value is.
+    if (libs && (*valueOf(*this, ATTR_COMPONENT) || *valueOf(*this, ATTR_PART)))
+        bindPackage(findPackageFor(libs, componentName(true).c_str()));
     if (!asStored) {
         attribute* pkgref = attrOf(*this, ATTR_PKGREF);
         if (!pkgref || pkgref->isSymbolOwned()) {

@@ -195,17 +195,28 @@ void pindef::setPinType(int letter, int moveTexts) {
     }
 }
 
+namespace {
+// The pin's own attributes, which its placed instances do not take.
+bool staysWithThePin(const attribute* a) {
+    return strcasecmp(a->name(), "PIN") == 0 || strcasecmp(a->name(), "ERC") == 0 ||
+           strcasecmp(a->name(), "FLOAT") == 0;
+}
+}  // namespace
+
 int pindef::copyInstanceAttributes(attrList* list) const {
     if (!list) return 0;
     list->deleteAll(0);
     for (list2pNode* n = attributes->head; n; n = n->next) {
         const attribute* a = attributes->at(n);
-        if (strcasecmp(a->name(), "PIN") == 0 || strcasecmp(a->name(), "ERC") == 0 ||
-            strcasecmp(a->name(), "FLOAT") == 0)
-            continue;
-        list->append(a->cloneAttribute());
+        if (!staysWithThePin(a)) list->append(a->cloneAttribute());
     }
     return 1;
+}
+
+bool pindef::hasInstanceAttributes() const {
+    for (list2pNode* n = attributes->head; n; n = n->next)
+        if (!staysWithThePin(attributes->at(n))) return true;
+    return false;
 }
 
 void pindef::placedPoint(point* out, point origin, point offset, int mirror, int angle) const {

@@ -80,6 +80,8 @@ public:
     void setPinType(int letter, int moveTexts);
     // Every attribute except PIN, ERC and FLOAT, copied into the (emptied) list; 1.
     int copyInstanceAttributes(attrList* list) const;
+    // Whether copyInstanceAttributes copies any attribute.
+    bool hasInstanceAttributes() const;
     // The connection point of the pin placed at offset with the symbol origin, turned and mirrored.
     void placedPoint(point* out, point origin, point offset, int mirror, int angle) const;
     // The placed inner end and connection point (turned about offset + origin).

@@ -95,7 +95,9 @@ void pinInstance::init(pindef* definition) {
         return;
     }
     // Most pins have no attribute of their own: their list is made only when one is copied
-    // (an empty list on each of a design's pins was a tenth of its parts' memory).
+    // (an empty list on each of a design's pins was a tenth of its parts' memory), and looked for
+    // only when the definition has one to copy.
+    if (!definition->hasInstanceAttributes()) return;
     attrList copied;
     definition->copyInstanceAttributes(&copied);
     if (copied.count() == 0) return;

@@ -133,6 +133,37 @@ TEST_F(ZfileTest, ReadLineTable) {
     }
 }
 
+TEST_F(ZfileTest, EveryLineReadLeavesTheErrorZeroAndEveryKindOfSkippedLineIsSkippedAfterText) {
+    // Each kind of line the reading skips, after a line of text and before one: a comment, Ctrl-Z,
+    // an empty line, a line of a carriage return, a line beginning with a NUL byte.
+    const std::string text = std::string("a\n#c\nb\n\x1a\nc\n\nd\n\r\ne\n\0z\nf\n", 23);
+    const std::string p = dir.file("kinds.txt", text);
+    std::unique_ptr<zfile> f(open(p, "r"));
+    char buffer[64];
+    std::vector<std::string> lines;
+    for (;;) {
+        int error = -1;
+        char* line = f->readLine(buffer, sizeof buffer, &error);
+        EXPECT_EQ(error, 0);
+        if (!line) break;
+        lines.emplace_back(line);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d", "e", "f"}));
+    ASSERT_EQ(f->seek(0, SEEK_SET), 0);
+    EXPECT_EQ(readAll(*f, 64, 1),
+              (std::vector<std::string>{"a\n", "#c\n", "b\n", "\x1a\n", "c\n", "\n", "d\n", "\r\n", "e\n", "", "f\n"}));
+
+    // An update stream read after a write reads on where the write left it.
+    const std::string q = dir.file("update.txt", "one\ntwo\nthree\n");
+    std::unique_ptr<zfile> u(open(q, "r+"));
+    ASSERT_STREQ(u->readLine(buffer, sizeof buffer), "one");
+    ASSERT_EQ(u->seek(0, SEEK_CUR), 0);
+    ASSERT_EQ(u->write("TWO\n", 1, 4), 0);
+    EXPECT_STREQ(u->readLine(buffer, sizeof buffer), "three");
+    ASSERT_EQ(u->seek(0, SEEK_SET), 0);
+    EXPECT_EQ(readAll(*u, 64, 0), (std::vector<std::string>{"one", "TWO", "three"}));
+}
+
 TEST_F(ZfileTest, ModesRefuseWhatTheyCannotDo) {
     const std::string p = dir.file("r.txt", "x\n");
     std::unique_ptr<zfile> r(open(p, "r"));

@@ -2,6 +2,7 @@
 // and the operations of attribute lists.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -251,6 +252,115 @@ TEST_F(AttributeRecords, NamesAndValuesThatWouldBreakTheFileAreRefused) {
     EXPECT_STREQ("x", back->value);
     delete back;
     delete a;
+}
+
+// What an attribute read from a list's lines holds, field by field, as a text to compare.
+std::string fieldsOf(const attribute& a) {
+    return std::string(a.name()) + "|" + a.value + "|" + std::to_string(a.flags) + "|" + std::to_string(a.id) + "|" +
+           std::to_string(a.mask) + "|" + std::to_string(a.valueLayer) + ":" + std::to_string(a.savedLayer) + "|" +
+           std::to_string(a.layer) + "|" + std::to_string(a.anchor.x) + "," + std::to_string(a.anchor.y) + "|" +
+           a.orient + a.hJust + a.vJust + "|" + std::to_string(a.size) + "|" + std::to_string(a.textFlags) + "|" +
+           std::to_string(reinterpret_cast<std::uintptr_t>(a.display.layerDefault));
+}
+
+TEST_F(AttributeRecords, ALineOrHeadReadAgainGivesWhatReadingTheLineGives) {
+    // Lines that come again (item after item, a wire's label on its segment) beside lines that
+    // differ from them in one byte, anywhere, lines of one head (the bytes up to the '=' ending the
+    // name) with other values, and long lines that differ only past their first hundred bytes.
+    // Each attribute a list reads is what reading its line alone gives, an attribute of its own.
+    const std::string longHead = "a 0 u 13 0 0 0 hln 100 LONG=" + std::string(90, 'x');
+    const std::vector<std::string> lines = {
+        "a 0 s 0:13 0 0 0 hln 100 TEMPLATE=R^@REFDES %1 %2 @VALUE",
+        "a 0 u 13 0 0 0 hln 100 VALUE=1k",
+        "a 0 sp 9 0 0 0 hln 100 REFDES=R1",
+        "a 0 u 13 0 0 0 hln 100 VALUE=1k",
+        "a 0 u 13 0 0 0 hln 100 VALUE=1p",
+        "a 0 u 13 0 0 0 hln 100 VALUE=1k",
+        "a 0 u 14 0 0 0 hln 100 VALUE=1k",
+        "a 0 u 13 0 0 0 hln 100 VALUE=1k",
+        "a 0 u 13 0 0 0 vln 100 VALUE=1k",
+        "a 0 u 13 0 0 0 hln 100 value=1k",
+        "a 0 u 13 0 0 0 hln 100 VALUE=1k",
+        "a 0 xp 13 0 0 0 hln 100 VALUE=1k",
+        "a 0 u 13 0 0 0 hln 100 VALUE=1k",
+        "a 0 u 13\t0 0 0 hln 100 VALUE=1k",
+        "a 0 u 13\t0 0 0 hln 100 VALUE=1k",
+        "a 0 u 13\t0 0 0 hln 100 VALUE=1k",
+        "a 0 s 0:13 0 0 0 hln 100 TEMPLATE=R^@REFDES %1 %2 @VALUE",
+        "a 0 s 0:13 0 0 0 hln 100 TEMPLATE=R^@REFDES %1 %2 @VALUE",
+        "a 0 sr 3 0 0 0 hln 100 LABEL=N1",
+        "a 0 sr 3 0 0 0 hln 100 LABEL=N1",
+        "a 0 sr 3 0 0 0 hln 100 LABEL=N1",
+        "a 0 u 13 0 0 0 hln 100 NOVALUE",
+        "a 0 u 13 0 0 0 hln 100 NOVALUE",
+        "a 0 u 13 0 0 0 hln 100 NOVALUE",
+        longHead + "A",
+        longHead + "B",
+        longHead + "A",
+        longHead + "B",
+        "a 0 s 0:13 0 0 0 hln 100 TEMPLATE=R^@REFDES %1 %2 @VALUE",
+        // One head, other values: a value holding '=', an empty one, one too long to be shared.
+        "a 0 sp 9 0 0 0 hln 100 REFDES=R2",
+        "a 0 sp 9 0 0 0 hln 100 REFDES=R3",
+        "a 0 sp 9 0 0 0 hln 100 REFDES=a=b",
+        "a 0 sp 9 0 0 0 hln 100 REFDES=",
+        "a 0 sp 9 0 0 0 hln 100 REFDES=" + std::string(60, 'r'),
+        "a 0 sp 9 0 0 0 hln 100 REFDES=R2",
+        // A '=' before the name: the line's first '=' does not end its name.
+        "a 0 u=x 13 0 0 0 hln 100 N=1",
+        "a 0 u=x 13 0 0 0 hln 100 N=2",
+        "a 0 u=y 14 0 0 0 hln 100 M=3",
+        "a 0 u=x 13 0 0 0 hln 100 N=1",
+        "a 0 u=y 14 0 0 0 hln 100 M=3",
+        "a 0 u=x 15 1 2 3 vrt 50 P=4",
+    };
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    recordReader in(sandbox, text + "w 1\n");
+    attrList read;
+    int err = -1;
+    char* next = read.read(in.file(), in.line, sizeof in.line, &err, 0);
+    ASSERT_NE(nullptr, next);
+    EXPECT_STREQ("w 1", next);
+    ASSERT_EQ(static_cast<int>(lines.size()), read.count());
+    std::vector<attribute*> all;
+    for (list2pNode* n = read.head; n; n = n->next) all.push_back(read.at(n));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::unique_ptr<attribute> alone(parsed(lines[i].c_str()));
+        EXPECT_EQ(fieldsOf(*alone), fieldsOf(*all[i])) << i << ": " << lines[i];
+        EXPECT_EQ(written(alone.get()), written(all[i])) << i;
+    }
+    // Each is changed alone, and a line read after a change still gives what the line holds.
+    ASSERT_EQ(0, all[1]->setValue("changed"));
+    ASSERT_EQ(0, all[16]->setName("RENAMED"));
+    all[17]->mask = 7;
+    EXPECT_STREQ("1k", all[3]->value);
+    EXPECT_STREQ("TEMPLATE", all[17]->name());
+    // Many lines of one length, each met twice and then again after the others: more than any
+    // table of lines read before holds, so lines of the same length meet in its places.
+    std::string many;
+    const auto numbered = [](int i) { return "a 0 u 13 0 0 0 hln 100 N=" + std::to_string(1000 + i); };
+    for (int i = 0; i < 600; ++i) many += numbered(i) + "\n" + numbered(i) + "\n";
+    for (int i = 0; i < 600; ++i) many += numbered(i) + "\n";
+    recordReader numberedLines(sandbox, many, "many.txt");
+    attrList manyRead;
+    manyRead.read(numberedLines.file(), numberedLines.line, sizeof numberedLines.line, &err, 0);
+    ASSERT_EQ(1800, manyRead.count());
+    int at = 0;
+    for (list2pNode* n = manyRead.head; n; n = n->next, ++at) {
+        const int i = at < 1200 ? at / 2 : at - 1200;
+        ASSERT_EQ(std::to_string(1000 + i), manyRead.at(n)->value) << at;
+    }
+
+    recordReader again(sandbox, lines[1] + "\n" + lines[16] + "\n" + lines[16] + "\n", "again.txt");
+    attrList later;
+    later.read(again.file(), again.line, sizeof again.line, &err, 0);
+    ASSERT_EQ(3, later.count());
+    EXPECT_STREQ("1k", later.at(later.head)->value);
+    for (list2pNode* n = later.head->next; n; n = n->next) {
+        EXPECT_STREQ("TEMPLATE", later.at(n)->name());
+        EXPECT_EQ(0u, later.at(n)->mask);
+    }
 }
 
 TEST_F(AttributeRecords, ListWriteSkipsByFlagsAndReadAddsFlags) {

@@ -565,6 +565,40 @@ TEST(PartColours, APartWithViewsIsImplementedByItsViewsFileNotByImpl) {
     }
 }
 
+TEST(PinInstanceRecords, APlacedPinTakesEveryAttributeOfItsDefinitionButThePinsOwn) {
+    // PIN, ERC and FLOAT stay with the definition, in any case of their names and wherever they
+    // stand; a pin whose definition has nothing else gets no list at all.
+    const struct {
+        std::vector<const char*> names;
+        const char* taken;  // the names the placed pin's list holds; null: no list
+    } cases[] = {
+        {{}, nullptr},
+        {{"PIN"}, nullptr},
+        {{"PIN", "erc", "Float"}, nullptr},
+        {{"PIN", "SPEED"}, "SPEED"},
+        {{"SPEED", "FLOAT"}, "SPEED"},
+        {{"ERC", "PIN", "A", "FLOAT", "B"}, "A B"},
+    };
+    for (const auto& c : cases) {
+        testSymbol sym;
+        pindef* pin = sym.addPin("A", 0, 10);
+        for (const char* name : c.names) pin->attributes->append(attribute::attributeByName(name, "v"));
+        part item;
+        item.setSymbol(&sym, 1);
+        item.recomputePinPositions();
+        const attrList* list = item.pins[0].attributes;
+        if (!c.taken) {
+            EXPECT_EQ(nullptr, list) << c.names.size();
+            continue;
+        }
+        ASSERT_NE(nullptr, list) << c.taken;
+        std::string names;
+        for (list2pNode* n = list->head; n; n = n->next)
+            names += std::string(names.empty() ? "" : " ") + list->at(n)->name();
+        EXPECT_EQ(c.taken, names);
+    }
+}
+
 TEST(PinInstanceRecords, CopiesOfPinAttributesGoWithTheRecordWhateverTheirFlags) {
     testsupport::Sandbox box;
     testSymbol sym;
