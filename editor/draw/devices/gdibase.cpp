@@ -422,8 +422,10 @@ void grMSWBase::textExtent(const char* text, int size, int angle, int* height, i
     if (ttVertical) std::swap(a, b);
     POINT sizes[3] = {{X, Y}, {a, b}, {tm.tmDescent, tm.tmInternalLeading}};
     if (const POINT* known = ownContext ? turnedLogical(sizes[0]) : nullptr) {
+        // Measured on the measuring context: this context's mapping is as it came, as with a
+        // text found measured.
         sizes[0] = *known;
-        applyMapping();
+        if (mappedDc_ != dc) applyMapping();
     } else {
         // Sizes in pixels to logical units: the mapping's extents with both origins at 0; then the
         // origins go back, which leaves the mapping as applyMapping sets it.
