@@ -224,11 +224,15 @@ struct RealFont {
     // always laid out alone.
     void measureTogether(const std::u32string& s) {
         if (!own) return;
+        auto unmeasured = [this](char32_t c) {
+            return c >= 0x20 && c < 0x100 && !(c >= 0x7F && c < 0xA0) && c != 0xAD && low[c] == -1;
+        };
+        if (std::count_if(s.begin(), s.end(), unmeasured) < 2) return;  // one is laid out alone
         std::string t;
         std::vector<char32_t> chars;
         std::vector<int> startOf;  // the byte where each character begins in t
         for (char32_t c : s) {
-            if (c < 0x20 || c >= 0x100 || (c >= 0x7F && c < 0xA0) || c == 0xAD || low[c] != -1) continue;
+            if (!unmeasured(c)) continue;
             low[c] = -2;  // taken into the line
             startOf.push_back(static_cast<int>(t.size()));
             chars.push_back(c);
