@@ -118,6 +118,13 @@ void drawenv::textExtent(const char*, int, int, int* height, int* width, int* as
     if (charWidth) *charWidth = 0;
 }
 
+void drawenv::textExtentBound(const char* text, int size, int angle, int* height, int* width, int* ascent,
+                              int* charWidth, int* ascentAgain, int* descent, int* internalLeading,
+                              const fontSpec* fspec, int fullWidth) {
+    textExtent(text, size, angle, height, width, ascent, charWidth, ascentAgain, descent, internalLeading, fspec,
+               fullWidth);
+}
+
 void drawenv::logicalToDeviceDistance(int*, int*) {}
 void drawenv::getFontMetrics(const fontSpec*, deviceFont*, int) {}
 COLORREF drawenv::nearestColor(COLORREF c) { return c; }

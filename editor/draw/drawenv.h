@@ -127,6 +127,12 @@ public:
     // an empty text), the last three only when given. Base: all 0.
     virtual void textExtent(const char* text, int size, int angle, int* height, int* width, int* ascent, int* charWidth,
                             int* ascentAgain, int* descent, int* internalLeading, const fontSpec* fspec, int fullWidth);
+    // An extent at least as large as `text`'s in height and in width (of the same signs), with the
+    // font's figures the same: a box laid out with it holds the box `text` itself has there. Bounds
+    // found without measuring each text (a fit's extents) ask for it. Base: the text's own extent.
+    virtual void textExtentBound(const char* text, int size, int angle, int* height, int* width, int* ascent,
+                                 int* charWidth, int* ascentAgain, int* descent, int* internalLeading,
+                                 const fontSpec* fspec, int fullWidth);
     virtual void logicalToDeviceDistance(int* dx, int* dy);
     virtual void getFontMetrics(const fontSpec* fspec, deviceFont* out, int size);
     virtual COLORREF nearestColor(COLORREF c);

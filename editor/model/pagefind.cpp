@@ -225,6 +225,18 @@ annotation* page::findTitleBlock() const {
 
 int page::extents(int* left, int* top, int* right, int* bottom) {
     int l = 32767, t = 32767, r = 0, b = 0;
+    auto take = [&](box bx) {
+        bx.normalize();
+        if (bx.x1 < l) l = bx.x1;
+        if (bx.y1 < t) t = bx.y1;
+        if (bx.x2 > r) r = bx.x2;
+        if (bx.y2 > b) b = bx.y2;
+    };
+    // A part's texts are measured only where they might reach past everything else: the parts'
+    // boxes and the other items come first, then each part's texts are judged by boxes that hold
+    // them, and only a part whose texts may reach out is measured. A page's fit measured every
+    // text at the zoom before the fit, and the fitted view all of them again at its own.
+    std::vector<schitem*> withTexts;
     pageItemList* lists[] = {&parts, &wires, &buses, &ports, &graphics, &viewPoints, &annotations, &markers};
     for (pageItemList* list : lists) {
         pageItemListIter it(list);
@@ -234,13 +246,16 @@ int page::extents(int* left, int* top, int* right, int* bottom) {
                 if (type == 'k' || type == 'b') continue;
             }
             box bx;
-            item->fullBounds(&bx);
-            bx.normalize();
-            if (bx.x1 < l) l = bx.x1;
-            if (bx.y1 < t) t = bx.y1;
-            if (bx.x2 > r) r = bx.x2;
-            if (bx.y2 > b) b = bx.y2;
+            if (item->boundsBeforeTexts(&bx)) withTexts.push_back(item);
+            take(bx);
         }
+    }
+    textBoundsScope kept(textBounds::kept);  // the texts' bounds, measured once for the page
+    for (schitem* item : withTexts) {
+        if (item->textsWithin(box{l, t, r, b})) continue;
+        box bx;
+        item->fullBounds(&bx);
+        take(bx);
     }
     if (left) *left = l;
     if (top) *top = t;

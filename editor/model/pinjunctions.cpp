@@ -54,6 +54,25 @@ void basepart::fullBounds(box* out) {
     *out = b;
 }
 
+int basepart::boundsBeforeTexts(box* out) {
+    if (!out) return 0;
+    *out = placedBox;
+    out->normalize();
+    return attributes ? 1 : 0;
+}
+
+bool basepart::textsWithin(const box& area) {
+    if (!attributes) return true;
+    if (rotation != 0 || mirrored) return false;
+    point o = symbol ? symbol->origin() : point{};
+    point at = anchor;
+    box texts;
+    textBoundsScope bounding(textBounds::measured);
+    if (!attributes->unionBox(&at, symbol ? &o : nullptr, rotation, mirrored, &texts)) return true;
+    texts.normalize();
+    return texts.x1 >= area.x1 && texts.y1 >= area.y1 && texts.x2 <= area.x2 && texts.y2 <= area.y2;
+}
+
 int basepart::invalidate(drawenv* dev) {
     if (!dev) return 0;
     box b;

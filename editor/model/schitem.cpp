@@ -554,6 +554,11 @@ int schitem::comparePicks(pickRecord* a, pickRecord* b) {
 }
 
 void schitem::fullBounds(box* out) { bounds(out); }
+int schitem::boundsBeforeTexts(box* out) {
+    fullBounds(out);
+    return 0;
+}
+bool schitem::textsWithin(const box&) { return false; }
 
 int schitem::stimulusInfo(char* buf, int size, int* kind, char* buf2, int size2) {
     if (buf && size > 0) buf[0] = '\0';

@@ -124,6 +124,12 @@ public:
     virtual int isMirrored();
     virtual void bounds(box* out);
     virtual void fullBounds(box* out);
+    // The bounds without the texts fullBounds adds, and 1 when it adds some (which textsWithin
+    // then judges). Base: fullBounds, 0.
+    virtual int boundsBeforeTexts(box* out);
+    // Whether the texts fullBounds adds lie within `area`, judged without measuring each text;
+    // false where that is not known. Base: false.
+    virtual bool textsWithin(const box& area);
     virtual void accumulateExtent(box* out);
     virtual void transformPoint(point* out, point* symbolPoint);
     virtual int graphicVertices(scalarArray* vertices, scalarArray* second);

@@ -221,6 +221,12 @@ public:
     int pinAtPoint(point* p, int a, schitem** item, int* pin, int b, int* out2, int c) override;
     // The placed box with the shown attribute texts.
     void fullBounds(box* out) override;
+    // The placed box; 1 when attributes may add texts.
+    int boundsBeforeTexts(box* out) override;
+    // Judged from boxes that hold the shown attribute texts (the widest texts of their lengths,
+    // textBoundsScope): false for a turned or mirrored part (an upright text there moves by its
+    // own width), or where they may reach out.
+    bool textsWithin(const box& area) override;
     int invalidate(drawenv* dev) override;
     int invalidateAttribute(drawenv* dev, attribute* a, int flag) override;
     // A shared default is first replaced by an own copy; the text moves in the placement's frame.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "editor/draw/drawenv.h"
 #include "editor/draw/layers.h"
@@ -188,15 +189,72 @@ const char* text::measuredString(char* buf, int len) const {
     return str ? str : "";
 }
 
+namespace {
+
+// The bounds of printable ASCII texts measured while a scope keeps them.
+struct knownBound {
+    std::string face;
+    int fontHeight = 0, size = 0, angle = 0;
+    std::size_t length = 0;
+    int h = 0, w = 0, a = 0, cw = 0, d = 0, il = 0;
+};
+int boundsScopes = 0;  // scopes of measured bounds alive
+int keptScopes = 0;    // scopes of kept bounds alive
+std::vector<knownBound>& knownBounds() {
+    static std::vector<knownBound> known;
+    return known;
+}
+
+bool printableAscii(const char* s, std::size_t* length) {
+    std::size_t n = 0;
+    for (; s[n]; ++n)
+        if (s[n] < 0x20 || s[n] > 0x7E) return false;
+    *length = n;
+    return n > 0;
+}
+
+}  // namespace
+
+textBoundsScope::textBoundsScope(textBounds what) : what_(what) {
+    ++(what == textBounds::kept ? keptScopes : boundsScopes);
+}
+textBoundsScope::~textBoundsScope() {
+    if (what_ == textBounds::measured) --boundsScopes;
+    else if (--keptScopes == 0) knownBounds().clear();
+}
+
 void text::measure(const char* s, int angle, int* height, int* width, int* ascent, int* descent, int* charWidth,
                    int* internalLeading) {
     int h = 0, w = 0, a = 0, cw = 0, a2 = 0, d = 0, il = 0;
-    if (measuringDevice()) {
-        fontSpec fspec;
-        fspec.face = display.fontName();
-        fspec.size = display.fontHeight();
-        fspec.angle = angle;
-        measuringDevice()->textExtent(s, clampSize(size), angle, &h, &w, &a, &cw, &a2, &d, &il, &fspec, 0);
+    if (drawenv* device = measuringDevice()) {
+        const int fontHeight = display.fontHeight(), sized = clampSize(size);
+        const std::string& face = display.fontName();
+        std::size_t n = 0;
+        knownBound* known = nullptr;
+        const bool keep = boundsScopes > 0 && keptScopes > 0 && printableAscii(s, &n);
+        if (keep) {
+            for (knownBound& k : knownBounds())
+                if (k.length == n && k.size == sized && k.angle == angle && k.fontHeight == fontHeight &&
+                    k.face == face) {
+                    known = &k;
+                    break;
+                }
+        }
+        if (known) {
+            h = known->h, w = known->w, a = known->a, cw = known->cw, d = known->d, il = known->il;
+        } else {
+            fontSpec fspec;
+            fspec.face = face;
+            fspec.size = fontHeight;
+            fspec.angle = angle;
+            if (boundsScopes > 0) {
+                device->textExtentBound(s, sized, angle, &h, &w, &a, &cw, &a2, &d, &il, &fspec, 0);
+                if (keep && knownBounds().size() < 64)
+                    knownBounds().push_back(knownBound{face, fontHeight, sized, angle, n, h, w, a, cw, d, il});
+            } else {
+                device->textExtent(s, sized, angle, &h, &w, &a, &cw, &a2, &d, &il, &fspec, 0);
+            }
+        }
     }
     if (height) *height = h;
     if (width) *width = w;

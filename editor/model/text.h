@@ -27,6 +27,24 @@ constexpr int msgTextInvalidFormat = 2213;  // "Invalid format"
 // end of the line. Answers the text behind the letter, or null when the line is another record.
 const char* skipRecordLetter(const char* line, char letter);
 
+// Texts' bounds for a page, scoped. While a scope `measured` lives, texts measure as the widest
+// texts of their fonts and lengths (`drawenv::textExtentBound`): every box laid out holds the box
+// the text itself has there. While a scope `kept` lives, the bounds measured are kept and given
+// again (a bound depends only on a text's font, size, angle and length, and a page's parts ask for
+// the same few); the measuring device's mapping must not change meanwhile, and the last such
+// scope to go lets them go.
+enum class textBounds { measured, kept };
+class textBoundsScope {
+public:
+    explicit textBoundsScope(textBounds what);
+    ~textBoundsScope();
+    textBoundsScope(const textBoundsScope&) = delete;
+    textBoundsScope& operator=(const textBoundsScope&) = delete;
+
+private:
+    textBounds what_;
+};
+
 class text : public gprim {
 public:
     // A read page holds several texts a part: the small members come first, where they fill the

@@ -361,5 +361,8 @@ RECT printableBox(const PrintJob& job);
 std::string toUtf8(const char* text, std::size_t length);  // Windows-1252 bytes to UTF-8
 // Draws UTF-16 text (metafiles) at a logical point, as ExtTextOut does.
 bool extTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, const std::u16string& text, const int* dx);
+// The advance in device pixels of one character laid out alone in the DC's font, as measuring
+// takes it when the font's line of them all cannot give it.
+int advanceAlone(HDC hdc, char32_t c);
 
 }  // namespace plat::gfx::detail

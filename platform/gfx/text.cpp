@@ -215,6 +215,34 @@ struct RealFont {
     }
     int height() const { return ascent + descent; }
 
+    // The advances of the characters of `s` below 256 not measured yet, from one layout of them
+    // all where a layout of each took a shaping each (a font's metrics ask for every one, a new
+    // text for several). Without kerning or ligatures, and each glyph's width rounded to whole
+    // pixels by itself, a glyph is as wide in the line as alone. Taken only when every character
+    // is one glyph of the font's own face, in a line of one run; otherwise each is laid out alone
+    // as it is asked for. Control characters and the soft hyphen (which a layout hides) are
+    // always laid out alone.
+    void measureTogether(const std::u32string& s) {
+        if (!own) return;
+        auto unmeasured = [this](char32_t c) {
+            return c >= 0x20 && c < 0x100 && !(c >= 0x7F && c < 0xA0) && c != 0xAD && low[c] == -1;
+        };
+        if (std::count_if(s.begin(), s.end(), unmeasured) < 2) return;  // one is laid out alone
+        std::string t;
+        std::vector<char32_t> chars;
+        std::vector<int> startOf;  // the byte where each character begins in t
+        for (char32_t c : s) {
+            if (!unmeasured(c)) continue;
+            low[c] = -2;  // taken into the line
+            startOf.push_back(static_cast<int>(t.size()));
+            chars.push_back(c);
+            appendUtf8(t, c);
+        }
+        std::vector<int> widths;
+        if (chars.size() > 1) widths = lineWidths(t, startOf);
+        for (std::size_t i = 0; i < chars.size(); ++i) low[chars[i]] = widths.empty() ? -1 : widths[i];
+    }
+
     const Glyph* directGlyph(char32_t c) {
         if (c >= direct.size()) return nullptr;
         Glyph& g = direct[c];
@@ -266,6 +294,9 @@ struct RealFont {
     int maxWidth() {
         if (maxWidth_ < 0) {
             maxWidth_ = 0;
+            std::u32string all;
+            for (char32_t c = 0x20; c < 0x100; ++c) all += c;
+            measureTogether(all);
             for (int c = 0x20; c < 0x100; ++c) {
                 if (c >= 0x7F && c < 0xA0) continue;
                 maxWidth_ = std::max(maxWidth_, advance(static_cast<char32_t>(c)));
@@ -276,6 +307,35 @@ struct RealFont {
 
 private:
     int maxWidth_ = -1;
+    // The whole-pixel width of each character of the one-line layout of `t`, empty unless each
+    // character (beginning at `startOf`) is one glyph of the font's own face in one run.
+    std::vector<int> lineWidths(const std::string& t, const std::vector<int>& startOf) {
+        pango_layout_set_text(layout, t.c_str(), static_cast<int>(t.size()));
+        if (pango_layout_get_line_count(layout) != 1) return {};
+        PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+        if (!line || !line->runs || line->runs->next) return {};
+        const auto* run = static_cast<const PangoGlyphItem*>(line->runs->data);
+        if (!run->item || run->item->analysis.font != own || !run->glyphs || run->item->offset != 0 ||
+            run->item->length != static_cast<int>(t.size()))
+            return {};
+        for (GSList* a = run->item->analysis.extra_attrs; a; a = a->next) {
+            const PangoAttrType type = static_cast<PangoAttribute*>(a->data)->klass->type;
+            if (type != PANGO_ATTR_FONT_FEATURES && type != PANGO_ATTR_SHOW) return {};
+        }
+        const PangoGlyphString* g = run->glyphs;
+        if (g->num_glyphs != static_cast<int>(startOf.size())) return {};
+        std::vector<int> widths(startOf.size());
+        // Left to right, glyph i is character i: its cluster begins where the character does.
+        for (int i = 0; i < g->num_glyphs; ++i) {
+            const PangoGlyph id = g->glyphs[i].glyph;
+            if (g->log_clusters[i] != startOf[static_cast<std::size_t>(i)] || id == PANGO_GLYPH_EMPTY ||
+                (id & PANGO_GLYPH_UNKNOWN_FLAG))
+                return {};
+            widths[static_cast<std::size_t>(i)] =
+                static_cast<int>(std::lround(g->glyphs[i].geometry.width / static_cast<double>(PANGO_SCALE)));
+        }
+        return widths;
+    }
 
     // Printable ASCII and Latin-1 letters and signs (not the soft hyphen, which a layout hides):
     // one glyph each, of the font's own, at no offset a neighbour could change.
@@ -486,12 +546,14 @@ DeviceFont chooseDeviceFont(const LOGFONT& lf, double sx, double sy) {
 }
 
 int textWidth(const DeviceFont& df, const std::u32string& s) {
+    df.font->measureTogether(s);
     long long w = 0;
     for (char32_t c : s) w += df.font->advance(c);
     return static_cast<int>(std::lround(static_cast<double>(w) * df.sx));
 }
 
 std::vector<int> advances(const DeviceFont& df, const std::u32string& s) {
+    df.font->measureTogether(s);
     std::vector<int> v;
     v.reserve(s.size());
     double acc = 0;
@@ -836,6 +898,11 @@ std::string toUtf8(const char* text, std::size_t length) {
 
 bool extTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, const std::u16string& text, const int* dx) {
     return textOut(hdc, x, y, options, rect, fromUtf16(text), dx);
+}
+
+int advanceAlone(HDC hdc, char32_t c) {
+    Dc* dc = findDc(hdc);
+    return dc ? deviceFont(*dc).font->measure(c) : 0;
 }
 
 }  // namespace plat::gfx::detail

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <strings.h>
+#include <string>
 #include <vector>
 
 #include "editor/draw/layers.h"
@@ -422,8 +423,10 @@ void grMSWBase::textExtent(const char* text, int size, int angle, int* height, i
     if (ttVertical) std::swap(a, b);
     POINT sizes[3] = {{X, Y}, {a, b}, {tm.tmDescent, tm.tmInternalLeading}};
     if (const POINT* known = ownContext ? turnedLogical(sizes[0]) : nullptr) {
+        // Measured on the measuring context: this context's mapping is as it came, as with a
+        // text found measured.
         sizes[0] = *known;
-        applyMapping();
+        if (mappedDc_ != dc) applyMapping();
     } else {
         // Sizes in pixels to logical units: the mapping's extents with both origins at 0; then the
         // origins go back, which leaves the mapping as applyMapping sets it.
@@ -447,6 +450,44 @@ void grMSWBase::textExtent(const char* text, int size, int angle, int* height, i
         f.internalLeading = sizes[2].y;
     }
     give(extentFonts_[fontIndex], extents_.insert(fontIndex, text, n, extentSize{Y, X, ext}));
+}
+
+void grMSWBase::textExtentBound(const char* text, int size, int angle, int* height, int* width, int* ascent,
+                                int* charWidth, int* ascentAgain, int* descent, int* internalLeading,
+                                const fontSpec* fspec, int fullWidth) {
+    auto measureOwn = [&](const char* t) {
+        textExtent(t, size, angle, height, width, ascent, charWidth, ascentAgain, descent, internalLeading, fspec,
+                   fullWidth);
+    };
+    const std::size_t n = text ? std::strlen(text) : 0;
+    bool ascii = n > 0;
+    for (std::size_t i = 0; ascii && i < n; ++i) ascii = text[i] >= 0x20 && text[i] <= 0x7E;
+    if (!ascii) return measureOwn(text);
+    // A character measured alone tells its advance in pixels (a measuring sets measuredText_).
+    auto pixelsOf = [&](const char* t) {
+        measuredValid_ = false;
+        measureOwn(t);
+        return measuredValid_ ? measuredText_.cx : LONG{-1};
+    };
+    if (pixelsOf(" ") < 0 || fontCharWidth != 0 || fontTechnology_ == DT_PLOTTER ||
+        lastExtentFont_ >= extentFonts_.size())
+        return measureOwn(text);
+    char widest = extentFonts_[lastExtentFont_].widest;
+    if (!widest) {
+        LONG most = -1;
+        for (char c = 0x20; c <= 0x7E; ++c) {
+            const char one[2] = {c, 0};
+            const LONG advance = pixelsOf(one);
+            if (advance < 0) return measureOwn(text);
+            if (advance > most) {
+                most = advance;
+                widest = c;
+            }
+        }
+        // The font measured last is this one (its record found again if the kept extents went).
+        extentFonts_[lastExtentFont_].widest = widest;
+    }
+    measureOwn(std::string(n, widest).c_str());
 }
 
 const POINT* grMSWBase::turnedLogical(const POINT& pixels) const {

@@ -67,6 +67,13 @@ public:
     void textExtent(const char* text, int size, int angle, int* height, int* width, int* ascent, int* charWidth,
                     int* ascentAgain, int* descent, int* internalLeading, const fontSpec* fspec,
                     int fullWidth) override;
+    // A printable ASCII text's bound is the text of as many of the font's widest ASCII character:
+    // a text's pixels are the sum of its characters' whole-pixel advances (a font narrowed to a
+    // width asked for scales them, and has its own text measured), and its logical sizes grow
+    // with its pixels. Other texts are their own bound.
+    void textExtentBound(const char* text, int size, int angle, int* height, int* width, int* ascent, int* charWidth,
+                         int* ascentAgain, int* descent, int* internalLeading, const fontSpec* fspec,
+                         int fullWidth) override;
     void logicalToDeviceDistance(int* dx, int* dy) override;
     void getFontMetrics(const fontSpec* fspec, deviceFont* out, int size) override;
     COLORREF nearestColor(COLORREF c) override;
@@ -163,6 +170,7 @@ private:
         int size = 0, fullWidth = 0, vertical = 0, technology = 0, weight = 0, italic = 0, raster = 0;
         int ascent = 0, charWidth = 0, descent = 0, internalLeading = 0;  // in logical units
         TEXTMETRIC pixels{};                                              // the device font's figures, in pixels
+        char widest = 0;  // its widest printable ASCII character, once a bound asked for it
     };
     struct extentSize {
         int height = 0, width = 0;

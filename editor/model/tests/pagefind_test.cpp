@@ -3,12 +3,16 @@
 // placed in rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "editor/draw/layers.h"
+#include "editor/draw/recdev.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
@@ -109,6 +113,113 @@ TEST_F(PageFindTest, FindItemAnswersASegmentId) {
     ASSERT_NE(w->itemId, s->itemId);
     EXPECT_EQ(s, pg.findItem(s->itemId));
     EXPECT_EQ(w, pg.findItem(w->itemId));
+}
+
+// A measuring device whose characters differ in width (W and M a size wide, i and l a fifth,
+// others half, as the fixed metrics), and whose bound for a printable ASCII text is as many of its
+// widest; it counts the texts it measures.
+class unevenDevice : public nullDevice {
+public:
+    int measured = 0;
+    void textExtent(const char* text, int size, int angle, int* height, int* width, int* ascent, int* charWidth,
+                    int* ascentAgain, int* descent, int* internalLeading, const fontSpec* fspec,
+                    int fullWidth) override {
+        ++measured;
+        nullDevice::textExtent(text, size, angle, height, width, ascent, charWidth, ascentAgain, descent,
+                               internalLeading, fspec, fullWidth);
+        if (!width || !text) return;
+        *width = 0;
+        for (const char* c = text; *c; ++c)
+            *width += *c == 'W' || *c == 'M' ? size : (*c == 'i' || *c == 'l' ? size / 5 : size / 2);
+    }
+    void textExtentBound(const char* text, int size, int angle, int* height, int* width, int* ascent, int* charWidth,
+                         int* ascentAgain, int* descent, int* internalLeading, const fontSpec* fspec,
+                         int fullWidth) override {
+        bool ascii = text && *text;
+        for (const char* c = text; ascii && *c; ++c) ascii = *c >= 0x20 && *c <= 0x7E;
+        if (!ascii)
+            return textExtent(text, size, angle, height, width, ascent, charWidth, ascentAgain, descent,
+                              internalLeading, fspec, fullWidth);
+        nullDevice::textExtent(text, size, angle, height, width, ascent, charWidth, ascentAgain, descent,
+                               internalLeading, fspec, fullWidth);
+        if (width) *width = static_cast<int>(std::strlen(text)) * size;
+    }
+};
+
+// A page's extents hold every part's texts as measured, whichever part's they are: the texts of a
+// grid's edge parts reach past its boxes, and one more text on a part (inside the grid or at its
+// edge, turned, mirrored, justified to either side, upright or vertical, of narrow characters
+// whose bound reaches far past what they measure, or of a character outside ASCII) reaches out
+// or not. The extents are those of every item's full bounds taken in, and the parts inside the
+// grid are judged without measuring their texts.
+TEST_F(PageFindTest, ExtentsHoldEveryTextAsMeasured) {
+    struct extra {
+        int column, row;  // of the 5 x 5 grid
+        const char* value;
+        int x, y, orient, hJust, vJust;
+        bool relative;
+        int rotation, mirrored;
+    };
+    const extra extras[] = {
+        {2, 2, "iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii", 0, 0, 'h', 'l', 'n', false, 0,
+         0},                                                        // from the middle past the right edge
+        {2, 2, "iiiiiiiii", 0, 0, 'h', 'l', 'n', false, 0, 0},      // its bound reaches out, the text not
+        {0, 2, "MMMMMM", -12, 0, 'h', 'r', 'b', false, 0, 0},       // past the left edge
+        {4, 4, "WW", 0, 12, 'v', 'c', 't', true, 0, 0},             // vertical, below the bottom row
+        {1, 0, "R17", 0, -20, 'd', 'l', 'b', false, 0, 0},          // vertical, above the top row
+        {4, 0, "VALUE-100k", 15, 0, 'h', 'l', 'n', false, 900, 0},  // a turned part, upright text
+        {0, 4, "Ml", 15, 0, 'h', 'l', 'n', true, 1800, 1},          // turned and mirrored
+        {3, 3, "\xb5\xb5\xb5\xb5\xb5\xb5\xb5\xb5\xb5\xb5\xb5\xb5", 0, 0, 'h', 'c', 'n', false, 0, 0},  // outside ASCII
+        {2, 1, "x", 0, 0, 'h', 'c', 'n', false, 0, 0},  // inside the grid
+    };
+    unevenDevice device;
+    currentDeviceScope scope(&device);
+    for (const extra& e : extras) {
+        SCOPED_TRACE(e.value);
+        page grid{0, &design, &where};
+        pageBuilder add{grid};
+        std::vector<schitem*> items;
+        int texts = 0;
+        for (int row = 0; row < 5; ++row)
+            for (int column = 0; column < 5; ++column) {
+                const std::string ref = "R" + std::to_string(row * 5 + column + 1);
+                part* p = add.addPart("RES", point{100 + 400 * column, 100 + 400 * row}, ref.c_str());
+                for (list2pNode* n = p->attributes->head; n; n = n->next)
+                    static_cast<attribute*>(n->data)->setPlacement(LAYER_ATTRIBUTES, 0, -15, 'h', 'c', 'b', 100,
+                                                                   nullptr);
+                if (column == e.column && row == e.row) {
+                    attribute* a = attribute::attributeByName("VALUE", e.value);
+                    a->setPlacement(LAYER_ATTRIBUTES, e.x, e.y, e.orient, e.hJust, e.vJust, 100, nullptr);
+                    if (e.relative) a->flags |= ATTR_RELATIVE;
+                    p->attributes->append(a);
+                    p->rotation = e.rotation;
+                    p->mirrored = e.mirrored;
+                }
+                for (list2pNode* n = p->attributes->head; n; n = n->next)
+                    texts += static_cast<attribute*>(n->data)->isShown();
+                items.push_back(p);
+            }
+        items.push_back(add.addRectangle(point{300, 300}, point{1500, 1500}));
+        int l = 32767, t = 32767, r = 0, b = 0;
+        for (schitem* item : items) {
+            box bx;
+            item->fullBounds(&bx);
+            bx.normalize();
+            l = std::min(l, bx.x1);
+            t = std::min(t, bx.y1);
+            r = std::max(r, bx.x2);
+            b = std::max(b, bx.y2);
+        }
+        ASSERT_LT(t, 85) << "the top row's texts reach past its boxes";
+        device.measured = 0;
+        int el = 0, et = 0, er = 0, eb = 0;
+        EXPECT_EQ(0, grid.extents(&el, &et, &er, &eb));
+        EXPECT_EQ(l, el);
+        EXPECT_EQ(t, et);
+        EXPECT_EQ(r, er);
+        EXPECT_EQ(b, eb);
+        EXPECT_LE(device.measured, texts - 8) << "the texts inside the grid are judged by their bounds";
+    }
 }
 
 TEST_F(PageFindTest, TitleBlockAndExtents) {

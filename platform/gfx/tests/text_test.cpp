@@ -1,10 +1,12 @@
 // Text: DejaVu metrics that stay the same, measuring, alignment, clipping, DrawText line
 // breaks and character placement.
 
+#include "platform/gfx/gfx_internal.h"
 #include "platform/gfx/tests/canvas.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -103,6 +105,47 @@ TEST(GfxTextMetrics, ExtentsAddUpCharacterByCharacter) {
     GetTextMetrics(cv.dc, &tm);
     EXPECT_EQ(4, tm.tmAveCharWidth);
     EXPECT_LT(extent(cv.dc, s).cx, sum * 3 / 4);
+}
+
+// A font's advances come from one line of the characters not measured yet (a new text's, or all
+// its Latin ones for its metrics): each is what that character laid out alone measures, in faces,
+// weights, slants and sizes that a page and a dialog use (sizes no other test realises, so the
+// line is what measures them), and the widest is the metrics'.
+TEST(GfxTextMetrics, EachCharacterOfTheLineMeasuresAsLaidOutAlone) {
+    struct Case {
+        int height;
+        const char* face;
+        int weight;
+        BYTE italic;
+    };
+    const Case cases[] = {
+        {-1, "Arial", FW_NORMAL, 0},          {-3, "Arial", FW_NORMAL, 0},  {-11, "MS Shell Dlg", FW_NORMAL, 0},
+        {-23, "Arial", FW_BOLD, 0},           {-37, "Arial", FW_NORMAL, 1}, {-29, "Courier New", FW_NORMAL, 0},
+        {-31, "Times New Roman", FW_BOLD, 1}, {41, "Arial", FW_NORMAL, 0},  {-97, "Arial", FW_NORMAL, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.height));
+        Canvas cv(10, 10);
+        HFONT font = CreateFont(c.height, 0, 0, 0, c.weight, c.italic, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, c.face);
+        HGDIOBJ old = SelectObject(cv.dc, font);
+        // A text measured first lays out its own characters together.
+        const std::string text = "Wire W12, R7 \xe9t\xe9 10mA ~ fig.";
+        int sum = 0;
+        for (char ch : text) sum += plat::gfx::detail::advanceAlone(cv.dc, static_cast<unsigned char>(ch));
+        EXPECT_EQ(sum, extent(cv.dc, text).cx);
+        TEXTMETRIC tm;
+        ASSERT_TRUE(GetTextMetrics(cv.dc, &tm));
+        int widest = 0;
+        for (int b = 0x20; b < 0x100; ++b) {
+            if ((b >= 0x7F && b < 0xA0) || b == 0xAD) continue;
+            const int alone = plat::gfx::detail::advanceAlone(cv.dc, static_cast<char32_t>(b));
+            EXPECT_EQ(alone, extent(cv.dc, std::string(1, static_cast<char>(b))).cx) << "character " << b;
+            widest = std::max(widest, alone);
+        }
+        EXPECT_EQ(widest, tm.tmMaxCharWidth);
+        SelectObject(cv.dc, old);
+        DeleteObject(font);
+    }
 }
 
 TEST(GfxTextOut, InkStaysInTheMeasuredCellForEachAlignment) {

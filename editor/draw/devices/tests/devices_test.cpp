@@ -645,4 +645,47 @@ TEST_F(FixturePage, InvertingTwiceRestoresTheImage) {
     EXPECT_EQ(0, different);
 }
 
+// A text's bound holds the text: at fonts of several sizes, upright and vertical, at several
+// zooms, every text of printable ASCII characters (each character repeated, and mixed ones) is no
+// larger in either size than its bound, of the same sign, with the font's figures the same; a
+// text outside ASCII and a text in a narrowed font are their own bound.
+TEST(Base, ATextsBoundHoldsItAtEveryFontAndZoom) {
+    struct extents {
+        int h = 0, w = 0, a = 0, cw = 0, d = 0, lead = 0;
+        bool operator==(const extents&) const = default;
+    };
+    auto measure = [](memoryView& v, const fontSpec& f, int angle, const std::string& text, bool bound) {
+        extents e;
+        v.dev.setFont(&f);
+        if (bound)
+            v.dev.textExtentBound(text.c_str(), 100, angle, &e.h, &e.w, &e.a, &e.cw, nullptr, &e.d, &e.lead, nullptr,
+                                  0);
+        else v.dev.textExtent(text.c_str(), 100, angle, &e.h, &e.w, &e.a, &e.cw, nullptr, &e.d, &e.lead, nullptr, 0);
+        return e;
+    };
+    auto holds = [](int inner, int outer) { return (inner >= 0 && outer >= inner) || (inner <= 0 && outer <= inner); };
+    std::vector<std::string> texts = {"R1", "R10000", "1k", "iiii", "WWWW", "M@%W", "Wire W12, R7 ~ fig."};
+    for (char c = 0x20; c <= 0x7E; ++c) texts.push_back(std::string(3, c));
+    for (int logicalWidth : {600, 628, 7411, 211})
+        for (int size : {8, 13, 40})
+            for (int angle : {0, 900}) {
+                SCOPED_TRACE(std::to_string(logicalWidth) + " " + std::to_string(size) + " " + std::to_string(angle));
+                memoryView v(300, 200, logicalWidth, logicalWidth * 2 / 3);
+                const fontSpec arial{"Arial", size, angle};
+                for (const std::string& text : texts) {
+                    const extents own = measure(v, arial, angle, text, false);
+                    const extents bound = measure(v, arial, angle, text, true);
+                    EXPECT_TRUE(holds(own.h, bound.h)) << text << ": " << own.h << " " << bound.h;
+                    EXPECT_TRUE(holds(own.w, bound.w)) << text << ": " << own.w << " " << bound.w;
+                    EXPECT_EQ(own.a, bound.a) << text;
+                    EXPECT_EQ(own.cw, bound.cw) << text;
+                    EXPECT_EQ(own.d, bound.d) << text;
+                    EXPECT_EQ(own.lead, bound.lead) << text;
+                }
+                EXPECT_EQ(measure(v, arial, angle, "\xe9t\xe9", false), measure(v, arial, angle, "\xe9t\xe9", true));
+                const fontSpec narrowed{"Modern", size, angle};
+                EXPECT_EQ(measure(v, narrowed, angle, "iii", false), measure(v, narrowed, angle, "iii", true));
+            }
+}
+
 }  // namespace
