@@ -283,7 +283,7 @@ TEST_F(WalkTest, AWireLabelNamesItsNetLegalAndWithoutBrackets) {
         ASSERT_EQ(buildConnectivity(run, bb.design, nullptr), 0) << c.names;
         std::string names, kept;
         for (net* n : run.nets.liveNets()) {
-            names += joined(n->globalNames);
+            names += joined(n->globalNames());
             if (n->hasDetail())
                 for (const netAttr& a : n->detail().wireAttributes) kept += a.name + "=" + a.value + " ";
         }
