@@ -249,15 +249,22 @@ unsigned page::checkPorts() {
 
 unsigned page::checkParts() {
     checkRun run(*this);
-    // One entry a junction of the page's parts: an open-addressing table, not a node each.
-    pointerMap<char> examined;
+    // One entry a junction of the page's parts: an open-addressing table of addresses alone, not a
+    // node each, made at once as large as the parts' junctions ask (grown by doubling, a page of
+    // many parts held the table's last two sizes together, megabytes, as the page was read in).
+    struct examinedMark {};
+    pointerMap<examinedMark> examined;
+    std::size_t partJunctions = 0;
+    partiter counted(parts);
+    for (part* p = counted.first(); p; p = counted.next()) eachJunctionOf(p, [&](junction*) { ++partJunctions; });
+    examined.reserve(partJunctions);
     unsigned itemResult = 0;
     partiter it(parts);
     for (part* p = it.first(); p; p = it.next()) {
         const int before = run.warnings + run.errors;
         bool overlying = false;
         eachJunctionOf(p, [&](junction* j) {
-            if (overlying || !examined.emplace(j, 1).second) return;
+            if (overlying || !examined.emplace(j, {}).second) return;
             schitem* other = j->getConnectionsOf(p);
             if (!other) return;
             if (other->symbolDef() == p->symbol && other->anchor.equals(p->anchor) &&
@@ -265,7 +272,7 @@ unsigned page::checkParts() {
                 run.report(msgPartsOverlying, "", j->anchor, 1);
                 overlying = true;
                 // The copy lying on top shares these junctions: they are not reported again.
-                eachJunctionOf(p, [&](junction* k) { examined.emplace(k, 1); });
+                eachJunctionOf(p, [&](junction* k) { examined.emplace(k, {}); });
                 return;
             }
             connRef pair, back;

@@ -824,8 +824,14 @@ int page::resolveJunctions(list2p* fixups) {
     int result = 0;
     int anyFailed = 0;
     list2p touchedCoppers;
+    // Made at its size: a page's junctions are counted by the ten thousand, and the array lives
+    // while the page's items are being made (its doublings left holes those items fell into).
     std::vector<junction*> all;
     {
+        std::size_t count = 0;
+        jctsIter counted(junctions);
+        for (junction* j = counted.first(); j; j = counted.next()) ++count;
+        all.reserve(count);
         jctsIter it(junctions);
         for (junction* j = it.first(); j; j = it.next()) all.push_back(j);
     }

@@ -63,9 +63,10 @@ public:
 
 private:
     static constexpr std::size_t npos = ~std::size_t{0};
+    // A table of addresses alone (an empty Value) takes a pointer's size a place.
     struct place {
         const void* key = nullptr;  // nullptr: empty
-        Value value{};
+        [[no_unique_address]] Value value{};
     };
     static std::size_t hashOf(const void* key) {
         const auto v = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));

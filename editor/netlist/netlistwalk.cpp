@@ -840,6 +840,14 @@ private:
 int designWalk::run() {
     int status = 0;
     net* sentinel = ctx_.nets.at(ctx_.nets.addSentinel());
+    // This design's nets marked in its walk are listed once it is done, on every way out, for the
+    // label passes of the designs after it (its own pass visits all of them anyway).
+    ctx_.nets.listChangedOnlyBefore(sentinel->order);
+    struct listWhenDone {
+        netList& nets;
+        const net* sentinel;
+        ~listWhenDone() { nets.listChangedFrom(sentinel->order); }
+    } listed{ctx_.nets, sentinel};
     firstPort_ = ctx_.designPorts.size();
     partRecordRun pr;
     pr.toolType = ctx_.toolType;

@@ -427,6 +427,13 @@ void netList::purgeDead(std::size_t from) {
     for (std::size_t i = from; i < order_.size(); ++i) order_[i]->order = static_cast<std::uint32_t>(i);
 }
 
+void netList::listChangedFrom(std::size_t from) {
+    makeAllPending();
+    for (std::size_t i = from; i < order_.size(); ++i)
+        if (net* n = order_[i]; n->live() && (n->flags & netChanged)) changed_.push_back(n);
+    listedBefore_ = SIZE_MAX;
+}
+
 std::vector<net*> netList::takeChangedBefore(std::size_t before) {
     makeAllPending();
     // Sorted by their places, taken with them: a comparison then reads no net record.
@@ -522,6 +529,7 @@ void netList::clear() {
     order_.clear();
     waiting_ = 0;
     changed_.clear();
+    listedBefore_ = SIZE_MAX;
     connStore_.clear();
     netStore_.clear();
 }

@@ -482,11 +482,20 @@ public:
     // Marks the net as having absorbed something since the last label pass (netChanged); the
     // nets so marked are kept in a list, so that a label pass finds those of earlier designs
     // without a scan over every net of the run.
+    // A net of the design being walked (from listedBefore on) is only flagged: its own label pass
+    // visits every one of them, and listChangedFrom lists those still flagged once it is done.
     void markChanged(net* n) {
         if (n->flags & netChanged) return;
         n->flags |= netChanged;
-        changed_.push_back(n);
+        if (n->order < listedBefore_) changed_.push_back(n);
     }
+    // From here on a net marked at or after the place `from` (the walk of a design whose nets
+    // start there) is flagged, not listed: a large design marks most of its nets in its walk, and
+    // the list held a pointer each until the run's end.
+    void listChangedOnlyBefore(std::size_t from) { listedBefore_ = from; }
+    // Lists the nets from `from` on still marked (the design's walk done), and lists every marked
+    // net again from here on.
+    void listChangedFrom(std::size_t from);
     // The live nets before the place `before` still marked changed, in list order, taken out of
     // the list: the caller clears each one's mark as it visits it (a net marked again after that
     // is listed again). The marked nets from that place on stay listed.
@@ -619,6 +628,7 @@ private:
     std::unordered_map<std::string, net*> byName_;  // upper-cased local name
     // Every net marked changed since it was last taken (and possibly merged away since).
     std::vector<net*> changed_;
+    std::size_t listedBefore_ = SIZE_MAX;                 // see listChangedOnlyBefore
     std::unordered_map<std::string, net*> globalByName_;  // upper-cased global signal name
     // What watchMade lists until reclaimDead; the records given back.
     bool watching_ = false;

@@ -1,9 +1,11 @@
 // A set of texts for the run's name checks (the generated and label names of the naming pass, the
-// names already reported): the texts are appended to one character arena and the table is a flat
-// array of slots probed in turn (open addressing), doubled when three quarters full. A run of a
-// large design puts a text per net or per part into such a set and drops it at the end: here that
-// is two arrays growing by doubling and released whole, where a node set makes and frees a heap
-// block per text and rehashes its node chains on every growth.
+// names already reported): the texts are appended to one character arena, each after its length,
+// and the table is an array of slots probed in turn (open addressing), doubled when three quarters
+// full. A slot holds a text's place and hash (8 bytes: the reference set of a large flat design has
+// a table of megabytes, doubled during its last page). A run of a large design puts a text per net
+// or per part into such a set and drops it at the end: here that is an arena and a table growing
+// by doubling and released whole, where a node set makes and frees a heap block per text and
+// rehashes its node chains on every growth.
 //
 // `textTable<Value>` is the same table with a value beside each text (the label pass's net of
 // each name); `textSet` is the table without one, its slots no larger for it.
@@ -11,11 +13,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // The hash a text table keeps of a text.
@@ -34,17 +37,26 @@ public:
             return found->value;
         }
         added = true;
-        // The arena's places are 32 bits, as are the lengths (the empty mark is the largest length).
-        if (arena_.size() + text.size() >= emptyLength) throw std::length_error("textSet: texts too long");
+        // The arena's places are 32 bits (the empty mark is the largest), a length's head at most
+        // five bytes.
+        if (arena_.size() + text.size() + maxLengthBytes >= emptyOffset)
+            throw std::length_error("textSet: texts too long");
         if (size_ + 1 > slots_.size() / 4 * 3) reserve(size_ + 1);
         slot made;
         made.offset = static_cast<std::uint32_t>(arena_.size());
-        made.length = static_cast<std::uint32_t>(text.size());
         made.hash = hash;
+        // The length, seven bits a byte, the high bit of each byte but the last set.
+        for (std::size_t n = text.size();; n >>= 7) {
+            if (n < 0x80) {
+                arena_.push_back(static_cast<char>(n));
+                break;
+            }
+            arena_.push_back(static_cast<char>((n & 0x7f) | 0x80));
+        }
         arena_.insert(arena_.end(), text.begin(), text.end());
         const std::size_t mask = slots_.size() - 1;
         std::size_t i = hash & mask;
-        while (slots_[i].length != emptyLength) i = (i + 1) & mask;
+        while (slots_[i].offset != emptyOffset) i = (i + 1) & mask;
         slots_[i] = made;
         ++size_;
         return slots_[i].value;
@@ -66,53 +78,86 @@ public:
     // not change meanwhile; the values may.
     template <class Fn>
     void forEach(Fn&& fn) {
-        for (slot& s : slots_)
-            if (s.length != emptyLength) fn(std::string_view(arena_.data() + s.offset, s.length), s.value);
+        for (std::size_t i = 0; i < slots_.size(); ++i)
+            if (slot& s = slots_[i]; s.offset != emptyOffset) fn(textAt(s.offset), s.value);
     }
     // Every text goes; the storage is given back.
     void clear() {
-        std::vector<slot>().swap(slots_);
+        slotTable().swap(slots_);
         std::vector<char>().swap(arena_);
         size_ = 0;
     }
 
 private:
-    static constexpr std::uint32_t emptyLength = 0xffffffffu;
+    static constexpr std::uint32_t emptyOffset = 0xffffffffu;
+    static constexpr std::size_t maxLengthBytes = 5;
     static constexpr std::size_t smallestTable = 16;
     struct slot {
-        std::uint32_t offset = 0;            // where the text starts in the arena
-        std::uint32_t length = emptyLength;  // emptyLength: the slot holds no text
-        std::uint32_t hash = 0;              // kept so that a growth and most misses compare no text
+        std::uint32_t offset = emptyOffset;  // where the text's length starts in the arena; emptyOffset: no text
+        std::uint32_t hash = 0;              // kept so that a growth and most misses read no text
         [[no_unique_address]] Value value{};
     };
-    // A set's slots carry nothing more than the text's place, length and hash.
-    static_assert(!std::is_empty_v<Value> || sizeof(slot) == 3 * sizeof(std::uint32_t));
+    // A set's slots carry nothing more than the text's place and hash.
+    static_assert(!std::is_empty_v<Value> || sizeof(slot) == 2 * sizeof(std::uint32_t));
+    std::string_view textAt(std::uint32_t offset) const {
+        const char* at = arena_.data() + offset;
+        std::size_t length = 0;
+        for (unsigned shift = 0;; shift += 7) {
+            const auto byte = static_cast<unsigned char>(*at++);
+            length |= static_cast<std::size_t>(byte & 0x7f) << shift;
+            if (byte < 0x80) break;
+        }
+        return std::string_view(at, length);
+    }
     slot* probe(std::string_view text, std::uint32_t hash) {
         if (slots_.empty()) return nullptr;
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             slot& s = slots_[i];
-            if (s.length == emptyLength) return nullptr;
-            if (s.hash == hash && s.length == text.size() &&
-                (text.empty() || std::memcmp(arena_.data() + s.offset, text.data(), text.size()) == 0))
-                return &s;
+            if (s.offset == emptyOffset) return nullptr;
+            if (s.hash == hash && textAt(s.offset) == text) return &s;
         }
     }
     // A growth moves the slots only: the hash is kept, no text is compared or moved.
     void grow(std::size_t slots) {
-        std::vector<slot> old(slots, slot{});
+        slotTable old(slots);
         old.swap(slots_);
         const std::size_t mask = slots_.size() - 1;
-        for (slot& s : old) {
-            if (s.length == emptyLength) continue;
+        for (std::size_t from = 0; from < old.size(); ++from) {
+            slot& s = old[from];
+            if (s.offset == emptyOffset) continue;
             std::size_t i = s.hash & mask;
-            while (slots_[i].length != emptyLength) i = (i + 1) & mask;
+            while (slots_[i].offset != emptyOffset) i = (i + 1) & mask;
             slots_[i] = std::move(s);
         }
     }
 
-    std::vector<slot> slots_;  // a power of two in size, or none before the first text
-    std::vector<char> arena_;  // the texts end to end, no terminators
+    // The slots, a power of two of them, in pieces of at most `pieceSlots`: a large table (the
+    // reference set of a large flat design) grows late in a run, when the heap holds freed room in
+    // pieces of a megabyte or so but no single block of the table's size.
+    class slotTable {
+    public:
+        slotTable() = default;
+        explicit slotTable(std::size_t slots) : size_(slots) {
+            const std::size_t piece = slots < pieceSlots ? slots : pieceSlots;
+            pieces_.reserve((slots + piece - 1) / piece);
+            for (std::size_t made = 0; made < slots; made += piece) pieces_.push_back(std::make_unique<slot[]>(piece));
+        }
+        std::size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        slot& operator[](std::size_t i) { return pieces_[i / pieceSlots][i % pieceSlots]; }
+        void swap(slotTable& other) noexcept {
+            pieces_.swap(other.pieces_);
+            std::swap(size_, other.size_);
+        }
+
+    private:
+        static constexpr std::size_t pieceSlots = std::size_t{1} << 15;
+        std::vector<std::unique_ptr<slot[]>> pieces_;
+        std::size_t size_ = 0;
+    };
+    slotTable slots_;          // none before the first text
+    std::vector<char> arena_;  // each text's length, then the text; no terminators
     std::size_t size_ = 0;
 };
 

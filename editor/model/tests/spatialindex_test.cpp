@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "editor/model/pointermap.h"
@@ -153,10 +154,21 @@ TEST(ItemGrid, QueriesAgreeWithALookAtEveryItemThroughEachWayOfChange) {
     model.agree(areas, "one after clearing");
 }
 
-TEST(PointerMap, KeysStayFoundAcrossGrowthAndErasure) {
+// A table of addresses alone: its value is empty (the check of a page's parts marks junctions so).
+struct addressMark {};
+
+// The same keys through the same steps for a table with values and for one of addresses alone,
+// grown from empty or made large enough at once: every key added is found, every key erased is not.
+template <class Value>
+void keysStayFound(std::size_t reserved) {
     std::vector<std::uint64_t> storage(5000);
     auto key = [&](std::size_t i) { return static_cast<const void*>(&storage[i]); };
-    pointerMap<std::uint32_t> map;
+    auto valueOf = [](std::uint32_t i) {
+        if constexpr (std::is_empty_v<Value>) return Value{};
+        else return Value(i);
+    };
+    pointerMap<Value> map;
+    map.reserve(reserved);
     std::map<const void*, std::uint32_t> model;
     std::mt19937 random(3);
     std::uniform_int_distribution<std::size_t> which(0, storage.size() - 1);
@@ -165,20 +177,29 @@ TEST(PointerMap, KeysStayFoundAcrossGrowthAndErasure) {
         if (i % 3 == 0) {
             EXPECT_EQ(model.erase(key(at)) == 1, map.erase(key(at)));
         } else {
-            const auto [value, added] = map.emplace(key(at), i);
+            const auto [value, added] = map.emplace(key(at), valueOf(i));
             const bool modelAdded = model.emplace(key(at), i).second;
             EXPECT_EQ(modelAdded, added);
-            EXPECT_EQ(model[key(at)], *value);
+            if constexpr (!std::is_empty_v<Value>) EXPECT_EQ(model[key(at)], *value);
         }
     }
     EXPECT_EQ(model.size(), map.size());
     for (std::size_t i = 0; i < storage.size(); ++i) {
-        const std::uint32_t* found = map.find(key(i));
+        const Value* found = map.find(key(i));
         const auto at = model.find(key(i));
         ASSERT_EQ(at != model.end(), found != nullptr) << i;
-        if (found) EXPECT_EQ(at->second, *found);
+        if constexpr (!std::is_empty_v<Value>)
+            if (found) EXPECT_EQ(at->second, *found);
     }
     map.clear();
     EXPECT_EQ(nullptr, map.find(key(0)));
     EXPECT_FALSE(map.erase(key(0)));
+}
+
+TEST(PointerMap, KeysStayFoundAcrossGrowthAndErasure) {
+    for (const std::size_t reserved : {std::size_t{0}, std::size_t{5000}}) {
+        SCOPED_TRACE(reserved);
+        keysStayFound<std::uint32_t>(reserved);
+        keysStayFound<addressMark>(reserved);
+    }
 }

@@ -849,6 +849,28 @@ TEST(NetListTest, APurgeFromAPlaceAndTheChangedNetsBeforeIt) {
     EXPECT_EQ(l.countLive(), 3u);
 }
 
+// The nets of a design marked in its walk are flagged, not listed, until the walk is done; then
+// those still marked and alive are listed, so that the pass of a design walked after it takes them
+// (in list order), while a net of an earlier design marked during the walk is listed at once.
+TEST(NetListTest, ADesignsOwnChangedNetsAreListedWhenItsWalkIsDone) {
+    netList l;
+    net* earlier = l.create();
+    const std::size_t start = l.size();
+    l.listChangedOnlyBefore(start);
+    net* own[4] = {l.create(), l.create(), l.create(), l.create()};
+    for (net* n : own) l.markChanged(n);
+    EXPECT_EQ(l.changedListed(), 0u) << "the design's own nets wait for the end of its walk";
+    l.markChanged(earlier);
+    EXPECT_EQ(l.changedListed(), 1u) << "a net of an earlier design is listed at once";
+    own[1]->flags &= ~netChanged;  // visited by a pass meanwhile
+    l.join(own[0], own[3]);        // own[3] dies
+    l.purgeDead(start);
+    l.listChangedFrom(start);
+    net* later = l.create();
+    l.markChanged(later);  // listed at once again
+    EXPECT_EQ(l.takeChangedBefore(l.size()), (std::vector<net*>{earlier, own[0], own[2], later}));
+}
+
 // Each block instance's walk reuses the records of the nets the one before it merged away: a
 // record marked changed in each use, and still in use at its instance's label pass, is listed
 // once, not once for every instance that used it (the list was read whole at every pass).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string_view>
 #include <random>
 #include <string>
 #include <unordered_set>
@@ -11,7 +12,9 @@
 namespace {
 
 // The set answers as a set of whole texts: byte for byte, no folding, the empty text and texts
-// holding NUL included, whatever the growth of the table and the arena in between.
+// holding NUL included, whatever the growth of the table and the arena in between. Texts of the
+// lengths where the length kept before a text takes one more byte, and texts of bytes with the
+// high bit set, are told apart from their neighbours one byte shorter or longer.
 TEST(TextSet, AnswersAsASetOfWholeTexts) {
     struct step {
         std::string text;
@@ -29,14 +32,29 @@ TEST(TextSet, AnswersAsASetOfWholeTexts) {
         {"A", true},
         {std::string("A\0C", 3), true},
         {std::string("A\0B", 3), false},
+        {std::string(127, 'L'), true},
+        {std::string(128, 'L'), true},
+        {std::string(129, 'L'), true},
+        {std::string(128, 'L'), false},
+        {std::string(16383, 'L'), true},
+        {std::string(16384, 'L'), true},
+        {std::string(16384, 'L'), false},
+        {std::string(200000, 'L'), true},
+        {std::string(2, '\x80'), true},
+        {std::string(1, '\x80'), true},
+        {std::string(2, '\x80'), false},
+        {std::string(127, 'L'), false},
     };
     textSet set;
     EXPECT_TRUE(set.empty());
     EXPECT_EQ(set.count(""), 0u);
-    for (const step& s : steps) EXPECT_EQ(set.insert(s.text), s.added) << s.text;
-    EXPECT_EQ(set.size(), 8u);
-    for (const step& s : steps) EXPECT_EQ(set.count(s.text), 1u) << s.text;
+    for (const step& s : steps) EXPECT_EQ(set.insert(s.text), s.added) << s.text.size() << ' ' << s.text.substr(0, 20);
+    EXPECT_EQ(set.size(), 16u);
+    for (const step& s : steps) EXPECT_EQ(set.count(s.text), 1u) << s.text.substr(0, 20);
     for (const char* absent : {"$N_0002", "$N_00", "B", "a"}) EXPECT_FALSE(set.contains(absent)) << absent;
+    for (std::size_t length : {126, 130, 16382, 16385, 199999})
+        EXPECT_FALSE(set.contains(std::string(length, 'L'))) << length;
+    EXPECT_FALSE(set.contains(std::string(3, '\x80')));
 }
 
 // Many texts inserted in mixed order, with repeats, through several growths and after a reserve
@@ -70,14 +88,17 @@ TEST(TextSet, AgreesWithANodeSetThroughGrowthReserveAndClear) {
 }
 
 // A table keeps beside each text the value its holder put there: the first insertion of a text
-// gives a fresh value, a later one the value as it was left, through the growths of the table.
+// gives a fresh value, a later one the value as it was left, through the growths of the table; a
+// visit of the table meets every text once, whole, with its value.
 TEST(TextTable, KeepsTheValueBesideEachTextThroughGrowth) {
     textTable<int> table;
     std::map<std::string, int> reference;
     std::mt19937 random(128);
     std::uniform_int_distribution<int> pick(0, 2999);
     for (int i = 0; i < 10000; ++i) {
-        const std::string text = "X" + std::to_string(pick(random)) + ".0";
+        // Some texts long enough for their kept length to take more than one byte.
+        const int n = pick(random);
+        const std::string text = "X" + std::to_string(n) + (n % 7 ? ".0" : std::string(130 + n % 50, '.'));
         bool added = false;
         int& value = table.insert(text, added);
         auto [at, fresh] = reference.try_emplace(text, 0);
@@ -86,6 +107,11 @@ TEST(TextTable, KeepsTheValueBesideEachTextThroughGrowth) {
         value = at->second = i;
     }
     EXPECT_EQ(table.size(), reference.size());
+    std::map<std::string, int> visited;
+    table.forEach([&](std::string_view text, int& value) {
+        EXPECT_TRUE(visited.emplace(std::string(text), value).second) << text;
+    });
+    EXPECT_EQ(visited, reference);
 }
 
 }  // namespace
