@@ -86,18 +86,18 @@ std::size_t fixedPool::blockCount() const {
     return n;
 }
 
-std::size_t fixedPool::releaseUnusedBlocks() {
+std::size_t releaseFreeBlocks(void* newest, void*& freeSlots, std::size_t headerBytes, std::size_t slotBytes,
+                              std::size_t perBlock) {
     // The newest block is kept whatever it holds: its never used rest is where the next slots come
     // from.
-    if (!lastBlock_ || !*static_cast<void**>(lastBlock_)) return 0;
-    const std::size_t perBlock = slotsPerBlock();
-    const std::size_t blockBytes = blockHeaderBytes + perBlock * slotBytes_;
+    if (!newest || !*static_cast<void**>(newest)) return 0;
+    const std::size_t blockBytes = headerBytes + perBlock * slotBytes;
     struct olderBlock {
         char* start;
         std::size_t freeSlots;
     };
     std::vector<olderBlock> blocks;
-    for (void* b = *static_cast<void**>(lastBlock_); b; b = *static_cast<void**>(b))
+    for (void* b = *static_cast<void**>(newest); b; b = *static_cast<void**>(b))
         blocks.push_back({static_cast<char*>(b), 0});
     std::sort(blocks.begin(), blocks.end(), [](const olderBlock& a, const olderBlock& b) { return a.start < b.start; });
     // Slots released one after another mostly lie in one block: the block found last is looked at
@@ -120,7 +120,7 @@ std::size_t fixedPool::releaseUnusedBlocks() {
         poison(slot, sizeof(void*));
         return next;
     };
-    for (void* s = freeSlots_; s; s = nextFree(s))
+    for (void* s = freeSlots; s; s = nextFree(s))
         if (olderBlock* b = blockOf(s)) ++b->freeSlots;
     std::size_t unused = 0;
     for (const olderBlock& b : blocks) unused += b.freeSlots == perBlock ? 1 : 0;
@@ -132,7 +132,7 @@ std::size_t fixedPool::releaseUnusedBlocks() {
     // The free list keeps its order without the slots of the blocks that go.
     void* kept = nullptr;
     void* tail = nullptr;
-    for (void* s = freeSlots_; s;) {
+    for (void* s = freeSlots; s;) {
         void* next = nextFree(s);
         if (!goes(s)) {
             if (tail) {
@@ -151,12 +151,12 @@ std::size_t fixedPool::releaseUnusedBlocks() {
         *static_cast<void**>(tail) = nullptr;
         poison(tail, sizeof(void*));
     }
-    freeSlots_ = kept;
+    freeSlots = kept;
     // The chain of blocks without those that go.
-    void* newer = lastBlock_;
-    for (void* b = *static_cast<void**>(lastBlock_); b;) {
+    void* newer = newest;
+    for (void* b = *static_cast<void**>(newest); b;) {
         void* older = *static_cast<void**>(b);
-        const olderBlock* found = blockOf(static_cast<char*>(b) + blockHeaderBytes);
+        const olderBlock* found = blockOf(static_cast<char*>(b) + headerBytes);
         if (found && found->freeSlots == perBlock) {
             *static_cast<void**>(newer) = older;
             std::free(b);
@@ -166,6 +166,10 @@ std::size_t fixedPool::releaseUnusedBlocks() {
         b = older;
     }
     return unused;
+}
+
+std::size_t fixedPool::releaseUnusedBlocks() {
+    return releaseFreeBlocks(lastBlock_, freeSlots_, blockHeaderBytes, slotBytes_, slotsPerBlock());
 }
 
 std::size_t fixedPool::slotsPerBlock() const {

@@ -134,3 +134,10 @@ private:
 // page as the objects made in it first touch them. Pages the block shares with its neighbours are
 // left alone; where the system cannot, nothing happens.
 void populateFreshBlock(void* block, std::size_t bytes);
+
+// Of a chain of blocks, newest first, each `headerBytes` (its first word the address of the block
+// before it) and then `perBlock` slots of `slotBytes`, and of the list of free slots, linked
+// through their first words: every block but the newest whose slots are all free goes back to the
+// heap (std::free) and its slots leave the list, which keeps its order. Answers how many went.
+std::size_t releaseFreeBlocks(void* newest, void*& freeSlots, std::size_t headerBytes, std::size_t slotBytes,
+                              std::size_t perBlock);

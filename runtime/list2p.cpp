@@ -25,8 +25,9 @@ namespace {
 // from: 24 bytes a node instead of a heap block of 32 with its own header. The free list is linked
 // through the nodes' own `next`, so a list that is cleared joins it whole, its chain as it stands
 // (a page's teardown clears some hundred thousand lists), and its nodes are used again in their
-// order. Blocks are kept for the process (a design read again reuses them);
-// each block's first word chains it to the one before, so every block stays reachable. Under the
+// order. Blocks are kept (a design read again reuses them) until their nodes are all free and
+// `releaseUnusedNodeBlocks` is asked (a netlist run, once a page it read is let go of); each block's
+// first word chains it to the one before, so every block stays reachable. Under the
 // address sanitizer a free node is poisoned: using one after it was released, or releasing it
 // twice (the unlinking reads it first), stops the program as a heap misuse does.
 struct nodeBlock {
@@ -89,6 +90,19 @@ void releaseNode(list2pNode* n) {
 }  // namespace
 
 list2p::~list2p() { clear(); }
+
+std::size_t list2p::releaseUnusedNodeBlocks() {
+    void* free = freeNodes;
+    const std::size_t gone = releaseFreeBlocks(lastBlock, free, sizeof(nodeBlock), sizeof(list2pNode), nodesPerBlock);
+    freeNodes = static_cast<list2pNode*>(free);
+    return gone;
+}
+
+std::size_t list2p::nodeBlockCount() {
+    std::size_t n = 0;
+    for (const nodeBlock* b = lastBlock; b; b = b->previous) ++n;
+    return n;
+}
 
 list2pNode* list2p::link(void* element, list2pNode* before, list2pNode* after) {
     list2pNode* n = newNode();

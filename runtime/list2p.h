@@ -54,6 +54,11 @@ public:
     list2pPos* newPosition() const;
 
     void clear();
+    // The node blocks whose nodes are all free go back to the heap, the newest kept (a page of a
+    // large design let go of frees a good many); answers how many went.
+    static std::size_t releaseUnusedNodeBlocks();
+    // The node blocks held now (for tests and figures).
+    static std::size_t nodeBlockCount();
     // Sorts the elements; every node is replaced, so earlier positions no longer name nodes.
     void sort(list2pCompare compare);
 

@@ -5,6 +5,7 @@
 #include "editor/model/itemsupport.h"
 #include "editor/model/junction.h"
 #include "editor/model/modelhooks.h"
+#include "editor/model/pageshed.h"
 #include "editor/model/pindef.h"
 #include "editor/model/symitems.h"
 #include "editor/foundation/nameutil.h"
@@ -31,6 +32,11 @@ bool isShownCopy(const attribute* a) {
     return (a->flags & ATTR_SYMBOL_OWNED) == ATTR_DERIVED && !a->isInstanceAttribute();
 }
 }  // namespace
+
+void releaseUnusedWireBlocks() {
+    segmentPool.releaseUnusedBlocks();
+    wirePool.releaseUnusedBlocks();
+}
 
 void* segment::operator new(std::size_t bytes) { return segmentPool.take(bytes); }
 void segment::operator delete(void* p, std::size_t bytes) { segmentPool.give(p, bytes); }

@@ -12,6 +12,7 @@
 #include "editor/model/itemsupport.h"
 #include "editor/model/modelhooks.h"
 #include "editor/model/page.h"
+#include "editor/model/pageshed.h"
 #include "editor/model/pindef.h"
 #include "editor/model/symitems.h"
 #include "runtime/fixedpool.h"
@@ -76,6 +77,12 @@ void setConn(jconnArray* a, int i, int pin, int signal) {
 
 void* jconnrArray::operator new(std::size_t bytes) { return namedArrayPool.take(bytes); }
 void jconnrArray::operator delete(void* p, std::size_t bytes) { namedArrayPool.give(p, bytes); }
+
+void releaseUnusedJunctionBlocks() {
+    junctionPool.releaseUnusedBlocks();
+    connArrayPool.releaseUnusedBlocks();
+    namedArrayPool.releaseUnusedBlocks();
+}
 
 jconnrArray::~jconnrArray() {
     if (entries_ != &oneEntry_) delete[] entries_;

@@ -23,5 +23,13 @@ void releasePartPins(epart& p);
 void releaseUnusedAttributeBlocks();
 // The pools of the parts' pin records do the same.
 void releaseUnusedPinBlocks();
+// The pools of the parts, wires and segments, junctions and their connection arrays do the same.
+void releaseUnusedPartBlocks();
+void releaseUnusedWireBlocks();
+void releaseUnusedJunctionBlocks();
+// Every pool of a page's items, their attributes, pin records and list nodes does the same: once a page read
+// for one walk is unloaded its slots are free, and the records and nets made next take the heap's
+// room instead of the pools holding a page's worth to the end of the process.
+void releaseUnusedPageBlocks();
 // The attributes alive now (for tests and figures: the pool's blocks hide a lost one from a leak check).
 std::size_t attributesInUse();

@@ -810,6 +810,17 @@ namespace {
 fixedPool partPool(sizeof(part));
 }  // namespace
 
+void releaseUnusedPartBlocks() { partPool.releaseUnusedBlocks(); }
+
+void releaseUnusedPageBlocks() {
+    releaseUnusedPartBlocks();
+    releaseUnusedPinBlocks();
+    releaseUnusedWireBlocks();
+    releaseUnusedJunctionBlocks();
+    releaseUnusedAttributeBlocks();
+    list2p::releaseUnusedNodeBlocks();
+}
+
 void* part::operator new(std::size_t bytes) { return partPool.take(bytes); }
 void part::operator delete(void* p, std::size_t bytes) { partPool.give(p, bytes); }
 

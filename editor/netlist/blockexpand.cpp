@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/model/pageshed.h"
 #include "editor/netlist/earlylines.h"
 #include "editor/netlist/hiernetlist.h"
 #include "editor/netlist/netlistdesign.h"
@@ -120,6 +121,11 @@ struct expander {
         list.deleteAll();
         for (const auto& r : records)
             if (expandable(*r)) ++pending[r->implementation.str()];
+        // The top design's pages, let go of after their walks, left their items' pools with blocks
+        // wholly free: given back, the blocks' nets and records take that room. (Asked once: a
+        // run without blocks makes nothing more of a size to use it, and the pages of the blocks
+        // take each other's free slots.)
+        if (user.empty() && !pending.empty() && ctx.releaseWalkedPages) releaseUnusedPageBlocks();
         earlyPartLines* early = ctx.early.get();
         for (auto& owned : records) {
             nlPartRec* block = owned.get();

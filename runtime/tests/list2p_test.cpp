@@ -386,6 +386,32 @@ TEST(List2pNodes, ManyListsOverManyBlocksKeepTheirElementsAndReuseReleasedNodes)
     for (list2pNode* n = lists[1].head; n; n = n->next, i += 3) ASSERT_EQ(n->data, &values[i]);
 }
 
+TEST(List2pNodes, BlocksWhollyFreeGoBackOnRequestAndTheNodesInUseKeepTheirs) {
+    // A list whose nodes share blocks with another's, then the other grown alone over many more
+    // blocks and cleared: the blocks it held alone go (a second request finds none), those shared
+    // stay with the first list's nodes in them, and nodes taken afterwards come from kept blocks or
+    // new ones: grown again as large, the other list needs about as many new blocks as went.
+    std::vector<int> values(80000);
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<int>(i);
+    list2p kept, other;
+    for (std::size_t i = 0; i < 4000; ++i) (i % 2 ? other : kept).append(&values[i]);
+    for (std::size_t i = 4000; i < values.size(); ++i) other.append(&values[i]);
+    other.clear();
+    const std::size_t held = list2p::nodeBlockCount();
+    const std::size_t gone = list2p::releaseUnusedNodeBlocks();
+    EXPECT_GE(gone, 20u);  // 76,000 nodes of the other list alone, 2,730 a block
+    EXPECT_EQ(list2p::nodeBlockCount(), held - gone);
+    EXPECT_EQ(list2p::releaseUnusedNodeBlocks(), 0u) << "a second request finds nothing";
+    std::size_t i = 0;
+    for (list2pNode* n = kept.head; n; n = n->next, i += 2) ASSERT_EQ(n->data, &values[i]);
+    EXPECT_EQ(i, 4000u);
+    for (std::size_t k = 0; k < values.size(); ++k) other.append(&values[k]);
+    EXPECT_GE(list2p::nodeBlockCount(), held - gone / 2) << "no node is taken from a block that went";
+    i = 0;
+    for (list2pNode* n = other.head; n; n = n->next, ++i) ASSERT_EQ(n->data, &values[i]);
+    EXPECT_EQ(i, values.size());
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 #define LIST2P_TEST_ASAN 1
 #elif defined(__has_feature)

@@ -915,6 +915,59 @@ TEST_F(PageFile, AWholeLabelShownOnASegmentGoesWithItsSegmentAndEachCopyShowsIts
     }
 }
 
+// A row of resistors, each joined at pin 2 to a labelled wire of its own: enough parts, pins,
+// wires, segments, junctions and attributes to fill several blocks of each of their pools.
+std::string rowOfWiredParts(int count) {
+    std::string text = "*page 1 0 0 0 iA\n@ports\n@parts\n";
+    for (int i = 0; i < count; ++i)
+        text += "part " + std::to_string(10 + 2 * i) + " R " + std::to_string(100 + 50 * i) +
+                " 100 h\na 0 ap 13 0 0 0 hln 100 REFDES=R" + std::to_string(i + 1) + "\n";
+    text += "@conn\n";
+    for (int i = 0; i < count; ++i) {
+        const std::string x = std::to_string(110 + 50 * i);
+        text += "w " + std::to_string(11 + 2 * i) + "\na 0 sr 3 0 0 0 hln 100 LABEL=N" + std::to_string(i + 1) +
+                "\ns " + x + " 100 " + x + " 200 " + std::to_string(1000000 + i) + "\n";
+    }
+    text += "@junction\n";
+    for (int i = 0; i < count; ++i)
+        text += "j " + std::to_string(110 + 50 * i) + " 100\n+ p " + std::to_string(10 + 2 * i) + " 2\n+ w " +
+                std::to_string(11 + 2 * i) + "\n";
+    return text + "@attributes\n@graphics\n";
+}
+
+// Once a large page is let go of, its items' pools give their empty blocks back; a page read
+// before it, whose items share the pools' first blocks, keeps all of its own, and the pools hand
+// out only slots of the blocks they kept (a block given back with an item in it, or a free slot
+// left pointing into one, is a use after free under the sanitizer).
+TEST_F(PageFile, APageLetGoGivesItsPoolBlocksBackAndAPageStillOpenKeepsItsItems) {
+    int status = -1;
+    std::unique_ptr<zfile> keptFile;
+    pageLocation keptWhere;
+    auto kept = readPage(partAndTwoWires("2"), keptWhere, keptFile, &status, "kept.sch");
+    ASSERT_EQ(0, status);
+    const std::string keptText = writePage(*kept, "kept-out.sch");
+
+    const std::string large = rowOfWiredParts(2000);
+    std::string largeText;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("read " + std::to_string(round + 1));
+        std::unique_ptr<zfile> file;
+        pageLocation where;
+        auto pg = readPage(large, where, file, &status, "large.sch");
+        ASSERT_EQ(0, status) << ::testing::PrintToString(design.reports);
+        EXPECT_EQ(2000, visibleCount(pg->parts));
+        EXPECT_EQ(2000, visibleCount(pg->junctions));
+        const std::string text = writePage(*pg, "large-out.sch");
+        if (round == 0) largeText = text;
+        else EXPECT_EQ(largeText, text);
+        pg.reset();
+        releaseUnusedPageBlocks();
+        EXPECT_EQ(keptText, writePage(*kept, "kept-out.sch"));
+    }
+    kept.reset();
+    releaseUnusedPageBlocks();
+}
+
 TEST_F(PageFile, AnIndexEntryReachingPastAnyFileFitsNothing) {
     const std::string text = emptyPage;
     auto file = std::make_unique<zfile>(pathName(sandbox.file("end.sch", text)), "rb");
