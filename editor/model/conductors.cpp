@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 #include <cstdint>
+#include <cstring>
 #include <cstdlib>
 
 // --- segment ------------------------------------------------------------------------------------
@@ -267,6 +268,10 @@ int segment::removeFromPage(page* pg, int flag) {
 schitem* segment::clone() { return nullptr; }  // each segment kind copies itself
 // "s <x1> <y1> <x2> <y2> <id>" then the segment's attribute lines.
 char* segment::read(zfile* f, char* line, int size, int* message) {
+    return readInCopper(f, line, size, message, nullptr);
+}
+
+char* segment::readInCopper(zfile* f, char* line, int size, int* message, copperLineEcho* echo) {
     if (message) *message = 0;
     if (!f || !line) return nullptr;
     // The usual line, plain fields one blank apart (itemsupport.h), is read where it stands.
@@ -297,10 +302,15 @@ char* segment::read(zfile* f, char* line, int size, int* message) {
     if (!f->readLine(line, size, &err)) return nullptr;
     if (!attributes) attributes = new attrList;
     char* next = line;
-    if (skipRecordLetter(line, 'a')) {
-        next = attributes->read(f, line, size, &err, ATTR_DELETABLE);
-        if (err && message) *message = msgRecordInvalidFormat;
+    if (echo && echo->bytes && std::strcmp(line, echo->bytes) == 0) {
+        auto* a = new attribute(*echo->made);
+        attributes->append(a);
+        addReadFlags(a, ATTR_DELETABLE);
+        echo->taken = true;
+        next = f->readLine(line, size, &err);
     }
+    if (next && skipRecordLetter(line, 'a')) next = attributes->read(f, line, size, &err, ATTR_DELETABLE);
+    if (err && message) *message = msgRecordInvalidFormat;
     if (owner && !owner->labelSegment && attributes->findById(ATTR_LABEL)) owner->labelSegment = this;
     return next;
 }
@@ -749,6 +759,10 @@ void showWholeLabel(copper* c) {
     s->layoutLabel(shown);
 }
 
+// The longest attribute line a copper keeps for its segment's (copperLineEcho); a longer one is
+// read again.
+constexpr std::size_t echoedLineMax = 128;
+
 char* readCopper(copper* c, zfile* f, char* line, int size, int* message, bool missingId) {
     if (message) *message = 0;
     if (!f || !line) return nullptr;
@@ -770,25 +784,45 @@ char* readCopper(copper* c, zfile* f, char* line, int size, int* message, bool m
     }
     int err = 0;
     char* next = f->readLine(line, size, &err);
+    // The copper's first attribute line, kept for its first segment's (see copperLineEcho).
+    char firstLine[echoedLineMax];
+    copperLineEcho echo;
     if (next && skipRecordLetter(line, 'a')) {
+        const std::size_t length = std::strlen(line);
+        if (length < sizeof firstLine) std::memcpy(firstLine, line, length + 1);
         next = c->attributes->read(f, line, size, &err, ATTR_DELETABLE);
         if (err && message) *message = msgRecordInvalidFormat;
+        // A line gives one attribute or fails the read: the one attribute is that line's.
+        if (length < sizeof firstLine && c->attributes->last == 0) {
+            echo.bytes = firstLine;
+            echo.made = c->attributes->at(c->attributes->head);
+        }
     }
     while (next && skipRecordLetter(line, 's')) {
         segment* s = c->newSegment(nullptr);
-        c->addSegment(s);
+        const bool first = c->segments.last < 0;
+        // Owned before its read, which makes a labelled segment the copper's label segment.
+        c->segments.append(s);
+        s->owner = c;
         int status = 0;
-        next = s->read(f, line, size, &status);
+        // Only the first segment meets the copper's attributes as its line gave them.
+        next = s->readInCopper(f, line, size, &status, first ? &echo : nullptr);
         if (status) {
             delete s;  // leaves the segment list on the way
             if (message) *message = status;
             return nullptr;
         }
         // A segment's attributes are the copper's too (a label written on a segment names the
-        // wire), as when a segment is drawn onto it.
-        c->shareSegmentAttributes(s->attributes);
+        // wire), as when a segment is drawn onto it; a segment holding no more than the copy of
+        // the copper's one attribute brings nothing the copper lacks.
+        if (!(first && echo.taken && s->attributes->last == 0)) c->shareSegmentAttributes(s->attributes);
         if (!c->labelSegment && s->hasLabel()) c->labelSegment = s;
-        c->updateBounds();
+        // The bounds grow by each segment as updateBounds unites them (a segment read is live).
+        box b;
+        s->bounds(&b);
+        if (first) c->extent = b;
+        else c->extent.unite(b);
+        c->anchor = point{c->extent.x1, c->extent.y1};
     }
     if (!c->labelSegment) showWholeLabel(c);
     return next;

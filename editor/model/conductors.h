@@ -40,6 +40,15 @@ class epart;
 class pinInstance;
 class wire;
 
+// A copper's one attribute line as its read met it, and the attribute it gave the copper; `taken`
+// when the first segment's first attribute line was the same line (a label the file gives a wire
+// is written on the wire and on its segment alike).
+struct copperLineEcho {
+    const char* bytes = nullptr;
+    const attribute* made = nullptr;
+    bool taken = false;
+};
+
 class segment : public schitem {
 public:
     // A wire's segments come from a pool (a bus segment, larger, from the heap).
@@ -121,6 +130,10 @@ public:
     int removeFromPage(page* pg, int flag) override;
     schitem* clone() override;
     char* read(zfile* f, char* line, int size, int* message) override;
+    // The read of a copper's segment, given the copper's one attribute line (`echo`; null when
+    // the copper has not exactly one): a first attribute line of the same bytes gives a copy of the
+    // attribute that line gave the copper, which is what reading it again gives.
+    char* readInCopper(zfile* f, char* line, int size, int* message, copperLineEcho* echo);
     int write(zfile* f, int writeFlags) override;
     int linkIntoList(page* pg) override;
     int moveBy(point delta) override;

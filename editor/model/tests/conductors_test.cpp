@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/draw/layers.h"
 #include "editor/draw/recdev.h"
@@ -248,6 +249,99 @@ TEST_F(WireRecords, AWholeWireLabelShowsOnItsLongestSegmentAndIsWrittenAsRead) {
     auto* only = static_cast<segment*>(labelled.segments.head->data);
     EXPECT_EQ(only, labelled.labelSegment);
     EXPECT_EQ(1, only->attributes->count());
+}
+
+namespace {
+
+// An attribute list as "NAME=value" lines, in order.
+std::string listed(const attrList* list) {
+    std::string out;
+    for (list2pNode* n = list ? list->head : nullptr; n; n = n->next) {
+        const attribute* a = list->at(n);
+        out += std::string(a->name()) + "=" + (a->value ? a->value : "") + "\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+// A wire's attribute line met again on its first segment gives the segment what reading that
+// line gives, and the segment's attributes reach the wire as a segment's do: a further line of the
+// segment is the wire's too, a label of another value on an earlier segment changes the wire's
+// (a later segment's line then is no longer the wire's attribute), a value differing only in case
+// stays the segment's own. The wire's bounds are those of its segments.
+TEST_F(WireRecords, ASegmentsLinesLikeTheWiresReadAsTheirOwn) {
+    const std::string label = "a 0 sr 3 0 0 0 hln 100 LABEL=OUT\n";
+    struct readCase {
+        const char* name;
+        std::string text;
+        std::string wireList;
+        std::vector<std::string> segmentLists;
+        int labelSegment;  // index, -1 for none
+    };
+    const readCase cases[] = {
+        {"the same line", "w 2\n" + label + "s 0 0 0 50 3\n" + label, "LABEL=OUT\n", {"LABEL=OUT\n"}, 0},
+        {"the same line and another",
+         "w 2\n" + label + "s 0 0 0 50 3\n" + label + "a 0 u 3 0 0 0 hln 100 SPEED=FAST\n",
+         "LABEL=OUT\nSPEED=FAST\n",
+         {"LABEL=OUT\nSPEED=FAST\n"},
+         0},
+        {"another line first",
+         "w 2\n" + label + "s 0 0 0 50 3\na 0 u 3 0 0 0 hln 100 SPEED=FAST\n" + label,
+         "LABEL=OUT\nSPEED=FAST\n",
+         {"SPEED=FAST\nLABEL=OUT\n"},
+         0},
+        {"an earlier segment relabels the wire",
+         "w 2\n" + label + "s 0 0 0 50 3\na 0 sr 3 0 0 0 hln 100 LABEL=IN\ns 0 50 40 50 4\n" + label,
+         "LABEL=OUT\n",
+         {"LABEL=IN\n", "LABEL=OUT\n"},
+         0},
+        {"a value differing in case",
+         "w 2\n" + label + "s 0 0 0 50 3\na 0 sr 3 0 0 0 hln 100 LABEL=out\n",
+         "LABEL=OUT\n",
+         {"LABEL=out\n"},
+         0},
+        {"two lines on the wire",
+         "w 2\n" + label + "a 0 u 3 0 0 0 hln 100 SPEED=FAST\ns -20 0 0 50 3\n" + label,
+         "LABEL=OUT\nSPEED=FAST\n",
+         {"LABEL=OUT\n"},
+         0},
+        {"the line on the second segment only",
+         "w 2\n" + label + "s 0 0 0 50 3\ns 0 50 -30 90 4\n" + label,
+         "LABEL=OUT\n",
+         {"", "LABEL=OUT\n"},
+         1},
+    };
+    for (const readCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        recordReader in(sandbox, c.text + "j 1 1\n");
+        wire w;
+        int message = -1;
+        char* next = w.read(in.file(), in.line, sizeof in.line, &message);
+        ASSERT_NE(nullptr, next);
+        EXPECT_EQ(0, message);
+        EXPECT_EQ('j', next[0]);
+        ASSERT_EQ(static_cast<int>(c.segmentLists.size()), w.segmentCount());
+        int i = 0;
+        int labelAt = -1;
+        for (list2pNode* n = w.segments.head; n; n = n->next, ++i) {
+            auto* s = static_cast<segment*>(n->data);
+            EXPECT_EQ(&w, s->owner);
+            EXPECT_EQ(c.segmentLists[static_cast<std::size_t>(i)], listed(s->attributes)) << "segment " << i;
+            if (s == w.labelSegment) labelAt = i;
+        }
+        EXPECT_EQ(c.labelSegment, labelAt);
+        EXPECT_EQ(c.wireList, listed(w.attributes));
+        const box read = w.extent;
+        const point anchor = w.anchor;
+        w.updateBounds();
+        EXPECT_EQ(w.extent.xmin(), read.xmin());
+        EXPECT_EQ(w.extent.ymin(), read.ymin());
+        EXPECT_EQ(w.extent.xmax(), read.xmax());
+        EXPECT_EQ(w.extent.ymax(), read.ymax());
+        EXPECT_EQ(w.anchor.x, anchor.x);
+        EXPECT_EQ(w.anchor.y, anchor.y);
+    }
 }
 
 TEST_F(WireRecords, DamagedAndEmptyWires) {
