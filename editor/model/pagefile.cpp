@@ -41,8 +41,19 @@ namespace {
 
 constexpr int pageLineSize = 1024;
 
+// An ASCII letter in lower case, any other byte as it is.
+constexpr unsigned char foldedByte(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+// Whether two texts may be equal without regard to case by their first bytes: two ASCII bytes
+// that differ folded answer no without the library's comparison (every part line is asked whether
+// it begins a block).
+bool mayMatchNoCase(const char* a, const char* b) {
+    const auto x = static_cast<unsigned char>(a[0]), y = static_cast<unsigned char>(b[0]);
+    return x >= 0x80 || y >= 0x80 || foldedByte(x) == foldedByte(y);
+}
+
 bool startsNoCase(const char* line, const char* keyword) {
-    return line && strncasecmp(line, keyword, std::strlen(keyword)) == 0;
+    return line && mayMatchNoCase(line, keyword) && strncasecmp(line, keyword, std::strlen(keyword)) == 0;
 }
 
 // The first line of a page record.
@@ -634,7 +645,8 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
 
         if (kind == madeKind::part && design && !paramSeen) {
             design->hasPartsMark = 1;
-            if (strcasecmp(item->getSymbolName(), "subparam") == 0) {
+            if (mayMatchNoCase(item->getSymbolName(), "subparam") &&
+                strcasecmp(item->getSymbolName(), "subparam") == 0) {
                 design->hasParamPartMark = 1;
                 paramSeen = true;
             }
@@ -767,6 +779,9 @@ namespace {
 class idIndex {
 public:
     void add(const pageItemList& list) {
+        // The list's length bounds what it adds: a page's wires or parts are counted by the ten
+        // thousand, and the doublings cost more than the adding.
+        items_.reserve(items_.size() + static_cast<std::size_t>(list.last + 1));
         pageItemListIter it(list);
         for (schitem* item = it.first(); item; item = it.next()) items_.emplace_back(item->itemId, item);
     }
@@ -825,13 +840,11 @@ int page::resolveJunctions(list2p* fixups) {
     int anyFailed = 0;
     list2p touchedCoppers;
     // Made at its size: a page's junctions are counted by the ten thousand, and the array lives
-    // while the page's items are being made (its doublings left holes those items fell into).
+    // while the page's items are being made (its doublings left holes those items fell into). The
+    // list's length bounds it: every junction of a page being read is visible.
     std::vector<junction*> all;
     {
-        std::size_t count = 0;
-        jctsIter counted(junctions);
-        for (junction* j = counted.first(); j; j = counted.next()) ++count;
-        all.reserve(count);
+        all.reserve(static_cast<std::size_t>(junctions.last + 1));
         jctsIter it(junctions);
         for (junction* j = it.first(); j; j = it.next()) all.push_back(j);
     }
@@ -999,6 +1012,12 @@ int page::resolveJunctions(list2p* fixups) {
             forgetIndexed(seg);
             delete seg;
         }
+    }
+    // Every junction kept its place when none failed: the array is the list, and the dots are set
+    // through it. A failure may have put items back, and their junctions with them.
+    if (!anyFailed) {
+        for (junction* j : all) j->updateDot();
+        return result;
     }
     jctsIter it(junctions);
     for (junction* j = it.first(); j; j = it.next()) j->updateDot();

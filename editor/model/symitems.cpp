@@ -130,7 +130,20 @@ basepart::~basepart() {
 
 void basepart::setSymbolName(const char* name) {
     if (name == symbolName) return;
-    const char* shared = name ? modelTexts::shared(name) : nullptr;
+    // A page places a few symbols over and over: the names held last are compared before the
+    // table is asked (held names stay where they are for the process).
+    static const char* recentShared[4] = {};
+    static unsigned nextRecent = 0;
+    const char* shared = nullptr;
+    if (name) {
+        for (const char* held : recentShared) {
+            if (held && held[0] == name[0] && std::strcmp(held, name) == 0) {
+                shared = held;
+                break;
+            }
+        }
+        if (!shared && (shared = modelTexts::shared(name))) recentShared[nextRecent++ % 4] = shared;
+    }
     char* copy = shared ? const_cast<char*>(shared) : name ? strDup(name) : nullptr;
     if (!modelTexts::isShared(symbolName)) delete[] symbolName;
     symbolName = copy;
@@ -585,15 +598,20 @@ void epart::collectForRejoin(list2p* items) {
 }
 
 void epart::recomputePinPositions() {
-    const int n = symbol ? symbol->pinCount() : 0;
+    // The symbol's pin array and origin are asked once: every part read comes here.
+    const pindefArray* defs = symbol ? symbol->pinArray() : nullptr;
+    const int n = defs ? defs->count() : 0;
     if (n <= 0) return;
     if (!pins || pinCount != n) {
         allocatePins(n);
         for (int i = 0; i < n; ++i) {
-            pins[i].init(symbol->pinAt(i));
+            pins[i].init(defs->pinAt(i));
         }
     }
-    for (int i = 0; i < n; ++i) symbol->pinPosition(i, anchor, mirrored, rotation, &pins[i].at);
+    const point origin = symbol->origin();
+    for (int i = 0; i < n; ++i) {
+        if (const pindef* pin = defs->pinAt(i)) pin->placedPoint(&pins[i].at, origin, anchor, mirrored, rotation);
+    }
 }
 
 int epart::moveBy(point delta) {

@@ -64,13 +64,6 @@ int readWord(const char*& p, const char** start, const char** end) {
 
 }  // namespace
 
-const char* skipRecordLetter(const char* line, char letter) {
-    if (!line || line[0] != letter) return nullptr;
-    const char c = line[1];
-    if (c && c != ' ' && c != '\t' && c != '\r' && c != '\n') return nullptr;
-    return line + 1;
-}
-
 // A new text starts empty without a heap copy: most are given their string at once (an attribute
 // read from a file, three or four a part), and the empty literal is held as "not owned".
 text::text(int layerIndex) : gprim(layerIndex), layer(layerIndex), textFlags(2), str(const_cast<char*>("")) {}

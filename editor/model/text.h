@@ -25,7 +25,13 @@ constexpr int msgTextInvalidFormat = 2213;  // "Invalid format"
 
 // Skips a record's opening letter: `line` must begin with `letter` followed by white space or the
 // end of the line. Answers the text behind the letter, or null when the line is another record.
-const char* skipRecordLetter(const char* line, char letter);
+// Inline: every attribute line of a page is asked.
+inline const char* skipRecordLetter(const char* line, char letter) {
+    if (!line || line[0] != letter) return nullptr;
+    const char c = line[1];
+    if (c && c != ' ' && c != '\t' && c != '\r' && c != '\n') return nullptr;
+    return line + 1;
+}
 
 // Texts' bounds for a page, scoped. While a scope `measured` lives, texts measure as the widest
 // texts of their fonts and lengths (`drawenv::textExtentBound`): every box laid out holds the box
