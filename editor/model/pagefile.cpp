@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
@@ -55,6 +57,27 @@ bool mayMatchNoCase(const char* a, const char* b) {
 bool startsNoCase(const char* line, const char* keyword) {
     return line && mayMatchNoCase(line, keyword) && strncasecmp(line, keyword, std::strlen(keyword)) == 0;
 }
+
+// The symbols the design gave for the names met last in a section: a page places a few symbols
+// over and over, and the design's look-up climbs its library lists for each. A name the design had
+// no symbol for is asked again, so that each of its items is reported.
+class recentSymbols {
+public:
+    symdef* find(const char* name) const {
+        for (const entry& e : entries_)
+            if (e.def && e.name == name) return e.def;
+        return nullptr;
+    }
+    void add(const char* name, symdef* def) { entries_[next_++ % std::size(entries_)] = entry{name, def}; }
+
+private:
+    struct entry {
+        std::string name;
+        symdef* def = nullptr;
+    };
+    entry entries_[4];
+    unsigned next_ = 0;
+};
 
 // The first line of a page record.
 bool isPageHeader(const char* line) { return startsNoCase(line, "*page"); }
@@ -526,6 +549,8 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
     int substituted = 0;
     int typesChanged = 0;
     bool paramSeen = false;
+    bool settled = false;
+    recentSymbols known;
     const bool portSection = strcasecmp(keyword1, "port") == 0;
     const auto isRecord = [&](const char* l) {
         return startsNoCase(l, keyword1) || (keyword2 && startsNoCase(l, keyword2));
@@ -560,7 +585,8 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
             made.reset(block::forReading(head.symbolName, at, placement.rotation, placement.mirrored,
                                          static_cast<std::uint32_t>(head.id)));
         } else {
-            symdef* def = design ? design->findSymbol(head.symbolName) : nullptr;
+            symdef* def = known.find(head.symbolName);
+            if (!def && design && (def = design->findSymbol(head.symbolName))) known.add(head.symbolName, def);
             if (!def && design) {
                 symdef* markerDef = design->findMarkerSymbol(head.symbolName);
                 // Markers and view points (voltage 'v', current 'j') come from the marker library.
@@ -641,7 +667,13 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
         if (kind == madeKind::annotation && item->itemId == 0) item->setId(nextItemId(), false);
         made.release();
         item->linkIntoList(this);
-        stampItem(item);
+        // Stamped as stampItem does it, without asking the item: a symbol's item is no copper's,
+        // and the redo future is settled by the first.
+        if (!settled) {
+            settleRedo();
+            settled = true;
+        }
+        item->stamp = currentStamp;
 
         if (kind == madeKind::part && design && !paramSeen) {
             design->hasPartsMark = 1;
@@ -707,6 +739,7 @@ char* page::readConnections(zfile* f, char* line, int size, int* status) {
 char* page::readJunctions(zfile* f, char* line, int size, int* status) {
     const auto isRecord = [](const char* l) { return l[0] == 'j'; };
     // The junction reader reports a damaged line itself.
+    bool settled = false;
     return readSection(
         this, f, line, size, status, isRecord, quoteDamaged::no,
         [&](char*, int& message) {
@@ -714,8 +747,14 @@ char* page::readJunctions(zfile* f, char* line, int size, int* status) {
             char* next = j->read(f, line, size, &message);
             if (message) return next;
             junction* made = j.release();
-            made->linkIntoList(this);
-            stampItem(made);
+            // Listed and stamped as linkIntoList and stampItem do it, without asking the junction:
+            // it is no copper's, and the redo future is settled by the first.
+            if (!settled) {
+                settleRedo();
+                settled = true;
+            }
+            junctions.append(made);
+            made->stamp = currentStamp;
             return next;
         },
         [&](char* next) { return skipDamaged(f, line, size, next, isRecord); });

@@ -602,15 +602,13 @@ void epart::recomputePinPositions() {
     const pindefArray* defs = symbol ? symbol->pinArray() : nullptr;
     const int n = defs ? defs->count() : 0;
     if (n <= 0) return;
-    if (!pins || pinCount != n) {
-        allocatePins(n);
-        for (int i = 0; i < n; ++i) {
-            pins[i].init(defs->pinAt(i));
-        }
-    }
+    const bool fresh = !pins || pinCount != n;
+    if (fresh) allocatePins(n);
     const point origin = symbol->origin();
     for (int i = 0; i < n; ++i) {
-        if (const pindef* pin = defs->pinAt(i)) pin->placedPoint(&pins[i].at, origin, anchor, mirrored, rotation);
+        pindef* pin = defs->pinAt(i);
+        if (fresh) pins[i].init(pin);
+        if (pin) pin->placedPoint(&pins[i].at, origin, anchor, mirrored, rotation);
     }
 }
 
@@ -716,7 +714,17 @@ int epart::pinIndexOfName(const char* name) {
         const char* pinName = pins[i].pin->getName();
         const auto pinFirst = static_cast<unsigned char>(pinName[0]);
         if (first < 0x80 && pinFirst < 0x80 && folded(first) != folded(pinFirst)) continue;
-        if (strcasecmp(pinName, name) == 0) return i;
+        // ASCII names compare folded here as the library compares them; a name with another byte
+        // goes to the library.
+        for (std::size_t k = 0;; ++k) {
+            const auto x = static_cast<unsigned char>(pinName[k]), y = static_cast<unsigned char>(name[k]);
+            if ((x | y) >= 0x80) {
+                if (strcasecmp(pinName, name) == 0) return i;
+                break;
+            }
+            if (folded(x) != folded(y)) break;
+            if (!x) return i;
+        }
     }
     return -1;
 }

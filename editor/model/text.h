@@ -25,7 +25,7 @@ constexpr int msgTextInvalidFormat = 2213;  // "Invalid format"
 
 // Skips a record's opening letter: `line` must begin with `letter` followed by white space or the
 // end of the line. Answers the text behind the letter, or null when the line is another record.
-// Inline: every attribute line of a page is asked.
+// Inline: a page's read asks it of nearly every line.
 inline const char* skipRecordLetter(const char* line, char letter) {
     if (!line || line[0] != letter) return nullptr;
     const char c = line[1];

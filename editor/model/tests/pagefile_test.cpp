@@ -522,10 +522,12 @@ TEST_F(PageFile, AJunctionReadShowsItsDotWhereMoreThanTwoEndsMeet) {
     }
 }
 
-// Parts read keep the names of their own symbols, however the names of a page's symbols alternate
-// and however alike they are.
+// Parts read keep the names and the symbols of their own symbols, however the names of a page's
+// symbols alternate and however alike they are; each part of a symbol the design lacks is reported
+// and stands in as UNKNOWN.
 TEST_F(PageFile, PartsOfManyAlikeSymbolsKeepTheirOwnSymbols) {
-    const char* names[] = {"R", "R2", "RX", "C", "CAP", "M", "Q", "R2", "R", "CAP", "RX", "C", "Q", "M", "R"};
+    const char* names[] = {"R", "R2",  "RX", "C",    "CAP", "GONE", "M", "Q", "R2",
+                           "R", "CAP", "RX", "GONE", "C",   "Q",    "M", "R"};
     for (const char* name : {"R2", "RX", "C", "CAP", "M", "Q"}) design.add(name, 'p');
     std::string text = "*page 1 0 0 0 iA\n@ports\n@parts\n";
     int id = 1;
@@ -535,13 +537,15 @@ TEST_F(PageFile, PartsOfManyAlikeSymbolsKeepTheirOwnSymbols) {
     pageLocation where;
     int status = -1;
     auto pg = readPage(text, where, file, &status);
-    ASSERT_EQ(0, status);
+    EXPECT_EQ(msgSymbolsNotFound, status);
+    EXPECT_EQ(2, design.reported(msgSymbolMissing));
     partiter it(&pg->parts);
     std::size_t i = 0;
     for (part* p = it.first(); p; p = it.next(), ++i) {
         ASSERT_LT(i, std::size(names));
         EXPECT_STREQ(names[i], p->getSymbolName()) << i;
-        EXPECT_EQ(design.findSymbol(names[i]), p->symbolDef()) << i;
+        const bool gone = std::string_view(names[i]) == "GONE";
+        EXPECT_EQ(design.findSymbol(gone ? "UNKNOWN" : names[i]), p->symbolDef()) << i;
     }
     EXPECT_EQ(std::size(names), i);
 }
