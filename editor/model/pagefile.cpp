@@ -47,15 +47,23 @@ constexpr int pageLineSize = 1024;
 constexpr unsigned char foldedByte(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
 // Whether two texts may be equal without regard to case by their first bytes: two ASCII bytes
-// that differ folded answer no without the library's comparison (every part line is asked whether
-// it begins a block).
+// that differ folded answer no without the library's comparison.
 bool mayMatchNoCase(const char* a, const char* b) {
     const auto x = static_cast<unsigned char>(a[0]), y = static_cast<unsigned char>(b[0]);
     return x >= 0x80 || y >= 0x80 || foldedByte(x) == foldedByte(y);
 }
 
+// Whether the line begins with the keyword without regard to case. ASCII bytes compare folded
+// here, as the library compares them (every symbol record's line is asked); a line or keyword with
+// another byte goes to the library.
 bool startsNoCase(const char* line, const char* keyword) {
-    return line && mayMatchNoCase(line, keyword) && strncasecmp(line, keyword, std::strlen(keyword)) == 0;
+    if (!line) return false;
+    for (std::size_t i = 0; keyword[i]; ++i) {
+        const auto x = static_cast<unsigned char>(line[i]), y = static_cast<unsigned char>(keyword[i]);
+        if ((x | y) >= 0x80) return strncasecmp(line, keyword, std::strlen(keyword)) == 0;
+        if (foldedByte(x) != foldedByte(y)) return false;
+    }
+    return true;
 }
 
 // The symbols the design gave for the names met last in a section: a page places a few symbols

@@ -295,9 +295,11 @@ char basepart::orientationLetter() const {
     return mirrored ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
 }
 
+// The letters are ASCII and fold as the library folds them; every symbol item read comes here.
 void basepart::setOrientationLetter(char c) {
-    mirrored = std::isupper(static_cast<unsigned char>(c)) ? 1 : 0;
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool upper = c >= 'A' && c <= 'Z';
+    mirrored = upper ? 1 : 0;
+    if (upper) c = static_cast<char>(c + ('a' - 'A'));
     rotation = c == 'd' ? 2700 : c == 'u' ? 1800 : c == 'v' ? 900 : 0;
 }
 
