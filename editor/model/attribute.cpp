@@ -1196,12 +1196,6 @@ int attrList::unionBox(point* origin, point* pivot, int angle, int mirror, box* 
     return any;
 }
 
-void addReadFlags(attribute* a, unsigned extraFlags) {
-    a->flags |= extraFlags;
-    if (extraFlags == ATTR_FIXED) a->flags &= ~ATTR_AUTOMATIC;
-    else if (extraFlags == ATTR_AUTOMATIC) a->flags &= ~ATTR_FIXED;
-}
-
 namespace {
 
 // Lines read again. An item's attribute lines come again from item to item: the kinds of a symbol

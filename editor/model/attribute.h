@@ -279,8 +279,12 @@ public:
 };
 
 // ORs the flags a reader adds into an attribute read from a record; a reader that adds exactly one
-// of the kinds "x" and "a" clears the other.
-void addReadFlags(attribute* a, unsigned extraFlags);
+// of the kinds "x" and "a" clears the other. Inline: every attribute line read comes here.
+inline void addReadFlags(attribute* a, unsigned extraFlags) {
+    a->flags |= extraFlags;
+    if (extraFlags == ATTR_FIXED) a->flags &= ~ATTR_AUTOMATIC;
+    else if (extraFlags == ATTR_AUTOMATIC) a->flags &= ~ATTR_FIXED;
+}
 
 // An attribute for one instance of a schematic in a hierarchy: the target text names the levels
 // (page number and item id) from the root design down to the item. Its record is "t <target> "

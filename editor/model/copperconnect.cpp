@@ -245,15 +245,30 @@ void copper::takeSegmentsOf(copper* other) {
 }
 
 int copper::findJunction(junction* j, point* p) {
-    if (!p) return 0;
-    segment* s = segmentAt(*p);
-    if (!s) return 0;
-    // A segment passing through the point counts as two ends.
-    if (!s->anchor.equals(*p) && !s->endPoint.equals(*p)) return 2;
-    int n = endsAt(*p, 3);
+    if (!p || !extent.containsPoint(*p)) return 0;
+    // One walk of the segments: the first one holding the point decides whether the copper is
+    // there at all, and one passing through it counts as two ends; else the segment ends at the
+    // point and the other junctions there are counted, two being as many as are told. A segment
+    // ending at the point holds it, so no segment before the first holding it ends there.
+    bool found = false;
+    int n = 0;
+    for (list2pNode* node = segments.head; node; node = node->next) {
+        auto* s = static_cast<segment*>(node->data);
+        if (!isLive(s)) continue;
+        const bool endsHere = s->anchor.equals(*p) || s->endPoint.equals(*p);
+        if (!found) {
+            if (!endsHere) {
+                if (s->containsPoint(*p)) return 2;
+                continue;
+            }
+            found = true;
+        }
+        if (endsHere && ++n >= 2) return 2;
+    }
+    if (!found) return 0;
     eachJunctionOf(junctionList, [&](junction* other) {
         if (other != j && other->anchor.equals(*p)) ++n;
-        return n >= 3;
+        return n >= 2;
     });
     return n >= 2 ? 2 : 1;
 }

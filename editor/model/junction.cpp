@@ -36,16 +36,13 @@ jconnArray::~jconnArray() {
 
 jconn* jconnArray::connAt(int i) const { return i >= 0 && i < count_ ? data() + i : nullptr; }
 
-void jconnArray::add(int pin, int signal) {
-    if (count_ == capacity_) {
-        const std::int32_t grown = capacity_ * 2;
-        auto* more = new jconn[static_cast<std::size_t>(grown)];
-        std::copy(data(), data() + count_, more);
-        if (capacity_ > 1) delete[] conns_.many;
-        conns_.many = more;
-        capacity_ = grown;
-    }
-    data()[count_++] = jconn{pin, signal};
+void jconnArray::grow() {
+    const std::int32_t grown = capacity_ * 2;
+    auto* more = new jconn[static_cast<std::size_t>(grown)];
+    std::copy(data(), data() + count_, more);
+    if (capacity_ > 1) delete[] conns_.many;
+    conns_.many = more;
+    capacity_ = grown;
 }
 
 void jconnArray::removeLast() {
@@ -149,31 +146,13 @@ void jconnrArray::setSecond(int i, const char* second) {
 
 // --- junction sides ----------------------------------------------------------------------------
 
-int junctionSide::textCount() const {
-    if (nameInPlace_) return 1;
-    return texts_.array ? texts_.array->count() : 0;
-}
+int junctionSide::arrayCount() const { return texts_.array ? texts_.array->count() : 0; }
 
-const char* junctionSide::firstText(int i) const {
-    if (nameInPlace_) return i == 0 ? texts_.name : nullptr;
-    return texts_.array ? texts_.array->firstAt(i) : nullptr;
-}
+const char* junctionSide::arrayFirst(int i) const { return texts_.array ? texts_.array->firstAt(i) : nullptr; }
 
-const char* junctionSide::secondText(int i) const {
-    if (nameInPlace_) return nullptr;
-    return texts_.array ? texts_.array->secondAt(i) : nullptr;
-}
+const char* junctionSide::arraySecond(int i) const { return texts_.array ? texts_.array->secondAt(i) : nullptr; }
 
-void junctionSide::keepName(std::string_view name) {
-    dropTexts();
-    if (name.size() < sizeof texts_.name) {
-        std::memcpy(texts_.name, name.data(), name.size());
-        texts_.name[name.size()] = '\0';
-        nameInPlace_ = true;
-        return;
-    }
-    textArray()->add(name);
-}
+void junctionSide::keepLongName(std::string_view name) { textArray()->add(name); }
 
 jconnrArray* junctionSide::textArray() {
     if (nameInPlace_) {
@@ -189,11 +168,7 @@ jconnrArray* junctionSide::textArray() {
     return texts_.array;
 }
 
-void junctionSide::dropTexts() {
-    if (!nameInPlace_) delete texts_.array;
-    nameInPlace_ = false;
-    texts_.array = nullptr;
-}
+void junctionSide::deleteArray() { delete texts_.array; }
 
 // --- junction ----------------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -29,7 +30,11 @@ public:
     int count() const { return count_; }
     // Null when i is outside the array; valid until the next add or removal.
     jconn* connAt(int i) const;
-    void add(int pin, int signal);
+    // Inline while there is room: a read page adds one connection a side, two a junction.
+    void add(int pin, int signal) {
+        if (count_ == capacity_) grow();
+        data()[count_++] = jconn{pin, signal};
+    }
     void removeLast();
     // Empties the array; a heap block of a side of many stays for the next connections.
     void clear() { count_ = 0; }
@@ -49,6 +54,7 @@ private:
     std::int32_t count_ = 0;
     std::int32_t capacity_ = 1;
     mutable storage conns_;
+    void grow();
     jconn* data() const { return capacity_ > 1 ? conns_.many : &conns_.one; }
 };
 
@@ -120,18 +126,43 @@ struct junctionSide {
 
     // The texts as read, until the page relinks the side: pairs {pin or name text, signal name},
     // as jconnrArray gives them (null where there is none).
-    int textCount() const;
-    const char* firstText(int i) const;
-    const char* secondText(int i) const;
+    // Inline for the one name held in place, as the relinking asks every side.
+    int textCount() const { return nameInPlace_ ? 1 : arrayCount(); }
+    const char* firstText(int i) const {
+        if (nameInPlace_) return i == 0 ? texts_.name : nullptr;
+        return arrayFirst(i);
+    }
+    const char* secondText(int i) const { return nameInPlace_ ? nullptr : arraySecond(i); }
     // A side of one name and no signals (a pin, an instance, a name alone) keeps the name in place
     // when it is short, as nearly every pin name is: a page read holds one such text a junction
     // until it relinks, and an array each of them was a good share of the read's peak.
-    void keepName(std::string_view name);
+    // Inline: every pin side of a read page comes here.
+    void keepName(std::string_view name) {
+        dropTexts();
+        if (name.size() < sizeof texts_.name) {
+            std::memcpy(texts_.name, name.data(), name.size());
+            texts_.name[name.size()] = '\0';
+            nameInPlace_ = true;
+            return;
+        }
+        keepLongName(name);
+    }
     // The side's own array for texts of any shape (made on the first call).
     jconnrArray* textArray();
-    void dropTexts();
+    // Inline: a side read or relinked with no array has nothing to let go.
+    void dropTexts() {
+        if (!nameInPlace_ && texts_.array) deleteArray();
+        nameInPlace_ = false;
+        texts_.array = nullptr;
+    }
 
 private:
+    int arrayCount() const;
+    const char* arrayFirst(int i) const;
+    const char* arraySecond(int i) const;
+    void keepLongName(std::string_view name);
+    void deleteArray();
+
     union readTexts {
         jconnrArray* array;
         char name[8];

@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
@@ -41,9 +43,49 @@ namespace {
 
 constexpr int pageLineSize = 1024;
 
-bool startsNoCase(const char* line, const char* keyword) {
-    return line && strncasecmp(line, keyword, std::strlen(keyword)) == 0;
+// An ASCII letter in lower case, any other byte as it is.
+constexpr unsigned char foldedByte(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+// Whether two texts may be equal without regard to case by their first bytes: two ASCII bytes
+// that differ folded answer no without the library's comparison.
+bool mayMatchNoCase(const char* a, const char* b) {
+    const auto x = static_cast<unsigned char>(a[0]), y = static_cast<unsigned char>(b[0]);
+    return x >= 0x80 || y >= 0x80 || foldedByte(x) == foldedByte(y);
 }
+
+// Whether the line begins with the keyword without regard to case. ASCII bytes compare folded
+// here, as the library compares them (every symbol record's line is asked); a line or keyword with
+// another byte goes to the library.
+bool startsNoCase(const char* line, const char* keyword) {
+    if (!line) return false;
+    for (std::size_t i = 0; keyword[i]; ++i) {
+        const auto x = static_cast<unsigned char>(line[i]), y = static_cast<unsigned char>(keyword[i]);
+        if ((x | y) >= 0x80) return strncasecmp(line, keyword, std::strlen(keyword)) == 0;
+        if (foldedByte(x) != foldedByte(y)) return false;
+    }
+    return true;
+}
+
+// The symbols the design gave for the names met last in a section: a page places a few symbols
+// over and over, and the design's look-up climbs its library lists for each. A name the design had
+// no symbol for is asked again, so that each of its items is reported.
+class recentSymbols {
+public:
+    symdef* find(const char* name) const {
+        for (const entry& e : entries_)
+            if (e.def && e.name == name) return e.def;
+        return nullptr;
+    }
+    void add(const char* name, symdef* def) { entries_[next_++ % std::size(entries_)] = entry{name, def}; }
+
+private:
+    struct entry {
+        std::string name;
+        symdef* def = nullptr;
+    };
+    entry entries_[4];
+    unsigned next_ = 0;
+};
 
 // The first line of a page record.
 bool isPageHeader(const char* line) { return startsNoCase(line, "*page"); }
@@ -515,6 +557,8 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
     int substituted = 0;
     int typesChanged = 0;
     bool paramSeen = false;
+    bool settled = false;
+    recentSymbols known;
     const bool portSection = strcasecmp(keyword1, "port") == 0;
     const auto isRecord = [&](const char* l) {
         return startsNoCase(l, keyword1) || (keyword2 && startsNoCase(l, keyword2));
@@ -549,7 +593,8 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
             made.reset(block::forReading(head.symbolName, at, placement.rotation, placement.mirrored,
                                          static_cast<std::uint32_t>(head.id)));
         } else {
-            symdef* def = design ? design->findSymbol(head.symbolName) : nullptr;
+            symdef* def = known.find(head.symbolName);
+            if (!def && design && (def = design->findSymbol(head.symbolName))) known.add(head.symbolName, def);
             if (!def && design) {
                 symdef* markerDef = design->findMarkerSymbol(head.symbolName);
                 // Markers and view points (voltage 'v', current 'j') come from the marker library.
@@ -630,11 +675,18 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
         if (kind == madeKind::annotation && item->itemId == 0) item->setId(nextItemId(), false);
         made.release();
         item->linkIntoList(this);
-        stampItem(item);
+        // Stamped as stampItem does it, without asking the item: a symbol's item is no copper's,
+        // and the redo future is settled by the first.
+        if (!settled) {
+            settleRedo();
+            settled = true;
+        }
+        item->stamp = currentStamp;
 
         if (kind == madeKind::part && design && !paramSeen) {
             design->hasPartsMark = 1;
-            if (strcasecmp(item->getSymbolName(), "subparam") == 0) {
+            if (mayMatchNoCase(item->getSymbolName(), "subparam") &&
+                strcasecmp(item->getSymbolName(), "subparam") == 0) {
                 design->hasParamPartMark = 1;
                 paramSeen = true;
             }
@@ -695,6 +747,7 @@ char* page::readConnections(zfile* f, char* line, int size, int* status) {
 char* page::readJunctions(zfile* f, char* line, int size, int* status) {
     const auto isRecord = [](const char* l) { return l[0] == 'j'; };
     // The junction reader reports a damaged line itself.
+    bool settled = false;
     return readSection(
         this, f, line, size, status, isRecord, quoteDamaged::no,
         [&](char*, int& message) {
@@ -702,8 +755,14 @@ char* page::readJunctions(zfile* f, char* line, int size, int* status) {
             char* next = j->read(f, line, size, &message);
             if (message) return next;
             junction* made = j.release();
-            made->linkIntoList(this);
-            stampItem(made);
+            // Listed and stamped as linkIntoList and stampItem do it, without asking the junction:
+            // it is no copper's, and the redo future is settled by the first.
+            if (!settled) {
+                settleRedo();
+                settled = true;
+            }
+            junctions.append(made);
+            made->stamp = currentStamp;
             return next;
         },
         [&](char* next) { return skipDamaged(f, line, size, next, isRecord); });
@@ -767,6 +826,9 @@ namespace {
 class idIndex {
 public:
     void add(const pageItemList& list) {
+        // The list's length bounds what it adds: a page's wires or parts are counted by the ten
+        // thousand, and the doublings cost more than the adding.
+        items_.reserve(items_.size() + static_cast<std::size_t>(list.last + 1));
         pageItemListIter it(list);
         for (schitem* item = it.first(); item; item = it.next()) items_.emplace_back(item->itemId, item);
     }
@@ -825,13 +887,11 @@ int page::resolveJunctions(list2p* fixups) {
     int anyFailed = 0;
     list2p touchedCoppers;
     // Made at its size: a page's junctions are counted by the ten thousand, and the array lives
-    // while the page's items are being made (its doublings left holes those items fell into).
+    // while the page's items are being made (its doublings left holes those items fell into). The
+    // list's length bounds it: every junction of a page being read is visible.
     std::vector<junction*> all;
     {
-        std::size_t count = 0;
-        jctsIter counted(junctions);
-        for (junction* j = counted.first(); j; j = counted.next()) ++count;
-        all.reserve(count);
+        all.reserve(static_cast<std::size_t>(junctions.last + 1));
         jctsIter it(junctions);
         for (junction* j = it.first(); j; j = it.next()) all.push_back(j);
     }
@@ -999,6 +1059,12 @@ int page::resolveJunctions(list2p* fixups) {
             forgetIndexed(seg);
             delete seg;
         }
+    }
+    // Every junction kept its place when none failed: the array is the list, and the dots are set
+    // through it. A failure may have put items back, and their junctions with them.
+    if (!anyFailed) {
+        for (junction* j : all) j->updateDot();
+        return result;
     }
     jctsIter it(junctions);
     for (junction* j = it.first(); j; j = it.next()) j->updateDot();

@@ -130,7 +130,20 @@ basepart::~basepart() {
 
 void basepart::setSymbolName(const char* name) {
     if (name == symbolName) return;
-    const char* shared = name ? modelTexts::shared(name) : nullptr;
+    // A page places a few symbols over and over: the names held last are compared before the
+    // table is asked (held names stay where they are for the process).
+    static const char* recentShared[4] = {};
+    static unsigned nextRecent = 0;
+    const char* shared = nullptr;
+    if (name) {
+        for (const char* held : recentShared) {
+            if (held && held[0] == name[0] && std::strcmp(held, name) == 0) {
+                shared = held;
+                break;
+            }
+        }
+        if (!shared && (shared = modelTexts::shared(name))) recentShared[nextRecent++ % 4] = shared;
+    }
     char* copy = shared ? const_cast<char*>(shared) : name ? strDup(name) : nullptr;
     if (!modelTexts::isShared(symbolName)) delete[] symbolName;
     symbolName = copy;
@@ -282,9 +295,11 @@ char basepart::orientationLetter() const {
     return mirrored ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
 }
 
+// The letters are ASCII and fold as the library folds them; every symbol item read comes here.
 void basepart::setOrientationLetter(char c) {
-    mirrored = std::isupper(static_cast<unsigned char>(c)) ? 1 : 0;
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool upper = c >= 'A' && c <= 'Z';
+    mirrored = upper ? 1 : 0;
+    if (upper) c = static_cast<char>(c + ('a' - 'A'));
     rotation = c == 'd' ? 2700 : c == 'u' ? 1800 : c == 'v' ? 900 : 0;
 }
 
@@ -585,15 +600,18 @@ void epart::collectForRejoin(list2p* items) {
 }
 
 void epart::recomputePinPositions() {
-    const int n = symbol ? symbol->pinCount() : 0;
+    // The symbol's pin array and origin are asked once: every part read comes here.
+    const pindefArray* defs = symbol ? symbol->pinArray() : nullptr;
+    const int n = defs ? defs->count() : 0;
     if (n <= 0) return;
-    if (!pins || pinCount != n) {
-        allocatePins(n);
-        for (int i = 0; i < n; ++i) {
-            pins[i].init(symbol->pinAt(i));
-        }
+    const bool fresh = !pins || pinCount != n;
+    if (fresh) allocatePins(n);
+    const point origin = symbol->origin();
+    for (int i = 0; i < n; ++i) {
+        pindef* pin = defs->pinAt(i);
+        if (fresh) pins[i].init(pin);
+        if (pin) pin->placedPoint(&pins[i].at, origin, anchor, mirrored, rotation);
     }
-    for (int i = 0; i < n; ++i) symbol->pinPosition(i, anchor, mirrored, rotation, &pins[i].at);
 }
 
 int epart::moveBy(point delta) {
@@ -698,7 +716,17 @@ int epart::pinIndexOfName(const char* name) {
         const char* pinName = pins[i].pin->getName();
         const auto pinFirst = static_cast<unsigned char>(pinName[0]);
         if (first < 0x80 && pinFirst < 0x80 && folded(first) != folded(pinFirst)) continue;
-        if (strcasecmp(pinName, name) == 0) return i;
+        // ASCII names compare folded here as the library compares them; a name with another byte
+        // goes to the library.
+        for (std::size_t k = 0;; ++k) {
+            const auto x = static_cast<unsigned char>(pinName[k]), y = static_cast<unsigned char>(name[k]);
+            if ((x | y) >= 0x80) {
+                if (strcasecmp(pinName, name) == 0) return i;
+                break;
+            }
+            if (folded(x) != folded(y)) break;
+            if (!x) return i;
+        }
     }
     return -1;
 }

@@ -3,6 +3,7 @@
 // the header scan and the reader of parts and ports alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <strings.h>
 #include <sys/stat.h>
@@ -477,6 +478,78 @@ TEST_F(PageFile, JunctionsBindByIdAndKind) {
     }
 }
 
+// The dot of a junction read shows where more than two ends meet: its pin, and the wire's ends and
+// other junctions at the point, a segment passing through it counting as two. The wire is found
+// at the point by the first of its segments that holds it.
+TEST_F(PageFile, AJunctionReadShowsItsDotWhereMoreThanTwoEndsMeet) {
+    const std::string r1 = "part 1 R 100 100 h\na 0 ap 13 0 0 0 hln 100 REFDES=R1\n";
+    const std::string r5 = "part 5 R 120 100 h\na 0 ap 13 0 0 0 hln 100 REFDES=R2\n";
+    const std::string pinOnWire = "j 110 100\n+ p 1 2\n+ w 2\n";
+    struct row {
+        const char* name;
+        std::string parts, segments, junctions;
+        int status;
+        int dotHidden;  // of the junctions at (110, 100)
+    } rows[] = {
+        {"a pin on a wire's end", r1, "s 110 100 200 100 3\n", pinOnWire, 0, 1},
+        {"a pin on the middle of a segment", r1, "s 110 50 110 150 3\n", pinOnWire, 0, 0},
+        {"a pin where two segments end", r1, "s 110 100 200 100 3\ns 110 100 110 200 4\n", pinOnWire, 0, 0},
+        {"a segment elsewhere, then one through the point", r1, "s 300 300 400 300 3\ns 110 50 110 150 4\n", pinOnWire,
+         0, 0},
+        {"a segment ending at the point, then one through it", r1, "s 110 100 200 100 3\ns 110 50 110 150 4\n",
+         pinOnWire, 0, 1},
+        {"two pins on one wire end", r1 + r5, "s 110 100 200 100 3\n", pinOnWire + "j 110 100\n+ p 5 1\n+ w 2\n", 0, 0},
+        {"a failed junction beside", r1, "s 110 50 110 150 3\n", "j 300 300\n+ w 99\n+ w 2\n" + pinOnWire,
+         msgInvalidConnections, 0},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string text = "*page 1 0 0 0 iA\n@ports\n@parts\n" + r.parts + "@conn\nw 2\n" + r.segments +
+                                 "@junction\n" + r.junctions + "@attributes\n@graphics\n";
+        std::unique_ptr<zfile> file;
+        pageLocation where;
+        int status = -1;
+        auto pg = readPage(text, where, file, &status);
+        EXPECT_EQ(r.status, status);
+        int seen = 0;
+        for (list2pNode* n = pg->junctions.head; n; n = n->next) {
+            const auto* j = static_cast<const junction*>(n->data);
+            if (!j->anchor.equals(point{110, 100})) continue;
+            ++seen;
+            EXPECT_EQ(r.dotHidden, j->dotHidden);
+        }
+        EXPECT_EQ(std::count(r.junctions.begin(), r.junctions.end(), 'j') - (r.status ? 1 : 0), seen);
+    }
+}
+
+// Parts read keep the names and the symbols of their own symbols, however the names of a page's
+// symbols alternate and however alike they are; each part of a symbol the design lacks is reported
+// and stands in as UNKNOWN.
+TEST_F(PageFile, PartsOfManyAlikeSymbolsKeepTheirOwnSymbols) {
+    const char* names[] = {"R", "R2",  "RX", "C",    "CAP", "GONE", "M", "Q", "R2",
+                           "R", "CAP", "RX", "GONE", "C",   "Q",    "M", "R"};
+    for (const char* name : {"R2", "RX", "C", "CAP", "M", "Q"}) design.add(name, 'p');
+    std::string text = "*page 1 0 0 0 iA\n@ports\n@parts\n";
+    int id = 1;
+    for (const char* name : names) text += "part " + std::to_string(id++) + " " + name + " 100 100 h\n";
+    text += "@conn\n@junction\n@attributes\n@graphics\n";
+    std::unique_ptr<zfile> file;
+    pageLocation where;
+    int status = -1;
+    auto pg = readPage(text, where, file, &status);
+    EXPECT_EQ(msgSymbolsNotFound, status);
+    EXPECT_EQ(2, design.reported(msgSymbolMissing));
+    partiter it(&pg->parts);
+    std::size_t i = 0;
+    for (part* p = it.first(); p; p = it.next(), ++i) {
+        ASSERT_LT(i, std::size(names));
+        EXPECT_STREQ(names[i], p->getSymbolName()) << i;
+        const bool gone = std::string_view(names[i]) == "GONE";
+        EXPECT_EQ(design.findSymbol(gone ? "UNKNOWN" : names[i]), p->symbolDef()) << i;
+    }
+    EXPECT_EQ(std::size(names), i);
+}
+
 // A junction naming a missing wire is let go while the page is read; where it stood between two
 // segments of one copper in line, the two heal into one, and the segment that joined its
 // neighbour is deleted then (no edit step is open to delete it later, and nothing else would).
@@ -588,6 +661,7 @@ TEST_F(PageFile, PartRecordOfAPortSymbolBecomesAPortAndIsReported) {
 
 TEST_F(PageFile, EachSymbolRecordMakesItsKindAndMarksTheDesignByIt) {
     design.add("subparam", 'p');
+    design.add("SubParam", 'p');
     struct row {
         const char* record;
         int parts, markers, viewPoints, annotations;
@@ -595,6 +669,7 @@ TEST_F(PageFile, EachSymbolRecordMakesItsKindAndMarksTheDesignByIt) {
     };
     const row rows[] = {
         {"part 1 R 100 100 h", 1, 0, 0, 0, 1, 0},        {"part 2 subparam 100 100 h", 1, 0, 0, 0, 1, 1},
+        {"PART 5 R 100 100 h", 1, 0, 0, 0, 1, 0},        {"Part 6 SubParam 100 100 h", 1, 0, 0, 0, 1, 1},
         {"part 3 MARKER 100 100 h", 0, 1, 0, 0, 0, 0},   {"part 4 VIEWPOINT 100 100 h", 0, 0, 1, 0, 0, 0},
         {"part 0 TITLEBLK 100 100 h", 0, 0, 0, 1, 0, 0},
     };
