@@ -49,7 +49,8 @@ foundShared& foundSlotOf(const char* at) {
     return foundAt[(bits ^ (bits >> 8)) % foundSlots];
 }
 
-const std::string* sharedText(std::string_view text) {
+// With `atOnce` a text not shared yet is shared now, else only when met again in its slot.
+const std::string* sharedText(std::string_view text, bool atOnce = false) {
     if (text.size() > recordtexts::sharedMaxLength) return nullptr;
     foundShared& slot = foundSlotOf(text.data());
     if (slot.at == text.data() && slot.size == text.size() &&
@@ -62,7 +63,7 @@ const std::string* sharedText(std::string_view text) {
     }
     if (s.texts.size() >= recordtexts::sharedLimit) return nullptr;
     std::string& recent = recentTexts()[std::hash<std::string_view>{}(text) % recentSlots];
-    if (recent != text) {
+    if (recent != text && !atOnce) {
         recent.assign(text);
         return nullptr;
     }
@@ -103,12 +104,15 @@ void recordText::assign(std::string_view text) {
     }
 }
 
-void recordText::copyFrom(const recordText& other) {
-    if (other.bits_ & ownedBit) {
-        assign(other.str());
+recordText recordText::recurring(std::string_view text) {
+    recordText made;
+    if (text.empty()) return made;
+    if (const std::string* shared = sharedText(text, true)) {
+        made.bits_ = reinterpret_cast<std::uintptr_t>(shared);
     } else {
-        bits_ = other.bits_;
+        made.bits_ = reinterpret_cast<std::uintptr_t>(ownCopy(text)) | ownedBit;  // too long, or the store full
     }
+    return made;
 }
 
 const std::string& recordText::emptyText() {
