@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 #include "editor/foundation/nameutil.h"
 #include "editor/model/attribute.h"
@@ -129,14 +130,11 @@ int memberCount(const part& p, int i) {
     return count < 1 ? 1 : count;
 }
 
-// The text given to `to`: the held copy when it is that text (one word copied), else made of it.
-bool takeHeld(recordText& to, const recordText& held, const char* text) {
-    if (!held.empty() && text && std::strcmp(held.c_str(), text) == 0) {
-        to = held;
-        return true;
-    }
-    to = text;
-    return false;
+// The text as a record holds it: the held copy when it is that text (one word copied), else made
+// of it.
+recordText heldOrMade(const recordText& held, const char* text, bool& taken) {
+    taken = !held.empty() && text && std::strcmp(held.c_str(), text) == 0;
+    return taken ? recordText(held) : recordText(text);
 }
 
 }  // namespace
@@ -156,6 +154,7 @@ struct symbolRecordShape {
     std::vector<const pindef*> pinDefs;
     std::vector<pinGroup> groups;         // the members' ranges hold their counts alone
     std::vector<recordText> memberNames;  // group after group
+    bool read = false;                    // read off a part of the symbol (its second)
     bool usable = true;                   // false: a star pin, whose members each part counts for itself
     std::vector<attributeText> attributes;
 
@@ -173,11 +172,15 @@ struct partRecordShapes {
     const symdef* lastSymbol = nullptr;
     symbolRecordShape* last = nullptr;
 
-    symbolRecordShape& of(const part& p, int toolType) {
-        if (last && p.symbol == lastSymbol) return *last;
+    // The shape of the part's symbol, read off the part at the symbol's second part: a symbol met
+    // once (a block's own) is not read twice, and its pin names are shared only once they recur.
+    symbolRecordShape* of(const part& p, int toolType) {
+        if (last && p.symbol == lastSymbol) return last;
         auto [at, made] = bySymbol.try_emplace(p.symbol);
+        if (made) return nullptr;
         symbolRecordShape& s = at->second;
-        if (made) {
+        if (!s.read) {
+            s.read = true;
             s.symbolName = recordText::recurring(p.getSymbolName());
             const std::size_t pinCount = p.pinCount > 0 ? static_cast<std::size_t>(p.pinCount) : 0;
             s.pinDefs.resize(pinCount);
@@ -199,7 +202,7 @@ struct partRecordShapes {
         }
         lastSymbol = p.symbol;
         last = &s;
-        return s;
+        return &s;
     }
 };
 
@@ -210,14 +213,48 @@ pageRecordShapes::pageRecordShapes(const partRecordRun& run)
 
 pageRecordShapes::~pageRecordShapes() { run_.shapes = before_; }
 
+namespace {
+
+// The pools of the records' arrays, one a size step up to the largest pooled size, in blocks small
+// enough that the few a run leaves with free slots cost little.
+constexpr std::size_t arrayStep = 16;
+constexpr std::size_t pooledArrayBytes = 512;
+
+template <class>
+struct arrayPoolSet;
+template <std::size_t... I>
+struct arrayPoolSet<std::index_sequence<I...>> {
+    fixedPool pools[sizeof...(I)] = {fixedPool((I + 1) * arrayStep, 4 * 1024)...};
+};
+arrayPoolSet<std::make_index_sequence<pooledArrayBytes / arrayStep>> arrayPools;
+
+}  // namespace
+
+std::size_t recordarrays::roomFor(std::size_t bytes) {
+    return bytes <= pooledArrayBytes ? (bytes + arrayStep - 1) / arrayStep * arrayStep : bytes;
+}
+
+void* recordarrays::take(std::size_t bytes) {
+    if (bytes == 0) return nullptr;
+    if (bytes <= pooledArrayBytes) return arrayPools.pools[(bytes - 1) / arrayStep].take();
+    return ::operator new(bytes);
+}
+
+void recordarrays::give(void* room, std::size_t bytes) {
+    if (!room) return;
+    if (bytes <= pooledArrayBytes) arrayPools.pools[(bytes - 1) / arrayStep].give(room);
+    else ::operator delete(room, bytes);
+}
+
 pinRec* pinGroupList::make(std::size_t groupCount, std::size_t memberCount, const pinGroup* from) {
     static_assert(sizeof(pinGroup) % alignof(pinRec) == 0, "the members follow the groups");
     clear();
     const std::size_t bytes = groupCount * sizeof(pinGroup) + memberCount * sizeof(pinRec);
     if (bytes > bytes_) {
         if (block_) freeBlock();
-        block_ = ::operator new(bytes);
-        bytes_ = bytes;
+        const std::size_t room = recordarrays::roomFor(bytes);
+        block_ = recordarrays::take(room);
+        bytes_ = room;
     }
     if (from) std::uninitialized_copy_n(from, groupCount, groups());
     else std::uninitialized_value_construct_n(groups(), groupCount);
@@ -229,7 +266,15 @@ pinRec* pinGroupList::make(std::size_t groupCount, std::size_t memberCount, cons
 
 void pinGroupList::copyFrom(const pinGroupList& other) {
     if (this == &other) return;
-    pinRec* to = make(other.groups_, other.members_, other.groups());
+    // A copy made again over the room of one of the same shape (a block instance's spare copy)
+    // assigns every group and member over its own: their texts are mostly the ones held already.
+    pinRec* to = nullptr;
+    if (groups_ == other.groups_ && members_ == other.members_) {
+        std::copy(other.groups(), other.groups() + groups_, groups());
+        to = members();
+    } else {
+        to = make(other.groups_, other.members_, other.groups());
+    }
     const pinRec* from = other.members();
     std::copy(from, from + other.members_, to);
     for (pinGroup& g : *this)
@@ -243,7 +288,7 @@ void pinGroupList::destroyAll() {
 }
 
 void pinGroupList::freeBlock() {
-    ::operator delete(block_, bytes_);
+    recordarrays::give(block_, bytes_);
     block_ = nullptr;
     bytes_ = 0;
 }
@@ -251,16 +296,16 @@ void pinGroupList::freeBlock() {
 void nlPartRec::keepRoomForNext() {
     // The groups first: their ranges point into the members.
     spare<pinGroupList>().give(pins);
-    spare<std::vector<nlPair>>().give(attrs);
+    spare<nlPairList>().give(attrs);
 }
 
 nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRec* parent, int& status)
     : tool(run.toolType), partItem(p), parentRec(parent), page(pageNumber) {
     status = 0;
-    spare<std::vector<nlPair>>().take(attrs);
+    spare<nlPairList>().take(attrs);
     spare<pinGroupList>().take(pins);
     symbolType = p->symbol ? p->symbol->typeLetter() : 'p';
-    symbolRecordShape* shape = run.shapes ? &run.shapes->of(*p, run.toolType) : nullptr;
+    symbolRecordShape* shape = run.shapes ? run.shapes->of(*p, run.toolType) : nullptr;
     if (shape && !shape->fits(*p)) shape = nullptr;
     if (shape && shape->symbolName == p->getSymbolName()) symbolName = shape->symbolName;
     else symbolName = p->getSymbolName();
@@ -342,7 +387,7 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
             bool impl = false;
             if (texts) {
                 symbolRecordShape::attributeText& before = (*texts)[place];
-                named = takeHeld(pair.name, before.name, a->name());
+                pair.name = heldOrMade(before.name, a->name(), named);
                 if (named) {
                     refdes = before.refdes;
                     impl = before.impl;
@@ -355,7 +400,9 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
                         before.impl = impl;
                     }
                 }
-                if (!takeHeld(pair.value, before.value, a->value) && pair.value.shared()) before.value = pair.value;
+                bool same = false;
+                pair.value = heldOrMade(before.value, a->value, same);
+                if (!same && pair.value.shared()) before.value = pair.value;
             } else {
                 pair.name = a->name();
                 pair.value = a->value;
@@ -593,14 +640,14 @@ bool nlPartRec::giveBackCopy(std::unique_ptr<nlPartRec>& copy) {
     return true;
 }
 
-const std::string* nlPartRec::findAttr(const std::string& name) const {
+const std::string* nlPartRec::findAttr(std::string_view name) const {
     for (const nlPair& p : attrs) {
         if (plat::equalNoCase(p.name, name)) return blank(p.value) ? nullptr : &p.value.str();
     }
     return nullptr;
 }
 
-bool nlPartRec::hasAttr(const std::string& name) const {
+bool nlPartRec::hasAttr(std::string_view name) const {
     for (const nlPair& p : attrs) {
         if (plat::equalNoCase(p.name, name)) return true;
     }
@@ -617,7 +664,7 @@ int nlPartRec::setAttr(const std::string& name, const std::string& value) {
     return 1;
 }
 
-std::string nlPartRec::pairValue(const std::string& name) const {
+std::string nlPartRec::pairValue(std::string_view name) const {
     for (const nlPair& p : attrs) {
         if (plat::equalNoCase(p.name, name)) return p.value;
     }

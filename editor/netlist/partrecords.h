@@ -146,6 +146,29 @@ struct nlPair {
     int shown = 0;
 };
 
+// The room of a record's arrays (its pairs, its pin block): pools of a few sizes rather than a heap
+// block each, since a large page's records are made and let go of by the hundred thousand; a larger
+// array comes from the heap. `bytes` rounds up to the room an array of it is given (the same for
+// taking and giving back). For one thread at a time, as the records' pool.
+namespace recordarrays {
+std::size_t roomFor(std::size_t bytes);
+void* take(std::size_t bytes);
+void give(void* room, std::size_t bytes);
+}  // namespace recordarrays
+
+template <class T>
+struct recordArrayAllocator {
+    using value_type = T;
+    recordArrayAllocator() = default;
+    template <class U>
+    recordArrayAllocator(const recordArrayAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(recordarrays::take(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) { recordarrays::give(p, n * sizeof(T)); }
+    friend bool operator==(const recordArrayAllocator&, const recordArrayAllocator&) { return true; }
+};
+
+using nlPairList = std::vector<nlPair, recordArrayAllocator<nlPair>>;
+
 struct pinRec {
     recordText name;
     netConn* conn = nullptr;
@@ -352,7 +375,7 @@ public:
     long yPos = 0;
     int page = 0;
     unsigned partId = 0;
-    std::vector<nlPair> attrs;
+    nlPairList attrs;
     pinGroupList pins;
     const netlistPackage* package = nullptr;
     onDemandList<nlPair> extraPairs;  // most records have none
@@ -389,9 +412,9 @@ public:
     void takePins(nlPartRec& other) { pins = std::move(other.pins); }
 
     // The value of the first pair of the name (ignoring case); null when none, empty or blank.
-    const std::string* findAttr(const std::string& name) const;
-    bool hasAttr(const std::string& name) const;
-    bool hasValue(const std::string& name) const { return findAttr(name) != nullptr; }
+    const std::string* findAttr(std::string_view name) const;
+    bool hasAttr(std::string_view name) const;
+    bool hasValue(std::string_view name) const { return findAttr(name) != nullptr; }
     // 0, or 1 when there is no pair of the name.
     int setAttr(const std::string& name, const std::string& value);
     bool hasLibVer() const { return hasAttr("LIBVER"); }
@@ -410,7 +433,7 @@ public:
     static std::unique_ptr<nlPartRec> create(part* p, int pageNumber, const partRecordRun& run, textSet& references,
                                              nlPartRec* parent, int& status);
     // The value of the first pair of the name, "" when none (for dumps and writers).
-    std::string pairValue(const std::string& name) const;
+    std::string pairValue(std::string_view name) const;
 
     // The template stages' view: call refreshTemplateView after naming; until then the record
     // shows the stages no pins. The stages read the record's own pin groups and members; a
