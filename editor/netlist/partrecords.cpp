@@ -409,6 +409,7 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
                 refdes = plat::equalNoCase(pair.name, "refdes");
                 impl = plat::equalNoCase(pair.name, "IMPL");
             }
+            if (refdes && !(flags & recReferenced)) referencePair_ = static_cast<std::int32_t>(attrs.size() - 1);
             if (refdes) flags |= recReferenced;
             if (impl && !implAttribute) implAttribute = a;
             ++place;
@@ -920,7 +921,9 @@ std::unique_ptr<nlPartRec> createPartRecord(part* p, int pageNumber, const partR
         return nullptr;
     }
     if (run.toolType == 0) return r;
-    const std::string* ref = r->findAttr("refdes");
+    // The pairs of every attribute were made (tools 1 to 7): the first REFDES pair is known.
+    const nlPair* refPair = r->referencePair_ >= 0 ? &r->attrs[static_cast<std::size_t>(r->referencePair_)] : nullptr;
+    const std::string* ref = refPair && !blank(refPair->value) ? &refPair->value.str() : nullptr;
     netlistReporter& rep = theNetlistReporter();
     int err = 0;
     if (!ref) {

@@ -465,10 +465,14 @@ public:
 
 private:
     friend class nlPartRecList;
+    friend std::unique_ptr<nlPartRec> createPartRecord(part*, int, const partRecordRun&, textSet&, nlPartRec*, int&);
     // Gives the room of its arrays to the records made next (partrecords.cpp); left without pins or
     // pairs.
     void keepRoomForNext();
     int makePackagePairs(const netlistPackage* pkg, int mode);
+    // The place among the pairs of the first REFDES pair as the record was made (-1: none), for
+    // the reference checks that follow its making.
+    std::int32_t referencePair_ = -1;
     const netList* templateNetList_ = nullptr;  // set by refreshTemplateView
     std::shared_ptr<templateNetViews> templateNets_;
 };
