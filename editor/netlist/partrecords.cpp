@@ -82,8 +82,9 @@ std::string memberName(const std::string& pinName, int i, int count) {
 // fill: every record of a design goes with its connectivity, and the next design's (a block of a
 // hierarchical run) are made right after, mostly of the same few sizes. An array taken that turns
 // out too small grows as a new one would. A block's worth of records is kept at most: what a large
-// design lets go of beyond it goes back to the heap, where the rest of the run can use it. Records
-// let go of one by one (a flat run's, as their lines are made) leave their room to the heap as well.
+// design lets go of beyond it goes back to the pools (recordarrays), which give a block to the heap
+// once it is free, where the rest of the run can use it. Records let go of one by one (a flat run's,
+// as their lines are made) leave their room to the pools as well.
 // For one thread at a time, as the records' pool. `Array` is a record's pair vector or pin groups.
 template <class Array>
 class spareArrays {
@@ -139,7 +140,7 @@ recordText heldOrMade(const recordText& held, const char* text, bool& taken) {
 
 }  // namespace
 
-// What every part of one symbol gives its record alike, read off the first part of it the page's
+// What every part of one symbol gives its record alike, read off the second part of it the page's
 // records meet: its pin groups (names, numbers, type letters, member counts) and member names, and
 // by place the shared attribute texts a part of it carried before. A symbol's definitions belong
 // to the libraries and do not change while a page's records are made.
