@@ -764,6 +764,7 @@ int designWalk::recordsLettingGo(page* pg, int number, const partRecordRun& pr, 
     constexpr std::size_t partsBetweenReturns = 1024;
     int first = 0;
     std::size_t sinceReturn = 0;
+    const pageRecordShapes shapes(pr);
     typedItemIter<part> it(&pg->parts);
     for (part* p = it.first(); p; p = it.next()) {
         int status = 0;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
+#include <memory>
+#include <utility>
 
 #include "editor/foundation/nameutil.h"
 #include "editor/model/attribute.h"
@@ -34,7 +37,7 @@ bool startsNoCase(const std::string& s, const char* prefix) {
     return s.size() >= n && plat::equalNoCase(s.substr(0, n), prefix);
 }
 
-bool blank(const std::string& s) {
+bool blank(std::string_view s) {
     for (char c : s) {
         if (!std::isspace(static_cast<unsigned char>(c))) return false;
     }
@@ -79,18 +82,19 @@ std::string memberName(const std::string& pinName, int i, int count) {
 // fill: every record of a design goes with its connectivity, and the next design's (a block of a
 // hierarchical run) are made right after, mostly of the same few sizes. An array taken that turns
 // out too small grows as a new one would. A block's worth of records is kept at most: what a large
-// design lets go of beyond it goes back to the heap, where the rest of the run can use it. Records
-// let go of one by one (a flat run's, as their lines are made) leave their room to the heap as well.
-// For one thread at a time, as the records' pool.
-template <class T>
+// design lets go of beyond it goes back to the pools (recordarrays), which give a block to the heap
+// once it is free, where the rest of the run can use it. Records let go of one by one (a flat run's,
+// as their lines are made) leave their room to the pools as well.
+// For one thread at a time, as the records' pool. `Array` is a record's pair vector or pin groups.
+template <class Array>
 class spareArrays {
 public:
-    void give(std::vector<T>& v) {
+    void give(Array& v) {
         if (v.capacity() == 0 || kept_.size() >= keptLimit) return;
         v.clear();
         kept_.push_back(std::move(v));
     }
-    void take(std::vector<T>& v) {
+    void take(Array& v) {
         if (kept_.empty()) return;
         v = std::move(kept_.back());
         kept_.pop_back();
@@ -98,33 +102,214 @@ public:
 
 private:
     static constexpr std::size_t keptLimit = 256;
-    std::vector<std::vector<T>> kept_;
+    std::vector<Array> kept_;
 };
 
 // Never destroyed: a record of a static object may still go at exit.
-template <class T>
-spareArrays<T>& spare() {
-    static auto* arrays = new spareArrays<T>;
+template <class Array>
+spareArrays<Array>& spare() {
+    static auto* arrays = new spareArrays<Array>;
     return *arrays;
+}
+
+// The pin group of a placed pin as every part of its symbol has it: name, number and type letters.
+void describePin(pinGroup& g, const pinInstance& pi, int toolType, bool recurring = false) {
+    const char* name = pi.pinName();
+    g.name = recurring ? recordText::recurring(name) : recordText(name);
+    if (!pi.pin) return;
+    g.ercType = static_cast<char>(pi.pin->getErcType());
+    g.floatType = toolType == 0 ? 'n' : static_cast<char>(pi.pin->getFloatMode());
+    g.kind = static_cast<char>(pi.pin->getPinType());
+    if (const char* number = pi.pin->getPinNumber())
+        g.number = recurring ? recordText::recurring(number) : recordText(number);
+}
+
+// How many members the part's pin of that index has: a star pin as many as the part gives it.
+int memberCount(const part& p, int i) {
+    const char* pinName = p.pins[i].pinName();
+    const int count = isStarName(pinName) ? p.getPinMultiplicity(i) : bitRangeCount(pinName);
+    return count < 1 ? 1 : count;
+}
+
+// The text as a record holds it: the held copy when it is that text (one word copied), else made
+// of it.
+recordText heldOrMade(const recordText& held, const char* text, bool& taken) {
+    taken = !held.empty() && text && std::strcmp(held.c_str(), text) == 0;
+    return taken ? recordText(held) : recordText(text);
 }
 
 }  // namespace
 
+// What every part of one symbol gives its record alike, read off the second part of it the page's
+// records meet: its pin groups (names, numbers, type letters, member counts) and member names, and
+// by place the shared attribute texts a part of it carried before. A symbol's definitions belong
+// to the libraries and do not change while a page's records are made.
+struct symbolRecordShape {
+    struct attributeText {
+        recordText name;  // shared copies only: taking one copies a word
+        recordText value;
+        bool refdes = false;  // what the name is
+        bool impl = false;
+    };
+    recordText symbolName;
+    std::vector<const pindef*> pinDefs;
+    std::vector<pinGroup> groups;         // the members' ranges hold their counts alone
+    std::vector<recordText> memberNames;  // group after group
+    bool read = false;                    // read off a part of the symbol (its second)
+    bool usable = true;                   // false: a star pin, whose members each part counts for itself
+    std::vector<attributeText> attributes;
+
+    // Whether the part's pins are the ones this shape was read from.
+    bool fits(const part& p) const {
+        if (!usable || static_cast<std::size_t>(p.pinCount > 0 ? p.pinCount : 0) != pinDefs.size()) return false;
+        for (std::size_t i = 0; i < pinDefs.size(); ++i)
+            if (p.pins[i].pin != pinDefs[i]) return false;
+        return true;
+    }
+};
+
+struct partRecordShapes {
+    std::unordered_map<const symdef*, symbolRecordShape> bySymbol;
+    const symdef* lastSymbol = nullptr;
+    symbolRecordShape* last = nullptr;
+
+    // The shape of the part's symbol, read off the part at the symbol's second part: a symbol met
+    // once (a block's own) is not read twice, and its pin names are shared only once they recur.
+    symbolRecordShape* of(const part& p, int toolType) {
+        if (last && p.symbol == lastSymbol) return last;
+        auto [at, made] = bySymbol.try_emplace(p.symbol);
+        if (made) return nullptr;
+        symbolRecordShape& s = at->second;
+        if (!s.read) {
+            s.read = true;
+            s.symbolName = recordText::recurring(p.getSymbolName());
+            const std::size_t pinCount = p.pinCount > 0 ? static_cast<std::size_t>(p.pinCount) : 0;
+            s.pinDefs.resize(pinCount);
+            s.groups.resize(pinCount);
+            for (std::size_t i = 0; i < pinCount && s.usable; ++i) {
+                const pinInstance& pi = p.pins[i];
+                s.pinDefs[i] = pi.pin;
+                if (isStarName(pi.pinName())) {
+                    s.usable = false;
+                    break;
+                }
+                pinGroup& g = s.groups[i];
+                describePin(g, pi, toolType, true);
+                const int count = memberCount(p, static_cast<int>(i));
+                g.members = pinMemberRange(nullptr, static_cast<std::uint32_t>(count));
+                for (int m = 0; m < count; ++m)
+                    s.memberNames.push_back(count <= 1 ? g.name : recordText::recurring(memberName(g.name, m, count)));
+            }
+        }
+        lastSymbol = p.symbol;
+        last = &s;
+        return &s;
+    }
+};
+
+pageRecordShapes::pageRecordShapes(const partRecordRun& run)
+    : run_(run), before_(run.shapes), shapes_(std::make_unique<partRecordShapes>()) {
+    run_.shapes = shapes_.get();
+}
+
+pageRecordShapes::~pageRecordShapes() { run_.shapes = before_; }
+
+namespace {
+
+// The pools of the records' arrays, one a size step up to the largest pooled size, in blocks small
+// enough that the few a run leaves with free slots cost little.
+constexpr std::size_t arrayStep = 16;
+constexpr std::size_t pooledArrayBytes = 512;
+
+template <class>
+struct arrayPoolSet;
+template <std::size_t... I>
+struct arrayPoolSet<std::index_sequence<I...>> {
+    fixedPool pools[sizeof...(I)] = {fixedPool((I + 1) * arrayStep, 4 * 1024)...};
+};
+arrayPoolSet<std::make_index_sequence<pooledArrayBytes / arrayStep>> arrayPools;
+
+}  // namespace
+
+std::size_t recordarrays::roomFor(std::size_t bytes) {
+    return bytes <= pooledArrayBytes ? (bytes + arrayStep - 1) / arrayStep * arrayStep : bytes;
+}
+
+void* recordarrays::take(std::size_t bytes) {
+    if (bytes == 0) return nullptr;
+    if (bytes <= pooledArrayBytes) return arrayPools.pools[(bytes - 1) / arrayStep].take();
+    return ::operator new(bytes);
+}
+
+void recordarrays::give(void* room, std::size_t bytes) {
+    if (!room) return;
+    if (bytes <= pooledArrayBytes) arrayPools.pools[(bytes - 1) / arrayStep].give(room);
+    else ::operator delete(room, bytes);
+}
+
+pinRec* pinGroupList::make(std::size_t groupCount, std::size_t memberCount, const pinGroup* from) {
+    static_assert(sizeof(pinGroup) % alignof(pinRec) == 0, "the members follow the groups");
+    clear();
+    const std::size_t bytes = groupCount * sizeof(pinGroup) + memberCount * sizeof(pinRec);
+    if (bytes > bytes_) {
+        if (block_) freeBlock();
+        const std::size_t room = recordarrays::roomFor(bytes);
+        block_ = recordarrays::take(room);
+        bytes_ = room;
+    }
+    if (from) std::uninitialized_copy_n(from, groupCount, groups());
+    else std::uninitialized_value_construct_n(groups(), groupCount);
+    groups_ = static_cast<std::uint32_t>(groupCount);
+    std::uninitialized_value_construct_n(members(), memberCount);
+    members_ = static_cast<std::uint32_t>(memberCount);
+    return members();
+}
+
+void pinGroupList::copyFrom(const pinGroupList& other) {
+    if (this == &other) return;
+    // A copy made again over the room of one of the same shape (a block instance's spare copy)
+    // assigns every group and member over its own: their texts are mostly the ones held already.
+    pinRec* to = nullptr;
+    if (groups_ == other.groups_ && members_ == other.members_) {
+        std::copy(other.groups(), other.groups() + groups_, groups());
+        to = members();
+    } else {
+        to = make(other.groups_, other.members_, other.groups());
+    }
+    const pinRec* from = other.members();
+    std::copy(from, from + other.members_, to);
+    for (pinGroup& g : *this)
+        g.members = pinMemberRange(g.members.empty() ? to : to + (g.members.begin() - from), g.members.size());
+}
+
+void pinGroupList::destroyAll() {
+    std::destroy_n(groups(), groups_);
+    std::destroy_n(members(), members_);
+    groups_ = members_ = 0;
+}
+
+void pinGroupList::freeBlock() {
+    recordarrays::give(block_, bytes_);
+    block_ = nullptr;
+    bytes_ = 0;
+}
+
 void nlPartRec::keepRoomForNext() {
     // The groups first: their ranges point into the members.
-    spare<pinGroup>().give(pins);
-    spare<pinRec>().give(members_);
-    spare<nlPair>().give(attrs);
+    spare<pinGroupList>().give(pins);
+    spare<nlPairList>().give(attrs);
 }
 
 nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRec* parent, int& status)
     : tool(run.toolType), partItem(p), parentRec(parent), page(pageNumber) {
     status = 0;
-    spare<nlPair>().take(attrs);
-    spare<pinGroup>().take(pins);
-    spare<pinRec>().take(members_);
+    spare<nlPairList>().take(attrs);
+    spare<pinGroupList>().take(pins);
     symbolType = p->symbol ? p->symbol->typeLetter() : 'p';
-    symbolName = p->getSymbolName();
+    symbolRecordShape* shape = run.shapes ? run.shapes->of(*p, run.toolType) : nullptr;
+    if (shape && !shape->fits(*p)) shape = nullptr;
+    if (shape && shape->symbolName == p->getSymbolName()) symbolName = shape->symbolName;
+    else symbolName = p->getSymbolName();
     static const std::string designTypes = "pmindscr";
     if (run.design && designTypes.find(static_cast<char>(symbolType)) != std::string::npos)
         designBaseName = run.designTextsOf(pageNumber).baseName;
@@ -136,28 +321,30 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
 
     // Pin groups, one per symbol pin, each member with a node in a net of its own. The members of
     // all pins lie in one array, counted first so that it is made once at its full size.
-    pins.resize(p->pinCount > 0 ? static_cast<std::size_t>(p->pinCount) : 0);
-    std::size_t allMembers = 0;
-    for (int i = 0; i < p->pinCount; ++i) {
-        const char* pinName = p->pins[i].pinName();
-        int count = isStarName(pinName) ? p->getPinMultiplicity(i) : bitRangeCount(pinName);
-        if (count < 1) count = 1;
-        pins[i].members = pinMemberRange(nullptr, static_cast<std::uint32_t>(count));  // placed below
-        allMembers += static_cast<std::size_t>(count);
+    const std::size_t pinCount = p->pinCount > 0 ? static_cast<std::size_t>(p->pinCount) : 0;
+    pinRec* nextMember = nullptr;
+    if (shape) {
+        nextMember = pins.make(pinCount, shape->memberNames.size(), shape->groups.data());
+    } else {
+        // The counts first (a star pin's asks the part's junctions): the block is made at its size.
+        thread_local std::vector<std::uint32_t> counts;
+        counts.clear();
+        std::size_t allMembers = 0;
+        for (std::size_t i = 0; i < pinCount; ++i) {
+            counts.push_back(static_cast<std::uint32_t>(memberCount(*p, static_cast<int>(i))));
+            allMembers += counts.back();
+        }
+        nextMember = pins.make(pinCount, allMembers);
+        for (std::size_t i = 0; i < pinCount; ++i) {
+            describePin(pins[i], p->pins[i], run.toolType);
+            pins[i].members = pinMemberRange(nullptr, counts[i]);  // placed below
+        }
     }
-    members_.resize(allMembers);
-    pinRec* nextMember = members_.data();
+    const recordText* nextName = shape ? shape->memberNames.data() : nullptr;
     for (int i = 0; i < p->pinCount; ++i) {
         pinGroup& g = pins[i];
         const pinInstance& pi = p->pins[i];
         g.at = pi.at;
-        g.name = pi.pinName();
-        if (pi.pin) {
-            g.ercType = static_cast<char>(pi.pin->getErcType());
-            g.floatType = run.toolType == 0 ? 'n' : static_cast<char>(pi.pin->getFloatMode());
-            g.kind = static_cast<char>(pi.pin->getPinType());
-            if (const char* number = pi.pin->getPinNumber()) g.number = number;
-        }
         const int count = static_cast<int>(g.members.size());
         if (pi.attributes) {
             for (list2pNode* n = pi.attributes->head; n; n = n->next) {
@@ -170,7 +357,8 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
         for (int m = 0; m < count; ++m) {
             pinRec& r = g.members[m];
             // A pin of one member is its own member: its name is taken as it stands, not made again.
-            if (count <= 1) r.name = g.name;
+            if (nextName) r.name = *nextName++;
+            else if (count <= 1) r.name = g.name;
             else r.name = memberName(g.name, m, count);
             // A net of its own, made only when read or when it survives the walk's first join:
             // most pins of a large design are joined at once and their own nets would be merged away.
@@ -180,15 +368,64 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
     partId = p->itemId;
     if (symbolType == 'c') return;
 
+    // The pairs of a simulator or layout run: every attribute, its name and value (the texts the
+    // part before of the symbol carried at the same place are taken as they are when they match).
+    // IMPL is found on the way: a leaf asks for it twice.
+    const attribute* implAttribute = nullptr;
+    const bool allPairs = run.toolType >= 1 && run.toolType <= 7;
+    if (allPairs) {
+        std::size_t count = 0;
+        eachAttribute(p, [&](attribute*) { ++count; });
+        attrs.reserve(attrs.size() + count);
+        std::vector<symbolRecordShape::attributeText>* texts = shape ? &shape->attributes : nullptr;
+        if (texts && texts->size() < count) texts->resize(count);
+        std::size_t place = 0;
+        eachAttribute(p, [&](attribute* a) {
+            nlPair& pair = attrs.emplace_back();
+            pair.shown = a->valueLayer ? 1 : 0;
+            bool named = false;
+            bool refdes = false;
+            bool impl = false;
+            if (texts) {
+                symbolRecordShape::attributeText& before = (*texts)[place];
+                pair.name = heldOrMade(before.name, a->name(), named);
+                if (named) {
+                    refdes = before.refdes;
+                    impl = before.impl;
+                } else {
+                    refdes = plat::equalNoCase(pair.name, "refdes");
+                    impl = plat::equalNoCase(pair.name, "IMPL");
+                    if (pair.name.shared()) {
+                        before.name = pair.name;
+                        before.refdes = refdes;
+                        before.impl = impl;
+                    }
+                }
+                bool same = false;
+                pair.value = heldOrMade(before.value, a->value, same);
+                if (!same && pair.value.shared()) before.value = pair.value;
+            } else {
+                pair.name = a->name();
+                pair.value = a->value;
+                refdes = plat::equalNoCase(pair.name, "refdes");
+                impl = plat::equalNoCase(pair.name, "IMPL");
+            }
+            if (refdes && !(flags & recReferenced)) referencePair_ = static_cast<std::int32_t>(attrs.size() - 1);
+            if (refdes) flags |= recReferenced;
+            if (impl && !implAttribute) implAttribute = a;
+            ++place;
+        });
+    } else {
+        implAttribute = partAttribute(p, "IMPL");
+    }
+    const std::string_view impl = implAttribute && implAttribute->value ? implAttribute->value : "";
+
     // Implementation: a block names the schematic below it through its view.
     std::string fullPath;
     std::string schematicName = run.design ? run.design->viewSchematic(p, run.viewName, fullPath) : std::string();
-    // IMPL is looked for once: a leaf asks for it twice.
-    const attribute* implAttribute = partAttribute(p, "IMPL");
     if (schematicName.empty() && (run.toolType == 1 || run.toolType == 2 || run.toolType == 7)) {
-        std::string impl = valueOf(implAttribute);
         if (!blank(impl) && run.design) {
-            schematicName = run.design->viewSchematic(p, impl, fullPath);
+            schematicName = run.design->viewSchematic(p, std::string(impl), fullPath);
             flags |= recImplByImpl;
         }
     }
@@ -211,26 +448,17 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
             if (startsNoCase(a->name(), "IPIN")) attrs.push_back({a->name(), valueOf(a), a->valueLayer ? 1 : 0});
         });
         if (symbolType == 'p') flags |= recReferenced;
-    } else if (run.toolType >= 1 && run.toolType <= 7) {
-        std::size_t count = 0;
-        eachAttribute(p, [&](attribute*) { ++count; });
-        attrs.reserve(attrs.size() + count);
-        eachAttribute(p, [&](attribute* a) {
-            attrs.push_back({a->name(), a->value, a->valueLayer ? 1 : 0});
-            if (plat::equalNoCase(a->name(), "refdes")) flags |= recReferenced;
-        });
     }
 
     // Parts another tool implements: a leaf marked for logic synthesis, or a block whose file is a
     // digital procedure file (the run's extension setting); otherwise one whose IMPL names an FPGA
     // vendor library.
-    const std::string impl = valueOf(implAttribute);
     if (flags & recLeaf) {
         if (plat::equalNoCase(impl, "MORIK")) flags |= recLogic;
-        else if (!impl.empty() && isXilinxLibName(impl.c_str())) flags |= recFpga;
+        else if (!impl.empty() && isXilinxLibName(implAttribute->value)) flags |= recFpga;
     } else if (hasLogicExtension(implementation, run.logicExtension)) {
         flags |= recLogic;
-    } else if (!impl.empty() && isXilinxLibName(impl.c_str())) {
+    } else if (!impl.empty() && isXilinxLibName(implAttribute->value)) {
         flags |= recFpga;
     }
 }
@@ -396,18 +624,13 @@ std::unique_ptr<nlPartRec> nlPartRec::copyForInstance(netList* nets, const share
     r->prototype = nets ? this : nullptr;
     r->path = instancePath;
     r->instanceKeyValue = instanceKey;
-    r->pins = pins;
-    r->members_ = members_;
-    pinRec* next = r->members_.data();
+    r->pins.copyFrom(pins);
     for (std::size_t i = 0; i < r->pins.size(); ++i) {
-        const auto count = static_cast<std::uint32_t>(pins[i].members.size());
-        r->pins[i].members = pinMemberRange(next, count);
-        for (std::uint32_t m = 0; m < count; ++m) {
-            next[m].visited = false;
-            next[m].conn =
+        for (pinRec& m : r->pins[i].members) {
+            m.visited = false;
+            m.conn =
                 nets ? nets->attachPending(static_cast<std::int32_t>(partId), static_cast<std::int32_t>(i)) : nullptr;
         }
-        next += count;
     }
     return r;
 }
@@ -419,14 +642,14 @@ bool nlPartRec::giveBackCopy(std::unique_ptr<nlPartRec>& copy) {
     return true;
 }
 
-const std::string* nlPartRec::findAttr(const std::string& name) const {
+const std::string* nlPartRec::findAttr(std::string_view name) const {
     for (const nlPair& p : attrs) {
         if (plat::equalNoCase(p.name, name)) return blank(p.value) ? nullptr : &p.value.str();
     }
     return nullptr;
 }
 
-bool nlPartRec::hasAttr(const std::string& name) const {
+bool nlPartRec::hasAttr(std::string_view name) const {
     for (const nlPair& p : attrs) {
         if (plat::equalNoCase(p.name, name)) return true;
     }
@@ -443,7 +666,7 @@ int nlPartRec::setAttr(const std::string& name, const std::string& value) {
     return 1;
 }
 
-std::string nlPartRec::pairValue(const std::string& name) const {
+std::string nlPartRec::pairValue(std::string_view name) const {
     for (const nlPair& p : attrs) {
         if (plat::equalNoCase(p.name, name)) return p.value;
     }
@@ -699,7 +922,9 @@ std::unique_ptr<nlPartRec> createPartRecord(part* p, int pageNumber, const partR
         return nullptr;
     }
     if (run.toolType == 0) return r;
-    const std::string* ref = r->findAttr("refdes");
+    // The pairs of every attribute were made (tools 1 to 7): the first REFDES pair is known.
+    const nlPair* refPair = r->referencePair_ >= 0 ? &r->attrs[static_cast<std::size_t>(r->referencePair_)] : nullptr;
+    const std::string* ref = refPair && !blank(refPair->value) ? &refPair->value.str() : nullptr;
     netlistReporter& rep = theNetlistReporter();
     int err = 0;
     if (!ref) {
@@ -726,6 +951,7 @@ std::unique_ptr<nlPartRec> createPartRecord(part* p, int pageNumber, const partR
 int nlPartRecList::addPage(::page* pg, int pageNumber, const partRecordRun& run, textSet& references,
                            nlPartRec* parent) {
     int first = 0;
+    const pageRecordShapes shapes(run);
     partlist& list = pg->parts;
     typedItemIter<part> it(&list);
     for (part* p = it.first(); p; p = it.next()) {

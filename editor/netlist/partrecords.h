@@ -146,6 +146,29 @@ struct nlPair {
     int shown = 0;
 };
 
+// The room of a record's arrays (its pairs, its pin block): pools of a few sizes rather than a heap
+// block each, since a large page's records are made and let go of by the hundred thousand; a larger
+// array comes from the heap. `bytes` rounds up to the room an array of it is given (the same for
+// taking and giving back). For one thread at a time, as the records' pool.
+namespace recordarrays {
+std::size_t roomFor(std::size_t bytes);
+void* take(std::size_t bytes);
+void give(void* room, std::size_t bytes);
+}  // namespace recordarrays
+
+template <class T>
+struct recordArrayAllocator {
+    using value_type = T;
+    recordArrayAllocator() = default;
+    template <class U>
+    recordArrayAllocator(const recordArrayAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(recordarrays::take(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) { recordarrays::give(p, n * sizeof(T)); }
+    friend bool operator==(const recordArrayAllocator&, const recordArrayAllocator&) { return true; }
+};
+
+using nlPairList = std::vector<nlPair, recordArrayAllocator<nlPair>>;
+
 struct pinRec {
     recordText name;
     netConn* conn = nullptr;
@@ -186,6 +209,79 @@ struct pinGroup {
     onDemandList<nlPair> attributes;
 };
 
+struct partRecordShapes;
+
+// The pin groups of a record and the members of all of them, in one block: the groups first, then
+// the members group after group (each group's range points into them). A part made an array of
+// its groups and another of their members before, two allocations and two releases a record. It
+// reads like a constant-size vector of groups; it moves whole, so the ranges stay valid.
+class pinGroupList {
+public:
+    pinGroupList() = default;
+    pinGroupList(pinGroupList&& other) noexcept { steal(other); }
+    pinGroupList& operator=(pinGroupList&& other) noexcept {
+        if (this != &other) {
+            release();
+            steal(other);
+        }
+        return *this;
+    }
+    pinGroupList(const pinGroupList&) = delete;
+    pinGroupList& operator=(const pinGroupList&) = delete;
+    ~pinGroupList() { release(); }
+
+    std::size_t size() const { return groups_; }
+    bool empty() const { return groups_ == 0; }
+    pinGroup* begin() { return groups(); }
+    pinGroup* end() { return groups() + groups_; }
+    const pinGroup* begin() const { return groups(); }
+    const pinGroup* end() const { return groups() + groups_; }
+    pinGroup& operator[](std::size_t i) { return groups()[i]; }
+    const pinGroup& operator[](std::size_t i) const { return groups()[i]; }
+    pinGroup& front() { return groups()[0]; }
+    const pinGroup& front() const { return groups()[0]; }
+    pinGroup& back() { return groups()[groups_ - 1]; }
+    const pinGroup& back() const { return groups()[groups_ - 1]; }
+
+    // `groupCount` groups (copies of those at `from`, else as made new) and `memberCount` members
+    // as made new, in the room held when it is enough; the members' array (the groups' ranges are
+    // left to the caller).
+    pinRec* make(std::size_t groupCount, std::size_t memberCount, const pinGroup* from = nullptr);
+    // The other's groups and members, each group's range pointing at the same places of this one's.
+    void copyFrom(const pinGroupList& other);
+    // Groups and members gone; the room stays for the next make.
+    void clear() {
+        if (groups_ != 0 || members_ != 0) destroyAll();
+    }
+    // The room held, in bytes (0: none).
+    std::size_t capacity() const { return bytes_; }
+
+private:
+    pinGroup* groups() const { return static_cast<pinGroup*>(block_); }
+    pinRec* members() const {
+        return reinterpret_cast<pinRec*>(static_cast<char*>(block_) + groups_ * sizeof(pinGroup));
+    }
+    void steal(pinGroupList& other) {
+        block_ = other.block_;
+        bytes_ = other.bytes_;
+        groups_ = other.groups_;
+        members_ = other.members_;
+        other.block_ = nullptr;
+        other.bytes_ = 0;
+        other.groups_ = other.members_ = 0;
+    }
+    void destroyAll();
+    void release() {
+        clear();
+        if (block_) freeBlock();
+    }
+    void freeBlock();
+    void* block_ = nullptr;
+    std::size_t bytes_ = 0;
+    std::uint32_t groups_ = 0;
+    std::uint32_t members_ = 0;
+};
+
 // What making the records of a page takes from the run.
 struct partRecordRun {
     int toolType = 0;
@@ -210,9 +306,29 @@ struct partRecordRun {
         sharedRecordText designName;
     };
     const designTexts& designTextsOf(int pageNumber) const;
+    // While the records of one page are made in one go (`pageRecordShapes`): what the parts of each
+    // symbol give their records alike, read once per symbol; null otherwise.
+    mutable partRecordShapes* shapes = nullptr;
 
 private:
     mutable designTexts pageTexts_;
+};
+
+// While it lives, the records the run makes take what the parts of one symbol have alike (pin
+// groups, member names, the attribute texts the part before carried at each place) from the first
+// part of the symbol instead of reading the symbol's definitions part by part. For a loop over one
+// page's parts: nothing may change a symbol or the run while it lives.
+class pageRecordShapes {
+public:
+    explicit pageRecordShapes(const partRecordRun& run);
+    ~pageRecordShapes();
+    pageRecordShapes(const pageRecordShapes&) = delete;
+    pageRecordShapes& operator=(const pageRecordShapes&) = delete;
+
+private:
+    const partRecordRun& run_;
+    partRecordShapes* before_;
+    std::unique_ptr<partRecordShapes> shapes_;
 };
 
 // The template stages' views of the nets of one net list, one per net, shared by every record
@@ -259,8 +375,8 @@ public:
     long yPos = 0;
     int page = 0;
     unsigned partId = 0;
-    std::vector<nlPair> attrs;
-    std::vector<pinGroup> pins;
+    nlPairList attrs;
+    pinGroupList pins;
     const netlistPackage* package = nullptr;
     onDemandList<nlPair> extraPairs;  // most records have none
     sharedRecordText implementation;
@@ -293,17 +409,12 @@ public:
     // makes it again as a new copy would be (false: not a copy, nothing taken).
     static bool giveBackCopy(std::unique_ptr<nlPartRec>& copy);
 
-    void takePins(nlPartRec& other) {
-        pins = std::move(other.pins);
-        members_ = std::move(other.members_);
-        other.pins.clear();
-        other.members_.clear();
-    }
+    void takePins(nlPartRec& other) { pins = std::move(other.pins); }
 
     // The value of the first pair of the name (ignoring case); null when none, empty or blank.
-    const std::string* findAttr(const std::string& name) const;
-    bool hasAttr(const std::string& name) const;
-    bool hasValue(const std::string& name) const { return findAttr(name) != nullptr; }
+    const std::string* findAttr(std::string_view name) const;
+    bool hasAttr(std::string_view name) const;
+    bool hasValue(std::string_view name) const { return findAttr(name) != nullptr; }
     // 0, or 1 when there is no pair of the name.
     int setAttr(const std::string& name, const std::string& value);
     bool hasLibVer() const { return hasAttr("LIBVER"); }
@@ -322,7 +433,7 @@ public:
     static std::unique_ptr<nlPartRec> create(part* p, int pageNumber, const partRecordRun& run, textSet& references,
                                              nlPartRec* parent, int& status);
     // The value of the first pair of the name, "" when none (for dumps and writers).
-    std::string pairValue(const std::string& name) const;
+    std::string pairValue(std::string_view name) const;
 
     // The template stages' view: call refreshTemplateView after naming; until then the record
     // shows the stages no pins. The stages read the record's own pin groups and members; a
@@ -354,13 +465,14 @@ public:
 
 private:
     friend class nlPartRecList;
+    friend std::unique_ptr<nlPartRec> createPartRecord(part*, int, const partRecordRun&, textSet&, nlPartRec*, int&);
     // Gives the room of its arrays to the records made next (partrecords.cpp); left without pins or
     // pairs.
     void keepRoomForNext();
     int makePackagePairs(const netlistPackage* pkg, int mode);
-    // The members of every pin group, group after group (the groups' ranges point here); made
-    // once at its full size, never grown.
-    std::vector<pinRec> members_;
+    // The place among the pairs of the first REFDES pair as the record was made (-1: none), for
+    // the reference checks that follow its making.
+    std::int32_t referencePair_ = -1;
     const netList* templateNetList_ = nullptr;  // set by refreshTemplateView
     std::shared_ptr<templateNetViews> templateNets_;
 };

@@ -12,9 +12,25 @@ namespace {
 
 // The shared copies: held for the process, never destroyed (records of static objects may still
 // point at them at exit) and never changed once made. A deque keeps their addresses.
+// A text with its hash, worked out once a lookup: the index and the recent slots go by the same.
+struct hashedText {
+    std::string_view text;
+    std::size_t hash;
+    bool operator==(const hashedText& other) const { return text == other.text; }
+};
+struct hashOfText {
+    std::size_t operator()(const hashedText& t) const { return t.hash; }
+};
+
 struct sharedStore {
     std::deque<std::string> texts;
-    std::unordered_map<std::string_view, const std::string*> index;
+    std::unordered_map<hashedText, const std::string*, hashOfText> index;
+    // A bit a hash, by the low bits of the texts' hashes: a text whose bit is clear is not in the
+    // index, which most texts met once (a reference designator) are not, and is not looked for.
+    static constexpr std::size_t filterBits = 64 * 1024;
+    std::uint64_t filter[filterBits / 64] = {};
+    bool mayHold(std::size_t hash) const { return (filter[hash % filterBits / 64] >> (hash % 64)) & 1; }
+    void noteHeld(std::size_t hash) { filter[hash % filterBits / 64] |= std::uint64_t{1} << (hash % 64); }
 };
 
 sharedStore& store() {
@@ -49,25 +65,30 @@ foundShared& foundSlotOf(const char* at) {
     return foundAt[(bits ^ (bits >> 8)) % foundSlots];
 }
 
-const std::string* sharedText(std::string_view text) {
+// With `atOnce` a text not shared yet is shared now, else only when met again in its slot.
+const std::string* sharedText(std::string_view text, bool atOnce = false) {
     if (text.size() > recordtexts::sharedMaxLength) return nullptr;
     foundShared& slot = foundSlotOf(text.data());
     if (slot.at == text.data() && slot.size == text.size() &&
         std::memcmp(slot.shared->data(), text.data(), text.size()) == 0)
         return slot.shared;
     sharedStore& s = store();
-    if (auto found = s.index.find(text); found != s.index.end()) {
-        slot = {text.data(), text.size(), found->second};
-        return found->second;
+    const std::size_t hash = std::hash<std::string_view>{}(text);
+    if (s.mayHold(hash)) {
+        if (auto found = s.index.find(hashedText{text, hash}); found != s.index.end()) {
+            slot = {text.data(), text.size(), found->second};
+            return found->second;
+        }
     }
     if (s.texts.size() >= recordtexts::sharedLimit) return nullptr;
-    std::string& recent = recentTexts()[std::hash<std::string_view>{}(text) % recentSlots];
-    if (recent != text) {
+    std::string& recent = recentTexts()[hash % recentSlots];
+    if (recent != text && !atOnce) {
         recent.assign(text);
         return nullptr;
     }
     const std::string& made = s.texts.emplace_back(text);
-    s.index.emplace(std::string_view(made), &made);
+    s.index.emplace(hashedText{std::string_view(made), hash}, &made);
+    s.noteHeld(hash);
     return &made;
 }
 
@@ -103,12 +124,15 @@ void recordText::assign(std::string_view text) {
     }
 }
 
-void recordText::copyFrom(const recordText& other) {
-    if (other.bits_ & ownedBit) {
-        assign(other.str());
+recordText recordText::recurring(std::string_view text) {
+    recordText made;
+    if (text.empty()) return made;
+    if (const std::string* shared = sharedText(text, true)) {
+        made.bits_ = reinterpret_cast<std::uintptr_t>(shared);
     } else {
-        bits_ = other.bits_;
+        made.bits_ = reinterpret_cast<std::uintptr_t>(ownCopy(text)) | ownedBit;  // too long, or the store full
     }
+    return made;
 }
 
 const std::string& recordText::emptyText() {

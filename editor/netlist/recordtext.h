@@ -74,11 +74,18 @@ public:
     }
     // Whether the text is the process's shared copy (for the tests of the sharing).
     bool shared() const { return bits_ != 0 && !(bits_ & ownedBit); }
+    // A text many records are about to carry (a symbol's pin names, given to every part of it
+    // from one copy): shared at its first meeting rather than its second, within the same bounds.
+    static recordText recurring(std::string_view text);
 
 private:
     static constexpr std::uintptr_t ownedBit = 1;
     void assign(std::string_view text);
-    void copyFrom(const recordText& other);
+    // A shared copy is one word: copied here, in place, as records copy texts by the thousand.
+    void copyFrom(const recordText& other) {
+        if (other.bits_ & ownedBit) assign(other.str());
+        else bits_ = other.bits_;
+    }
     void release() {
         if (bits_ & ownedBit) dropOwnCopy(reinterpret_cast<std::string*>(bits_ & ~ownedBit));
         bits_ = 0;

@@ -438,6 +438,68 @@ TEST_F(RecordTest, ARecordMadeAfterOthersWentHoldsItsOwnPinsAndPairsOnly) {
     }
 }
 
+TEST_F(RecordTest, ThePartsOfAPageRecordedTogetherGiveTheRecordsEachGivesAlone) {
+    // A page's records are made in one go reading each symbol's pins once and taking the texts the
+    // part before of the symbol carried at each place: parts of two symbols with the same pin names,
+    // attributes at shifting places, a part whose first place holds no reference, logic and text
+    // values that change from part to part.
+    auto bus = twoPinSymbol('p', "D[0:2]", "Q");
+    bus->pinAt(1)->setErcType('o');
+    auto same = std::make_unique<modeltest::testSymbol>('p');  // the same names, another pin
+    same->addPin("D[0:2]", -10, 0, 'h', "7");
+    same->addPin("Q", 10, 0)->setFloatMode('u');
+    auto star = twoPinSymbol('p', "*", "Q");
+    struct row {
+        modeltest::testSymbol* symbol;
+        const char* refdes;  // first of the attributes when given
+        std::vector<std::pair<const char*, const char*>> attrs;
+    };
+    const std::vector<row> rows = {
+        {bus.get(), "U1", {{"VALUE", "1k"}, {"TEMPLATE", "X^@REFDES %D %Q"}}},
+        {bus.get(), "U2", {{"VALUE", "1k"}, {"TEMPLATE", "X^@REFDES %D %Q"}}},
+        {bus.get(), "U3", {{"VALUE", "1k"}, {"TEMPLATE", "X^@REFDES %D %Q"}}},
+        {same.get(), "U4", {{"VALUE", "1k"}, {"TEMPLATE", "X^@REFDES %D %Q"}}},
+        {bus.get(), "U5", {{"TEMPLATE", "X^@REFDES %D %Q"}, {"VALUE", "2k"}}},
+        {bus.get(), nullptr, {{"VALUE", "1k"}, {"TEMPLATE", "X^@REFDES %D %Q"}}},
+        {bus.get(), nullptr, {{"IMPL", "MORIK"}, {"REFDES", "U7"}, {"VALUE", "1k"}}},
+        {bus.get(), nullptr, {{"IMPL", "MORIK"}, {"REFDES", "U8"}, {"VALUE", "1k"}}},
+        {bus.get(), "U9", {{"IMPX", "MORIK"}, {"VALUE", "1k"}, {"TEMPLATE", "X^@REFDES %D %Q"}}},
+        {star.get(), "U10", {{"VALUE", "1k"}}},
+        {bus.get(), "U11", {{"VALUE", "1k"}, {"TEMPLATE", "Y^@REFDES %D %Q"}}},
+    };
+    std::vector<part*> parts;
+    for (const row& r : rows) parts.push_back(b.addPart(b.pg(), *r.symbol, point{0, 0}, r.refdes, r.attrs));
+    const auto dump = [](const nlPartRec* r) {
+        if (!r) return std::string("none");
+        std::string s = dumpRecord(*r) + " | " + r->symbolName + " |";
+        for (const pinGroup& g : r->pins) {
+            s += " " + g.name + "#" + g.number + ":" + g.ercType + g.floatType + g.kind;
+            for (const pinRec& m : g.members) s += " " + m.name;
+        }
+        return s;
+    };
+    partRecordRun run;
+    run.toolType = 1;
+    run.design = &b.design;
+    run.nets = &nets;
+    nlPartRecList together;
+    const int status = together.addPage(&b.pg(), 1, run, refs, nullptr);
+    std::vector<std::string> alone;
+    int firstAlone = 0;
+    for (part* p : parts) {
+        textSet ownRefs;
+        int st = 0;
+        auto r = createPartRecord(p, 1, run, ownRefs, nullptr, st);
+        if (st && !firstAlone) firstAlone = st;
+        if (r) alone.push_back(dump(r.get()));
+    }
+    EXPECT_EQ(status, firstAlone);
+    ASSERT_EQ(together.size(), alone.size());
+    for (std::size_t i = 0; i < alone.size(); ++i) EXPECT_EQ(dump(together.records[i].get()), alone[i]) << i;
+    // The rows without a reference at their first place: none of U6, both of the logic parts.
+    EXPECT_EQ(together.size(), rows.size() - 1);
+}
+
 TEST_F(RecordTest, TemplateStagesReadTheRecordsPinsThroughSharedNetViews) {
     auto bus = twoPinSymbol('p', "D[0:1]", "Q");
     bus->addDefault("REFDES", "U?");

@@ -35,6 +35,15 @@ TEST(RecordTexts, ARepeatedTextIsSharedAndEveryHolderKeepsItsOwnValue) {
         EXPECT_EQ(second.shared(), r.sharedAtSecond) << r.text.size();
         recordText third(r.text);
         EXPECT_EQ(third.c_str() == second.c_str(), r.sharedAtSecond) << r.text.size();
+        // The same bytes standing elsewhere find the shared copy through the index.
+        const std::string elsewhere(r.text.data(), r.text.size());
+        EXPECT_EQ(recordText(elsewhere).c_str() == second.c_str(), r.sharedAtSecond) << r.text.size();
+        // A text many records are about to carry is shared at its first meeting, within the same bound.
+        std::string fresh = r.text;
+        fresh[0] = 'R';
+        const recordText recurring = recordText::recurring(fresh);
+        EXPECT_EQ(recurring.str(), fresh);
+        EXPECT_EQ(recurring.shared(), r.sharedAtSecond) << r.text.size();
         // Changing one holder leaves the others and the shared copy whole.
         third = "changed";
         recordText copy(second);
