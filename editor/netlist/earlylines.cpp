@@ -163,6 +163,38 @@ bool startsNoCase(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && plat::equalNoCase(s.substr(0, prefix.size()), prefix);
 }
 
+// Where the attributes a part's line is chosen and checked by stand among the record's (the first
+// of each name, letter case aside; -1: none), found in one pass: every part of a large design asks.
+struct attributeSlots {
+    int templateSlot = -1;
+    int model = -1;
+    int refdes = -1;
+    bool hiddenPins = false;       // an "ipin(" attribute
+    bool earlierTemplate = false;  // one of the names the tool chooses before TEMPLATE
+};
+
+attributeSlots attributeSlotsOf(const nlPartRec& rec, const std::vector<std::string>& earlierNames) {
+    attributeSlots slots;
+    for (std::size_t i = 0; i < rec.attrs.size(); ++i) {
+        const std::string_view name = rec.attrs[i].name;
+        int* slot = nullptr;
+        if (name.size() == 8 && plat::equalNoCase(name, "TEMPLATE")) slot = &slots.templateSlot;
+        else if (name.size() == 5 && plat::equalNoCase(name, "MODEL")) slot = &slots.model;
+        else if (name.size() == 6 && plat::equalNoCase(name, "refdes")) slot = &slots.refdes;
+        else if (startsNoCase(name, "ipin(")) slots.hiddenPins = true;
+        if (slot && *slot < 0) *slot = static_cast<int>(i);
+        for (const std::string& earlier : earlierNames)
+            if (plat::equalNoCase(name, earlier)) slots.earlierTemplate = true;
+    }
+    return slots;
+}
+
+bool blankText(std::string_view s) {
+    for (const char c : s)
+        if (!std::isspace(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
 // Runs the two template stages for the view with their messages held back: the line and alias
 // entries when they are plain (no expression, no star pin, nothing reported).
 bool stagesLine(const placesView& view, const std::string& tmpl, std::string& line, std::string& alias,
@@ -875,7 +907,10 @@ const std::string* earlyPartView::findAttribute(std::string_view name) const {
 earlyPartLines::earlyPartLines(const std::string& templateAttributes, int toolType, std::string scratchFolder)
     : templateAttributes_(templateAttributeNames(templateAttributes)),
       tool_(toolType),
-      scratchFolder_(std::move(scratchFolder)) {}
+      scratchFolder_(std::move(scratchFolder)) {
+    while (templateAt_ < templateAttributes_.size() && !plat::equalNoCase(templateAttributes_[templateAt_], "TEMPLATE"))
+        earlierTemplateNames_.push_back(templateAttributes_[templateAt_++]);
+}
 
 bool earlyPartLines::placeDetail(earlyPartLine& l, std::size_t size) {
     if (size > UINT32_MAX || (fileBytes_ + held_.size() + size) >> earlyPartLine::whereBits) return false;
@@ -971,9 +1006,9 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
         return false;
     if (!(flags & recLeaf) || (flags & (recFpga | recLogic)) || (rec.parentRec && !checked) || rec.pins.empty())
         return false;
+    const attributeSlots slots = attributeSlotsOf(rec, earlierTemplateNames_);
     // Hidden pins join and name their nets by the part's attributes: such a part stays a record.
-    for (const nlPair& p : rec.attrs)
-        if (startsNoCase(p.name, "ipin(")) return false;
+    if (slots.hiddenPins) return false;
     // Floating and unmodelled pins are found after every page is walked (labels join nets then): a
     // pin on a net of its own is listed for that check, as a floating pin; one that would be listed
     // as unmodelled keeps the record, which the list points into.
@@ -1024,16 +1059,20 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
             return true;
         }
     }
-    // The template the writer would choose, whatever it chose for the part before.
-    std::string chosen;
-    chooseTemplateAttribute(templateAttributes_, rec, chosen);
-    if (chosen.empty() || !plat::equalNoCase(chosen, "TEMPLATE")) return false;
+    // The template the writer would choose, whatever it chose for the part before: the tool's first
+    // name the record has, which must be TEMPLATE.
+    if (templateAt_ == templateAttributes_.size() || slots.earlierTemplate || slots.templateSlot < 0) return false;
+    const std::string& chosen = templateAttributes_[templateAt_];
     if (!chosen_.empty() && chosen != chosen_) return false;
-    const std::string* tmpl = rec.findAttr(chosen);
-    if (!tmpl) return false;
+    const std::string& tmplValue = rec.attrs[static_cast<std::size_t>(slots.templateSlot)].value.str();
+    if (blankText(tmplValue)) return false;
+    const std::string* tmpl = &tmplValue;
     // A floating pin's message names the part by its reference, else by its PKGREF.
-    if (!checks.empty() && rec.pairValue("refdes").empty()) return false;
-    if (const std::string* model = rec.findAttr("MODEL"); model && plat::equalNoCase(*model, "*NOMODEL*")) return false;
+    if (!checks.empty() && (slots.refdes < 0 || rec.attrs[static_cast<std::size_t>(slots.refdes)].value.empty()))
+        return false;
+    if (slots.model >= 0 &&
+        plat::equalNoCase(rec.attrs[static_cast<std::size_t>(slots.model)].value.str(), "*NOMODEL*"))
+        return false;
 
     // Their room is kept from part to part.
     std::string& line = lineRoom_;
@@ -1056,7 +1095,7 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
             shapeKnown = true;
             if (it->second->usable && (!inBlock || blockValuesOf(*it->second, rec, blockValuesRoom_)) &&
                 fillShape(*it->second, rec, partPath, line, alias)) {
-                if (!add(rec, line, alias, *tmpl, checks)) return false;
+                if (!add(rec, line, alias, *tmpl, checks, nullptr, slots.refdes)) return false;
                 chosen_ = chosen;
                 ++shapedLines_;
                 return true;
@@ -1064,7 +1103,7 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
         }
     }
     if (!stagesLine(placesView(rec), *tmpl, line, alias)) return false;
-    if (!add(rec, line, alias, *tmpl, checks)) return false;
+    if (!add(rec, line, alias, *tmpl, checks, nullptr, slots.refdes)) return false;
     chosen_ = chosen;
     if (shapeable && !shapeKnown && valueShapes_.size() < valueShapeLimit)
         valueShapes_.emplace(shapeKey_, valueShapeOf(rec, tmpl, line, alias, nullptr, partPath));

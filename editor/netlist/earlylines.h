@@ -216,6 +216,10 @@ private:
              int refdesSlot = refdesUnknown);
 
     std::vector<std::string> templateAttributes_;
+    // The first of the tool's template names that is TEMPLATE (its count when none), and the names
+    // before it: a record holding one of those is written from that one.
+    std::size_t templateAt_ = 0;
+    std::vector<std::string> earlierTemplateNames_;
     int tool_ = 0;
     std::string scratchFolder_;
     std::string chosen_;
