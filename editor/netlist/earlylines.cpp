@@ -332,26 +332,34 @@ bool aliasPartsOf(std::string_view text, std::vector<std::uint32_t>& out) {
     while (e > b && (aliasChars[static_cast<unsigned char>(text[e - 1])] == aliasBlank || text[e - 1] == '\n')) --e;
     if (e - b < 4 || text[e - 1] != ')' || text.size() > UINT32_MAX) return false;
     const auto kind = [&](std::size_t i) { return aliasChars[static_cast<unsigned char>(text[i])]; };
+    // Every part of a large design is read here: the words go in place, into room for as many pairs
+    // as the text could hold (a pair is five characters at least), sized once.
+    out.resize(5 + 3 * ((e - b) / 5 + 1));
+    std::uint32_t* o = out.data();
+    const auto fail = [&out] {
+        out.clear();
+        return false;
+    };
     std::size_t i = b;
     // The device: up to the first blank.
     while (i < e && (kind(i) == aliasPlain || kind(i) == aliasEquals || kind(i) == aliasClose)) ++i;
-    if (i == b || i == e || kind(i) != aliasBlank) return false;
-    out.push_back(static_cast<std::uint32_t>(b));
-    out.push_back(static_cast<std::uint32_t>(i - b));
+    if (i == b || i == e || kind(i) != aliasBlank) return fail();
+    *o++ = static_cast<std::uint32_t>(b);
+    *o++ = static_cast<std::uint32_t>(i - b);
     while (i < e && kind(i) == aliasBlank) ++i;
     // The reference: up to the first '(', without the blanks before it.
     const std::size_t reference = i;
     while (i < e && kind(i) != aliasOpen) {
-        if (kind(i) == aliasPlace || kind(i) == aliasBad) return false;
+        if (kind(i) == aliasPlace || kind(i) == aliasBad) return fail();
         ++i;
     }
     std::size_t referenceEnd = i;
     while (referenceEnd > reference && kind(referenceEnd - 1) == aliasBlank) --referenceEnd;
-    if (i == e || referenceEnd == reference) return false;
-    out.push_back(static_cast<std::uint32_t>(reference));
-    out.push_back(static_cast<std::uint32_t>(referenceEnd - reference));
-    const std::size_t countAt = out.size();
-    out.push_back(0);
+    if (i == e || referenceEnd == reference) return fail();
+    *o++ = static_cast<std::uint32_t>(reference);
+    *o++ = static_cast<std::uint32_t>(referenceEnd - reference);
+    std::uint32_t* const count = o++;
+    *count = 0;
     // The pairs up to the last character, the entry's ')'.
     const std::size_t end = e - 1;
     ++i;
@@ -360,24 +368,25 @@ bool aliasPartsOf(std::string_view text, std::vector<std::uint32_t>& out) {
         if (i == end) break;
         const std::size_t pin = i;
         while (i < end && kind(i) != aliasEquals) {
-            if (kind(i) == aliasBlank || kind(i) == aliasPlace || kind(i) == aliasBad) return false;
+            if (kind(i) == aliasBlank || kind(i) == aliasPlace || kind(i) == aliasBad) return fail();
             ++i;
         }
-        if (i == pin || i == end || text[i + 1] != placeOpen) return false;
+        if (i == pin || i == end || text[i + 1] != placeOpen) return fail();
         const std::size_t pinEnd = i;
         i += 2;
         std::uint32_t member = 0;
         const std::size_t digits = i;
         while (i < end && text[i] >= '0' && text[i] <= '9' && i - digits < 9)
             member = member * 10 + static_cast<std::uint32_t>(text[i++] - '0');
-        if (i == digits || i == end || text[i] != placeClose) return false;
+        if (i == digits || i == end || text[i] != placeClose) return fail();
         ++i;
-        if (i < end && kind(i) != aliasBlank) return false;
-        out.push_back(static_cast<std::uint32_t>(pin));
-        out.push_back(static_cast<std::uint32_t>(pinEnd - pin));
-        out.push_back(member);
-        ++out[countAt];
+        if (i < end && kind(i) != aliasBlank) return fail();
+        *o++ = static_cast<std::uint32_t>(pin);
+        *o++ = static_cast<std::uint32_t>(pinEnd - pin);
+        *o++ = member;
+        ++*count;
     }
+    out.resize(static_cast<std::size_t>(o - out.data()));
     return true;
 }
 
