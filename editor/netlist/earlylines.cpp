@@ -325,66 +325,81 @@ constexpr auto aliasChars = [] {
 // node one member's place and nothing else a place, and with no CR or NUL inside (the store is handed
 // a C string and trims CRs): the store then gets its records from these parts and the nodes, as it
 // would from the filled text.
-bool aliasPartsOf(std::string_view text, std::vector<std::uint32_t>& out) {
-    out.clear();
-    std::size_t b = 0, e = text.size();
-    while (b < e && aliasChars[static_cast<unsigned char>(text[b])] == aliasBlank) ++b;
-    while (e > b && (aliasChars[static_cast<unsigned char>(text[e - 1])] == aliasBlank || text[e - 1] == '\n')) --e;
-    if (e - b < 4 || text[e - 1] != ')' || text.size() > UINT32_MAX) return false;
-    const auto kind = [&](std::size_t i) { return aliasChars[static_cast<unsigned char>(text[i])]; };
-    // Every part of a large design is read here: the words go in place, into room for as many pairs
-    // as the text could hold (a pair is five characters at least), sized once.
-    out.resize(5 + 3 * ((e - b) / 5 + 1));
-    std::uint32_t* o = out.data();
-    const auto fail = [&out] {
-        out.clear();
-        return false;
-    };
-    std::size_t i = b;
+constexpr std::size_t noEntryPart = static_cast<std::size_t>(-1);
+
+// The device's and the reference's place and length of an entry trimmed to [b, e), into `o`: the
+// place of the '(' after the reference, noEntryPart when the two are not sound.
+std::size_t entryHeadOf(std::string_view text, std::size_t b, std::size_t e, std::uint32_t*& o) {
+    // Read through pointers: every part of a large design passes here.
+    const unsigned char* const at = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* p = at + b;
+    const unsigned char* const end = at + e;
     // The device: up to the first blank.
-    while (i < e && (kind(i) == aliasPlain || kind(i) == aliasEquals || kind(i) == aliasClose)) ++i;
-    if (i == b || i == e || kind(i) != aliasBlank) return fail();
+    while (p < end && aliasChars[*p] != aliasBlank && aliasChars[*p] != aliasOpen && aliasChars[*p] < aliasPlace) ++p;
+    if (p == at + b || p == end || aliasChars[*p] != aliasBlank) return noEntryPart;
     *o++ = static_cast<std::uint32_t>(b);
-    *o++ = static_cast<std::uint32_t>(i - b);
-    while (i < e && kind(i) == aliasBlank) ++i;
+    *o++ = static_cast<std::uint32_t>(p - at - b);
+    while (p < end && aliasChars[*p] == aliasBlank) ++p;
     // The reference: up to the first '(', without the blanks before it.
-    const std::size_t reference = i;
-    while (i < e && kind(i) != aliasOpen) {
-        if (kind(i) == aliasPlace || kind(i) == aliasBad) return fail();
-        ++i;
+    const unsigned char* const reference = p;
+    while (p < end && aliasChars[*p] != aliasOpen) {
+        if (aliasChars[*p] >= aliasPlace) return noEntryPart;
+        ++p;
     }
-    std::size_t referenceEnd = i;
-    while (referenceEnd > reference && kind(referenceEnd - 1) == aliasBlank) --referenceEnd;
-    if (i == e || referenceEnd == reference) return fail();
-    *o++ = static_cast<std::uint32_t>(reference);
+    const unsigned char* referenceEnd = p;
+    while (referenceEnd > reference && aliasChars[referenceEnd[-1]] == aliasBlank) --referenceEnd;
+    if (p == end || referenceEnd == reference) return noEntryPart;
+    *o++ = static_cast<std::uint32_t>(reference - at);
     *o++ = static_cast<std::uint32_t>(referenceEnd - reference);
-    std::uint32_t* const count = o++;
-    *count = 0;
-    // The pairs up to the last character, the entry's ')'.
-    const std::size_t end = e - 1;
-    ++i;
+    return static_cast<std::size_t>(p - at);
+}
+
+// The pairs from `i` (after the '(') up to `end` (the entry's ')'), each pin's place, length and
+// member into `o`, their count into `count`: false when one is not sound.
+bool entryPairsOf(std::string_view text, std::size_t i, std::size_t end, std::uint32_t*& o, std::uint32_t& count) {
+    const auto kind = [&](std::size_t at) { return aliasChars[static_cast<unsigned char>(text[at])]; };
+    count = 0;
     for (;;) {
         while (i < end && kind(i) == aliasBlank) ++i;
-        if (i == end) break;
+        if (i == end) return true;
         const std::size_t pin = i;
         while (i < end && kind(i) != aliasEquals) {
-            if (kind(i) == aliasBlank || kind(i) == aliasPlace || kind(i) == aliasBad) return fail();
+            if (kind(i) == aliasBlank || kind(i) == aliasPlace || kind(i) == aliasBad) return false;
             ++i;
         }
-        if (i == pin || i == end || text[i + 1] != placeOpen) return fail();
+        if (i == pin || i == end || text[i + 1] != placeOpen) return false;
         const std::size_t pinEnd = i;
         i += 2;
         std::uint32_t member = 0;
         const std::size_t digits = i;
         while (i < end && text[i] >= '0' && text[i] <= '9' && i - digits < 9)
             member = member * 10 + static_cast<std::uint32_t>(text[i++] - '0');
-        if (i == digits || i == end || text[i] != placeClose) return fail();
+        if (i == digits || i == end || text[i] != placeClose) return false;
         ++i;
-        if (i < end && kind(i) != aliasBlank) return fail();
+        if (i < end && kind(i) != aliasBlank) return false;
         *o++ = static_cast<std::uint32_t>(pin);
         *o++ = static_cast<std::uint32_t>(pinEnd - pin);
         *o++ = member;
-        ++*count;
+        ++count;
+    }
+}
+
+bool aliasPartsOf(std::string_view text, std::vector<std::uint32_t>& out) {
+    out.clear();
+    std::size_t b = 0, e = text.size();
+    while (b < e && aliasChars[static_cast<unsigned char>(text[b])] == aliasBlank) ++b;
+    while (e > b && (aliasChars[static_cast<unsigned char>(text[e - 1])] == aliasBlank || text[e - 1] == '\n')) --e;
+    if (e - b < 4 || text[e - 1] != ')' || text.size() > UINT32_MAX) return false;
+    // Every part of a large design is read here: the words go in place, into room for as many pairs
+    // as the text could hold (a pair is five characters at least), sized once.
+    out.resize(5 + 3 * ((e - b) / 5 + 1));
+    std::uint32_t* o = out.data();
+    const std::size_t open = entryHeadOf(text, b, e, o);
+    std::uint32_t* const count = o++;
+    // The pairs up to the last character, the entry's ')'.
+    if (open == noEntryPart || !entryPairsOf(text, open + 1, e - 1, o, *count)) {
+        out.clear();
+        return false;
     }
     out.resize(static_cast<std::size_t>(o - out.data()));
     return true;
@@ -522,6 +537,11 @@ struct earlyValueShape {
     std::string aliasHead, aliasName, aliasRest;
     // The four texts cut at their value and node places (partLineShapes::fill).
     std::vector<shapePiece> linePieces, aliasHeadPieces, aliasNamePieces, aliasRestPieces;
+    // An early line's entry whose rest is text alone: the count of its pairs, then each pin's place
+    // from the rest's '(', its length and member, as aliasPartsOf finds them; the parts of a part's
+    // entry are then its device and reference, read off the head, and these (restPairs empty: not
+    // known).
+    std::vector<std::uint32_t> restPairs;
 };
 
 namespace {
@@ -727,8 +747,15 @@ bool fillPieces(const std::string& text, const std::vector<shapePiece>& pieces, 
 }
 
 // The part's line and alias entry from the shape's pieces (see fillPieces).
+// How long the filled alias entry's head (its device and the blanks after it) and name (before it
+// is right-aligned) came out.
+struct filledEntry {
+    std::size_t head = 0, name = 0;
+};
+
 bool fillShapeTexts(const earlyValueShape& shape, const nlPartRec& rec, const blockPart* path,
-                    const std::vector<std::string>* nodes, std::string& line, std::string& alias) {
+                    const std::vector<std::string>* nodes, std::string& line, std::string& alias,
+                    filledEntry* filled = nullptr) {
     line.clear();
     alias.clear();
     if (!fillPieces(shape.line, shape.linePieces, rec, path, nodes, line)) return false;
@@ -736,6 +763,7 @@ bool fillShapeTexts(const earlyValueShape& shape, const nlPartRec& rec, const bl
     if (!fillPieces(shape.aliasHead, shape.aliasHeadPieces, rec, path, nodes, alias)) return false;
     const std::size_t at = alias.size();
     if (!fillPieces(shape.aliasName, shape.aliasNamePieces, rec, path, nodes, alias)) return false;
+    if (filled) *filled = {at, alias.size() - at};
     if (alias.size() - at < 4) alias.insert(at, 4 - (alias.size() - at), ' ');
     return fillPieces(shape.aliasRest, shape.aliasRestPieces, rec, path, nodes, alias);
 }
@@ -743,11 +771,34 @@ bool fillShapeTexts(const earlyValueShape& shape, const nlPartRec& rec, const bl
 // The part's line and alias entry from the shape (a block part's with its path); false when its
 // values or its path could make the stages' texts too long.
 bool fillShape(const earlyValueShape& shape, const nlPartRec& rec, const blockPart* path, std::string& line,
-               std::string& alias) {
+               std::string& alias, filledEntry* filled = nullptr) {
     if (shape.pathPlaces && !path) return false;
     const std::size_t pathLimit = path ? shape.pathPlaces * path->asIs.size() : 0;
     if (shape.expandedSize + shape.linePlaces * plainValueLimit + pathLimit >= 2048) return false;
-    return fillShapeTexts(shape, rec, path, nullptr, line, alias);
+    return fillShapeTexts(shape, rec, path, nullptr, line, alias, filled);
+}
+
+// The blanks after the device in an alias entry's head (valueShapeOf).
+constexpr std::size_t aliasHeadBlanks = 10;
+
+// The parts of the entry filled from the shape (see earlyValueShape::restPairs): the device its
+// filled head without the blanks, the reference its filled name; false when they are not known so
+// (the entry is then read as it stands).
+bool plannedAliasParts(const earlyValueShape& shape, std::string_view alias, const filledEntry& filled,
+                       std::vector<std::uint32_t>& out) {
+    if (shape.restPairs.empty() || alias.size() > UINT32_MAX || filled.head <= aliasHeadBlanks || filled.name == 0)
+        return false;
+    const std::size_t rest = alias.size() - shape.aliasRest.size();
+    out.resize(4 + shape.restPairs.size());
+    std::uint32_t* o = out.data();
+    o[0] = 0;
+    o[1] = static_cast<std::uint32_t>(filled.head - aliasHeadBlanks);
+    o[2] = static_cast<std::uint32_t>(rest - filled.name);
+    o[3] = static_cast<std::uint32_t>(filled.name);
+    o += 4;
+    std::memcpy(o, shape.restPairs.data(), shape.restPairs.size() * sizeof(std::uint32_t));
+    for (std::size_t i = 1; i < shape.restPairs.size(); i += 3) o[i] += static_cast<std::uint32_t>(rest);
+    return true;
 }
 
 // The values of the part's block that its shape has places of, in their order: false when one is
@@ -877,6 +928,35 @@ std::shared_ptr<const earlyValueShape> valueShapeOf(const nlPartRec& rec, const 
     shape->usable = (!path || blockValuesOf(*shape, rec, blockValues)) &&
                     fillShape(*shape, rec, path ? &part : nullptr, filledLine, filledAlias) && filledLine == line &&
                     filledAlias == alias;
+    if (shape->usable && !nodes && shape->hasAlias) {
+        // The entry is read as the device, its blanks, the reference and the rest's pairs when the
+        // head before its blanks holds only what a device may (the places' marks and plain values
+        // among it), the name no blank, '(' or node, and the rest is text alone: its pairs then
+        // stand where they stand after any device and reference.
+        const auto deviceChar = [](char c) {
+            const aliasChar k = aliasChars[static_cast<unsigned char>(c)];
+            return k == aliasPlain || k == aliasEquals || k == aliasClose;
+        };
+        const std::string_view head = shape->aliasHead;
+        const bool headPlain =
+            head.size() > aliasHeadBlanks &&
+            head.substr(head.size() - aliasHeadBlanks).find_first_not_of(' ') == std::string_view::npos &&
+            std::all_of(head.begin(), head.end() - aliasHeadBlanks, deviceChar);
+        const bool namePlain = std::all_of(shape->aliasName.begin(), shape->aliasName.end(), deviceChar);
+        const bool restIsText = std::all_of(shape->aliasRestPieces.begin(), shape->aliasRestPieces.end(),
+                                            [](const shapePiece& p) { return p.kind == shapePiece::text; });
+        std::vector<std::uint32_t> parts, planned;
+        if (headPlain && namePlain && restIsText && aliasPartsOf("D R" + shape->aliasRest, parts)) {
+            shape->restPairs.assign(parts.begin() + 4, parts.end());
+            for (std::size_t i = 1; i < shape->restPairs.size(); i += 3) shape->restPairs[i] -= 3;
+        }
+        // Used only where it finds the first part's parts as the reading of its entry does.
+        filledEntry filled;
+        if (!shape->restPairs.empty() &&
+            (!fillShape(*shape, rec, path ? &part : nullptr, filledLine, filledAlias, &filled) ||
+             !aliasPartsOf(alias, parts) || !plannedAliasParts(*shape, alias, filled, planned) || planned != parts))
+            shape->restPairs.clear();
+    }
     return shape;
 }
 
@@ -1099,12 +1179,15 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
                            valueShapeKey(rec, tmpl, shapeKey_, inBlock ? copyPathDots_ + 1 : 0);
     const blockPart* partPath = inBlock ? &path : nullptr;
     bool shapeKnown = false;
+    filledEntry filled;
     if (shapeable) {
         if (auto it = valueShapes_.find(shapeKey_); it != valueShapes_.end()) {
             shapeKnown = true;
             if (it->second->usable && (!inBlock || blockValuesOf(*it->second, rec, blockValuesRoom_)) &&
-                fillShape(*it->second, rec, partPath, line, alias)) {
-                if (!add(rec, line, alias, *tmpl, checks, nullptr, slots.refdes)) return false;
+                fillShape(*it->second, rec, partPath, line, alias, &filled)) {
+                const bool planned = plannedAliasParts(*it->second, alias, filled, aliasPartsRoom_);
+                if (!add(rec, line, alias, *tmpl, checks, planned ? &aliasPartsRoom_ : nullptr, slots.refdes))
+                    return false;
                 chosen_ = chosen;
                 ++shapedLines_;
                 return true;
