@@ -169,7 +169,6 @@ struct attributeSlots {
     int templateSlot = -1;
     int model = -1;
     int refdes = -1;
-    bool hiddenPins = false;       // an "ipin(" attribute
     bool earlierTemplate = false;  // one of the names the tool chooses before TEMPLATE
 };
 
@@ -181,7 +180,6 @@ attributeSlots attributeSlotsOf(const nlPartRec& rec, const std::vector<std::str
         if (name.size() == 8 && plat::equalNoCase(name, "TEMPLATE")) slot = &slots.templateSlot;
         else if (name.size() == 5 && plat::equalNoCase(name, "MODEL")) slot = &slots.model;
         else if (name.size() == 6 && plat::equalNoCase(name, "refdes")) slot = &slots.refdes;
-        else if (startsNoCase(name, "ipin(")) slots.hiddenPins = true;
         if (slot && *slot < 0) *slot = static_cast<int>(i);
         for (const std::string& earlier : earlierNames)
             if (plat::equalNoCase(name, earlier)) slots.earlierTemplate = true;
@@ -1095,9 +1093,9 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
         return false;
     if (!(flags & recLeaf) || (flags & (recFpga | recLogic)) || (rec.parentRec && !checked) || rec.pins.empty())
         return false;
-    const attributeSlots slots = attributeSlotsOf(rec, earlierTemplateNames_);
     // Hidden pins join and name their nets by the part's attributes: such a part stays a record.
-    if (slots.hiddenPins) return false;
+    for (const nlPair& p : rec.attrs)
+        if (startsNoCase(p.name, "ipin(")) return false;
     // Floating and unmodelled pins are found after every page is walked (labels join nets then): a
     // pin on a net of its own is listed for that check, as a floating pin; one that would be listed
     // as unmodelled keeps the record, which the list points into.
@@ -1150,6 +1148,7 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
     }
     // The template the writer would choose, whatever it chose for the part before: the tool's first
     // name the record has, which must be TEMPLATE.
+    const attributeSlots slots = attributeSlotsOf(rec, earlierTemplateNames_);
     if (templateAt_ == templateAttributes_.size() || slots.earlierTemplate || slots.templateSlot < 0) return false;
     const std::string& chosen = templateAttributes_[templateAt_];
     if (!chosen_.empty() && chosen != chosen_) return false;
@@ -1406,19 +1405,18 @@ bool fillPlaces(std::string_view text, const earlyPartLines& store, const earlyP
                 std::vector<std::string>& nodes, std::vector<char>& known, std::string& out, std::string& bad) {
     out.clear();
     out.reserve(text.size() + 32);
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t open = text.find(placeOpen, i);
-        if (open == std::string_view::npos) {
-            out.append(text.substr(i));
-            break;
-        }
-        out.append(text.substr(i, open - i));
+    // The text between places goes in whole, a place's digits read in the same pass: every line of a
+    // large design is filled here.
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const void* found = std::memchr(p, placeOpen, static_cast<std::size_t>(end - p));
+        const char* const open = found ? static_cast<const char*>(found) : end;
+        out.append(p, static_cast<std::size_t>(open - p));
+        if (open == end) break;
         std::size_t index = 0;
-        std::size_t j = open + 1;
-        for (; j < text.size() && text[j] != placeClose; ++j)
-            index = index * 10 + static_cast<std::size_t>(text[j] - '0');
-        i = j + 1;
+        for (p = open + 1; p < end && *p != placeClose; ++p) index = index * 10 + static_cast<std::size_t>(*p - '0');
+        ++p;
         if (memberNode(store, l, nets, nodes, known, index) & nodeIllegal) {
             bad = nodes[index];
             return false;
