@@ -177,9 +177,11 @@ attributeSlots attributeSlotsOf(const nlPartRec& rec, const std::vector<std::str
     for (std::size_t i = 0; i < rec.attrs.size(); ++i) {
         const std::string_view name = rec.attrs[i].name;
         int* slot = nullptr;
-        if (name.size() == 8 && plat::equalNoCase(name, "TEMPLATE")) slot = &slots.templateSlot;
-        else if (name.size() == 5 && plat::equalNoCase(name, "MODEL")) slot = &slots.model;
-        else if (name.size() == 6 && plat::equalNoCase(name, "refdes")) slot = &slots.refdes;
+        // By length and first letter before the whole name is compared.
+        const char first = name.empty() ? '\0' : plat::foldAsciiCase(name[0]);
+        if (name.size() == 8 && first == 't' && plat::equalNoCase(name, "TEMPLATE")) slot = &slots.templateSlot;
+        else if (name.size() == 5 && first == 'm' && plat::equalNoCase(name, "MODEL")) slot = &slots.model;
+        else if (name.size() == 6 && first == 'r' && plat::equalNoCase(name, "refdes")) slot = &slots.refdes;
         if (slot && *slot < 0) *slot = static_cast<int>(i);
         for (const std::string& earlier : earlierNames)
             if (plat::equalNoCase(name, earlier)) slots.earlierTemplate = true;
@@ -1099,7 +1101,8 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
     // Floating and unmodelled pins are found after every page is walked (labels join nets then): a
     // pin on a net of its own is listed for that check, as a floating pin; one that would be listed
     // as unmodelled keeps the record, which the list points into.
-    std::vector<earlyPinCheck> checks;
+    std::vector<earlyPinCheck>& checks = checksRoom_;
+    checks.clear();
     std::uint32_t index = 0;
     for (const pinGroup& g : rec.pins) {
         if (g.floatType == 'u') return false;
@@ -1142,7 +1145,8 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
                 parts = &aliasPartsRoom_;
             }
             if (!add(rec, line, alias, shape.templateText, {}, parts, shape.refdesSlot)) return false;
-            chosen_ = shape.chosen;
+            // The same as the shape's, or none yet.
+            if (chosen_.empty()) chosen_ = shape.chosen;
             return true;
         }
     }
@@ -1187,7 +1191,7 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
                 const bool planned = plannedAliasParts(*it->second, alias, filled, aliasPartsRoom_);
                 if (!add(rec, line, alias, *tmpl, checks, planned ? &aliasPartsRoom_ : nullptr, slots.refdes))
                     return false;
-                chosen_ = chosen;
+                if (chosen_.empty()) chosen_ = chosen;
                 ++shapedLines_;
                 return true;
             }
@@ -1195,7 +1199,7 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
     }
     if (!stagesLine(placesView(rec), *tmpl, line, alias)) return false;
     if (!add(rec, line, alias, *tmpl, checks, nullptr, slots.refdes)) return false;
-    chosen_ = chosen;
+    if (chosen_.empty()) chosen_ = chosen;
     if (shapeable && !shapeKnown && valueShapes_.size() < valueShapeLimit)
         valueShapes_.emplace(shapeKey_, valueShapeOf(rec, tmpl, line, alias, nullptr, partPath));
     if (checked && rec.prototype && !rec.prototype->lineShape)
@@ -1204,7 +1208,7 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
 }
 
 bool earlyPartLines::add(const nlPartRec& rec, const std::string& line, const std::string& alias,
-                         const recordText& templateText, const std::vector<earlyPinCheck>& checks,
+                         std::string_view templateText, const std::vector<earlyPinCheck>& checks,
                          const std::vector<std::uint32_t>* aliasParts, int refdesSlot) {
     const std::string* refdes = nullptr;
     if (refdesSlot == refdesUnknown) refdes = rec.findAttribute("refdes");

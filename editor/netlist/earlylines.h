@@ -211,7 +211,7 @@ private:
     // the entry). `refdesSlot`: where "refdes" stands among the record's attributes when known
     // already (-1: it has none), else refdesUnknown.
     static constexpr int refdesUnknown = -2;
-    bool add(const nlPartRec& rec, const std::string& line, const std::string& alias, const recordText& templateText,
+    bool add(const nlPartRec& rec, const std::string& line, const std::string& alias, std::string_view templateText,
              const std::vector<earlyPinCheck>& checks, const std::vector<std::uint32_t>* aliasParts = nullptr,
              int refdesSlot = refdesUnknown);
 
@@ -228,7 +228,8 @@ private:
     // analog.
     std::deque<earlyMember> members_;
     std::vector<bool> analog_;
-    std::vector<earlyPinCheck> checks_;  // by their lines' places
+    std::vector<earlyPinCheck> checks_;      // by their lines' places
+    std::vector<earlyPinCheck> checksRoom_;  // a part's, kept from part to part
     // The run's nodes, where the lines' members in place are.
     const netList* runNodes_ = nullptr;
     std::vector<earlySharedTexts> shared_;
