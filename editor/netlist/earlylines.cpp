@@ -651,6 +651,72 @@ bool valueShapeKey(const nlPartRec& rec, const std::string* tmpl, std::string& k
     return true;
 }
 
+}  // namespace
+
+const earlyValueShape* shapeHints::find(const nlPartRec& rec, const std::string* tmpl, unsigned block) {
+    // What valueShapeKey reads, each text by its address: a value only by its kind (the template,
+    // or plain); a value naming an attribute (its text is in the key) makes no hint. The words are
+    // counted first and put in place.
+    askedKnown_ = false;
+    std::size_t words = 7 + rec.attrs.size() + 2 * rec.pins.size();
+    for (const pinGroup& g : rec.pins) words += g.members.size();
+    if (asked_.size() < words) asked_.resize(words);
+    std::uintptr_t* t = asked_.data();
+    const auto text = [](const recordText& r) { return reinterpret_cast<std::uintptr_t>(&r.str()); };
+    *t++ = rec.flags;
+    *t++ = static_cast<unsigned>(rec.toolType());
+    *t++ = rec.hierarchicalNetlist() ? 1u : 0u;
+    *t++ = block;
+    *t++ = rec.attrs.size();
+    *t++ = reinterpret_cast<std::uintptr_t>(tmpl);
+    bool tmplShared = false;
+    for (const nlPair& p : rec.attrs) {
+        if (!p.name.shared()) return nullptr;
+        std::uintptr_t kind = 2;
+        if (&p.value.str() == tmpl) {
+            tmplShared = tmplShared || p.value.shared();
+            kind = 1;
+        } else if (!plainValue(p.value)) {
+            return nullptr;
+        }
+        // A text's address leaves its low bits free.
+        *t++ = text(p.name) | kind;
+    }
+    if (!tmplShared) return nullptr;
+    *t++ = rec.pins.size();
+    for (const pinGroup& g : rec.pins) {
+        if (!g.name.shared()) return nullptr;
+        *t++ = text(g.name);
+        *t++ = g.members.size();
+        for (const pinRec& m : g.members) {
+            if (!m.name.shared()) return nullptr;
+            *t++ = text(m.name) | (m.conn ? 1 : 0);
+        }
+    }
+    askedWords_ = words;
+    askedKnown_ = true;
+    for (const hint& h : hints_)
+        if (h.shape && h.texts.size() == words && std::memcmp(h.texts.data(), asked_.data(), words * sizeof *t) == 0)
+            return h.shape;
+    return nullptr;
+}
+
+void shapeHints::note(const earlyValueShape* shape) {
+    if (!askedKnown_) return;
+    hint& h = hints_[next_];
+    next_ = (next_ + 1) % kept;
+    h.texts.assign(asked_.begin(), asked_.begin() + static_cast<std::ptrdiff_t>(askedWords_));
+    h.shape = shape;
+    askedKnown_ = false;
+}
+
+void shapeHints::clear() {
+    for (hint& h : hints_) h.shape = nullptr;
+    askedKnown_ = false;
+}
+
+namespace {
+
 // The text with each value mark made a place; false when a mark is left in another form or the
 // text holds a place's character already.
 bool placeValues(std::string& text, std::size_t count) {
@@ -1178,24 +1244,26 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
     const bool inBlock = rec.parentRec != nullptr;
     const bool blockShapeable =
         inBlock && checked && !copyPath_.empty() && copyPathPlain_ && !(rec.prototype && !rec.prototype->lineShape);
-    const bool shapeable = (inBlock ? blockShapeable : rec.path.str().empty()) &&
-                           valueShapeKey(rec, tmpl, shapeKey_, inBlock ? copyPathDots_ + 1 : 0);
+    const unsigned block = inBlock ? copyPathDots_ + 1 : 0;
+    const bool mayShape = inBlock ? blockShapeable : rec.path.str().empty();
+    const earlyValueShape* shape = mayShape ? hints_.find(rec, tmpl, block) : nullptr;
+    const bool shapeable = shape || (mayShape && valueShapeKey(rec, tmpl, shapeKey_, block));
     const blockPart* partPath = inBlock ? &path : nullptr;
-    bool shapeKnown = false;
-    filledEntry filled;
-    if (shapeable) {
+    if (shapeable && !shape) {
         if (auto it = valueShapes_.find(shapeKey_); it != valueShapes_.end()) {
-            shapeKnown = true;
-            if (it->second->usable && (!inBlock || blockValuesOf(*it->second, rec, blockValuesRoom_)) &&
-                fillShape(*it->second, rec, partPath, line, alias, &filled)) {
-                const bool planned = plannedAliasParts(*it->second, alias, filled, aliasPartsRoom_);
-                if (!add(rec, line, alias, *tmpl, checks, planned ? &aliasPartsRoom_ : nullptr, slots.refdes))
-                    return false;
-                if (chosen_.empty()) chosen_ = chosen;
-                ++shapedLines_;
-                return true;
-            }
+            shape = it->second.get();
+            hints_.note(shape);
         }
+    }
+    const bool shapeKnown = shape != nullptr;
+    filledEntry filled;
+    if (shape && shape->usable && (!inBlock || blockValuesOf(*shape, rec, blockValuesRoom_)) &&
+        fillShape(*shape, rec, partPath, line, alias, &filled)) {
+        const bool planned = plannedAliasParts(*shape, alias, filled, aliasPartsRoom_);
+        if (!add(rec, line, alias, *tmpl, checks, planned ? &aliasPartsRoom_ : nullptr, slots.refdes)) return false;
+        if (chosen_.empty()) chosen_ = chosen;
+        ++shapedLines_;
+        return true;
     }
     if (!stagesLine(placesView(rec), *tmpl, line, alias)) return false;
     if (!add(rec, line, alias, *tmpl, checks, nullptr, slots.refdes)) return false;
@@ -1503,11 +1571,19 @@ bool hasHiddenPins(const nlPartRec& rec) {
 
 bool partLineShapes::fill(const nlPartRec& rec, const std::string* tmpl, const std::vector<std::string>& nodes,
                           std::string& line, std::string& alias) {
-    if (shapes_.empty() || !tmpl || !valueShapeKey(rec, tmpl, key_)) return false;
-    const auto it = shapes_.find(key_);
-    if (it == shapes_.end() || !it->second->usable || hasHiddenPins(rec)) return false;
+    if (shapes_.empty() || !tmpl) return false;
+    // A hint is noted only for a usable shape of a record without hidden pins: a record of the
+    // same names has none either.
+    const earlyValueShape* hinted = hints_.find(rec, tmpl, 0);
+    if (!hinted) {
+        if (!valueShapeKey(rec, tmpl, key_)) return false;
+        const auto it = shapes_.find(key_);
+        if (it == shapes_.end() || !it->second->usable || hasHiddenPins(rec)) return false;
+        hinted = it->second.get();
+        hints_.note(hinted);
+    }
     // As fillShape, with the nodes filled in the same pass.
-    const earlyValueShape& shape = *it->second;
+    const earlyValueShape& shape = *hinted;
     if (shape.expandedSize + shape.linePlaces * plainValueLimit >= 2048) return false;
     // The writer's shapes are made without a path: a path place fails the fill.
     if (!fillShapeTexts(shape, rec, nullptr, &nodes, line, alias)) return false;
@@ -1533,7 +1609,10 @@ void partLineShapes::learn(const nlPartRec& rec, const expansionContext& view, c
     std::string filledLine, filledAlias;
     const std::size_t shaped = shapedLines_;
     if (shape->usable &&
-        (!fill(rec, tmpl, nodes, filledLine, filledAlias) || filledLine != line || filledAlias != alias))
+        (!fill(rec, tmpl, nodes, filledLine, filledAlias) || filledLine != line || filledAlias != alias)) {
         kept = std::make_shared<earlyValueShape>();
+        // The shape the fill may have noted goes.
+        hints_.clear();
+    }
     shapedLines_ = shaped;
 }
