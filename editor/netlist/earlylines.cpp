@@ -423,6 +423,10 @@ struct earlyLineShape {
     // Where the prototype's "refdes" stands among its attributes (-1: it has none): a copy whose
     // attributes are the prototype's has it in the same place.
     int refdesSlot = -1;
+    // The parts of the copies' entries for the path length met last (the copies of one instance
+    // have paths of one length): moved once for all of them.
+    mutable std::size_t movedFor = static_cast<std::size_t>(-1);
+    mutable std::vector<std::uint32_t> moved;
 };
 
 namespace {
@@ -1205,10 +1209,14 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
             sameAttributes(rec, *rec.prototype) && fillPath(shape, copyPath_, copyPathJoined_, line, alias)) {
             // The path is letters, digits, '_' and '.': where the shape's entry has parts, the
             // copy's has them moved by the path's length.
-            std::vector<std::uint32_t>* parts = nullptr;
+            const std::vector<std::uint32_t>* parts = nullptr;
             if (!shape.aliasParts.empty() && !rec.path.str().empty()) {
-                movedAliasParts(shape, rec.path.str().size() - 1, aliasPartsRoom_);
-                parts = &aliasPartsRoom_;
+                const std::size_t grow = rec.path.str().size() - 1;
+                if (shape.movedFor != grow) {
+                    movedAliasParts(shape, grow, shape.moved);
+                    shape.movedFor = grow;
+                }
+                parts = &shape.moved;
             }
             if (!add(rec, line, alias, shape.templateText, {}, parts, shape.refdesSlot)) return false;
             // The same as the shape's, or none yet.
@@ -1290,12 +1298,9 @@ bool earlyPartLines::add(const nlPartRec& rec, const std::string& line, const st
     }
     // The list of members is indexed in 32 bits.
     if ((members >> earlyPartLine::countBits) || members_.size() + members > UINT32_MAX) return false;
-    std::vector<std::uint32_t>& parts = aliasPartsRoom_;
-    if (aliasParts) {
-        if (aliasParts != &parts) parts = *aliasParts;
-    } else if (!aliasPartsOf(alias, parts)) {
-        parts.clear();
-    }
+    // aliasPartsOf leaves the room empty where the entry has no parts.
+    if (!aliasParts) aliasPartsOf(alias, aliasPartsRoom_);
+    const std::vector<std::uint32_t>& parts = aliasParts ? *aliasParts : aliasPartsRoom_;
     const std::size_t partsBytes = parts.size() * sizeof(std::uint32_t);
     const std::size_t size =
         sizeof(detailHead) + line.size() + alias.size() + ref.size() + tmpl.size() + namesLength + partsBytes;
