@@ -163,6 +163,38 @@ bool startsNoCase(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && plat::equalNoCase(s.substr(0, prefix.size()), prefix);
 }
 
+// Where the attributes a part's line is chosen and checked by stand among the record's (the first
+// of each name, letter case aside; -1: none), found in one pass: every part of a large design asks.
+struct attributeSlots {
+    int templateSlot = -1;
+    int model = -1;
+    int refdes = -1;
+    bool earlierTemplate = false;  // one of the names the tool chooses before TEMPLATE
+};
+
+attributeSlots attributeSlotsOf(const nlPartRec& rec, const std::vector<std::string>& earlierNames) {
+    attributeSlots slots;
+    for (std::size_t i = 0; i < rec.attrs.size(); ++i) {
+        const std::string_view name = rec.attrs[i].name;
+        int* slot = nullptr;
+        // By length and first letter before the whole name is compared.
+        const char first = name.empty() ? '\0' : plat::foldAsciiCase(name[0]);
+        if (name.size() == 8 && first == 't' && plat::equalNoCase(name, "TEMPLATE")) slot = &slots.templateSlot;
+        else if (name.size() == 5 && first == 'm' && plat::equalNoCase(name, "MODEL")) slot = &slots.model;
+        else if (name.size() == 6 && first == 'r' && plat::equalNoCase(name, "refdes")) slot = &slots.refdes;
+        if (slot && *slot < 0) *slot = static_cast<int>(i);
+        for (const std::string& earlier : earlierNames)
+            if (plat::equalNoCase(name, earlier)) slots.earlierTemplate = true;
+    }
+    return slots;
+}
+
+bool blankText(std::string_view s) {
+    for (const char c : s)
+        if (!std::isspace(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
 // Runs the two template stages for the view with their messages held back: the line and alias
 // entries when they are plain (no expression, no star pin, nothing reported).
 bool stagesLine(const placesView& view, const std::string& tmpl, std::string& line, std::string& alias,
@@ -293,39 +325,43 @@ constexpr auto aliasChars = [] {
 // node one member's place and nothing else a place, and with no CR or NUL inside (the store is handed
 // a C string and trims CRs): the store then gets its records from these parts and the nodes, as it
 // would from the filled text.
-bool aliasPartsOf(std::string_view text, std::vector<std::uint32_t>& out) {
-    out.clear();
-    std::size_t b = 0, e = text.size();
-    while (b < e && aliasChars[static_cast<unsigned char>(text[b])] == aliasBlank) ++b;
-    while (e > b && (aliasChars[static_cast<unsigned char>(text[e - 1])] == aliasBlank || text[e - 1] == '\n')) --e;
-    if (e - b < 4 || text[e - 1] != ')' || text.size() > UINT32_MAX) return false;
-    const auto kind = [&](std::size_t i) { return aliasChars[static_cast<unsigned char>(text[i])]; };
-    std::size_t i = b;
+constexpr std::size_t noEntryPart = static_cast<std::size_t>(-1);
+
+// The device's and the reference's place and length of an entry trimmed to [b, e), into `o`: the
+// place of the '(' after the reference, noEntryPart when the two are not sound.
+std::size_t entryHeadOf(std::string_view text, std::size_t b, std::size_t e, std::uint32_t*& o) {
+    // Read through pointers: every part of a large design passes here.
+    const unsigned char* const at = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* p = at + b;
+    const unsigned char* const end = at + e;
     // The device: up to the first blank.
-    while (i < e && (kind(i) == aliasPlain || kind(i) == aliasEquals || kind(i) == aliasClose)) ++i;
-    if (i == b || i == e || kind(i) != aliasBlank) return false;
-    out.push_back(static_cast<std::uint32_t>(b));
-    out.push_back(static_cast<std::uint32_t>(i - b));
-    while (i < e && kind(i) == aliasBlank) ++i;
+    while (p < end && aliasChars[*p] != aliasBlank && aliasChars[*p] != aliasOpen && aliasChars[*p] < aliasPlace) ++p;
+    if (p == at + b || p == end || aliasChars[*p] != aliasBlank) return noEntryPart;
+    *o++ = static_cast<std::uint32_t>(b);
+    *o++ = static_cast<std::uint32_t>(p - at - b);
+    while (p < end && aliasChars[*p] == aliasBlank) ++p;
     // The reference: up to the first '(', without the blanks before it.
-    const std::size_t reference = i;
-    while (i < e && kind(i) != aliasOpen) {
-        if (kind(i) == aliasPlace || kind(i) == aliasBad) return false;
-        ++i;
+    const unsigned char* const reference = p;
+    while (p < end && aliasChars[*p] != aliasOpen) {
+        if (aliasChars[*p] >= aliasPlace) return noEntryPart;
+        ++p;
     }
-    std::size_t referenceEnd = i;
-    while (referenceEnd > reference && kind(referenceEnd - 1) == aliasBlank) --referenceEnd;
-    if (i == e || referenceEnd == reference) return false;
-    out.push_back(static_cast<std::uint32_t>(reference));
-    out.push_back(static_cast<std::uint32_t>(referenceEnd - reference));
-    const std::size_t countAt = out.size();
-    out.push_back(0);
-    // The pairs up to the last character, the entry's ')'.
-    const std::size_t end = e - 1;
-    ++i;
+    const unsigned char* referenceEnd = p;
+    while (referenceEnd > reference && aliasChars[referenceEnd[-1]] == aliasBlank) --referenceEnd;
+    if (p == end || referenceEnd == reference) return noEntryPart;
+    *o++ = static_cast<std::uint32_t>(reference - at);
+    *o++ = static_cast<std::uint32_t>(referenceEnd - reference);
+    return static_cast<std::size_t>(p - at);
+}
+
+// The pairs from `i` (after the '(') up to `end` (the entry's ')'), each pin's place, length and
+// member into `o`, their count into `count`: false when one is not sound.
+bool entryPairsOf(std::string_view text, std::size_t i, std::size_t end, std::uint32_t*& o, std::uint32_t& count) {
+    const auto kind = [&](std::size_t at) { return aliasChars[static_cast<unsigned char>(text[at])]; };
+    count = 0;
     for (;;) {
         while (i < end && kind(i) == aliasBlank) ++i;
-        if (i == end) break;
+        if (i == end) return true;
         const std::size_t pin = i;
         while (i < end && kind(i) != aliasEquals) {
             if (kind(i) == aliasBlank || kind(i) == aliasPlace || kind(i) == aliasBad) return false;
@@ -341,11 +377,31 @@ bool aliasPartsOf(std::string_view text, std::vector<std::uint32_t>& out) {
         if (i == digits || i == end || text[i] != placeClose) return false;
         ++i;
         if (i < end && kind(i) != aliasBlank) return false;
-        out.push_back(static_cast<std::uint32_t>(pin));
-        out.push_back(static_cast<std::uint32_t>(pinEnd - pin));
-        out.push_back(member);
-        ++out[countAt];
+        *o++ = static_cast<std::uint32_t>(pin);
+        *o++ = static_cast<std::uint32_t>(pinEnd - pin);
+        *o++ = member;
+        ++count;
     }
+}
+
+bool aliasPartsOf(std::string_view text, std::vector<std::uint32_t>& out) {
+    out.clear();
+    std::size_t b = 0, e = text.size();
+    while (b < e && aliasChars[static_cast<unsigned char>(text[b])] == aliasBlank) ++b;
+    while (e > b && (aliasChars[static_cast<unsigned char>(text[e - 1])] == aliasBlank || text[e - 1] == '\n')) --e;
+    if (e - b < 4 || text[e - 1] != ')' || text.size() > UINT32_MAX) return false;
+    // Every part of a large design is read here: the words go in place, into room for as many pairs
+    // as the text could hold (a pair is five characters at least), sized once.
+    out.resize(5 + 3 * ((e - b) / 5 + 1));
+    std::uint32_t* o = out.data();
+    const std::size_t open = entryHeadOf(text, b, e, o);
+    std::uint32_t* const count = o++;
+    // The pairs up to the last character, the entry's ')'.
+    if (open == noEntryPart || !entryPairsOf(text, open + 1, e - 1, o, *count)) {
+        out.clear();
+        return false;
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
     return true;
 }
 
@@ -367,6 +423,10 @@ struct earlyLineShape {
     // Where the prototype's "refdes" stands among its attributes (-1: it has none): a copy whose
     // attributes are the prototype's has it in the same place.
     int refdesSlot = -1;
+    // The parts of the copies' entries for the path length met last (the copies of one instance
+    // have paths of one length): moved once for all of them.
+    mutable std::size_t movedFor = static_cast<std::size_t>(-1);
+    mutable std::vector<std::uint32_t> moved;
 };
 
 namespace {
@@ -481,6 +541,11 @@ struct earlyValueShape {
     std::string aliasHead, aliasName, aliasRest;
     // The four texts cut at their value and node places (partLineShapes::fill).
     std::vector<shapePiece> linePieces, aliasHeadPieces, aliasNamePieces, aliasRestPieces;
+    // An early line's entry whose rest is text alone: the count of its pairs, then each pin's place
+    // from the rest's '(', its length and member, as aliasPartsOf finds them; the parts of a part's
+    // entry are then its device and reference, read off the head, and these (restPairs empty: not
+    // known).
+    std::vector<std::uint32_t> restPairs;
 };
 
 namespace {
@@ -590,6 +655,72 @@ bool valueShapeKey(const nlPartRec& rec, const std::string* tmpl, std::string& k
     return true;
 }
 
+}  // namespace
+
+const earlyValueShape* shapeHints::find(const nlPartRec& rec, const std::string* tmpl, unsigned block) {
+    // What valueShapeKey reads, each text by its address: a value only by its kind (the template,
+    // or plain); a value naming an attribute (its text is in the key) makes no hint. The words are
+    // counted first and put in place.
+    askedKnown_ = false;
+    std::size_t words = 7 + rec.attrs.size() + 2 * rec.pins.size();
+    for (const pinGroup& g : rec.pins) words += g.members.size();
+    if (asked_.size() < words) asked_.resize(words);
+    std::uintptr_t* t = asked_.data();
+    const auto text = [](const recordText& r) { return reinterpret_cast<std::uintptr_t>(&r.str()); };
+    *t++ = rec.flags;
+    *t++ = static_cast<unsigned>(rec.toolType());
+    *t++ = rec.hierarchicalNetlist() ? 1u : 0u;
+    *t++ = block;
+    *t++ = rec.attrs.size();
+    *t++ = reinterpret_cast<std::uintptr_t>(tmpl);
+    bool tmplShared = false;
+    for (const nlPair& p : rec.attrs) {
+        if (!p.name.shared()) return nullptr;
+        std::uintptr_t kind = 2;
+        if (&p.value.str() == tmpl) {
+            tmplShared = tmplShared || p.value.shared();
+            kind = 1;
+        } else if (!plainValue(p.value)) {
+            return nullptr;
+        }
+        // A text's address leaves its low bits free.
+        *t++ = text(p.name) | kind;
+    }
+    if (!tmplShared) return nullptr;
+    *t++ = rec.pins.size();
+    for (const pinGroup& g : rec.pins) {
+        if (!g.name.shared()) return nullptr;
+        *t++ = text(g.name);
+        *t++ = g.members.size();
+        for (const pinRec& m : g.members) {
+            if (!m.name.shared()) return nullptr;
+            *t++ = text(m.name) | (m.conn ? 1 : 0);
+        }
+    }
+    askedWords_ = words;
+    askedKnown_ = true;
+    for (const hint& h : hints_)
+        if (h.shape && h.texts.size() == words && std::memcmp(h.texts.data(), asked_.data(), words * sizeof *t) == 0)
+            return h.shape;
+    return nullptr;
+}
+
+void shapeHints::note(const earlyValueShape* shape) {
+    if (!askedKnown_) return;
+    hint& h = hints_[next_];
+    next_ = (next_ + 1) % kept;
+    h.texts.assign(asked_.begin(), asked_.begin() + static_cast<std::ptrdiff_t>(askedWords_));
+    h.shape = shape;
+    askedKnown_ = false;
+}
+
+void shapeHints::clear() {
+    for (hint& h : hints_) h.shape = nullptr;
+    askedKnown_ = false;
+}
+
+namespace {
+
 // The text with each value mark made a place; false when a mark is left in another form or the
 // text holds a place's character already.
 bool placeValues(std::string& text, std::size_t count) {
@@ -686,8 +817,15 @@ bool fillPieces(const std::string& text, const std::vector<shapePiece>& pieces, 
 }
 
 // The part's line and alias entry from the shape's pieces (see fillPieces).
+// How long the filled alias entry's head (its device and the blanks after it) and name (before it
+// is right-aligned) came out.
+struct filledEntry {
+    std::size_t head = 0, name = 0;
+};
+
 bool fillShapeTexts(const earlyValueShape& shape, const nlPartRec& rec, const blockPart* path,
-                    const std::vector<std::string>* nodes, std::string& line, std::string& alias) {
+                    const std::vector<std::string>* nodes, std::string& line, std::string& alias,
+                    filledEntry* filled = nullptr) {
     line.clear();
     alias.clear();
     if (!fillPieces(shape.line, shape.linePieces, rec, path, nodes, line)) return false;
@@ -695,6 +833,7 @@ bool fillShapeTexts(const earlyValueShape& shape, const nlPartRec& rec, const bl
     if (!fillPieces(shape.aliasHead, shape.aliasHeadPieces, rec, path, nodes, alias)) return false;
     const std::size_t at = alias.size();
     if (!fillPieces(shape.aliasName, shape.aliasNamePieces, rec, path, nodes, alias)) return false;
+    if (filled) *filled = {at, alias.size() - at};
     if (alias.size() - at < 4) alias.insert(at, 4 - (alias.size() - at), ' ');
     return fillPieces(shape.aliasRest, shape.aliasRestPieces, rec, path, nodes, alias);
 }
@@ -702,11 +841,34 @@ bool fillShapeTexts(const earlyValueShape& shape, const nlPartRec& rec, const bl
 // The part's line and alias entry from the shape (a block part's with its path); false when its
 // values or its path could make the stages' texts too long.
 bool fillShape(const earlyValueShape& shape, const nlPartRec& rec, const blockPart* path, std::string& line,
-               std::string& alias) {
+               std::string& alias, filledEntry* filled = nullptr) {
     if (shape.pathPlaces && !path) return false;
     const std::size_t pathLimit = path ? shape.pathPlaces * path->asIs.size() : 0;
     if (shape.expandedSize + shape.linePlaces * plainValueLimit + pathLimit >= 2048) return false;
-    return fillShapeTexts(shape, rec, path, nullptr, line, alias);
+    return fillShapeTexts(shape, rec, path, nullptr, line, alias, filled);
+}
+
+// The blanks after the device in an alias entry's head (valueShapeOf).
+constexpr std::size_t aliasHeadBlanks = 10;
+
+// The parts of the entry filled from the shape (see earlyValueShape::restPairs): the device its
+// filled head without the blanks, the reference its filled name; false when they are not known so
+// (the entry is then read as it stands).
+bool plannedAliasParts(const earlyValueShape& shape, std::string_view alias, const filledEntry& filled,
+                       std::vector<std::uint32_t>& out) {
+    if (shape.restPairs.empty() || alias.size() > UINT32_MAX || filled.head <= aliasHeadBlanks || filled.name == 0)
+        return false;
+    const std::size_t rest = alias.size() - shape.aliasRest.size();
+    out.resize(4 + shape.restPairs.size());
+    std::uint32_t* o = out.data();
+    o[0] = 0;
+    o[1] = static_cast<std::uint32_t>(filled.head - aliasHeadBlanks);
+    o[2] = static_cast<std::uint32_t>(rest - filled.name);
+    o[3] = static_cast<std::uint32_t>(filled.name);
+    o += 4;
+    std::memcpy(o, shape.restPairs.data(), shape.restPairs.size() * sizeof(std::uint32_t));
+    for (std::size_t i = 1; i < shape.restPairs.size(); i += 3) o[i] += static_cast<std::uint32_t>(rest);
+    return true;
 }
 
 // The values of the part's block that its shape has places of, in their order: false when one is
@@ -836,6 +998,35 @@ std::shared_ptr<const earlyValueShape> valueShapeOf(const nlPartRec& rec, const 
     shape->usable = (!path || blockValuesOf(*shape, rec, blockValues)) &&
                     fillShape(*shape, rec, path ? &part : nullptr, filledLine, filledAlias) && filledLine == line &&
                     filledAlias == alias;
+    if (shape->usable && !nodes && shape->hasAlias) {
+        // The entry is read as the device, its blanks, the reference and the rest's pairs when the
+        // head before its blanks holds only what a device may (the places' marks and plain values
+        // among it), the name no blank, '(' or node, and the rest is text alone: its pairs then
+        // stand where they stand after any device and reference.
+        const auto deviceChar = [](char c) {
+            const aliasChar k = aliasChars[static_cast<unsigned char>(c)];
+            return k == aliasPlain || k == aliasEquals || k == aliasClose;
+        };
+        const std::string_view head = shape->aliasHead;
+        const bool headPlain =
+            head.size() > aliasHeadBlanks &&
+            head.substr(head.size() - aliasHeadBlanks).find_first_not_of(' ') == std::string_view::npos &&
+            std::all_of(head.begin(), head.end() - aliasHeadBlanks, deviceChar);
+        const bool namePlain = std::all_of(shape->aliasName.begin(), shape->aliasName.end(), deviceChar);
+        const bool restIsText = std::all_of(shape->aliasRestPieces.begin(), shape->aliasRestPieces.end(),
+                                            [](const shapePiece& p) { return p.kind == shapePiece::text; });
+        std::vector<std::uint32_t> parts, planned;
+        if (headPlain && namePlain && restIsText && aliasPartsOf("D R" + shape->aliasRest, parts)) {
+            shape->restPairs.assign(parts.begin() + 4, parts.end());
+            for (std::size_t i = 1; i < shape->restPairs.size(); i += 3) shape->restPairs[i] -= 3;
+        }
+        // Used only where it finds the first part's parts as the reading of its entry does.
+        filledEntry filled;
+        if (!shape->restPairs.empty() &&
+            (!fillShape(*shape, rec, path ? &part : nullptr, filledLine, filledAlias, &filled) ||
+             !aliasPartsOf(alias, parts) || !plannedAliasParts(*shape, alias, filled, planned) || planned != parts))
+            shape->restPairs.clear();
+    }
     return shape;
 }
 
@@ -875,7 +1066,10 @@ const std::string* earlyPartView::findAttribute(std::string_view name) const {
 earlyPartLines::earlyPartLines(const std::string& templateAttributes, int toolType, std::string scratchFolder)
     : templateAttributes_(templateAttributeNames(templateAttributes)),
       tool_(toolType),
-      scratchFolder_(std::move(scratchFolder)) {}
+      scratchFolder_(std::move(scratchFolder)) {
+    while (templateAt_ < templateAttributes_.size() && !plat::equalNoCase(templateAttributes_[templateAt_], "TEMPLATE"))
+        earlierTemplateNames_.push_back(templateAttributes_[templateAt_++]);
+}
 
 bool earlyPartLines::placeDetail(earlyPartLine& l, std::size_t size) {
     if (size > UINT32_MAX || (fileBytes_ + held_.size() + size) >> earlyPartLine::whereBits) return false;
@@ -977,7 +1171,8 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
     // Floating and unmodelled pins are found after every page is walked (labels join nets then): a
     // pin on a net of its own is listed for that check, as a floating pin; one that would be listed
     // as unmodelled keeps the record, which the list points into.
-    std::vector<earlyPinCheck> checks;
+    std::vector<earlyPinCheck>& checks = checksRoom_;
+    checks.clear();
     std::uint32_t index = 0;
     for (const pinGroup& g : rec.pins) {
         if (g.floatType == 'u') return false;
@@ -1014,26 +1209,36 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
             sameAttributes(rec, *rec.prototype) && fillPath(shape, copyPath_, copyPathJoined_, line, alias)) {
             // The path is letters, digits, '_' and '.': where the shape's entry has parts, the
             // copy's has them moved by the path's length.
-            std::vector<std::uint32_t>* parts = nullptr;
+            const std::vector<std::uint32_t>* parts = nullptr;
             if (!shape.aliasParts.empty() && !rec.path.str().empty()) {
-                movedAliasParts(shape, rec.path.str().size() - 1, aliasPartsRoom_);
-                parts = &aliasPartsRoom_;
+                const std::size_t grow = rec.path.str().size() - 1;
+                if (shape.movedFor != grow) {
+                    movedAliasParts(shape, grow, shape.moved);
+                    shape.movedFor = grow;
+                }
+                parts = &shape.moved;
             }
             if (!add(rec, line, alias, shape.templateText, {}, parts, shape.refdesSlot)) return false;
-            chosen_ = shape.chosen;
+            // The same as the shape's, or none yet.
+            if (chosen_.empty()) chosen_ = shape.chosen;
             return true;
         }
     }
-    // The template the writer would choose, whatever it chose for the part before.
-    std::string chosen;
-    chooseTemplateAttribute(templateAttributes_, rec, chosen);
-    if (chosen.empty() || !plat::equalNoCase(chosen, "TEMPLATE")) return false;
+    // The template the writer would choose, whatever it chose for the part before: the tool's first
+    // name the record has, which must be TEMPLATE.
+    const attributeSlots slots = attributeSlotsOf(rec, earlierTemplateNames_);
+    if (templateAt_ == templateAttributes_.size() || slots.earlierTemplate || slots.templateSlot < 0) return false;
+    const std::string& chosen = templateAttributes_[templateAt_];
     if (!chosen_.empty() && chosen != chosen_) return false;
-    const std::string* tmpl = rec.findAttr(chosen);
-    if (!tmpl) return false;
+    const std::string& tmplValue = rec.attrs[static_cast<std::size_t>(slots.templateSlot)].value.str();
+    if (blankText(tmplValue)) return false;
+    const std::string* tmpl = &tmplValue;
     // A floating pin's message names the part by its reference, else by its PKGREF.
-    if (!checks.empty() && rec.pairValue("refdes").empty()) return false;
-    if (const std::string* model = rec.findAttr("MODEL"); model && plat::equalNoCase(*model, "*NOMODEL*")) return false;
+    if (!checks.empty() && (slots.refdes < 0 || rec.attrs[static_cast<std::size_t>(slots.refdes)].value.empty()))
+        return false;
+    if (slots.model >= 0 &&
+        plat::equalNoCase(rec.attrs[static_cast<std::size_t>(slots.model)].value.str(), "*NOMODEL*"))
+        return false;
 
     // Their room is kept from part to part.
     std::string& line = lineRoom_;
@@ -1047,25 +1252,30 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
     const bool inBlock = rec.parentRec != nullptr;
     const bool blockShapeable =
         inBlock && checked && !copyPath_.empty() && copyPathPlain_ && !(rec.prototype && !rec.prototype->lineShape);
-    const bool shapeable = (inBlock ? blockShapeable : rec.path.str().empty()) &&
-                           valueShapeKey(rec, tmpl, shapeKey_, inBlock ? copyPathDots_ + 1 : 0);
+    const unsigned block = inBlock ? copyPathDots_ + 1 : 0;
+    const bool mayShape = inBlock ? blockShapeable : rec.path.str().empty();
+    const earlyValueShape* shape = mayShape ? hints_.find(rec, tmpl, block) : nullptr;
+    const bool shapeable = shape || (mayShape && valueShapeKey(rec, tmpl, shapeKey_, block));
     const blockPart* partPath = inBlock ? &path : nullptr;
-    bool shapeKnown = false;
-    if (shapeable) {
+    if (shapeable && !shape) {
         if (auto it = valueShapes_.find(shapeKey_); it != valueShapes_.end()) {
-            shapeKnown = true;
-            if (it->second->usable && (!inBlock || blockValuesOf(*it->second, rec, blockValuesRoom_)) &&
-                fillShape(*it->second, rec, partPath, line, alias)) {
-                if (!add(rec, line, alias, *tmpl, checks)) return false;
-                chosen_ = chosen;
-                ++shapedLines_;
-                return true;
-            }
+            shape = it->second.get();
+            hints_.note(shape);
         }
     }
+    const bool shapeKnown = shape != nullptr;
+    filledEntry filled;
+    if (shape && shape->usable && (!inBlock || blockValuesOf(*shape, rec, blockValuesRoom_)) &&
+        fillShape(*shape, rec, partPath, line, alias, &filled)) {
+        const bool planned = plannedAliasParts(*shape, alias, filled, aliasPartsRoom_);
+        if (!add(rec, line, alias, *tmpl, checks, planned ? &aliasPartsRoom_ : nullptr, slots.refdes)) return false;
+        if (chosen_.empty()) chosen_ = chosen;
+        ++shapedLines_;
+        return true;
+    }
     if (!stagesLine(placesView(rec), *tmpl, line, alias)) return false;
-    if (!add(rec, line, alias, *tmpl, checks)) return false;
-    chosen_ = chosen;
+    if (!add(rec, line, alias, *tmpl, checks, nullptr, slots.refdes)) return false;
+    if (chosen_.empty()) chosen_ = chosen;
     if (shapeable && !shapeKnown && valueShapes_.size() < valueShapeLimit)
         valueShapes_.emplace(shapeKey_, valueShapeOf(rec, tmpl, line, alias, nullptr, partPath));
     if (checked && rec.prototype && !rec.prototype->lineShape)
@@ -1074,7 +1284,7 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
 }
 
 bool earlyPartLines::add(const nlPartRec& rec, const std::string& line, const std::string& alias,
-                         const recordText& templateText, const std::vector<earlyPinCheck>& checks,
+                         std::string_view templateText, const std::vector<earlyPinCheck>& checks,
                          const std::vector<std::uint32_t>* aliasParts, int refdesSlot) {
     const std::string* refdes = nullptr;
     if (refdesSlot == refdesUnknown) refdes = rec.findAttribute("refdes");
@@ -1088,12 +1298,9 @@ bool earlyPartLines::add(const nlPartRec& rec, const std::string& line, const st
     }
     // The list of members is indexed in 32 bits.
     if ((members >> earlyPartLine::countBits) || members_.size() + members > UINT32_MAX) return false;
-    std::vector<std::uint32_t>& parts = aliasPartsRoom_;
-    if (aliasParts) {
-        if (aliasParts != &parts) parts = *aliasParts;
-    } else if (!aliasPartsOf(alias, parts)) {
-        parts.clear();
-    }
+    // aliasPartsOf leaves the room empty where the entry has no parts.
+    if (!aliasParts) aliasPartsOf(alias, aliasPartsRoom_);
+    const std::vector<std::uint32_t>& parts = aliasParts ? *aliasParts : aliasPartsRoom_;
     const std::size_t partsBytes = parts.size() * sizeof(std::uint32_t);
     const std::size_t size =
         sizeof(detailHead) + line.size() + alias.size() + ref.size() + tmpl.size() + namesLength + partsBytes;
@@ -1275,19 +1482,18 @@ bool fillPlaces(std::string_view text, const earlyPartLines& store, const earlyP
                 std::vector<std::string>& nodes, std::vector<char>& known, std::string& out, std::string& bad) {
     out.clear();
     out.reserve(text.size() + 32);
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t open = text.find(placeOpen, i);
-        if (open == std::string_view::npos) {
-            out.append(text.substr(i));
-            break;
-        }
-        out.append(text.substr(i, open - i));
+    // The text between places goes in whole, a place's digits read in the same pass: every line of a
+    // large design is filled here.
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const void* found = std::memchr(p, placeOpen, static_cast<std::size_t>(end - p));
+        const char* const open = found ? static_cast<const char*>(found) : end;
+        out.append(p, static_cast<std::size_t>(open - p));
+        if (open == end) break;
         std::size_t index = 0;
-        std::size_t j = open + 1;
-        for (; j < text.size() && text[j] != placeClose; ++j)
-            index = index * 10 + static_cast<std::size_t>(text[j] - '0');
-        i = j + 1;
+        for (p = open + 1; p < end && *p != placeClose; ++p) index = index * 10 + static_cast<std::size_t>(*p - '0');
+        ++p;
         if (memberNode(store, l, nets, nodes, known, index) & nodeIllegal) {
             bad = nodes[index];
             return false;
@@ -1370,11 +1576,19 @@ bool hasHiddenPins(const nlPartRec& rec) {
 
 bool partLineShapes::fill(const nlPartRec& rec, const std::string* tmpl, const std::vector<std::string>& nodes,
                           std::string& line, std::string& alias) {
-    if (shapes_.empty() || !tmpl || !valueShapeKey(rec, tmpl, key_)) return false;
-    const auto it = shapes_.find(key_);
-    if (it == shapes_.end() || !it->second->usable || hasHiddenPins(rec)) return false;
+    if (shapes_.empty() || !tmpl) return false;
+    // A hint is noted only for a usable shape of a record without hidden pins: a record of the
+    // same names has none either.
+    const earlyValueShape* hinted = hints_.find(rec, tmpl, 0);
+    if (!hinted) {
+        if (!valueShapeKey(rec, tmpl, key_)) return false;
+        const auto it = shapes_.find(key_);
+        if (it == shapes_.end() || !it->second->usable || hasHiddenPins(rec)) return false;
+        hinted = it->second.get();
+        hints_.note(hinted);
+    }
     // As fillShape, with the nodes filled in the same pass.
-    const earlyValueShape& shape = *it->second;
+    const earlyValueShape& shape = *hinted;
     if (shape.expandedSize + shape.linePlaces * plainValueLimit >= 2048) return false;
     // The writer's shapes are made without a path: a path place fails the fill.
     if (!fillShapeTexts(shape, rec, nullptr, &nodes, line, alias)) return false;
@@ -1400,7 +1614,10 @@ void partLineShapes::learn(const nlPartRec& rec, const expansionContext& view, c
     std::string filledLine, filledAlias;
     const std::size_t shaped = shapedLines_;
     if (shape->usable &&
-        (!fill(rec, tmpl, nodes, filledLine, filledAlias) || filledLine != line || filledAlias != alias))
+        (!fill(rec, tmpl, nodes, filledLine, filledAlias) || filledLine != line || filledAlias != alias)) {
         kept = std::make_shared<earlyValueShape>();
+        // The shape the fill may have noted goes.
+        hints_.clear();
+    }
     shapedLines_ = shaped;
 }

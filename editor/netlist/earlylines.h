@@ -25,6 +25,33 @@
 class expressionScope;
 struct earlyValueShape;
 
+// The value shapes of the last few kinds of part looked up, each by the texts its key was made of:
+// a record whose template, attribute names, pin names, flags and kinds of value are those very shared
+// texts (held for the process, so one address is one text) has the key of the part met before, and
+// its shape, without the key being made and looked up. Only records of shared texts are noted.
+class shapeHints {
+public:
+    // The shape noted for the record's texts (null: none, or the record is not of shared texts).
+    // `block`: as the key has it (0 for a part of the top design).
+    const earlyValueShape* find(const nlPartRec& rec, const std::string* tmpl, unsigned block);
+    // The record last asked about has `shape` (held by the caller for as long as the hints are).
+    void note(const earlyValueShape* shape);
+    void clear();
+
+private:
+    static constexpr std::size_t kept = 8;
+    struct hint {
+        std::vector<std::uintptr_t> texts;
+        const earlyValueShape* shape = nullptr;
+    };
+    // The words of the record asked about last (its first `askedWords_`), when it is of shared texts.
+    std::vector<std::uintptr_t> asked_;
+    std::size_t askedWords_ = 0;
+    bool askedKnown_ = false;
+    hint hints_[kept];
+    std::size_t next_ = 0;
+};
+
 // One part's line, kept in place of its record: a large design keeps one a part, so what the
 // passes after the walk read (its pin members and the pins that may float) is held here, and the
 // rest (the line, its alias entries, its reference, template, flags, place and pin names) is in
@@ -211,11 +238,15 @@ private:
     // the entry). `refdesSlot`: where "refdes" stands among the record's attributes when known
     // already (-1: it has none), else refdesUnknown.
     static constexpr int refdesUnknown = -2;
-    bool add(const nlPartRec& rec, const std::string& line, const std::string& alias, const recordText& templateText,
+    bool add(const nlPartRec& rec, const std::string& line, const std::string& alias, std::string_view templateText,
              const std::vector<earlyPinCheck>& checks, const std::vector<std::uint32_t>* aliasParts = nullptr,
              int refdesSlot = refdesUnknown);
 
     std::vector<std::string> templateAttributes_;
+    // The first of the tool's template names that is TEMPLATE (its count when none), and the names
+    // before it: a record holding one of those is written from that one.
+    std::size_t templateAt_ = 0;
+    std::vector<std::string> earlierTemplateNames_;
     int tool_ = 0;
     std::string scratchFolder_;
     std::string chosen_;
@@ -224,7 +255,8 @@ private:
     // analog.
     std::deque<earlyMember> members_;
     std::vector<bool> analog_;
-    std::vector<earlyPinCheck> checks_;  // by their lines' places
+    std::vector<earlyPinCheck> checks_;      // by their lines' places
+    std::vector<earlyPinCheck> checksRoom_;  // a part's, kept from part to part
     // The run's nodes, where the lines' members in place are.
     const netList* runNodes_ = nullptr;
     std::vector<earlySharedTexts> shared_;
@@ -237,6 +269,7 @@ private:
     // for a block's part the levels of its path), each made from the first part of its key whose
     // stages gave a line.
     std::unordered_map<std::string, std::shared_ptr<const earlyValueShape>> valueShapes_;
+    shapeHints hints_;
     std::string shapeKey_;
     std::string lineRoom_, aliasRoom_;
     // The path of the block instance whose parts were taken last, whether it is plain and it with
@@ -295,6 +328,7 @@ public:
 
 private:
     std::unordered_map<std::string, std::shared_ptr<const earlyValueShape>> shapes_;
+    shapeHints hints_;
     std::string key_;
     std::size_t shapedLines_ = 0;
 };

@@ -120,7 +120,16 @@ std::string toIdentifier(const std::string& text) {
 }
 
 bool isCommandText(const std::string& text) {
-    return !text.empty() && std::string(".@?~#&").find(text[0]) != std::string::npos;
+    if (text.empty()) return false;
+    switch (text[0]) {
+    case '.':
+    case '@':
+    case '?':
+    case '~':
+    case '#':
+    case '&': return true;
+    default: return false;
+    }
 }
 
 std::vector<std::string> interfacePortPins(const connCtx& ctx, bool foldCase) {
@@ -320,10 +329,15 @@ bool writePartLines(netlistRunData& run, const netlistTool& t, runExpressionScop
         ++i;
         return status != msgNetlistAborted;
     };
+    // Whether the template name is the early lines' since a record last chose one.
+    bool templateIsEarly = false;
     auto writeEarly = [&](const earlyPartLine& l) {
         if (!nextPart()) return;
         // As the record's own template attribute would have been chosen.
-        templateName = early->templateName();
+        if (!templateIsEarly) {
+            templateName = early->templateName();
+            templateIsEarly = true;
+        }
         line.clear();
         const int st = early->fill(l, ctx.nets, &scope, line, earlyAlias);
         if (st) {
@@ -339,6 +353,7 @@ bool writePartLines(netlistRunData& run, const netlistTool& t, runExpressionScop
     };
     auto writeRecord = [&](const nlPartRec& rec) {
         if (!nextPart()) return;
+        templateIsEarly = false;
         chooseTemplateAttribute(t.templateAttributes, rec, templateName);
         const bool primitive = (rec.flags & recLeaf) != 0;
         const bool xilinx = (rec.flags & recFpga) != 0;

@@ -363,7 +363,22 @@ int AliasTables::addPin(std::string_view reference, std::string_view pin, std::s
 int AliasTables::addNet(std::string_view net, std::string_view node) {
     if (tooLong(net, node)) return EINVAL;
     if (indexing) nets_.insert(key(net), node);
-    journalLine({"net", net, node});
+    // A run journals a line for every name of every net: a plain one is put together in place.
+    if (journal && !mayNeedEscape(net) && !mayNeedEscape(node)) {
+        std::string& out = *journal;
+        const std::size_t at = out.size();
+        out.resize(at + 6 + net.size() + node.size());  // "net", two TABs and the LF
+        char* o = out.data() + at;
+        std::memcpy(o, "net\t", 4);
+        o += 4;
+        if (!net.empty()) std::memcpy(o, net.data(), net.size());
+        o += net.size();
+        *o++ = '\t';
+        if (!node.empty()) std::memcpy(o, node.data(), node.size());
+        o[node.size()] = '\n';
+    } else {
+        journalLine({"net", net, node});
+    }
     ++records_;
     return 0;
 }

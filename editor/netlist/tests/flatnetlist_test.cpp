@@ -784,6 +784,43 @@ TEST_F(FlatNetlistTest, LinesMadeAsEachPageIsDoneAreThoseOfTheHeldRecords) {
     }
 }
 
+// A part's line is made early only from the template attribute the writer would choose: the tool's
+// first name the part carries (letter case aside), which must be TEMPLATE; a part carrying a name the
+// tool lists before it, or a MODEL of "*NOMODEL*" in any case, is written as its record is.
+TEST_F(FlatNetlistTest, EarlyLinesChooseTheTemplateTheToolNamesFirst) {
+    using nlgen::partSpec;
+    const std::string alt = "R^@REFDES %1 %2 ALT@VALUE";
+    ASSERT_EQ(
+        nlgen::writeDesign(
+            sandbox / "choice.sch",
+            {{{"V", "V1", {"A", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}},
+              {"R", "R1", {"A", "B"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
+              {"R", "R2", {"B", "C"}, {{"VALUE", "2k"}, {"ALTTEMPLATE", alt}, {"TEMPLATE", nlgen::resistorTemplate}}},
+              {"R", "R3", {"C", "D"}, {{"model", "*nomodel*"}, {"TEMPLATE", nlgen::resistorTemplate}}},
+              {"R", "R4", {"D", "E"}, {{"VALUE", "4k"}, {"Template", nlgen::resistorTemplate}}},
+              {"R", "R5", {"E", "0"}, {{"VALUE", "5k"}, {"TEMPLATE", "  "}, {"ALTTEMPLATE", alt}}}}}),
+        0);
+    const struct {
+        const char* names;
+        bool early;  // some part's line is made early
+    } tools[] = {
+        {"template", true}, {"ALTTEMPLATE,template", true}, {" Template , ALTTEMPLATE", true}, {"OTHER", false}};
+    for (const auto& t : tools) {
+        tool.templateAttributes = t.names;
+        const earlyRun early = runEarlyOrHeld("choice", false);
+        const earlyRun held = runEarlyOrHeld("choice", true);
+        EXPECT_EQ(early.early > 0, t.early) << t.names;
+        EXPECT_EQ(early.status, held.status) << t.names;
+        EXPECT_EQ(early.messages, held.messages) << t.names;
+        EXPECT_EQ(early.net, held.net) << t.names;
+        EXPECT_EQ(early.als, held.als) << t.names;
+    }
+    tool.templateAttributes = "ALTTEMPLATE,template";
+    const earlyRun altFirst = runEarlyOrHeld("choice", false);
+    EXPECT_NE(altFirst.net.find("R_R2         B C ALT2k"), std::string::npos) << altFirst.net;
+    EXPECT_NE(altFirst.net.find("R_R4         D E 4k"), std::string::npos) << altFirst.net;
+}
+
 // Parts of one template and pin layout share the line the stages make once, filled with each
 // part's values; a part whose values the stages would treat otherwise (a dot, a blank, a brace, a
 // reference, a dash, a plus) or whose template has more than references is made the whole

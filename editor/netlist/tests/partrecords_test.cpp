@@ -628,4 +628,51 @@ TEST_F(RecordTest, AnEarlyLineGivesEachMembersNodeAndAnalogMarkOfItsRecord) {
     }
 }
 
+// A shape noted for a record is found again for a record of the very same texts, values of the same
+// kinds and pins on nets alike, and for no record whose key would differ.
+TEST_F(RecordTest, AShapeHintFitsOnlyARecordWhoseKeyIsTheNotedOnes) {
+    const std::vector<std::pair<const char*, const char*>> attrs = {{"VALUE", "1k"},
+                                                                    {"TEMPLATE", "R^@REFDES %1 %2 @VALUE"}};
+    // A text is shared from its second sighting on: each row's texts are met once before.
+    record(add("R0", attrs), 1, 0);
+    auto noted = record(add("R1", attrs), 1, 0);
+    ASSERT_TRUE(noted);
+    const std::string* tmpl = noted->findAttr("TEMPLATE");
+    ASSERT_NE(tmpl, nullptr);
+    // Only its address is compared.
+    const auto* shape = reinterpret_cast<const earlyValueShape*>(&attrs);
+    shapeHints hints;
+    EXPECT_EQ(hints.find(*noted, tmpl, 0), nullptr);
+    hints.note(shape);
+    EXPECT_EQ(hints.find(*noted, tmpl, 0), shape);
+    EXPECT_EQ(hints.find(*noted, tmpl, 1), nullptr);  // as a block's part
+
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> attrs;
+        std::function<void(nlPartRec&)> change;
+        bool fits;
+    } rows[] = {
+        {"another part of the same texts", {{"VALUE", "22k"}, {"TEMPLATE", "R^@REFDES %1 %2 @VALUE"}}, nullptr, true},
+        {"a value not plain", {{"VALUE", "1.5k"}, {"TEMPLATE", "R^@REFDES %1 %2 @VALUE"}}, nullptr, false},
+        {"another template", {{"VALUE", "1k"}, {"TEMPLATE", "R^@REFDES %2 %1 @VALUE"}}, nullptr, false},
+        {"an attribute more", {{"VALUE", "1k"}, {"TOL", "5"}, {"TEMPLATE", "R^@REFDES %1 %2 @VALUE"}}, nullptr, false},
+        {"a pin on no net", attrs, [](nlPartRec& r) { r.pins[1].members[0].conn = nullptr; }, false},
+        {"other flags", attrs, [](nlPartRec& r) { r.flags ^= recDigitalSymbol; }, false},
+    };
+    int made = 1;
+    for (const auto& row : rows) {
+        record(add(("W" + std::to_string(made)).c_str(), row.attrs), 1, 0);
+        const std::string ref = "R" + std::to_string(++made);
+        auto r = record(add(ref.c_str(), row.attrs), 1, 0);
+        ASSERT_TRUE(r) << row.what;
+        if (row.change) row.change(*r);
+        const std::string* own = r->findAttr("TEMPLATE");
+        EXPECT_EQ(hints.find(*r, own, 0) == shape, row.fits) << row.what;
+    }
+    // Forgotten once cleared.
+    hints.clear();
+    EXPECT_EQ(hints.find(*noted, tmpl, 0), nullptr);
+}
+
 }  // namespace
