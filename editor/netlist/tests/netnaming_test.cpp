@@ -871,6 +871,38 @@ TEST(NetListTest, ADesignsOwnChangedNetsAreListedWhenItsWalkIsDone) {
     EXPECT_EQ(l.takeChangedBefore(l.size()), (std::vector<net*>{earlier, own[0], own[2], later}));
 }
 
+// The nets a pass takes come in list order whatever the order they were marked in: one run, a few
+// runs (a design's nets listed together after its walk, others marked one by one around them), a
+// net marked again after its mark was cleared, and more runs than are merged in turn.
+TEST(NetListTest, TheChangedNetsTakenComeInListOrderHoweverTheyWereMarked) {
+    struct markings {
+        const char* what;
+        std::vector<int> marked;  // places, in the order marked; a place repeated is marked again
+    };
+    const std::vector<markings> cases = {
+        {"one run", {1, 2, 5, 9}},
+        {"a run, then nets marked one by one", {3, 4, 20, 21, 22, 23, 11, 0, 4}},
+        {"the last run the smallest", {10, 11, 12, 13, 0}},
+        {"runs of one", {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10}},
+        {"many runs, repeats", {5, 3, 29, 1, 28, 2, 27, 4, 26, 6, 25, 0, 24, 5, 23, 29, 22, 7}},
+    };
+    for (const markings& c : cases) {
+        netList l;
+        std::vector<net*> n;
+        for (int i = 0; i < 30; ++i) n.push_back(l.create());
+        for (int place : c.marked) {
+            n[static_cast<std::size_t>(place)]->flags &= ~netChanged;  // visited by a pass meanwhile
+            l.markChanged(n[static_cast<std::size_t>(place)]);
+        }
+        std::vector<int> places(c.marked);
+        std::sort(places.begin(), places.end());
+        places.erase(std::unique(places.begin(), places.end()), places.end());
+        std::vector<net*> expected;
+        for (int place : places) expected.push_back(n[static_cast<std::size_t>(place)]);
+        EXPECT_EQ(l.takeChangedBefore(l.size()), expected) << c.what;
+    }
+}
+
 // Each block instance's walk reuses the records of the nets the one before it merged away: a
 // record marked changed in each use, and still in use at its instance's label pass, is listed
 // once, not once for every instance that used it (the list was read whole at every pass).
