@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <typeinfo>
 
 #include "editor/foundation/nameutil.h"
@@ -1008,6 +1009,45 @@ int buildConnectivity(connCtx& ctx, netlistDesign& design, const std::unordered_
     return walk.run();
 }
 
+namespace {
+const connCtx::byteCases& labelCases(connCtx& ctx) {
+    connCtx::byteCases& cases = ctx.labelCases;
+    if (cases.made) return cases;
+    cases.asciiLetters = true;
+    for (int c = 0; c < 256; ++c) {
+        cases.upper[c] = static_cast<char>(std::toupper(c));
+        if (c < 0x80 && cases.upper[c] != (c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c)) cases.asciiLetters = false;
+    }
+    cases.made = true;
+    return cases;
+}
+
+// Upper-cases the bytes in place. Where the cases are the ASCII letters', eight bytes below 0x80
+// are folded at a time (the last eight of a text of eight or more bytes again, folding twice
+// changing nothing); any other byte goes through the table.
+void upperInPlace(char* text, std::size_t size, const connCtx::byteCases& cases) {
+    std::size_t done = 0;
+    if (cases.asciiLetters && size >= 8) {
+        constexpr std::uint64_t ones = 0x0101010101010101ULL;
+        constexpr std::uint64_t highs = ones * 0x80;
+        const auto foldWord = [&](std::size_t at) {
+            std::uint64_t w;
+            std::memcpy(&w, text + at, sizeof w);
+            if (w & highs) return false;
+            // The high bit of each byte from 'a' on, less those past 'z'; no byte carries into the next.
+            const std::uint64_t fromA = (w + ones * (0x80 - 'a')) & highs;
+            const std::uint64_t pastZ = (w + ones * (0x80 - 'z' - 1)) & highs;
+            w -= (fromA & ~pastZ) >> 2;
+            std::memcpy(text + at, &w, sizeof w);
+            return true;
+        };
+        while (done + 8 <= size && foldWord(done)) done += 8;
+        if (done + 8 > size && done < size && foldWord(size - 8)) done = size;
+    }
+    for (std::size_t i = done; i < size; ++i) text[i] = cases.upper[static_cast<unsigned char>(text[i])];
+}
+}  // namespace
+
 int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
     netList& nets = ctx.nets;
     // Each upper-cased name and the net it was first met on (then the net of the joins since):
@@ -1017,15 +1057,13 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
     // lists away while its names are still being met.
     std::string keys;
     std::vector<std::size_t> ends;
-    // std::toupper of every byte, asked once a pass rather than once a character of every name.
-    char upper[256];
-    for (int c = 0; c < 256; ++c) upper[c] = static_cast<char>(std::toupper(c));
+    // std::toupper of every byte, asked once a run rather than once a character of every name.
+    const connCtx::byteCases& cases = labelCases(ctx);
     auto addKey = [&](const std::string& name) {
         // Appended as it stands, then upper-cased in place (a resize would first fill it with zeros).
         const std::size_t at = keys.size();
         keys.append(name);
-        char* k = keys.data() + at;
-        for (std::size_t i = 0; i < name.size(); ++i) k[i] = upper[static_cast<unsigned char>(k[i])];
+        upperInPlace(keys.data() + at, name.size(), cases);
         ends.push_back(keys.size());
     };
     // A net that keeps its many names indexed (the ground net of a flattened hierarchy carries a
