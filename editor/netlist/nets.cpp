@@ -170,6 +170,12 @@ bool netAddLocalName(net& n, const std::string& name) {
 
 bool netAddGlobalName(net& n, const std::string& name) {
     if (name.find(':') != std::string::npos) return true;
+    if (n.globalNames().empty() && n.localNames().empty() && !n.globalKeys()) {
+        // A net without names (a wire's net as the walk makes it) has none to compare with, and
+        // its first name is the whole list wherever it goes.
+        n.editGlobalNames().insertCopy(0, name);
+        return true;
+    }
     if (n.hasLocalName(name) || n.hasGlobalName(name)) return false;
     insertNetName(n.editGlobalNames(), name);
     if (n.hasDetail() && n.detail().globalKeys) {

@@ -871,6 +871,39 @@ TEST(NetListTest, ADesignsOwnChangedNetsAreListedWhenItsWalkIsDone) {
     EXPECT_EQ(l.takeChangedBefore(l.size()), (std::vector<net*>{earlier, own[0], own[2], later}));
 }
 
+// A global name joins a net's names unless the net has it already, as a local or a global name in
+// any case; a name holding ':' is taken and dropped. A name with a '.' (a block's path), or one
+// after a "$" name, goes last, any other first; a net without names takes it as its only one.
+TEST(NetListTest, AGlobalNameIsAddedOnceInItsPlace) {
+    struct addition {
+        const char* what;
+        std::vector<std::string> local, global;  // the net's names before
+        std::string name;
+        bool answer;
+        std::vector<std::string> after;  // its global names after
+    };
+    const std::vector<addition> cases = {
+        {"the first name of a bare net", {}, {}, "X1.N1", true, {"X1.N1"}},
+        {"the first name, without a path", {}, {}, "N1", true, {"N1"}},
+        {"a name holding a colon", {}, {}, "A:B", true, {}},
+        {"a local name in another case", {"A"}, {}, "a", false, {}},
+        {"beside a local name", {"A"}, {}, "B", true, {"B"}},
+        {"a global name in another case", {}, {"X.A"}, "x.a", false, {"X.A"}},
+        {"a plain name goes first", {}, {"B"}, "A", true, {"A", "B"}},
+        {"a path name goes last", {}, {"B"}, "X.A", true, {"B", "X.A"}},
+        {"after a $ name", {}, {"$G"}, "P", true, {"$G", "P"}},
+    };
+    for (const addition& c : cases) {
+        netList l;
+        net* n = l.create();
+        for (const std::string& s : c.local) l.addLocalName(n, s);
+        for (const std::string& s : c.global) l.addGlobalName(n, s);
+        EXPECT_EQ(l.addGlobalName(n, c.name), c.answer) << c.what;
+        EXPECT_EQ(n->globalNames(), c.after) << c.what;
+        EXPECT_EQ(n->localNames(), c.local) << c.what;
+    }
+}
+
 // The nets a pass takes come in list order whatever the order they were marked in: one run, a few
 // runs (a design's nets listed together after its walk, others marked one by one around them), a
 // net marked again after its mark was cleared, and more runs than are merged in turn.
