@@ -47,21 +47,9 @@ const netDetail& net::noDetail() {
     return none;
 }
 
-void net::offerRepresentative(std::int32_t id, std::int32_t kind) {
-    if (id < 0) return;
-    if (repId < 0 || id < repId) {
-        repId = id;
-        setRepKind(kind);
-    }
-}
-
-void net::setRepKind(std::int32_t kind) {
-    if (kind > wideKind && kind < -wideKind) {
-        repKind_ = static_cast<std::int16_t>(kind);
-    } else {
-        repKind_ = wideKind;
-        editDetail().repKind = kind;
-    }
+void net::setWideRepKind(std::int32_t kind) {
+    repKind_ = wideKind;
+    editDetail().repKind = kind;
 }
 
 namespace {
@@ -230,8 +218,7 @@ std::size_t netList::addSentinel() {
     return n->order;
 }
 
-net* netList::find(net* n) const {
-    if (!n) return nullptr;
+net* netList::findAbsorber(net* n) const {
     net* root = n;
     while (root->absorbedBy()) root = root->absorbedBy();
     while (n->absorbedBy() && n->forward != root) {  // path compression
