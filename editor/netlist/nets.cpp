@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <new>
 
 #include "runtime/fixedpool.h"
@@ -20,8 +21,10 @@ constexpr std::size_t mergedRuns = 8;
 
 template <class L>
 bool listHas(const L& names, const std::string& n) {
+    // A name met again is most often the same bytes (the label of a net's other wire).
     for (const std::string& s : names) {
-        if (plat::equalNoCase(s, n)) return true;
+        if (s.size() == n.size() && (std::memcmp(s.data(), n.data(), n.size()) == 0 || plat::equalNoCase(s, n)))
+            return true;
     }
     return false;
 }

@@ -889,6 +889,8 @@ TEST(NetListTest, AGlobalNameIsAddedOnceInItsPlace) {
         {"a local name in another case", {"A"}, {}, "a", false, {}},
         {"beside a local name", {"A"}, {}, "B", true, {"B"}},
         {"a global name in another case", {}, {"X.A"}, "x.a", false, {"X.A"}},
+        {"the same global name again", {}, {"B", "X.A"}, "X.A", false, {"B", "X.A"}},
+        {"a name as long, other bytes", {}, {"X.A"}, "X.B", true, {"X.A", "X.B"}},
         {"a plain name goes first", {}, {"B"}, "A", true, {"A", "B"}},
         {"a path name goes last", {}, {"B"}, "X.A", true, {"B", "X.A"}},
         {"after a $ name", {}, {"$G"}, "P", true, {"$G", "P"}},
