@@ -285,6 +285,7 @@ public:
         viaLabel_ = (setup & setupConnectViaLabel) != 0;
         viaLocal_ = (setup & setupConnectViaLocalLabels) != 0;
         pathText_ = design.pathText();
+        labelName_ = pathText_;
     }
 
     int run();
@@ -326,7 +327,7 @@ private:
     bool viaLabel_ = false;
     bool viaLocal_ = false;
     std::string pathText_;
-    std::string labelName_;  // a plain wire's label with the path, see plainWireNet
+    std::string labelName_;  // a plain wire's label with the path, the path always in front (plainWireNet)
     nlPartRecList designParts_;
     // The current page's items only (see donePage).
     pageItemTable items_;
@@ -445,9 +446,11 @@ net* designWalk::plainWireNet(const pageWalkSteps::wireFacts& f, int pageNumber,
     if (adopted) ctx_.nets.markChanged(n);  // as the merge of the wire's own net would have marked it
     n->offerRepresentative(f.id, 0);
     if (f.labelled && !(pathText_.empty() && f.name.empty())) {
-        // Made in room kept from wire to wire: a flattened hierarchy names a wire of every instance.
+        // Made in room kept from wire to wire, which keeps the path in front: a flattened hierarchy
+        // names a wire of every instance.
         std::string& name = labelName_;
-        name.assign(pathText_).append(f.name);
+        name.resize(pathText_.size());
+        name.append(f.name);
         if (viaLabel_ && viaLocal_) name.append(ctx_.pathSeparator).append(std::to_string(pageNumber));
         ctx_.nets.addGlobalName(n, name);
     }
