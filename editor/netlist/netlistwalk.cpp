@@ -1093,30 +1093,45 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
         indexed = n;
         return true;
     };
+    // One name met: the net joins the net the table holds for it (or the net of many names that
+    // has it), else the table takes the net for it.
+    auto meet = [&](std::string_view key, net* n) {
+        bool added = false;
+        net*& first = seen.insert(key, added);
+        if (added && indexed) {
+            const net* holder = nets.find(indexed);
+            if (holder->globalKeys() && holder->globalKeys()->count(key)) {
+                first = nets.join(indexed, n);
+                return;
+            }
+        }
+        first = added ? n : nets.join(first, n);
+    };
+    char oneKey[64];
     auto visit = [&](net* n) {
         if (n == indexed) return;
         if (useIndex(n)) return;
-        keys.clear();
-        ends.clear();
-        for (const std::string& name : n->globalNames()) addKey(name);
         // Local names join nets of this design only: a net of a design above (a block's pin net)
         // also carries the bare port names of every instance below it, which name nothing there.
-        if (!localLabels && n->order >= designStart)
+        const bool withLocal = !localLabels && n->order >= designStart;
+        const netNameList& global = n->globalNames();
+        if (global.size() == 1 && (!withLocal || n->localNames().empty()) && global.front().size() <= sizeof oneKey) {
+            // Most nets have one name: its key is made in room of its own.
+            const std::string& name = global.front();
+            std::memcpy(oneKey, name.data(), name.size());
+            upperInPlace(oneKey, name.size(), cases);
+            meet(std::string_view(oneKey, name.size()), n);
+            return;
+        }
+        keys.clear();
+        ends.clear();
+        for (const std::string& name : global) addKey(name);
+        if (withLocal)
             for (const std::string& name : n->localNames()) addKey(name);
         std::size_t from = 0;
         for (std::size_t end : ends) {
-            bool added = false;
-            const std::string_view key = std::string_view(keys).substr(from, end - from);
-            net*& first = seen.insert(key, added);
+            meet(std::string_view(keys).substr(from, end - from), n);
             from = end;
-            if (added && indexed) {
-                const net* holder = nets.find(indexed);
-                if (holder->globalKeys() && holder->globalKeys()->count(key)) {
-                    first = nets.join(indexed, n);
-                    continue;
-                }
-            }
-            first = added ? n : nets.join(first, n);
         }
     };
     // Earlier designs' nets that absorbed something since the last pass (found through the list of

@@ -575,6 +575,40 @@ TEST(LabelPass, NamesJoinAsTheirUpperCasedBytesCompare) {
     }
 }
 
+// A net's local names are met beside its global one among the nets of the design of the pass, not
+// among those of an earlier design it visits; a name of any length is met whole.
+TEST(LabelPass, LocalNamesMeetWithinTheirDesignAndLongNamesWhole) {
+    connCtx ctx;
+    netList& nets = ctx.nets;
+    net* earlier = nets.create();
+    nets.addGlobalName(earlier, "P");
+    nets.addLocalName(earlier, "Q");
+    nets.markChanged(earlier);
+    const std::size_t start = nets.addSentinel() + 1;
+    net* globalAndLocal = nets.create();
+    nets.addGlobalName(globalAndLocal, "G");
+    nets.addLocalName(globalAndLocal, "L");
+    net* localOnly = nets.create();
+    nets.addLocalName(localOnly, "l");
+    net* likeEarlierLocal = nets.create();
+    nets.addLocalName(likeEarlierLocal, "q");
+    net* likeEarlierGlobal = nets.create();
+    nets.addLocalName(likeEarlierGlobal, "p");
+    const std::string longName(100, 'n');
+    net* longA = nets.create();
+    nets.addGlobalName(longA, longName + "a");
+    net* longB = nets.create();
+    nets.addGlobalName(longB, upperText(longName) + "A");
+    net* longC = nets.create();
+    nets.addGlobalName(longC, longName + "b");
+    ASSERT_EQ(mergeNetsByLabel(ctx, start, false), 0);
+    EXPECT_EQ(nets.find(localOnly), globalAndLocal);
+    EXPECT_EQ(nets.find(likeEarlierGlobal), earlier);
+    EXPECT_NE(nets.find(likeEarlierLocal), earlier);
+    EXPECT_EQ(nets.find(longB), longA);
+    EXPECT_NE(nets.find(longC), longA);
+}
+
 // A block instance's label pass after many instances before it: the ground net carries a name of
 // every earlier instance ("X1.0" ... "X40.0", more than a net keeps in a list alone). A net of the
 // new instance that bears one of those names in another case joins the ground net, and the names
