@@ -384,7 +384,13 @@ net* netList::merge(net* into, net* other) {
     other = find(other);
     if (!into || !other || into == other) return into;
     for (const std::string& s : other->localNames()) netAddLocalName(*into, s);
-    for (const std::string& s : other->globalNames()) netAddGlobalName(*into, s);
+    const netNameList& held = into->globalNames();
+    for (const std::string& s : other->globalNames()) {
+        // A name `into` holds in the very same bytes (the label of the net's other wire) changes
+        // nothing: the first and last names are looked at before the names are compared in turn.
+        if (!held.empty() && (held.front() == s || held[held.size() - 1] == s)) continue;
+        netAddGlobalName(*into, s);
+    }
     // Released, not just emptied: a merged-away net is kept only for its forwarding.
     other->editLocalNames().release();
     other->editGlobalNames().release();

@@ -906,6 +906,34 @@ TEST(NetListTest, AGlobalNameIsAddedOnceInItsPlace) {
     }
 }
 
+// A merge hands the absorbed net's global names to the net it joins, each once whatever its case,
+// in the places adding them one by one gives: the same name, first, last or between others, stays
+// one name.
+TEST(NetListTest, AMergeHandsOnEachGlobalNameOnce) {
+    struct merging {
+        std::vector<std::string> into, other, after;
+    };
+    const std::vector<merging> cases = {
+        {{"X.A"}, {"X.A"}, {"X.A"}},
+        {{"X.A"}, {"x.a"}, {"X.A"}},
+        {{"B", "X.A"}, {"X.A", "C"}, {"C", "B", "X.A"}},
+        {{"$G", "P"}, {"P", "Q"}, {"$G", "P", "Q"}},
+        {{"A", "B", "C"}, {"B", "b", "D.E"}, {"C", "B", "A", "D.E"}},
+        {{}, {"X.A", "Y"}, {"Y", "X.A"}},
+    };
+    for (const merging& c : cases) {
+        netList l;
+        net* into = l.create();
+        net* other = l.create();
+        for (const std::string& s : c.into) l.addGlobalName(into, s);
+        for (const std::string& s : c.other) l.addGlobalName(other, s);
+        ASSERT_EQ(l.merge(into, other), into);
+        EXPECT_EQ(into->globalNames(), c.after)
+            << ::testing::PrintToString(c.into) << ::testing::PrintToString(c.other);
+        EXPECT_TRUE(other->globalNames().empty());
+    }
+}
+
 // The nets a pass takes come in list order whatever the order they were marked in: one run, a few
 // runs (a design's nets listed together after its walk, others marked one by one around them), a
 // net marked again after its mark was cleared, and more runs than are merged in turn.
