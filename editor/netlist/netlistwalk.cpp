@@ -1025,29 +1025,43 @@ const connCtx::byteCases& labelCases(connCtx& ctx) {
     return cases;
 }
 
+// Folds eight bytes below 0x80 to upper case as the ASCII letters fold; false (and nothing
+// changed) when one of them is 0x80 or above.
+bool foldAsciiWord(char* at) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = ones * 0x80;
+    std::uint64_t w;
+    std::memcpy(&w, at, sizeof w);
+    if (w & highs) return false;
+    // The high bit of each byte from 'a' on, less those past 'z'; no byte carries into the next.
+    const std::uint64_t fromA = (w + ones * (0x80 - 'a')) & highs;
+    const std::uint64_t pastZ = (w + ones * (0x80 - 'z' - 1)) & highs;
+    w -= (fromA & ~pastZ) >> 2;
+    std::memcpy(at, &w, sizeof w);
+    return true;
+}
+
 // Upper-cases the bytes in place. Where the cases are the ASCII letters', eight bytes below 0x80
 // are folded at a time (the last eight of a text of eight or more bytes again, folding twice
 // changing nothing); any other byte goes through the table.
 void upperInPlace(char* text, std::size_t size, const connCtx::byteCases& cases) {
     std::size_t done = 0;
     if (cases.asciiLetters && size >= 8) {
-        constexpr std::uint64_t ones = 0x0101010101010101ULL;
-        constexpr std::uint64_t highs = ones * 0x80;
-        const auto foldWord = [&](std::size_t at) {
-            std::uint64_t w;
-            std::memcpy(&w, text + at, sizeof w);
-            if (w & highs) return false;
-            // The high bit of each byte from 'a' on, less those past 'z'; no byte carries into the next.
-            const std::uint64_t fromA = (w + ones * (0x80 - 'a')) & highs;
-            const std::uint64_t pastZ = (w + ones * (0x80 - 'z' - 1)) & highs;
-            w -= (fromA & ~pastZ) >> 2;
-            std::memcpy(text + at, &w, sizeof w);
-            return true;
-        };
-        while (done + 8 <= size && foldWord(done)) done += 8;
-        if (done + 8 > size && done < size && foldWord(size - 8)) done = size;
+        while (done + 8 <= size && foldAsciiWord(text + done)) done += 8;
+        if (done + 8 > size && done < size && foldAsciiWord(text + size - 8)) done = size;
     }
     for (std::size_t i = done; i < size; ++i) text[i] = cases.upper[static_cast<unsigned char>(text[i])];
+}
+
+// The same for a text whose room reaches on to a multiple of eight bytes, filled (with zeros, say)
+// past the text: it is folded eight bytes at a time whatever its length.
+void upperPadded(char* text, std::size_t size, const connCtx::byteCases& cases) {
+    if (!cases.asciiLetters) return upperInPlace(text, size, cases);
+    for (std::size_t at = 0; at < size; at += 8) {
+        if (foldAsciiWord(text + at)) continue;
+        for (std::size_t i = at; i < size && i < at + 8; ++i)
+            text[i] = cases.upper[static_cast<unsigned char>(text[i])];
+    }
 }
 }  // namespace
 
@@ -1118,8 +1132,9 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
         if (global.size() == 1 && (!withLocal || n->localNames().empty()) && global.front().size() <= sizeof oneKey) {
             // Most nets have one name: its key is made in room of its own.
             const std::string& name = global.front();
+            if (!name.empty()) std::memset(oneKey + (name.size() - 1) / 8 * 8, 0, 8);
             std::memcpy(oneKey, name.data(), name.size());
-            upperInPlace(oneKey, name.size(), cases);
+            upperPadded(oneKey, name.size(), cases);
             meet(std::string_view(oneKey, name.size()), n);
             return;
         }
