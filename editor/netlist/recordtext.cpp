@@ -103,6 +103,12 @@ void recordText::assign(std::string_view text) {
     }
 }
 
+void recordText::assignOther(const recordText& other) {
+    if ((bits_ & other.bits_ & ownedBit) && str() == other.str()) return;
+    release();
+    copyFrom(other);
+}
+
 void recordText::copyFrom(const recordText& other) {
     if (other.bits_ & ownedBit) {
         assign(other.str());
