@@ -122,6 +122,17 @@ void* netNameList::makeRoom() {
 
 template <class S>
 void netNameList::place(std::size_t at, S&& name) {
+    if (!store_) {
+        // The first name, held alone (most lists keep one): no room to make, none to move.
+        void* room = nameSlots.take();
+        try {
+            store_ = reinterpret_cast<std::uintptr_t>(::new (room) std::string(std::forward<S>(name))) | 1;
+        } catch (...) {
+            nameSlots.give(room);
+            throw;
+        }
+        return;
+    }
     const std::size_t n = size();
     void* room = makeRoom();
     std::string* placed;
