@@ -16,8 +16,9 @@ std::string upperText(const std::string& s) {
 namespace {
 // A net with this many global names keeps them indexed.
 constexpr std::size_t indexedGlobalNames = 32;
-// The changed nets a label pass takes are merged run by run up to this many runs, sorted past it.
-constexpr std::size_t mergedRuns = 8;
+// The changed nets a label pass takes out of order up to this many are placed one by one, the
+// list sorted whole past it.
+constexpr std::size_t placedOneByOne = 16;
 
 template <class L>
 bool listHas(const L& names, const std::string& n) {
@@ -467,24 +468,20 @@ std::vector<net*> netList::takeChangedBefore(std::size_t before) {
     }
     changed_.resize(kept);
     for (net* n : changed_) n->flags &= ~netListedOnce;
-    // The list is made of runs already in order: the nets of the design walked before (listed
-    // together once its walk was done) and the few marked one by one since. The runs are merged
-    // in turn; a list of many runs is sorted whole. No two live nets share a place, so either
+    // The list is mostly in order already: the nets of the design walked before, listed together
+    // once its walk was done, with the few marked one by one around them. When the nets after the
+    // first run in order are few, each is moved into its place among those before it (no room is
+    // taken for it); otherwise the list is sorted whole. No two live nets share a place, so either
     // way gives the one order.
     const auto earlier = [](const std::pair<std::uint32_t, net*>& a, const std::pair<std::uint32_t, net*>& b) {
         return a.first < b.first;
     };
-    std::size_t runs = 1;
-    for (std::size_t i = 1; i < taken.size() && runs <= mergedRuns; ++i) runs += taken[i].first < taken[i - 1].first;
-    if (runs > mergedRuns) {
+    const auto firstRunEnd = std::is_sorted_until(taken.begin(), taken.end(), earlier);
+    if (static_cast<std::size_t>(taken.end() - firstRunEnd) <= placedOneByOne) {
+        for (auto it = firstRunEnd; it != taken.end(); ++it)
+            std::rotate(std::upper_bound(taken.begin(), it, *it, earlier), it, it + 1);
+    } else {
         std::sort(taken.begin(), taken.end(), earlier);
-    } else if (runs > 1) {
-        auto runStart = taken.begin();
-        while (runStart != taken.end()) {
-            auto runEnd = std::is_sorted_until(runStart, taken.end(), earlier);
-            if (runStart != taken.begin()) std::inplace_merge(taken.begin(), runStart, runEnd, earlier);
-            runStart = runEnd;
-        }
     }
     std::vector<net*> out;
     out.reserve(taken.size());

@@ -936,7 +936,8 @@ TEST(NetListTest, AMergeHandsOnEachGlobalNameOnce) {
 
 // The nets a pass takes come in list order whatever the order they were marked in: one run, a few
 // runs (a design's nets listed together after its walk, others marked one by one around them), a
-// net marked again after its mark was cleared, and more runs than are merged in turn.
+// net marked again after its mark was cleared, and more nets out of order than are placed one by
+// one.
 TEST(NetListTest, TheChangedNetsTakenComeInListOrderHoweverTheyWereMarked) {
     struct markings {
         const char* what;
