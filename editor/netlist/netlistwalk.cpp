@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <typeinfo>
 
 #include "editor/foundation/nameutil.h"
@@ -284,6 +285,7 @@ public:
         viaLabel_ = (setup & setupConnectViaLabel) != 0;
         viaLocal_ = (setup & setupConnectViaLocalLabels) != 0;
         pathText_ = design.pathText();
+        labelName_ = pathText_;
     }
 
     int run();
@@ -325,7 +327,7 @@ private:
     bool viaLabel_ = false;
     bool viaLocal_ = false;
     std::string pathText_;
-    std::string labelName_;  // a plain wire's label with the path, see plainWireNet
+    std::string labelName_;  // a plain wire's label with the path, the path always in front (plainWireNet)
     nlPartRecList designParts_;
     // The current page's items only (see donePage).
     pageItemTable items_;
@@ -444,9 +446,11 @@ net* designWalk::plainWireNet(const pageWalkSteps::wireFacts& f, int pageNumber,
     if (adopted) ctx_.nets.markChanged(n);  // as the merge of the wire's own net would have marked it
     n->offerRepresentative(f.id, 0);
     if (f.labelled && !(pathText_.empty() && f.name.empty())) {
-        // Made in room kept from wire to wire: a flattened hierarchy names a wire of every instance.
+        // Made in room kept from wire to wire, which keeps the path in front: a flattened hierarchy
+        // names a wire of every instance.
         std::string& name = labelName_;
-        name.assign(pathText_).append(f.name);
+        name.resize(pathText_.size());
+        name.append(f.name);
         if (viaLabel_ && viaLocal_) name.append(ctx_.pathSeparator).append(std::to_string(pageNumber));
         ctx_.nets.addGlobalName(n, name);
     }
@@ -1009,6 +1013,59 @@ int buildConnectivity(connCtx& ctx, netlistDesign& design, const std::unordered_
     return walk.run();
 }
 
+namespace {
+const connCtx::byteCases& labelCases(connCtx& ctx) {
+    connCtx::byteCases& cases = ctx.labelCases;
+    if (cases.made) return cases;
+    cases.asciiLetters = true;
+    for (int c = 0; c < 256; ++c) {
+        cases.upper[c] = static_cast<char>(std::toupper(c));
+        if (c < 0x80 && cases.upper[c] != (c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c)) cases.asciiLetters = false;
+    }
+    cases.made = true;
+    return cases;
+}
+
+// Folds eight bytes below 0x80 to upper case as the ASCII letters fold; false (and nothing
+// changed) when one of them is 0x80 or above.
+bool foldAsciiWord(char* at) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = ones * 0x80;
+    std::uint64_t w;
+    std::memcpy(&w, at, sizeof w);
+    if (w & highs) return false;
+    // The high bit of each byte from 'a' on, less those past 'z'; no byte carries into the next.
+    const std::uint64_t fromA = (w + ones * (0x80 - 'a')) & highs;
+    const std::uint64_t pastZ = (w + ones * (0x80 - 'z' - 1)) & highs;
+    w -= (fromA & ~pastZ) >> 2;
+    std::memcpy(at, &w, sizeof w);
+    return true;
+}
+
+// Upper-cases the bytes in place. Where the cases are the ASCII letters', eight bytes below 0x80
+// are folded at a time (the last eight of a text of eight or more bytes again, folding twice
+// changing nothing); any other byte goes through the table.
+void upperInPlace(char* text, std::size_t size, const connCtx::byteCases& cases) {
+    std::size_t done = 0;
+    if (cases.asciiLetters && size >= 8) {
+        while (done + 8 <= size && foldAsciiWord(text + done)) done += 8;
+        if (done + 8 > size && done < size && foldAsciiWord(text + size - 8)) done = size;
+    }
+    for (std::size_t i = done; i < size; ++i) text[i] = cases.upper[static_cast<unsigned char>(text[i])];
+}
+
+// The same for a text whose room reaches on to a multiple of eight bytes, filled (with zeros, say)
+// past the text: it is folded eight bytes at a time whatever its length.
+void upperPadded(char* text, std::size_t size, const connCtx::byteCases& cases) {
+    if (!cases.asciiLetters) return upperInPlace(text, size, cases);
+    for (std::size_t at = 0; at < size; at += 8) {
+        if (foldAsciiWord(text + at)) continue;
+        for (std::size_t i = at; i < size && i < at + 8; ++i)
+            text[i] = cases.upper[static_cast<unsigned char>(text[i])];
+    }
+}
+}  // namespace
+
 int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
     netList& nets = ctx.nets;
     // Each upper-cased name and the net it was first met on (then the net of the joins since):
@@ -1018,15 +1075,13 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
     // lists away while its names are still being met.
     std::string keys;
     std::vector<std::size_t> ends;
-    // std::toupper of every byte, asked once a pass rather than once a character of every name.
-    char upper[256];
-    for (int c = 0; c < 256; ++c) upper[c] = static_cast<char>(std::toupper(c));
+    // std::toupper of every byte, asked once a run rather than once a character of every name.
+    const connCtx::byteCases& cases = labelCases(ctx);
     auto addKey = [&](const std::string& name) {
         // Appended as it stands, then upper-cased in place (a resize would first fill it with zeros).
         const std::size_t at = keys.size();
         keys.append(name);
-        char* k = keys.data() + at;
-        for (std::size_t i = 0; i < name.size(); ++i) k[i] = upper[static_cast<unsigned char>(k[i])];
+        upperInPlace(keys.data() + at, name.size(), cases);
         ends.push_back(keys.size());
     };
     // A net that keeps its many names indexed (the ground net of a flattened hierarchy carries a
@@ -1053,30 +1108,46 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
         indexed = n;
         return true;
     };
+    // One name met: the net joins the net the table holds for it (or the net of many names that
+    // has it), else the table takes the net for it.
+    auto meet = [&](std::string_view key, net* n) {
+        bool added = false;
+        net*& first = seen.insert(key, added);
+        if (added && indexed) {
+            const net* holder = nets.find(indexed);
+            if (holder->globalKeys() && holder->globalKeys()->count(key)) {
+                first = nets.join(indexed, n);
+                return;
+            }
+        }
+        first = added ? n : nets.join(first, n);
+    };
+    char oneKey[64];
     auto visit = [&](net* n) {
         if (n == indexed) return;
         if (useIndex(n)) return;
-        keys.clear();
-        ends.clear();
-        for (const std::string& name : n->globalNames()) addKey(name);
         // Local names join nets of this design only: a net of a design above (a block's pin net)
         // also carries the bare port names of every instance below it, which name nothing there.
-        if (!localLabels && n->order >= designStart)
+        const bool withLocal = !localLabels && n->order >= designStart;
+        const netNameList& global = n->globalNames();
+        if (global.size() == 1 && (!withLocal || n->localNames().empty()) && global.front().size() <= sizeof oneKey) {
+            // Most nets have one name: its key is made in room of its own.
+            const std::string& name = global.front();
+            if (!name.empty()) std::memset(oneKey + (name.size() - 1) / 8 * 8, 0, 8);
+            std::memcpy(oneKey, name.data(), name.size());
+            upperPadded(oneKey, name.size(), cases);
+            meet(std::string_view(oneKey, name.size()), n);
+            return;
+        }
+        keys.clear();
+        ends.clear();
+        for (const std::string& name : global) addKey(name);
+        if (withLocal)
             for (const std::string& name : n->localNames()) addKey(name);
         std::size_t from = 0;
         for (std::size_t end : ends) {
-            bool added = false;
-            const std::string_view key = std::string_view(keys).substr(from, end - from);
-            net*& first = seen.insert(key, added);
+            meet(std::string_view(keys).substr(from, end - from), n);
             from = end;
-            if (added && indexed) {
-                const net* holder = nets.find(indexed);
-                if (holder->globalKeys() && holder->globalKeys()->count(key)) {
-                    first = nets.join(indexed, n);
-                    continue;
-                }
-            }
-            first = added ? n : nets.join(first, n);
         }
     };
     // Earlier designs' nets that absorbed something since the last pass (found through the list of

@@ -140,6 +140,14 @@ struct connCtx {
     // Another instance of the block being walked may follow while its design is held: only then
     // are its pages' records and joins kept for copying (a block used once keeps nothing).
     bool instanceCopiesFollow = true;
+    // The label pass's upper case of every byte (std::toupper's), made at the run's first pass: a
+    // flattened hierarchy runs a pass per block instance. `asciiLetters`: the bytes below 0x80
+    // fold as the ASCII letters do, the others of them staying as they are.
+    struct byteCases {
+        bool made = false;
+        bool asciiLetters = false;
+        char upper[256] = {};
+    } labelCases;
 };
 
 // Walks every page of the design into the context's nets and records. `pinNetMap` (block pin name,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <new>
 
 #include "runtime/fixedpool.h"
@@ -15,11 +16,16 @@ std::string upperText(const std::string& s) {
 namespace {
 // A net with this many global names keeps them indexed.
 constexpr std::size_t indexedGlobalNames = 32;
+// The changed nets a label pass takes out of order up to this many are placed one by one, the
+// list sorted whole past it.
+constexpr std::size_t placedOneByOne = 16;
 
 template <class L>
 bool listHas(const L& names, const std::string& n) {
+    // A name met again is most often the same bytes (the label of a net's other wire).
     for (const std::string& s : names) {
-        if (plat::equalNoCase(s, n)) return true;
+        if (s.size() == n.size() && (std::memcmp(s.data(), n.data(), n.size()) == 0 || plat::equalNoCase(s, n)))
+            return true;
     }
     return false;
 }
@@ -45,21 +51,9 @@ const netDetail& net::noDetail() {
     return none;
 }
 
-void net::offerRepresentative(std::int32_t id, std::int32_t kind) {
-    if (id < 0) return;
-    if (repId < 0 || id < repId) {
-        repId = id;
-        setRepKind(kind);
-    }
-}
-
-void net::setRepKind(std::int32_t kind) {
-    if (kind > wideKind && kind < -wideKind) {
-        repKind_ = static_cast<std::int16_t>(kind);
-    } else {
-        repKind_ = wideKind;
-        editDetail().repKind = kind;
-    }
+void net::setWideRepKind(std::int32_t kind) {
+    repKind_ = wideKind;
+    editDetail().repKind = kind;
 }
 
 namespace {
@@ -129,6 +123,17 @@ void* netNameList::makeRoom() {
 
 template <class S>
 void netNameList::place(std::size_t at, S&& name) {
+    if (!store_) {
+        // The first name, held alone (most lists keep one): no room to make, none to move.
+        void* room = nameSlots.take();
+        try {
+            store_ = reinterpret_cast<std::uintptr_t>(::new (room) std::string(std::forward<S>(name))) | 1;
+        } catch (...) {
+            nameSlots.give(room);
+            throw;
+        }
+        return;
+    }
     const std::size_t n = size();
     void* room = makeRoom();
     std::string* placed;
@@ -168,6 +173,12 @@ bool netAddLocalName(net& n, const std::string& name) {
 
 bool netAddGlobalName(net& n, const std::string& name) {
     if (name.find(':') != std::string::npos) return true;
+    if (n.globalNames().empty() && n.localNames().empty() && !n.globalKeys()) {
+        // A net without names (a wire's net as the walk makes it) has none to compare with, and
+        // its first name is the whole list wherever it goes.
+        n.editGlobalNames().insertCopy(0, name);
+        return true;
+    }
     if (n.hasLocalName(name) || n.hasGlobalName(name)) return false;
     insertNetName(n.editGlobalNames(), name);
     if (n.hasDetail() && n.detail().globalKeys) {
@@ -222,8 +233,7 @@ std::size_t netList::addSentinel() {
     return n->order;
 }
 
-net* netList::find(net* n) const {
-    if (!n) return nullptr;
+net* netList::findAbsorber(net* n) const {
     net* root = n;
     while (root->absorbedBy()) root = root->absorbedBy();
     while (n->absorbedBy() && n->forward != root) {  // path compression
@@ -386,7 +396,13 @@ net* netList::merge(net* into, net* other) {
     other = find(other);
     if (!into || !other || into == other) return into;
     for (const std::string& s : other->localNames()) netAddLocalName(*into, s);
-    for (const std::string& s : other->globalNames()) netAddGlobalName(*into, s);
+    const netNameList& held = into->globalNames();
+    for (const std::string& s : other->globalNames()) {
+        // A name `into` holds in the very same bytes (the label of the net's other wire) changes
+        // nothing: the first and last names are looked at before the names are compared in turn.
+        if (!held.empty() && (held.front() == s || held[held.size() - 1] == s)) continue;
+        netAddGlobalName(*into, s);
+    }
     // Released, not just emptied: a merged-away net is kept only for its forwarding.
     other->editLocalNames().release();
     other->editGlobalNames().release();
@@ -452,10 +468,21 @@ std::vector<net*> netList::takeChangedBefore(std::size_t before) {
     }
     changed_.resize(kept);
     for (net* n : changed_) n->flags &= ~netListedOnce;
-    std::sort(taken.begin(), taken.end(),
-              [](const std::pair<std::uint32_t, net*>& a, const std::pair<std::uint32_t, net*>& b) {
-                  return a.first < b.first;
-              });
+    // The list is mostly in order already: the nets of the design walked before, listed together
+    // once its walk was done, with the few marked one by one around them. When the nets after the
+    // first run in order are few, each is moved into its place among those before it (no room is
+    // taken for it); otherwise the list is sorted whole. No two live nets share a place, so either
+    // way gives the one order.
+    const auto earlier = [](const std::pair<std::uint32_t, net*>& a, const std::pair<std::uint32_t, net*>& b) {
+        return a.first < b.first;
+    };
+    const auto firstRunEnd = std::is_sorted_until(taken.begin(), taken.end(), earlier);
+    if (static_cast<std::size_t>(taken.end() - firstRunEnd) <= placedOneByOne) {
+        for (auto it = firstRunEnd; it != taken.end(); ++it)
+            std::rotate(std::upper_bound(taken.begin(), it, *it, earlier), it, it + 1);
+    } else {
+        std::sort(taken.begin(), taken.end(), earlier);
+    }
     std::vector<net*> out;
     out.reserve(taken.size());
     // A net whose mark was cleared by its visit and set again is listed twice.

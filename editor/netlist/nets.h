@@ -389,7 +389,12 @@ public:
     // The upper-cased global names when the net keeps them indexed (it has many), else null.
     const netKeySet* globalKeys() const { return detail_ ? detail_->globalKeys.get() : nullptr; }
     // Offers a representative; kept when it is smaller than the current one (or there is none).
-    void offerRepresentative(std::int32_t id, std::int32_t kind);
+    void offerRepresentative(std::int32_t id, std::int32_t kind) {
+        if (id >= 0 && (repId < 0 || id < repId)) {
+            repId = id;
+            setRepKind(kind);
+        }
+    }
     // The representative's kind (the index of the pin it is on, 0 for an item of its own).
     std::int32_t repKind() const { return repKind_ != wideKind ? repKind_ : detail().repKind; }
     // The rarely filled fields: empty ones until the first editDetail.
@@ -404,7 +409,11 @@ private:
     static const netDetail& noDetail();
     // A kind the record cannot hold is kept in the detail, the record holding this mark.
     static constexpr std::int32_t wideKind = -(1 << 14);
-    void setRepKind(std::int32_t kind);
+    void setRepKind(std::int32_t kind) {
+        if (kind > wideKind && kind < -wideKind) repKind_ = static_cast<std::int16_t>(kind);
+        else setWideRepKind(kind);
+    }
+    void setWideRepKind(std::int32_t kind);
     // A pin's index on its part, nearly always small: kept in the bits beside `named`, so that the
     // record (one a pin's net, by the hundred thousand in a large design) stays at 56 bytes.
     std::int16_t repKind_ : 15 = 0;
@@ -442,7 +451,7 @@ public:
         if (!c) return nullptr;
         return c->owner() ? find(c->owner()) : makePending(const_cast<netConn*>(c));
     }
-    net* find(net* n) const;
+    net* find(net* n) const { return n && n->absorbedBy() ? findAbsorber(n) : n; }
     // A new node in the net (appended to its connections).
     netConn* attach(net* n);
     // The attributes a node carries, made empty at the first call; they stay with the net the node
@@ -537,6 +546,8 @@ public:
     std::size_t nameScope = 0;
 
 private:
+    // The live net a merged-away net forwards to, its chain shortened on the way.
+    net* findAbsorber(net* n) const;
     // Records that never move (nodes and merged nets are reached through pointers for the whole
     // run), made in blocks: a large design makes them without a heap call each, while the first
     // blocks stay small for the many short runs of a hierarchy's block designs.

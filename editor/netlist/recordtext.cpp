@@ -124,6 +124,12 @@ void recordText::assign(std::string_view text) {
     }
 }
 
+void recordText::assignOther(const recordText& other) {
+    if ((bits_ & other.bits_ & ownedBit) && str() == other.str()) return;
+    release();
+    copyFrom(other);
+}
+
 recordText recordText::recurring(std::string_view text) {
     recordText made;
     if (text.empty()) return made;

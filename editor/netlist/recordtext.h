@@ -41,10 +41,9 @@ public:
     ~recordText() { release(); }
     recordText& operator=(const recordText& other) {
         // The text it holds already stays as it is (a record made again over its own room assigns
-        // each text anew): a copy of its own is not given back only to be made again.
-        if (bits_ == other.bits_ || ((bits_ & other.bits_ & ownedBit) && str() == other.str())) return *this;
-        release();
-        copyFrom(other);
+        // each text anew): a copy of its own is not given back only to be made again. The same
+        // text shared is told here, without a call (a copy of a block's record assigns every text).
+        if (bits_ != other.bits_) assignOther(other);
         return *this;
     }
     recordText& operator=(recordText&& other) noexcept {
@@ -86,6 +85,7 @@ private:
         if (other.bits_ & ownedBit) assign(other.str());
         else bits_ = other.bits_;
     }
+    void assignOther(const recordText& other);
     void release() {
         if (bits_ & ownedBit) dropOwnCopy(reinterpret_cast<std::string*>(bits_ & ~ownedBit));
         bits_ = 0;

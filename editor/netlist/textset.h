@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -39,21 +40,24 @@ public:
         added = true;
         // The arena's places are 32 bits (the empty mark is the largest), a length's head at most
         // five bytes.
-        if (arena_.size() + text.size() + maxLengthBytes >= emptyOffset)
+        if (arenaSize_ + text.size() + maxLengthBytes >= emptyOffset)
             throw std::length_error("textSet: texts too long");
         if (size_ + 1 > slots_.size() / 4 * 3) reserve(size_ + 1);
         slot made;
-        made.offset = static_cast<std::uint32_t>(arena_.size());
+        made.offset = static_cast<std::uint32_t>(arenaSize_);
         made.hash = hash;
+        if (arenaRoom_ - arenaSize_ < maxLengthBytes + text.size()) growArena(maxLengthBytes + text.size());
+        char* at = arena_.get() + arenaSize_;
         // The length, seven bits a byte, the high bit of each byte but the last set.
         for (std::size_t n = text.size();; n >>= 7) {
             if (n < 0x80) {
-                arena_.push_back(static_cast<char>(n));
+                *at++ = static_cast<char>(n);
                 break;
             }
-            arena_.push_back(static_cast<char>((n & 0x7f) | 0x80));
+            *at++ = static_cast<char>((n & 0x7f) | 0x80);
         }
-        arena_.insert(arena_.end(), text.begin(), text.end());
+        if (!text.empty()) std::memcpy(at, text.data(), text.size());
+        arenaSize_ = static_cast<std::size_t>(at - arena_.get()) + text.size();
         const std::size_t mask = slots_.size() - 1;
         std::size_t i = hash & mask;
         while (slots_[i].offset != emptyOffset) i = (i + 1) & mask;
@@ -84,7 +88,8 @@ public:
     // Every text goes; the storage is given back.
     void clear() {
         slotTable().swap(slots_);
-        std::vector<char>().swap(arena_);
+        arena_.reset();
+        arenaSize_ = arenaRoom_ = 0;
         size_ = 0;
     }
 
@@ -100,7 +105,7 @@ private:
     // A set's slots carry nothing more than the text's place and hash.
     static_assert(!std::is_empty_v<Value> || sizeof(slot) == 2 * sizeof(std::uint32_t));
     std::string_view textAt(std::uint32_t offset) const {
-        const char* at = arena_.data() + offset;
+        const char* at = arena_.get() + offset;
         std::size_t length = 0;
         for (unsigned shift = 0;; shift += 7) {
             const auto byte = static_cast<unsigned char>(*at++);
@@ -156,8 +161,20 @@ private:
         std::vector<std::unique_ptr<slot[]>> pieces_;
         std::size_t size_ = 0;
     };
-    slotTable slots_;          // none before the first text
-    std::vector<char> arena_;  // each text's length, then the text; no terminators
+    slotTable slots_;  // none before the first text
+    // Each text's length, then the text; no terminators. Its room doubles as it fills (the bytes
+    // past the texts are never read).
+    std::unique_ptr<char[]> arena_;
+    std::size_t arenaSize_ = 0;
+    std::size_t arenaRoom_ = 0;
+    void growArena(std::size_t more) {
+        std::size_t room = arenaRoom_ ? arenaRoom_ * 2 : 256;
+        while (room - arenaSize_ < more) room *= 2;
+        std::unique_ptr<char[]> made(new char[room]);
+        if (arenaSize_) std::memcpy(made.get(), arena_.get(), arenaSize_);
+        arena_ = std::move(made);
+        arenaRoom_ = room;
+    }
     std::size_t size_ = 0;
 };
 

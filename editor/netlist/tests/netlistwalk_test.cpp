@@ -538,6 +538,73 @@ TEST_F(WalkTest, ItemsAreFoundWhateverTheirIds) {
 
 namespace {
 
+// The label pass compares names upper-cased byte by byte as std::toupper folds them: a letter
+// folds wherever it stands (in a short name or a long one, among its first bytes or its last),
+// the bytes beside the letters ('@' '[' '`' '{') and those past 0x7f stay as they are, and the
+// letters beside such a byte still fold.
+TEST(LabelPass, NamesJoinAsTheirUpperCasedBytesCompare) {
+    struct namePair {
+        const char* a;
+        const char* b;
+        bool joined;
+    };
+    const namePair cases[] = {
+        {"ab", "AB", true},
+        {"abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", true},
+        {"abcdefghi", "ABCDEFGHI", true},
+        {"abcdefgh`", "ABCDEFGH@", false},
+        {"twelve_{{{", "TWELVE_[[[", false},
+        {"twelve_```", "TWELVE_@@@", false},
+        {"n`{@[_twelve", "N@[`{_TWELVE", false},
+        {"n`{@[_twelve", "N`{@[_TWELVE", true},
+        {"x.net\xe9_latin", "X.NET\xe9_LATIN", true},
+        {"x.net\xe9_latin", "X.NET\xc9_LATIN", false},
+        {"latin_name_\xe9", "LATIN_NAME_\xe9", true},
+        {"m\xe9", "M\xe9", true},
+    };
+    for (const namePair& c : cases) {
+        connCtx ctx;
+        netList& nets = ctx.nets;
+        const std::size_t start = nets.addSentinel() + 1;
+        net* a = nets.create();
+        nets.addGlobalName(a, c.a);
+        net* b = nets.create();
+        nets.addGlobalName(b, c.b);
+        ASSERT_EQ(mergeNetsByLabel(ctx, start, false), 0);
+        EXPECT_EQ(nets.find(a) == nets.find(b), c.joined) << c.a << " / " << c.b;
+    }
+}
+
+// A net's local names are met beside its global one among the nets of the design of the pass, not
+// among those of an earlier design it visits; a name of any length is met whole.
+TEST(LabelPass, LocalNamesMeetWithinTheirDesignAndLongNamesWhole) {
+    connCtx ctx;
+    netList& nets = ctx.nets;
+    const auto named = [&](const std::string& global, const std::string& local) {
+        net* n = nets.create();
+        if (!global.empty()) nets.addGlobalName(n, global);
+        if (!local.empty()) nets.addLocalName(n, local);
+        return n;
+    };
+    net* earlier = named("P", "Q");
+    nets.markChanged(earlier);
+    const std::size_t start = nets.addSentinel() + 1;
+    net* globalAndLocal = named("G", "L");
+    net* localOnly = named("", "l");
+    net* likeEarlierLocal = named("", "q");
+    net* likeEarlierGlobal = named("", "p");
+    const std::string longName(100, 'n');
+    net* longA = named(longName + "a", "");
+    net* longB = named(upperText(longName) + "A", "");
+    net* longC = named(longName + "b", "");
+    ASSERT_EQ(mergeNetsByLabel(ctx, start, false), 0);
+    EXPECT_EQ(nets.find(localOnly), globalAndLocal);
+    EXPECT_EQ(nets.find(likeEarlierGlobal), earlier);
+    EXPECT_NE(nets.find(likeEarlierLocal), earlier);
+    EXPECT_EQ(nets.find(longB), longA);
+    EXPECT_NE(nets.find(longC), longA);
+}
+
 // A block instance's label pass after many instances before it: the ground net carries a name of
 // every earlier instance ("X1.0" ... "X40.0", more than a net keeps in a list alone). A net of the
 // new instance that bears one of those names in another case joins the ground net, and the names

@@ -871,6 +871,102 @@ TEST(NetListTest, ADesignsOwnChangedNetsAreListedWhenItsWalkIsDone) {
     EXPECT_EQ(l.takeChangedBefore(l.size()), (std::vector<net*>{earlier, own[0], own[2], later}));
 }
 
+// A global name joins a net's names unless the net has it already, as a local or a global name in
+// any case; a name holding ':' is taken and dropped. A name with a '.' (a block's path), or one
+// after a "$" name, goes last, any other first; a net without names takes it as its only one.
+TEST(NetListTest, AGlobalNameIsAddedOnceInItsPlace) {
+    struct addition {
+        const char* what;
+        std::vector<std::string> local, global;  // the net's names before
+        std::string name;
+        bool answer;
+        std::vector<std::string> after;  // its global names after
+    };
+    const std::vector<addition> cases = {
+        {"the first name of a bare net", {}, {}, "X1.N1", true, {"X1.N1"}},
+        {"the first name, without a path", {}, {}, "N1", true, {"N1"}},
+        {"a name holding a colon", {}, {}, "A:B", true, {}},
+        {"a local name in another case", {"A"}, {}, "a", false, {}},
+        {"beside a local name", {"A"}, {}, "B", true, {"B"}},
+        {"a global name in another case", {}, {"X.A"}, "x.a", false, {"X.A"}},
+        {"the same global name again", {}, {"B", "X.A"}, "X.A", false, {"B", "X.A"}},
+        {"a name as long, other bytes", {}, {"X.A"}, "X.B", true, {"X.A", "X.B"}},
+        {"a plain name goes first", {}, {"B"}, "A", true, {"A", "B"}},
+        {"a path name goes last", {}, {"B"}, "X.A", true, {"B", "X.A"}},
+        {"after a $ name", {}, {"$G"}, "P", true, {"$G", "P"}},
+    };
+    for (const addition& c : cases) {
+        netList l;
+        net* n = l.create();
+        for (const std::string& s : c.local) l.addLocalName(n, s);
+        for (const std::string& s : c.global) l.addGlobalName(n, s);
+        EXPECT_EQ(l.addGlobalName(n, c.name), c.answer) << c.what;
+        EXPECT_EQ(n->globalNames(), c.after) << c.what;
+        EXPECT_EQ(n->localNames(), c.local) << c.what;
+    }
+}
+
+// A merge hands the absorbed net's global names to the net it joins, each once whatever its case,
+// in the places adding them one by one gives: the same name, first, last or between others, stays
+// one name.
+TEST(NetListTest, AMergeHandsOnEachGlobalNameOnce) {
+    struct merging {
+        std::vector<std::string> into, other, after;
+    };
+    const std::vector<merging> cases = {
+        {{"X.A"}, {"X.A"}, {"X.A"}},
+        {{"X.A"}, {"x.a"}, {"X.A"}},
+        {{"B", "X.A"}, {"X.A", "C"}, {"C", "B", "X.A"}},
+        {{"$G", "P"}, {"P", "Q"}, {"$G", "P", "Q"}},
+        {{"A", "B", "C"}, {"B", "b", "D.E"}, {"C", "B", "A", "D.E"}},
+        {{}, {"X.A", "Y"}, {"Y", "X.A"}},
+    };
+    for (const merging& c : cases) {
+        netList l;
+        net* into = l.create();
+        net* other = l.create();
+        for (const std::string& s : c.into) l.addGlobalName(into, s);
+        for (const std::string& s : c.other) l.addGlobalName(other, s);
+        ASSERT_EQ(l.merge(into, other), into);
+        EXPECT_EQ(into->globalNames(), c.after)
+            << ::testing::PrintToString(c.into) << ::testing::PrintToString(c.other);
+        EXPECT_TRUE(other->globalNames().empty());
+    }
+}
+
+// The nets a pass takes come in list order whatever the order they were marked in: one run, a few
+// runs (a design's nets listed together after its walk, others marked one by one around them), a
+// net marked again after its mark was cleared, and more nets out of order than are placed one by
+// one.
+TEST(NetListTest, TheChangedNetsTakenComeInListOrderHoweverTheyWereMarked) {
+    struct markings {
+        const char* what;
+        std::vector<int> marked;  // places, in the order marked; a place repeated is marked again
+    };
+    const std::vector<markings> cases = {
+        {"one run", {1, 2, 5, 9}},
+        {"a run, then nets marked one by one", {3, 4, 20, 21, 22, 23, 11, 0, 4}},
+        {"the last run the smallest", {10, 11, 12, 13, 0}},
+        {"runs of one", {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10}},
+        {"many runs, repeats", {5, 3, 29, 1, 28, 2, 27, 4, 26, 6, 25, 0, 24, 5, 23, 29, 22, 7}},
+    };
+    for (const markings& c : cases) {
+        netList l;
+        std::vector<net*> n;
+        for (int i = 0; i < 30; ++i) n.push_back(l.create());
+        for (int place : c.marked) {
+            n[static_cast<std::size_t>(place)]->flags &= ~netChanged;  // visited by a pass meanwhile
+            l.markChanged(n[static_cast<std::size_t>(place)]);
+        }
+        std::vector<int> places(c.marked);
+        std::sort(places.begin(), places.end());
+        places.erase(std::unique(places.begin(), places.end()), places.end());
+        std::vector<net*> expected;
+        for (int place : places) expected.push_back(n[static_cast<std::size_t>(place)]);
+        EXPECT_EQ(l.takeChangedBefore(l.size()), expected) << c.what;
+    }
+}
+
 // Each block instance's walk reuses the records of the nets the one before it merged away: a
 // record marked changed in each use, and still in use at its instance's label pass, is listed
 // once, not once for every instance that used it (the list was read whole at every pass).
