@@ -277,11 +277,14 @@ unsigned page::checkParts() {
             }
             connRef pair, back;
             if (j->getConnectionPair(&pair, connRef{p, -1, -1}) != 1 || !pair.item) return;
-            if (j->getConnectionPair(&back, pair) != 1) return;
+            // Most of a part's junctions meet a wire, whose name is no pin's: the look back at the
+            // part's own pin waits until the other side is known to be a pin.
             int otherIsPin = 0, ownIsPin = 0;
             const char* otherPin = other->signalName(pair.pin, &otherIsPin);
+            if (!otherIsPin || !otherPin) return;
+            if (j->getConnectionPair(&back, pair) != 1) return;
             const char* ownPin = p->signalName(back.pin, &ownIsPin);
-            if (!otherIsPin || !ownIsPin || !otherPin || !ownPin) return;
+            if (!ownIsPin || !ownPin) return;
             const int type = symbolTypeOf(p);
             if (type == 'o' || type == 'g' || type == 'h' || type == 'e') return;
             if (isStarName(otherPin) || isStarName(ownPin)) return;

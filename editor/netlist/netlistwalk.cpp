@@ -45,13 +45,22 @@ std::string withoutBrackets(const std::string& s) {
     return out;
 }
 
-// A label as a net's name: legal and without brackets. Most labels hold none of the characters
-// either step changes, and are taken as they stand.
+// A label as a net's name, into `out`: legal and without brackets. Most labels hold none of the
+// characters either step changes, and are taken as they stand, into the room `out` has.
+void assignLegalLabelName(std::string& out, std::string_view label) {
+    for (const char c : label) {
+        if (c == '<' || c == '=' || c == '>' || c == '\\' || c == '[' || c == ']') {
+            out = withoutBrackets(legalizeNameSymbols(std::string(label)));
+            return;
+        }
+    }
+    out.assign(label);
+}
+
 std::string legalLabelName(std::string_view label) {
-    for (const char c : label)
-        if (c == '<' || c == '=' || c == '>' || c == '\\' || c == '[' || c == ']')
-            return withoutBrackets(legalizeNameSymbols(std::string(label)));
-    return std::string(label);
+    std::string out;
+    assignLegalLabelName(out, label);
+    return out;
 }
 
 // The members of a label or pin name, legal and without brackets.
@@ -407,7 +416,7 @@ net* designWalk::wireNet(copper* w, bool isBus, int member, int pageNumber, int&
         }
         if (label && *label) {
             f.labelled = true;
-            f.name = legalLabelName(label);
+            assignLegalLabelName(f.name, label);
         }
         known.wire = plainWireNet(f, pageNumber, joined);
         if (steps_) {
@@ -444,11 +453,17 @@ net* designWalk::plainWireNet(const pageWalkSteps::wireFacts& f, int pageNumber,
     if (adopted) ctx_.nets.markChanged(n);  // as the merge of the wire's own net would have marked it
     n->offerRepresentative(f.id, 0);
     if (f.labelled && !(pathText_.empty() && f.name.empty())) {
-        // Made in room kept from wire to wire: a flattened hierarchy names a wire of every instance.
-        std::string& name = labelName_;
-        name.assign(pathText_).append(f.name);
-        if (viaLabel_ && viaLocal_) name.append(ctx_.pathSeparator).append(std::to_string(pageNumber));
-        ctx_.nets.addGlobalName(n, name);
+        const bool onPage = viaLabel_ && viaLocal_;
+        if (pathText_.empty() && !onPage) {
+            // A design walked for itself names the net by the label alone.
+            ctx_.nets.addGlobalName(n, f.name);
+        } else {
+            // Made in room kept from wire to wire: a flattened hierarchy names a wire of every instance.
+            std::string& name = labelName_;
+            name.assign(pathText_).append(f.name);
+            if (onPage) name.append(ctx_.pathSeparator).append(std::to_string(pageNumber));
+            ctx_.nets.addGlobalName(n, name);
+        }
     }
     // A name repeated on the one wire counts once; the same name from other wires of the net
     // stays, as the merge of nets keeps every wire's.
