@@ -37,15 +37,13 @@ namespace {
 // besideDesign, telling as well whether what is there is a regular file.
 std::string besideDesignFile(const std::string& designFile, const std::string& name, bool& regular) {
     regular = false;
-    const std::filesystem::path given(name);
-    if (given.is_absolute() || designFile.empty()) return std::string();
+    if (std::filesystem::path(name).is_absolute() || designFile.empty()) return std::string();
+    std::string candidate = normalFilePath(folderOfFile(designFile), name);
     std::error_code ec;
-    const std::filesystem::path candidate =
-        (std::filesystem::path(designFile).parent_path() / given).lexically_normal();
     const std::filesystem::file_status status = std::filesystem::status(candidate, ec);
     if (!std::filesystem::exists(status)) return std::string();
     regular = std::filesystem::is_regular_file(status);
-    return candidate.string();
+    return candidate;
 }
 
 }  // namespace
