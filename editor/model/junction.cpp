@@ -34,8 +34,6 @@ jconnArray::~jconnArray() {
     if (capacity_ > 1) delete[] conns_.many;
 }
 
-jconn* jconnArray::connAt(int i) const { return i >= 0 && i < count_ ? data() + i : nullptr; }
-
 void jconnArray::add(int pin, int signal) {
     if (count_ == capacity_) {
         const std::int32_t grown = capacity_ * 2;

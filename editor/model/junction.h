@@ -27,8 +27,9 @@ public:
     jconnArray& operator=(const jconnArray&) = delete;
     ~jconnArray();
     int count() const { return count_; }
-    // Null when i is outside the array; valid until the next add or removal.
-    jconn* connAt(int i) const;
+    // Null when i is outside the array; valid until the next add or removal. In the header: the
+    // walks ask it at every junction.
+    jconn* connAt(int i) const { return i >= 0 && i < count_ ? data() + i : nullptr; }
     void add(int pin, int signal);
     void removeLast();
     // Empties the array; a heap block of a side of many stays for the next connections.
