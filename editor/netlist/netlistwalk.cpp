@@ -45,16 +45,18 @@ std::string withoutBrackets(const std::string& s) {
     return out;
 }
 
-// A label as a net's name, into `out`: legal and without brackets. Most labels hold none of the
-// characters either step changes, and are taken as they stand, into the room `out` has.
+// Whether a label holds a character its net's name (legal, without brackets) has otherwise. Most
+// labels hold none, and are the name as they stand.
+bool changedAsName(std::string_view label) {
+    for (const char c : label)
+        if (c == '<' || c == '=' || c == '>' || c == '\\' || c == '[' || c == ']') return true;
+    return false;
+}
+
+// A label as a net's name, into `out`: legal and without brackets.
 void assignLegalLabelName(std::string& out, std::string_view label) {
-    for (const char c : label) {
-        if (c == '<' || c == '=' || c == '>' || c == '\\' || c == '[' || c == ']') {
-            out = withoutBrackets(legalizeNameSymbols(std::string(label)));
-            return;
-        }
-    }
-    out.assign(label);
+    if (changedAsName(label)) out = withoutBrackets(legalizeNameSymbols(std::string(label)));
+    else out.assign(label);
 }
 
 std::string legalLabelName(std::string_view label) {
@@ -318,7 +320,8 @@ private:
     void joinNodes(node x, node y);
     net* wireNet(copper* w, walkItem& known, bool isBus, int member, int pageNumber, int& status,
                  net* joined = nullptr);
-    net* plainWireNet(const pageWalkSteps::wireFacts& f, int pageNumber, net* joined);
+    // `name` is the label's name (the facts' own, or a view of the wire's label as it stands).
+    net* plainWireNet(const pageWalkSteps::wireFacts& f, std::string_view name, int pageNumber, net* joined);
     static bool plainWireWithoutNet(const walkItem& known, itemKind kind);
     void connectPorts(int& status);
     int afterPins(nlPartRecList& pageParts, std::size_t from);
@@ -413,11 +416,18 @@ net* designWalk::wireNet(copper* w, walkItem& known, bool isBus, int member, int
                 f.attributes.push_back({a->name(), a->value ? a->value : ""});
             }
         }
+        // The name is read off the label in place unless the facts are kept for further instances
+        // or the label must be made a name.
+        std::string_view name;
         if (label && *label) {
             f.labelled = true;
-            assignLegalLabelName(f.name, label);
+            name = label;
+            if (steps_ || changedAsName(name)) {
+                assignLegalLabelName(f.name, name);
+                name = f.name;
+            }
         }
-        known.wire = plainWireNet(f, pageNumber, joined);
+        known.wire = plainWireNet(f, name, pageNumber, joined);
         if (steps_) {
             known.index = static_cast<std::uint32_t>(steps_->wires.size());
             steps_->wires.push_back(std::move(f));
@@ -446,22 +456,22 @@ net* designWalk::wireNet(copper* w, walkItem& known, bool isBus, int member, int
 }
 
 // The net of a plain wire met for the first time, from what the wire brings.
-net* designWalk::plainWireNet(const pageWalkSteps::wireFacts& f, int pageNumber, net* joined) {
+net* designWalk::plainWireNet(const pageWalkSteps::wireFacts& f, std::string_view name, int pageNumber, net* joined) {
     const bool adopted = joined != nullptr;
     net* n = adopted ? ctx_.nets.find(joined) : ctx_.nets.create();
     if (adopted) ctx_.nets.markChanged(n);  // as the merge of the wire's own net would have marked it
     n->offerRepresentative(f.id, 0);
-    if (f.labelled && !(pathText_.empty() && f.name.empty())) {
+    if (f.labelled && !(pathText_.empty() && name.empty())) {
         const bool onPage = viaLabel_ && viaLocal_;
         if (pathText_.empty() && !onPage) {
             // A design walked for itself names the net by the label alone.
-            ctx_.nets.addGlobalName(n, f.name);
+            ctx_.nets.addGlobalName(n, name);
         } else {
             // Made in room kept from wire to wire: a flattened hierarchy names a wire of every instance.
-            std::string& name = labelName_;
-            name.assign(pathText_).append(f.name);
-            if (onPage) name.append(ctx_.pathSeparator).append(std::to_string(pageNumber));
-            ctx_.nets.addGlobalName(n, name);
+            std::string& full = labelName_;
+            full.assign(pathText_).append(name);
+            if (onPage) full.append(ctx_.pathSeparator).append(std::to_string(pageNumber));
+            ctx_.nets.addGlobalName(n, full);
         }
     }
     // A name repeated on the one wire counts once; the same name from other wires of the net
@@ -623,7 +633,7 @@ designWalk::node designWalk::replayEnd(const pageWalkSteps& steps, const pageWal
     case pageWalkSteps::endKind::noConnect: out.noConnect = true; break;
     case pageWalkSteps::endKind::wire: {
         net*& n = replayWires_[e.index];
-        if (!n) n = plainWireNet(steps.wires[e.index], pageNumber, joined);
+        if (!n) n = plainWireNet(steps.wires[e.index], steps.wires[e.index].name, pageNumber, joined);
         out.n = n;
         break;
     }

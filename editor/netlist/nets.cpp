@@ -17,7 +17,7 @@ namespace {
 constexpr std::size_t indexedGlobalNames = 32;
 
 template <class L>
-bool listHas(const L& names, const std::string& n) {
+bool listHas(const L& names, std::string_view n) {
     for (const std::string& s : names) {
         if (plat::equalNoCase(s, n)) return true;
     }
@@ -25,9 +25,9 @@ bool listHas(const L& names, const std::string& n) {
 }
 }  // namespace
 
-bool net::hasLocalName(const std::string& n) const { return listHas(localNames_, n); }
-bool net::hasGlobalName(const std::string& n) const {
-    if (const auto* keys = globalKeys()) return keys->count(upperText(n)) != 0;
+bool net::hasLocalName(std::string_view n) const { return listHas(localNames_, n); }
+bool net::hasGlobalName(std::string_view n) const {
+    if (const auto* keys = globalKeys()) return keys->count(upperText(std::string(n))) != 0;
     return listHas(globalNames_, n);
 }
 
@@ -64,7 +64,7 @@ void net::setRepKind(std::int32_t kind) {
 
 namespace {
 template <class L>
-bool namedAtTail(const L& names, const std::string& name) {
+bool namedAtTail(const L& names, std::string_view name) {
     return name.find('.') != std::string::npos || (!names.empty() && !names.front().empty() && names.front()[0] == '$');
 }
 }  // namespace
@@ -74,7 +74,7 @@ void insertNetName(std::vector<std::string>& names, const std::string& name) {
     else names.insert(names.begin(), name);
 }
 
-void insertNetName(netNameList& names, const std::string& name) {
+void insertNetName(netNameList& names, std::string_view name) {
     names.insertCopy(namedAtTail(names, name) ? names.size() : 0, name);
 }
 
@@ -145,7 +145,7 @@ void netNameList::place(std::size_t at, S&& name) {
 
 void netNameList::insert(std::size_t at, std::string name) { place(at, std::move(name)); }
 
-void netNameList::insertCopy(std::size_t at, const std::string& name) { place(at, name); }
+void netNameList::insertCopy(std::size_t at, std::string_view name) { place(at, name); }
 
 void netNameList::append(const std::string* from, const std::string* to) {
     for (; from != to; ++from) push_back(*from);
@@ -166,12 +166,12 @@ bool netAddLocalName(net& n, const std::string& name) {
     return true;
 }
 
-bool netAddGlobalName(net& n, const std::string& name) {
+bool netAddGlobalName(net& n, std::string_view name) {
     if (name.find(':') != std::string::npos) return true;
     if (n.hasLocalName(name) || n.hasGlobalName(name)) return false;
     insertNetName(n.editGlobalNames(), name);
     if (n.hasDetail() && n.detail().globalKeys) {
-        n.editDetail().globalKeys->insert(upperText(name));
+        n.editDetail().globalKeys->insert(upperText(std::string(name)));
     } else if (n.globalNames().size() >= indexedGlobalNames) {
         auto keys = std::make_unique<netKeySet>();
         keys->reserve(n.globalNames().size() * 2);
@@ -331,7 +331,7 @@ bool netList::addLocalName(net* n, const std::string& name) {
     return added;
 }
 
-bool netList::addGlobalName(net* n, const std::string& name) { return netAddGlobalName(*find(n), name); }
+bool netList::addGlobalName(net* n, std::string_view name) { return netAddGlobalName(*find(n), name); }
 
 net* netList::findOrCreate(const std::string& name) {
     if (net* n = findByName(name)) return n;
