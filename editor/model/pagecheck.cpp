@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "editor/draw/layers.h"
 #include "editor/foundation/nameutil.h"
@@ -275,10 +276,13 @@ unsigned page::checkParts() {
                 eachJunctionOf(p, [&](junction* k) { examined.emplace(k, {}); });
                 return;
             }
+            // Most of a part's junctions meet a wire, whose name is no pin's (its signal name says
+            // so for any connection): nothing of the two pins to compare.
+            if (typeid(*other) == typeid(wire)) return;
             connRef pair, back;
             if (j->getConnectionPair(&pair, connRef{p, -1, -1}) != 1 || !pair.item) return;
-            // Most of a part's junctions meet a wire, whose name is no pin's: the look back at the
-            // part's own pin waits until the other side is known to be a pin.
+            // Nor is a bus's: the look back at the part's own pin waits until the other side is known
+            // to be a pin.
             int otherIsPin = 0, ownIsPin = 0;
             const char* otherPin = other->signalName(pair.pin, &otherIsPin);
             if (!otherIsPin || !otherPin) return;
@@ -302,10 +306,11 @@ unsigned page::checkWires() {
     checkRun run(*this);
     cuiter it(wires);
     for (copper* w = it.first(); w; w = it.next()) {
-        const char* label = w->attributes ? w->attributes->getValueById(ATTR_LABEL) : nullptr;
         eachJunctionOf(w, [&](junction* j) {
             connRef pair;
             const int found = j->getConnectionPair(&pair, connRef{w, -1, -1});
+            // The label counts only where the other side's connection is not one.
+            const char* label = found == -1 && w->attributes ? w->attributes->getValueById(ATTR_LABEL) : nullptr;
             if (found == -1 && widthOf(label) > 1) {
                 run.report(msgWireLabelSignals, "", j->anchor, 0);
                 return;
