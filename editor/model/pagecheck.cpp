@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstring>
 #include <typeinfo>
 
 #include "editor/draw/layers.h"
@@ -88,6 +89,11 @@ private:
 // The signal count of a name (0 for none or a malformed one).
 int widthOf(const char* name) { return name && *name ? bitRangeCount(name) : 0; }
 int widthOf(const std::string& name) { return widthOf(name.c_str()); }
+
+// Whether the name holds more than one signal. A name without '[' or ',' is one signal, as the
+// count's own first look finds (and reports nothing): a wire's junction with a plain pin name is
+// not counted again.
+bool manySignals(const char* name) { return name && std::strpbrk(name, "[,") && widthOf(name) > 1; }
 
 std::string textOf(const char* s) { return s ? s : ""; }
 
@@ -318,7 +324,7 @@ unsigned page::checkWires() {
             if (found != 1 || !pair.item) return;
             int isPin = 0;
             const char* pinName = pair.item->signalName(pair.pin, &isPin);
-            if (isPin && symbolTypeOf(pair.item) != 'e' && widthOf(pinName) > 1)
+            if (isPin && symbolTypeOf(pair.item) != 'e' && manySignals(pinName))
                 run.report(msgWireOnBusPin, "", j->anchor, 0);
         });
     }
