@@ -6,11 +6,16 @@
 
 #include "runtime/fixedpool.h"
 
-std::string upperText(const std::string& s) {
-    std::string u = s;
+namespace {
+// upperText of a view, made in one copy.
+std::string upperView(std::string_view s) {
+    std::string u(s);
     for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return u;
 }
+}  // namespace
+
+std::string upperText(const std::string& s) { return upperView(s); }
 
 namespace {
 // A net with this many global names keeps them indexed.
@@ -27,7 +32,7 @@ bool listHas(const L& names, std::string_view n) {
 
 bool net::hasLocalName(std::string_view n) const { return listHas(localNames_, n); }
 bool net::hasGlobalName(std::string_view n) const {
-    if (const auto* keys = globalKeys()) return keys->count(upperText(std::string(n))) != 0;
+    if (const auto* keys = globalKeys()) return keys->count(upperView(n)) != 0;
     return listHas(globalNames_, n);
 }
 
@@ -171,7 +176,7 @@ bool netAddGlobalName(net& n, std::string_view name) {
     if (n.hasLocalName(name) || n.hasGlobalName(name)) return false;
     insertNetName(n.editGlobalNames(), name);
     if (n.hasDetail() && n.detail().globalKeys) {
-        n.editDetail().globalKeys->insert(upperText(std::string(name)));
+        n.editDetail().globalKeys->insert(upperView(name));
     } else if (n.globalNames().size() >= indexedGlobalNames) {
         auto keys = std::make_unique<netKeySet>();
         keys->reserve(n.globalNames().size() * 2);
@@ -330,8 +335,6 @@ bool netList::addLocalName(net* n, const std::string& name) {
     }
     return added;
 }
-
-bool netList::addGlobalName(net* n, std::string_view name) { return netAddGlobalName(*find(n), name); }
 
 net* netList::findOrCreate(const std::string& name) {
     if (net* n = findByName(name)) return n;
