@@ -34,8 +34,6 @@ jconnArray::~jconnArray() {
     if (capacity_ > 1) delete[] conns_.many;
 }
 
-jconn* jconnArray::connAt(int i) const { return i >= 0 && i < count_ ? data() + i : nullptr; }
-
 void jconnArray::grow() {
     const std::int32_t grown = capacity_ * 2;
     auto* more = new jconn[static_cast<std::size_t>(grown)];

@@ -28,8 +28,9 @@ public:
     jconnArray& operator=(const jconnArray&) = delete;
     ~jconnArray();
     int count() const { return count_; }
-    // Null when i is outside the array; valid until the next add or removal.
-    jconn* connAt(int i) const;
+    // Null when i is outside the array; valid until the next add or removal. In the header: the
+    // walks ask it at every junction.
+    jconn* connAt(int i) const { return i >= 0 && i < count_ ? data() + i : nullptr; }
     // Inline while there is room: a read page adds one connection a side, two a junction.
     void add(int pin, int signal) {
         if (count_ == capacity_) grow();

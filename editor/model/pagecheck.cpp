@@ -3,6 +3,8 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstring>
+#include <typeinfo>
 
 #include "editor/draw/layers.h"
 #include "editor/foundation/nameutil.h"
@@ -87,6 +89,11 @@ private:
 // The signal count of a name (0 for none or a malformed one).
 int widthOf(const char* name) { return name && *name ? bitRangeCount(name) : 0; }
 int widthOf(const std::string& name) { return widthOf(name.c_str()); }
+
+// Whether the name holds more than one signal. A name without '[' or ',' is one signal, as the
+// count's own first look finds (and reports nothing): a wire's junction with a plain pin name is
+// not counted again.
+bool manySignals(const char* name) { return name && std::strpbrk(name, "[,") && widthOf(name) > 1; }
 
 std::string textOf(const char* s) { return s ? s : ""; }
 
@@ -275,13 +282,19 @@ unsigned page::checkParts() {
                 eachJunctionOf(p, [&](junction* k) { examined.emplace(k, {}); });
                 return;
             }
+            // Most of a part's junctions meet a wire, whose name is no pin's (its signal name says
+            // so for any connection): nothing of the two pins to compare.
+            if (typeid(*other) == typeid(wire)) return;
             connRef pair, back;
             if (j->getConnectionPair(&pair, connRef{p, -1, -1}) != 1 || !pair.item) return;
-            if (j->getConnectionPair(&back, pair) != 1) return;
+            // Nor is a bus's: the look back at the part's own pin waits until the other side is known
+            // to be a pin.
             int otherIsPin = 0, ownIsPin = 0;
             const char* otherPin = other->signalName(pair.pin, &otherIsPin);
+            if (!otherIsPin || !otherPin) return;
+            if (j->getConnectionPair(&back, pair) != 1) return;
             const char* ownPin = p->signalName(back.pin, &ownIsPin);
-            if (!otherIsPin || !ownIsPin || !otherPin || !ownPin) return;
+            if (!ownIsPin || !ownPin) return;
             const int type = symbolTypeOf(p);
             if (type == 'o' || type == 'g' || type == 'h' || type == 'e') return;
             if (isStarName(otherPin) || isStarName(ownPin)) return;
@@ -299,10 +312,11 @@ unsigned page::checkWires() {
     checkRun run(*this);
     cuiter it(wires);
     for (copper* w = it.first(); w; w = it.next()) {
-        const char* label = w->attributes ? w->attributes->getValueById(ATTR_LABEL) : nullptr;
         eachJunctionOf(w, [&](junction* j) {
             connRef pair;
             const int found = j->getConnectionPair(&pair, connRef{w, -1, -1});
+            // The label counts only where the other side's connection is not one.
+            const char* label = found == -1 && w->attributes ? w->attributes->getValueById(ATTR_LABEL) : nullptr;
             if (found == -1 && widthOf(label) > 1) {
                 run.report(msgWireLabelSignals, "", j->anchor, 0);
                 return;
@@ -310,7 +324,7 @@ unsigned page::checkWires() {
             if (found != 1 || !pair.item) return;
             int isPin = 0;
             const char* pinName = pair.item->signalName(pair.pin, &isPin);
-            if (isPin && symbolTypeOf(pair.item) != 'e' && widthOf(pinName) > 1)
+            if (isPin && symbolTypeOf(pair.item) != 'e' && manySignals(pinName))
                 run.report(msgWireOnBusPin, "", j->anchor, 0);
         });
     }

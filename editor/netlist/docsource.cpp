@@ -32,13 +32,25 @@ bool isSchematicName(const char* v) {
 
 }  // namespace
 
-std::string besideDesign(const std::string& designFile, const std::string& name) {
-    const std::filesystem::path given(name);
-    if (given.is_absolute() || designFile.empty()) return std::string();
+namespace {
+
+// besideDesign, telling as well whether what is there is a regular file.
+std::string besideDesignFile(const std::string& designFile, const std::string& name, bool& regular) {
+    regular = false;
+    if (std::filesystem::path(name).is_absolute() || designFile.empty()) return std::string();
+    std::string candidate = normalFilePath(folderOfFile(designFile), name);
     std::error_code ec;
-    const std::filesystem::path candidate =
-        (std::filesystem::path(designFile).parent_path() / given).lexically_normal();
-    return std::filesystem::exists(candidate, ec) ? candidate.string() : std::string();
+    const std::filesystem::file_status status = std::filesystem::status(candidate, ec);
+    if (!std::filesystem::exists(status)) return std::string();
+    regular = std::filesystem::is_regular_file(status);
+    return candidate;
+}
+
+}  // namespace
+
+std::string besideDesign(const std::string& designFile, const std::string& name) {
+    bool regular = false;
+    return besideDesignFile(designFile, name, regular);
 }
 
 struct documentDesignSource::opened {
@@ -137,8 +149,12 @@ int documentDesignSource::open(const std::string& file, opened*& out) {
         o->design = &top_;
     } else {
         if (file.empty()) return blankSchematicName;
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) return msgNoSubschematic;
+        // A file this run's block list found a regular file is not looked at once more before the
+        // document's read, which looks at it itself.
+        if (!takeListedRegular(file)) {
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(file, ec)) return msgNoSubschematic;
+        }
         o->doc.reset(make_ ? make_() : nullptr);
         if (!o->doc) return msgNoSubschematic;
         o->doc->parent = &top_;
@@ -161,6 +177,15 @@ int documentDesignSource::open(const std::string& file, opened*& out) {
     if (o->view) fileOfView_[o->view] = file;
     opened_.emplace(file, std::move(o));
     return 0;
+}
+
+bool documentDesignSource::takeListedRegular(const std::string& file) {
+    if (!listedRegular_.contains(file)) return false;
+    bool added = false;
+    bool& listed = listedRegular_.insert(file, added);
+    const bool was = listed;
+    listed = false;
+    return was;
 }
 
 int documentDesignSource::blocksOf(const std::string& file, std::vector<hierBlockRef>& out) {
@@ -194,7 +219,8 @@ int documentDesignSource::blocksUnder(const std::string& file, const std::string
             // A view may name its schematic without the extension ("blk" for blk.sch), as the
             // flat run's expansion finds it: the name is taken as it resolves.
             if (!v || !*v || v[0] == '*') continue;
-            std::string path = besideDesign(d.filePath(), v);
+            bool regular = false;
+            std::string path = besideDesignFile(d.filePath(), v, regular);
             bool found = !path.empty();  // besideDesign names only a file that is there
             std::error_code ec;
             if (!found) {
@@ -205,6 +231,12 @@ int documentDesignSource::blocksUnder(const std::string& file, const std::string
             if (!found && std::filesystem::path(v).is_relative())
                 path = (std::filesystem::path(d.filePath()).parent_path() / v).lexically_normal().string();
             if (!isSchematicName(path.c_str())) continue;
+            // Within a run that closes what it let go of (a schematic-by-schematic run, which opens
+            // each block it lists at once), the block's open takes this look for its own.
+            if (closeReleased_ || listedRegular_.contains(path)) {
+                bool added = false;
+                listedRegular_.insert(path, added) = regular && closeReleased_;
+            }
             char instance[1100] = "";
             p->pathText(instance, sizeof instance, 0);
             out.push_back({path, instance});

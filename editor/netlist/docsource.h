@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor/netlist/hiertree.h"
+#include "editor/netlist/textset.h"
 
 class schematic;
 
@@ -41,7 +42,10 @@ public:
     // Closes the design's document when that was its last reference and closing is on.
     void releaseDesign(netlistDesign* design) override;
     bool enterInstance(netlistDesign& design, const std::string& instancePath) override;
-    void closeWhenReleased(bool on) override { closeReleased_ = on; }
+    void closeWhenReleased(bool on) override {
+        closeReleased_ = on;
+        if (!on) listedRegular_.clear();
+    }
     void readPartsAndPortsOnly(bool on) override;
     void partsAndPortsPages(netlistDesign& design, std::vector<std::pair<int, page*>>& out) override;
     // Every page of the design can be read: 0 or the first page error (warnings of a page read
@@ -63,6 +67,14 @@ private:
     // open file (a flat run of a thousand blocks releases a thousand times).
     std::unordered_map<const netlistDesign*, std::string> fileOfView_;
     bool closeReleased_ = false;
+    // The block files the block lists of the run found regular files (true) and that were not
+    // opened since: their open does not look at them again (see blocksUnder). A flat table, its
+    // texts in one arena, kept to the run's end: the lists' files are not made and freed one by one
+    // among the pages being read.
+    textTable<bool> listedRegular_;
+    // Whether the block lists found the file a regular file since its last open; the answer is
+    // taken: the next open looks again.
+    bool takeListedRegular(const std::string& file);
     bool partsAndPortsOnly_ = false;
     // Where the top design's targets had their cursors before an instance was entered (entering
     // moves them past the instance's path): put back when the source goes.

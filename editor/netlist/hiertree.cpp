@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 
 #include "editor/netlist/netlistdesign.h"
 #include "editor/netlist/nets.h"
@@ -31,6 +32,20 @@ bool isSchematicFile(const std::string& file) {
     return plat::equalNoCase(ext, ".sch");
 }
 
+// Whether the path is written as lexically_normal writes it: no empty, "." or ".." part (the root's
+// separator aside) and no separator at its end.
+bool writtenNormally(std::string_view p) {
+    std::size_t i = !p.empty() && p[0] == '/' ? 1 : 0;
+    if (i == p.size()) return true;
+    for (;;) {
+        const std::size_t slash = p.find('/', i);
+        const std::string_view part = p.substr(i, slash == std::string_view::npos ? slash : slash - i);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (slash == std::string_view::npos) return true;
+        i = slash + 1;
+    }
+}
+
 // True when `ancestor` is reached from `from` through parent links.
 bool reachesUp(const hierNode* from, const hierNode* ancestor, std::vector<const hierNode*>& seen) {
     if (from == ancestor) return true;
@@ -46,6 +61,27 @@ void linkOnce(std::vector<hierNode*>& list, hierNode* n) {
 }
 
 }  // namespace
+
+std::string normalFilePath(const std::string& folder, const std::string& name) {
+    if (!name.empty() && writtenNormally(name)) {
+        if (name[0] == '/') return name;
+        if (writtenNormally(folder)) {
+            if (folder.empty()) return name;
+            return folder.back() == '/' ? folder + name : folder + '/' + name;
+        }
+    }
+    const std::filesystem::path given(name);
+    return (given.is_absolute() ? given : std::filesystem::path(folder) / given).lexically_normal().string();
+}
+
+std::string folderOfFile(const std::string& file) {
+    if (!file.empty() && file.back() != '/' && writtenNormally(file)) {
+        const std::size_t slash = file.rfind('/');
+        if (slash == std::string::npos) return std::string();
+        return slash == 0 ? std::string("/") : file.substr(0, slash);
+    }
+    return std::filesystem::path(file).parent_path().string();
+}
 
 int hierNetTree::build(const std::string& topFile, hierDesignSource& source, bool expand) {
     clear();
@@ -77,11 +113,10 @@ int hierNetTree::expandNode(hierNode& node, hierDesignSource& source) {
     if (translatorText.empty() || node.file.empty()) return msgNoSubschematic;
     std::vector<hierBlockRef> blocks;
     if (int rc = source.blocksUnder(node.file, translatorText, blocks)) return rc;
-    const std::filesystem::path folder = std::filesystem::path(node.file).parent_path();
+    const std::string folder = folderOfFile(node.file);
     int result = 0;
     for (const hierBlockRef& b : blocks) {
-        const std::filesystem::path given(b.file);
-        const std::string file = (given.is_absolute() ? given : folder / given).lexically_normal().string();
+        const std::string file = normalFilePath(folder, b.file);
         hierNode* existing = nodeOfFile(file);
         if (existing) {
             std::vector<const hierNode*> seen;

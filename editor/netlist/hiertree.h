@@ -21,6 +21,13 @@ constexpr int msgReferencesParent = 2463;  // "Hierarchical view cannot referenc
 inline constexpr const char* defaultTranslator = "DEFAULT";
 constexpr std::size_t translatorTextLimit = 100;
 
+// The file `name` names from the folder (itself when absolute), lexically normal: as
+// (folder / name).lexically_normal() gives it, without taking the texts apart when both are
+// already written so (the block files of a large hierarchy are joined a thousand times).
+std::string normalFilePath(const std::string& folder, const std::string& name);
+// The folder of a file, as its parent_path() gives it.
+std::string folderOfFile(const std::string& file);
+
 // One block of a schematic implemented by a schematic file.
 class netlistDesign;
 class page;

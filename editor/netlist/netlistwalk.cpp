@@ -46,13 +46,24 @@ std::string withoutBrackets(const std::string& s) {
     return out;
 }
 
-// A label as a net's name: legal and without brackets. Most labels hold none of the characters
-// either step changes, and are taken as they stand.
-std::string legalLabelName(std::string_view label) {
+// Whether a label holds a character its net's name (legal, without brackets) has otherwise. Most
+// labels hold none, and are the name as they stand.
+bool changedAsName(std::string_view label) {
     for (const char c : label)
-        if (c == '<' || c == '=' || c == '>' || c == '\\' || c == '[' || c == ']')
-            return withoutBrackets(legalizeNameSymbols(std::string(label)));
-    return std::string(label);
+        if (c == '<' || c == '=' || c == '>' || c == '\\' || c == '[' || c == ']') return true;
+    return false;
+}
+
+// A label as a net's name, into `out`: legal and without brackets.
+void assignLegalLabelName(std::string& out, std::string_view label) {
+    if (changedAsName(label)) out = withoutBrackets(legalizeNameSymbols(std::string(label)));
+    else out.assign(label);
+}
+
+std::string legalLabelName(std::string_view label) {
+    std::string out;
+    assignLegalLabelName(out, label);
+    return out;
 }
 
 // The members of a label or pin name, legal and without brackets.
@@ -301,15 +312,19 @@ private:
 
     int walkPage(page* pg, int pageNumber);
     void replayPage(const pageWalkSteps& steps, nlPartRecList& pageParts, int pageNumber);
-    itemKind kindOf(schitem* item);
-    node resolve(schitem* item, itemKind kind, const jconn& c, int pageNumber, int& status, net* joined = nullptr);
+    // The item's kind, kept in its entry of the page's table (the entry a junction's side reads on).
+    static itemKind kindOf(schitem* item, walkItem& known);
+    node resolve(schitem* item, walkItem& known, itemKind kind, const jconn& c, int pageNumber, int& status,
+                 net* joined = nullptr);
     node replayEnd(const pageWalkSteps& steps, const pageWalkSteps::end& e, nlPartRecList& pageParts, int pageNumber,
                    net* joined);
     pageWalkSteps::end endOf(const schitem* item, itemKind kind, const jconn& c, const node& resolved);
     void joinNodes(node x, node y);
-    net* wireNet(copper* w, bool isBus, int member, int pageNumber, int& status, net* joined = nullptr);
-    net* plainWireNet(const pageWalkSteps::wireFacts& f, int pageNumber, net* joined);
-    bool plainWireWithoutNet(schitem* item, itemKind kind) const;
+    net* wireNet(copper* w, walkItem& known, bool isBus, int member, int pageNumber, int& status,
+                 net* joined = nullptr);
+    // `name` is the label's name (the facts' own, or a view of the wire's label as it stands).
+    net* plainWireNet(const pageWalkSteps::wireFacts& f, std::string_view name, int pageNumber, net* joined);
+    static bool plainWireWithoutNet(const walkItem& known, itemKind kind);
     void connectPorts(int& status);
     int afterPins(nlPartRecList& pageParts, std::size_t from);
     void donePage(int pageNumber, nlPartRecList& pageParts, std::size_t firstGlobal, std::size_t firstDesign);
@@ -346,10 +361,8 @@ private:
 
 // A wire (not a bus) met for the first time: the walk may give it the net it is about to be joined
 // to instead of a net of its own.
-bool designWalk::plainWireWithoutNet(schitem* item, itemKind kind) const {
-    if (kind != itemKind::wire) return false;
-    const walkItem* known = items_.find(item);
-    return !known || !known->wire;
+bool designWalk::plainWireWithoutNet(const walkItem& known, itemKind kind) {
+    return kind == itemKind::wire && !known.wire;
 }
 
 void designWalk::keepEarlyLines(nlPartRecList& pageParts) {
@@ -363,8 +376,7 @@ void designWalk::keepEarlyLines(nlPartRecList& pageParts) {
     pageParts.records = std::move(kept);
 }
 
-itemKind designWalk::kindOf(schitem* item) {
-    walkItem& known = items_.edit(item);
+itemKind designWalk::kindOf(schitem* item, walkItem& known) {
     if (known.kind == itemKind::unknown) {
         // Most items are exactly a wire, a part or a port: their type names their kind without a
         // walk of the class tree (a wire is no bus, a part or port no conductor).
@@ -385,9 +397,8 @@ itemKind designWalk::kindOf(schitem* item) {
 // takes that net, and what it brings (its representative, label and attributes) goes where the
 // merge of a net of its own would have put it. Most wires of a large design end on a pin, and a
 // net each that is merged away at once was most of the run's nets.
-net* designWalk::wireNet(copper* w, bool isBus, int member, int pageNumber, int& status, net* joined) {
+net* designWalk::wireNet(copper* w, walkItem& known, bool isBus, int member, int pageNumber, int& status, net* joined) {
     if (!isBus) {
-        walkItem& known = items_.edit(w);
         if (known.wire) return known.wire;
         pageWalkSteps::wireFacts f;
         f.id = static_cast<std::int32_t>(w->itemId);
@@ -407,11 +418,18 @@ net* designWalk::wireNet(copper* w, bool isBus, int member, int pageNumber, int&
                 f.attributes.push_back({a->name(), a->value ? a->value : ""});
             }
         }
+        // The name is read off the label in place unless the facts are kept for further instances
+        // or the label must be made a name.
+        std::string_view name;
         if (label && *label) {
             f.labelled = true;
-            f.name = legalLabelName(label);
+            name = label;
+            if (steps_ || changedAsName(name)) {
+                assignLegalLabelName(f.name, name);
+                name = f.name;
+            }
         }
-        known.wire = plainWireNet(f, pageNumber, joined);
+        known.wire = plainWireNet(f, name, pageNumber, joined);
         if (steps_) {
             known.index = static_cast<std::uint32_t>(steps_->wires.size());
             steps_->wires.push_back(std::move(f));
@@ -440,19 +458,25 @@ net* designWalk::wireNet(copper* w, bool isBus, int member, int pageNumber, int&
 }
 
 // The net of a plain wire met for the first time, from what the wire brings.
-net* designWalk::plainWireNet(const pageWalkSteps::wireFacts& f, int pageNumber, net* joined) {
+net* designWalk::plainWireNet(const pageWalkSteps::wireFacts& f, std::string_view name, int pageNumber, net* joined) {
     const bool adopted = joined != nullptr;
     net* n = adopted ? ctx_.nets.find(joined) : ctx_.nets.create();
     if (adopted) ctx_.nets.markChanged(n);  // as the merge of the wire's own net would have marked it
     n->offerRepresentative(f.id, 0);
-    if (f.labelled && !(pathText_.empty() && f.name.empty())) {
-        // Made in room kept from wire to wire, which keeps the path in front: a flattened hierarchy
-        // names a wire of every instance.
-        std::string& name = labelName_;
-        name.resize(pathText_.size());
-        name.append(f.name);
-        if (viaLabel_ && viaLocal_) name.append(ctx_.pathSeparator).append(std::to_string(pageNumber));
-        ctx_.nets.addGlobalName(n, name);
+    if (f.labelled && !(pathText_.empty() && name.empty())) {
+        const bool onPage = viaLabel_ && viaLocal_;
+        if (pathText_.empty() && !onPage) {
+            // A design walked for itself names the net by the label alone.
+            ctx_.nets.addGlobalName(n, name);
+        } else {
+            // Made in room kept from wire to wire, which keeps the path in front: a flattened
+            // hierarchy names a wire of every instance.
+            std::string& full = labelName_;
+            full.resize(pathText_.size());
+            full.append(name);
+            if (onPage) full.append(ctx_.pathSeparator).append(std::to_string(pageNumber));
+            ctx_.nets.addGlobalName(n, full);
+        }
     }
     // A name repeated on the one wire counts once; the same name from other wires of the net
     // stays, as the merge of nets keeps every wire's.
@@ -470,18 +494,17 @@ net* designWalk::plainWireNet(const pageWalkSteps::wireFacts& f, int pageNumber,
     return n;
 }
 
-designWalk::node designWalk::resolve(schitem* item, itemKind kind, const jconn& c, int pageNumber, int& status,
-                                     net* joined) {
+designWalk::node designWalk::resolve(schitem* item, walkItem& known, itemKind kind, const jconn& c, int pageNumber,
+                                     int& status, net* joined) {
     node out;
     if (kind == itemKind::wire || kind == itemKind::bus) {
-        out.n = wireNet(static_cast<copper*>(item), kind == itemKind::bus, c.signal, pageNumber, status, joined);
+        out.n = wireNet(static_cast<copper*>(item), known, kind == itemKind::bus, c.signal, pageNumber, status, joined);
         return out;
     }
     if (kind == itemKind::port) {
         auto* pt = static_cast<port*>(item);
-        const walkItem* known = items_.find(pt);
-        if (!known || !known->port) return out;
-        nlPortRec& r = *known->port;
+        if (!known.port) return out;
+        nlPortRec& r = *known.port;
         const int m = c.signal < 0 ? 0 : c.signal;
         if (m >= static_cast<int>(r.members.size())) {
             theNetlistReporter().noteAt(msgPortNoPin, r.netName.c_str(), r.x, r.y, pt->itemId, r.netName.c_str(),
@@ -496,8 +519,7 @@ designWalk::node designWalk::resolve(schitem* item, itemKind kind, const jconn& 
     if (kind == itemKind::part) {
         auto* p = static_cast<part*>(item);
         // A junction joins items of its own page: the page's records are the only ones to look in.
-        const walkItem* known = items_.find(p);
-        nlPartRec* r = known ? known->record : nullptr;
+        nlPartRec* r = known.record;
         if (!r) {
             if (p->symbol && p->symbol->typeLetter() == 'c') out.noConnect = true;
             return out;
@@ -531,8 +553,11 @@ int designWalk::walkPage(page* pg, int pageNumber) {
             continue;
         }
         if (a == b) continue;  // a wire's own junction
-        const itemKind aKind = kindOf(a);
-        const itemKind bKind = kindOf(b);
+        // Each side's entry of the page's table, found once for the junction.
+        walkItem& aKnown = items_.edit(a);
+        walkItem& bKnown = items_.edit(b);
+        const itemKind aKind = kindOf(a, aKnown);
+        const itemKind bKind = kindOf(b, bKnown);
         const bool aCopper = aKind == itemKind::wire || aKind == itemKind::bus;
         const bool bCopper = bKind == itemKind::wire || bKind == itemKind::bus;
         const int pairs = std::max(1, std::max(n0, n1));
@@ -548,19 +573,19 @@ int designWalk::walkPage(page* pg, int pageNumber) {
             // A pin whose net is not made yet is joined by joinPending, which makes the net only
             // when it is the one to survive.
             node x, y;
-            if (aCopper && !bCopper && plainWireWithoutNet(a, aKind)) {
-                y = resolve(b, bKind, c1, pageNumber, status);
+            if (aCopper && !bCopper && plainWireWithoutNet(aKnown, aKind)) {
+                y = resolve(b, bKnown, bKind, c1, pageNumber, status);
                 y.n = netOfNode(y);
                 y.pendingPin = nullptr;
-                x = resolve(a, aKind, c0, pageNumber, status, y.n);
-            } else if (bCopper && !aCopper && plainWireWithoutNet(b, bKind)) {
-                x = resolve(a, aKind, c0, pageNumber, status);
+                x = resolve(a, aKnown, aKind, c0, pageNumber, status, y.n);
+            } else if (bCopper && !aCopper && plainWireWithoutNet(bKnown, bKind)) {
+                x = resolve(a, aKnown, aKind, c0, pageNumber, status);
                 x.n = netOfNode(x);
                 x.pendingPin = nullptr;
-                y = resolve(b, bKind, c1, pageNumber, status, x.n);
+                y = resolve(b, bKnown, bKind, c1, pageNumber, status, x.n);
             } else {
-                x = resolve(a, aKind, c0, pageNumber, status);
-                y = resolve(b, bKind, c1, pageNumber, status);
+                x = resolve(a, aKnown, aKind, c0, pageNumber, status);
+                y = resolve(b, bKnown, bKind, c1, pageNumber, status);
             }
             if (steps_ && replayable_) steps_->joins.emplace_back(endOf(a, aKind, c0, x), endOf(b, bKind, c1, y));
             joinNodes(x, y);
@@ -612,7 +637,7 @@ designWalk::node designWalk::replayEnd(const pageWalkSteps& steps, const pageWal
     case pageWalkSteps::endKind::noConnect: out.noConnect = true; break;
     case pageWalkSteps::endKind::wire: {
         net*& n = replayWires_[e.index];
-        if (!n) n = plainWireNet(steps.wires[e.index], pageNumber, joined);
+        if (!n) n = plainWireNet(steps.wires[e.index], steps.wires[e.index].name, pageNumber, joined);
         out.n = n;
         break;
     }

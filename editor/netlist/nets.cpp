@@ -7,11 +7,16 @@
 
 #include "runtime/fixedpool.h"
 
-std::string upperText(const std::string& s) {
-    std::string u = s;
+namespace {
+// upperText of a view, made in one copy.
+std::string upperView(std::string_view s) {
+    std::string u(s);
     for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return u;
 }
+}  // namespace
+
+std::string upperText(const std::string& s) { return upperView(s); }
 
 namespace {
 // A net with this many global names keeps them indexed.
@@ -21,7 +26,7 @@ constexpr std::size_t indexedGlobalNames = 32;
 constexpr std::size_t placedOneByOne = 16;
 
 template <class L>
-bool listHas(const L& names, const std::string& n) {
+bool listHas(const L& names, std::string_view n) {
     // A name met again is most often the same bytes (the label of a net's other wire).
     for (const std::string& s : names) {
         if (s.size() == n.size() && (std::memcmp(s.data(), n.data(), n.size()) == 0 || plat::equalNoCase(s, n)))
@@ -31,9 +36,9 @@ bool listHas(const L& names, const std::string& n) {
 }
 }  // namespace
 
-bool net::hasLocalName(const std::string& n) const { return listHas(localNames_, n); }
-bool net::hasGlobalName(const std::string& n) const {
-    if (const auto* keys = globalKeys()) return keys->count(upperText(n)) != 0;
+bool net::hasLocalName(std::string_view n) const { return listHas(localNames_, n); }
+bool net::hasGlobalName(std::string_view n) const {
+    if (const auto* keys = globalKeys()) return keys->count(upperView(n)) != 0;
     return listHas(globalNames_, n);
 }
 
@@ -58,7 +63,7 @@ void net::setWideRepKind(std::int32_t kind) {
 
 namespace {
 template <class L>
-bool namedAtTail(const L& names, const std::string& name) {
+bool namedAtTail(const L& names, std::string_view name) {
     return name.find('.') != std::string::npos || (!names.empty() && !names.front().empty() && names.front()[0] == '$');
 }
 }  // namespace
@@ -68,7 +73,7 @@ void insertNetName(std::vector<std::string>& names, const std::string& name) {
     else names.insert(names.begin(), name);
 }
 
-void insertNetName(netNameList& names, const std::string& name) {
+void insertNetName(netNameList& names, std::string_view name) {
     names.insertCopy(namedAtTail(names, name) ? names.size() : 0, name);
 }
 
@@ -150,7 +155,7 @@ void netNameList::place(std::size_t at, S&& name) {
 
 void netNameList::insert(std::size_t at, std::string name) { place(at, std::move(name)); }
 
-void netNameList::insertCopy(std::size_t at, const std::string& name) { place(at, name); }
+void netNameList::insertCopy(std::size_t at, std::string_view name) { place(at, name); }
 
 void netNameList::append(const std::string* from, const std::string* to) {
     for (; from != to; ++from) push_back(*from);
@@ -171,7 +176,7 @@ bool netAddLocalName(net& n, const std::string& name) {
     return true;
 }
 
-bool netAddGlobalName(net& n, const std::string& name) {
+bool netAddGlobalName(net& n, std::string_view name) {
     if (name.find(':') != std::string::npos) return true;
     if (n.globalNames().empty() && n.localNames().empty() && !n.globalKeys()) {
         // A net without names (a wire's net as the walk makes it) has none to compare with, and
@@ -182,7 +187,7 @@ bool netAddGlobalName(net& n, const std::string& name) {
     if (n.hasLocalName(name) || n.hasGlobalName(name)) return false;
     insertNetName(n.editGlobalNames(), name);
     if (n.hasDetail() && n.detail().globalKeys) {
-        n.editDetail().globalKeys->insert(upperText(name));
+        n.editDetail().globalKeys->insert(upperView(name));
     } else if (n.globalNames().size() >= indexedGlobalNames) {
         auto keys = std::make_unique<netKeySet>();
         keys->reserve(n.globalNames().size() * 2);
@@ -340,8 +345,6 @@ bool netList::addLocalName(net* n, const std::string& name) {
     }
     return added;
 }
-
-bool netList::addGlobalName(net* n, const std::string& name) { return netAddGlobalName(*find(n), name); }
 
 net* netList::findOrCreate(const std::string& name) {
     if (net* n = findByName(name)) return n;

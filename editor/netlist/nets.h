@@ -141,7 +141,7 @@ public:
     void insert(std::size_t at, std::string name);
     void push_back(std::string name) { insert(size(), std::move(name)); }
     // The same with a copy of the name made in its place.
-    void insertCopy(std::size_t at, const std::string& name);
+    void insertCopy(std::size_t at, std::string_view name);
     // Drops every name for which `drop` answers true, keeping the order of the others.
     template <class P>
     void eraseIf(P drop) {
@@ -368,8 +368,8 @@ public:
         connTail = c;
         ++connCount;
     }
-    bool hasLocalName(const std::string& n) const;
-    bool hasGlobalName(const std::string& n) const;
+    bool hasLocalName(std::string_view n) const;
+    bool hasGlobalName(std::string_view n) const;
     bool hasAnyName() const { return !localNames_.empty() || !globalNames_.empty(); }
     const netNameList& localNames() const { return localNames_; }
     const netNameList& globalNames() const { return globalNames_; }
@@ -427,10 +427,10 @@ private:
 // Name ordering: a name holding '.' (an instance-path name), or any name when the list's first
 // name starts with '$', goes to the tail; any other name to the head.
 void insertNetName(std::vector<std::string>& names, const std::string& name);
-void insertNetName(netNameList& names, const std::string& name);
+void insertNetName(netNameList& names, std::string_view name);
 // ':' names are ignored (true); "$D_HI"/"$D_LO" set flags instead; false when already there.
 bool netAddLocalName(net& n, const std::string& name);
-bool netAddGlobalName(net& n, const std::string& name);
+bool netAddGlobalName(net& n, std::string_view name);
 // "$D_HI", "$D_LO", the final name, or "???".
 std::string netDisplayName(const net& n);
 std::string netFinalName(const net& n);
@@ -478,7 +478,8 @@ public:
     net* findOrCreateGlobal(const std::string& name);
     // Adds a local name and keeps the name index current.
     bool addLocalName(net* n, const std::string& name);
-    bool addGlobalName(net* n, const std::string& name);
+    // The name is copied into the net's list: a view over a wire's label serves.
+    bool addGlobalName(net* n, std::string_view name) { return netAddGlobalName(*find(n), name); }
     // Other is merged into `into` (nothing when they are one net). Answers into.
     net* merge(net* into, net* other);
     // Merges the two nets into the one created first (the list order stays the creation order).

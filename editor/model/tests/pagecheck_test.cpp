@@ -208,6 +208,26 @@ TEST(ConnectionChecks, Table) {
          &page::checkParts,
          0,
          {}},
+        {"a part's multi-signal pin on a wire is the wires' check, not the parts'",
+         [](netPage& p) { p.join(p.addWire("A"), -1, p.addPart(p.symbol('p', {"D[0:3]"}), "U1"), 0); },
+         &page::checkParts,
+         0,
+         {}},
+        {"a part's multi-signal pin on a one-signal port's pin",
+         [](netPage& p) {
+             p.joinSignals(p.addPort(p.symbol('o', {"P"}), "CLK"), {{0, -1}},
+                           p.addPart(p.symbol('p', {"Q[0:3]"}), "U1"), signals(0, 4));
+         },
+         &page::checkParts,
+         2912,
+         {2933}},
+        {"a part's one-signal pin on a one-signal port's pin",
+         [](netPage& p) {
+             p.join(p.addPort(p.symbol('o', {"P"}), "CLK"), 0, p.addPart(p.symbol('p', {"Q"}), "U1"), 0);
+         },
+         &page::checkParts,
+         0,
+         {}},
 
         {"a wire label of two signals where the lookup is ambiguous",
          [](netPage& p) {
@@ -221,6 +241,16 @@ TEST(ConnectionChecks, Table) {
          &page::checkWires,
          2911,
          {2927}},
+        {"a wire on a pin of two listed signals",
+         [](netPage& p) { p.join(p.addWire("A"), -1, p.addPart(p.symbol('p', {"X,Y"}), "U1"), 0); },
+         &page::checkWires,
+         2911,
+         {2927}},
+        {"a wire on a one-signal pin",
+         [](netPage& p) { p.join(p.addWire("A"), -1, p.addPart(p.symbol('p', {"X"}), "U1"), 0); },
+         &page::checkWires,
+         0,
+         {}},
         {"a wire on a marker's pin",
          [](netPage& p) { p.join(p.addWire("A"), -1, p.addPart(p.symbol('e', {"D[0:3]"}), "M"), 0); },
          &page::checkWires,

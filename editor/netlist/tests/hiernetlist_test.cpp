@@ -580,13 +580,18 @@ TEST_F(HierNetlistTest, TheTemplateAttributeChosenLastHoldsWithinOneRunOnly) {
 }
 
 TEST_F(HierNetlistTest, BlocksThatCannotBeNetlistedFailTheRunCleanly) {
-    // A block naming a missing schematic: 2500 with the file's path, and no file of the run.
-    nlgen::defineBlockSymbol("GONE", {"IN", "OUT"}, "missing.sch");
-    writeTop("top.sch", "GONE");
-    EXPECT_EQ(run(), msgCannotFindSubschematic);
-    EXPECT_TRUE(mentioned(msgCannotFindSubschematic, (sandbox / "missing.sch")));
-    EXPECT_EQ(capture.count(msgCannotFindSubschematic), 1);  // once, though two blocks use it
-    for (const char* f : {"top.net", "top.cir", "top.als"}) EXPECT_FALSE(exists(f)) << f;
+    // A block naming a schematic whose place a folder takes, or a missing schematic: 2500 with the
+    // file's path, and no file of the run.
+    std::filesystem::create_directories(sandbox / "folder.sch");
+    for (const char* file : {"folder.sch", "missing.sch"}) {
+        capture.messages.clear();
+        nlgen::defineBlockSymbol("GONE", {"IN", "OUT"}, file);
+        writeTop("top.sch", "GONE");
+        EXPECT_EQ(run(), msgCannotFindSubschematic) << file;
+        EXPECT_TRUE(mentioned(msgCannotFindSubschematic, (sandbox / file))) << file;
+        EXPECT_EQ(capture.count(msgCannotFindSubschematic), 1) << file;  // once, though two blocks use it
+        for (const char* f : {"top.net", "top.cir", "top.als"}) EXPECT_FALSE(exists(f)) << file << " " << f;
+    }
 
     // A block whose schematic uses the design above it: 2463, nothing written either.
     capture.messages.clear();

@@ -2,6 +2,7 @@
 
 #include <utime.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,6 +66,36 @@ TEST(HierTree, BlocksAreLookedUpUnderTheDesignsTranslator) {
         EXPECT_EQ(src.asked, (std::vector<std::string>{r.expected, r.expected})) << r.tool;
         EXPECT_EQ(tree.nodes.size(), 2u) << r.tool;
     }
+}
+
+// A block's file from the using design's folder: what lexically_normal makes of the joined path,
+// whether the texts are written plainly (taken as they stand) or not (taken apart).
+TEST(HierTree, BlockFilesJoinAsTheNormalPathOfFolderAndName) {
+    const char* const folders[] = {"/work/box",    "",      "/",    "box", "/work//box", "/work/./box",
+                                   "/work/../box", "./box", "box/", "..",  "/work/box/."};
+    const char* const names[] = {"blk.sch",
+                                 "sub/blk.sch",
+                                 "/abs/blk.sch",
+                                 "../blk.sch",
+                                 "./blk.sch",
+                                 "sub//blk.sch",
+                                 "sub/",
+                                 "..",
+                                 ".",
+                                 "",
+                                 "/abs/../blk.sch",
+                                 "/"};
+    for (const char* folder : folders) {
+        for (const char* name : names) {
+            const std::string expected = (std::filesystem::path(folder) / name).lexically_normal().string();
+            EXPECT_EQ(normalFilePath(folder, name), expected) << "'" << folder << "' '" << name << "'";
+        }
+    }
+    const char* const files[] = {
+        "/work/box/top.sch", "top.sch", "/top.sch", "box/top.sch", "/work//top.sch", "/work/./top.sch", "box/", "/", "",
+        "../top.sch"};
+    for (const char* file : files)
+        EXPECT_EQ(folderOfFile(file), std::filesystem::path(file).parent_path().string()) << "'" << file << "'";
 }
 
 TEST(HierTree, ThreeLevelsOneNodePerFile) {
