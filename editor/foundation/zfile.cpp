@@ -68,9 +68,9 @@ bool fileIsEmpty(const std::string& path) {
         const auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
         const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, ret)));
         if (lfs) {
-            const unsigned at = static_cast<unsigned>(__builtin_ctz(lfs));
-            if (crs & ((1u << at) - 1u)) *cr = true;
-            return i + at;
+            // No byte is both ends: the CRs before the first LF are those under its bit.
+            if (crs & (lfs - 1u)) *cr = true;
+            return i + static_cast<unsigned>(__builtin_ctz(lfs));
         }
         if (crs) *cr = true;
     }
@@ -84,6 +84,14 @@ bool fileIsEmpty(const std::string& path) {
 }
 
 #ifdef __GLIBC__
+// A line whose look saw a '\r' before its '\n' (`lf` bytes in): it ends at its first '\r'. Out of
+// the usual call's way, as lines ended so are rare.
+[[gnu::noinline, gnu::cold]] char* endAtFirstReturn(char* buffer, std::ptrdiff_t lf) {
+    if (void* at = std::memchr(buffer, '\r', static_cast<std::size_t>(lf))) *static_cast<char*>(at) = '\0';
+    else buffer[lf] = '\0';
+    return buffer;
+}
+
 // Where the '\n' of the next line lies in the bytes the stream has already buffered, the bytes up
 // to it copied to the buffer (with room for a terminator behind them): the stream then stands
 // after the '\n', and *cr tells whether a '\r' comes before it. -1, the stream as it was, when the
@@ -493,8 +501,8 @@ char* zfile::readLine(char* buffer, int size, int* error, int raw) {
                 if (error) *error = 0;
                 if (raw) {
                     buffer[lf + 1] = '\0';
-                } else if (void* at = cr ? std::memchr(buffer, '\r', static_cast<std::size_t>(lf)) : nullptr) {
-                    *static_cast<char*>(at) = '\0';
+                } else if (cr) {
+                    return endAtFirstReturn(buffer, lf);
                 } else {
                     buffer[lf] = '\0';
                 }
