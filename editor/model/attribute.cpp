@@ -95,6 +95,16 @@ static_assert((sharedSlotCount & (sharedSlotCount - 1)) == 0, "the slot count is
 sharedSlot sharedSlots[sharedSlotCount];
 std::size_t sharedTextCount = 0;
 
+// The last bytes of a text not a whole number of eight-byte words long: the last eight of a text
+// that has them (overlapping the words before), else those there are, one by one.
+[[gnu::always_inline]] inline std::uint64_t lastWord(std::string_view t) {
+    std::uint64_t w = 0;
+    if (t.size() >= 8) std::memcpy(&w, t.data() + t.size() - 8, 8);
+    else
+        for (const char c : t) w = (w << 8) | static_cast<unsigned char>(c);
+    return w;
+}
+
 // A hash of the text eight bytes at a time (the texts are at most sharedTextMaxLength bytes long):
 // every attribute read hashes its value, so the hash is made once and serves both the table and
 // the slot of recent values.
@@ -109,12 +119,7 @@ std::size_t sharedTextHash(std::string_view t) {
         h ^= h >> 31;
     }
     if (n) {
-        // The last bytes: the last eight of a text that has them (overlapping those taken), else
-        // those there are, one by one.
-        std::uint64_t w = 0;
-        if (t.size() >= 8) std::memcpy(&w, t.data() + t.size() - 8, 8);
-        else
-            for (std::size_t k = 0; k < n; ++k) w = (w << 8) | static_cast<unsigned char>(p[k]);
+        const std::uint64_t w = lastWord(t);
         h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
         h ^= h >> 31;
     }
@@ -1240,7 +1245,25 @@ constexpr std::size_t keptLineSlots = 256;
 keptLine wholeLines[keptLineSlots];
 keptLine lineHeads[keptLineSlots];
 
-keptLine& slotOf(keptLine* table, std::string_view key) { return table[sharedTextHash(key) & (keptLineSlots - 1)]; }
+// A line's slot by its eight-byte words summed and spread once (every 'a' line read is placed so):
+// a slot only saves readings, so lines that meet in one cost a reading, never a wrong attribute.
+keptLine& slotOf(keptLine* table, std::string_view key) {
+    std::uint64_t sum = key.size();
+    const char* p = key.data();
+    std::size_t n = key.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        sum += w;
+    }
+    if (n) {
+        // Turned, so that the bytes it shares with the last word do not add up in its places.
+        const std::uint64_t w = lastWord(key);
+        sum += (w << 7) | (w >> 57);
+    }
+    static_assert(keptLineSlots == 256, "the slot is the top byte of the spread sum");
+    return table[(sum * 0x9E3779B97F4A7C15ull) >> 56];
+}
 
 // Whether the reading of a line whose bytes were `before` (at least its head) took the name up to
 // the line's first '=' (`eq`, when it has one; else the whole line) and the rest for the value,

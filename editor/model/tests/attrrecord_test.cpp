@@ -313,6 +313,14 @@ TEST_F(AttributeRecords, ALineOrHeadReadAgainGivesWhatReadingTheLineGives) {
         "a 0 u=x 13 0 0 0 hln 100 N=1",
         "a 0 u=y 14 0 0 0 hln 100 M=3",
         "a 0 u=x 15 1 2 3 vrt 50 P=4",
+        // Lines of the same eight-byte pieces in another order, met in turn: their pieces sum
+        // alike, so they are placed alike, and each still reads as its own.
+        "a 0 u 13 0 0 0 hln 100 VALUEXXX=AAAAAAAABBBBBBBB",
+        "a 0 u 13 0 0 0 hln 100 VALUEXXX=BBBBBBBBAAAAAAAA",
+        "a 0 u 13 0 0 0 hln 100 VALUEXXX=AAAAAAAABBBBBBBB",
+        "a 0 u 13 0 0 0 hln 100 VALUEXXX=BBBBBBBBAAAAAAAA",
+        "a 0 u 13 0 0 0 hln 100 VALUEXXX=BBBBBBBBAAAAAAAA",
+        "a 0 u 13 0 0 0 hln 100 VALUEXXX=AAAAAAAABBBBBBBB",
     };
     std::string text;
     for (const std::string& l : lines) text += l + "\n";
