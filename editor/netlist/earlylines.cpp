@@ -15,6 +15,7 @@
 #include "editor/netlist/netnames.h"
 #include "editor/netlist/templatepins.h"
 #include "platform/base/nocase.h"
+#include "platform/base/smallcopy.h"
 
 namespace {
 
@@ -242,9 +243,13 @@ bool plainPath(const std::string& path) {
 
 // A copy of a record shares most of its texts with the record it copies, the parts of a page their
 // path: the same text is not read.
+// Every part of a large design asks, most often of one text: the addresses are compared here, the
+// texts only where they differ.
 template <class text>
-bool sameText(const text& a, const text& b) {
-    return &a.str() == &b.str() || a.str() == b.str();
+inline bool sameText(const text& a, const text& b) {
+    const std::string& x = a.str();
+    const std::string& y = b.str();
+    return &x == &y || (x.size() == y.size() && x.compare(y) == 0);
 }
 
 bool sameAttributes(const nlPartRec& a, const nlPartRec& b) {
@@ -291,10 +296,7 @@ void fillPathPlaces(const std::string& shape, const std::vector<std::uint32_t>& 
                     const std::string& joined, std::string& out) {
     out.resize(shape.size() - places.size() + places.size() * path.size());
     char* o = out.data();
-    const auto put = [&o](const char* from, std::size_t bytes) {
-        if (bytes) std::memcpy(o, from, bytes);
-        o += bytes;
-    };
+    const auto put = [&o](const char* from, std::size_t bytes) { o = plat::copySmall(o, from, bytes); };
     std::size_t from = 0;
     for (const std::uint32_t at : places) {
         put(shape.data() + from, at - from);
@@ -1329,8 +1331,7 @@ bool earlyPartLines::add(const nlPartRec& rec, const std::string& line, const st
     held_.resize(at + size);
     char* out = held_.data() + at;
     const auto put = [&out](const void* from, std::size_t bytes) {
-        if (bytes) std::memcpy(out, from, bytes);
-        out += bytes;
+        out = plat::copySmall(out, static_cast<const char*>(from), bytes);
     };
     put(&h, sizeof h);
     put(line.data(), line.size());
