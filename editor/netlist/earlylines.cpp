@@ -1452,27 +1452,36 @@ char plainNodeText(std::string_view name, std::string& node) {
     return static_cast<char>((illegal ? nodeIllegal : nodeLegal) | (splitsInAlias(node) ? nodeSplits : 0));
 }
 
+// The node text of a net that is not named plainly (no name, or a power or logic flag), or of no
+// net, and what is known of it (see nodeLegal). Few nets are so: it stands apart, and the plain
+// case is made where the line is filled.
+[[gnu::noinline]] char otherNodeText(const net* n, std::string& node) {
+    if (n) assignNetNodeText(node, n->named ? std::string_view(n->name.str()) : std::string_view(), n->flags);
+    else node.assign("???");
+    return static_cast<char>((hasIllegalNameChar(node.c_str()) ? nodeIllegal : nodeLegal) |
+                             (splitsInAlias(node) ? nodeSplits : 0));
+}
+
+// Room for the node texts of the members up to `index`.
+[[gnu::noinline]] void nodeRoom(std::vector<std::string>& nodes, std::vector<char>& known, std::size_t index) {
+    known.resize(index + 1, 0);
+    if (nodes.size() < known.size()) nodes.resize(known.size());
+}
+
 // The node text of the line's member `index`, made once for the line and its alias entries
-// (`nodes`, `known`): what is known of it (see nodeLegal).
-char memberNode(const earlyPartLines& store, const earlyPartLine& l, const netList& nets,
-                std::vector<std::string>& nodes, std::vector<char>& known, std::size_t index) {
-    if (index >= known.size()) {
-        known.resize(index + 1, 0);
-        if (nodes.size() < known.size()) nodes.resize(known.size());
-    }
+// (`nodes`, `known`): what is known of it (see nodeLegal). Every member of every line of a large
+// design comes here: it is made in its caller.
+[[gnu::always_inline]] inline char memberNode(const earlyPartLines& store, const earlyPartLine& l, const netList& nets,
+                                              std::vector<std::string>& nodes, std::vector<char>& known,
+                                              std::size_t index) {
+    if (index >= known.size()) nodeRoom(nodes, known, index);
     if (!known[index]) {
         // The node text reads only the net's final name and flags (a net's flags are those its
         // template view would carry), so no view of the net is made.
         const net* n = nets.netOf(store.member(l, index).conn);
-        if (n && n->named && !n->name.empty() && !(n->flags & (tmplNetHigh | tmplNetLow | tmplNetLogicPins))) {
-            known[index] = plainNodeText(n->name.str(), nodes[index]);
-            return known[index];
-        }
-        if (n)
-            assignNetNodeText(nodes[index], n->named ? std::string_view(n->name.str()) : std::string_view(), n->flags);
-        else nodes[index].assign("???");
-        known[index] = static_cast<char>((hasIllegalNameChar(nodes[index].c_str()) ? nodeIllegal : nodeLegal) |
-                                         (splitsInAlias(nodes[index]) ? nodeSplits : 0));
+        known[index] = n && n->named && !n->name.empty() && !(n->flags & (tmplNetHigh | tmplNetLow | tmplNetLogicPins))
+                           ? plainNodeText(n->name.str(), nodes[index])
+                           : otherNodeText(n, nodes[index]);
     }
     return known[index];
 }
