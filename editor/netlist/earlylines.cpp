@@ -15,6 +15,7 @@
 #include "editor/netlist/netnames.h"
 #include "editor/netlist/templatepins.h"
 #include "platform/base/nocase.h"
+#include "platform/base/smallcopy.h"
 
 namespace {
 
@@ -242,9 +243,13 @@ bool plainPath(const std::string& path) {
 
 // A copy of a record shares most of its texts with the record it copies, the parts of a page their
 // path: the same text is not read.
+// Every part of a large design asks, most often of one text: the addresses are compared here, the
+// texts only where they differ.
 template <class text>
-bool sameText(const text& a, const text& b) {
-    return &a.str() == &b.str() || a.str() == b.str();
+inline bool sameText(const text& a, const text& b) {
+    const std::string& x = a.str();
+    const std::string& y = b.str();
+    return &x == &y || (x.size() == y.size() && x.compare(y) == 0);
 }
 
 bool sameAttributes(const nlPartRec& a, const nlPartRec& b) {
@@ -291,10 +296,7 @@ void fillPathPlaces(const std::string& shape, const std::vector<std::uint32_t>& 
                     const std::string& joined, std::string& out) {
     out.resize(shape.size() - places.size() + places.size() * path.size());
     char* o = out.data();
-    const auto put = [&o](const char* from, std::size_t bytes) {
-        if (bytes) std::memcpy(o, from, bytes);
-        o += bytes;
-    };
+    const auto put = [&o](const char* from, std::size_t bytes) { o = plat::copySmall(o, from, bytes); };
     std::size_t from = 0;
     for (const std::uint32_t at : places) {
         put(shape.data() + from, at - from);
@@ -1329,8 +1331,7 @@ bool earlyPartLines::add(const nlPartRec& rec, const std::string& line, const st
     held_.resize(at + size);
     char* out = held_.data() + at;
     const auto put = [&out](const void* from, std::size_t bytes) {
-        if (bytes) std::memcpy(out, from, bytes);
-        out += bytes;
+        out = plat::copySmall(out, static_cast<const char*>(from), bytes);
     };
     put(&h, sizeof h);
     put(line.data(), line.size());
@@ -1451,27 +1452,36 @@ char plainNodeText(std::string_view name, std::string& node) {
     return static_cast<char>((illegal ? nodeIllegal : nodeLegal) | (splitsInAlias(node) ? nodeSplits : 0));
 }
 
+// The node text of a net that is not named plainly (no name, or a power or logic flag), or of no
+// net, and what is known of it (see nodeLegal). Few nets are so: it stands apart, and the plain
+// case is made where the line is filled.
+[[gnu::noinline]] char otherNodeText(const net* n, std::string& node) {
+    if (n) assignNetNodeText(node, n->named ? std::string_view(n->name.str()) : std::string_view(), n->flags);
+    else node.assign("???");
+    return static_cast<char>((hasIllegalNameChar(node.c_str()) ? nodeIllegal : nodeLegal) |
+                             (splitsInAlias(node) ? nodeSplits : 0));
+}
+
+// Room for the node texts of the members up to `index`.
+[[gnu::noinline]] void nodeRoom(std::vector<std::string>& nodes, std::vector<char>& known, std::size_t index) {
+    known.resize(index + 1, 0);
+    if (nodes.size() < known.size()) nodes.resize(known.size());
+}
+
 // The node text of the line's member `index`, made once for the line and its alias entries
-// (`nodes`, `known`): what is known of it (see nodeLegal).
-char memberNode(const earlyPartLines& store, const earlyPartLine& l, const netList& nets,
-                std::vector<std::string>& nodes, std::vector<char>& known, std::size_t index) {
-    if (index >= known.size()) {
-        known.resize(index + 1, 0);
-        if (nodes.size() < known.size()) nodes.resize(known.size());
-    }
+// (`nodes`, `known`): what is known of it (see nodeLegal). Every member of every line of a large
+// design comes here: it is made in its caller.
+[[gnu::always_inline]] inline char memberNode(const earlyPartLines& store, const earlyPartLine& l, const netList& nets,
+                                              std::vector<std::string>& nodes, std::vector<char>& known,
+                                              std::size_t index) {
+    if (index >= known.size()) nodeRoom(nodes, known, index);
     if (!known[index]) {
         // The node text reads only the net's final name and flags (a net's flags are those its
         // template view would carry), so no view of the net is made.
         const net* n = nets.netOf(store.member(l, index).conn);
-        if (n && n->named && !n->name.empty() && !(n->flags & (tmplNetHigh | tmplNetLow | tmplNetLogicPins))) {
-            known[index] = plainNodeText(n->name.str(), nodes[index]);
-            return known[index];
-        }
-        if (n)
-            assignNetNodeText(nodes[index], n->named ? std::string_view(n->name.str()) : std::string_view(), n->flags);
-        else nodes[index].assign("???");
-        known[index] = static_cast<char>((hasIllegalNameChar(nodes[index].c_str()) ? nodeIllegal : nodeLegal) |
-                                         (splitsInAlias(nodes[index]) ? nodeSplits : 0));
+        known[index] = n && n->named && !n->name.empty() && !(n->flags & (tmplNetHigh | tmplNetLow | tmplNetLogicPins))
+                           ? plainNodeText(n->name.str(), nodes[index])
+                           : otherNodeText(n, nodes[index]);
     }
     return known[index];
 }

@@ -1,6 +1,7 @@
 #include "platform/maker/aliasstore.h"
 
 #include "platform/base/atomicfile.h"
+#include "platform/base/smallcopy.h"
 #include "platform/base/textescape.h"
 
 #include <fcntl.h>
@@ -100,9 +101,16 @@ inline bool mayNeedEscape(std::string_view s) {
     const char* p = s.data();
     const std::size_t n = s.size();
     if (n < 8) {
-        for (std::size_t i = 0; i < n; ++i)
-            if (escapedChar[static_cast<unsigned char>(p[i])]) return true;
-        return false;
+        if (n < 4) {
+            for (std::size_t i = 0; i < n; ++i)
+                if (escapedChar[static_cast<unsigned char>(p[i])]) return true;
+            return false;
+        }
+        // Four to seven bytes: its first four and its last four (they may overlap) as one word.
+        char both[8];
+        std::memcpy(both, p, 4);
+        std::memcpy(both + 4, p + n - 4, 4);
+        return wordMayNeedEscape(both);
     }
     std::size_t at = 0;
     for (; at + 8 <= n; at += 8)
@@ -257,8 +265,7 @@ void appendPlainLine(std::string& out, std::initializer_list<std::string_view> f
     for (std::string_view f : fields) {
         if (!first) *p++ = '\t';
         first = false;
-        if (!f.empty()) std::memcpy(p, f.data(), f.size());
-        p += f.size();
+        p = plat::copySmall(p, f.data(), f.size());
     }
     *p = '\n';
 }
@@ -308,10 +315,7 @@ int AliasTables::addEntry(std::string_view device, std::string_view reference, c
         size += 9 + device.size() + reference.size();  // "device", two TABs and the LF
         out.resize(at + size);
         char* o = out.data() + at;
-        const auto put = [&o](std::string_view text) {
-            std::memcpy(o, text.data(), text.size());
-            o += text.size();
-        };
+        const auto put = [&o](std::string_view text) { o = plat::copySmall(o, text.data(), text.size()); };
         put("device\t");
         put(device);
         *o++ = '\t';
@@ -371,11 +375,10 @@ int AliasTables::addNet(std::string_view net, std::string_view node) {
         char* o = out.data() + at;
         std::memcpy(o, "net\t", 4);
         o += 4;
-        if (!net.empty()) std::memcpy(o, net.data(), net.size());
-        o += net.size();
+        o = plat::copySmall(o, net.data(), net.size());
         *o++ = '\t';
-        if (!node.empty()) std::memcpy(o, node.data(), node.size());
-        o[node.size()] = '\n';
+        o = plat::copySmall(o, node.data(), node.size());
+        *o = '\n';
     } else {
         journalLine({"net", net, node});
     }

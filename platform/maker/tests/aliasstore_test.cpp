@@ -407,31 +407,33 @@ TEST(AliasTables, NamesMatchIgnoringTheCaseOfAsciiLettersOnly) {
 }
 
 // The writer copies a line whose fields hold nothing to escape in one go: a character at many
-// places of a field, the four escaped ones and control characters written as they are, in the
-// records of alias entries (the reference, pin and node of each pin record) and of nets.
+// places of a field of many lengths (near its end, and near its start with more after it), the four
+// escaped ones and control characters written as they are, in the records of alias entries (the
+// reference, pin and node of each pin record) and of nets.
 TEST_F(AliasStoreTest, EveryCharacterToEscapeIsEscapedWhereverItStands) {
     const std::vector<char> characters{'\\', '\r', '\x01', '\x0b', '\x0d', '\x0e', '\x7f', '\x80'};
-    for (std::size_t at : {0, 1, 6, 7, 8, 9, 14, 15, 16, 23}) {
-        for (char c : characters) {
-            const std::string name = "p" + std::string(at, 'a') + c + "b";
-            std::string escaped = "p" + std::string(at, 'a');
-            escaped += c == '\\' ? std::string("\\\\") : c == '\r' ? std::string("\\r") : std::string(1, c);
-            escaped += "b";
-            AliasStore store;
-            ASSERT_EQ(store.open(sandbox / "e.als", "w"), 0);
-            EXPECT_EQ(store.addText("D_D1 " + name + "(1=" + name + " " + name + "=N2 )"), 0);
-            EXPECT_EQ(store.addNet(name, "N1"), 0);
-            ASSERT_EQ(store.close(), 0);
-            EXPECT_EQ(sandbox.read("e.als"),
-                      "aliases\t1\n# written by the alias store; one record a line, fields separated by TAB\n"
-                      "device\tD_D1\t" +
-                          escaped + "\npin\t" + escaped + "\t1\t" + escaped + "\npin\t" + escaped + "\t" + escaped +
-                          "\tN2\nnet\t" + escaped + "\tN1\nend\t4\n")
-                << "at " << at << ", character " << int(static_cast<unsigned char>(c));
-            ASSERT_EQ(store.open(sandbox / "e.als", "r"), 0) << store.errorText();
-            EXPECT_EQ(find(store, name + ":1", LookupKind::nodeOfPin), name);
+    for (std::size_t after : {1, 4})
+        for (std::size_t at : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 14, 15, 16, 23}) {
+            for (char c : characters) {
+                const std::string name = "p" + std::string(at, 'a') + c + std::string(after, 'b');
+                std::string escaped = "p" + std::string(at, 'a');
+                escaped += c == '\\' ? std::string("\\\\") : c == '\r' ? std::string("\\r") : std::string(1, c);
+                escaped += std::string(after, 'b');
+                AliasStore store;
+                ASSERT_EQ(store.open(sandbox / "e.als", "w"), 0);
+                EXPECT_EQ(store.addText("D_D1 " + name + "(1=" + name + " " + name + "=N2 )"), 0);
+                EXPECT_EQ(store.addNet(name, "N1"), 0);
+                ASSERT_EQ(store.close(), 0);
+                EXPECT_EQ(sandbox.read("e.als"),
+                          "aliases\t1\n# written by the alias store; one record a line, fields separated by TAB\n"
+                          "device\tD_D1\t" +
+                              escaped + "\npin\t" + escaped + "\t1\t" + escaped + "\npin\t" + escaped + "\t" + escaped +
+                              "\tN2\nnet\t" + escaped + "\tN1\nend\t4\n")
+                    << "at " << at << ", " << after << " after, character " << int(static_cast<unsigned char>(c));
+                ASSERT_EQ(store.open(sandbox / "e.als", "r"), 0) << store.errorText();
+                EXPECT_EQ(find(store, name + ":1", LookupKind::nodeOfPin), name);
+            }
         }
-    }
 }
 
 }  // namespace
