@@ -89,8 +89,6 @@ void releaseNode(list2pNode* n) {
 
 }  // namespace
 
-list2p::~list2p() { clear(); }
-
 std::size_t list2p::releaseUnusedNodeBlocks() {
     void* free = freeNodes;
     const std::size_t gone = releaseFreeBlocks(lastBlock, free, sizeof(nodeBlock), sizeof(list2pNode), nodesPerBlock);

@@ -26,7 +26,11 @@ public:
     list2pNode* tail = nullptr;
 
     list2p() = default;
-    ~list2p();  // frees the nodes that are left, never the elements
+    // Frees the nodes that are left, never the elements. Most lists are empty when they go (a
+    // page's items empty theirs first): those pay no call.
+    ~list2p() {
+        if (head) clear();
+    }
     list2p(const list2p&) = delete;
     list2p& operator=(const list2p&) = delete;
 

@@ -326,8 +326,6 @@ displayRef& displayRef::operator=(const displayRef& other) {
     return *this;
 }
 
-displayRef::~displayRef() { delete own; }
-
 int displayRef::assign(const displayRef& other) {
     if (&other == this) return 1;
     inherit = other.inherit;

@@ -84,7 +84,10 @@ public:
     displayRef() = default;
     displayRef(const displayRef& other);
     displayRef& operator=(const displayRef& other);
-    ~displayRef();
+    // Most primitives inherit every property and own no record: those pay no call.
+    ~displayRef() {
+        if (own) delete own;
+    }
 
     // Takes the display defaults of a layer record; gives back the previous ones.
     const displayInfo* setLayerDefault(const displayInfo* defaults) {

@@ -33,8 +33,6 @@ void clearPick(pickRecord* out) {
 
 gprim::gprim(int layer) { display.layerDefault = &theLayers().layer(layer).info; }
 
-gprim::~gprim() = default;
-
 int gprim::assign(const gprim& other) {
     if (&other == this) return 1;
     orientation = other.orientation;

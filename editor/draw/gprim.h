@@ -41,7 +41,8 @@ public:
     // The display reference inherits every property from the given layer's record.
     explicit gprim(int layer = 0);
     gprim(const gprim& other) = default;
-    virtual ~gprim();
+    // Inline: an attribute or a shape let go of pays for its own destructor alone.
+    virtual ~gprim() = default;
     // Copies orientation and display reference; 1 when `other` is this primitive.
     int assign(const gprim& other);
     // A full copy of the display reference (every property overridden) into `out`; answers `out`.

@@ -974,8 +974,6 @@ int attribute::parseAttribute(char* line) {
 
 // --- attrList --------------------------------------------------------------------------------
 
-attrList::~attrList() { dropAppended(); }
-
 attribute* attrList::findByName(const char* name, unsigned maskBits) const {
     if (!name) return nullptr;
     for (list2pNode* n = head; n; n = n->next) {

@@ -204,7 +204,11 @@ public:
     attribute* mark = nullptr;  // closes the leading run of not-owned attributes
 
     attrList() = default;
-    ~attrList();  // drops the own part (dropAppended)
+    // Drops the own part (dropAppended); an emptied list, as most are when their item goes, pays
+    // no call.
+    ~attrList() {
+        if (head) dropAppended();
+    }
 
     attribute* at(list2pNode* n) const { return n ? static_cast<attribute*>(n->data) : nullptr; }
     int count() const { return last + 1; }

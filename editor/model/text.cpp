@@ -84,10 +84,6 @@ text::text(const text& other)
     else str = strDup(other.str ? other.str : "");
 }
 
-text::~text() {
-    if (!(textFlags & 2)) delete[] str;
-}
-
 void text::setString(const char* s) {
     if (s == str && !(textFlags & 2)) return;
     char* copy = strDup(s ? s : "");

@@ -72,7 +72,10 @@ public:
     explicit text(const char* s);
     text(const text& other);
     text& operator=(const text&) = delete;
-    ~text() override;
+    // Inline, so that an attribute's destructor frees the string without another call.
+    ~text() override {
+        if (!(textFlags & 2)) delete[] str;
+    }
 
     // Replaces the string by a copy (owned); null gives an empty string.
     void setString(const char* s);

@@ -13,6 +13,7 @@
 #include "editor/draw/recdev.h"
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
+#include "editor/model/pageshed.h"
 #include "editor/model/tests/recordio.h"
 
 using modeltest::recordReader;
@@ -167,6 +168,36 @@ TEST(SegmentGeometry, ALabelStaysOnItsSegmentBesideTheSegmentsOtherTexts) {
         } else {
             EXPECT_EQ(8, label->anchor.y) << "on its segment";
         }
+    }
+}
+
+// A segment let go of deletes the attributes behind its list's mark that are its own, the shown
+// copy of its wire's label among them, and leaves every other one where it was: the leading run,
+// a symbol's or the design's attribute, an instance attribute. Saved attributes beside the list
+// take another way through the release: both are walked.
+TEST(SegmentRelease, DeletesItsOwnAttributesAndNoOther) {
+    for (const bool withSaved : {false, true}) {
+        SCOPED_TRACE(withSaved ? "with saved attributes" : "without saved attributes");
+        attribute* leading = attribute::attributeByName("LEAD", "1");
+        attribute* elsewhere = attribute::attributeByName("LENT", "2");
+        elsewhere->flags |= ATTR_ELSEWHERE;
+        attribute* instance = new targetAttr("1;2:", "INST", "3");
+        auto* s = new wireseg;
+        if (withSaved) s->savedAttributes = new attrList;
+        const std::size_t othersOnly = attributesInUse();
+        attribute* own = attribute::attributeByName("OWN", "4");
+        attribute* shown = attribute::attributeById(ATTR_LABEL, "OUT", LAYER_WIRELABEL);
+        shown->flags |= ATTR_DERIVED;
+        s->attributes->prependMarked(leading);
+        for (attribute* a : {own, elsewhere, shown, instance}) s->attributes->append(a);
+        ASSERT_EQ(leading, s->attributes->mark);
+        ASSERT_EQ(othersOnly + 2, attributesInUse());
+        delete s;
+        EXPECT_EQ(othersOnly, attributesInUse()) << "the own attribute and the shown copy went, no other";
+        EXPECT_STREQ("1", leading->value);
+        EXPECT_STREQ("2", elsewhere->value);
+        EXPECT_STREQ("3", instance->value);
+        for (attribute* a : {leading, elsewhere, instance}) delete a;
     }
 }
 
