@@ -32,6 +32,7 @@
 #include "editor/model/junction.h"
 #include "editor/model/modelhooks.h"
 #include "editor/model/page.h"
+#include "editor/model/pindef.h"
 #include "editor/model/schgraph.h"
 #include "editor/model/sheets.h"
 #include "editor/model/symitems.h"
@@ -871,6 +872,20 @@ private:
 // The signal names of an item (a bus's or port's LABEL); null when it has none.
 const char* labelOf(schitem* item) { return attributeValue(item, ATTR_LABEL); }
 
+// The index of the first visible pin of the part at the point, as findPinAtPoint finds it; -1 when
+// none is there. The pin a junction names is nearly always the one at its point: it is looked at
+// first, and then only the pins before it can be the first there.
+int pinIndexAt(epart& ep, int named, point at) {
+    const auto shownAt = [&](int i) { return ep.pins[i].pin && !ep.pins[i].pin->hidden && ep.pins[i].at.equals(at); };
+    if (ep.symbol && named >= 0 && named < ep.pinCount && shownAt(named)) {
+        for (int i = 0; i < named; ++i)
+            if (shownAt(i)) return i;
+        return named;
+    }
+    int index = -1;
+    return ep.findPinAtPoint(at, &index) ? index : -1;
+}
+
 }  // namespace
 
 int page::resolveJunctions(list2p* fixups) {
@@ -962,7 +977,7 @@ int page::resolveJunctions(list2p* fixups) {
                     // costs far less than the cast's search of the class tree.
                     epart* ep = typeid(*item) == typeid(part) ? static_cast<part*>(item) : dynamic_cast<epart*>(item);
                     if (pin < 0) pinMessage = msgPinNotFound;
-                    else if (!ep || !ep->findPinAtPoint(j->anchor, &atIndex)) pinMessage = msgPinMoved;
+                    else if (!ep || (atIndex = pinIndexAt(*ep, pin, j->anchor)) < 0) pinMessage = msgPinMoved;
                     else if (atIndex != pin) pinMessage = msgPinRenamed;
                     if (pinMessage) {
                         // Only this connection waits: it is kept in the file as read, for a symbol
