@@ -17,6 +17,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
@@ -72,9 +73,14 @@ bool startsNoCase(const char* line, const char* keyword) {
 // no symbol for is asked again, so that each of its items is reported.
 class recentSymbols {
 public:
+    // Every symbol record asks here: the name's length is taken once, and a held name of another
+    // length or first letter is passed over without the library's comparison.
     symdef* find(const char* name) const {
+        const std::string_view wanted(name);
         for (const entry& e : entries_)
-            if (e.def && e.name == name) return e.def;
+            if (e.def && e.name.size() == wanted.size() && (wanted.empty() || e.name[0] == wanted[0]) &&
+                e.name == wanted)
+                return e.def;
         return nullptr;
     }
     void add(const char* name, symdef* def) { entries_[next_++ % std::size(entries_)] = entry{name, def}; }
@@ -920,8 +926,9 @@ int page::resolveJunctions(list2p* fixups) {
         for (int s = 0; s < 2 && !failed; ++s) {
             junctionSide& sd = j->side[s];
             made[s]->clear();
-            // A wire's or port's side carries no texts and may have none.
-            const int count = sd.textCount();
+            // A wire's or port's side carries no texts and may have none; a wire's, nearly every
+            // other side, is found by its id alone, and its texts are not counted.
+            const int count = sd.kind == 'w' ? 0 : sd.textCount();
             schitem* item = nullptr;
             // clang-format off
             switch (sd.kind) {
