@@ -926,8 +926,8 @@ int page::resolveJunctions(list2p* fixups) {
         for (int s = 0; s < 2 && !failed; ++s) {
             junctionSide& sd = j->side[s];
             made[s]->clear();
-            // A wire's or port's side carries no texts and may have none; a wire's, nearly every
-            // other side, is found by its id alone, and its texts are not counted.
+            // A wire's or port's side carries no texts and may have none. A wire's side, the far
+            // side of nearly every junction, is found by its id alone: its texts are not counted.
             const int count = sd.kind == 'w' ? 0 : sd.textCount();
             schitem* item = nullptr;
             // clang-format off
