@@ -17,6 +17,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
@@ -32,6 +33,7 @@
 #include "editor/model/junction.h"
 #include "editor/model/modelhooks.h"
 #include "editor/model/page.h"
+#include "editor/model/pindef.h"
 #include "editor/model/schgraph.h"
 #include "editor/model/sheets.h"
 #include "editor/model/symitems.h"
@@ -71,9 +73,14 @@ bool startsNoCase(const char* line, const char* keyword) {
 // no symbol for is asked again, so that each of its items is reported.
 class recentSymbols {
 public:
+    // Every symbol record asks here: the name's length is taken once, and a held name of another
+    // length or first letter is passed over without the library's comparison.
     symdef* find(const char* name) const {
+        const std::string_view wanted(name);
         for (const entry& e : entries_)
-            if (e.def && e.name == name) return e.def;
+            if (e.def && e.name.size() == wanted.size() && (wanted.empty() || e.name[0] == wanted[0]) &&
+                e.name == wanted)
+                return e.def;
         return nullptr;
     }
     void add(const char* name, symdef* def) { entries_[next_++ % std::size(entries_)] = entry{name, def}; }
@@ -871,6 +878,20 @@ private:
 // The signal names of an item (a bus's or port's LABEL); null when it has none.
 const char* labelOf(schitem* item) { return attributeValue(item, ATTR_LABEL); }
 
+// The index of the first visible pin of the part at the point, as findPinAtPoint finds it; -1 when
+// none is there. The pin a junction names is nearly always the one at its point: it is looked at
+// first, and then only the pins before it can be the first there.
+int pinIndexAt(epart& ep, int named, point at) {
+    const auto shownAt = [&](int i) { return ep.pins[i].pin && !ep.pins[i].pin->hidden && ep.pins[i].at.equals(at); };
+    if (ep.symbol && named >= 0 && named < ep.pinCount && shownAt(named)) {
+        for (int i = 0; i < named; ++i)
+            if (shownAt(i)) return i;
+        return named;
+    }
+    int index = -1;
+    return ep.findPinAtPoint(at, &index) ? index : -1;
+}
+
 }  // namespace
 
 int page::resolveJunctions(list2p* fixups) {
@@ -905,8 +926,9 @@ int page::resolveJunctions(list2p* fixups) {
         for (int s = 0; s < 2 && !failed; ++s) {
             junctionSide& sd = j->side[s];
             made[s]->clear();
-            // A wire's or port's side carries no texts and may have none.
-            const int count = sd.textCount();
+            // A wire's or port's side carries no texts and may have none. A wire's side, the far
+            // side of nearly every junction, is found by its id alone: its texts are not counted.
+            const int count = sd.kind == 'w' ? 0 : sd.textCount();
             schitem* item = nullptr;
             // clang-format off
             switch (sd.kind) {
@@ -962,7 +984,7 @@ int page::resolveJunctions(list2p* fixups) {
                     // costs far less than the cast's search of the class tree.
                     epart* ep = typeid(*item) == typeid(part) ? static_cast<part*>(item) : dynamic_cast<epart*>(item);
                     if (pin < 0) pinMessage = msgPinNotFound;
-                    else if (!ep || !ep->findPinAtPoint(j->anchor, &atIndex)) pinMessage = msgPinMoved;
+                    else if (!ep || (atIndex = pinIndexAt(*ep, pin, j->anchor)) < 0) pinMessage = msgPinMoved;
                     else if (atIndex != pin) pinMessage = msgPinRenamed;
                     if (pinMessage) {
                         // Only this connection waits: it is kept in the file as read, for a symbol

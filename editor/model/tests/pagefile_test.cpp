@@ -478,6 +478,71 @@ TEST_F(PageFile, JunctionsBindByIdAndKind) {
     }
 }
 
+// Parts of symbols whose names share a first letter or a length, read in turn, each take their own
+// symbol: the page reader holds the symbols it met last by name.
+TEST_F(PageFile, PartsOfLikeNamedSymbolsTakeTheirOwn) {
+    const char* names[] = {"R", "R2", "RA", "RB", "R", "RB", "R2", "RA", "Q2", "R"};
+    for (const char* name : {"R2", "RA", "RB", "Q2"}) design.add(name, 'p');
+    std::string text = "*page 1 0 0 0 iA\n@ports\n@parts\n";
+    int id = 1;
+    for (const char* name : names) {
+        text += "part " + std::to_string(id) + " " + name + " " + std::to_string(100 * id) +
+                " 100 h\na 0 ap 13 0 0 0 hln 100 REFDES=X" + std::to_string(id) + "\n";
+        ++id;
+    }
+    text += "@conn\n@junction\n@attributes\n@graphics\n";
+    std::unique_ptr<zfile> file;
+    pageLocation where;
+    int status = -1;
+    auto pg = readPage(text, where, file, &status);
+    ASSERT_EQ(0, status);
+    std::size_t read = 0;
+    partiter it(&pg->parts);
+    for (part* p = it.first(); p; p = it.next(), ++read) {
+        ASSERT_LT(read, std::size(names));
+        EXPECT_STREQ(names[read], p->getSymbolName());
+        EXPECT_EQ(design.findSymbol(names[read]), p->symbolDef()) << read << " " << names[read];
+    }
+    EXPECT_EQ(std::size(names), read);
+}
+
+// A pin connection binds when the pin it names is the first shown pin at the junction's point: a
+// hidden pin there is passed over, and another pin lying there before it means the pin was renamed.
+TEST_F(PageFile, APinConnectionBindsToTheFirstShownPinAtItsPoint) {
+    testSymbol* twins = design.add("TWINS", 'p');
+    twins->addPin("A", 10, 0);
+    twins->addPin("B", 10, 0);
+    testSymbol* veiled = design.add("VEILED", 'p');
+    veiled->addPin("H", 10, 0)->hidden = 1;
+    veiled->addPin("V", 10, 0);
+    testSymbol* alone = design.add("ALONE", 'p');
+    alone->addPin("X", -10, 0);
+    alone->addPin("H", 10, 0)->hidden = 1;
+    const struct {
+        const char* symbol;
+        const char* pin;
+        unsigned message;  // 0: the connection binds
+    } rows[] = {
+        {"TWINS", "A", 0},           {"TWINS", "b", msgPinRenamed},   // A lies there first
+        {"VEILED", "V", 0},          {"VEILED", "H", msgPinRenamed},  // V is the pin shown there
+        {"ALONE", "H", msgPinMoved},                                  // no shown pin lies there
+        {"ALONE", "X", msgPinMoved},
+    };
+    for (const auto& r : rows) {
+        design.reports.clear();
+        std::unique_ptr<zfile> file;
+        pageLocation where;
+        int status = -1;
+        auto pg = readPage(partAndWire(r.symbol, r.pin), where, file, &status);
+        const std::string label = std::string(r.symbol) + " " + r.pin;
+        EXPECT_EQ(r.message ? msgInvalidConnections : 0, status) << label;
+        if (r.message) EXPECT_EQ(1, design.reported(r.message)) << label;
+        part* p = partiter(&pg->parts).first();
+        ASSERT_NE(nullptr, p) << label;
+        EXPECT_EQ(r.message ? 0 : 1, p->pinJunctions.count()) << label;
+    }
+}
+
 // The dot of a junction read shows where more than two ends meet: its pin, and the wire's ends and
 // other junctions at the point, a segment passing through it counting as two. The wire is found
 // at the point by the first of its segments that holds it.
