@@ -8,15 +8,24 @@
 #include "runtime/fixedpool.h"
 
 namespace {
+void upperInPlace(std::string& u) {
+    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
 // upperText of a view, made in one copy.
 std::string upperView(std::string_view s) {
     std::string u(s);
-    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    upperInPlace(u);
     return u;
 }
 }  // namespace
 
 std::string upperText(const std::string& s) { return upperView(s); }
+
+void upperTextInto(std::string_view s, std::string& into) {
+    into.assign(s);
+    upperInPlace(into);
+}
 
 namespace {
 // A net with this many global names keeps them indexed.

@@ -42,8 +42,11 @@ public:
     recordText& operator=(const recordText& other) {
         // The text it holds already stays as it is (a record made again over its own room assigns
         // each text anew): a copy of its own is not given back only to be made again. The same
-        // text shared is told here, without a call (a copy of a block's record assigns every text).
-        if (bits_ != other.bits_) assignOther(other);
+        // text shared is told here, without a call (a copy of a block's record assigns every text),
+        // and so is a shared copy given to a text holding no copy of its own (one word either way).
+        if (bits_ == other.bits_) return *this;
+        if (!((bits_ | other.bits_) & ownedBit)) bits_ = other.bits_;
+        else assignOther(other);
         return *this;
     }
     recordText& operator=(recordText&& other) noexcept {
@@ -66,6 +69,9 @@ public:
     const std::string& str() const {
         return bits_ ? *reinterpret_cast<const std::string*>(bits_ & ~ownedBit) : emptyText();
     }
+    // An empty text holds no copy at all (neither kind is ever made of an empty text): told by
+    // the word alone.
+    bool empty() const { return bits_ == 0; }
     std::size_t find(char c, std::size_t from = 0) const { return str().find(c, from); }
     std::size_t find(const char* s, std::size_t from = 0) const { return str().find(s, from); }
     std::string substr(std::size_t from, std::size_t count = std::string::npos) const {
