@@ -146,12 +146,12 @@ int memberCount(const part& p, int i) {
     return count < 1 ? 1 : count;
 }
 
-// Gives the record's (empty) text the held copy when it is that text (one word copied), else a text
-// made of it; true when the held copy was taken. Assigned in place: no record text is made only to
+// Gives the record's new text the held copy when it is that text (one word copied), else a text
+// made of it; true when the held copy was taken. Given in place: no record text is made only to
 // be moved.
 bool takeHeldOrMake(recordText& to, const recordText& held, const char* text) {
     if (!held.empty() && text && std::strcmp(held.c_str(), text) == 0) {
-        to = held;
+        to.takeCopyOf(held);
         return true;
     }
     to = text;
@@ -381,7 +381,7 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
         for (int m = 0; m < count; ++m) {
             pinRec& r = g.members[m];
             // A pin of one member is its own member: its name is taken as it stands, not made again.
-            if (nextName) r.name = *nextName++;
+            if (nextName) r.name.takeCopyOf(*nextName++);
             else if (count <= 1) r.name = g.name;
             else r.name = memberName(g.name, m, count);
             // A net of its own, made only when read or when it survives the walk's first join:

@@ -42,11 +42,8 @@ public:
     recordText& operator=(const recordText& other) {
         // The text it holds already stays as it is (a record made again over its own room assigns
         // each text anew): a copy of its own is not given back only to be made again. The same
-        // text shared is told here, without a call (a copy of a block's record assigns every text),
-        // and so is a shared copy given to a text holding no copy of its own (one word either way).
-        if (bits_ == other.bits_) return *this;
-        if (!((bits_ | other.bits_) & ownedBit)) bits_ = other.bits_;
-        else assignOther(other);
+        // text shared is told here, without a call (a copy of a block's record assigns every text).
+        if (bits_ != other.bits_) assignOther(other);
         return *this;
     }
     recordText& operator=(recordText&& other) noexcept {
@@ -68,6 +65,12 @@ public:
 
     const std::string& str() const {
         return bits_ ? *reinterpret_cast<const std::string*>(bits_ & ~ownedBit) : emptyText();
+    }
+    // The other's text, given without the comparisons of an assignment: for a text just made (a new
+    // record's pair or pin member), where taking a shared copy is one word.
+    void takeCopyOf(const recordText& other) {
+        release();
+        copyFrom(other);
     }
     // An empty text holds no copy at all (neither kind is ever made of an empty text): told by
     // the word alone.

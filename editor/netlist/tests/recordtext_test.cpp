@@ -100,7 +100,8 @@ TEST(RecordTexts, ATextAtAPlaceThatHeldAnotherReadsAsItStandsNow) {
 }
 
 // Assigning a text over one that holds the same text keeps the holder's copy; any other text,
-// even of the same length, replaces it. Texts too long to share keep copies of their own.
+// even of the same length, replaces it. Texts too long to share keep copies of their own. A text
+// given another's without the comparisons ends holding the same, losing no copy.
 TEST(RecordTexts, AssigningTheTextAlreadyHeldKeepsItAndAnyOtherReplacesIt) {
     const std::string longA(recordtexts::sharedMaxLength + 1, 'a');
     std::string longB = longA;
@@ -140,6 +141,10 @@ TEST(RecordTexts, AssigningTheTextAlreadyHeldKeepsItAndAnyOtherReplacesIt) {
         EXPECT_EQ(holder.str(), r.assigned);
         EXPECT_EQ(holder.empty(), r.assigned.empty());
         if (from.shared()) EXPECT_EQ(holder.c_str(), from.c_str());  // the one copy
+        recordText taker = made(r.held, r.heldShared);
+        taker.takeCopyOf(from);
+        EXPECT_EQ(taker.str(), r.assigned);
+        if (from.shared()) EXPECT_EQ(taker.c_str(), from.c_str());
         EXPECT_EQ(from.str(), r.assigned);
         if (r.sameCopy) EXPECT_EQ(holder.c_str(), before);
         const recordText& self = holder;
