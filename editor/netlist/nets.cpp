@@ -24,7 +24,11 @@ std::string upperText(const std::string& s) { return upperView(s); }
 
 void upperTextInto(std::string_view s, std::string& into) {
     into.assign(s);
-    upperInPlace(into);
+    // Capitals and digits are their own upper case in every locale: most of a reference is asked
+    // for no conversion.
+    for (char& c : into)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
 namespace {

@@ -299,15 +299,25 @@ TEST_F(RecordTest, ReferenceChecksOfOtherTools) {
         const char* refdes;
         int status;
     };
-    const row rows[] = {
-        {"R1", 0}, {"R1", msgDuplicatePart}, {"R?", msgNotAnnotated}, {"r1", msgDuplicatePart}, {"R2", 0}};
+    // References of letters of either case, digits and other characters: one differing from an
+    // earlier one by its letters' case alone is the same reference.
+    const row rows[] = {{"R1", 0},
+                        {"R1", msgDuplicatePart},
+                        {"R?", msgNotAnnotated},
+                        {"r1", msgDuplicatePart},
+                        {"R2", 0},
+                        {"u_12b", 0},
+                        {"U_12B", msgDuplicatePart},
+                        {"Q9.Z", 0},
+                        {"q9.z", msgDuplicatePart},
+                        {"Q9.Y", 0}};
     for (const row& r : rows) {
         int status = -1;
         auto rec = record(add(r.refdes, {}), 1, 0, &status);
         EXPECT_EQ(status, r.status) << r.refdes;
         EXPECT_EQ(rec != nullptr, r.status == 0) << r.refdes;
     }
-    EXPECT_EQ(capture.count(msgDuplicatePart), 2);
+    EXPECT_EQ(capture.count(msgDuplicatePart), 4);
     EXPECT_EQ(capture.count(msgNotAnnotated), 1);
     // A duplicate names both parts and says what is wrong, not the reference alone.
     for (const nltest::captured& c : capture.messages) {
