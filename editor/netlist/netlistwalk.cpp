@@ -826,9 +826,15 @@ int designWalk::pageRecords(page* pg, int number, const partRecordRun& pr, nlPar
             pageParts.records.reserve(kept->records.size());
             for (const auto& proto : kept->records) pageParts.add(proto->copyForInstance(pr.nets, path, key));
             // A later page's part of the same reference is reported in this instance as well.
-            if (number < design_.pageCount())
-                for (const auto& r : pageParts.records)
-                    if (const std::string* ref = r->findAttr("refdes")) ctx_.references.insert(upperText(*ref));
+            if (number < design_.pageCount()) {
+                std::string key;
+                for (const auto& r : pageParts.records) {
+                    if (const std::string* ref = r->findAttr("refdes")) {
+                        upperTextInto(*ref, key);
+                        ctx_.references.insert(key);
+                    }
+                }
+            }
             return 0;
         }
     }

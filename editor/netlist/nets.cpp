@@ -8,15 +8,28 @@
 #include "runtime/fixedpool.h"
 
 namespace {
+void upperInPlace(std::string& u) {
+    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
 // upperText of a view, made in one copy.
 std::string upperView(std::string_view s) {
     std::string u(s);
-    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    upperInPlace(u);
     return u;
 }
 }  // namespace
 
 std::string upperText(const std::string& s) { return upperView(s); }
+
+void upperTextInto(std::string_view s, std::string& into) {
+    into.assign(s);
+    // Capitals and digits are their own upper case in every locale: most of a reference is asked
+    // for no conversion.
+    for (char& c : into)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
 
 namespace {
 // A net with this many global names keeps them indexed.

@@ -436,6 +436,8 @@ std::string netDisplayName(const net& n);
 std::string netFinalName(const net& n);
 // The text with ASCII letters upper-cased: the key of the name indexes.
 std::string upperText(const std::string& s);
+// The same written over `into`, keeping its room: a key made part by part reuses one string.
+void upperTextInto(std::string_view s, std::string& into);
 
 class netList {
 public:

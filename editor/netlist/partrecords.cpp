@@ -124,6 +124,21 @@ void describePin(pinGroup& g, const pinInstance& pi, int toolType, bool recurrin
         g.number = recurring ? recordText::recurring(number) : recordText(number);
 }
 
+// The symbol types whose records carry the base name of the design they are in.
+bool carriesDesignBaseName(int symbolType) {
+    switch (symbolType) {
+    case 'p':
+    case 'm':
+    case 'i':
+    case 'n':
+    case 'd':
+    case 's':
+    case 'c':
+    case 'r': return true;
+    default: return false;
+    }
+}
+
 // How many members the part's pin of that index has: a star pin as many as the part gives it.
 int memberCount(const part& p, int i) {
     const char* pinName = p.pins[i].pinName();
@@ -131,11 +146,16 @@ int memberCount(const part& p, int i) {
     return count < 1 ? 1 : count;
 }
 
-// The text as a record holds it: the held copy when it is that text (one word copied), else made
-// of it.
-recordText heldOrMade(const recordText& held, const char* text, bool& taken) {
-    taken = !held.empty() && text && std::strcmp(held.c_str(), text) == 0;
-    return taken ? recordText(held) : recordText(text);
+// Gives the record's new text the held copy when it is that text (one word copied), else a text
+// made of it; true when the held copy was taken. Given in place: no record text is made only to
+// be moved.
+bool takeHeldOrMake(recordText& to, const recordText& held, const char* text) {
+    if (!held.empty() && text && std::strcmp(held.c_str(), text) == 0) {
+        to.takeCopyOf(held);
+        return true;
+    }
+    to = text;
+    return false;
 }
 
 }  // namespace
@@ -170,13 +190,18 @@ struct symbolRecordShape {
 
 struct partRecordShapes {
     std::unordered_map<const symdef*, symbolRecordShape> bySymbol;
-    const symdef* lastSymbol = nullptr;
-    symbolRecordShape* last = nullptr;
+    // The shapes of the last symbols met, read already: a page's parts mostly take turns among a
+    // few symbols. The map's shapes stay where they are.
+    static constexpr std::size_t recentCount = 4;
+    const symdef* recentSymbols[recentCount] = {};
+    symbolRecordShape* recentShapes[recentCount] = {};
+    std::size_t nextRecent = 0;
 
     // The shape of the part's symbol, read off the part at the symbol's second part: a symbol met
     // once (a block's own) is not read twice, and its pin names are shared only once they recur.
     symbolRecordShape* of(const part& p, int toolType) {
-        if (last && p.symbol == lastSymbol) return last;
+        for (std::size_t i = 0; i < recentCount; ++i)
+            if (recentShapes[i] && recentSymbols[i] == p.symbol) return recentShapes[i];
         auto [at, made] = bySymbol.try_emplace(p.symbol);
         if (made) return nullptr;
         symbolRecordShape& s = at->second;
@@ -201,8 +226,9 @@ struct partRecordShapes {
                     s.memberNames.push_back(count <= 1 ? g.name : recordText::recurring(memberName(g.name, m, count)));
             }
         }
-        lastSymbol = p.symbol;
-        last = &s;
+        recentSymbols[nextRecent] = p.symbol;
+        recentShapes[nextRecent] = &s;
+        nextRecent = (nextRecent + 1) % recentCount;
         return &s;
     }
 };
@@ -310,9 +336,7 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
     if (shape && !shape->fits(*p)) shape = nullptr;
     if (shape && shape->symbolName == p->getSymbolName()) symbolName = shape->symbolName;
     else symbolName = p->getSymbolName();
-    static const std::string designTypes = "pmindscr";
-    if (run.design && designTypes.find(static_cast<char>(symbolType)) != std::string::npos)
-        designBaseName = run.designTextsOf(pageNumber).baseName;
+    if (run.design && carriesDesignBaseName(symbolType)) designBaseName = run.designTextsOf(pageNumber).baseName;
     xPos = p->anchor.x;
     yPos = p->anchor.y;
     path = run.texts.text(run.pathText);
@@ -357,7 +381,7 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
         for (int m = 0; m < count; ++m) {
             pinRec& r = g.members[m];
             // A pin of one member is its own member: its name is taken as it stands, not made again.
-            if (nextName) r.name = *nextName++;
+            if (nextName) r.name.takeCopyOf(*nextName++);
             else if (count <= 1) r.name = g.name;
             else r.name = memberName(g.name, m, count);
             // A net of its own, made only when read or when it survives the walk's first join:
@@ -383,13 +407,11 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
         eachAttribute(p, [&](attribute* a) {
             nlPair& pair = attrs.emplace_back();
             pair.shown = a->valueLayer ? 1 : 0;
-            bool named = false;
             bool refdes = false;
             bool impl = false;
             if (texts) {
                 symbolRecordShape::attributeText& before = (*texts)[place];
-                pair.name = heldOrMade(before.name, a->name(), named);
-                if (named) {
+                if (takeHeldOrMake(pair.name, before.name, a->name())) {
                     refdes = before.refdes;
                     impl = before.impl;
                 } else {
@@ -401,9 +423,8 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
                         before.impl = impl;
                     }
                 }
-                bool same = false;
-                pair.value = heldOrMade(before.value, a->value, same);
-                if (!same && pair.value.shared()) before.value = pair.value;
+                if (!takeHeldOrMake(pair.value, before.value, a->value) && pair.value.shared())
+                    before.value = pair.value;
             } else {
                 pair.name = a->name();
                 pair.value = a->value;
@@ -933,7 +954,9 @@ std::unique_ptr<nlPartRec> createPartRecord(part* p, int pageNumber, const partR
     } else {
         // A layout run keeps both parts of a duplicate: its generator reports each of them.
         const bool layout = run.toolType == toolLayoutXref || run.toolType == toolLayout;
-        if (!references.insert(upperText(*ref)) && !layout) {
+        thread_local std::string key;
+        upperTextInto(*ref, key);
+        if (!references.insert(key) && !layout) {
             rep.noteAt(msgDuplicatePart, duplicateText(p, *ref, *r, pageNumber).c_str(), r->xPos, r->yPos, r->partId,
                        ref->c_str(), nullptr, 0);
             err = msgDuplicatePart;

@@ -66,6 +66,15 @@ public:
     const std::string& str() const {
         return bits_ ? *reinterpret_cast<const std::string*>(bits_ & ~ownedBit) : emptyText();
     }
+    // The other's text, given without the comparisons of an assignment: for a text just made (a new
+    // record's pair or pin member), where taking a shared copy is one word.
+    void takeCopyOf(const recordText& other) {
+        release();
+        copyFrom(other);
+    }
+    // An empty text holds no copy at all (neither kind is ever made of an empty text): told by
+    // the word alone.
+    bool empty() const { return bits_ == 0; }
     std::size_t find(char c, std::size_t from = 0) const { return str().find(c, from); }
     std::size_t find(const char* s, std::size_t from = 0) const { return str().find(s, from); }
     std::string substr(std::size_t from, std::size_t count = std::string::npos) const {

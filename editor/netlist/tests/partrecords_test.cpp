@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -298,15 +299,25 @@ TEST_F(RecordTest, ReferenceChecksOfOtherTools) {
         const char* refdes;
         int status;
     };
-    const row rows[] = {
-        {"R1", 0}, {"R1", msgDuplicatePart}, {"R?", msgNotAnnotated}, {"r1", msgDuplicatePart}, {"R2", 0}};
+    // References of letters of either case, digits and other characters: one differing from an
+    // earlier one by its letters' case alone is the same reference.
+    const row rows[] = {{"R1", 0},
+                        {"R1", msgDuplicatePart},
+                        {"R?", msgNotAnnotated},
+                        {"r1", msgDuplicatePart},
+                        {"R2", 0},
+                        {"u_12b", 0},
+                        {"U_12B", msgDuplicatePart},
+                        {"Q9.Z", 0},
+                        {"q9.z", msgDuplicatePart},
+                        {"Q9.Y", 0}};
     for (const row& r : rows) {
         int status = -1;
         auto rec = record(add(r.refdes, {}), 1, 0, &status);
         EXPECT_EQ(status, r.status) << r.refdes;
         EXPECT_EQ(rec != nullptr, r.status == 0) << r.refdes;
     }
-    EXPECT_EQ(capture.count(msgDuplicatePart), 2);
+    EXPECT_EQ(capture.count(msgDuplicatePart), 4);
     EXPECT_EQ(capture.count(msgNotAnnotated), 1);
     // A duplicate names both parts and says what is wrong, not the reference alone.
     for (const nltest::captured& c : capture.messages) {
@@ -442,7 +453,8 @@ TEST_F(RecordTest, ThePartsOfAPageRecordedTogetherGiveTheRecordsEachGivesAlone) 
     // A page's records are made in one go reading each symbol's pins once and taking the texts the
     // part before of the symbol carried at each place: parts of two symbols with the same pin names,
     // attributes at shifting places, a part whose first place holds no reference, logic and text
-    // values that change from part to part.
+    // values that change from part to part, and parts taking turns among more symbols than are
+    // told apart at a glance (each met a third time after the others came between).
     auto bus = twoPinSymbol('p', "D[0:2]", "Q");
     bus->pinAt(1)->setErcType('o');
     auto same = std::make_unique<modeltest::testSymbol>('p');  // the same names, another pin
@@ -454,7 +466,7 @@ TEST_F(RecordTest, ThePartsOfAPageRecordedTogetherGiveTheRecordsEachGivesAlone) 
         const char* refdes;  // first of the attributes when given
         std::vector<std::pair<const char*, const char*>> attrs;
     };
-    const std::vector<row> rows = {
+    std::vector<row> rows = {
         {bus.get(), "U1", {{"VALUE", "1k"}, {"TEMPLATE", "X^@REFDES %D %Q"}}},
         {bus.get(), "U2", {{"VALUE", "1k"}, {"TEMPLATE", "X^@REFDES %D %Q"}}},
         {bus.get(), "U3", {{"VALUE", "1k"}, {"TEMPLATE", "X^@REFDES %D %Q"}}},
@@ -467,6 +479,20 @@ TEST_F(RecordTest, ThePartsOfAPageRecordedTogetherGiveTheRecordsEachGivesAlone) 
         {star.get(), "U10", {{"VALUE", "1k"}}},
         {bus.get(), "U11", {{"VALUE", "1k"}, {"TEMPLATE", "Y^@REFDES %D %Q"}}},
     };
+    const char* const turnPins[][2] = {{"A", "B"},      {"C[0:1]", "D"}, {"E", "F"},
+                                       {"G", "H[1:0]"}, {"I", "J"},      {"K", "L"}};
+    std::vector<std::unique_ptr<modeltest::testSymbol>> turns;
+    for (const auto& pins : turnPins) turns.push_back(twoPinSymbol('p', pins[0], pins[1]));
+    std::deque<std::string> texts;  // the references and values of the parts taking turns
+    for (int cycle = 0; cycle < 4; ++cycle) {
+        // All six, three of them, then all six twice.
+        const std::size_t count = cycle == 1 ? 3 : turns.size();
+        for (std::size_t t = 0; t < count; ++t) {
+            const char* ref = texts.emplace_back("T" + std::to_string(rows.size())).c_str();
+            const char* value = texts.emplace_back(std::to_string(cycle == 2 && t == 1 ? 10 : t) + "p").c_str();
+            rows.push_back({turns[t].get(), ref, {{"VALUE", value}}});
+        }
+    }
     std::vector<part*> parts;
     for (const row& r : rows) parts.push_back(b.addPart(b.pg(), *r.symbol, point{0, 0}, r.refdes, r.attrs));
     const auto dump = [](const nlPartRec* r) {

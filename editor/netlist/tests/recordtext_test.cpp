@@ -100,14 +100,17 @@ TEST(RecordTexts, ATextAtAPlaceThatHeldAnotherReadsAsItStandsNow) {
 }
 
 // Assigning a text over one that holds the same text keeps the holder's copy; any other text,
-// even of the same length, replaces it. Texts too long to share keep copies of their own.
+// even of the same length, replaces it. Texts too long to share keep copies of their own. A text
+// given another's without the comparisons ends holding the same, losing no copy.
 TEST(RecordTexts, AssigningTheTextAlreadyHeldKeepsItAndAnyOtherReplacesIt) {
     const std::string longA(recordtexts::sharedMaxLength + 1, 'a');
     std::string longB = longA;
     longB.back() = 'b';
+    const std::string sharedA = "shared_a_recordtext_test", sharedB = "shared_b_recordtext_test";
     struct row {
         std::string held, assigned;
         bool sameCopy;  // the holder keeps the very copy it had (else its copy may be anywhere)
+        bool heldShared = false, assignedShared = false;  // made as a shared copy (else as it comes)
     };
     const std::vector<row> rows = {
         {longA, longA, true},
@@ -115,15 +118,33 @@ TEST(RecordTexts, AssigningTheTextAlreadyHeldKeepsItAndAnyOtherReplacesIt) {
         {longA, "short_recordtext_test", false},
         {"short_recordtext_test", longA, false},
         {longA, "", false},
+        // Shared copies over texts of every kind, and texts of every kind over shared copies.
+        {"", sharedA, false, false, true},
+        {sharedA, sharedA, true, true, true},
+        {sharedA, sharedB, false, true, true},
+        {longA, sharedA, false, false, true},
+        {sharedA, longA, false, true, false},
+        {sharedA, "", false, true, false},
     };
     const std::size_t ownBefore = recordtexts::ownCount();
+    const auto made = [](const std::string& text, bool shared) {
+        return shared ? recordText::recurring(text) : recordText(text);
+    };
     for (const row& r : rows) {
         SCOPED_TRACE(r.held.substr(0, 8) + " <- " + r.assigned.substr(0, 8));
-        recordText holder(r.held);
-        const recordText from(r.assigned);
+        recordText holder = made(r.held, r.heldShared);
+        const recordText from = made(r.assigned, r.assignedShared);
+        if (r.heldShared) ASSERT_TRUE(holder.shared());
+        if (r.assignedShared) ASSERT_TRUE(from.shared());
         const char* before = holder.c_str();
         holder = from;
         EXPECT_EQ(holder.str(), r.assigned);
+        EXPECT_EQ(holder.empty(), r.assigned.empty());
+        if (from.shared()) EXPECT_EQ(holder.c_str(), from.c_str());  // the one copy
+        recordText taker = made(r.held, r.heldShared);
+        taker.takeCopyOf(from);
+        EXPECT_EQ(taker.str(), r.assigned);
+        if (from.shared()) EXPECT_EQ(taker.c_str(), from.c_str());
         EXPECT_EQ(from.str(), r.assigned);
         if (r.sameCopy) EXPECT_EQ(holder.c_str(), before);
         const recordText& self = holder;
