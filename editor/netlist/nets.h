@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/netlist/textset.h"
 #include "platform/base/nocase.h"
 
 class net;
@@ -303,12 +304,10 @@ private:
     std::uintptr_t text_ = 0;
 };
 
-// Upper-cased names, found by a std::string or a std::string_view alike.
-struct netKeyHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
-};
-using netKeySet = std::unordered_set<std::string, netKeyHash, std::equal_to<>>;
+// Upper-cased names. A text table rather than a node set: the label pass looks every new name of
+// a block instance up in the index of the net of many names, with the hash it made for its own
+// table.
+using netKeySet = textSet;
 
 // What a net holds only in some runs or only once it is final: its logic name, its terminals and
 // pin names for the layout and logic writers, its attributes. Most nets of a large design are a
