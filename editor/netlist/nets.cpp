@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "editor/netlist/textset.h"
 #include "runtime/fixedpool.h"
 
 namespace {
@@ -50,6 +51,9 @@ void net::nameAfter(const std::string& own) {
     if (within(localNames_) || within(globalNames_)) name.readInPlace(own);
     else name = own;
 }
+
+netDetail::netDetail() = default;
+netDetail::~netDetail() = default;
 
 const netDetail& net::noDetail() {
     static const netDetail none;

@@ -18,7 +18,6 @@
 #include <utility>
 #include <vector>
 
-#include "editor/netlist/textset.h"
 #include "platform/base/nocase.h"
 
 class net;
@@ -307,6 +306,7 @@ private:
 // Upper-cased names. A text table rather than a node set: the label pass looks every new name of
 // a block instance up in the index of the net of many names, with the hash it made for its own
 // table.
+class textSet;
 using netKeySet = textSet;
 
 // What a net holds only in some runs or only once it is final: its logic name, its terminals and
@@ -331,6 +331,11 @@ struct netDetail {
     // hierarchy takes one from every block instance): a name is then found without a scan, and
     // looked up by a view (a key cut out of a longer text) without a string made of it.
     std::unique_ptr<netKeySet> globalKeys;
+
+    // Out of line: the index's type is complete in nets.cpp alone, and the walk's inlined paths
+    // that make a net's detail (editDetail) stay small.
+    netDetail();
+    ~netDetail();
 };
 
 // The fields every net uses during the walk (names, connections, representative, flags, the

@@ -124,8 +124,9 @@ private:
         }
         return std::string_view(at, length);
     }
-    // The text's slot, else null with `emptyAt` the empty slot the search ended on.
-    slot* probe(std::string_view text, std::uint32_t hash, std::size_t& emptyAt) {
+    // The text's slot, else null with `emptyAt` the empty slot the search ended on. Inlined: each
+    // lookup of a run's name checks is a probe, most of them one slot long.
+    [[gnu::always_inline]] slot* probe(std::string_view text, std::uint32_t hash, std::size_t& emptyAt) {
         if (slots_.empty()) return nullptr;
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
