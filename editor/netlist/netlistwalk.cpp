@@ -1143,10 +1143,11 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
     // has it), else the table takes the net for it.
     auto meet = [&](std::string_view key, net* n) {
         bool added = false;
-        net*& first = seen.insert(key, added);
+        const std::uint32_t hash = textTableHash(key);
+        net*& first = seen.insert(key, hash, added);
         if (added && indexed) {
             const net* holder = nets.find(indexed);
-            if (holder->globalKeys() && holder->globalKeys()->count(key)) {
+            if (holder->globalKeys() && holder->globalKeys()->contains(key, hash)) {
                 first = nets.join(indexed, n);
                 return;
             }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "editor/netlist/textset.h"
 #include "runtime/fixedpool.h"
 
 namespace {
@@ -63,6 +64,9 @@ void net::nameAfter(const std::string& own) {
     if (within(localNames_) || within(globalNames_)) name.readInPlace(own);
     else name = own;
 }
+
+netDetail::netDetail() = default;
+netDetail::~netDetail() = default;
 
 const netDetail& net::noDetail() {
     static const netDetail none;
@@ -200,7 +204,12 @@ bool netAddGlobalName(net& n, std::string_view name) {
     if (n.hasLocalName(name) || n.hasGlobalName(name)) return false;
     insertNetName(n.editGlobalNames(), name);
     if (n.hasDetail() && n.detail().globalKeys) {
-        n.editDetail().globalKeys->insert(upperView(name));
+        // Kept at most three eighths full (its table grows at three quarters): most lookups in it
+        // miss (the label pass asks it for every new name of a block instance), and a miss probes
+        // on to an empty slot.
+        netKeySet& keys = *n.editDetail().globalKeys;
+        keys.reserve(2 * (keys.size() + 1));
+        keys.insert(upperView(name));
     } else if (n.globalNames().size() >= indexedGlobalNames) {
         auto keys = std::make_unique<netKeySet>();
         keys->reserve(n.globalNames().size() * 2);

@@ -303,12 +303,11 @@ private:
     std::uintptr_t text_ = 0;
 };
 
-// Upper-cased names, found by a std::string or a std::string_view alike.
-struct netKeyHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
-};
-using netKeySet = std::unordered_set<std::string, netKeyHash, std::equal_to<>>;
+// Upper-cased names. A text table rather than a node set: the label pass looks every new name of
+// a block instance up in the index of the net of many names, with the hash it made for its own
+// table.
+class textSet;
+using netKeySet = textSet;
 
 // What a net holds only in some runs or only once it is final: its logic name, its terminals and
 // pin names for the layout and logic writers, its attributes. Most nets of a large design are a
@@ -332,6 +331,11 @@ struct netDetail {
     // hierarchy takes one from every block instance): a name is then found without a scan, and
     // looked up by a view (a key cut out of a longer text) without a string made of it.
     std::unique_ptr<netKeySet> globalKeys;
+
+    // Out of line: the index's type is complete in nets.cpp alone, and the walk's inlined paths
+    // that make a net's detail (editDetail) stay small.
+    netDetail();
+    ~netDetail();
 };
 
 // The fields every net uses during the walk (names, connections, representative, flags, the

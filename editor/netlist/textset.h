@@ -31,9 +31,13 @@ public:
     // The value beside the text: the one there when the text was in the table (`added` false),
     // else a value-initialised one of the text just put in (`added` true). The reference holds
     // until the next insertion.
-    Value& insert(std::string_view text, bool& added) {
-        const std::uint32_t hash = textTableHash(text);
-        if (slot* found = probe(text, hash)) {
+    Value& insert(std::string_view text, bool& added) { return insert(text, textTableHash(text), added); }
+    // The same with the text's textTableHash already made (a text looked up in two tables is
+    // hashed once).
+    Value& insert(std::string_view text, std::uint32_t hash, bool& added) {
+        // The empty slot a miss ends on is where the text goes, unless the table grows first.
+        std::size_t emptyAt = 0;
+        if (slot* found = probe(text, hash, emptyAt)) {
             added = false;
             return found->value;
         }
@@ -42,6 +46,7 @@ public:
         // five bytes.
         if (arenaSize_ + text.size() + maxLengthBytes >= emptyOffset)
             throw std::length_error("textSet: texts too long");
+        const std::size_t slotsBefore = slots_.size();
         if (size_ + 1 > slots_.size() / 4 * 3) reserve(size_ + 1);
         slot made;
         made.offset = static_cast<std::uint32_t>(arenaSize_);
@@ -58,15 +63,20 @@ public:
         }
         if (!text.empty()) std::memcpy(at, text.data(), text.size());
         arenaSize_ = static_cast<std::size_t>(at - arena_.get()) + text.size();
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t i = hash & mask;
-        while (slots_[i].offset != emptyOffset) i = (i + 1) & mask;
+        std::size_t i = emptyAt;
+        if (slots_.size() != slotsBefore) {
+            const std::size_t mask = slots_.size() - 1;
+            i = hash & mask;
+            while (slots_[i].offset != emptyOffset) i = (i + 1) & mask;
+        }
         slots_[i] = made;
         ++size_;
         return slots_[i].value;
     }
-    bool contains(std::string_view text) const {
-        return const_cast<textTable*>(this)->probe(text, textTableHash(text)) != nullptr;
+    bool contains(std::string_view text) const { return contains(text, textTableHash(text)); }
+    bool contains(std::string_view text, std::uint32_t hash) const {
+        std::size_t emptyAt = 0;
+        return const_cast<textTable*>(this)->probe(text, hash, emptyAt) != nullptr;
     }
     // 1 when the text is in the table, else 0.
     std::size_t count(std::string_view text) const { return contains(text) ? 1 : 0; }
@@ -114,12 +124,17 @@ private:
         }
         return std::string_view(at, length);
     }
-    slot* probe(std::string_view text, std::uint32_t hash) {
+    // The text's slot, else null with `emptyAt` the empty slot the search ended on. Inlined: each
+    // lookup of a run's name checks is a probe, most of them one slot long.
+    [[gnu::always_inline]] slot* probe(std::string_view text, std::uint32_t hash, std::size_t& emptyAt) {
         if (slots_.empty()) return nullptr;
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             slot& s = slots_[i];
-            if (s.offset == emptyOffset) return nullptr;
+            if (s.offset == emptyOffset) {
+                emptyAt = i;
+                return nullptr;
+            }
             if (s.hash == hash && textAt(s.offset) == text) return &s;
         }
     }

@@ -646,4 +646,32 @@ TEST(LabelPass, ANetOfManyNamesIsJoinedByAnyOfThemInAnyCase) {
     EXPECT_EQ(ground->globalNames().size(), 41u);
 }
 
+// The index of a net of many names grows with it: each of hundreds of names, given in any case,
+// is found (and then not added again), a name it lacks is not, and a net of the next pass that
+// bears one of its latest names joins it.
+TEST(LabelPass, TheIndexOfANetOfManyNamesHoldsEveryNameThroughItsGrowth) {
+    connCtx ctx;
+    netList& nets = ctx.nets;
+    net* ground = nets.create();
+    const int count = 700;
+    for (int i = 1; i <= count; ++i) ASSERT_TRUE(nets.addGlobalName(ground, "X" + std::to_string(i) + ".gnd"));
+    ASSERT_NE(ground->globalKeys(), nullptr);
+    for (int i = 1; i <= count; ++i) {
+        const std::string name = "x" + std::to_string(i) + ".GND";
+        ASSERT_TRUE(ground->hasGlobalName(name)) << name;
+        ASSERT_FALSE(nets.addGlobalName(ground, name)) << name;
+        ASSERT_FALSE(ground->hasGlobalName("X" + std::to_string(i) + ".gnx")) << name;
+    }
+    EXPECT_EQ(ground->globalNames().size(), static_cast<std::size_t>(count));
+    nets.markChanged(ground);
+    const std::size_t start = nets.addSentinel() + 1;
+    net* latest = nets.create();
+    nets.addGlobalName(latest, "x" + std::to_string(count) + ".Gnd");
+    net* apart = nets.create();
+    nets.addGlobalName(apart, "X" + std::to_string(count + 1) + ".GND");
+    ASSERT_EQ(mergeNetsByLabel(ctx, start, false), 0);
+    EXPECT_EQ(nets.find(latest), ground);
+    EXPECT_NE(nets.find(apart), ground);
+}
+
 }  // namespace

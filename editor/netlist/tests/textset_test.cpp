@@ -114,4 +114,31 @@ TEST(TextTable, KeepsTheValueBesideEachTextThroughGrowth) {
     EXPECT_EQ(visited, reference);
 }
 
+// A text hashed once is put in one table and looked up in another with that hash: the hashed calls
+// answer as the plain ones do, through the growths of both tables, and a text put in by either
+// call is found by the other.
+TEST(TextTable, AHashMadeOnceServesTwoTables) {
+    textTable<int> names;
+    textSet index;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string text = "X" + std::to_string(i) + ".GND";
+        const std::uint32_t hash = textTableHash(text);
+        bool added = false;
+        names.insert(text, hash, added) = i;
+        ASSERT_TRUE(added) << text;
+        ASSERT_FALSE(index.contains(text, hash)) << text;
+        if (i % 2) index.insert(text);
+        else ASSERT_TRUE(index.insert(text));
+    }
+    for (int i = 0; i < 3000; ++i) {
+        const std::string text = "X" + std::to_string(i) + ".GND";
+        const std::string near = "X" + std::to_string(i) + ".GNE";
+        EXPECT_TRUE(index.contains(text, textTableHash(text))) << text;
+        EXPECT_FALSE(index.contains(near, textTableHash(near))) << near;
+        bool added = true;
+        EXPECT_EQ(names.insert(text, added), i) << text;
+        EXPECT_FALSE(added) << text;
+    }
+}
+
 }  // namespace
