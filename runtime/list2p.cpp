@@ -57,27 +57,32 @@ void unpoison(void* node) {
 #endif
 }
 
+// A fresh block's nodes become the unused run.
+void takeFreshBlock() {
+    auto* block = static_cast<nodeBlock*>(std::malloc(nodeBlockBytes));
+    if (!block) throw std::bad_alloc();
+    if (lastBlock) populateFreshBlock(block, nodeBlockBytes);  // as a pool's second block on
+    block->previous = lastBlock;
+    lastBlock = block;
+    unusedNodes = reinterpret_cast<list2pNode*>(block + 1);
+    unusedCount = nodesPerBlock;
+    for (std::size_t i = 0; i < unusedCount; ++i) poison(unusedNodes + i);
+}
+
+// Raw storage for a node, the caller setting all three fields; null when a fresh block is needed
+// first (takeFreshBlock).
 list2pNode* newNode() {
     if (freeNodes) {
         list2pNode* f = freeNodes;
         unpoison(f);
         freeNodes = f->next;
-        return new (f) list2pNode;
+        return f;
     }
-    if (unusedCount == 0) {
-        auto* block = static_cast<nodeBlock*>(std::malloc(nodeBlockBytes));
-        if (!block) throw std::bad_alloc();
-        if (lastBlock) populateFreshBlock(block, nodeBlockBytes);  // as a pool's second block on
-        block->previous = lastBlock;
-        lastBlock = block;
-        unusedNodes = reinterpret_cast<list2pNode*>(block + 1);
-        unusedCount = nodesPerBlock;
-        for (std::size_t i = 0; i < unusedCount; ++i) poison(unusedNodes + i);
-    }
+    if (unusedCount == 0) return nullptr;
     list2pNode* n = unusedNodes++;
     --unusedCount;
     unpoison(n);
-    return new (n) list2pNode;
+    return n;
 }
 
 void releaseNode(list2pNode* n) {
@@ -104,6 +109,16 @@ std::size_t list2p::nodeBlockCount() {
 
 list2pNode* list2p::link(void* element, list2pNode* before, list2pNode* after) {
     list2pNode* n = newNode();
+    if (!n) [[unlikely]] {
+        // Out of line and reached by a jump: the node's linking, the most frequent call of a page
+        // read, then keeps its arguments where they came and saves no register.
+        const auto afterFreshBlock =
+            [](list2p * list, void* e, list2pNode* b, list2pNode* a) __attribute__((noinline)) {
+            takeFreshBlock();
+            return list->link(e, b, a);
+        };
+        return afterFreshBlock(this, element, before, after);
+    }
     n->data = element;
     n->prev = before;
     n->next = after;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <list>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -410,6 +411,48 @@ TEST(List2pNodes, BlocksWhollyFreeGoBackOnRequestAndTheNodesInUseKeepTheirs) {
     i = 0;
     for (list2pNode* n = other.head; n; n = n->next, ++i) ASSERT_EQ(n->data, &values[i]);
     EXPECT_EQ(i, values.size());
+}
+
+TEST(List2pNodes, NodesTakenAsFreshBlocksBeginLinkBothWaysAtEitherEndAndInTheMiddle) {
+    // Prepended, appended and put before a moving position in turn until two fresh blocks have
+    // been begun (the nodes released earlier are taken first): walked either way, the list is its
+    // model, so no node taken where a block begins keeps a link of its own from before.
+    std::vector<int> values(400000);
+    list2p l;
+    std::list<int*> model;
+    list2pPos at = nullptr;
+    std::list<int*>::iterator modelAt = model.end();
+    const std::size_t blocksBefore = list2p::nodeBlockCount();
+    std::size_t i = 0;
+    for (; list2p::nodeBlockCount() < blocksBefore + 2; ++i) {
+        ASSERT_LT(i, values.size());
+        int* v = &values[i];
+        if (i % 3 == 0) {
+            l.prepend(v);
+            model.push_front(v);
+        } else if (i % 3 == 1) {
+            l.append(v);
+            model.push_back(v);
+        } else if (!at) {
+            at = l.tail;
+            modelAt = std::prev(model.end());
+        } else {
+            l.insertBefore(v, at);
+            modelAt = model.insert(modelAt, v);
+        }
+    }
+    ASSERT_NE(at, nullptr);
+    ASSERT_EQ(static_cast<std::size_t>(l.last + 1), model.size());
+    ASSERT_EQ(l.head->prev, nullptr);
+    ASSERT_EQ(l.tail->next, nullptr);
+    auto forward = model.begin();
+    for (list2pNode* n = l.head; n; n = n->next, ++forward) ASSERT_EQ(n->data, *forward);
+    EXPECT_EQ(forward, model.end());
+    auto backward = model.rbegin();
+    for (list2pNode* n = l.tail; n; n = n->prev, ++backward) ASSERT_EQ(n->data, *backward);
+    EXPECT_EQ(backward, model.rend());
+    l.clear();
+    list2p::releaseUnusedNodeBlocks();
 }
 
 #if defined(__SANITIZE_ADDRESS__)
