@@ -735,17 +735,26 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
 
 char* page::readConnections(zfile* f, char* line, int size, int* status) {
     const auto isRecord = [](const char* l) { return l[0] == 'w' || l[0] == 'b'; };
+    bool settled = false;
     return readSection(
         this, f, line, size, status, isRecord, quoteDamaged::yes,
         [&](char* current, int& message) {
+            const bool isWire = current[0] == 'w';
             std::unique_ptr<copper> c;
-            if (current[0] == 'w') c = std::make_unique<wire>();
+            if (isWire) c = std::make_unique<wire>();
             else c = std::make_unique<bus>();
             char* next = c->read(f, line, size, &message);
             if (message) return next;
             copper* made = c.release();
-            made->linkIntoList(this);
-            stampItem(made);
+            // Listed and stamped as linkIntoList and stampItem do it, without asking the copper:
+            // the redo future is settled by the first, and a copper is its own owner.
+            if (!settled) {
+                settleRedo();
+                settled = true;
+            }
+            (isWire ? wires : buses).append(made);
+            made->onPage = this;
+            made->stamp = currentStamp;
             return next;
         },
         [&](char* next) { return skipDamaged(f, line, size, next, isRecord); });

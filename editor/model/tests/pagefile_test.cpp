@@ -982,6 +982,45 @@ TEST_F(PageFile, ALabelWrittenOnASegmentNamesItsWire) {
     EXPECT_EQ(0, pg->signalNameInUse(nullptr, "N2"));
 }
 
+// A wire or bus read from the file is on its page as one placed there: its own list holds it, it
+// carries the page's stamp, and a label typed on a wire's segment reaches the page.
+TEST_F(PageFile, AWireOrBusReadIsOnItsPageAndItsSegmentTakesALabel) {
+    struct row {
+        const char* records;
+        const char* label;
+    };
+    const row rows[] = {
+        {"w 7\ns 110 100 200 100 8\n", "N1"},
+        {"b 7\ns 110 100 200 100 8\n", nullptr},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.records);
+        const std::string text = std::string("*page 1 0 0 0 iA\n@ports\n@parts\n@conn\n") + r.records +
+                                 "@junction\n@attributes\n@graphics\n";
+        std::unique_ptr<zfile> file;
+        pageLocation where;
+        int status = -1;
+        auto pg = readPage(text, where, file, &status);
+        ASSERT_EQ(0, status);
+        const bool isWire = r.records[0] == 'w';
+        culist& own = isWire ? pg->wires : pg->buses;
+        ASSERT_EQ(1, own.count());
+        EXPECT_EQ(0, (isWire ? pg->buses : pg->wires).count());
+        cuiter it(&own);
+        copper* c = it.first();
+        ASSERT_NE(nullptr, c);
+        EXPECT_EQ(pg.get(), c->onPage);
+        EXPECT_EQ(pg->currentStamp, c->stamp);
+        if (!r.label) continue;
+        auto* s = static_cast<segment*>(c->segments.head->data);
+        std::string typed = r.label;
+        int changed = 0;
+        EXPECT_NE(nullptr, s->assignLabel(nullptr, 0, typed.data(), &changed, nullptr));
+        EXPECT_EQ(1, changed);
+        EXPECT_EQ(1, pg->signalNameInUse(nullptr, r.label));
+    }
+}
+
 // The label a file gives a whole wire or bus shows on one segment as a copy flagged derived (never
 // written), which the attribute lists take for one a symbol lends them. The segment owns it all the
 // same: whatever becomes of the segment (the page let go of, an edit kept or undone, the history
