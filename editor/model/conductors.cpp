@@ -284,14 +284,17 @@ char* segment::readInCopper(zfile* f, char* line, int size, int* message, copper
     if (message) *message = 0;
     if (!f || !line) return nullptr;
     // The usual line, plain fields one blank apart (itemsupport.h), is read where it stands.
-    int plain[5];
+    // The fields are taken one after the other in a single expression, so that each number stays
+    // in a register and no count of fields is kept.
+    point from, to;
+    int id = -1;
     const char* at = line + 2;
-    bool usual = line[0] == 's' && line[1] == ' ';
-    for (int i = 0; usual && i < 5; ++i) usual = plainFieldNumber(&at, &plain[i]) && *at++ == (i < 4 ? ' ' : '\0');
-    if (usual && plain[4] >= 0) {
-        anchor = point{plain[0], plain[1]};
-        endPoint = point{plain[2], plain[3]};
-        itemId = static_cast<std::uint32_t>(plain[4]);
+    const auto field = [&at](int* out, char after) { return plainFieldNumber(&at, out) && *at++ == after; };
+    if (line[0] == 's' && line[1] == ' ' && field(&from.x, ' ') && field(&from.y, ' ') && field(&to.x, ' ') &&
+        field(&to.y, ' ') && field(&id, '\0') && id >= 0) {
+        anchor = from;
+        endPoint = to;
+        itemId = static_cast<std::uint32_t>(id);
     } else {
         at = line;
         char letter[4];
