@@ -30,10 +30,6 @@ void jconnArray::operator delete(void* p, std::size_t bytes) { connArrayPool.giv
 void* junction::operator new(std::size_t bytes) { return junctionPool.take(bytes); }
 void junction::operator delete(void* p, std::size_t bytes) { junctionPool.give(p, bytes); }
 
-jconnArray::~jconnArray() {
-    if (capacity_ > 1) delete[] conns_.many;
-}
-
 void jconnArray::grow() {
     const std::int32_t grown = capacity_ * 2;
     auto* more = new jconn[static_cast<std::size_t>(grown)];

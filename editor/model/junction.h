@@ -26,7 +26,10 @@ public:
     jconnArray() = default;
     jconnArray(const jconnArray&) = delete;
     jconnArray& operator=(const jconnArray&) = delete;
-    ~jconnArray();
+    // Inline: two arrays a junction, and nearly every one holds its connection in place.
+    ~jconnArray() {
+        if (capacity_ > 1) delete[] conns_.many;
+    }
     int count() const { return count_; }
     // Null when i is outside the array; valid until the next add or removal. In the header: the
     // walks ask it at every junction.

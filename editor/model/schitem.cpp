@@ -41,7 +41,8 @@ int isPickBetter(const pickRecord& candidate, const pickRecord& best) {
 
 schitem::~schitem() {
     announceItemGone(this);
-    releaseItemAttributes(*this);
+    // An item of no attributes (every junction) has nothing to let go.
+    if (attributes || savedAttributes) releaseItemAttributes(*this);
 }
 
 void releaseItemAttributes(schitem& item) {
