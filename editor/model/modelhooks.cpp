@@ -73,24 +73,23 @@ std::vector<itemWatcher*>& watchers() {
     static std::vector<itemWatcher*> all;
     return all;
 }
-std::atomic<int> watcherCount{0};
 }  // namespace
+
+std::atomic<int> itemWatcherCount{0};
 
 void watchItems(itemWatcher* watcher) {
     std::lock_guard<std::mutex> hold(watchersLock);
     watchers().push_back(watcher);
-    watcherCount = static_cast<int>(watchers().size());
+    itemWatcherCount = static_cast<int>(watchers().size());
 }
 
 void unwatchItems(itemWatcher* watcher) {
     std::lock_guard<std::mutex> hold(watchersLock);
     std::erase(watchers(), watcher);
-    watcherCount = static_cast<int>(watchers().size());
+    itemWatcherCount = static_cast<int>(watchers().size());
 }
 
-void announceItemGone(schitem* item) {
-    // A netlister or batch job without windows has no watcher and pays nothing.
-    if (watcherCount.load(std::memory_order_relaxed) == 0) return;
+void tellWatchersItemGone(schitem* item) {
     std::lock_guard<std::mutex> hold(watchersLock);
     for (itemWatcher* w : watchers()) w->itemGone(item);
 }

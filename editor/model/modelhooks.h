@@ -5,6 +5,7 @@
 // an attribute dialog answers Cancel, so a netlister or a batch job runs without a screen.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,13 @@ public:
 };
 void watchItems(itemWatcher* watcher);
 void unwatchItems(itemWatcher* watcher);
-// Tells every watcher that the item is going (the destructor of every item calls it).
-void announceItemGone(schitem* item);
+// Tells every watcher that the item is going (the destructor of every item calls it). Inline: a
+// netlister or batch job without windows has no watcher and pays a look at the count.
+extern std::atomic<int> itemWatcherCount;
+void tellWatchersItemGone(schitem* item);
+inline void announceItemGone(schitem* item) {
+    if (itemWatcherCount.load(std::memory_order_relaxed) != 0) tellWatchersItemGone(item);
+}
 
 // The attribute dialogs: the list editor on an item's attributes and the one-line value editor.
 class attributeDialogs {

@@ -4,10 +4,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/draw/layers.h"
 #include "editor/draw/recdev.h"
 #include "editor/model/attribute.h"
+#include "editor/model/conductors.h"
+#include "editor/model/junction.h"
+#include "editor/model/modelhooks.h"
 #include "editor/model/testing/capture.h"
 #include "editor/model/testing/pagefixture.h"
 #include "editor/model/zborder.h"
@@ -354,6 +358,30 @@ TEST_F(PageTest, FindMarkerByLabelAndNode) {
     m->attributes->append(attribute::attributeById(ATTR_NODE, "+"));
     EXPECT_EQ(m, pg.findMarker("PAIR1", "+"));
     EXPECT_EQ(nullptr, pg.findMarker("PAIR1", "-"));
+}
+
+// A watcher hears of each item that goes while it watches, in the order they go, and of none
+// before or after; two watchers hear of the same item.
+TEST(ItemWatchers, AWatcherHearsOfEachItemGoneWhileItWatchesAndOfNoneAfter) {
+    struct goneLog : itemWatcher {
+        std::vector<schitem*> gone;
+        void itemGone(schitem* item) override { gone.push_back(item); }
+    } first, second;
+    const auto goes = [](schitem* item) {
+        delete item;
+        return item;
+    };
+    goes(new junction);  // no one watches yet
+    watchItems(&first);
+    schitem* const a = goes(new junction);
+    watchItems(&second);
+    schitem* const w = goes(new wire);
+    unwatchItems(&first);
+    schitem* const b = goes(new junction);
+    unwatchItems(&second);
+    goes(new junction);
+    EXPECT_EQ(first.gone, (std::vector<schitem*>{a, w}));
+    EXPECT_EQ(second.gone, (std::vector<schitem*>{w, b}));
 }
 
 }  // namespace
