@@ -57,13 +57,15 @@ int segment::containsPoint(const point& p) const {
 segment::~segment() {
     // Without saved attributes nothing else can hold one of the own part: the whole own part goes
     // here in one walk, the shown copies with the rest the item's release would drop, and the
-    // emptied list leaves that release nothing to walk.
+    // emptied list with them, which leaves that release nothing to do.
     if (attributes && !savedAttributes) {
         for (list2pNode* n = attributes->tail; n && n->data != attributes->mark; n = n->prev) {
             attribute* a = attributes->at(n);
             if (!(a->flags & ATTR_SYMBOL_OWNED & ~ATTR_DERIVED) && !a->isInstanceAttribute()) delete a;
         }
         attributes->releaseAll();
+        delete attributes;
+        attributes = nullptr;
     } else if (attributes) {
         // The shown copies among the own attributes go here; the item's list takes the rest.
         for (list2pNode* n = attributes->tail; n && n->data != attributes->mark;) {
