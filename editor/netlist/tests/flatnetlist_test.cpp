@@ -784,6 +784,72 @@ TEST_F(FlatNetlistTest, LinesMadeAsEachPageIsDoneAreThoseOfTheHeldRecords) {
     }
 }
 
+// A run of many early lines reads their details back from the scratch file piece by piece as it
+// writes them; what it writes is still what the held records give, in order: lines, alias entries
+// (as parts and as text), the records among the lines, and the messages, a failed line's among them
+// at its place.
+TEST_F(FlatNetlistTest, ManyEarlyLinesAreWrittenInTheRunsOrderAsTheHeldRecordsAre) {
+    using nlgen::partSpec;
+    // A chain of 10,000 resistors, 1,000 a page: their details fill many pieces of the scratch file.
+    constexpr int parts = 10000;
+    auto chain = [](int badAt) {
+        std::vector<std::vector<partSpec>> pages(parts / 1000);
+        pages[0].push_back({"V", "V1", {"N0", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}});
+        for (int i = 1; i <= parts; ++i) {
+            const std::string ref = std::to_string(i);
+            std::vector<std::string> nets = {"N" + std::to_string(i - 1), "N" + ref};
+            if (i == badAt) nets[1] = "N#" + ref;
+            std::vector<std::pair<std::string, std::string>> attrs = {{"VALUE", ref},
+                                                                      {"TEMPLATE", nlgen::resistorTemplate}};
+            // Records among the lines: one the writer warns of, one whose line reads another part.
+            if (i == 4321) attrs = {{"MODEL", "*NOMODEL*"}, {"TEMPLATE", nlgen::resistorTemplate}};
+            if (i == 6000) attrs[1].second = "R^@REFDES %1 %2 {I(R1)*2}";
+            // An entry of two lines, the store reads it as its text.
+            if (i == 7777) attrs[1].second = "R^@REFDES %1 %2 @VALUE\\nC^@REFDES %2 0 1p";
+            pages[static_cast<std::size_t>((i - 1) / 1000)].push_back({"R", "R" + ref, nets, attrs});
+        }
+        // A node named with a blank: its entries are read as their text.
+        pages[5].push_back({"PORT", "MY NET", {"N5500"}, {}});
+        pages.back().push_back(
+            {"C", "C1", {"N" + std::to_string(parts), "0"}, {{"VALUE", "1p"}, {"TEMPLATE", nlgen::capacitorTemplate}}});
+        return pages;
+    };
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "many.sch", chain(0)), 0);
+    // A node the netlist cannot take, in the middle: the run fails with its message at its place.
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "manybad.sch", chain(5003)), 0);
+    // Files this large are compared as a whole and shown from where they first differ.
+    const auto sameText = [](const std::string& a, const std::string& b) -> testing::AssertionResult {
+        const std::size_t at = static_cast<std::size_t>(
+            std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(std::min(a.size(), b.size())), b.begin())
+                .first -
+            a.begin());
+        if (a == b) return testing::AssertionSuccess();
+        const std::size_t from = at < 200 ? 0 : at - 200;
+        return testing::AssertionFailure() << "from byte " << at << ":\n"
+                                           << a.substr(from, 400) << "\n-- against --\n"
+                                           << b.substr(from, 400);
+    };
+    for (const char* design : {"many", "manybad"}) {
+        const earlyRun early = runEarlyOrHeld(design, false);
+        const earlyRun held = runEarlyOrHeld(design, true);
+        EXPECT_GT(early.early, 9000u) << design;
+        EXPECT_EQ(early.status, held.status) << design;
+        EXPECT_EQ(early.messages, held.messages) << design;
+        EXPECT_TRUE(sameText(early.cir, held.cir)) << design;
+        EXPECT_TRUE(sameText(early.net, held.net)) << design;
+        EXPECT_TRUE(sameText(early.als, held.als)) << design;
+    }
+    const earlyRun many = runEarlyOrHeld("many", false);
+    EXPECT_FALSE(many.messages.empty());
+    for (const char* line :
+         {"R_R1         N0 N1 1", "R_R5500         N5499 MY NET 5500", "R_R9999         N9998 N9999 9999"})
+        EXPECT_NE(many.net.find(line), std::string::npos) << line;
+    for (const char* records : {"pin\tR5501\t1\tMY\n", "device\tC_R7777\tR7777\n", "pin\tR9999\t2\tN9999\n"})
+        EXPECT_NE(many.als.find(records), std::string::npos) << records;
+    const earlyRun bad = runEarlyOrHeld("manybad", false);
+    EXPECT_TRUE(bad.net.empty());
+}
+
 // A part's line is made early only from the template attribute the writer would choose: the tool's
 // first name the part carries (letter case aside), which must be TEMPLATE; a part carrying a name the
 // tool lists before it, or a MODEL of "*NOMODEL*" in any case, is written as its record is.
