@@ -1474,10 +1474,9 @@ inline bool plainNodeWords(std::string_view name, std::string& node) {
 }
 
 // The node text of a net named `name` with none of the power or logic flags, as assignNetNodeText
-// makes it (dots made '_', brackets dropped), and what is known of it (see nodeLegal), in one pass.
-char plainNodeText(std::string_view name, std::string& node) {
-    // Most names of a large design are of four bytes and more, none of which asks anything.
-    if (name.size() >= 4 && plainNodeWords(name, node)) return nodeLegal;
+// makes it (dots made '_', brackets dropped), and what is known of it (see nodeLegal), in one pass:
+// of a name that plainNodeWords does not make.
+[[gnu::noinline]] char plainNodeBytes(std::string_view name, std::string& node) {
     // What each character asks: 1 it is illegal, 2 it goes or ends the check (a bracket, NUL), 4
     // the alias store splits there.
     static constexpr auto kinds = [] {
@@ -1511,6 +1510,13 @@ char plainNodeText(std::string_view name, std::string& node) {
     }
     node.resize(static_cast<std::size_t>(out - node.data()));
     return static_cast<char>((illegal ? nodeIllegal : nodeLegal) | (splitsInAlias(node) ? nodeSplits : 0));
+}
+
+// The node text of a net named `name` with none of the power or logic flags (see plainNodeBytes).
+// Most names of a large design are of four bytes and more, none of which asks anything: those are
+// made where the line is filled.
+inline char plainNodeText(std::string_view name, std::string& node) {
+    return name.size() >= 4 && plainNodeWords(name, node) ? nodeLegal : plainNodeBytes(name, node);
 }
 
 // The node text of a net that is not named plainly (no name, or a power or logic flag), or of no
