@@ -1426,7 +1426,7 @@ constexpr std::uint64_t bytesWithin(std::uint64_t x, unsigned lo, unsigned hi) {
 // Eight bytes of a name as their node text, dots made '_'; false when one of them asks more than
 // that: not '$', '_', a letter, a digit or one of "-./:;" (the bytes plainNodeText looks at closely,
 // and a few others that then take the longer way).
-inline bool plainNodeWord(std::uint64_t& w) {
+[[gnu::always_inline]] inline bool plainNodeWord(std::uint64_t& w) {
     if (w & highBits) return false;
     const std::uint64_t plain = bytesWithin(w | lowBytes * 0x20, 'a', 'z') | bytesWithin(w, '-', ';') |
                                 bytesWithin(w, '_', '_') | bytesWithin(w, '$', '$');
@@ -1446,7 +1446,8 @@ inline bool plainNodeWords(std::string_view name, std::string& node) {
         std::memcpy(&tail, from + n - 4, 4);
         std::uint64_t w = head | (std::uint64_t{tail} << 32);
         if (!plainNodeWord(w)) return false;
-        node.resize(n);
+        // The room of a member's node is kept from line to line, and is mostly as long already.
+        if (node.size() != n) node.resize(n);
         head = static_cast<std::uint32_t>(w);
         tail = static_cast<std::uint32_t>(w >> 32);
         std::memcpy(node.data(), &head, 4);
@@ -1461,7 +1462,7 @@ inline bool plainNodeWords(std::string_view name, std::string& node) {
         std::memcpy(&w, from + at, 8);
         if (!plainNodeWord(w)) return false;
     }
-    node.resize(n);
+    if (node.size() != n) node.resize(n);
     char* out = node.data();
     for (std::size_t at = 0; at + 8 < n; at += 8) {
         std::uint64_t w;

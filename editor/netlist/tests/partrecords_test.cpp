@@ -659,7 +659,8 @@ TEST_F(RecordTest, AnEarlyLineGivesEachMembersNodeAndAnalogMarkOfItsRecord) {
 // An early line is filled with each member's node text as the template stages make it from its
 // net's name (dots made '_', brackets dropped), its alias entry with the same nodes, and a node
 // holding a character a node may not hold fails the fill: names of every length about a word's,
-// with each character that asks something at the start, the middle and the end of a word.
+// with each character that asks something at the start, the middle and the end of a word. The lines
+// are filled one after another, a node shorter or longer than the one before in its place.
 TEST_F(RecordTest, AnEarlyLineIsFilledWithTheNodeTextOfEachNetsName) {
     const std::vector<std::pair<const char*, const char*>> line = {{"TEMPLATE", "R^@REFDES %1 %2 1k"}};
     const char* const names[] = {"N",
@@ -674,6 +675,8 @@ TEST_F(RecordTest, AnEarlyLineIsFilledWithTheNodeTextOfEachNetsName) {
                                  "TOP.SUB.N123",
                                  "A.B.C.D.E.F.G.H.I.J",
                                  "ABCDEFGH.IJKLMNOP.Q",
+                                 "X1.N22",
+                                 "ABCDE",
                                  "N[3]",
                                  "X1.D[12]",
                                  "AB%C",
@@ -698,6 +701,7 @@ TEST_F(RecordTest, AnEarlyLineIsFilledWithTheNodeTextOfEachNetsName) {
                                  "AB?C",
                                  "AB\\C"};
     int made = 0;
+    earlyPartLines early("TEMPLATE", 1);
     for (const char* name : names) {
         nets.clear();
         const std::string ref1 = "R" + std::to_string(++made), ref2 = "R" + std::to_string(++made);
@@ -706,7 +710,6 @@ TEST_F(RecordTest, AnEarlyLineIsFilledWithTheNodeTextOfEachNetsName) {
         ASSERT_TRUE(r1 && r2) << name;
         for (std::size_t g = 0; g < 2; ++g)
             nets.join(nets.netOf(r1->pins[g].members[0].conn), nets.netOf(r2->pins[g].members[0].conn));
-        earlyPartLines early("TEMPLATE", 1);
         ASSERT_TRUE(early.take(*r1, nets)) << name;
         net* first = nets.netOf(r1->pins[0].members[0].conn);
         net* second = nets.netOf(r1->pins[1].members[0].conn);
@@ -718,7 +721,7 @@ TEST_F(RecordTest, AnEarlyLineIsFilledWithTheNodeTextOfEachNetsName) {
         assignNetNodeText(node, name, 0);
         std::string filled;
         earlyAliasEntry alias;
-        const int status = early.fill(early.lines()[0], nets, nullptr, filled, alias);
+        const int status = early.fill(early.lines().back(), nets, nullptr, filled, alias);
         if (hasIllegalNameChar(node.c_str())) {
             EXPECT_NE(status, 0) << name;
             continue;
