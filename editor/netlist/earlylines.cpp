@@ -1414,9 +1414,70 @@ bool splitsInAlias(std::string_view node) {
     return false;
 }
 
+constexpr std::uint64_t lowBytes = 0x0101010101010101ull;
+constexpr std::uint64_t highBits = lowBytes * 0x80;
+
+// The high bit of every byte of `x` (each below 128) from `lo` to `hi`.
+constexpr std::uint64_t bytesWithin(std::uint64_t x, unsigned lo, unsigned hi) {
+    const std::uint64_t raised = x | highBits;
+    return (raised - lowBytes * lo) & ~(raised - lowBytes * (hi + 1)) & highBits;
+}
+
+// Eight bytes of a name as their node text, dots made '_'; false when one of them asks more than
+// that: not '$', '_', a letter, a digit or one of "-./:;" (the bytes plainNodeText looks at closely,
+// and a few others that then take the longer way).
+[[gnu::always_inline]] inline bool plainNodeWord(std::uint64_t& w) {
+    if (w & highBits) return false;
+    const std::uint64_t plain = bytesWithin(w | lowBytes * 0x20, 'a', 'z') | bytesWithin(w, '-', ';') |
+                                bytesWithin(w, '_', '_') | bytesWithin(w, '$', '$');
+    if (plain != highBits) return false;
+    w ^= (bytesWithin(w, '.', '.') >> 7) * ('.' ^ '_');
+    return true;
+}
+
+// Names of four bytes and more whose every byte passes plainNodeWord, made a word at a time (the
+// last word, or the two halves of a short name, may overlap the bytes before: they are made alike).
+inline bool plainNodeWords(std::string_view name, std::string& node) {
+    const std::size_t n = name.size();
+    const char* from = name.data();
+    if (n < 8) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::uint64_t w = head | (std::uint64_t{tail} << 32);
+        if (!plainNodeWord(w)) return false;
+        // The room of a member's node is kept from line to line, and is mostly as long already.
+        if (node.size() != n) node.resize(n);
+        head = static_cast<std::uint32_t>(w);
+        tail = static_cast<std::uint32_t>(w >> 32);
+        std::memcpy(node.data(), &head, 4);
+        std::memcpy(node.data() + n - 4, &tail, 4);
+        return true;
+    }
+    std::uint64_t last;
+    std::memcpy(&last, from + n - 8, 8);
+    if (!plainNodeWord(last)) return false;
+    for (std::size_t at = 0; at + 8 < n; at += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, from + at, 8);
+        if (!plainNodeWord(w)) return false;
+    }
+    if (node.size() != n) node.resize(n);
+    char* out = node.data();
+    for (std::size_t at = 0; at + 8 < n; at += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, from + at, 8);
+        plainNodeWord(w);
+        std::memcpy(out + at, &w, 8);
+    }
+    std::memcpy(out + n - 8, &last, 8);
+    return true;
+}
+
 // The node text of a net named `name` with none of the power or logic flags, as assignNetNodeText
-// makes it (dots made '_', brackets dropped), and what is known of it (see nodeLegal), in one pass.
-char plainNodeText(std::string_view name, std::string& node) {
+// makes it (dots made '_', brackets dropped), and what is known of it (see nodeLegal), in one pass:
+// of a name that plainNodeWords does not make.
+[[gnu::noinline]] char plainNodeBytes(std::string_view name, std::string& node) {
     // What each character asks: 1 it is illegal, 2 it goes or ends the check (a bracket, NUL), 4
     // the alias store splits there.
     static constexpr auto kinds = [] {
@@ -1450,6 +1511,13 @@ char plainNodeText(std::string_view name, std::string& node) {
     }
     node.resize(static_cast<std::size_t>(out - node.data()));
     return static_cast<char>((illegal ? nodeIllegal : nodeLegal) | (splitsInAlias(node) ? nodeSplits : 0));
+}
+
+// The node text of a net named `name` with none of the power or logic flags (see plainNodeBytes).
+// Most names of a large design are of four bytes and more, none of which asks anything: those are
+// made where the line is filled.
+inline char plainNodeText(std::string_view name, std::string& node) {
+    return name.size() >= 4 && plainNodeWords(name, node) ? nodeLegal : plainNodeBytes(name, node);
 }
 
 // The node text of a net that is not named plainly (no name, or a power or logic flag), or of no
@@ -1487,29 +1555,50 @@ char plainNodeText(std::string_view name, std::string& node) {
 }
 
 // The text with each place filled with its member's node text; false with the first illegal node
-// in `bad`.
+// in `bad` (`out` then holds the text up to that node).
 bool fillPlaces(std::string_view text, const earlyPartLines& store, const earlyPartLine& l, const netList& nets,
                 std::vector<std::string>& nodes, std::vector<char>& known, std::string& out, std::string& bad) {
+    // Every line of a large design is filled here: its pieces are put together on the stack, a few
+    // bytes each, and go into `out` at once (a line longer than the room goes in a room at a time).
+    char room[512];
+    char* o = room;
+    const auto put = [&](const char* from, std::size_t bytes) {
+        if (bytes > static_cast<std::size_t>(room + sizeof room - o)) {
+            out.append(room, static_cast<std::size_t>(o - room));
+            o = room;
+            if (bytes > sizeof room) {
+                out.append(from, bytes);
+                return;
+            }
+        }
+        o = plat::copySmall(o, from, bytes);
+    };
     out.clear();
-    out.reserve(text.size() + 32);
-    // The text between places goes in whole, a place's digits read in the same pass: every line of a
-    // large design is filled here.
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p < end) {
         const void* found = std::memchr(p, placeOpen, static_cast<std::size_t>(end - p));
         const char* const open = found ? static_cast<const char*>(found) : end;
-        out.append(p, static_cast<std::size_t>(open - p));
+        put(p, static_cast<std::size_t>(open - p));
         if (open == end) break;
         std::size_t index = 0;
-        for (p = open + 1; p < end && *p != placeClose; ++p) index = index * 10 + static_cast<std::size_t>(*p - '0');
-        ++p;
+        if (end - open > 2 && open[2] == placeClose && open[1] != placeClose) {
+            // Most parts have fewer than ten pin members.
+            index = static_cast<std::size_t>(open[1] - '0');
+            p = open + 3;
+        } else {
+            for (p = open + 1; p < end && *p != placeClose; ++p)
+                index = index * 10 + static_cast<std::size_t>(*p - '0');
+            ++p;
+        }
         if (memberNode(store, l, nets, nodes, known, index) & nodeIllegal) {
+            out.append(room, static_cast<std::size_t>(o - room));
             bad = nodes[index];
             return false;
         }
-        out += nodes[index];
+        put(nodes[index].data(), nodes[index].size());
     }
+    out.append(room, static_cast<std::size_t>(o - room));
     return true;
 }
 

@@ -507,21 +507,17 @@ namespace {
 template <class Sink>
 void eachNetAlias(const net& n, bool keep, bool globalise, Sink&& sink) {
     if (!n.live() || !n.hasAnyName()) return;
-    std::string base = dotsToUnderscores(netDisplayName(n));
     const bool pureLogic = (n.flags & netLogicPins) && !(n.flags & (netFpgaPins | netAnalog | netPlNamed));
     const bool power = (n.flags & (netHigh | netLow)) != 0;
-    // Every name of the net maps to its one node.
-    std::string mapped;
-    bool made = false;
+    // Every name of the net maps to its one node, made in place from the net's name: a run writes
+    // the names of every net.
+    std::string mapped = netDisplayName(n);
+    std::replace(mapped.begin(), mapped.end(), '.', '_');
+    if ((n.flags & netFpgaPins) && !isMixedNet(n)) mapped = subcircuitNodeName(mapped, keep);
+    else if (pureLogic && !power) mapped.insert(0, "X$UPL.");
+    if (globalise && (n.flags & netPlNamed)) globalNetName(mapped);
     eachNameInAliasOrder(n, [&](const std::string& name) {
         if (name == "0" || name.compare(0, 3, "$$P") == 0) return;
-        if (!made) {
-            if ((n.flags & netFpgaPins) && !isMixedNet(n)) mapped = subcircuitNodeName(base, keep);
-            else if (pureLogic && !power) mapped = "X$UPL." + base;
-            else mapped = std::move(base);  // made once: the base is not read again
-            if (globalise && (n.flags & netPlNamed)) globalNetName(mapped);
-            made = true;
-        }
         sink(name, mapped);
     });
 }

@@ -321,10 +321,17 @@ int AliasTables::addEntry(std::string_view device, std::string_view reference, c
         *o++ = '\t';
         put(reference);
         *o++ = '\n';
+        // Each pin line begins "pin", the reference and a TAB: the first is made, the others copied.
+        const char* const prefix = o;
+        const std::size_t prefixSize = 5 + reference.size();
         for (std::size_t i = 0; i < count; ++i) {
-            put("pin\t");
-            put(reference);
-            *o++ = '\t';
+            if (i == 0) {
+                put("pin\t");
+                put(reference);
+                *o++ = '\t';
+            } else {
+                o = plat::copySmall(o, prefix, prefixSize);
+            }
             put(pins[i].pin);
             *o++ = '\t';
             put(pins[i].node);

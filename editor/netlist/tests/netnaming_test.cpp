@@ -316,6 +316,49 @@ TEST_F(NamingTest, WritersOfNets) {
     EXPECT_EQ(pairs, (std::vector<std::string>{"$G_SIG=SIG", "$G_SIG=SIG", "SIG=SIG"}));
 }
 
+// A net's names all map to its one node: its display name with dots made '_', a logic net's behind
+// the prefix of its subcircuit (whose own dot stays), an FPGA net's as a subcircuit node, a power
+// net's fixed name, and with `globalise` a logic-named net's global name; "0" and "$$P" names are
+// never written.
+TEST_F(NamingTest, EveryNameOfANetMapsToItsNode) {
+    const struct {
+        const char* what;
+        unsigned flags;
+        bool globalise;
+        const char* mapped;
+    } rows[] = {
+        {"plain", 0, false, "X1_A_B"},
+        {"logic pins only", netLogicPins, false, "X$UPL.X1_A_B"},
+        {"logic pins of a power net", netLogicPins | netHigh, false, "$D_HI"},
+        {"logic and analog pins", netLogicPins | netAnalog, false, "X1_A_B"},
+        {"FPGA pins", netFpgaPins, false, "X_X1_A_B"},
+        {"FPGA and analog pins", netFpgaPins | netAnalog, false, "X1_A_B"},
+        {"a logic name, globalised", netPlNamed, true, "$G_X1_A_B"},
+        {"a logic name, not globalised", netPlNamed, false, "X1_A_B"},
+        {"a low power net, globalised", netLow | netPlNamed, true, "$D_LO"},
+    };
+    for (const auto& row : rows) {
+        net* n = add({"X1.A.B", "0", "$$P2", "OUT"}, {"G.X"});
+        n->name = "X1.A.B";
+        n->named = true;
+        n->flags |= row.flags;
+        std::vector<std::string> pairs;
+        writeNetAliases(
+            *n, [&](const std::string& a, const std::string& b) { pairs.push_back(a + "=" + b); }, false,
+            row.globalise);
+        const std::string m = row.mapped;
+        EXPECT_EQ(pairs, (std::vector<std::string>{"X1.A.B=" + m, "OUT=" + m, "G.X=" + m})) << row.what;
+    }
+    // A net of "0" and "$$P" names alone writes nothing.
+    net* ground = add({"0", "$$P1"});
+    ground->name = "0";
+    ground->named = true;
+    std::vector<std::string> pairs;
+    writeNetAliases(
+        *ground, [&](const std::string& a, const std::string& b) { pairs.push_back(a + "=" + b); }, false, false);
+    EXPECT_TRUE(pairs.empty());
+}
+
 TEST_F(NamingTest, ErcClassesAndMixedNets) {
     struct row {
         std::int16_t unknown, in, out, bidir;

@@ -11,7 +11,9 @@
 
 #include "editor/libraries/pkgdef.h"
 #include "editor/netlist/earlylines.h"
+#include "editor/netlist/netnames.h"
 #include "editor/netlist/schematicdesign.h"
+#include "editor/netlist/templatepins.h"
 #include "editor/netlist/tests/netlistfake.h"
 #include "testsupport/sandbox.h"
 
@@ -651,6 +653,88 @@ TEST_F(RecordTest, AnEarlyLineGivesEachMembersNodeAndAnalogMarkOfItsRecord) {
             EXPECT_EQ(c.partId, (k == 0 ? r1 : k == 1 ? r2 : r3)->partId) << k;
         }
         EXPECT_EQ(members, listed[k]) << k;
+    }
+}
+
+// An early line is filled with each member's node text as the template stages make it from its
+// net's name (dots made '_', brackets dropped), its alias entry with the same nodes, and a node
+// holding a character a node may not hold fails the fill: names of every length about a word's,
+// with each character that asks something at the start, the middle and the end of a word. The lines
+// are filled one after another, a node shorter or longer than the one before in its place.
+TEST_F(RecordTest, AnEarlyLineIsFilledWithTheNodeTextOfEachNetsName) {
+    const std::vector<std::pair<const char*, const char*>> line = {{"TEMPLATE", "R^@REFDES %1 %2 1k"}};
+    const char* const names[] = {"N",
+                                 "N1",
+                                 "ABC",
+                                 "A.BC",
+                                 "X1.N1",
+                                 "$N_0001",
+                                 "X12.N100",
+                                 "ABCDEFGH",
+                                 "abc-/:;_",
+                                 "TOP.SUB.N123",
+                                 "A.B.C.D.E.F.G.H.I.J",
+                                 "ABCDEFGH.IJKLMNOP.Q",
+                                 "X1.N22",
+                                 "ABCDE",
+                                 "N[3]",
+                                 "X1.D[12]",
+                                 "AB%C",
+                                 "AB\"C",
+                                 "ABCDEFG\x7f",
+                                 "N.\xc3\xa9",
+                                 "N 1",
+                                 "ABCDEFGHIJ K",
+                                 "AB#C",
+                                 "AB@C",
+                                 "AB<C",
+                                 "AB`C",
+                                 "AB~C",
+                                 "~ABCDEFGHIJ",
+                                 "ABCDEFGHIJ!",
+                                 "ABCDEFG=",
+                                 "ABCDEFGHI^JKLMNOP",
+                                 "N(1)",
+                                 "AB,C",
+                                 "AB'C",
+                                 "AB&C",
+                                 "AB?C",
+                                 "AB\\C"};
+    int made = 0;
+    earlyPartLines early("TEMPLATE", 1);
+    for (const char* name : names) {
+        nets.clear();
+        const std::string ref1 = "R" + std::to_string(++made), ref2 = "R" + std::to_string(++made);
+        auto r1 = record(add(ref1.c_str(), line), 1, 0);
+        auto r2 = record(add(ref2.c_str(), line), 1, 0);
+        ASSERT_TRUE(r1 && r2) << name;
+        for (std::size_t g = 0; g < 2; ++g)
+            nets.join(nets.netOf(r1->pins[g].members[0].conn), nets.netOf(r2->pins[g].members[0].conn));
+        ASSERT_TRUE(early.take(*r1, nets)) << name;
+        net* first = nets.netOf(r1->pins[0].members[0].conn);
+        net* second = nets.netOf(r1->pins[1].members[0].conn);
+        first->name = name;
+        first->named = true;
+        second->name = "OUT";
+        second->named = true;
+        std::string node;
+        assignNetNodeText(node, name, 0);
+        std::string filled;
+        earlyAliasEntry alias;
+        const int status = early.fill(early.lines().back(), nets, nullptr, filled, alias);
+        if (hasIllegalNameChar(node.c_str())) {
+            EXPECT_NE(status, 0) << name;
+            continue;
+        }
+        ASSERT_EQ(status, 0) << name;
+        EXPECT_EQ(filled, "R_" + ref1 + "         " + node + " OUT 1k") << name;
+        if (alias.parts) {
+            ASSERT_EQ(alias.pins.size(), 2u) << name;
+            EXPECT_EQ(alias.pins[0].node, node) << name;
+            EXPECT_EQ(alias.pins[1].node, "OUT") << name;
+        } else {
+            EXPECT_NE(alias.text.find("=" + node + " "), std::string::npos) << name << ": " << alias.text;
+        }
     }
 }
 

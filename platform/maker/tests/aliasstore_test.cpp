@@ -222,6 +222,12 @@ TEST_F(AliasStoreTest, AnEntryGivenAsItsPartsRecordsWhatItsLineDoes) {
     const std::vector<row> rows = {
         {"plain", "R_R1", "R1", {{"1", "N1"}, {"2", "N2"}}, "R_R1         R1(1=N1 2=N2 )", 0},
         {"no pins", "X_X1", "X1", {}, "X_X1 X1()", 0},
+        {"a long reference, each pin line's head copied",
+         "M_X1_X2_X3_M12",
+         "X1.X2.X3.M12",
+         {{"D", "X1_X2_X3_N1"}, {"G", "VG"}, {"S", "X1_X2_X3_N2"}, {"B", "X1_X2_X3_N2"}},
+         "M_X1_X2_X3_M12 X1.X2.X3.M12(D=X1_X2_X3_N1 G=VG S=X1_X2_X3_N2 B=X1_X2_X3_N2 )",
+         0},
         {"a path", "R_X1_X2_R1", "X1.X2.R1", {{"1", "X1_X2_N1"}}, "R_X1_X2_R1  X1.X2.R1(1=X1_X2_N1 )", 0},
         {"a backslash", "D_D1", "D\\1", {{"A\\", "N\\\\"}, {"K", "0"}}, "D_D1 D\\1(A\\=N\\\\ K=0 )", 0},
         {"a CR and controls",
