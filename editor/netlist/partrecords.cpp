@@ -393,7 +393,8 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
     if (symbolType == 'c') return;
 
     // The pairs of a simulator or layout run: every attribute, its name and value (the texts the
-    // part before of the symbol carried at the same place are taken as they are when they match).
+    // part before of the symbol carried at the same place are taken as they are when they match;
+    // a reference, which no other record carries, is given a copy of its own at once).
     // IMPL is found on the way: a leaf asks for it twice.
     const attribute* implAttribute = nullptr;
     const bool allPairs = run.toolType >= 1 && run.toolType <= 7;
@@ -423,13 +424,14 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
                         before.impl = impl;
                     }
                 }
-                if (!takeHeldOrMake(pair.value, before.value, a->value) && pair.value.shared())
+                if (refdes) pair.value = recordText::single(a->value ? a->value : "");
+                else if (!takeHeldOrMake(pair.value, before.value, a->value) && pair.value.shared())
                     before.value = pair.value;
             } else {
                 pair.name = a->name();
-                pair.value = a->value;
                 refdes = plat::equalNoCase(pair.name, "refdes");
                 impl = plat::equalNoCase(pair.name, "IMPL");
+                pair.value = refdes ? recordText::single(a->value ? a->value : "") : recordText(a->value);
             }
             if (refdes && !(flags & recReferenced)) referencePair_ = static_cast<std::int32_t>(attrs.size() - 1);
             if (refdes) flags |= recReferenced;

@@ -7,10 +7,12 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 
 #include "editor/libraries/pkgdef.h"
 #include "editor/netlist/earlylines.h"
+#include "editor/netlist/netlistdriver.h"
 #include "editor/netlist/schematicdesign.h"
 #include "editor/netlist/tests/netlistfake.h"
 #include "testsupport/sandbox.h"
@@ -524,6 +526,40 @@ TEST_F(RecordTest, ThePartsOfAPageRecordedTogetherGiveTheRecordsEachGivesAlone) 
     for (std::size_t i = 0; i < alone.size(); ++i) EXPECT_EQ(dump(together.records[i].get()), alone[i]) << i;
     // The rows without a reference at their first place: none of U6, both of the logic parts.
     EXPECT_EQ(together.size(), rows.size() - 1);
+}
+
+TEST_F(RecordTest, EachRecordHoldsItsReferenceAsItsOwnTextAndSharesTheRepeatedValues) {
+    // A layout run keeps both parts of a duplicate reference: each record still holds its own.
+    const char* const refdes[] = {"U1", "U2", "U1", "U3"};
+    for (const char* r : refdes) add(r, {{"VALUE", "4k7"}, {"TEMPLATE", "R^@REFDES %1 %2"}});
+    partRecordRun run;
+    run.toolType = toolLayout;
+    run.design = &b.design;
+    run.nets = &nets;
+    nlPartRecList list;
+    EXPECT_EQ(list.addPage(&b.pg(), 1, run, refs, nullptr), 0);
+    ASSERT_EQ(list.size(), std::size(refdes));
+    const auto pair = [](const nlPartRec& r, const char* name) -> const nlPair& {
+        for (const nlPair& p : r.attrs)
+            if (p.name == name) return p;
+        static const nlPair none;
+        ADD_FAILURE() << name;
+        return none;
+    };
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const nlPartRec& r = *list.records[i];
+        EXPECT_EQ(dumpRecord(r),
+                  std::string("flags=3 | REFDES=") + refdes[i] + " VALUE=4k7 TEMPLATE=R^@REFDES %1 %2 | extra:");
+        EXPECT_FALSE(pair(r, "REFDES").value.shared()) << i;
+        for (std::size_t k = 0; k < i; ++k)
+            EXPECT_NE(pair(r, "REFDES").value.c_str(), pair(*list.records[k], "REFDES").value.c_str()) << i;
+        if (i < 1) continue;
+        // From the second part on the symbol's repeated texts are one copy.
+        for (const char* name : {"VALUE", "TEMPLATE"}) {
+            EXPECT_TRUE(pair(r, name).value.shared()) << i << name;
+            EXPECT_EQ(pair(r, name).value.c_str(), pair(*list.records[1], name).value.c_str()) << i << name;
+        }
+    }
 }
 
 TEST_F(RecordTest, TemplateStagesReadTheRecordsPinsThroughSharedNetViews) {
