@@ -312,8 +312,12 @@ private:
 
     int walkPage(page* pg, int pageNumber);
     void replayPage(const pageWalkSteps& steps, nlPartRecList& pageParts, int pageNumber);
-    // The item's kind, kept in its entry of the page's table (the entry a junction's side reads on).
-    static itemKind kindOf(schitem* item, walkItem& known);
+    // The item's kind, kept in its entry of the page's table (the entry a junction's side reads on):
+    // told by the type at the item's first junction, read back at the others.
+    static itemKind kindOf(schitem* item, walkItem& known) {
+        return known.kind != itemKind::unknown ? known.kind : classify(item, known);
+    }
+    static itemKind classify(schitem* item, walkItem& known);
     node resolve(schitem* item, walkItem& known, itemKind kind, const jconn& c, int pageNumber, int& status,
                  net* joined = nullptr);
     node replayEnd(const pageWalkSteps& steps, const pageWalkSteps::end& e, nlPartRecList& pageParts, int pageNumber,
@@ -376,20 +380,17 @@ void designWalk::keepEarlyLines(nlPartRecList& pageParts) {
     pageParts.records = std::move(kept);
 }
 
-itemKind designWalk::kindOf(schitem* item, walkItem& known) {
-    if (known.kind == itemKind::unknown) {
-        // Most items are exactly a wire, a part or a port: their type names their kind without a
-        // walk of the class tree (a wire is no bus, a part or port no conductor).
-        const std::type_info& type = typeid(*item);
-        if (type == typeid(wire)) known.kind = itemKind::wire;
-        else if (type == typeid(part)) known.kind = itemKind::part;
-        else if (type == typeid(port)) known.kind = itemKind::port;
-        else if (auto* w = dynamic_cast<copper*>(item))
-            known.kind = dynamic_cast<bus*>(w) ? itemKind::bus : itemKind::wire;
-        else if (dynamic_cast<port*>(item)) known.kind = itemKind::port;
-        else if (dynamic_cast<part*>(item)) known.kind = itemKind::part;
-        else known.kind = itemKind::other;
-    }
+itemKind designWalk::classify(schitem* item, walkItem& known) {
+    // Most items are exactly a wire, a part or a port: their type names their kind without a walk
+    // of the class tree (a wire is no bus, a part or port no conductor).
+    const std::type_info& type = typeid(*item);
+    if (type == typeid(wire)) known.kind = itemKind::wire;
+    else if (type == typeid(part)) known.kind = itemKind::part;
+    else if (type == typeid(port)) known.kind = itemKind::port;
+    else if (auto* w = dynamic_cast<copper*>(item)) known.kind = dynamic_cast<bus*>(w) ? itemKind::bus : itemKind::wire;
+    else if (dynamic_cast<port*>(item)) known.kind = itemKind::port;
+    else if (dynamic_cast<part*>(item)) known.kind = itemKind::part;
+    else known.kind = itemKind::other;
     return known.kind;
 }
 
