@@ -271,8 +271,12 @@ unsigned page::checkParts() {
         const int before = run.warnings + run.errors;
         bool overlying = false;
         eachJunctionOf(p, [&](junction* j) {
-            if (overlying || !examined.emplace(j, {}).second) return;
+            if (overlying) return;
             schitem* other = j->getConnectionsOf(p);
+            // Only a junction of two parts is met again, from the other part: one with a wire (most
+            // of them) is not looked for in the table, nor put in it.
+            const bool toWire = other && typeid(*other) == typeid(wire);
+            if (!toWire && !examined.emplace(j, {}).second) return;
             if (!other) return;
             if (other->symbolDef() == p->symbol && other->anchor.equals(p->anchor) &&
                 other->isMirrored() == p->isMirrored() && other->angle() == p->angle()) {
@@ -284,7 +288,7 @@ unsigned page::checkParts() {
             }
             // Most of a part's junctions meet a wire, whose name is no pin's (its signal name says
             // so for any connection): nothing of the two pins to compare.
-            if (typeid(*other) == typeid(wire)) return;
+            if (toWire) return;
             connRef pair, back;
             if (j->getConnectionPair(&pair, connRef{p, -1, -1}) != 1 || !pair.item) return;
             // Nor is a bus's: the look back at the part's own pin waits until the other side is known
@@ -324,7 +328,7 @@ unsigned page::checkWires() {
             if (found != 1 || !pair.item) return;
             int isPin = 0;
             const char* pinName = pair.item->signalName(pair.pin, &isPin);
-            if (isPin && symbolTypeOf(pair.item) != 'e' && manySignals(pinName))
+            if (isPin && manySignals(pinName) && symbolTypeOf(pair.item) != 'e')
                 run.report(msgWireOnBusPin, "", j->anchor, 0);
         });
     }
