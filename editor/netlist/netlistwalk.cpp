@@ -319,7 +319,13 @@ private:
     }
     static itemKind classify(schitem* item, walkItem& known);
     node resolve(schitem* item, walkItem& known, itemKind kind, const jconn& c, int pageNumber, int& status,
-                 net* joined = nullptr);
+                 net* joined = nullptr) {
+        // A plain wire met before gives its net at once: most junctions end on one.
+        if (kind == itemKind::wire && known.wire) return node{known.wire};
+        return resolveItem(item, known, kind, c, pageNumber, status, joined);
+    }
+    node resolveItem(schitem* item, walkItem& known, itemKind kind, const jconn& c, int pageNumber, int& status,
+                     net* joined);
     node replayEnd(const pageWalkSteps& steps, const pageWalkSteps::end& e, nlPartRecList& pageParts, int pageNumber,
                    net* joined);
     pageWalkSteps::end endOf(const schitem* item, itemKind kind, const jconn& c, const node& resolved);
@@ -495,8 +501,8 @@ net* designWalk::plainWireNet(const pageWalkSteps::wireFacts& f, std::string_vie
     return n;
 }
 
-designWalk::node designWalk::resolve(schitem* item, walkItem& known, itemKind kind, const jconn& c, int pageNumber,
-                                     int& status, net* joined) {
+designWalk::node designWalk::resolveItem(schitem* item, walkItem& known, itemKind kind, const jconn& c, int pageNumber,
+                                         int& status, net* joined) {
     node out;
     if (kind == itemKind::wire || kind == itemKind::bus) {
         out.n = wireNet(static_cast<copper*>(item), known, kind == itemKind::bus, c.signal, pageNumber, status, joined);
