@@ -956,8 +956,15 @@ std::unique_ptr<nlPartRec> createPartRecord(part* p, int pageNumber, const partR
     } else {
         // A layout run keeps both parts of a duplicate: its generator reports each of them.
         const bool layout = run.toolType == toolLayoutXref || run.toolType == toolLayout;
-        thread_local std::string key;
-        upperTextInto(*ref, key);
+        char room[64];
+        thread_local std::string longKey;
+        std::string_view key;
+        if (ref->size() <= sizeof room) {
+            key = upperTextIn(*ref, room);
+        } else {
+            upperTextInto(*ref, longKey);
+            key = longKey;
+        }
         if (!references.insert(key) && !layout) {
             rep.noteAt(msgDuplicatePart, duplicateText(p, *ref, *r, pageNumber).c_str(), r->xPos, r->yPos, r->partId,
                        ref->c_str(), nullptr, 0);

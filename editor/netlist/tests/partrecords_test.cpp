@@ -298,11 +298,13 @@ TEST_F(RecordTest, BlocksImplementedByProcedureFilesOrFpgaLibraries) {
 
 TEST_F(RecordTest, ReferenceChecksOfOtherTools) {
     struct row {
-        const char* refdes;
+        std::string refdes;
         int status;
     };
     // References of letters of either case, digits and other characters: one differing from an
-    // earlier one by its letters' case alone is the same reference.
+    // earlier one by its letters' case alone is the same reference, however long (a long one
+    // differing only past the length of a short key is another).
+    const std::string longer(63, 'L');
     const row rows[] = {{"R1", 0},
                         {"R1", msgDuplicatePart},
                         {"R?", msgNotAnnotated},
@@ -312,14 +314,20 @@ TEST_F(RecordTest, ReferenceChecksOfOtherTools) {
                         {"U_12B", msgDuplicatePart},
                         {"Q9.Z", 0},
                         {"q9.z", msgDuplicatePart},
-                        {"Q9.Y", 0}};
+                        {"Q9.Y", 0},
+                        {longer + "a", 0},
+                        {longer + "ab", 0},
+                        {longer + "abc", 0},
+                        {std::string(63, 'l') + "AB", msgDuplicatePart},
+                        {std::string(63, 'l') + "A", msgDuplicatePart},
+                        {longer + "ABC", msgDuplicatePart}};
     for (const row& r : rows) {
         int status = -1;
-        auto rec = record(add(r.refdes, {}), 1, 0, &status);
+        auto rec = record(add(r.refdes.c_str(), {}), 1, 0, &status);
         EXPECT_EQ(status, r.status) << r.refdes;
         EXPECT_EQ(rec != nullptr, r.status == 0) << r.refdes;
     }
-    EXPECT_EQ(capture.count(msgDuplicatePart), 4);
+    EXPECT_EQ(capture.count(msgDuplicatePart), 7);
     EXPECT_EQ(capture.count(msgNotAnnotated), 1);
     // A duplicate names both parts and says what is wrong, not the reference alone.
     for (const nltest::captured& c : capture.messages) {
