@@ -256,15 +256,25 @@ unsigned page::checkPorts() {
 
 unsigned page::checkParts() {
     checkRun run(*this);
-    // One entry a junction of the page's parts: an open-addressing table of addresses alone, not a
-    // node each, made at once as large as the parts' junctions ask (grown by doubling, a page of
-    // many parts held the table's last two sizes together, megabytes, as the page was read in).
+    // One entry a junction of the page's parts that does not end on a wire: an open-addressing
+    // table of addresses alone, not a node each, made at once as large as the parts' junctions ask
+    // (grown by doubling, a page of many parts held the table's last two sizes together,
+    // megabytes, as the page was read in). The junctions are counted at the first entry: a page
+    // whose parts meet wires alone makes no table.
     struct examinedMark {};
     pointerMap<examinedMark> examined;
-    std::size_t partJunctions = 0;
-    partiter counted(parts);
-    for (part* p = counted.first(); p; p = counted.next()) eachJunctionOf(p, [&](junction*) { ++partJunctions; });
-    examined.reserve(partJunctions);
+    bool sized = false;
+    const auto firstExamined = [&](junction* j) {
+        if (!sized) {
+            sized = true;
+            std::size_t partJunctions = 0;
+            partiter counted(parts);
+            for (part* p = counted.first(); p; p = counted.next())
+                eachJunctionOf(p, [&](junction*) { ++partJunctions; });
+            examined.reserve(partJunctions);
+        }
+        return examined.emplace(j, {}).second;
+    };
     unsigned itemResult = 0;
     partiter it(parts);
     for (part* p = it.first(); p; p = it.next()) {
@@ -276,7 +286,7 @@ unsigned page::checkParts() {
             // Only a junction of two parts is met again, from the other part: one with a wire (most
             // of them) is not looked for in the table, nor put in it.
             const bool toWire = other && typeid(*other) == typeid(wire);
-            if (!toWire && !examined.emplace(j, {}).second) return;
+            if (!toWire && !firstExamined(j)) return;
             if (!other) return;
             if (other->symbolDef() == p->symbol && other->anchor.equals(p->anchor) &&
                 other->isMirrored() == p->isMirrored() && other->angle() == p->angle()) {
