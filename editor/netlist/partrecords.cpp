@@ -393,11 +393,13 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
     if (symbolType == 'c') return;
 
     // The pairs of a simulator or layout run: every attribute, its name and value (the texts the
-    // part before of the symbol carried at the same place are taken as they are when they match;
-    // a reference, which no other record carries, is given a copy of its own at once).
+    // part before of the symbol carried at the same place are taken as they are when they match).
+    // A reference of the top design is met once in the run and is given a copy of its own at once;
+    // a block's recur in its every instance, and are shared as any text met again.
     // IMPL is found on the way: a leaf asks for it twice.
     const attribute* implAttribute = nullptr;
     const bool allPairs = run.toolType >= 1 && run.toolType <= 7;
+    const bool ownReferences = run.pathText.empty();
     if (allPairs) {
         std::size_t count = 0;
         eachAttribute(p, [&](attribute*) { ++count; });
@@ -424,14 +426,15 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
                         before.impl = impl;
                     }
                 }
-                if (refdes) pair.value = recordText::single(a->value ? a->value : "");
+                if (refdes && ownReferences) pair.value = recordText::single(a->value ? a->value : "");
                 else if (!takeHeldOrMake(pair.value, before.value, a->value) && pair.value.shared())
                     before.value = pair.value;
             } else {
                 pair.name = a->name();
                 refdes = plat::equalNoCase(pair.name, "refdes");
                 impl = plat::equalNoCase(pair.name, "IMPL");
-                pair.value = refdes ? recordText::single(a->value ? a->value : "") : recordText(a->value);
+                pair.value =
+                    refdes && ownReferences ? recordText::single(a->value ? a->value : "") : recordText(a->value);
             }
             if (refdes && !(flags & recReferenced)) referencePair_ = static_cast<std::int32_t>(attrs.size() - 1);
             if (refdes) flags |= recReferenced;

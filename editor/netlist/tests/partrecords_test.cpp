@@ -537,16 +537,10 @@ TEST_F(RecordTest, ThePartsOfAPageRecordedTogetherGiveTheRecordsEachGivesAlone) 
 }
 
 TEST_F(RecordTest, EachRecordHoldsItsReferenceAsItsOwnTextAndSharesTheRepeatedValues) {
-    // A layout run keeps both parts of a duplicate reference: each record still holds its own.
+    // A layout run keeps both parts of a duplicate reference: each record of the top design still
+    // holds its own. A block's references recur in its every instance: met again, they are shared.
     const char* const refdes[] = {"U1", "U2", "U1", "U3"};
     for (const char* r : refdes) add(r, {{"VALUE", "4k7"}, {"TEMPLATE", "R^@REFDES %1 %2"}});
-    partRecordRun run;
-    run.toolType = toolLayout;
-    run.design = &b.design;
-    run.nets = &nets;
-    nlPartRecList list;
-    EXPECT_EQ(list.addPage(&b.pg(), 1, run, refs, nullptr), 0);
-    ASSERT_EQ(list.size(), std::size(refdes));
     const auto pair = [](const nlPartRec& r, const char* name) -> const nlPair& {
         for (const nlPair& p : r.attrs)
             if (p.name == name) return p;
@@ -554,19 +548,34 @@ TEST_F(RecordTest, EachRecordHoldsItsReferenceAsItsOwnTextAndSharesTheRepeatedVa
         ADD_FAILURE() << name;
         return none;
     };
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const nlPartRec& r = *list.records[i];
-        EXPECT_EQ(dumpRecord(r),
-                  std::string("flags=3 | REFDES=") + refdes[i] + " VALUE=4k7 TEMPLATE=R^@REFDES %1 %2 | extra:");
-        EXPECT_FALSE(pair(r, "REFDES").value.shared()) << i;
-        for (std::size_t k = 0; k < i; ++k)
-            EXPECT_NE(pair(r, "REFDES").value.c_str(), pair(*list.records[k], "REFDES").value.c_str()) << i;
-        if (i < 1) continue;
-        // From the second part on the symbol's repeated texts are one copy.
-        for (const char* name : {"VALUE", "TEMPLATE"}) {
-            EXPECT_TRUE(pair(r, name).value.shared()) << i << name;
-            EXPECT_EQ(pair(r, name).value.c_str(), pair(*list.records[1], name).value.c_str()) << i << name;
+    for (const char* path : {"", "top.block_instance."}) {
+        partRecordRun run;
+        run.toolType = toolLayout;
+        run.design = &b.design;
+        run.nets = &nets;
+        run.pathText = path;
+        textSet references;
+        nlPartRecList list;
+        EXPECT_EQ(list.addPage(&b.pg(), 1, run, references, nullptr), 0);
+        ASSERT_EQ(list.size(), std::size(refdes));
+        const bool top = *path == 0;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const nlPartRec& r = *list.records[i];
+            EXPECT_EQ(dumpRecord(r),
+                      std::string("flags=3 | REFDES=") + refdes[i] + " VALUE=4k7 TEMPLATE=R^@REFDES %1 %2 | extra:");
+            if (top) {
+                EXPECT_FALSE(pair(r, "REFDES").value.shared()) << i;
+                for (std::size_t k = 0; k < i; ++k)
+                    EXPECT_NE(pair(r, "REFDES").value.c_str(), pair(*list.records[k], "REFDES").value.c_str()) << i;
+            }
+            if (i < 1) continue;
+            // From the second part on the symbol's repeated texts are one copy.
+            for (const char* name : {"VALUE", "TEMPLATE"}) {
+                EXPECT_TRUE(pair(r, name).value.shared()) << i << name;
+                EXPECT_EQ(pair(r, name).value.c_str(), pair(*list.records[1], name).value.c_str()) << i << name;
+            }
         }
+        if (!top) EXPECT_TRUE(pair(*list.records[2], "REFDES").value.shared());
     }
 }
 
