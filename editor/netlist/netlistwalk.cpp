@@ -1,6 +1,7 @@
 #include "editor/netlist/netlistwalk.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -49,8 +50,14 @@ std::string withoutBrackets(const std::string& s) {
 // Whether a label holds a character its net's name (legal, without brackets) has otherwise. Most
 // labels hold none, and are the name as they stand.
 bool changedAsName(std::string_view label) {
+    // One look a character: a table of the six.
+    static constexpr std::array<bool, 256> changed = [] {
+        std::array<bool, 256> t{};
+        for (const unsigned char c : std::string_view("<=>\\[]")) t[c] = true;
+        return t;
+    }();
     for (const char c : label)
-        if (c == '<' || c == '=' || c == '>' || c == '\\' || c == '[' || c == ']') return true;
+        if (changed[static_cast<unsigned char>(c)]) return true;
     return false;
 }
 
@@ -367,6 +374,8 @@ private:
     bool replayable_ = false;
     // The nets of a replayed page's wires, by the steps' wire order.
     std::vector<net*> replayWires_;
+    // What the wire being met brings (wireNet).
+    pageWalkSteps::wireFacts wireFacts_;
 };
 
 // A wire (not a bus) met for the first time: the walk may give it the net it is about to be joined
@@ -407,8 +416,12 @@ itemKind designWalk::classify(schitem* item, walkItem& known) {
 net* designWalk::wireNet(copper* w, walkItem& known, bool isBus, int member, int pageNumber, int& status, net* joined) {
     if (!isBus) {
         if (known.wire) return known.wire;
-        pageWalkSteps::wireFacts f;
+        // Made in room kept from wire to wire (a large page has a wire for every pin).
+        pageWalkSteps::wireFacts& f = wireFacts_;
         f.id = static_cast<std::int32_t>(w->itemId);
+        f.labelled = false;
+        f.name.clear();
+        f.attributes.clear();
         // One look along the wire's attributes: its label (the first of that name, as a lookup by
         // name finds it) and the others its net keeps.
         const char* label = nullptr;
