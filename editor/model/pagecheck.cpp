@@ -256,23 +256,37 @@ unsigned page::checkPorts() {
 
 unsigned page::checkParts() {
     checkRun run(*this);
-    // One entry a junction of the page's parts: an open-addressing table of addresses alone, not a
-    // node each, made at once as large as the parts' junctions ask (grown by doubling, a page of
-    // many parts held the table's last two sizes together, megabytes, as the page was read in).
+    // One entry a junction of the page's parts that does not end on a wire: an open-addressing
+    // table of addresses alone, not a node each, made at once as large as the parts' junctions ask
+    // (grown by doubling, a page of many parts held the table's last two sizes together,
+    // megabytes, as the page was read in). The junctions are counted at the first entry: a page
+    // whose parts meet wires alone makes no table.
     struct examinedMark {};
     pointerMap<examinedMark> examined;
-    std::size_t partJunctions = 0;
-    partiter counted(parts);
-    for (part* p = counted.first(); p; p = counted.next()) eachJunctionOf(p, [&](junction*) { ++partJunctions; });
-    examined.reserve(partJunctions);
+    bool sized = false;
+    const auto firstExamined = [&](junction* j) {
+        if (!sized) {
+            sized = true;
+            std::size_t partJunctions = 0;
+            partiter counted(parts);
+            for (part* p = counted.first(); p; p = counted.next())
+                eachJunctionOf(p, [&](junction*) { ++partJunctions; });
+            examined.reserve(partJunctions);
+        }
+        return examined.emplace(j, {}).second;
+    };
     unsigned itemResult = 0;
     partiter it(parts);
     for (part* p = it.first(); p; p = it.next()) {
         const int before = run.warnings + run.errors;
         bool overlying = false;
         eachJunctionOf(p, [&](junction* j) {
-            if (overlying || !examined.emplace(j, {}).second) return;
+            if (overlying) return;
             schitem* other = j->getConnectionsOf(p);
+            // Only a junction of two parts is met again, from the other part: one with a wire (most
+            // of them) is not looked for in the table, nor put in it.
+            const bool toWire = other && typeid(*other) == typeid(wire);
+            if (!toWire && !firstExamined(j)) return;
             if (!other) return;
             if (other->symbolDef() == p->symbol && other->anchor.equals(p->anchor) &&
                 other->isMirrored() == p->isMirrored() && other->angle() == p->angle()) {
@@ -284,7 +298,7 @@ unsigned page::checkParts() {
             }
             // Most of a part's junctions meet a wire, whose name is no pin's (its signal name says
             // so for any connection): nothing of the two pins to compare.
-            if (typeid(*other) == typeid(wire)) return;
+            if (toWire) return;
             connRef pair, back;
             if (j->getConnectionPair(&pair, connRef{p, -1, -1}) != 1 || !pair.item) return;
             // Nor is a bus's: the look back at the part's own pin waits until the other side is known
@@ -324,7 +338,7 @@ unsigned page::checkWires() {
             if (found != 1 || !pair.item) return;
             int isPin = 0;
             const char* pinName = pair.item->signalName(pair.pin, &isPin);
-            if (isPin && symbolTypeOf(pair.item) != 'e' && manySignals(pinName))
+            if (isPin && manySignals(pinName) && symbolTypeOf(pair.item) != 'e')
                 run.report(msgWireOnBusPin, "", j->anchor, 0);
         });
     }

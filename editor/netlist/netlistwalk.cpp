@@ -1,6 +1,7 @@
 #include "editor/netlist/netlistwalk.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -49,8 +50,14 @@ std::string withoutBrackets(const std::string& s) {
 // Whether a label holds a character its net's name (legal, without brackets) has otherwise. Most
 // labels hold none, and are the name as they stand.
 bool changedAsName(std::string_view label) {
+    // One look a character: a table of the six.
+    static constexpr std::array<bool, 256> changed = [] {
+        std::array<bool, 256> t{};
+        for (const unsigned char c : std::string_view("<=>\\[]")) t[c] = true;
+        return t;
+    }();
     for (const char c : label)
-        if (c == '<' || c == '=' || c == '>' || c == '\\' || c == '[' || c == ']') return true;
+        if (changed[static_cast<unsigned char>(c)]) return true;
     return false;
 }
 
@@ -312,10 +319,20 @@ private:
 
     int walkPage(page* pg, int pageNumber);
     void replayPage(const pageWalkSteps& steps, nlPartRecList& pageParts, int pageNumber);
-    // The item's kind, kept in its entry of the page's table (the entry a junction's side reads on).
-    static itemKind kindOf(schitem* item, walkItem& known);
+    // The item's kind, kept in its entry of the page's table (the entry a junction's side reads on):
+    // told by the type at the item's first junction, read back at the others.
+    static itemKind kindOf(schitem* item, walkItem& known) {
+        return known.kind != itemKind::unknown ? known.kind : classify(item, known);
+    }
+    static itemKind classify(schitem* item, walkItem& known);
     node resolve(schitem* item, walkItem& known, itemKind kind, const jconn& c, int pageNumber, int& status,
-                 net* joined = nullptr);
+                 net* joined = nullptr) {
+        // A plain wire met before gives its net at once: most junctions end on one.
+        if (kind == itemKind::wire && known.wire) return node{known.wire};
+        return resolveItem(item, known, kind, c, pageNumber, status, joined);
+    }
+    node resolveItem(schitem* item, walkItem& known, itemKind kind, const jconn& c, int pageNumber, int& status,
+                     net* joined);
     node replayEnd(const pageWalkSteps& steps, const pageWalkSteps::end& e, nlPartRecList& pageParts, int pageNumber,
                    net* joined);
     pageWalkSteps::end endOf(const schitem* item, itemKind kind, const jconn& c, const node& resolved);
@@ -357,6 +374,8 @@ private:
     bool replayable_ = false;
     // The nets of a replayed page's wires, by the steps' wire order.
     std::vector<net*> replayWires_;
+    // What the wire being met brings (wireNet).
+    pageWalkSteps::wireFacts wireFacts_;
 };
 
 // A wire (not a bus) met for the first time: the walk may give it the net it is about to be joined
@@ -376,20 +395,17 @@ void designWalk::keepEarlyLines(nlPartRecList& pageParts) {
     pageParts.records = std::move(kept);
 }
 
-itemKind designWalk::kindOf(schitem* item, walkItem& known) {
-    if (known.kind == itemKind::unknown) {
-        // Most items are exactly a wire, a part or a port: their type names their kind without a
-        // walk of the class tree (a wire is no bus, a part or port no conductor).
-        const std::type_info& type = typeid(*item);
-        if (type == typeid(wire)) known.kind = itemKind::wire;
-        else if (type == typeid(part)) known.kind = itemKind::part;
-        else if (type == typeid(port)) known.kind = itemKind::port;
-        else if (auto* w = dynamic_cast<copper*>(item))
-            known.kind = dynamic_cast<bus*>(w) ? itemKind::bus : itemKind::wire;
-        else if (dynamic_cast<port*>(item)) known.kind = itemKind::port;
-        else if (dynamic_cast<part*>(item)) known.kind = itemKind::part;
-        else known.kind = itemKind::other;
-    }
+itemKind designWalk::classify(schitem* item, walkItem& known) {
+    // Most items are exactly a wire, a part or a port: their type names their kind without a walk
+    // of the class tree (a wire is no bus, a part or port no conductor).
+    const std::type_info& type = typeid(*item);
+    if (type == typeid(wire)) known.kind = itemKind::wire;
+    else if (type == typeid(part)) known.kind = itemKind::part;
+    else if (type == typeid(port)) known.kind = itemKind::port;
+    else if (auto* w = dynamic_cast<copper*>(item)) known.kind = dynamic_cast<bus*>(w) ? itemKind::bus : itemKind::wire;
+    else if (dynamic_cast<port*>(item)) known.kind = itemKind::port;
+    else if (dynamic_cast<part*>(item)) known.kind = itemKind::part;
+    else known.kind = itemKind::other;
     return known.kind;
 }
 
@@ -400,8 +416,12 @@ itemKind designWalk::kindOf(schitem* item, walkItem& known) {
 net* designWalk::wireNet(copper* w, walkItem& known, bool isBus, int member, int pageNumber, int& status, net* joined) {
     if (!isBus) {
         if (known.wire) return known.wire;
-        pageWalkSteps::wireFacts f;
+        // Made in room kept from wire to wire (a large page has a wire for every pin).
+        pageWalkSteps::wireFacts& f = wireFacts_;
         f.id = static_cast<std::int32_t>(w->itemId);
+        f.labelled = false;
+        f.name.clear();
+        f.attributes.clear();
         // One look along the wire's attributes: its label (the first of that name, as a lookup by
         // name finds it) and the others its net keeps.
         const char* label = nullptr;
@@ -494,8 +514,8 @@ net* designWalk::plainWireNet(const pageWalkSteps::wireFacts& f, std::string_vie
     return n;
 }
 
-designWalk::node designWalk::resolve(schitem* item, walkItem& known, itemKind kind, const jconn& c, int pageNumber,
-                                     int& status, net* joined) {
+designWalk::node designWalk::resolveItem(schitem* item, walkItem& known, itemKind kind, const jconn& c, int pageNumber,
+                                         int& status, net* joined) {
     node out;
     if (kind == itemKind::wire || kind == itemKind::bus) {
         out.n = wireNet(static_cast<copper*>(item), known, kind == itemKind::bus, c.signal, pageNumber, status, joined);

@@ -23,13 +23,23 @@ std::string upperView(std::string_view s) {
 
 std::string upperText(const std::string& s) { return upperView(s); }
 
+namespace {
+// Capitals and digits are their own upper case in every locale: most of a reference is asked for no
+// conversion.
+char upperOfKeyChar(char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+}  // namespace
+
 void upperTextInto(std::string_view s, std::string& into) {
     into.assign(s);
-    // Capitals and digits are their own upper case in every locale: most of a reference is asked
-    // for no conversion.
-    for (char& c : into)
-        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : into) c = upperOfKeyChar(c);
+}
+
+std::string_view upperTextIn(std::string_view s, char* room) {
+    for (std::size_t i = 0; i < s.size(); ++i) room[i] = upperOfKeyChar(s[i]);
+    return std::string_view(room, s.size());
 }
 
 namespace {

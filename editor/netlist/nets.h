@@ -442,6 +442,9 @@ std::string netFinalName(const net& n);
 std::string upperText(const std::string& s);
 // The same written over `into`, keeping its room: a key made part by part reuses one string.
 void upperTextInto(std::string_view s, std::string& into);
+// The same written into `room` (as many bytes as the text), which the answer views: a short key
+// made and looked up at once needs no string at all.
+std::string_view upperTextIn(std::string_view s, char* room);
 
 class netList {
 public:

@@ -394,9 +394,12 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
 
     // The pairs of a simulator or layout run: every attribute, its name and value (the texts the
     // part before of the symbol carried at the same place are taken as they are when they match).
+    // A reference of the top design is met once in the run and is given a copy of its own at once;
+    // a block's recur in its every instance, and are shared as any text met again.
     // IMPL is found on the way: a leaf asks for it twice.
     const attribute* implAttribute = nullptr;
     const bool allPairs = run.toolType >= 1 && run.toolType <= 7;
+    const bool ownReferences = run.pathText.empty();
     if (allPairs) {
         std::size_t count = 0;
         eachAttribute(p, [&](attribute*) { ++count; });
@@ -423,13 +426,15 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
                         before.impl = impl;
                     }
                 }
-                if (!takeHeldOrMake(pair.value, before.value, a->value) && pair.value.shared())
+                if (refdes && ownReferences) pair.value = recordText::single(a->value ? a->value : "");
+                else if (!takeHeldOrMake(pair.value, before.value, a->value) && pair.value.shared())
                     before.value = pair.value;
             } else {
                 pair.name = a->name();
-                pair.value = a->value;
                 refdes = plat::equalNoCase(pair.name, "refdes");
                 impl = plat::equalNoCase(pair.name, "IMPL");
+                pair.value =
+                    refdes && ownReferences ? recordText::single(a->value ? a->value : "") : recordText(a->value);
             }
             if (refdes && !(flags & recReferenced)) referencePair_ = static_cast<std::int32_t>(attrs.size() - 1);
             if (refdes) flags |= recReferenced;
@@ -954,8 +959,15 @@ std::unique_ptr<nlPartRec> createPartRecord(part* p, int pageNumber, const partR
     } else {
         // A layout run keeps both parts of a duplicate: its generator reports each of them.
         const bool layout = run.toolType == toolLayoutXref || run.toolType == toolLayout;
-        thread_local std::string key;
-        upperTextInto(*ref, key);
+        char room[64];
+        thread_local std::string longKey;
+        std::string_view key;
+        if (ref->size() <= sizeof room) {
+            key = upperTextIn(*ref, room);
+        } else {
+            upperTextInto(*ref, longKey);
+            key = longKey;
+        }
         if (!references.insert(key) && !layout) {
             rep.noteAt(msgDuplicatePart, duplicateText(p, *ref, *r, pageNumber).c_str(), r->xPos, r->yPos, r->partId,
                        ref->c_str(), nullptr, 0);

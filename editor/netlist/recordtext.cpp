@@ -141,6 +141,12 @@ recordText recordText::recurring(std::string_view text) {
     return made;
 }
 
+recordText recordText::single(std::string_view text) {
+    recordText made;
+    if (!text.empty()) made.bits_ = reinterpret_cast<std::uintptr_t>(ownCopy(text)) | ownedBit;
+    return made;
+}
+
 const std::string& recordText::emptyText() {
     static const std::string empty;
     return empty;

@@ -85,6 +85,9 @@ public:
     // A text many records are about to carry (a symbol's pin names, given to every part of it
     // from one copy): shared at its first meeting rather than its second, within the same bounds.
     static recordText recurring(std::string_view text);
+    // A text met once (a part's reference designator): a copy of its own at once, neither looked
+    // for among the shared copies nor noted for sharing at its next meeting.
+    static recordText single(std::string_view text);
 
 private:
     static constexpr std::uintptr_t ownedBit = 1;

@@ -191,6 +191,30 @@ TEST(ConnectionChecks, Table) {
          &page::checkParts,
          2912,
          {2933}},
+        {"a bus pin on another part's single pin, both parts' other pins on wires, warns once",
+         [](netPage& p) {
+             part* a = p.addPart(p.symbol('p', {"D[0:3]", "Q"}), "U1", nullptr, {0, 0});
+             part* b = p.addPart(p.symbol('p', {"X", "Y"}), "U2", nullptr, {50, 0});
+             p.join(p.addWire("A", {0, 100}, {0, 200}), -1, a, 1, {0, 100});
+             p.join(a, 0, b, 0);
+             p.join(b, 1, p.addWire("B", {50, 100}, {50, 200}), -1, {50, 100});
+         },
+         &page::checkParts,
+         2912,
+         {2933}},
+        {"two copies of a part on top of each other with wires on their pins warn once",
+         [](netPage& p) {
+             testSymbol* r = p.symbol('p', {"1", "2", "3"});
+             part* a = p.addPart(r, "R1");
+             part* b = p.addPart(r, "R2");
+             p.join(p.addWire("A", {990, 900}, {990, 800}), -1, a, 2, {990, 900});
+             p.join(a, 0, b, 0, {990, 1000});
+             p.join(a, 1, b, 1, {1010, 1000});
+             p.join(b, 2, p.addWire("B", {1010, 900}, {1010, 800}), -1, {1010, 900});
+         },
+         &page::checkParts,
+         2912,
+         {2916}},
         {"one connection names a signal of a bus pin",
          [](netPage& p) {
              part* a = p.addPart(p.symbol('p', {"A"}), "U1", nullptr, {0, 0});

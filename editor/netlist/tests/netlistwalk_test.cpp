@@ -265,6 +265,13 @@ TEST_F(WalkTest, AWireLabelNamesItsNetLegalAndWithoutBrackets) {
         {{{"LABEL", "\\RST\\"}}, "RSTbar", ""},
         {{{"LABEL", "Q[3]"}}, "Q3", ""},
         {{{"LABEL", "<D[0]>"}}, "ltD0gt", ""},
+        // Each symbol alone, and a byte past the ASCII ones that is none of them.
+        {{{"LABEL", "A=B"}}, "AeqB", ""},
+        {{{"LABEL", "A>B"}}, "AgtB", ""},
+        {{{"LABEL", "\\A"}}, "A", ""},
+        {{{"LABEL", "[A"}}, "A", ""},
+        {{{"LABEL", "A]"}}, "A", ""},
+        {{{"LABEL", "\xC4X"}}, "\xC4X", ""},
         {{{"LABEL", "N1"}, {"LABEL", "N2"}}, "N1", ""},
         {{{"LABEL", ""}, {"LABEL", "N2"}}, "", ""},
         {{{"WIDTH", "5"}, {"label", "low"}, {"CLASS", "P"}}, "low", "WIDTH=5 CLASS=P "},

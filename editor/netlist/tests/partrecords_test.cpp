@@ -7,10 +7,12 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 
 #include "editor/libraries/pkgdef.h"
 #include "editor/netlist/earlylines.h"
+#include "editor/netlist/netlistdriver.h"
 #include "editor/netlist/netnames.h"
 #include "editor/netlist/schematicdesign.h"
 #include "editor/netlist/templatepins.h"
@@ -298,11 +300,13 @@ TEST_F(RecordTest, BlocksImplementedByProcedureFilesOrFpgaLibraries) {
 
 TEST_F(RecordTest, ReferenceChecksOfOtherTools) {
     struct row {
-        const char* refdes;
+        std::string refdes;
         int status;
     };
     // References of letters of either case, digits and other characters: one differing from an
-    // earlier one by its letters' case alone is the same reference.
+    // earlier one by its letters' case alone is the same reference, however long (a long one
+    // differing only past the length of a short key is another).
+    const std::string longer(63, 'L');
     const row rows[] = {{"R1", 0},
                         {"R1", msgDuplicatePart},
                         {"R?", msgNotAnnotated},
@@ -312,14 +316,20 @@ TEST_F(RecordTest, ReferenceChecksOfOtherTools) {
                         {"U_12B", msgDuplicatePart},
                         {"Q9.Z", 0},
                         {"q9.z", msgDuplicatePart},
-                        {"Q9.Y", 0}};
+                        {"Q9.Y", 0},
+                        {longer + "a", 0},
+                        {longer + "ab", 0},
+                        {longer + "abc", 0},
+                        {std::string(63, 'l') + "AB", msgDuplicatePart},
+                        {std::string(63, 'l') + "A", msgDuplicatePart},
+                        {longer + "ABC", msgDuplicatePart}};
     for (const row& r : rows) {
         int status = -1;
-        auto rec = record(add(r.refdes, {}), 1, 0, &status);
+        auto rec = record(add(r.refdes.c_str(), {}), 1, 0, &status);
         EXPECT_EQ(status, r.status) << r.refdes;
         EXPECT_EQ(rec != nullptr, r.status == 0) << r.refdes;
     }
-    EXPECT_EQ(capture.count(msgDuplicatePart), 4);
+    EXPECT_EQ(capture.count(msgDuplicatePart), 7);
     EXPECT_EQ(capture.count(msgNotAnnotated), 1);
     // A duplicate names both parts and says what is wrong, not the reference alone.
     for (const nltest::captured& c : capture.messages) {
@@ -526,6 +536,49 @@ TEST_F(RecordTest, ThePartsOfAPageRecordedTogetherGiveTheRecordsEachGivesAlone) 
     for (std::size_t i = 0; i < alone.size(); ++i) EXPECT_EQ(dump(together.records[i].get()), alone[i]) << i;
     // The rows without a reference at their first place: none of U6, both of the logic parts.
     EXPECT_EQ(together.size(), rows.size() - 1);
+}
+
+TEST_F(RecordTest, EachRecordHoldsItsReferenceAsItsOwnTextAndSharesTheRepeatedValues) {
+    // A layout run keeps both parts of a duplicate reference: each record of the top design still
+    // holds its own. A block's references recur in its every instance: met again, they are shared.
+    const char* const refdes[] = {"U1", "U2", "U1", "U3"};
+    for (const char* r : refdes) add(r, {{"VALUE", "4k7"}, {"TEMPLATE", "R^@REFDES %1 %2"}});
+    const auto pair = [](const nlPartRec& r, const char* name) -> const nlPair& {
+        for (const nlPair& p : r.attrs)
+            if (p.name == name) return p;
+        static const nlPair none;
+        ADD_FAILURE() << name;
+        return none;
+    };
+    for (const char* path : {"", "top.block_instance."}) {
+        partRecordRun run;
+        run.toolType = toolLayout;
+        run.design = &b.design;
+        run.nets = &nets;
+        run.pathText = path;
+        textSet references;
+        nlPartRecList list;
+        EXPECT_EQ(list.addPage(&b.pg(), 1, run, references, nullptr), 0);
+        ASSERT_EQ(list.size(), std::size(refdes));
+        const bool top = *path == 0;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const nlPartRec& r = *list.records[i];
+            EXPECT_EQ(dumpRecord(r),
+                      std::string("flags=3 | REFDES=") + refdes[i] + " VALUE=4k7 TEMPLATE=R^@REFDES %1 %2 | extra:");
+            if (top) {
+                EXPECT_FALSE(pair(r, "REFDES").value.shared()) << i;
+                for (std::size_t k = 0; k < i; ++k)
+                    EXPECT_NE(pair(r, "REFDES").value.c_str(), pair(*list.records[k], "REFDES").value.c_str()) << i;
+            }
+            if (i < 1) continue;
+            // From the second part on the symbol's repeated texts are one copy.
+            for (const char* name : {"VALUE", "TEMPLATE"}) {
+                EXPECT_TRUE(pair(r, name).value.shared()) << i << name;
+                EXPECT_EQ(pair(r, name).value.c_str(), pair(*list.records[1], name).value.c_str()) << i << name;
+            }
+        }
+        if (!top) EXPECT_TRUE(pair(*list.records[2], "REFDES").value.shared());
+    }
 }
 
 TEST_F(RecordTest, TemplateStagesReadTheRecordsPinsThroughSharedNetViews) {

@@ -67,6 +67,32 @@ TEST(RecordTexts, ARepeatedTextIsSharedAndEveryHolderKeepsItsOwnValue) {
     EXPECT_FALSE(recordText("").shared());
 }
 
+// A text met once (a part's reference) is made a copy of its own at once: never the shared copy,
+// even of a text shared already, and not noted for sharing either, so that the next meeting of it
+// as any other text is its first.
+TEST(RecordTexts, ASingleTextKeepsACopyOfItsOwnAndLeavesTheSharingAsItWas) {
+    const std::string sharedBefore = "single_shared_recordtext_test";
+    const recordText once(sharedBefore), twice(sharedBefore);
+    ASSERT_TRUE(twice.shared());
+    const std::size_t ownBefore = recordtexts::ownCount();
+    {
+        const recordText singles[] = {recordText::single(sharedBefore), recordText::single("R17_recordtext_test"),
+                                      recordText::single("R17_recordtext_test")};
+        for (const recordText& t : singles) EXPECT_FALSE(t.shared()) << t.str();
+        EXPECT_EQ(singles[0].str(), sharedBefore);
+        EXPECT_NE(singles[0].c_str(), twice.c_str());
+        EXPECT_EQ(singles[1].str(), "R17_recordtext_test");
+        EXPECT_NE(singles[1].c_str(), singles[2].c_str());
+        EXPECT_EQ(recordtexts::ownCount(), ownBefore + 3);
+        // Met as any text, it is met for the first time: a copy of its own, shared at the next.
+        const recordText first("R17_recordtext_test");
+        EXPECT_FALSE(first.shared());
+        EXPECT_TRUE(recordText("R17_recordtext_test").shared());
+        EXPECT_TRUE(recordText::single("").empty());
+    }
+    EXPECT_EQ(recordtexts::ownCount(), ownBefore);
+}
+
 // A text read from the same place again and again (an attribute's name or value) finds its shared
 // copy by that place; the place may hold another text by then, of the same length or not, and
 // each read gives the text that stands there now.
