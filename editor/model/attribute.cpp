@@ -18,6 +18,17 @@
 #include "runtime/fixedpool.h"
 #include "runtime/textutil.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ATTRIBUTE_POISONED_VALUES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ATTRIBUTE_POISONED_VALUES 1
+#endif
+#endif
+#ifdef ATTRIBUTE_POISONED_VALUES
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 constexpr predefinedAttribute rows[ATTR_PREDEFINED_COUNT] = {
@@ -178,12 +189,34 @@ const char* sharedValue(std::string_view v) {
     return nullptr;
 }
 
+// Values read that are not shared (a part's reference designator, mostly: one a part, a few
+// bytes each) lie one after the other in a block of their own rather than each in a heap
+// allocation of its own, which costs several times their bytes and most of the time their
+// reading takes. A value released there is only counted off; once none is left, the block is
+// filled again from its start. A value that finds the block full goes to the heap, so that values
+// held on to for long cost no more than before. Under the address sanitizer a value released from
+// the block is poisoned until the block is filled again.
+constexpr std::size_t readValueBytes = 1024 * 1024;
+char readValueBlock[readValueBytes];
+std::size_t readValueUsed = 0;
+std::size_t readValueCount = 0;  // values in the block not released yet
+
+bool isReadValue(const char* p) { return p >= readValueBlock && p < readValueBlock + readValueBytes; }
+
 // An attribute's value as the attribute holds it: shared, or a copy of its own.
 // `v` is ended by a NUL byte after its last.
 char* heldValue(std::string_view v) {
     if (const char* shared = sharedValue(v)) return const_cast<char*>(shared);
-    char* copy = new char[v.size() + 1];
-    std::memcpy(copy, v.data(), v.size() + 1);
+    const std::size_t bytes = v.size() + 1;
+    char* copy = nullptr;
+    if (readValueBytes - readValueUsed >= bytes) {
+        copy = readValueBlock + readValueUsed;
+        readValueUsed += bytes;
+        ++readValueCount;
+    } else {
+        copy = new char[bytes];
+    }
+    std::memcpy(copy, v.data(), bytes);
     return copy;
 }
 
@@ -200,7 +233,20 @@ char* emptyValue() {
 }
 
 void releaseValue(char* v) {
-    if (!isSharedText(v)) delete[] v;
+    if (isSharedText(v)) return;
+    if (!isReadValue(v)) {
+        delete[] v;
+        return;
+    }
+#ifdef ATTRIBUTE_POISONED_VALUES
+    ASAN_POISON_MEMORY_REGION(v, std::strlen(v) + 1);
+#endif
+    if (--readValueCount == 0) {
+#ifdef ATTRIBUTE_POISONED_VALUES
+        ASAN_UNPOISON_MEMORY_REGION(readValueBlock, readValueUsed);
+#endif
+        readValueUsed = 0;
+    }
 }
 
 }  // namespace

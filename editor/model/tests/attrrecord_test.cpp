@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <strings.h>
@@ -709,6 +710,48 @@ TEST(AttributeValues, AValueReadAgainIsHeldOnceAndEachAttributeStillChangesAlone
         delete copy;
         delete assigned;
     }
+}
+
+TEST(AttributeValues, AValueReadStaysItsOwnWhateverIsReleasedOrReadAroundIt) {
+    // Values met once (too long to be shared), more than the room values read are kept in, released
+    // in turns and read anew while others are still held: every value held reads as it was read.
+    const auto valueOf = [](int i) {
+        return std::string(60 + i % 50, static_cast<char>('a' + i % 26)) + std::to_string(i);
+    };
+    std::vector<std::pair<int, attribute*>> held;
+    int next = 0;
+    const auto readMore = [&](int count) {
+        for (int k = 0; k < count; ++k, ++next) {
+            const std::string line = "a 0 u 13 0 0 0 hln 100 P=" + valueOf(next);
+            held.emplace_back(next, parsed(line.c_str()));
+        }
+    };
+    const auto release = [&](auto&& which) {
+        std::vector<std::pair<int, attribute*>> kept;
+        for (auto& [i, a] : held) {
+            if (which(i)) delete a;
+            else kept.emplace_back(i, a);
+        }
+        held.swap(kept);
+    };
+    const auto expectHeldAsRead = [&](const char* when) {
+        for (const auto& [i, a] : held) ASSERT_EQ(std::string(a->value), valueOf(i)) << when << " value " << i;
+    };
+    readMore(15000);
+    release([](int i) { return i % 2 == 0; });
+    readMore(2000);
+    expectHeldAsRead("half released");
+    // All but the first held and the last read go; the values read next must not take their room.
+    release([&](int i) { return i != 1 && i != next - 1; });
+    readMore(3000);
+    expectHeldAsRead("two kept");
+    release([](int) { return true; });
+    readMore(3000);
+    expectHeldAsRead("all released before");
+    attribute* copy = held.front().second->cloneAttribute();
+    release([](int) { return true; });
+    EXPECT_EQ(std::string(copy->value), valueOf(next - 3000));
+    delete copy;
 }
 
 }  // namespace
