@@ -1263,6 +1263,7 @@ struct keptLine {
     std::uint32_t length = 0;  // of the bytes; 0: none
     bool kept = false;         // `made` holds the attribute of a line of these bytes
     bool copied = false;       // a copy was given since a new line last passed the slot
+    std::uint32_t eqEnd = 0;   // with `kept`: one past the bytes' first '=' (0: none), which a copy ends the name at
     char bytes[maxLength];
     alignas(attribute) unsigned char made[sizeof(attribute)];
 
@@ -1280,9 +1281,10 @@ struct keptLine {
         std::memcpy(bytes, key.data(), key.size());
         return true;
     }
-    void keep(const attribute& a) {
+    void keep(const attribute& a, std::size_t eqAt) {
         ::new (made) attribute(a);
         kept = true;
+        eqEnd = static_cast<std::uint32_t>(eqAt);
     }
 };
 constexpr std::size_t keptLineSlots = 256;
@@ -1324,15 +1326,13 @@ bool readAsHeadAndValue(const char* line, const char* before, std::size_t headLe
 attribute* attributeOfLine(char* line, int* status) {
     const std::size_t length = std::strlen(line);
     if (length == 0 || length > keptLine::maxLength) return attribute::attributeFromRecord(line, status);
-    auto* eq = static_cast<char*>(std::memchr(line, '=', length));
-    const std::size_t headLength = eq ? static_cast<std::size_t>(eq - line) + 1 : length;
-    const std::string_view value(line + headLength, length - headLength);
 
+    // A line met again ends its name where the kept one did: its '=' is not looked for.
     keptLine& whole = slotOf(wholeLines, {line, length});
     const bool wholeAgain = whole.holds({line, length});
     if (wholeAgain && whole.kept) {
         whole.copied = true;
-        if (eq) *eq = 0;
+        if (whole.eqEnd) line[whole.eqEnd - 1] = 0;
         *status = 0;
         attribute* kept = whole.keptAttribute();
         auto* a = new attribute(*kept);
@@ -1349,6 +1349,9 @@ attribute* attributeOfLine(char* line, int* status) {
         return a;
     }
     const bool wholeTaken = wholeAgain || whole.take({line, length});
+    auto* eq = static_cast<char*>(std::memchr(line, '=', length));
+    const std::size_t headLength = eq ? static_cast<std::size_t>(eq - line) + 1 : length;
+    const std::string_view value(line + headLength, length - headLength);
 
     // A head is looked at only when the value holds no line end (the reading then takes the
     // line by its fields, not by the head's bytes).
@@ -1371,7 +1374,7 @@ attribute* attributeOfLine(char* line, int* status) {
         a = attribute::attributeFromRecord(line, status);
         if (*status) return a;
         if (headAgain && headTaken && readAsHeadAndValue(line, head->bytes, headLength, true, value, *a)) {
-            head->keep(*a);
+            head->keep(*a, headLength);
             attribute* kept = head->keptAttribute();
             if (!isSharedText(kept->value)) {
                 releaseValue(kept->value);
@@ -1380,7 +1383,7 @@ attribute* attributeOfLine(char* line, int* status) {
         }
         if (!wholeTaken || !readAsHeadAndValue(line, whole.bytes, headLength, eq, value, *a)) return a;
     }
-    if (wholeAgain) whole.keep(*a);
+    if (wholeAgain) whole.keep(*a, eq ? headLength : 0);
     return a;
 }
 

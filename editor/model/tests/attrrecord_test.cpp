@@ -372,6 +372,26 @@ TEST_F(AttributeRecords, ALineOrHeadReadAgainGivesWhatReadingTheLineGives) {
     }
 }
 
+TEST_F(AttributeRecords, ALineCopiedFromItsKeptReadingIsLeftAsReadingItLeavesIt) {
+    // The third of three like lines is a copy of the attribute kept for the second: its bytes are
+    // left as reading the line alone leaves them (the name ended at the '=' that ends it).
+    for (const std::string line : {"a 0 u 13 0 0 0 hln 100 VALUE=1k", "a 0 u 13 0 0 0 hln 100 NOVALUE",
+                                   "a 0 u 13 0 0 0 hln 100 V=a=b", "a 0 sp 9 0 0 0 hln 100 REFDES="}) {
+        std::string alone = line;
+        int status = -1;
+        delete attribute::attributeFromRecord(alone.data(), &status);
+        ASSERT_EQ(status, 0) << line;
+        recordReader in(sandbox, line + "\n" + line + "\n" + line + "\n");
+        attrList read;
+        int err = -1;
+        EXPECT_EQ(read.read(in.file(), in.line, sizeof in.line, &err, 0), nullptr) << line;  // the file's end
+        EXPECT_EQ(err, 0) << line;
+        ASSERT_EQ(read.count(), 3) << line;
+        EXPECT_EQ(std::string(in.line, line.size()), alone) << line;
+        read.deleteAll(0);
+    }
+}
+
 TEST_F(AttributeRecords, ListWriteSkipsByFlagsAndReadAddsFlags) {
     attrList list;
     list.append(attribute::attributeByName("A", "1"));
