@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 #include <strings.h>
+#include <sys/mman.h>
 
 #include "editor/draw/drawenv.h"
 #include "editor/draw/layers.h"
@@ -197,7 +198,8 @@ const char* sharedValue(std::string_view v) {
 // held on to for long cost no more than before. Under the address sanitizer a value released from
 // the block is poisoned until the block is filled again.
 constexpr std::size_t readValueBytes = 1024 * 1024;
-char readValueBlock[readValueBytes];
+constexpr std::size_t readValuePage = 4096;
+alignas(readValuePage) char readValueBlock[readValueBytes];
 std::size_t readValueUsed = 0;
 std::size_t readValueCount = 0;  // values in the block not released yet
 
@@ -245,6 +247,12 @@ void releaseValue(char* v) {
 #ifdef ATTRIBUTE_POISONED_VALUES
         ASAN_UNPOISON_MEMORY_REGION(readValueBlock, readValueUsed);
 #endif
+        // The pages a design's values took go back to the system once it was let go of, as their
+        // heap room went to what was built next (a netlist); a few values read and let go of in
+        // turn keep theirs.
+        if (readValueUsed >= 16 * readValuePage)
+            ::madvise(readValueBlock, (readValueUsed + readValuePage - 1) / readValuePage * readValuePage,
+                      MADV_DONTNEED);
         readValueUsed = 0;
     }
 }
