@@ -1271,7 +1271,9 @@ struct keptLine {
     std::uint32_t length = 0;  // of the bytes; 0: none
     bool kept = false;         // `made` holds the attribute of a line of these bytes
     bool copied = false;       // a copy was given since a new line last passed the slot
-    std::uint32_t eqEnd = 0;   // with `kept`: one past the bytes' first '=' (0: none), which a copy ends the name at
+    // With `kept`: one past the bytes' first '=' (0: none), where a copy ends the line's name. In
+    // the room the flags leave before the bytes, so that a slot is no larger for it.
+    std::uint8_t eqEnd = 0;
     char bytes[maxLength];
     alignas(attribute) unsigned char made[sizeof(attribute)];
 
@@ -1292,9 +1294,10 @@ struct keptLine {
     void keep(const attribute& a, std::size_t eqAt) {
         ::new (made) attribute(a);
         kept = true;
-        eqEnd = static_cast<std::uint32_t>(eqAt);
+        eqEnd = static_cast<std::uint8_t>(eqAt);
     }
 };
+static_assert(keptLine::maxLength + 1 <= 0xFF, "a kept line's '=' lies within the reach of eqEnd");
 constexpr std::size_t keptLineSlots = 256;
 keptLine wholeLines[keptLineSlots];
 keptLine lineHeads[keptLineSlots];
