@@ -25,6 +25,13 @@ namespace {
 
 zfilePool* thePool = nullptr;
 
+// The file whose next readLine may take the usual call's way without asking again (see
+// zfile::readLine): open for reading, not last written, not inside a line, first in the pool.
+// Every other call on a file or on the pool may change one of these, for that file or another, and
+// forgets it; the next readLine asks again.
+const zfile* lineReader = nullptr;
+inline void forgetLineReader() { lineReader = nullptr; }
+
 // A mode is a few letters, asked about on every line read: a plain look at them, not a search.
 bool hasChar(const std::string& s, char c) {
     for (const char ch : s)
@@ -167,20 +174,26 @@ zfilePool& zfilePool::instance() {
 }
 
 void zfilePool::destroyAll() {
+    forgetLineReader();
     if (!thePool) return;
     while (thePool->files.head) delete static_cast<zfile*>(thePool->files.head->data);
     delete thePool;
     thePool = nullptr;
 }
 
-void zfilePool::add(zfile* file) { files.prepend(file); }
+void zfilePool::add(zfile* file) {
+    forgetLineReader();
+    files.prepend(file);
+}
 
 void zfilePool::remove(zfile* file) {
+    forgetLineReader();
     list2pPos pos = nullptr;
     if (files.find(file, pos)) files.removeAt(pos);
 }
 
 bool zfilePool::parkOldest() {
+    forgetLineReader();
     for (list2pNode* n = files.tail; n; n = n->prev) {
         auto* f = static_cast<zfile*>(n->data);
         if (f->state_ == zfile::stateOpen) {
@@ -200,6 +213,7 @@ zfile* zfilePool::findHolder(const pathName& path, const zfile* skip) const {
 }
 
 bool zfilePool::ensureOpen(zfile* file, bool keepWrite) {
+    forgetLineReader();
     if (files.head && files.head->data != file) {
         list2pPos pos = nullptr;
         if (files.find(file, pos)) files.moveToFront(pos);
@@ -238,6 +252,7 @@ int zfile::modeCanWrite(const std::string& mode) {
 std::string zfile::diskPath() const { return path_.path.empty() ? std::string() : fileSpec(path_.path).onDisk(); }
 
 zfile::zfile(const pathName& path, const char* mode, int* error) : path_(path) {
+    forgetLineReader();
     std::string requested = mode ? mode : "";
     mode_ = requested;
     if (error) *error = 0;
@@ -391,6 +406,7 @@ int zfile::commitRewrite() {
 // A shared file that goes away gives the path back: with `all`, to every other reader; else only
 // when exactly one other reader is left.
 void zfile::releaseTwins(bool all) {
+    forgetLineReader();
     if (shareKind_ != sharedReader || !thePool) return;
     int n = 0;
     zfile* only = nullptr;
@@ -411,6 +427,7 @@ void zfile::releaseTwins(bool all) {
 }
 
 zfile::~zfile() {
+    forgetLineReader();
     const int was = state_;
     if (thePool) {
         thePool->remove(this);
@@ -439,6 +456,7 @@ zfile::~zfile() {
 }
 
 int zfile::close() {
+    forgetLineReader();
     int rc = 0;
     if (thePool) {
         thePool->remove(this);
@@ -465,11 +483,13 @@ bool zfile::bringBack(bool keepWrite) { return zfilePool::instance().ensureOpen(
 
 // An update stream must be positioned between output and input.
 void zfile::switchTo(bool writing) {
+    forgetLineReader();
     if (writing != lastWasWrite_ && (hasChar(mode_, '+'))) std::fseek(fp_, 0, SEEK_CUR);
     lastWasWrite_ = writing;
 }
 
 int zfile::park() {
+    forgetLineReader();
     if (state_ != stateOpen) return 0;
     int rc = 0;
     parkedPosition_ = 0;
@@ -488,9 +508,12 @@ char* zfile::readLine(char* buffer, int size, int* error, int raw) {
 #ifdef __GLIBC__
     // The usual call, a line read after a line of a file open for reading, first in the pool, whose
     // stream holds the whole line: what readLineInSteps does then, without the steps that do
-    // nothing then (a design's read is mostly this call).
-    if (state_ == stateOpen && mode_[0] == 'r' && !lastWasWrite_ && !midLine_ && fp_ && buffer && size >= 2 &&
-        thePool && thePool->files.head && thePool->files.head->data == this) {
+    // nothing then (a design's read is mostly this call). The file's state is asked once for a run
+    // of such calls (lineReader).
+    if (this != lineReader && state_ == stateOpen && mode_[0] == 'r' && !lastWasWrite_ && !midLine_ && fp_ && thePool &&
+        thePool->files.head && thePool->files.head->data == this)
+        lineReader = this;
+    if (this == lineReader && buffer && size >= 2) {
         bool cr = false;
         if (const std::ptrdiff_t lf = takeBufferedLine(buffer, size, fp_, &cr); lf >= 0) {
             skippingLine_ = false;
@@ -515,6 +538,7 @@ char* zfile::readLine(char* buffer, int size, int* error, int raw) {
 }
 
 char* zfile::readLineInSteps(char* buffer, int size, int* error, int raw) {
+    forgetLineReader();
     for (;;) {
         if (error) *error = 0;
         // A file read line after line is open and first in the pool already: bringBack would
@@ -673,6 +697,7 @@ int zfile::size(long* bytes) {
 }
 
 int zfile::flush() {
+    forgetLineReader();
     if (state_ != stateOpen || !fp_) return 0;
     return std::fflush(fp_) == 0 ? 0 : msgDiskWriteFailed;
 }
@@ -707,6 +732,7 @@ int zfile::copyFrom(zfile* source, long count) {
 }
 
 int zfile::reopenEmpty() {
+    forgetLineReader();
     if (shareKind_ == sharedReader || !modeCanWrite(mode_)) return msgPreviousOpenError;
     zfilePool& pool = zfilePool::instance();
     if (state_ == stateFailed) {
@@ -727,6 +753,7 @@ int zfile::reopenEmpty() {
 }
 
 int zfile::setMode(const char* mode) {
+    forgetLineReader();
     if (shareKind_ == sharedReader) return msgPreviousOpenError;
     const std::string wanted = std::string(mode ? mode : "").substr(0, 3);
     zfilePool& pool = zfilePool::instance();

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 #include <strings.h>
+#include <sys/mman.h>
 
 #include "editor/draw/drawenv.h"
 #include "editor/draw/layers.h"
@@ -17,6 +18,17 @@
 #include "editor/model/itemsupport.h"
 #include "runtime/fixedpool.h"
 #include "runtime/textutil.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ATTRIBUTE_POISONED_VALUES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ATTRIBUTE_POISONED_VALUES 1
+#endif
+#endif
+#ifdef ATTRIBUTE_POISONED_VALUES
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
@@ -178,12 +190,35 @@ const char* sharedValue(std::string_view v) {
     return nullptr;
 }
 
+// Values read that are not shared (a part's reference designator, mostly: one a part, a few
+// bytes each) lie one after the other in a block of their own rather than each in a heap
+// allocation of its own, which costs several times their bytes and most of the time their
+// reading takes. A value released there is only counted off; once none is left, the block is
+// filled again from its start. A value that finds the block full goes to the heap, so that values
+// held on to for long cost no more than before. Under the address sanitizer a value released from
+// the block is poisoned until the block is filled again.
+constexpr std::size_t readValueBytes = 1024 * 1024;
+constexpr std::size_t readValuePage = 4096;
+alignas(readValuePage) char readValueBlock[readValueBytes];
+std::size_t readValueUsed = 0;
+std::size_t readValueCount = 0;  // values in the block not released yet
+
+bool isReadValue(const char* p) { return p >= readValueBlock && p < readValueBlock + readValueBytes; }
+
 // An attribute's value as the attribute holds it: shared, or a copy of its own.
 // `v` is ended by a NUL byte after its last.
 char* heldValue(std::string_view v) {
     if (const char* shared = sharedValue(v)) return const_cast<char*>(shared);
-    char* copy = new char[v.size() + 1];
-    std::memcpy(copy, v.data(), v.size() + 1);
+    const std::size_t bytes = v.size() + 1;
+    char* copy = nullptr;
+    if (readValueBytes - readValueUsed >= bytes) {
+        copy = readValueBlock + readValueUsed;
+        readValueUsed += bytes;
+        ++readValueCount;
+    } else {
+        copy = new char[bytes];
+    }
+    std::memcpy(copy, v.data(), bytes);
     return copy;
 }
 
@@ -200,7 +235,26 @@ char* emptyValue() {
 }
 
 void releaseValue(char* v) {
-    if (!isSharedText(v)) delete[] v;
+    if (isSharedText(v)) return;
+    if (!isReadValue(v)) {
+        delete[] v;
+        return;
+    }
+#ifdef ATTRIBUTE_POISONED_VALUES
+    ASAN_POISON_MEMORY_REGION(v, std::strlen(v) + 1);
+#endif
+    if (--readValueCount == 0) {
+#ifdef ATTRIBUTE_POISONED_VALUES
+        ASAN_UNPOISON_MEMORY_REGION(readValueBlock, readValueUsed);
+#endif
+        // The pages a design's values took go back to the system once it was let go of, as their
+        // heap room went to what was built next (a netlist); a few values read and let go of in
+        // turn keep theirs.
+        if (readValueUsed >= 16 * readValuePage)
+            ::madvise(readValueBlock, (readValueUsed + readValuePage - 1) / readValuePage * readValuePage,
+                      MADV_DONTNEED);
+        readValueUsed = 0;
+    }
 }
 
 }  // namespace
@@ -1217,6 +1271,9 @@ struct keptLine {
     std::uint32_t length = 0;  // of the bytes; 0: none
     bool kept = false;         // `made` holds the attribute of a line of these bytes
     bool copied = false;       // a copy was given since a new line last passed the slot
+    // With `kept`: one past the bytes' first '=' (0: none), where a copy ends the line's name. In
+    // the room the flags leave before the bytes, so that a slot is no larger for it.
+    std::uint8_t eqEnd = 0;
     char bytes[maxLength];
     alignas(attribute) unsigned char made[sizeof(attribute)];
 
@@ -1234,11 +1291,13 @@ struct keptLine {
         std::memcpy(bytes, key.data(), key.size());
         return true;
     }
-    void keep(const attribute& a) {
+    void keep(const attribute& a, std::size_t eqAt) {
         ::new (made) attribute(a);
         kept = true;
+        eqEnd = static_cast<std::uint8_t>(eqAt);
     }
 };
+static_assert(keptLine::maxLength + 1 <= 0xFF, "a kept line's '=' lies within the reach of eqEnd");
 constexpr std::size_t keptLineSlots = 256;
 keptLine wholeLines[keptLineSlots];
 keptLine lineHeads[keptLineSlots];
@@ -1278,15 +1337,13 @@ bool readAsHeadAndValue(const char* line, const char* before, std::size_t headLe
 attribute* attributeOfLine(char* line, int* status) {
     const std::size_t length = std::strlen(line);
     if (length == 0 || length > keptLine::maxLength) return attribute::attributeFromRecord(line, status);
-    auto* eq = static_cast<char*>(std::memchr(line, '=', length));
-    const std::size_t headLength = eq ? static_cast<std::size_t>(eq - line) + 1 : length;
-    const std::string_view value(line + headLength, length - headLength);
 
+    // A line met again ends its name where the kept one did: its '=' is not looked for.
     keptLine& whole = slotOf(wholeLines, {line, length});
     const bool wholeAgain = whole.holds({line, length});
     if (wholeAgain && whole.kept) {
         whole.copied = true;
-        if (eq) *eq = 0;
+        if (whole.eqEnd) line[whole.eqEnd - 1] = 0;
         *status = 0;
         attribute* kept = whole.keptAttribute();
         auto* a = new attribute(*kept);
@@ -1303,6 +1360,9 @@ attribute* attributeOfLine(char* line, int* status) {
         return a;
     }
     const bool wholeTaken = wholeAgain || whole.take({line, length});
+    auto* eq = static_cast<char*>(std::memchr(line, '=', length));
+    const std::size_t headLength = eq ? static_cast<std::size_t>(eq - line) + 1 : length;
+    const std::string_view value(line + headLength, length - headLength);
 
     // A head is looked at only when the value holds no line end (the reading then takes the
     // line by its fields, not by the head's bytes).
@@ -1325,7 +1385,7 @@ attribute* attributeOfLine(char* line, int* status) {
         a = attribute::attributeFromRecord(line, status);
         if (*status) return a;
         if (headAgain && headTaken && readAsHeadAndValue(line, head->bytes, headLength, true, value, *a)) {
-            head->keep(*a);
+            head->keep(*a, headLength);
             attribute* kept = head->keptAttribute();
             if (!isSharedText(kept->value)) {
                 releaseValue(kept->value);
@@ -1334,7 +1394,7 @@ attribute* attributeOfLine(char* line, int* status) {
         }
         if (!wholeTaken || !readAsHeadAndValue(line, whole.bytes, headLength, eq, value, *a)) return a;
     }
-    if (wholeAgain) whole.keep(*a);
+    if (wholeAgain) whole.keep(*a, eq ? headLength : 0);
     return a;
 }
 

@@ -57,10 +57,13 @@ bool mayMatchNoCase(const char* a, const char* b) {
 
 // Whether the line begins with the keyword without regard to case. ASCII bytes compare folded
 // here, as the library compares them (every symbol record's line is asked); a line or keyword with
-// another byte goes to the library.
+// another byte goes to the library. The ASCII bytes the line has as the keyword has them (a
+// record's keyword as written) are passed over first, without folding.
 bool startsNoCase(const char* line, const char* keyword) {
     if (!line) return false;
-    for (std::size_t i = 0; keyword[i]; ++i) {
+    std::size_t same = 0;
+    while (keyword[same] && line[same] == keyword[same] && static_cast<unsigned char>(keyword[same]) < 0x80) ++same;
+    for (std::size_t i = same; keyword[i]; ++i) {
         const auto x = static_cast<unsigned char>(line[i]), y = static_cast<unsigned char>(keyword[i]);
         if ((x | y) >= 0x80) return strncasecmp(line, keyword, std::strlen(keyword)) == 0;
         if (foldedByte(x) != foldedByte(y)) return false;

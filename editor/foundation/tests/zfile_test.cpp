@@ -164,6 +164,96 @@ TEST_F(ZfileTest, EveryLineReadLeavesTheErrorZeroAndEveryKindOfSkippedLineIsSkip
     EXPECT_EQ(readAll(*u, 64, 0), (std::vector<std::string>{"one", "TWO", "three"}));
 }
 
+TEST_F(ZfileTest, ALineReadAfterAnyOtherCallOnTheFileOrThePoolReadsOnWhereThatCallLeftIt) {
+    // Lines read one after another take a short way; each call between two of them (on the file,
+    // on another file, on the pool) may end it. The next line is then read as the call left the
+    // file: at its place, reopened when parked, after what was written.
+    const std::string text = "line0\nline1\nline2\nline3\n";
+    using others = std::vector<std::unique_ptr<zfile>>;
+    using between = void (*)(const testsupport::Sandbox&, zfile&, others&);
+    const struct {
+        const char* name;
+        const char* mode;
+        between call;
+        std::vector<std::string> rest;
+    } cases[] = {
+        {"nothing", "r", [](const testsupport::Sandbox&, zfile&, others&) {}, {"line2", "line3"}},
+        {"park",
+         "r",
+         [](const testsupport::Sandbox&, zfile& f, others&) { ASSERT_EQ(f.park(), 0); },
+         {"line2", "line3"}},
+        {"parked by the pool",
+         "r",
+         [](const testsupport::Sandbox& d, zfile& f, others& opened) {
+             for (int i = 0; i < zfileOpenLimit; ++i)
+                 opened.emplace_back(new zfile(pathName(d.file("o" + std::to_string(i) + ".txt", "o\n")), "r"));
+             ASSERT_EQ(f.state(), zfile::stateParked);
+         },
+         {"line2", "line3"}},
+        {"another read and deleted",
+         "r",
+         [](const testsupport::Sandbox& d, zfile&, others&) {
+             std::unique_ptr<zfile> other(new zfile(pathName(d.file("other.txt", "x\ny\n")), "r"));
+             char buffer[16];
+             ASSERT_STREQ(other->readLine(buffer, sizeof buffer), "x");
+         },
+         {"line2", "line3"}},
+        {"getChar",
+         "r",
+         [](const testsupport::Sandbox&, zfile& f, others&) { ASSERT_EQ(f.getChar(), 'l'); },
+         {"ine2", "line3"}},
+        {"seek",
+         "r",
+         [](const testsupport::Sandbox&, zfile& f, others&) { ASSERT_EQ(f.seek(18, SEEK_SET), 0); },
+         {"line3"}},
+        {"tell and flush",
+         "r",
+         [](const testsupport::Sandbox&, zfile& f, others&) {
+             long at = -1;
+             ASSERT_EQ(f.tell(&at), 0);
+             ASSERT_EQ(at, 12);
+             ASSERT_EQ(f.flush(), 0);
+         },
+         {"line2", "line3"}},
+        {"write",
+         "r+",
+         [](const testsupport::Sandbox&, zfile& f, others&) { ASSERT_EQ(f.printf("LINE2\n"), 0); },
+         {"line3"}},
+        {"setMode",
+         "r",
+         [](const testsupport::Sandbox&, zfile& f, others&) { ASSERT_EQ(f.setMode("rb"), 0); },
+         {"line0", "line1", "line2", "line3"}},
+    };
+    for (const auto& c : cases) {
+        const std::string p = dir.file("turns.txt", text);
+        std::unique_ptr<zfile> f(open(p, c.mode));
+        others opened;
+        char buffer[16];
+        ASSERT_STREQ(f->readLine(buffer, sizeof buffer), "line0") << c.name;
+        ASSERT_STREQ(f->readLine(buffer, sizeof buffer), "line1") << c.name;
+        c.call(dir, *f, opened);
+        std::vector<std::string> rest;
+        while (char* line = f->readLine(buffer, sizeof buffer)) rest.emplace_back(line);
+        EXPECT_EQ(rest, c.rest) << c.name;
+        EXPECT_EQ(f->state(), zfile::stateOpen) << c.name;
+    }
+
+    // A file read after another was read comes first in the pool again: the one read before it is
+    // the least recently used and the first to be parked.
+    std::unique_ptr<zfile> a(open(dir.file("a.txt", text), "r"));
+    std::unique_ptr<zfile> b(open(dir.file("b.txt", text), "r"));
+    char buffer[16];
+    ASSERT_STREQ(a->readLine(buffer, sizeof buffer), "line0");
+    ASSERT_STREQ(a->readLine(buffer, sizeof buffer), "line1");
+    ASSERT_STREQ(b->readLine(buffer, sizeof buffer), "line0");
+    ASSERT_STREQ(b->readLine(buffer, sizeof buffer), "line1");
+    ASSERT_STREQ(a->readLine(buffer, sizeof buffer), "line2");
+    others more;
+    for (int i = 0; i < zfileOpenLimit - 1; ++i) more.emplace_back(open(dir.file("n" + std::to_string(i), "n\n"), "r"));
+    EXPECT_EQ(a->state(), zfile::stateOpen);
+    EXPECT_EQ(b->state(), zfile::stateParked);
+}
+
 TEST_F(ZfileTest, ModesRefuseWhatTheyCannotDo) {
     const std::string p = dir.file("r.txt", "x\n");
     std::unique_ptr<zfile> r(open(p, "r"));

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <strings.h>
@@ -371,6 +372,26 @@ TEST_F(AttributeRecords, ALineOrHeadReadAgainGivesWhatReadingTheLineGives) {
     }
 }
 
+TEST_F(AttributeRecords, ALineCopiedFromItsKeptReadingIsLeftAsReadingItLeavesIt) {
+    // The third of three like lines is a copy of the attribute kept for the second: its bytes are
+    // left as reading the line alone leaves them (the name ended at the '=' that ends it).
+    for (const std::string line : {"a 0 u 13 0 0 0 hln 100 VALUE=1k", "a 0 u 13 0 0 0 hln 100 NOVALUE",
+                                   "a 0 u 13 0 0 0 hln 100 V=a=b", "a 0 sp 9 0 0 0 hln 100 REFDES="}) {
+        std::string alone = line;
+        int status = -1;
+        delete attribute::attributeFromRecord(alone.data(), &status);
+        ASSERT_EQ(status, 0) << line;
+        recordReader in(sandbox, line + "\n" + line + "\n" + line + "\n");
+        attrList read;
+        int err = -1;
+        EXPECT_EQ(read.read(in.file(), in.line, sizeof in.line, &err, 0), nullptr) << line;  // the file's end
+        EXPECT_EQ(err, 0) << line;
+        ASSERT_EQ(read.count(), 3) << line;
+        EXPECT_EQ(std::string(in.line, line.size()), alone) << line;
+        read.deleteAll(0);
+    }
+}
+
 TEST_F(AttributeRecords, ListWriteSkipsByFlagsAndReadAddsFlags) {
     attrList list;
     list.append(attribute::attributeByName("A", "1"));
@@ -709,6 +730,48 @@ TEST(AttributeValues, AValueReadAgainIsHeldOnceAndEachAttributeStillChangesAlone
         delete copy;
         delete assigned;
     }
+}
+
+TEST(AttributeValues, AValueReadStaysItsOwnWhateverIsReleasedOrReadAroundIt) {
+    // Values met once (too long to be shared), more than the room values read are kept in, released
+    // in turns and read anew while others are still held: every value held reads as it was read.
+    const auto valueOf = [](int i) {
+        return std::string(60 + i % 50, static_cast<char>('a' + i % 26)) + std::to_string(i);
+    };
+    std::vector<std::pair<int, attribute*>> held;
+    int next = 0;
+    const auto readMore = [&](int count) {
+        for (int k = 0; k < count; ++k, ++next) {
+            const std::string line = "a 0 u 13 0 0 0 hln 100 P=" + valueOf(next);
+            held.emplace_back(next, parsed(line.c_str()));
+        }
+    };
+    const auto release = [&](auto&& which) {
+        std::vector<std::pair<int, attribute*>> kept;
+        for (auto& [i, a] : held) {
+            if (which(i)) delete a;
+            else kept.emplace_back(i, a);
+        }
+        held.swap(kept);
+    };
+    const auto expectHeldAsRead = [&](const char* when) {
+        for (const auto& [i, a] : held) ASSERT_EQ(std::string(a->value), valueOf(i)) << when << " value " << i;
+    };
+    readMore(15000);
+    release([](int i) { return i % 2 == 0; });
+    readMore(2000);
+    expectHeldAsRead("half released");
+    // All but the first held and the last read go; the values read next must not take their room.
+    release([&](int i) { return i != 1 && i != next - 1; });
+    readMore(3000);
+    expectHeldAsRead("two kept");
+    release([](int) { return true; });
+    readMore(3000);
+    expectHeldAsRead("all released before");
+    attribute* copy = held.front().second->cloneAttribute();
+    release([](int) { return true; });
+    EXPECT_EQ(std::string(copy->value), valueOf(next - 3000));
+    delete copy;
 }
 
 }  // namespace

@@ -735,6 +735,7 @@ TEST_F(PageFile, EachSymbolRecordMakesItsKindAndMarksTheDesignByIt) {
     const row rows[] = {
         {"part 1 R 100 100 h", 1, 0, 0, 0, 1, 0},        {"part 2 subparam 100 100 h", 1, 0, 0, 0, 1, 1},
         {"PART 5 R 100 100 h", 1, 0, 0, 0, 1, 0},        {"Part 6 SubParam 100 100 h", 1, 0, 0, 0, 1, 1},
+        {"pARt 7 R 100 100 h", 1, 0, 0, 0, 1, 0},        {"paRT 8 SubParam 100 100 h", 1, 0, 0, 0, 1, 1},
         {"part 3 MARKER 100 100 h", 0, 1, 0, 0, 0, 0},   {"part 4 VIEWPOINT 100 100 h", 0, 0, 1, 0, 0, 0},
         {"part 0 TITLEBLK 100 100 h", 0, 0, 0, 1, 0, 0},
     };
