@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 using gfxtest::Canvas;
 
@@ -283,6 +284,57 @@ TEST(GfxLines, RowAndColumnLinesPaintTheSamePixelsAsTheSameLineInAPath) {
             Polyline(path.dc, pts, 3);
             EXPECT_EQ(path.snapshot(), line.snapshot()) << setup.name << ", " << c.name;
             for (Canvas* cv : {&line, &path}) DeleteObject(SelectObject(cv->dc, GetStockObject(BLACK_PEN)));
+        }
+}
+
+// A rectangle's one-pixel outline sets the pixels of the same outline drawn as a path of lines:
+// each corner once, the clip and the device's edges cut it, whatever the operation and pen.
+TEST(GfxShapes, RectangleOutlinesPaintTheSamePixelsAsTheSameOutlineAsLines) {
+    struct Case {
+        const char* name;
+        int left, top, right, bottom;
+    };
+    const std::vector<Case> cases = {
+        {"inside", 3, 4, 17, 12},
+        {"two by two", 6, 6, 8, 8},
+        {"one column", 5, 2, 6, 9},
+        {"one row", 2, 5, 9, 6},
+        {"two by three", 9, 9, 11, 12},
+        {"corners given turned", 17, 12, 3, 4},
+        {"past the left", -5, 3, 9, 8},
+        {"past the right", 20, 2, 40, 7},
+        {"past every side", -3, -4, 40, 30},
+        {"on the last row", 4, 10, 12, 24},
+        {"outside", 40, 2, 50, 9},
+    };
+    struct Setup {
+        const char* name;
+        int rop;
+        int penStyle;
+        bool clip;
+    };
+    const std::vector<Setup> setups = {{"copy", R2_COPYPEN, PS_SOLID, false},
+                                       {"or", R2_MERGEPEN, PS_SOLID, false},
+                                       {"xor", R2_XORPEN, PS_SOLID, false},
+                                       {"copy clipped", R2_COPYPEN, PS_SOLID, true},
+                                       {"dotted", R2_COPYPEN, PS_DOT, false}};
+    for (const Setup& setup : setups)
+        for (const Case& c : cases) {
+            Canvas box(32, 24), lines(32, 24);
+            for (Canvas* cv : {&box, &lines}) {
+                cv->noise(5);
+                SetROP2(cv->dc, setup.rop);
+                if (setup.clip) IntersectClipRect(cv->dc, 4, 3, 15, 21);
+                SelectObject(cv->dc, CreatePen(setup.penStyle, 0, RGB(200, 10, 110)));
+            }
+            SelectObject(box.dc, GetStockObject(HOLLOW_BRUSH));
+            Rectangle(box.dc, c.left, c.top, c.right, c.bottom);
+            const int l = std::min(c.left, c.right), t = std::min(c.top, c.bottom);
+            const int r = std::max(c.left, c.right) - 1, b = std::max(c.top, c.bottom) - 1;
+            const POINT pts[] = {{l, t}, {r, t}, {r, b}, {l, b}, {l, t}};
+            Polyline(lines.dc, pts, 5);
+            EXPECT_EQ(lines.snapshot(), box.snapshot()) << setup.name << ", " << c.name;
+            for (Canvas* cv : {&box, &lines}) DeleteObject(SelectObject(cv->dc, GetStockObject(BLACK_PEN)));
         }
 }
 
