@@ -766,7 +766,7 @@ int grMSWBase::drawText(const char* text, int x, int y, int size, int hJust, int
         }
         const int len = (angle == 900 || angle == 2700) ? H : W;
         point end{start.x + len, start.y};
-        rotatePoint(&end, start, 0, 0, angle, 0);
+        if (angle) rotatePoint(&end, start, 0, 0, angle, 0);  // a level text's line runs as it is
         if (hJust == 'r') rotatePoint(&end, start, 0, 0, 1800, 0);
         drawLine(start.x, start.y, end.x, end.y);
         if (kept) setFont(&*kept);
