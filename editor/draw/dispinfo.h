@@ -112,6 +112,9 @@ public:
     void resolve(displayInfo* out) const {
         if (out) *out = effective();
     }
+    // The record whose values are all in effect when nothing is taken from `own` (the layer's, or
+    // the defaults): drawing reads it in place. Null when some value is the reference's own.
+    const displayInfo* wholeInherited() const { return !own || inheritsAll() ? &base() : nullptr; }
 
     int lineOn() const;
     COLORREF lineColor() const;

@@ -55,13 +55,15 @@ point* gprim::anchorPoint(point* out) {
     if (out && originRef()) *out = *originRef();
     return out;
 }
-int gprim::drawWith(drawenv*, displayInfo*, point*, point*, int, int, int, int, int, box*) { return 0; }
+int gprim::drawWith(drawenv*, const displayInfo*, point*, point*, int, int, int, int, int, box*) { return 0; }
 int gprim::draw(drawenv* dev, point* offset, point* pivot, int angle, int mirrored, int copyMode, int keepColour,
                 int fill, box* clip) {
-    displayInfo d = display.effective();
+    if (const displayInfo* whole = display.wholeInherited())
+        return drawWith(dev, whole, offset, pivot, angle, mirrored, copyMode, keepColour, fill, clip);
+    const displayInfo d = display.effective();
     return drawWith(dev, &d, offset, pivot, angle, mirrored, copyMode, keepColour, fill, clip);
 }
-int gprim::eraseWith(drawenv* dev, displayInfo*, point* offset, point* pivot, int angle, int mirrored) {
+int gprim::eraseWith(drawenv* dev, const displayInfo*, point* offset, point* pivot, int angle, int mirrored) {
     return eraseAt(dev, offset, pivot, angle, mirrored);
 }
 

@@ -63,11 +63,11 @@ public:
     virtual int rotate90(point* pivot, int ignored);
     virtual int mirror(point* pivot, int* minX);
     virtual point* anchorPoint(point* out);
-    virtual int drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored,
+    virtual int drawWith(drawenv* dev, const displayInfo* d, point* offset, point* pivot, int angle, int mirrored,
                          int copyMode, int keepColour, int fill, box* clip);
     virtual int draw(drawenv* dev, point* offset, point* pivot, int angle, int mirrored, int copyMode, int keepColour,
                      int fill, box* clip);
-    virtual int eraseWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored);
+    virtual int eraseWith(drawenv* dev, const displayInfo* d, point* offset, point* pivot, int angle, int mirrored);
     virtual int eraseAt(drawenv* dev, point* offset, point* pivot, int angle, int mirrored);
     virtual int drawClipped(drawenv* dev, point* offset, box* clip);
     virtual int drawRubberBand(drawenv* dev, point* offset);

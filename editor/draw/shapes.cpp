@@ -254,8 +254,8 @@ void polyline::drawArrows(drawenv* dev, const displayInfo& d, std::vector<point>
     }
 }
 
-int polyline::drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
-                       int keepColour, int fill, box* clip) {
+int polyline::drawWith(drawenv* dev, const displayInfo* d, point* offset, point* pivot, int angle, int mirrored,
+                       int copyMode, int keepColour, int fill, box* clip) {
     if (!d || !dev) return 0;
     if (clipSkips(this, offset, clip)) return 1;
     if (vertices_.size() < 2) return 0;
@@ -556,8 +556,8 @@ int arc::resizeTo(point* p, int t) {
     return 1;
 }
 
-int arc::drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
-                  int keepColour, int, box* clip) {
+int arc::drawWith(drawenv* dev, const displayInfo* d, point* offset, point* pivot, int angle, int mirrored,
+                  int copyMode, int keepColour, int, box* clip) {
     if (!d || !dev) return 0;
     if (clipSkips(this, offset, clip)) return 1;
     if (copyMode) dev->setRasterOp(ROP_COPY);
@@ -709,8 +709,8 @@ int circle::resizeTo(point* p, int) {
     return 1;
 }
 
-int circle::drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
-                     int keepColour, int fill, box* clip) {
+int circle::drawWith(drawenv* dev, const displayInfo* d, point* offset, point* pivot, int angle, int mirrored,
+                     int copyMode, int keepColour, int fill, box* clip) {
     if (!d || !dev) return 0;
     if (clipSkips(this, offset, clip)) return 1;
     point c = placePoint(centre, offset, pivot, angle, mirrored);
@@ -739,7 +739,7 @@ int circle::eraseAt(drawenv* dev, point* offset, point* pivot, int angle, int mi
     return 0;
 }
 
-int circle::eraseWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored) {
+int circle::eraseWith(drawenv* dev, const displayInfo* d, point* offset, point* pivot, int angle, int mirrored) {
     if (!d || !d->Fill || !dev) return gprim::eraseAt(dev, offset, pivot, angle, mirrored);
     point c = placePoint(centre, offset, pivot, angle, mirrored);
     dev->setRasterOp(ROP_COPY);

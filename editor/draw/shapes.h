@@ -38,7 +38,7 @@ public:
     int getHandles(point** points, int** kinds) override;
     int beginResize(point* grab, int kind) override;
     int resizeTo(point* p, int kind) override;
-    int drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
+    int drawWith(drawenv* dev, const displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
                  int keepColour, int fill, box* clip) override;
     int drawRubberBand(drawenv* dev, point* offset) override;
     int eraseAt(drawenv* dev, point* offset, point* pivot, int angle, int mirrored) override;
@@ -78,7 +78,7 @@ public:
     int getHandles(point** points, int** kinds) override;
     int beginResize(point* grab, int kind) override;
     int resizeTo(point* p, int tolerance) override;
-    int drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
+    int drawWith(drawenv* dev, const displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
                  int keepColour, int fill, box* clip) override;
     int drawRubberBand(drawenv* dev, point* offset) override;
     int rotateFits(point* pivot, point* anchor, point* min) override;
@@ -114,11 +114,11 @@ public:
     int getHandles(point** points, int** kinds) override;
     int beginResize(point*, int) override { return 3; }
     int resizeTo(point* p, int kind) override;
-    int drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
+    int drawWith(drawenv* dev, const displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
                  int keepColour, int fill, box* clip) override;
     int drawRubberBand(drawenv* dev, point* offset) override;
     int eraseAt(drawenv* dev, point* offset, point* pivot, int angle, int mirrored) override;
-    int eraseWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored) override;
+    int eraseWith(drawenv* dev, const displayInfo* d, point* offset, point* pivot, int angle, int mirrored) override;
     int parseRecord(zfile* f, char* line, int len, int* err) override;
     int writeRecord(zfile* f) override;
 };

@@ -207,8 +207,8 @@ int zrect::mirror(point* pivot, int* minX) {
     return 0;
 }
 
-int zrect::drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
-                    int keepColour, int fill, box* clip) {
+int zrect::drawWith(drawenv* dev, const displayInfo* d, point* offset, point* pivot, int angle, int mirrored,
+                    int copyMode, int keepColour, int fill, box* clip) {
     if (!d || !dev) return 0;
     if (clip && !intersectsRect(offset, clip)) return 1;
     if (copyMode) dev->setRasterOp(ROP_COPY);

@@ -43,7 +43,7 @@ public:
     int hitTest(point* p, int tolerance, pickRecord* out) override;
     int rotate90(point* pivot, int ignored) override;
     int mirror(point* pivot, int* minX) override;
-    int drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
+    int drawWith(drawenv* dev, const displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
                  int keepColour, int fill, box* clip) override;
     int eraseAt(drawenv* dev, point* offset, point* pivot, int angle, int mirrored) override;
     int drawRubberBand(drawenv* dev, point* offset) override;

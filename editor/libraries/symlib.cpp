@@ -566,7 +566,7 @@ void libsymdef::drawPlacedNumbered(drawenv* dev, point anchor, int mirror, int a
     point pivot = o;
     if (body) {
         const bool recolour = mode == drawSelected || (mode != drawErase && colourLayer);
-        displayInfo colours = theLayers().layer(mode == drawSelected ? LAYER_SELECTION : colourLayer).info;
+        const displayInfo& colours = theLayers().layer(mode == drawSelected ? LAYER_SELECTION : colourLayer).info;
         const COLORREF oldPen = recolour ? d->setPenColor(colours.LineColor) : 0;
         for (const auto& g : body->graphics) {
             if (mode == drawErase) g->eraseAt(dev, &offset, &pivot, angle, mirror);

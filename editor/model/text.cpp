@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -432,7 +433,7 @@ int text::writeFields(zfile* f) {
 namespace {
 
 // Frame and fill around a text, drawn or erased; every device setting is put back.
-void frameText(drawenv* dev, box* r, displayInfo* d, int fill, int drawIt) {
+void frameText(drawenv* dev, box* r, const displayInfo* d, int fill, int drawIt) {
     if (!dev || !r || !d) return;
     const COLORREF pen = dev->setPenColor(d->FrameColor);
     const int width = dev->setLineWidth(d->FrameWidth);
@@ -470,8 +471,8 @@ int fontAngleFor(int a, int mirror) {
 
 }  // namespace
 
-void text::drawFrame(drawenv* dev, box* r, displayInfo* d, int fill) { frameText(dev, r, d, fill, 1); }
-void text::eraseFrame(drawenv* dev, box* r, displayInfo* d, int fill) { frameText(dev, r, d, fill, 0); }
+void text::drawFrame(drawenv* dev, box* r, const displayInfo* d, int fill) { frameText(dev, r, d, fill, 1); }
+void text::eraseFrame(drawenv* dev, box* r, const displayInfo* d, int fill) { frameText(dev, r, d, fill, 0); }
 
 void text::drawOverbars(drawenv* dev, const char*, point* p, int angle, int mirror, int drawIt) {
     if (!dev || !p || !str) return;
@@ -588,8 +589,8 @@ int text::mirror(point* pivot, int* minX) {
     return 0;
 }
 
-int text::drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
-                   int keepColour, int fill, box* clip) {
+int text::drawWith(drawenv* dev, const displayInfo* d, point* offset, point* pivot, int angle, int mirrored,
+                   int copyMode, int keepColour, int fill, box* clip) {
     if (!dev || !d) return 0;
     if (clip) {
         box b;
@@ -635,7 +636,9 @@ int text::drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, in
 
 int text::draw(drawenv* dev, point* offset, point* pivot, int angle, int mirrored, int copyMode, int keepColour,
                int fill, box* clip) {
-    displayInfo d = display.effective();
+    if (const displayInfo* whole = display.wholeInherited())
+        return drawWith(dev, whole, offset, pivot, angle, mirrored, copyMode, keepColour, fill, clip);
+    const displayInfo d = display.effective();
     return drawWith(dev, &d, offset, pivot, angle, mirrored, copyMode, keepColour, fill, clip);
 }
 
@@ -817,7 +820,9 @@ int text::drawUpright(drawenv* dev, point* offset, point* pivotOffset, int angle
     point p = plus(offset, anchor);
     if (angle || mirror) uprightPosition(offset, pivotOffset, angle, mirror, &p, nullptr);
     const int rop = dev->setRasterOp(ROP_COPY);
-    displayInfo d = display.effective();
+    std::optional<displayInfo> mixed;
+    const displayInfo* whole = display.wholeInherited();
+    const displayInfo& d = whole ? *whole : mixed.emplace(display.effective());
     const COLORREF pen = dev->setPenColor(d.LineColor);
     const fontSpec before = dev->font;
     fontSpec f;

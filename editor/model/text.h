@@ -112,8 +112,8 @@ public:
     // The fields form used inside other records: "%d %d %d %c%c%c %ld %s".
     int writeFields(zfile* f);
     // Frame and fill around a text.
-    void drawFrame(drawenv* dev, box* r, displayInfo* d, int fill);
-    void eraseFrame(drawenv* dev, box* r, displayInfo* d, int fill);
+    void drawFrame(drawenv* dev, box* r, const displayInfo* d, int fill);
+    void eraseFrame(drawenv* dev, box* r, const displayInfo* d, int fill);
     // Bars over the barred runs of the string, placed as the text at p.
     void drawOverbars(drawenv* dev, const char* plain, point* p, int angle, int mirror, int draw);
 
@@ -124,7 +124,7 @@ public:
     int moveTo(point* p) override;
     int rotate90(point* pivot, int ignored) override;
     int mirror(point* pivot, int* minX) override;
-    int drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
+    int drawWith(drawenv* dev, const displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
                  int keepColour, int fill, box* clip) override;
     int draw(drawenv* dev, point* offset, point* pivot, int angle, int mirrored, int copyMode, int keepColour, int fill,
              box* clip) override;

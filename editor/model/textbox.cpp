@@ -367,8 +367,8 @@ int textbox::rotate90(point* pivot, int ignored) {
     return rc;
 }
 
-int textbox::drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
-                      int keepColour, int fill, box* clip) {
+int textbox::drawWith(drawenv* dev, const displayInfo* d, point* offset, point* pivot, int angle, int mirrored,
+                      int copyMode, int keepColour, int fill, box* clip) {
     (void)pivot;
     (void)angle;
     (void)mirrored;

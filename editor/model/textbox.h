@@ -93,7 +93,7 @@ public:
     // takeEditedText, then closes the editor; its answer.
     int endTextEdit() override;
     int rotate90(point* pivot, int ignored) override;
-    int drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
+    int drawWith(drawenv* dev, const displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
                  int keepColour, int fill, box* clip) override;
     int eraseAt(drawenv* dev, point* offset, point* pivot, int angle, int mirrored) override;
     int drawSelected(drawenv* dev, point* offset, box* clip) override;

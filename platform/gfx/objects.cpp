@@ -45,7 +45,18 @@ bool decode(HGDIOBJ h, std::size_t& index, std::uint64_t& generation) {
 
 }  // namespace
 
+namespace {
+// The device named last: drawing names the same one call after call, so it is found without the
+// table until its handle is freed.
+HDC lastDcHandle = 0;
+Dc* lastDc = nullptr;
+}  // namespace
+
 void removeObject(HGDIOBJ h) {
+    if (h == lastDcHandle) {
+        lastDcHandle = 0;
+        lastDc = nullptr;
+    }
     std::size_t index;
     std::uint64_t gen;
     Table& t = table();
@@ -179,9 +190,12 @@ std::shared_ptr<Object> findObject(HGDIOBJ handle) {
 }
 
 Dc* findDc(HDC handle) {
+    if (handle == lastDcHandle && handle) return lastDc;
     const std::shared_ptr<Object>* entry = entryOf(handle);
     if (!entry || !*entry || (*entry)->kind != Kind::dc) return nullptr;
-    return static_cast<Dc*>(entry->get());
+    lastDcHandle = handle;
+    lastDc = static_cast<Dc*>(entry->get());
+    return lastDc;
 }
 
 const std::shared_ptr<Object>& stockObject(int index) {

@@ -715,6 +715,33 @@ void thinSegment(Surface& s, const RECT& box, int rop, const PtD& a, const PtD& 
                          std::max(first.y, last.y) + 1});
 }
 
+// The solid one-pixel outline of a box whose corners are pixels (left < right, top < bottom, both
+// inclusive), cut to the clip: the pixels the walk of its four sides gives, each once, in rows and
+// columns. Only for an operation a pixel may meet twice (the walk meets each corner twice).
+void thinBoxOutline(Surface& s, const RECT& clip, const RopMask& color, const RECT& o) {
+    RECT touched{clip.right, clip.bottom, clip.left, clip.top};  // empty until a pixel within the clip
+    auto run = [&](LONG x0, LONG y0, LONG x1, LONG y1) {
+        x0 = std::max(x0, clip.left);
+        y0 = std::max(y0, clip.top);
+        x1 = std::min<LONG>(x1, clip.right - 1);
+        y1 = std::min<LONG>(y1, clip.bottom - 1);
+        if (x0 > x1 || y0 > y1) return;
+        for (LONG y = y0; y <= y1; ++y) {
+            std::uint32_t* row = s.row(y);
+            for (LONG x = x0; x <= x1; ++x) row[x] = color(row[x]);
+        }
+        touched.left = std::min(touched.left, x0);
+        touched.top = std::min(touched.top, y0);
+        touched.right = std::max<LONG>(touched.right, x1 + 1);
+        touched.bottom = std::max<LONG>(touched.bottom, y1 + 1);
+    };
+    run(o.left, o.top, o.right, o.top);
+    run(o.left, o.bottom, o.right, o.bottom);
+    run(o.left, o.top + 1, o.left, o.bottom - 1);
+    run(o.right, o.top + 1, o.right, o.bottom - 1);
+    if (touched.right > touched.left) s.markDirty(touched);
+}
+
 }  // namespace
 
 // ---- Shapes -----------------------------------------------------------------------------------
@@ -774,6 +801,14 @@ void drawShape(Dc& dc, const Path* fill, const FillStyle& fs, const Path* stroke
     }
 
     if (!haveFill && haveStroke && ss.thin && idempotent(rop)) {
+        // A solid outline of a box (the rectangles of symbols, frames) is painted by rows and
+        // columns, not walked pixel by pixel.
+        RECT outline;
+        if (!ss.dashes && stroke->subs[0].closed && stroke->isBox(outline) && outline.left < outline.right &&
+            outline.top < outline.bottom) {
+            thinBoxOutline(*s, box, color, outline);
+            return;
+        }
         // No fill to keep apart and an operation a pixel may meet twice: each pixel as it comes.
         RECT touched{box.right, box.bottom, box.left, box.top};  // empty until a pixel within the box
         thinPath(*stroke, box, ss, [&](int x, int y, bool gap) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <strings.h>
 #include <string>
 #include <vector>
@@ -741,8 +742,10 @@ int grMSWBase::drawText(const char* text, int x, int y, int size, int hJust, int
     const bool right = hJust == 'r';
     const int valign = vJust == 'b' ? 1 : (vJust == 't' ? 2 : 0);  // bottom, top, baseline
     SetTextAlign(dc, (right ? TA_RIGHT : TA_LEFT) | (valign == 1 ? TA_BOTTOM : valign == 2 ? TA_TOP : TA_BASELINE));
-    const fontSpec kept = font;
+    // An upside-down font is measured and drawn upright, and given back after; any other stays.
+    std::optional<fontSpec> kept;
     if (font.angle == 1800) {
+        kept = font;
         fontSpec upright = font;
         upright.angle = 0;
         setFont(&upright);
@@ -763,10 +766,10 @@ int grMSWBase::drawText(const char* text, int x, int y, int size, int hJust, int
         }
         const int len = (angle == 900 || angle == 2700) ? H : W;
         point end{start.x + len, start.y};
-        rotatePoint(&end, start, 0, 0, angle, 0);
+        if (angle) rotatePoint(&end, start, 0, 0, angle, 0);  // a level text's line runs as it is
         if (hJust == 'r') rotatePoint(&end, start, 0, 0, 1800, 0);
         drawLine(start.x, start.y, end.x, end.y);
-        setFont(&kept);
+        if (kept) setFont(&*kept);
         return 0;
     }
     point p{x, y};
@@ -840,7 +843,7 @@ int grMSWBase::drawText(const char* text, int x, int y, int size, int hJust, int
     }
     applyMapping();
     SetTextColor(dc, keptText);
-    setFont(&kept);
+    if (kept) setFont(&*kept);
     return 0;
 }
 

@@ -1,9 +1,12 @@
 #include "editor/draw/drawenv.h"
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include "editor/draw/layers.h"
 #include "editor/draw/recdev.h"
+#include "editor/draw/zrect.h"
 #include "runtime/list2p.h"
 
 namespace {
@@ -209,6 +212,41 @@ TEST(DisplayRef, InheritsFromTheLayerUntilOverridden) {
     arrows.own->ArrowEnds = 3;
     arrows.inherit = DM_ALL & ~DM_ARROWSTYLE;
     EXPECT_EQ(3, arrows.effective().ArrowEnds);
+}
+
+// A primitive draws with the values in effect: the layer's record read in place when nothing is
+// taken from its own record, and the own values wherever a property does not inherit.
+TEST(DisplayRef, DrawingTakesTheValuesInEffect) {
+    const COLORREF layerColour = theLayers().layer(34).info.LineColor, ownColour = layerColour ^ 0x0000FF;
+    struct drawCase {
+        const char* name;
+        bool own;
+        displayMask inherit;
+        COLORREF pen;
+    } cases[] = {
+        {"no own record", false, DM_ALL, layerColour},
+        {"own record, every property inherited", true, DM_ALL, layerColour},
+        {"own colour", true, DM_ALL & ~DM_LINECOLOR, ownColour},
+        {"own width only", true, DM_ALL & ~DM_LINEWIDTH, layerColour},
+        {"nothing inherited", true, 0, ownColour},
+    };
+    for (const drawCase& c : cases) {
+        zrect r(0, 0, 50, 20, 34);
+        if (c.own) {
+            r.display.own = new displayInfo(theLayers().layer(34).info);
+            r.display.own->LineColor = ownColour;
+            r.display.own->LineWidth = 3;
+        }
+        r.display.inherit = c.inherit;
+        EXPECT_EQ(c.pen, r.display.effective().LineColor) << c.name;
+        recordingDevice dev;
+        point origin{0, 0};
+        r.draw(&dev, &origin, nullptr, 0, 0, 1, 0, 1, nullptr);
+        char pen[16];
+        std::snprintf(pen, sizeof pen, "pen %06X", static_cast<unsigned>(c.pen));
+        EXPECT_EQ(1, dev.count(pen)) << c.name << "\n" << dev.text();
+        EXPECT_EQ(1, dev.count("rect")) << c.name;
+    }
 }
 
 }  // namespace

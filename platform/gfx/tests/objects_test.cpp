@@ -69,6 +69,34 @@ TEST(GfxObjects, DeletingASelectedObjectFreesItOnlyWhenTheDeviceLetsGo) {
     EXPECT_EQ(base, plat::gfx::liveObjectCount());
 }
 
+// Devices drawn on in turn keep their own state, and the handle of a device deleted right after
+// its last drawing names nothing, also once its slot holds a new device.
+TEST(GfxObjects, EachHandleNamesItsOwnDeviceOnlyWhileItLives) {
+    HDC a = CreateCompatibleDC(0), b = CreateCompatibleDC(0);
+    POINT at{};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(MoveToEx(a, i, 10, nullptr));
+        EXPECT_TRUE(MoveToEx(b, i, 20, nullptr));
+        ASSERT_TRUE(GetCurrentPositionEx(a, &at));
+        EXPECT_EQ(i, at.x);
+        EXPECT_EQ(10, at.y);
+    }
+    EXPECT_TRUE(MoveToEx(a, 1, 1, nullptr));
+    EXPECT_TRUE(DeleteDC(a));
+    EXPECT_FALSE(MoveToEx(a, 2, 2, nullptr));
+    EXPECT_FALSE(GetCurrentPositionEx(a, &at));
+    HDC again = CreateCompatibleDC(0);  // the freed slot again, under a new handle
+    EXPECT_NE(a, again);
+    EXPECT_TRUE(MoveToEx(again, 3, 3, nullptr));
+    EXPECT_FALSE(MoveToEx(a, 4, 4, nullptr));
+    ASSERT_TRUE(GetCurrentPositionEx(again, &at));
+    EXPECT_EQ(3, at.x);
+    ASSERT_TRUE(GetCurrentPositionEx(b, &at));
+    EXPECT_EQ(20, at.y);
+    DeleteDC(again);
+    DeleteDC(b);
+}
+
 TEST(GfxObjects, ABitmapIsSelectedIntoOneMemoryDeviceAtATime) {
     std::size_t base = plat::gfx::liveObjectCount();
     HDC a = CreateCompatibleDC(0);

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 using gfxtest::Canvas;
 
@@ -28,6 +30,29 @@ void withObject(HDC dc, HGDIOBJ object, const std::function<void()>& draw) {
 }
 void withPen(HDC dc, int width, const std::function<void()>& draw) {
     withObject(dc, CreatePen(PS_SOLID, width, RGB(200, 10, 110)), draw);
+}
+
+// How two canvases are drawn on when two ways of drawing the same pixels are compared.
+struct PenSetup {
+    const char* name;
+    int rop;
+    int penStyle;
+    bool clip;
+};
+
+// Each canvas noisy alike, with the operation, a one-pixel pen of the style and, when the setup
+// asks for one, the clip selected.
+void prepare(std::initializer_list<Canvas*> canvases, const PenSetup& setup, unsigned seed, const RECT& clip) {
+    for (Canvas* cv : canvases) {
+        cv->noise(seed);
+        SetROP2(cv->dc, setup.rop);
+        if (setup.clip) IntersectClipRect(cv->dc, clip.left, clip.top, clip.right, clip.bottom);
+        SelectObject(cv->dc, CreatePen(setup.penStyle, 0, RGB(200, 10, 110)));
+    }
+}
+
+void deletePens(std::initializer_list<Canvas*> canvases) {
+    for (Canvas* cv : canvases) DeleteObject(SelectObject(cv->dc, GetStockObject(BLACK_PEN)));
 }
 
 std::set<std::pair<int, int>> pixelsOf(const Canvas& c, COLORREF color) {
@@ -259,30 +284,60 @@ TEST(GfxLines, RowAndColumnLinesPaintTheSamePixelsAsTheSameLineInAPath) {
         {"right of it", 32, 0, 32, 20},
         {"far", -100000000, 5, 100000000, 5},
     };
-    struct Setup {
-        const char* name;
-        int rop;
-        bool clip;
-    };
-    const std::vector<Setup> setups = {{"copy", R2_COPYPEN, false},
-                                       {"xor", R2_XORPEN, false},
-                                       {"not", R2_NOT, true},
-                                       {"copy clipped", R2_COPYPEN, true}};
-    for (const Setup& setup : setups)
+    const std::vector<PenSetup> setups = {{"copy", R2_COPYPEN, PS_SOLID, false},
+                                          {"xor", R2_XORPEN, PS_SOLID, false},
+                                          {"not", R2_NOT, PS_SOLID, true},
+                                          {"copy clipped", R2_COPYPEN, PS_SOLID, true}};
+    for (const PenSetup& setup : setups)
         for (const Case& c : cases) {
             Canvas line(32, 24), path(32, 24);
-            for (Canvas* cv : {&line, &path}) {
-                cv->noise(7);
-                SetROP2(cv->dc, setup.rop);
-                if (setup.clip) IntersectClipRect(cv->dc, 4, 3, 27, 21);
-                SelectObject(cv->dc, CreatePen(PS_SOLID, 0, RGB(200, 10, 110)));
-            }
+            prepare({&line, &path}, setup, 7, RECT{4, 3, 27, 21});
             MoveToEx(line.dc, c.x0, c.y0, nullptr);
             LineTo(line.dc, c.x1, c.y1);
             const POINT pts[] = {{c.x0, c.y0}, {c.x1, c.y1}, {c.x1, c.y1}};
             Polyline(path.dc, pts, 3);
             EXPECT_EQ(path.snapshot(), line.snapshot()) << setup.name << ", " << c.name;
-            for (Canvas* cv : {&line, &path}) DeleteObject(SelectObject(cv->dc, GetStockObject(BLACK_PEN)));
+            deletePens({&line, &path});
+        }
+}
+
+// A rectangle's one-pixel outline sets the pixels of the same outline drawn as a path of lines:
+// each corner once, the clip and the device's edges cut it, whatever the operation and pen.
+TEST(GfxShapes, RectangleOutlinesPaintTheSamePixelsAsTheSameOutlineAsLines) {
+    struct Case {
+        const char* name;
+        int left, top, right, bottom;
+    };
+    const std::vector<Case> cases = {
+        {"inside", 3, 4, 17, 12},
+        {"two by two", 6, 6, 8, 8},
+        {"one column", 5, 2, 6, 9},
+        {"one row", 2, 5, 9, 6},
+        {"two by three", 9, 9, 11, 12},
+        {"corners given turned", 17, 12, 3, 4},
+        {"past the left", -5, 3, 9, 8},
+        {"past the right", 20, 2, 40, 7},
+        {"past every side", -3, -4, 40, 30},
+        {"on the last row", 4, 10, 12, 24},
+        {"outside", 40, 2, 50, 9},
+    };
+    const std::vector<PenSetup> setups = {{"copy", R2_COPYPEN, PS_SOLID, false},
+                                          {"or", R2_MERGEPEN, PS_SOLID, false},
+                                          {"xor", R2_XORPEN, PS_SOLID, false},
+                                          {"copy clipped", R2_COPYPEN, PS_SOLID, true},
+                                          {"dotted", R2_COPYPEN, PS_DOT, false}};
+    for (const PenSetup& setup : setups)
+        for (const Case& c : cases) {
+            Canvas box(32, 24), lines(32, 24);
+            prepare({&box, &lines}, setup, 5, RECT{4, 3, 15, 21});
+            SelectObject(box.dc, GetStockObject(HOLLOW_BRUSH));
+            Rectangle(box.dc, c.left, c.top, c.right, c.bottom);
+            const int l = std::min(c.left, c.right), t = std::min(c.top, c.bottom);
+            const int r = std::max(c.left, c.right) - 1, b = std::max(c.top, c.bottom) - 1;
+            const POINT pts[] = {{l, t}, {r, t}, {r, b}, {l, b}, {l, t}};
+            Polyline(lines.dc, pts, 5);
+            EXPECT_EQ(lines.snapshot(), box.snapshot()) << setup.name << ", " << c.name;
+            deletePens({&box, &lines});
         }
 }
 

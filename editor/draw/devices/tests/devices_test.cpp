@@ -362,6 +362,43 @@ TEST(Base, TextIsMeasuredAndDrawnUpright) {
     EXPECT_EQ(0, redRightOf);
 }
 
+// A text too small to read is a line as long as the text, from its anchor the way the text runs:
+// turned with the text, and back from the anchor when the text ends there.
+TEST(Base, ATextTooSmallToReadIsALineTheWayItRuns) {
+    struct unreadable : nullDevice {
+        int isTextLegible(int) override { return 0; }
+    } judge;
+    struct lineCase {
+        const char* name;
+        int angle, hJust, dx, dy;
+    } cases[] = {
+        {"level", 0, 'l', 1, 0},
+        {"up", 900, 'l', 0, -1},
+        {"upside down", 1800, 'l', -1, 0},
+        {"down", 2700, 'l', 0, 1},
+        {"level, ending there", 0, 'r', -1, 0},
+        {"up, ending there", 900, 'r', 0, 1},
+    };
+    for (const lineCase& c : cases) {
+        memoryView v(300, 200, 300, 200);
+        currentDeviceScope scope(&judge);
+        fontSpec f{"Arial", 20, 0};
+        v.dev.setFont(&f);
+        v.dev.setPenColor(RGB(0, 0, 255));
+        v.dev.drawText("MMMM", 150, 100, 100, c.hJust, 'b', c.angle, 0, 0);
+        auto px = v.pixels();
+        auto blueAt = [&](int step, int sx, int sy) {
+            return px.colorAt(150 + step * sx, 100 + step * sy) == RGB(0, 0, 255);
+        };
+        for (int step = 0; step < 4; ++step) EXPECT_TRUE(blueAt(step, c.dx, c.dy)) << c.name << ", " << step;
+        for (int step = 1; step < 4; ++step) {
+            EXPECT_FALSE(blueAt(step, -c.dx, -c.dy)) << c.name << ", back " << step;
+            EXPECT_FALSE(blueAt(step, c.dy, c.dx)) << c.name << ", across " << step;
+            EXPECT_FALSE(blueAt(step, -c.dy, -c.dx)) << c.name << ", across " << step;
+        }
+    }
+}
+
 // A device measures a text as a device fresh at the same mapping and font would, however often
 // the zoom, the font and the pen change between its measurings and lines.
 TEST(Base, MeasuringsAndPensFollowEveryChange) {
