@@ -19,6 +19,7 @@
 #include "editor/netlist/netlistreporter.h"
 #include "editor/netlist/netnames.h"
 #include "editor/netlist/textset.h"
+#include "platform/base/smallcopy.h"
 
 int mergeStatus(int current, int next) {
     if (next == msgNetlistAborted) return next;
@@ -100,6 +101,7 @@ struct pageWalkSteps {
     struct wireFacts {
         std::int32_t id = 0;
         bool labelled = false;
+        bool nameHasColon = false;  // the label's name holds a ':' (a name the net does not take)
         std::string name;
         std::vector<netAttr> attributes;
     };
@@ -296,7 +298,7 @@ public:
         viaLabel_ = (setup & setupConnectViaLabel) != 0;
         viaLocal_ = (setup & setupConnectViaLocalLabels) != 0;
         pathText_ = design.pathText();
-        labelName_ = pathText_;
+        pathHasColon_ = pathText_.find(':') != std::string::npos;
     }
 
     int run();
@@ -342,7 +344,13 @@ private:
     bool viaLabel_ = false;
     bool viaLocal_ = false;
     std::string pathText_;
-    std::string labelName_;  // a plain wire's label with the path, the path always in front (plainWireNet)
+    bool pathHasColon_ = false;
+    // A plain wire's label with the path, the path always in front (plainWireNet): put together in
+    // room kept from wire to wire, as a flattened hierarchy names a wire of every instance.
+    std::unique_ptr<char[]> labelRoom_;
+    std::size_t labelRoomSize_ = 0;
+    std::string onPageName_;  // the same with the page, for local labels
+    std::string_view withPath(std::string_view label);
     nlPartRecList designParts_;
     // The current page's items only (see donePage).
     pageItemTable items_;
@@ -428,6 +436,7 @@ net* designWalk::wireNet(copper* w, walkItem& known, bool isBus, int member, int
                 assignLegalLabelName(f.name, name);
                 name = f.name;
             }
+            f.nameHasColon = name.find(':') != std::string_view::npos;
         }
         known.wire = plainWireNet(f, name, pageNumber, joined);
         if (steps_) {
@@ -457,6 +466,17 @@ net* designWalk::wireNet(copper* w, walkItem& known, bool isBus, int member, int
     return n;
 }
 
+std::string_view designWalk::withPath(std::string_view label) {
+    const std::size_t size = pathText_.size() + label.size();
+    if (size > labelRoomSize_) {
+        labelRoomSize_ = std::max<std::size_t>(size, 2 * labelRoomSize_);
+        labelRoom_ = std::make_unique<char[]>(labelRoomSize_);
+        std::memcpy(labelRoom_.get(), pathText_.data(), pathText_.size());
+    }
+    plat::copySmall(labelRoom_.get() + pathText_.size(), label.data(), label.size());
+    return std::string_view(labelRoom_.get(), size);
+}
+
 // The net of a plain wire met for the first time, from what the wire brings.
 net* designWalk::plainWireNet(const pageWalkSteps::wireFacts& f, std::string_view name, int pageNumber, net* joined) {
     const bool adopted = joined != nullptr;
@@ -468,14 +488,13 @@ net* designWalk::plainWireNet(const pageWalkSteps::wireFacts& f, std::string_vie
         if (pathText_.empty() && !onPage) {
             // A design walked for itself names the net by the label alone.
             ctx_.nets.addGlobalName(n, name);
-        } else {
-            // Made in room kept from wire to wire, which keeps the path in front: a flattened
-            // hierarchy names a wire of every instance.
-            std::string& full = labelName_;
-            full.resize(pathText_.size());
-            full.append(name);
-            if (onPage) full.append(ctx_.pathSeparator).append(std::to_string(pageNumber));
+        } else if (onPage) {
+            std::string& full = onPageName_;
+            full.assign(pathText_).append(name).append(ctx_.pathSeparator).append(std::to_string(pageNumber));
             ctx_.nets.addGlobalName(n, full);
+        } else if (!pathHasColon_ && !f.nameHasColon) {
+            // Neither part holds a ':', as was seen once for each (a name with one is not taken).
+            netAddPlainGlobalName(*n, withPath(name));
         }
     }
     // A name repeated on the one wire counts once; the same name from other wires of the net
@@ -1166,7 +1185,7 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
             // Most nets have one name: its key is made in room of its own.
             const std::string& name = global.front();
             if (!name.empty()) std::memset(oneKey + (name.size() - 1) / 8 * 8, 0, 8);
-            std::memcpy(oneKey, name.data(), name.size());
+            plat::copySmall(oneKey, name.data(), name.size());
             upperPadded(oneKey, name.size(), cases);
             meet(std::string_view(oneKey, name.size()), n);
             return;

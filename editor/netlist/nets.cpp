@@ -193,8 +193,9 @@ bool netAddLocalName(net& n, const std::string& name) {
     return true;
 }
 
-bool netAddGlobalName(net& n, std::string_view name) {
-    if (name.find(':') != std::string::npos) return true;
+namespace {
+// netAddGlobalName past its look for ':'.
+[[gnu::always_inline]] inline bool addGlobalNameWithoutColon(net& n, std::string_view name) {
     if (n.globalNames().empty() && n.localNames().empty() && !n.globalKeys()) {
         // A net without names (a wire's net as the walk makes it) has none to compare with, and
         // its first name is the whole list wherever it goes.
@@ -218,6 +219,14 @@ bool netAddGlobalName(net& n, std::string_view name) {
     }
     return true;
 }
+}  // namespace
+
+bool netAddGlobalName(net& n, std::string_view name) {
+    if (name.find(':') != std::string::npos) return true;
+    return addGlobalNameWithoutColon(n, name);
+}
+
+bool netAddPlainGlobalName(net& n, std::string_view name) { return addGlobalNameWithoutColon(n, name); }
 
 std::string netFinalName(const net& n) { return n.named ? n.name : std::string("???"); }
 
