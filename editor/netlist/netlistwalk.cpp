@@ -101,7 +101,8 @@ struct pageWalkSteps {
     struct wireFacts {
         std::int32_t id = 0;
         bool labelled = false;
-        bool nameHasColon = false;  // the label's name holds a ':' (a name the net does not take)
+        // The name holds a ':' (a name the net does not take); looked at once the steps are kept.
+        bool nameHasColon = false;
         std::string name;
         std::vector<netAttr> attributes;
     };
@@ -298,6 +299,7 @@ public:
         viaLabel_ = (setup & setupConnectViaLabel) != 0;
         viaLocal_ = (setup & setupConnectViaLocalLabels) != 0;
         pathText_ = design.pathText();
+        labelName_ = pathText_;
         pathHasColon_ = pathText_.find(':') != std::string::npos;
     }
 
@@ -325,6 +327,8 @@ private:
     net* wireNet(copper* w, walkItem& known, bool isBus, int member, int pageNumber, int& status,
                  net* joined = nullptr);
     // `name` is the label's name (the facts' own, or a view of the wire's label as it stands).
+    // `replayed`: the facts are kept steps' (their nameHasColon is known).
+    template <bool replayed>
     net* plainWireNet(const pageWalkSteps::wireFacts& f, std::string_view name, int pageNumber, net* joined);
     static bool plainWireWithoutNet(const walkItem& known, itemKind kind);
     void connectPorts(int& status);
@@ -344,12 +348,12 @@ private:
     bool viaLabel_ = false;
     bool viaLocal_ = false;
     std::string pathText_;
+    std::string labelName_;  // a plain wire's label with the path, the path always in front (plainWireNet)
     bool pathHasColon_ = false;
-    // A plain wire's label with the path, the path always in front (plainWireNet): put together in
-    // room kept from wire to wire, as a flattened hierarchy names a wire of every instance.
+    // The same for a wire of a replayed page: a block copy's names are put together from its path
+    // and the labels kept of its first instance.
     std::unique_ptr<char[]> labelRoom_;
     std::size_t labelRoomSize_ = 0;
-    std::string onPageName_;  // the same with the page, for local labels
     std::string_view withPath(std::string_view label);
     nlPartRecList designParts_;
     // The current page's items only (see donePage).
@@ -436,9 +440,8 @@ net* designWalk::wireNet(copper* w, walkItem& known, bool isBus, int member, int
                 assignLegalLabelName(f.name, name);
                 name = f.name;
             }
-            f.nameHasColon = name.find(':') != std::string_view::npos;
         }
-        known.wire = plainWireNet(f, name, pageNumber, joined);
+        known.wire = plainWireNet<false>(f, name, pageNumber, joined);
         if (steps_) {
             known.index = static_cast<std::uint32_t>(steps_->wires.size());
             steps_->wires.push_back(std::move(f));
@@ -478,6 +481,7 @@ std::string_view designWalk::withPath(std::string_view label) {
 }
 
 // The net of a plain wire met for the first time, from what the wire brings.
+template <bool replayed>
 net* designWalk::plainWireNet(const pageWalkSteps::wireFacts& f, std::string_view name, int pageNumber, net* joined) {
     const bool adopted = joined != nullptr;
     net* n = adopted ? ctx_.nets.find(joined) : ctx_.nets.create();
@@ -488,13 +492,17 @@ net* designWalk::plainWireNet(const pageWalkSteps::wireFacts& f, std::string_vie
         if (pathText_.empty() && !onPage) {
             // A design walked for itself names the net by the label alone.
             ctx_.nets.addGlobalName(n, name);
-        } else if (onPage) {
-            std::string& full = onPageName_;
-            full.assign(pathText_).append(name).append(ctx_.pathSeparator).append(std::to_string(pageNumber));
-            ctx_.nets.addGlobalName(n, full);
-        } else if (!pathHasColon_ && !f.nameHasColon) {
+        } else if (replayed && !onPage) {
             // Neither part holds a ':', as was seen once for each (a name with one is not taken).
-            netAddPlainGlobalName(*n, withPath(name));
+            if (!pathHasColon_ && !f.nameHasColon) netAddPlainGlobalName(*n, withPath(name));
+        } else {
+            // Made in room kept from wire to wire, which keeps the path in front: a flattened
+            // hierarchy names a wire of every instance.
+            std::string& full = labelName_;
+            full.resize(pathText_.size());
+            full.append(name);
+            if (onPage) full.append(ctx_.pathSeparator).append(std::to_string(pageNumber));
+            ctx_.nets.addGlobalName(n, full);
         }
     }
     // A name repeated on the one wire counts once; the same name from other wires of the net
@@ -656,7 +664,7 @@ designWalk::node designWalk::replayEnd(const pageWalkSteps& steps, const pageWal
     case pageWalkSteps::endKind::noConnect: out.noConnect = true; break;
     case pageWalkSteps::endKind::wire: {
         net*& n = replayWires_[e.index];
-        if (!n) n = plainWireNet(steps.wires[e.index], steps.wires[e.index].name, pageNumber, joined);
+        if (!n) n = plainWireNet<true>(steps.wires[e.index], steps.wires[e.index].name, pageNumber, joined);
         out.n = n;
         break;
     }
@@ -1016,7 +1024,11 @@ int designWalk::run() {
         } else {
             const int walked = walkPage(pg, number);
             status = mergeStatus(status, walked);
-            if (steps_ && replayable_ && walked == 0) kept->walk = std::move(steps_);
+            if (steps_ && replayable_ && walked == 0) {
+                for (pageWalkSteps::wireFacts& f : steps_->wires)
+                    f.nameHasColon = f.name.find(':') != std::string::npos;
+                kept->walk = std::move(steps_);
+            }
             steps_ = nullptr;
         }
         const int st = afterPins(pageParts, 0);
@@ -1185,7 +1197,7 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
             // Most nets have one name: its key is made in room of its own.
             const std::string& name = global.front();
             if (!name.empty()) std::memset(oneKey + (name.size() - 1) / 8 * 8, 0, 8);
-            plat::copySmall(oneKey, name.data(), name.size());
+            std::memcpy(oneKey, name.data(), name.size());
             upperPadded(oneKey, name.size(), cases);
             meet(std::string_view(oneKey, name.size()), n);
             return;
