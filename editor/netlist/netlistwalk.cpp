@@ -300,7 +300,6 @@ public:
         viaLocal_ = (setup & setupConnectViaLocalLabels) != 0;
         pathText_ = design.pathText();
         labelName_ = pathText_;
-        pathHasColon_ = pathText_.find(':') != std::string::npos;
     }
 
     int run();
@@ -327,9 +326,11 @@ private:
     net* wireNet(copper* w, walkItem& known, bool isBus, int member, int pageNumber, int& status,
                  net* joined = nullptr);
     // `name` is the label's name (the facts' own, or a view of the wire's label as it stands).
-    // `replayed`: the facts are kept steps' (their nameHasColon is known).
+    // `replayed`: the facts are kept steps' (their nameHasColon is known). Kept out of line: the
+    // walk's own wires (wireNet) call it as they did before there were two.
     template <bool replayed>
-    net* plainWireNet(const pageWalkSteps::wireFacts& f, std::string_view name, int pageNumber, net* joined);
+    [[gnu::noinline]] net* plainWireNet(const pageWalkSteps::wireFacts& f, std::string_view name, int pageNumber,
+                                        net* joined);
     static bool plainWireWithoutNet(const walkItem& known, itemKind kind);
     void connectPorts(int& status);
     int afterPins(nlPartRecList& pageParts, std::size_t from);
@@ -347,13 +348,11 @@ private:
     const std::unordered_map<std::string, net*>* pinNetMap_;
     bool viaLabel_ = false;
     bool viaLocal_ = false;
+    bool pathHasColon_ = false;  // looked at when a page is replayed
     std::string pathText_;
     std::string labelName_;  // a plain wire's label with the path, the path always in front (plainWireNet)
-    bool pathHasColon_ = false;
-    // The same for a wire of a replayed page: a block copy's names are put together from its path
-    // and the labels kept of its first instance.
-    std::unique_ptr<char[]> labelRoom_;
-    std::size_t labelRoomSize_ = 0;
+    // The same for a wire of a replayed page, written over the room of labelName_ past the path: a
+    // block copy's names are put together from its path and the labels kept of its first instance.
     std::string_view withPath(std::string_view label);
     nlPartRecList designParts_;
     // The current page's items only (see donePage).
@@ -470,14 +469,11 @@ net* designWalk::wireNet(copper* w, walkItem& known, bool isBus, int member, int
 }
 
 std::string_view designWalk::withPath(std::string_view label) {
+    // labelName_ always starts with the path; it is made longer only when a label needs the room.
     const std::size_t size = pathText_.size() + label.size();
-    if (size > labelRoomSize_) {
-        labelRoomSize_ = std::max<std::size_t>(size, 2 * labelRoomSize_);
-        labelRoom_ = std::make_unique<char[]>(labelRoomSize_);
-        std::memcpy(labelRoom_.get(), pathText_.data(), pathText_.size());
-    }
-    plat::copySmall(labelRoom_.get() + pathText_.size(), label.data(), label.size());
-    return std::string_view(labelRoom_.get(), size);
+    if (labelName_.size() < size) labelName_.resize(size);
+    plat::copySmall(labelName_.data() + pathText_.size(), label.data(), label.size());
+    return std::string_view(labelName_.data(), size);
 }
 
 // The net of a plain wire met for the first time, from what the wire brings.
@@ -621,7 +617,7 @@ int designWalk::walkPage(page* pg, int pageNumber) {
     return status;
 }
 
-void designWalk::joinNodes(node x, node y) {
+[[gnu::always_inline]] inline void designWalk::joinNodes(node x, node y) {
     if (x.pendingPin && y.pendingPin) x.n = netOfNode(x), x.pendingPin = nullptr;
     if (x.n && y.pendingPin) ctx_.nets.joinPending(x.n, y.pendingPin);
     else if (y.n && x.pendingPin) ctx_.nets.joinPending(y.n, x.pendingPin);
@@ -656,8 +652,12 @@ pageWalkSteps::end designWalk::endOf(const schitem* item, itemKind kind, const j
 }
 
 // The side of a kept join in this instance: what resolve gives for the item it names.
-designWalk::node designWalk::replayEnd(const pageWalkSteps& steps, const pageWalkSteps::end& e,
-                                       nlPartRecList& pageParts, int pageNumber, net* joined) {
+// Inlined in replayPage, as joinNodes is in both loops: a kept join is two sides and a join, made
+// again for every block copy.
+[[gnu::always_inline]] inline designWalk::node designWalk::replayEnd(const pageWalkSteps& steps,
+                                                                     const pageWalkSteps::end& e,
+                                                                     nlPartRecList& pageParts, int pageNumber,
+                                                                     net* joined) {
     node out;
     switch (e.kind) {
     case pageWalkSteps::endKind::none: break;
@@ -692,6 +692,7 @@ designWalk::node designWalk::replayEnd(const pageWalkSteps& steps, const pageWal
 void designWalk::replayPage(const pageWalkSteps& steps, nlPartRecList& pageParts, int pageNumber) {
     using kind = pageWalkSteps::endKind;
     replayWires_.assign(steps.wires.size(), nullptr);
+    pathHasColon_ = pathText_.find(':') != std::string::npos;
     for (const auto& [a, b] : steps.joins) {
         node x, y;
         if (a.kind == kind::wire && b.kind != kind::wire && !replayWires_[a.index]) {
