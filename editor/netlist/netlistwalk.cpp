@@ -326,8 +326,8 @@ private:
     net* wireNet(copper* w, walkItem& known, bool isBus, int member, int pageNumber, int& status,
                  net* joined = nullptr);
     // `name` is the label's name (the facts' own, or a view of the wire's label as it stands).
-    // `replayed`: the facts are kept steps' (their nameHasColon is known). Kept out of line: the
-    // walk's own wires (wireNet) call it as they did before there were two.
+    // `replayed`: the facts are kept steps' (their nameHasColon is known). Kept out of line:
+    // inlined in wireNet, it made the walk of a page's own wires dearer.
     template <bool replayed>
     [[gnu::noinline]] net* plainWireNet(const pageWalkSteps::wireFacts& f, std::string_view name, int pageNumber,
                                         net* joined);
