@@ -193,9 +193,8 @@ bool netAddLocalName(net& n, const std::string& name) {
     return true;
 }
 
-namespace {
-// netAddGlobalName past its look for ':'.
-[[gnu::always_inline]] inline bool addGlobalNameWithoutColon(net& n, std::string_view name) {
+bool netAddGlobalName(net& n, std::string_view name) {
+    if (name.find(':') != std::string::npos) return true;
     if (n.globalNames().empty() && n.localNames().empty() && !n.globalKeys()) {
         // A net without names (a wire's net as the walk makes it) has none to compare with, and
         // its first name is the whole list wherever it goes.
@@ -219,14 +218,16 @@ namespace {
     }
     return true;
 }
-}  // namespace
 
-bool netAddGlobalName(net& n, std::string_view name) {
-    if (name.find(':') != std::string::npos) return true;
-    return addGlobalNameWithoutColon(n, name);
+bool netAddPlainGlobalName(net& n, std::string_view name) {
+    // A net without names takes it as netAddGlobalName would; any other goes through it (its look
+    // for ':' then finds none).
+    if (n.globalNames().empty() && n.localNames().empty() && !n.globalKeys()) {
+        n.editGlobalNames().insertCopy(0, name);
+        return true;
+    }
+    return netAddGlobalName(n, name);
 }
-
-bool netAddPlainGlobalName(net& n, std::string_view name) { return addGlobalNameWithoutColon(n, name); }
 
 std::string netFinalName(const net& n) { return n.named ? n.name : std::string("???"); }
 
