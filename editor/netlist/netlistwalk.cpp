@@ -20,6 +20,7 @@
 #include "editor/netlist/netlistreporter.h"
 #include "editor/netlist/netnames.h"
 #include "editor/netlist/textset.h"
+#include "platform/base/smallcopy.h"
 
 int mergeStatus(int current, int next) {
     if (next == msgNetlistAborted) return next;
@@ -107,6 +108,8 @@ struct pageWalkSteps {
     struct wireFacts {
         std::int32_t id = 0;
         bool labelled = false;
+        // The name holds a ':' (a name the net does not take); looked at once the steps are kept.
+        bool nameHasColon = false;
         std::string name;
         std::vector<netAttr> attributes;
     };
@@ -340,7 +343,11 @@ private:
     net* wireNet(copper* w, walkItem& known, bool isBus, int member, int pageNumber, int& status,
                  net* joined = nullptr);
     // `name` is the label's name (the facts' own, or a view of the wire's label as it stands).
-    net* plainWireNet(const pageWalkSteps::wireFacts& f, std::string_view name, int pageNumber, net* joined);
+    // `replayed`: the facts are kept steps' (their nameHasColon is known). Kept out of line:
+    // inlined in wireNet, it made the walk of a page's own wires dearer.
+    template <bool replayed>
+    [[gnu::noinline]] net* plainWireNet(const pageWalkSteps::wireFacts& f, std::string_view name, int pageNumber,
+                                        net* joined);
     static bool plainWireWithoutNet(const walkItem& known, itemKind kind);
     void connectPorts(int& status);
     int afterPins(nlPartRecList& pageParts, std::size_t from);
@@ -358,8 +365,12 @@ private:
     const std::unordered_map<std::string, net*>* pinNetMap_;
     bool viaLabel_ = false;
     bool viaLocal_ = false;
+    bool pathHasColon_ = false;  // looked at when a page is replayed
     std::string pathText_;
     std::string labelName_;  // a plain wire's label with the path, the path always in front (plainWireNet)
+    // The same for a wire of a replayed page, written over the room of labelName_ past the path: a
+    // block copy's names are put together from its path and the labels kept of its first instance.
+    std::string_view withPath(std::string_view label);
     nlPartRecList designParts_;
     // The current page's items only (see donePage).
     pageItemTable items_;
@@ -449,7 +460,7 @@ net* designWalk::wireNet(copper* w, walkItem& known, bool isBus, int member, int
                 name = f.name;
             }
         }
-        known.wire = plainWireNet(f, name, pageNumber, joined);
+        known.wire = plainWireNet<false>(f, name, pageNumber, joined);
         if (steps_) {
             known.index = static_cast<std::uint32_t>(steps_->wires.size());
             steps_->wires.push_back(std::move(f));
@@ -477,7 +488,16 @@ net* designWalk::wireNet(copper* w, walkItem& known, bool isBus, int member, int
     return n;
 }
 
+std::string_view designWalk::withPath(std::string_view label) {
+    // labelName_ always starts with the path; it is made longer only when a label needs the room.
+    const std::size_t size = pathText_.size() + label.size();
+    if (labelName_.size() < size) labelName_.resize(size);
+    plat::copySmall(labelName_.data() + pathText_.size(), label.data(), label.size());
+    return std::string_view(labelName_.data(), size);
+}
+
 // The net of a plain wire met for the first time, from what the wire brings.
+template <bool replayed>
 net* designWalk::plainWireNet(const pageWalkSteps::wireFacts& f, std::string_view name, int pageNumber, net* joined) {
     const bool adopted = joined != nullptr;
     net* n = adopted ? ctx_.nets.find(joined) : ctx_.nets.create();
@@ -488,6 +508,9 @@ net* designWalk::plainWireNet(const pageWalkSteps::wireFacts& f, std::string_vie
         if (pathText_.empty() && !onPage) {
             // A design walked for itself names the net by the label alone.
             ctx_.nets.addGlobalName(n, name);
+        } else if (replayed && !onPage) {
+            // Neither part holds a ':', as was seen once for each (a name with one is not taken).
+            if (!pathHasColon_ && !f.nameHasColon) netAddPlainGlobalName(*n, withPath(name));
         } else {
             // Made in room kept from wire to wire, which keeps the path in front: a flattened
             // hierarchy names a wire of every instance.
@@ -614,7 +637,7 @@ int designWalk::walkPage(page* pg, int pageNumber) {
     return status;
 }
 
-void designWalk::joinNodes(node x, node y) {
+[[gnu::always_inline]] inline void designWalk::joinNodes(node x, node y) {
     if (x.pendingPin && y.pendingPin) x.n = netOfNode(x), x.pendingPin = nullptr;
     if (x.n && y.pendingPin) ctx_.nets.joinPending(x.n, y.pendingPin);
     else if (y.n && x.pendingPin) ctx_.nets.joinPending(y.n, x.pendingPin);
@@ -649,15 +672,19 @@ pageWalkSteps::end designWalk::endOf(const schitem* item, itemKind kind, const j
 }
 
 // The side of a kept join in this instance: what resolve gives for the item it names.
-designWalk::node designWalk::replayEnd(const pageWalkSteps& steps, const pageWalkSteps::end& e,
-                                       nlPartRecList& pageParts, int pageNumber, net* joined) {
+// Inlined in replayPage, as joinNodes is in both loops: a kept join is two sides and a join, made
+// again for every block copy.
+[[gnu::always_inline]] inline designWalk::node designWalk::replayEnd(const pageWalkSteps& steps,
+                                                                     const pageWalkSteps::end& e,
+                                                                     nlPartRecList& pageParts, int pageNumber,
+                                                                     net* joined) {
     node out;
     switch (e.kind) {
     case pageWalkSteps::endKind::none: break;
     case pageWalkSteps::endKind::noConnect: out.noConnect = true; break;
     case pageWalkSteps::endKind::wire: {
         net*& n = replayWires_[e.index];
-        if (!n) n = plainWireNet(steps.wires[e.index], steps.wires[e.index].name, pageNumber, joined);
+        if (!n) n = plainWireNet<true>(steps.wires[e.index], steps.wires[e.index].name, pageNumber, joined);
         out.n = n;
         break;
     }
@@ -685,6 +712,7 @@ designWalk::node designWalk::replayEnd(const pageWalkSteps& steps, const pageWal
 void designWalk::replayPage(const pageWalkSteps& steps, nlPartRecList& pageParts, int pageNumber) {
     using kind = pageWalkSteps::endKind;
     replayWires_.assign(steps.wires.size(), nullptr);
+    pathHasColon_ = pathText_.find(':') != std::string::npos;
     for (const auto& [a, b] : steps.joins) {
         node x, y;
         if (a.kind == kind::wire && b.kind != kind::wire && !replayWires_[a.index]) {
@@ -1017,7 +1045,11 @@ int designWalk::run() {
         } else {
             const int walked = walkPage(pg, number);
             status = mergeStatus(status, walked);
-            if (steps_ && replayable_ && walked == 0) kept->walk = std::move(steps_);
+            if (steps_ && replayable_ && walked == 0) {
+                for (pageWalkSteps::wireFacts& f : steps_->wires)
+                    f.nameHasColon = f.name.find(':') != std::string::npos;
+                kept->walk = std::move(steps_);
+            }
             steps_ = nullptr;
         }
         const int st = afterPins(pageParts, 0);

@@ -229,6 +229,16 @@ bool netAddGlobalName(net& n, std::string_view name) {
     return true;
 }
 
+bool netAddPlainGlobalName(net& n, std::string_view name) {
+    // A net without names takes it as netAddGlobalName would; any other goes through it (its look
+    // for ':' then finds none).
+    if (n.globalNames().empty() && n.localNames().empty() && !n.globalKeys()) {
+        n.editGlobalNames().insertCopy(0, name);
+        return true;
+    }
+    return netAddGlobalName(n, name);
+}
+
 std::string netFinalName(const net& n) { return n.named ? n.name : std::string("???"); }
 
 std::string netDisplayName(const net& n) {

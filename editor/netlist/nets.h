@@ -435,6 +435,9 @@ void insertNetName(netNameList& names, std::string_view name);
 // ':' names are ignored (true); "$D_HI"/"$D_LO" set flags instead; false when already there.
 bool netAddLocalName(net& n, const std::string& name);
 bool netAddGlobalName(net& n, std::string_view name);
+// The same for a name already known to hold no ':' (a replayed wire's label and its instance path,
+// each looked at once rather than at every instance).
+bool netAddPlainGlobalName(net& n, std::string_view name);
 // "$D_HI", "$D_LO", the final name, or "???".
 std::string netDisplayName(const net& n);
 std::string netFinalName(const net& n);

@@ -3,6 +3,7 @@
 // blocks, each block with ground symbols of its own, under both label settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -171,6 +172,29 @@ protected:
         if (int rc = top.open(sandbox / "top.sch")) return rc;
         documentDesignSource source(top.document(), top.design(), nlgen::newDocument);
         return createHierarchicalNetlist(tool, top.design(), source, shell, hierRunOptions{});
+    }
+    // top.sch: a source on T0 and a row of `copies` instances X1, X2, ... of a block (pins IN and
+    // OUT) from T0 on, each of the one file `<name>.sch` (symbol `<NAME>`) or, `distinct`, each of
+    // a file of its own of the same content (`<name><k>.sch`, symbol `<NAME><k>`). 0 when written.
+    int writeBlockRow(const std::vector<std::vector<nlgen::partSpec>>& block, unsigned setup, int copies, bool distinct,
+                      const std::string& name) {
+        std::vector<nlgen::partSpec> top = {
+            {"V", "V1", {"T0", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}},
+            {"GLOBAL", "0", {}, {}}};
+        for (int k = 1; k <= copies; ++k) {
+            const std::string own = name + (distinct ? std::to_string(k) : "");
+            const std::string symbol = upperText(own);
+            const std::string file = own + ".sch";
+            if (distinct || k == 1) {
+                nlgen::defineBlockSymbol(symbol, {"IN", "OUT"}, file);
+                std::filesystem::remove(sandbox / file);
+                if (int rc = nlgen::writeDesign(sandbox / file, block, setup)) return rc;
+            }
+            top.push_back(
+                {symbol, "X" + std::to_string(k), {"T" + std::to_string(k - 1), "T" + std::to_string(k)}, {}});
+        }
+        std::filesystem::remove(sandbox / "top.sch");
+        return nlgen::writeDesign(sandbox / "top.sch", {top}, setup);
     }
     // The printed V(T1) and V(T<last>) of an ngspice run of the circuit file. The simulator reads
     // the netlists in its compatibility mode: in its own, a "$" after a blank starts a comment, and
@@ -343,22 +367,7 @@ TEST_F(HierExpansionTest, CopiesOfOneBlockJoinAsDistinctFilesOfItsContentDo) {
         SCOPED_TRACE("setup " + std::to_string(setup));
         std::string texts[2][2];  // copies, then distinct files: the netlist and the alias file
         for (const bool distinct : {false, true}) {
-            std::vector<nlgen::partSpec> top = {
-                {"V", "V1", {"T0", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}},
-                {"GLOBAL", "0", {}, {}}};
-            for (int k = 1; k <= copies; ++k) {
-                const std::string symbol = distinct ? "D" + std::to_string(k) : "ONE";
-                const std::string file = distinct ? "d" + std::to_string(k) + ".sch" : "one.sch";
-                if (distinct || k == 1) {
-                    nlgen::defineBlockSymbol(symbol, {"IN", "OUT"}, file);
-                    std::filesystem::remove(sandbox / file);
-                    ASSERT_EQ(nlgen::writeDesign(sandbox / file, block, setup), 0);
-                }
-                top.push_back(
-                    {symbol, "X" + std::to_string(k), {"T" + std::to_string(k - 1), "T" + std::to_string(k)}, {}});
-            }
-            std::filesystem::remove(sandbox / "top.sch");
-            ASSERT_EQ(nlgen::writeDesign(sandbox / "top.sch", {top}, setup), 0);
+            ASSERT_EQ(writeBlockRow(block, setup, copies, distinct, distinct ? "d" : "one"), 0);
             capture.messages.clear();
             EXPECT_EQ(flat(), 0) << lastMessage();
             texts[distinct][0] = sandbox.read("top.net");
@@ -367,6 +376,63 @@ TEST_F(HierExpansionTest, CopiesOfOneBlockJoinAsDistinctFilesOfItsContentDo) {
         EXPECT_NE(texts[0][0].find("R_X4_R5"), std::string::npos) << texts[0][0];
         EXPECT_EQ(texts[0][0], texts[1][0]);
         EXPECT_EQ(texts[0][1], texts[1][1]);
+    }
+}
+
+// The names of a block's wires in its copies are those its distinct files give, whatever its
+// labels: a label of small or capital letters, one longer than the room of a short text (and
+// longer than every label before it, or shorter than one before it), and one holding ':' (which
+// names no net, so that its wires stay apart). A copy's names are put together from its path and
+// the labels kept of its first instance.
+TEST_F(HierExpansionTest, CopiesOfOneBlockNameTheirWiresAsDistinctFilesDo) {
+    const std::string longLabel(70, 'w');
+    struct labels {
+        const char* what;
+        std::vector<std::string> mids;  // the nets between IN and OUT, in a row
+    };
+    const labels cases[] = {
+        {"short labels", {"MID", "low"}},
+        {"a long label after short ones", {"a", "Low", longLabel + "x"}},
+        {"a long label before short ones", {longLabel, "m2", "M3"}},
+        {"a label holding a colon", {"MID", "a:b", "LOW"}},
+    };
+    const auto resistor = [](const std::string& name, const std::string& a, const std::string& b) {
+        return nlgen::partSpec{"R", name, {a, b}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}};
+    };
+    const int copies = 3;
+    for (const labels& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<nlgen::partSpec> page = {{"PORT", "IN", {}, {}}, {"PORT", "OUT", {}, {}}, {"GLOBAL", "0", {}, {}}};
+        std::vector<std::string> row = {"IN"};
+        row.insert(row.end(), c.mids.begin(), c.mids.end());
+        row.push_back("OUT");
+        for (std::size_t i = 0; i + 1 < row.size(); ++i) {
+            page.push_back(resistor("R" + std::to_string(i + 1), row[i], row[i + 1]));
+            page.push_back(resistor("S" + std::to_string(i + 1), row[i + 1], "0"));
+        }
+        std::string texts[2];  // copies, then distinct files: the status, the messages and the netlist
+        for (const bool distinct : {false, true}) {
+            ASSERT_EQ(writeBlockRow({page}, setupConnectViaLabel, copies, distinct, distinct ? "n" : "named"), 0);
+            capture.messages.clear();
+            std::filesystem::remove(sandbox / "top.net");
+            texts[distinct] = std::to_string(flat()) + "\n";
+            for (const auto& m : capture.messages) texts[distinct] += m.text + "\n";
+            texts[distinct] += sandbox.read("top.net");
+            SCOPED_TRACE(texts[distinct]);
+        }
+        EXPECT_EQ(texts[0], texts[1]);
+        // The last copy's nets carry its own names; the wires labelled with a colon stay apart, their
+        // pins floating, and the run gives no netlist.
+        const bool colon = std::any_of(c.mids.begin(), c.mids.end(),
+                                       [](const std::string& m) { return m.find(':') != std::string::npos; });
+        EXPECT_EQ(texts[0].rfind(colon ? "2402\n" : "0\n", 0), 0u) << texts[0];
+        for (const std::string& mid : c.mids) {
+            if (colon) break;
+            EXPECT_TRUE(texts[0].find("X3_" + mid + " ") != std::string::npos ||
+                        texts[0].find("X3_" + mid + "\n") != std::string::npos)
+                << mid << "\n"
+                << texts[0];
+        }
     }
 }
 
