@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -126,28 +125,12 @@ struct partText {
     std::string expanded, line, alias, device, aliasName;
     std::vector<std::string> pins, nodes;
     std::vector<aliasvc::AliasPin> aliasPins;  // room for the pairs handed to the alias store
+    earlyAliasEntry shapedEntry;               // a line made from its shape: its entry
     void clear() {
         expanded.clear(), line.clear(), alias.clear(), device.clear(), aliasName.clear();
         pins.clear(), nodes.clear();
     }
 };
-
-// A name that stands in an alias line as it is: the store reads such a line back into the same
-// device and pin records.
-// (Every character of every pin and node of a part is asked: one look in a table each.)
-constexpr auto aliasBreaks = [] {
-    std::array<bool, 256> breaks{};
-    for (const char c : {' ', '\t', '\r', '\n', '\0', '(', ')', '='}) breaks[static_cast<unsigned char>(c)] = true;
-    return breaks;
-}();
-
-bool plainAliasName(std::string_view text) {
-    if (text.empty()) return false;
-    for (char c : text) {
-        if (aliasBreaks[static_cast<unsigned char>(c)]) return false;
-    }
-    return true;
-}
 
 // A part's alias entry: the records the stage collected when its text is one line made of them
 // alone (as many pairs as pins), so that the store need not read the line again; any other text
@@ -191,8 +174,7 @@ bool memberNodes(const nlPartRec& rec, const expansionContext& view, const netLi
                 node = "???";
                 continue;
             }
-            node = netNodeText(n->named ? std::string_view(n->name.str()) : std::string_view(), n->flags);
-            if (hasIllegalNameChar(node.c_str())) return false;
+            if (!netNodeTextLegal(*n, node)) return false;
             if ((n->flags & tmplNetPlNameSet) && globalPlNames) globalNetName(node);
             if (node.find('{') != std::string::npos) return false;
         }
@@ -227,17 +209,24 @@ bool shapedAliasRecords(const std::string& a, std::string_view& device, std::str
 }
 
 // A shaped part's alias entry: its records when the entry is one line of them alone, as
-// addPartAliases decides for the stages' records; else the store reads the entry.
+// addPartAliases decides for the stages' records; else the store reads the entry. The shape gives
+// the records where it knows them to be so.
 void addShapedAliases(aliasClient* alias, partText& t) {
-    if (!alias || t.alias.empty()) return;
+    if (!alias) return;
+    const earlyAliasEntry& e = t.shapedEntry;
+    if (e.parts) {
+        alias->addEntry(e.device, e.reference, e.pins.data(), e.pins.size());
+        return;
+    }
+    if (e.text.empty()) return;
     std::string_view device, name;
     const bool records =
-        shapedAliasRecords(t.alias, device, name, t.aliasPins) && plainAliasName(device) && plainAliasName(name) &&
+        shapedAliasRecords(e.text, device, name, t.aliasPins) && plainAliasName(device) && plainAliasName(name) &&
         std::all_of(t.aliasPins.begin(), t.aliasPins.end(),
                     [](const aliasvc::AliasPin& p) { return plainAliasName(p.pin) && plainAliasName(p.node); }) &&
-        std::size_t(std::count(t.alias.begin(), t.alias.end(), '=')) == t.aliasPins.size();
+        std::size_t(std::count(e.text.begin(), e.text.end(), '=')) == t.aliasPins.size();
     if (records) alias->addEntry(device, name, t.aliasPins.data(), t.aliasPins.size());
-    else alias->addText(t.alias.c_str());
+    else alias->addText(e.text.c_str());
 }
 
 int expandPart(const expansionContext& view, const std::string& tmpl, const expressionScope& scope, partText& t) {
@@ -670,7 +659,7 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
             // A part of a template, values and pin layout met before takes its line from their
             // shape; the first part of each runs the stages, which check the shape.
             const bool plainNodes = shapeLines_ && memberNodes(rec, view, ctx.nets, nodes);
-            const bool shaped = plainNodes && out.shapes.fill(rec, tmpl, nodes, pt.line, pt.alias);
+            const bool shaped = plainNodes && out.shapes.fill(rec, tmpl, nodes, pt.line, pt.shapedEntry);
             if (!shaped) {
                 const int st = expandPart(view, *tmpl, scope, pt);
                 keep(st);

@@ -137,6 +137,29 @@ protected:
         out.shapedLines = output.shapes.shapedLines();
         return out;
     }
+    // The files and messages of a run whose writer takes part lines from their shapes or runs the
+    // stages for every part (the alias file is shaped.als or stages.als).
+    struct written {
+        int status = 0;
+        std::string net, als;
+        std::vector<nltest::captured> messages;
+        std::size_t shaped = 0;
+    };
+    written netlist(bool shapeLines) {
+        hierRunOptions o;
+        o.writerFactory = [shapeLines](const netlistTool& t) {
+            return std::make_unique<kelborHierNetlist>(t, shapeLines);
+        };
+        const std::string als = shapeLines ? "shaped.als" : "stages.als";
+        eachSchematic run = runEachSchematic(als, o);
+        written out;
+        out.status = run.status;
+        for (const auto& [path, text] : run.files) out.net += text;
+        out.als = sandbox.read(als);
+        out.messages = std::move(run.messages);
+        out.shaped = run.shapedLines;
+        return out;
+    }
     // As above with the default options, the top's netlist text alone (written to two.als).
     struct twoPasses {
         int status = 0;
@@ -505,27 +528,6 @@ TEST_F(HierNetlistTest, PartsOfOneShapeWriteWhatTheStagesWrite) {
                           capacitor("C2", "OUT", "0", "2p"),
                           capacitor("C3", "IN", "N.1", "3p")});
     writeTop();
-    struct written {
-        int status = 0;
-        std::string net, als;
-        std::vector<nltest::captured> messages;
-        std::size_t shaped = 0;
-    };
-    auto netlist = [&](bool shapeLines) {
-        hierRunOptions o;
-        o.writerFactory = [shapeLines](const netlistTool& t) {
-            return std::make_unique<kelborHierNetlist>(t, shapeLines);
-        };
-        const std::string als = shapeLines ? "shaped.als" : "stages.als";
-        eachSchematic run = runEachSchematic(als, o);
-        written out;
-        out.status = run.status;
-        for (const auto& [path, text] : run.files) out.net += text;
-        out.als = sandbox.read(als);
-        out.messages = std::move(run.messages);
-        out.shaped = run.shapedLines;
-        return out;
-    };
     for (int type : {toolSimulator, toolDigitalSimulator}) {
         tool.type = type;
         const written shaped = netlist(true), stages = netlist(false);
@@ -543,6 +545,38 @@ TEST_F(HierNetlistTest, PartsOfOneShapeWriteWhatTheStagesWrite) {
         EXPECT_NE(shaped.net.find("R_R13         0 IN 13k ; 13k\n"), std::string::npos) << shaped.net;
         EXPECT_NE(shaped.net.find(".model         M16 D\n"), std::string::npos) << shaped.net;
         EXPECT_TRUE(mentioned(tmplIllegalNetName, "R10")) << type;
+    }
+}
+
+// A shaped part's alias entry goes to the store as its device, name and pairs where the entry's
+// text would be read back as those alone; else as its text. Either way the store holds what the
+// stages' entry gives it: the device with text after its value, a name of two values, a pin given
+// twice, pins in another order than the nodes, and a node the entry's line would split.
+TEST_F(HierNetlistTest, ShapedAliasEntriesHoldWhatTheStagesEntriesHold) {
+    const auto part = [](const char* ref, const char* a, const char* b, const char* tmpl) {
+        return partSpec{"R", ref, {a, b}, {{"VALUE", std::string(ref) + "v"}, {"TEMPLATE", tmpl}}};
+    };
+    struct shapeCase {
+        const char* tmpl;
+        const char* net;  // the second pin's net of the second part
+    };
+    const shapeCase cases[] = {
+        {"R^@REFDES.A %1 %2 @VALUE", "N2"},
+        {"R^@REFDES@VALUE %1 %2", "N2"},
+        {"Q^@REFDES %2 %1 %2 @VALUE", "N2"},
+        {"R^@REFDES %1 %2 @VALUE", "N 2"},
+    };
+    for (const shapeCase& c : cases) {
+        writeBlock("rc.sch", {part("R21", "IN", "N1", c.tmpl), part("R22", "N1", c.net, c.tmpl),
+                              part("R23", c.net, "OUT", c.tmpl)});
+        writeTop();
+        const written shaped = netlist(true), stages = netlist(false);
+        EXPECT_EQ(shaped.status, stages.status) << c.tmpl;
+        EXPECT_EQ(shaped.net, stages.net) << c.tmpl;
+        EXPECT_EQ(shaped.als, stages.als) << c.tmpl << " " << c.net;
+        sameMessages(shaped.messages, stages.messages);
+        // R22 and R23 (and C1 after the first run of a block's design) take their shapes.
+        EXPECT_GE(shaped.shaped, 2u) << c.tmpl;
     }
 }
 
