@@ -1281,7 +1281,11 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
             }
             if (!add(rec, line, alias, shape.templateText, {}, parts, shape.refdesSlot)) return false;
             // The same as the shape's, or none yet.
-            if (chosen_.empty()) chosen_ = shape.chosen;
+            if (chosen_.empty()) {
+                chosen_ = shape.chosen;
+                chosenElsewhere_ =
+                    templateAt_ < templateAttributes_.size() && chosen_ != templateAttributes_[templateAt_];
+            }
             return true;
         }
     }
@@ -1290,7 +1294,7 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
     const attributeSlots slots = attributeSlotsOf(rec, earlierTemplateNames_);
     if (templateAt_ == templateAttributes_.size() || slots.earlierTemplate || slots.templateSlot < 0) return false;
     const std::string& chosen = templateAttributes_[templateAt_];
-    if (!chosen_.empty() && chosen != chosen_) return false;
+    if (chosenElsewhere_) return false;
     const std::string& tmplValue = rec.attrs[static_cast<std::size_t>(slots.templateSlot)].value.str();
     if (blankText(tmplValue)) return false;
     const std::string* tmpl = &tmplValue;
@@ -1648,19 +1652,6 @@ bool netNodeTextLegal(const net& n, std::string& node) {
         return plainNodeText(n.name.str(), node) & nodeLegal;
     assignNetNodeText(node, n.named ? std::string_view(n.name.str()) : std::string_view(), n.flags);
     return !hasIllegalNameChar(node.c_str());
-}
-
-bool plainAliasName(std::string_view text) {
-    // Every pin and node of a part is asked: one look in a table for each character.
-    static constexpr auto breaks = [] {
-        std::array<bool, 256> b{};
-        for (const char c : {' ', '\t', '\r', '\n', '\0', '(', ')', '='}) b[static_cast<unsigned char>(c)] = true;
-        return b;
-    }();
-    if (text.empty()) return false;
-    for (const char c : text)
-        if (breaks[static_cast<unsigned char>(c)]) return false;
-    return true;
 }
 
 const earlyValueShape* partLineShapes::shapeFor(const nlPartRec& rec, const std::string* tmpl) {

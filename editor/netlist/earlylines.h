@@ -8,6 +8,7 @@
 // stages report anything keeps its record and is written as before.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -250,6 +251,8 @@ private:
     int tool_ = 0;
     std::string scratchFolder_;
     std::string chosen_;
+    // chosen_ is not the name this store chooses (a copy took its prototype's line made from another).
+    bool chosenElsewhere_ = false;
     std::deque<earlyPartLine> lines_;
     // The members of the lines that do not hold their first node, and whether each marks its net
     // analog.
@@ -313,8 +316,19 @@ private:
 bool netNodeTextLegal(const net& n, std::string& node);
 
 // A name that stands in an alias line as it is (not empty; no blank, line end, NUL, parenthesis or
-// '='): the store reads such a line back into the same device and pin records.
-bool plainAliasName(std::string_view text);
+// '='): the store reads such a line back into the same device and pin records. Every pin and node
+// of a part is asked: one look in a table for each character, in the caller.
+inline bool plainAliasName(std::string_view text) {
+    static constexpr auto breaks = [] {
+        std::array<bool, 256> b{};
+        for (const char c : {' ', '\t', '\r', '\n', '\0', '(', ')', '='}) b[static_cast<unsigned char>(c)] = true;
+        return b;
+    }();
+    if (text.empty()) return false;
+    for (const char c : text)
+        if (breaks[static_cast<unsigned char>(c)]) return false;
+    return true;
+}
 
 // The value shapes of a writer that makes its part lines after the nets are named (the
 // hierarchical writer runs the stages for each record of each design): the early lines' shapes,

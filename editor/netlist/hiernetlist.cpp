@@ -229,6 +229,43 @@ void addShapedAliases(aliasClient* alias, partText& t) {
     else alias->addText(e.text.c_str());
 }
 
+// The pairs a record's line is chosen and made by, found in one pass over its pairs (every part of
+// every design asks): the first of the tool's template names the record has, as
+// chooseTemplateAttribute chooses it (null: none), the first pair of that name and of MODEL.
+struct lineAttributes {
+    const std::string* chosen = nullptr;
+    const nlPair* templatePair = nullptr;
+    const nlPair* modelPair = nullptr;
+};
+
+lineAttributes lineAttributesOf(const nlPartRec& rec, const std::vector<std::string>& names) {
+    lineAttributes found;
+    std::size_t best = names.size();
+    for (const nlPair& p : rec.attrs) {
+        const std::string_view name = p.name;
+        if (!found.modelPair && plat::equalNoCase(name, modelName)) found.modelPair = &p;
+        // A name earlier in the tool's list than the one found so far; the first pair of it.
+        for (std::size_t j = 0; j < best; ++j) {
+            if (plat::equalNoCase(name, names[j])) {
+                best = j;
+                found.templatePair = &p;
+                break;
+            }
+        }
+    }
+    if (best < names.size()) found.chosen = &names[best];
+    return found;
+}
+
+// The pair's value as nlPartRec::findAttr gives it: null when there is no pair or its value is blank.
+const std::string* valueOf(const nlPair* p) {
+    if (!p) return nullptr;
+    const std::string& v = p->value.str();
+    return std::all_of(v.begin(), v.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; })
+               ? nullptr
+               : &v;
+}
+
 int expandPart(const expansionContext& view, const std::string& tmpl, const expressionScope& scope, partText& t) {
     t.clear();
     const int st = expandTemplate(view, tmpl, t.expanded, 4096, nullptr, false);
@@ -630,10 +667,11 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
             if (ptpWritten) takeParasiticModel(ptpPath, false);
             return msgNetlistAborted;
         }
-        chooseTemplateAttribute(templateNames, rec, templateName);
+        const lineAttributes found = lineAttributesOf(rec, templateNames);
+        if (found.chosen) templateName = *found.chosen;
         const bool primitive = (rec.flags & recLeaf) != 0;
         const bool xilinx = (rec.flags & recFpga) != 0;
-        const std::string* tmpl = rec.findAttr(templateName);
+        const std::string* tmpl = found.chosen ? valueOf(found.templatePair) : rec.findAttr(templateName);
         const hierPartView view(rec, t, out.parameters, design.baseName());
         if (xilinx && !primitive) xilinxPresent = true;
         if (!primitive && !xilinx) {
@@ -653,7 +691,7 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
             continue;
         }
         if (!primitive || xilinx || (rec.flags & recLogic)) continue;
-        const std::string* model = rec.findAttr(modelName);
+        const std::string* model = valueOf(found.modelPair);
         if (reportedWithoutModel(view, rec, model)) continue;
         if (tmpl) {
             // A part of a template, values and pin layout met before takes its line from their

@@ -613,6 +613,32 @@ TEST_F(HierNetlistTest, TheTemplateAttributeChosenLastHoldsWithinOneRunOnly) {
     }
 }
 
+// A part's line comes from the first of the tool's template names it has, whatever the order of
+// its pairs, and from the first pair of that name; a blank one leaves the part out as having none,
+// with or without a MODEL.
+TEST_F(HierNetlistTest, APartsTemplateIsTheFirstPairOfTheToolsFirstNameItHas) {
+    tool.templateAttributes = "PSTEMPLATE, TEMPLATE";
+    const auto part = [](const char* ref, std::vector<std::pair<std::string, std::string>> attrs) {
+        return partSpec{"R", ref, {"IN", "OUT"}, std::move(attrs)};
+    };
+    writeBlock("rc.sch", {part("R31", {{"TEMPLATE", "R^@REFDES %1 %2 31k"}, {"PSTEMPLATE", "R^@REFDES %1 %2 pst31"}}),
+                          part("R32", {{"TEMPLATE", "R^@REFDES %1 %2 32a"}, {"TEMPLATE", "R^@REFDES %1 %2 32b"}}),
+                          part("R33", {{"PSTEMPLATE", "  "}, {"TEMPLATE", "R^@REFDES %1 %2 33k"}}),
+                          part("R34", {{"MODEL", "RMOD"}, {"pstemplate", " "}, {"MODEL", "OTHER"}}),
+                          part("R35", {{"pstemplate", "R^@REFDES %1 %2 @MODEL"}, {"MODEL", "M35"}, {"MODEL", "N35"}})});
+    writeTop();
+    run();
+    const std::string net = sandbox.read("top.net");
+    EXPECT_NE(net.find(" IN OUT pst31\n"), std::string::npos) << net;
+    EXPECT_EQ(net.find("31k"), std::string::npos) << net;
+    EXPECT_NE(net.find(" IN OUT 32a\n"), std::string::npos) << net;
+    EXPECT_EQ(net.find("32b"), std::string::npos) << net;
+    EXPECT_EQ(net.find("33k"), std::string::npos) << net;
+    EXPECT_TRUE(mentioned(msgTemplateUndefined, "R33"));
+    EXPECT_TRUE(mentioned(msgModelNoTemplate, "R34"));
+    EXPECT_NE(net.find(" IN OUT M35\n"), std::string::npos) << net;
+}
+
 TEST_F(HierNetlistTest, BlocksThatCannotBeNetlistedFailTheRunCleanly) {
     // A block naming a schematic whose place a folder takes, or a missing schematic: 2500 with the
     // file's path, and no file of the run.
