@@ -546,16 +546,12 @@ struct earlyValueShape {
     std::string aliasHead, aliasName, aliasRest;
     // The four texts cut at their value and node places (partLineShapes::fill).
     std::vector<shapePiece> linePieces, aliasHeadPieces, aliasNamePieces, aliasRestPieces;
-    // An early line's entry whose rest is text alone: the count of its pairs, then each pin's place
-    // from the rest's '(', its length and member, as aliasPartsOf finds them; the parts of a part's
-    // entry are then its device and reference, read off the head, and these (restPairs empty: not
-    // known).
+    // An entry whose rest is its pairs alone: the count of its pairs, then each pin's place from the
+    // rest's '(', its length and member (restPairs empty: not known). An early line's rest is text
+    // alone, its pairs as aliasPartsOf finds them; the parts of a part's entry are then its device
+    // and reference, read off the head, and these. A writer's rest has its nodes' places, and its
+    // entry is read as its parts alone where entryPartsOf finds them so.
     std::vector<std::uint32_t> restPairs;
-    // A writer's shape whose alias entry reads as its parts alone (see entryPartsOf): the device's
-    // pieces (the head without its blanks) and each pair's pin and member (entryPairs empty: the
-    // entry is filled as text).
-    std::vector<shapePiece> devicePieces;
-    std::vector<shapePiece> entryPairs;  // from and size: the pin in aliasRest; index: its member
 };
 
 namespace {
@@ -973,7 +969,7 @@ void entryPartsOf(earlyValueShape& shape) {
     const std::string& rest = shape.aliasRest;
     const std::vector<shapePiece>& pieces = shape.aliasRestPieces;
     if (pieces.size() < 3 || pieces.size() % 2 == 0) return;
-    std::vector<shapePiece> pairs;
+    std::vector<std::uint32_t> pairs{static_cast<std::uint32_t>(pieces.size() / 2)};
     for (std::size_t i = 0; i + 1 < pieces.size(); i += 2) {
         // The text before each node: '(' or a blank, the pin, '='.
         const shapePiece& t = pieces[i];
@@ -982,12 +978,13 @@ void entryPartsOf(earlyValueShape& shape) {
         const std::string_view before = std::string_view(rest).substr(t.from, t.size);
         const std::string_view pin = before.substr(1, before.size() - 2);
         if (before.front() != (i == 0 ? '(' : ' ') || before.back() != '=' || !plainAliasName(pin)) return;
-        pairs.push_back({shapePiece::text, t.from + 1, pin.size(), node.index});
+        if (rest.size() > UINT32_MAX || node.index > UINT32_MAX) return;
+        pairs.insert(pairs.end(), {static_cast<std::uint32_t>(t.from + 1), static_cast<std::uint32_t>(pin.size()),
+                                   static_cast<std::uint32_t>(node.index)});
     }
     const shapePiece& last = pieces.back();
     if (last.kind != shapePiece::text || std::string_view(rest).substr(last.from, last.size) != " )") return;
-    shape.devicePieces = std::move(device);
-    shape.entryPairs = std::move(pairs);
+    shape.restPairs = std::move(pairs);
 }
 
 // With `path` (a block part's, plain), the shape is made with the path as a mark and the line and
@@ -1687,26 +1684,30 @@ bool partLineShapes::fill(const nlPartRec& rec, const std::string* tmpl, const s
     line.clear();
     if (!fillPieces(shape.line, shape.linePieces, rec, nullptr, &nodes, line)) return false;
     alias.parts = false;
-    if (!shape.entryPairs.empty()) {
-        // The device and the name as the entry would hold them, the nodes where its pairs hold them.
+    if (!shape.restPairs.empty()) {
+        // The device and the name as the entry would hold them (the head without its blanks), the
+        // nodes where its pairs hold them.
         deviceRoom_.clear();
         nameRoom_.clear();
-        if (!fillPieces(shape.aliasHead, shape.devicePieces, rec, nullptr, &nodes, deviceRoom_)) return false;
+        if (!fillPieces(shape.aliasHead, shape.aliasHeadPieces, rec, nullptr, &nodes, deviceRoom_)) return false;
+        deviceRoom_.resize(deviceRoom_.size() - aliasHeadBlanks);
         // A name of one value (most often the reference) is that value as it stands.
         const shapePiece& first = shape.aliasNamePieces.front();
         const bool oneValue = shape.aliasNamePieces.size() == 1 && first.kind == shapePiece::value;
         if (oneValue && first.index < rec.attrs.size()) alias.reference = rec.attrs[first.index].value;
         else if (!fillPieces(shape.aliasName, shape.aliasNamePieces, rec, nullptr, &nodes, nameRoom_)) return false;
         else alias.reference = nameRoom_;
-        alias.pins.resize(shape.entryPairs.size());
+        const std::uint32_t* pair = shape.restPairs.data();
+        alias.pins.resize(*pair++);
         alias.parts = true;
-        for (std::size_t i = 0; i < shape.entryPairs.size(); ++i) {
-            const shapePiece& p = shape.entryPairs[i];
-            if (p.index >= nodes.size()) return false;
-            const std::string& node = nodes[p.index];
+        for (aliasvc::AliasPin& pin : alias.pins) {
+            const std::uint32_t at = pair[0], size = pair[1], member = pair[2];
+            pair += 3;
+            if (member >= nodes.size()) return false;
+            const std::string& node = nodes[member];
             // A node the store would split or cut: the entry goes as its text.
             alias.parts = alias.parts && plainAliasName(node);
-            alias.pins[i] = {std::string_view(shape.aliasRest).substr(p.from, p.size), node};
+            pin = {std::string_view(shape.aliasRest).substr(at, size), node};
         }
         alias.device = deviceRoom_;
     }

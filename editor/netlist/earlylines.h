@@ -251,8 +251,6 @@ private:
     int tool_ = 0;
     std::string scratchFolder_;
     std::string chosen_;
-    // chosen_ is not the name this store chooses (a copy took its prototype's line made from another).
-    bool chosenElsewhere_ = false;
     std::deque<earlyPartLine> lines_;
     // The members of the lines that do not hold their first node, and whether each marks its net
     // analog.
@@ -279,6 +277,8 @@ private:
     // its dots made '_'.
     std::string copyPath_, copyPathJoined_;
     bool copyPathPlain_ = true;
+    // chosen_ is not the name this store chooses (a copy took its prototype's line made from another).
+    bool chosenElsewhere_ = false;
     unsigned copyPathDots_ = 0;
     // Room kept from part to part for the values a block part's shape takes from its block.
     std::vector<std::string_view> blockValuesRoom_;
