@@ -160,8 +160,11 @@ std::FILE* openScratch(const std::string& folder) {
     return std::tmpfile();
 }
 
+// Every attribute of every part taken is asked (`prefix` not empty): most differ in their first
+// letter, told before the rest is compared.
 bool startsNoCase(std::string_view s, std::string_view prefix) {
-    return s.size() >= prefix.size() && plat::equalNoCase(s.substr(0, prefix.size()), prefix);
+    return s.size() >= prefix.size() && plat::foldAsciiCase(s[0]) == plat::foldAsciiCase(prefix[0]) &&
+           plat::equalNoCase(std::string_view(s.data(), prefix.size()), prefix);
 }
 
 // Where the attributes a part's line is chosen and checked by stand among the record's (the first
@@ -543,10 +546,11 @@ struct earlyValueShape {
     std::string aliasHead, aliasName, aliasRest;
     // The four texts cut at their value and node places (partLineShapes::fill).
     std::vector<shapePiece> linePieces, aliasHeadPieces, aliasNamePieces, aliasRestPieces;
-    // An early line's entry whose rest is text alone: the count of its pairs, then each pin's place
-    // from the rest's '(', its length and member, as aliasPartsOf finds them; the parts of a part's
-    // entry are then its device and reference, read off the head, and these (restPairs empty: not
-    // known).
+    // An entry whose rest is its pairs alone: the count of its pairs, then each pin's place from the
+    // rest's '(', its length and member (restPairs empty: not known). An early line's rest is text
+    // alone, its pairs as aliasPartsOf finds them; the parts of a part's entry are then its device
+    // and reference, read off the head, and these. A writer's rest has its nodes' places, and its
+    // entry is read as its parts alone where entryPartsOf finds them so.
     std::vector<std::uint32_t> restPairs;
 };
 
@@ -825,12 +829,11 @@ struct filledEntry {
     std::size_t head = 0, name = 0;
 };
 
-bool fillShapeTexts(const earlyValueShape& shape, const nlPartRec& rec, const blockPart* path,
-                    const std::vector<std::string>* nodes, std::string& line, std::string& alias,
-                    filledEntry* filled = nullptr) {
-    line.clear();
-    alias.clear();
-    if (!fillPieces(shape.line, shape.linePieces, rec, path, nodes, line)) return false;
+// The alias entry alone, appended (nothing when the shape has none). Every part of a large design fills its
+// entry here: it is made in its caller.
+[[gnu::always_inline]] inline bool fillEntryText(const earlyValueShape& shape, const nlPartRec& rec,
+                                                 const blockPart* path, const std::vector<std::string>* nodes,
+                                                 std::string& alias, filledEntry* filled = nullptr) {
     if (!shape.hasAlias) return true;
     if (!fillPieces(shape.aliasHead, shape.aliasHeadPieces, rec, path, nodes, alias)) return false;
     const std::size_t at = alias.size();
@@ -838,6 +841,15 @@ bool fillShapeTexts(const earlyValueShape& shape, const nlPartRec& rec, const bl
     if (filled) *filled = {at, alias.size() - at};
     if (alias.size() - at < 4) alias.insert(at, 4 - (alias.size() - at), ' ');
     return fillPieces(shape.aliasRest, shape.aliasRestPieces, rec, path, nodes, alias);
+}
+
+bool fillShapeTexts(const earlyValueShape& shape, const nlPartRec& rec, const blockPart* path,
+                    const std::vector<std::string>* nodes, std::string& line, std::string& alias,
+                    filledEntry* filled = nullptr) {
+    line.clear();
+    alias.clear();
+    if (!fillPieces(shape.line, shape.linePieces, rec, path, nodes, line)) return false;
+    return fillEntryText(shape, rec, path, nodes, alias, filled);
 }
 
 // The part's line and alias entry from the shape (a block part's with its path); false when its
@@ -931,6 +943,49 @@ private:
     bool* instanceRead_;
     mutable std::deque<std::string> marks_;
 };
+
+// Pieces of texts without a break and of values (plain, never empty): what they fill is a name the
+// alias store reads back as it stands.
+bool plainNamePieces(const std::string& text, const std::vector<shapePiece>& pieces) {
+    for (const shapePiece& p : pieces) {
+        if (p.kind == shapePiece::text ? !plainAliasName(std::string_view(text).substr(p.from, p.size))
+                                       : p.kind != shapePiece::value)
+            return false;
+    }
+    return !pieces.empty();
+}
+
+// A writer's shape whose alias entry is its device and blanks, its name, and its rest made of the
+// pairs alone ("(<pin>=<node> <pin>=<node> )"), each pin plain: once every node of its pairs is plain
+// too, the entry is read back as the device, the name and those pairs, so they are handed to the
+// store as they are filled, without the entry's text. Else the shape keeps no parts.
+void entryPartsOf(earlyValueShape& shape) {
+    const std::vector<shapePiece>& head = shape.aliasHeadPieces;
+    if (head.empty() || head.back().kind != shapePiece::text || head.back().size < aliasHeadBlanks) return;
+    std::vector<shapePiece> device = head;
+    device.back().size -= aliasHeadBlanks;
+    if (device.back().size == 0) device.pop_back();
+    if (!plainNamePieces(shape.aliasHead, device) || !plainNamePieces(shape.aliasName, shape.aliasNamePieces)) return;
+    const std::string& rest = shape.aliasRest;
+    const std::vector<shapePiece>& pieces = shape.aliasRestPieces;
+    if (pieces.size() < 3 || pieces.size() % 2 == 0) return;
+    std::vector<std::uint32_t> pairs{static_cast<std::uint32_t>(pieces.size() / 2)};
+    for (std::size_t i = 0; i + 1 < pieces.size(); i += 2) {
+        // The text before each node: '(' or a blank, the pin, '='.
+        const shapePiece& t = pieces[i];
+        const shapePiece& node = pieces[i + 1];
+        if (t.kind != shapePiece::text || node.kind != shapePiece::node || t.size < 3) return;
+        const std::string_view before = std::string_view(rest).substr(t.from, t.size);
+        const std::string_view pin = before.substr(1, before.size() - 2);
+        if (before.front() != (i == 0 ? '(' : ' ') || before.back() != '=' || !plainAliasName(pin)) return;
+        if (rest.size() > UINT32_MAX || node.index > UINT32_MAX) return;
+        pairs.insert(pairs.end(), {static_cast<std::uint32_t>(t.from + 1), static_cast<std::uint32_t>(pin.size()),
+                                   static_cast<std::uint32_t>(node.index)});
+    }
+    const shapePiece& last = pieces.back();
+    if (last.kind != shapePiece::text || std::string_view(rest).substr(last.from, last.size) != " )") return;
+    shape.restPairs = std::move(pairs);
+}
 
 // With `path` (a block part's, plain), the shape is made with the path as a mark and the line and
 // alias entry have its places, and the values the stages take from the part's block have places
@@ -1029,6 +1084,7 @@ std::shared_ptr<const earlyValueShape> valueShapeOf(const nlPartRec& rec, const 
              !aliasPartsOf(alias, parts) || !plannedAliasParts(*shape, alias, filled, planned) || planned != parts))
             shape->restPairs.clear();
     }
+    if (shape->usable && nodes && shape->hasAlias) entryPartsOf(*shape);
     return shape;
 }
 
@@ -1222,7 +1278,11 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
             }
             if (!add(rec, line, alias, shape.templateText, {}, parts, shape.refdesSlot)) return false;
             // The same as the shape's, or none yet.
-            if (chosen_.empty()) chosen_ = shape.chosen;
+            if (chosen_.empty()) {
+                chosen_ = shape.chosen;
+                chosenElsewhere_ =
+                    templateAt_ < templateAttributes_.size() && chosen_ != templateAttributes_[templateAt_];
+            }
             return true;
         }
     }
@@ -1231,7 +1291,7 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
     const attributeSlots slots = attributeSlotsOf(rec, earlierTemplateNames_);
     if (templateAt_ == templateAttributes_.size() || slots.earlierTemplate || slots.templateSlot < 0) return false;
     const std::string& chosen = templateAttributes_[templateAt_];
-    if (!chosen_.empty() && chosen != chosen_) return false;
+    if (chosenElsewhere_) return false;
     const std::string& tmplValue = rec.attrs[static_cast<std::size_t>(slots.templateSlot)].value.str();
     if (blankText(tmplValue)) return false;
     const std::string* tmpl = &tmplValue;
@@ -1673,24 +1733,77 @@ bool hasHiddenPins(const nlPartRec& rec) {
 
 }  // namespace
 
-bool partLineShapes::fill(const nlPartRec& rec, const std::string* tmpl, const std::vector<std::string>& nodes,
-                          std::string& line, std::string& alias) {
-    if (shapes_.empty() || !tmpl) return false;
+bool netNodeTextLegal(const net& n, std::string& node) {
+    if (n.named && !n.name.empty() && !(n.flags & (tmplNetHigh | tmplNetLow | tmplNetLogicPins)))
+        return plainNodeText(n.name.str(), node) & nodeLegal;
+    assignNetNodeText(node, n.named ? std::string_view(n.name.str()) : std::string_view(), n.flags);
+    return !hasIllegalNameChar(node.c_str());
+}
+
+const earlyValueShape* partLineShapes::shapeFor(const nlPartRec& rec, const std::string* tmpl) {
+    if (shapes_.empty() || !tmpl) return nullptr;
     // A hint is noted only for a usable shape of a record without hidden pins: a record of the
     // same names has none either.
     const earlyValueShape* hinted = hints_.find(rec, tmpl, 0);
     if (!hinted) {
-        if (!valueShapeKey(rec, tmpl, key_)) return false;
+        if (!valueShapeKey(rec, tmpl, key_)) return nullptr;
         const auto it = shapes_.find(key_);
-        if (it == shapes_.end() || !it->second->usable || hasHiddenPins(rec)) return false;
+        if (it == shapes_.end() || !it->second->usable || hasHiddenPins(rec)) return nullptr;
         hinted = it->second.get();
         hints_.note(hinted);
     }
-    // As fillShape, with the nodes filled in the same pass.
-    const earlyValueShape& shape = *hinted;
-    if (shape.expandedSize + shape.linePlaces * plainValueLimit >= 2048) return false;
-    // The writer's shapes are made without a path: a path place fails the fill.
-    if (!fillShapeTexts(shape, rec, nullptr, &nodes, line, alias)) return false;
+    // As fillShape: the writer's shapes are made without a path, and a path place fails the fill.
+    if (hinted->expandedSize + hinted->linePlaces * plainValueLimit >= 2048) return nullptr;
+    return hinted;
+}
+
+bool partLineShapes::fillTexts(const nlPartRec& rec, const std::string* tmpl, const std::vector<std::string>& nodes,
+                               std::string& line, std::string& alias) {
+    const earlyValueShape* shape = shapeFor(rec, tmpl);
+    if (!shape || !fillShapeTexts(*shape, rec, nullptr, &nodes, line, alias)) return false;
+    ++shapedLines_;
+    return true;
+}
+
+bool partLineShapes::fill(const nlPartRec& rec, const std::string* tmpl, const std::vector<std::string>& nodes,
+                          std::string& line, earlyAliasEntry& alias) {
+    const earlyValueShape* found = shapeFor(rec, tmpl);
+    if (!found) return false;
+    const earlyValueShape& shape = *found;
+    line.clear();
+    if (!fillPieces(shape.line, shape.linePieces, rec, nullptr, &nodes, line)) return false;
+    alias.parts = false;
+    if (!shape.restPairs.empty()) {
+        // The device and the name as the entry would hold them (the head without its blanks), the
+        // nodes where its pairs hold them.
+        deviceRoom_.clear();
+        nameRoom_.clear();
+        if (!fillPieces(shape.aliasHead, shape.aliasHeadPieces, rec, nullptr, &nodes, deviceRoom_)) return false;
+        deviceRoom_.resize(deviceRoom_.size() - aliasHeadBlanks);
+        // A name of one value (most often the reference) is that value as it stands.
+        const shapePiece& first = shape.aliasNamePieces.front();
+        const bool oneValue = shape.aliasNamePieces.size() == 1 && first.kind == shapePiece::value;
+        if (oneValue && first.index < rec.attrs.size()) alias.reference = rec.attrs[first.index].value;
+        else if (!fillPieces(shape.aliasName, shape.aliasNamePieces, rec, nullptr, &nodes, nameRoom_)) return false;
+        else alias.reference = nameRoom_;
+        const std::uint32_t* pair = shape.restPairs.data();
+        alias.pins.resize(*pair++);
+        alias.parts = true;
+        for (aliasvc::AliasPin& pin : alias.pins) {
+            const std::uint32_t at = pair[0], size = pair[1], member = pair[2];
+            pair += 3;
+            if (member >= nodes.size()) return false;
+            const std::string& node = nodes[member];
+            // A node the store would split or cut: the entry goes as its text.
+            alias.parts = alias.parts && plainAliasName(node);
+            pin = {std::string_view(shape.aliasRest).substr(at, size), node};
+        }
+        alias.device = deviceRoom_;
+    }
+    if (!alias.parts) {
+        alias.text.clear();
+        if (!fillEntryText(shape, rec, nullptr, &nodes, alias.text)) return false;
+    }
     ++shapedLines_;
     return true;
 }
@@ -1713,7 +1826,7 @@ void partLineShapes::learn(const nlPartRec& rec, const expansionContext& view, c
     std::string filledLine, filledAlias;
     const std::size_t shaped = shapedLines_;
     if (shape->usable &&
-        (!fill(rec, tmpl, nodes, filledLine, filledAlias) || filledLine != line || filledAlias != alias)) {
+        (!fillTexts(rec, tmpl, nodes, filledLine, filledAlias) || filledLine != line || filledAlias != alias)) {
         kept = std::make_shared<earlyValueShape>();
         // The shape the fill may have noted goes.
         hints_.clear();

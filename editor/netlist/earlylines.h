@@ -8,6 +8,7 @@
 // stages report anything keeps its record and is written as before.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -276,6 +277,8 @@ private:
     // its dots made '_'.
     std::string copyPath_, copyPathJoined_;
     bool copyPathPlain_ = true;
+    // chosen_ is not the name this store chooses (a copy took its prototype's line made from another).
+    bool chosenElsewhere_ = false;
     unsigned copyPathDots_ = 0;
     // Room kept from part to part for the values a block part's shape takes from its block.
     std::vector<std::string_view> blockValuesRoom_;
@@ -308,6 +311,25 @@ private:
     int fillLine(const earlyPartLine& l, const earlyLineDetail& d, const netList& nets, std::string& line) const;
 };
 
+// The net's node text as the pin stage writes it for a pin on it (see assignNetNodeText): false
+// when it holds a character illegal in a node name.
+bool netNodeTextLegal(const net& n, std::string& node);
+
+// A name that stands in an alias line as it is (not empty; no blank, line end, NUL, parenthesis or
+// '='): the store reads such a line back into the same device and pin records. Every pin and node
+// of a part is asked: one look in a table for each character, in the caller.
+inline bool plainAliasName(std::string_view text) {
+    static constexpr auto breaks = [] {
+        std::array<bool, 256> b{};
+        for (const char c : {' ', '\t', '\r', '\n', '\0', '(', ')', '='}) b[static_cast<unsigned char>(c)] = true;
+        return b;
+    }();
+    if (text.empty()) return false;
+    for (const char c : text)
+        if (breaks[static_cast<unsigned char>(c)]) return false;
+    return true;
+}
+
 // The value shapes of a writer that makes its part lines after the nets are named (the
 // hierarchical writer runs the stages for each record of each design): the early lines' shapes,
 // made by the stages run over the writer's own view of a record, filled with the part's values and
@@ -316,9 +338,12 @@ private:
 class partLineShapes {
 public:
     // The record's line and alias entry from the shape of its key, the node of its i-th pin member
-    // (in pin order) `nodes[i]`: false when the key has no usable shape yet.
+    // (in pin order) `nodes[i]`: false when the key has no usable shape yet. The entry comes as its
+    // parts where the shape holds them and every node of its pairs stays whole in its line (the
+    // device and name valid until the next fill, the nodes while `nodes` is not changed), else as
+    // its text.
     bool fill(const nlPartRec& rec, const std::string* tmpl, const std::vector<std::string>& nodes, std::string& line,
-              std::string& alias);
+              earlyAliasEntry& alias);
     // The stages gave the record `line` and `alias` through `view` with those nodes: the key's shape
     // is made from them when it has none (at most one try a key).
     void learn(const nlPartRec& rec, const expansionContext& view, const std::string* tmpl,
@@ -327,9 +352,15 @@ public:
     std::size_t shapedLines() const { return shapedLines_; }
 
 private:
+    // The usable shape of the record's key that its values fit (null: none).
+    const earlyValueShape* shapeFor(const nlPartRec& rec, const std::string* tmpl);
+    // The line and the entry's text from the shape of the record's key.
+    bool fillTexts(const nlPartRec& rec, const std::string* tmpl, const std::vector<std::string>& nodes,
+                   std::string& line, std::string& alias);
     std::unordered_map<std::string, std::shared_ptr<const earlyValueShape>> shapes_;
     shapeHints hints_;
     std::string key_;
+    std::string deviceRoom_, nameRoom_;
     std::size_t shapedLines_ = 0;
 };
 

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -126,28 +125,12 @@ struct partText {
     std::string expanded, line, alias, device, aliasName;
     std::vector<std::string> pins, nodes;
     std::vector<aliasvc::AliasPin> aliasPins;  // room for the pairs handed to the alias store
+    earlyAliasEntry shapedEntry;               // a line made from its shape: its entry
     void clear() {
         expanded.clear(), line.clear(), alias.clear(), device.clear(), aliasName.clear();
         pins.clear(), nodes.clear();
     }
 };
-
-// A name that stands in an alias line as it is: the store reads such a line back into the same
-// device and pin records.
-// (Every character of every pin and node of a part is asked: one look in a table each.)
-constexpr auto aliasBreaks = [] {
-    std::array<bool, 256> breaks{};
-    for (const char c : {' ', '\t', '\r', '\n', '\0', '(', ')', '='}) breaks[static_cast<unsigned char>(c)] = true;
-    return breaks;
-}();
-
-bool plainAliasName(std::string_view text) {
-    if (text.empty()) return false;
-    for (char c : text) {
-        if (aliasBreaks[static_cast<unsigned char>(c)]) return false;
-    }
-    return true;
-}
 
 // A part's alias entry: the records the stage collected when its text is one line made of them
 // alone (as many pairs as pins), so that the store need not read the line again; any other text
@@ -191,8 +174,7 @@ bool memberNodes(const nlPartRec& rec, const expansionContext& view, const netLi
                 node = "???";
                 continue;
             }
-            node = netNodeText(n->named ? std::string_view(n->name.str()) : std::string_view(), n->flags);
-            if (hasIllegalNameChar(node.c_str())) return false;
+            if (!netNodeTextLegal(*n, node)) return false;
             if ((n->flags & tmplNetPlNameSet) && globalPlNames) globalNetName(node);
             if (node.find('{') != std::string::npos) return false;
         }
@@ -227,17 +209,61 @@ bool shapedAliasRecords(const std::string& a, std::string_view& device, std::str
 }
 
 // A shaped part's alias entry: its records when the entry is one line of them alone, as
-// addPartAliases decides for the stages' records; else the store reads the entry.
+// addPartAliases decides for the stages' records; else the store reads the entry. The shape gives
+// the records where it knows them to be so.
 void addShapedAliases(aliasClient* alias, partText& t) {
-    if (!alias || t.alias.empty()) return;
+    if (!alias) return;
+    const earlyAliasEntry& e = t.shapedEntry;
+    if (e.parts) {
+        alias->addEntry(e.device, e.reference, e.pins.data(), e.pins.size());
+        return;
+    }
+    if (e.text.empty()) return;
     std::string_view device, name;
     const bool records =
-        shapedAliasRecords(t.alias, device, name, t.aliasPins) && plainAliasName(device) && plainAliasName(name) &&
+        shapedAliasRecords(e.text, device, name, t.aliasPins) && plainAliasName(device) && plainAliasName(name) &&
         std::all_of(t.aliasPins.begin(), t.aliasPins.end(),
                     [](const aliasvc::AliasPin& p) { return plainAliasName(p.pin) && plainAliasName(p.node); }) &&
-        std::size_t(std::count(t.alias.begin(), t.alias.end(), '=')) == t.aliasPins.size();
+        std::size_t(std::count(e.text.begin(), e.text.end(), '=')) == t.aliasPins.size();
     if (records) alias->addEntry(device, name, t.aliasPins.data(), t.aliasPins.size());
-    else alias->addText(t.alias.c_str());
+    else alias->addText(e.text.c_str());
+}
+
+// The pairs a record's line is chosen and made by, found in one pass over its pairs (every part of
+// every design asks): the first of the tool's template names the record has, as
+// chooseTemplateAttribute chooses it (null: none), the first pair of that name and of MODEL.
+struct lineAttributes {
+    const std::string* chosen = nullptr;
+    const nlPair* templatePair = nullptr;
+    const nlPair* modelPair = nullptr;
+};
+
+lineAttributes lineAttributesOf(const nlPartRec& rec, const std::vector<std::string>& names) {
+    lineAttributes found;
+    std::size_t best = names.size();
+    for (const nlPair& p : rec.attrs) {
+        const std::string_view name = p.name;
+        if (!found.modelPair && plat::equalNoCase(name, modelName)) found.modelPair = &p;
+        // A name earlier in the tool's list than the one found so far; the first pair of it.
+        for (std::size_t j = 0; j < best; ++j) {
+            if (plat::equalNoCase(name, names[j])) {
+                best = j;
+                found.templatePair = &p;
+                break;
+            }
+        }
+    }
+    if (best < names.size()) found.chosen = &names[best];
+    return found;
+}
+
+// The pair's value as nlPartRec::findAttr gives it: null when there is no pair or its value is blank.
+const std::string* valueOf(const nlPair* p) {
+    if (!p) return nullptr;
+    const std::string& v = p->value.str();
+    return std::all_of(v.begin(), v.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; })
+               ? nullptr
+               : &v;
 }
 
 int expandPart(const expansionContext& view, const std::string& tmpl, const expressionScope& scope, partText& t) {
@@ -641,10 +667,11 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
             if (ptpWritten) takeParasiticModel(ptpPath, false);
             return msgNetlistAborted;
         }
-        chooseTemplateAttribute(templateNames, rec, templateName);
+        const lineAttributes found = lineAttributesOf(rec, templateNames);
+        if (found.chosen) templateName = *found.chosen;
         const bool primitive = (rec.flags & recLeaf) != 0;
         const bool xilinx = (rec.flags & recFpga) != 0;
-        const std::string* tmpl = rec.findAttr(templateName);
+        const std::string* tmpl = found.chosen ? valueOf(found.templatePair) : rec.findAttr(templateName);
         const hierPartView view(rec, t, out.parameters, design.baseName());
         if (xilinx && !primitive) xilinxPresent = true;
         if (!primitive && !xilinx) {
@@ -664,13 +691,13 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
             continue;
         }
         if (!primitive || xilinx || (rec.flags & recLogic)) continue;
-        const std::string* model = rec.findAttr(modelName);
+        const std::string* model = valueOf(found.modelPair);
         if (reportedWithoutModel(view, rec, model)) continue;
         if (tmpl) {
             // A part of a template, values and pin layout met before takes its line from their
             // shape; the first part of each runs the stages, which check the shape.
             const bool plainNodes = shapeLines_ && memberNodes(rec, view, ctx.nets, nodes);
-            const bool shaped = plainNodes && out.shapes.fill(rec, tmpl, nodes, pt.line, pt.alias);
+            const bool shaped = plainNodes && out.shapes.fill(rec, tmpl, nodes, pt.line, pt.shapedEntry);
             if (!shaped) {
                 const int st = expandPart(view, *tmpl, scope, pt);
                 keep(st);

@@ -137,6 +137,29 @@ protected:
         out.shapedLines = output.shapes.shapedLines();
         return out;
     }
+    // The files and messages of a run whose writer takes part lines from their shapes or runs the
+    // stages for every part (the alias file is shaped.als or stages.als).
+    struct written {
+        int status = 0;
+        std::string net, als;
+        std::vector<nltest::captured> messages;
+        std::size_t shaped = 0;
+    };
+    written netlist(bool shapeLines) {
+        hierRunOptions o;
+        o.writerFactory = [shapeLines](const netlistTool& t) {
+            return std::make_unique<kelborHierNetlist>(t, shapeLines);
+        };
+        const std::string als = shapeLines ? "shaped.als" : "stages.als";
+        eachSchematic run = runEachSchematic(als, o);
+        written out;
+        out.status = run.status;
+        for (const auto& [path, text] : run.files) out.net += text;
+        out.als = sandbox.read(als);
+        out.messages = std::move(run.messages);
+        out.shaped = run.shapedLines;
+        return out;
+    }
     // As above with the default options, the top's netlist text alone (written to two.als).
     struct twoPasses {
         int status = 0;
@@ -505,27 +528,6 @@ TEST_F(HierNetlistTest, PartsOfOneShapeWriteWhatTheStagesWrite) {
                           capacitor("C2", "OUT", "0", "2p"),
                           capacitor("C3", "IN", "N.1", "3p")});
     writeTop();
-    struct written {
-        int status = 0;
-        std::string net, als;
-        std::vector<nltest::captured> messages;
-        std::size_t shaped = 0;
-    };
-    auto netlist = [&](bool shapeLines) {
-        hierRunOptions o;
-        o.writerFactory = [shapeLines](const netlistTool& t) {
-            return std::make_unique<kelborHierNetlist>(t, shapeLines);
-        };
-        const std::string als = shapeLines ? "shaped.als" : "stages.als";
-        eachSchematic run = runEachSchematic(als, o);
-        written out;
-        out.status = run.status;
-        for (const auto& [path, text] : run.files) out.net += text;
-        out.als = sandbox.read(als);
-        out.messages = std::move(run.messages);
-        out.shaped = run.shapedLines;
-        return out;
-    };
     for (int type : {toolSimulator, toolDigitalSimulator}) {
         tool.type = type;
         const written shaped = netlist(true), stages = netlist(false);
@@ -543,6 +545,38 @@ TEST_F(HierNetlistTest, PartsOfOneShapeWriteWhatTheStagesWrite) {
         EXPECT_NE(shaped.net.find("R_R13         0 IN 13k ; 13k\n"), std::string::npos) << shaped.net;
         EXPECT_NE(shaped.net.find(".model         M16 D\n"), std::string::npos) << shaped.net;
         EXPECT_TRUE(mentioned(tmplIllegalNetName, "R10")) << type;
+    }
+}
+
+// A shaped part's alias entry goes to the store as its device, name and pairs where the entry's
+// text would be read back as those alone; else as its text. Either way the store holds what the
+// stages' entry gives it: the device with text after its value, a name of two values, a pin given
+// twice, pins in another order than the nodes, and a node the entry's line would split.
+TEST_F(HierNetlistTest, ShapedAliasEntriesHoldWhatTheStagesEntriesHold) {
+    const auto part = [](const char* ref, const char* a, const char* b, const char* tmpl) {
+        return partSpec{"R", ref, {a, b}, {{"VALUE", std::string(ref) + "v"}, {"TEMPLATE", tmpl}}};
+    };
+    struct shapeCase {
+        const char* tmpl;
+        const char* net;  // the second pin's net of the second part
+    };
+    const shapeCase cases[] = {
+        {"R^@REFDES.A %1 %2 @VALUE", "N2"},
+        {"R^@REFDES@VALUE %1 %2", "N2"},
+        {"Q^@REFDES %2 %1 %2 @VALUE", "N2"},
+        {"R^@REFDES %1 %2 @VALUE", "N 2"},
+    };
+    for (const shapeCase& c : cases) {
+        writeBlock("rc.sch", {part("R21", "IN", "N1", c.tmpl), part("R22", "N1", c.net, c.tmpl),
+                              part("R23", c.net, "OUT", c.tmpl)});
+        writeTop();
+        const written shaped = netlist(true), stages = netlist(false);
+        EXPECT_EQ(shaped.status, stages.status) << c.tmpl;
+        EXPECT_EQ(shaped.net, stages.net) << c.tmpl;
+        EXPECT_EQ(shaped.als, stages.als) << c.tmpl << " " << c.net;
+        sameMessages(shaped.messages, stages.messages);
+        // R22 and R23 (and C1 after the first run of a block's design) take their shapes.
+        EXPECT_GE(shaped.shaped, 2u) << c.tmpl;
     }
 }
 
@@ -577,6 +611,32 @@ TEST_F(HierNetlistTest, TheTemplateAttributeChosenLastHoldsWithinOneRunOnly) {
         EXPECT_NE(solo.find("V_V7"), std::string::npos) << c.type << solo;
         EXPECT_NE(solo.find("R_R7"), std::string::npos) << c.type << solo;
     }
+}
+
+// A part's line comes from the first of the tool's template names it has, whatever the order of
+// its pairs, and from the first pair of that name; a blank one leaves the part out as having none,
+// with or without a MODEL.
+TEST_F(HierNetlistTest, APartsTemplateIsTheFirstPairOfTheToolsFirstNameItHas) {
+    tool.templateAttributes = "PSTEMPLATE, TEMPLATE";
+    const auto part = [](const char* ref, std::vector<std::pair<std::string, std::string>> attrs) {
+        return partSpec{"R", ref, {"IN", "OUT"}, std::move(attrs)};
+    };
+    writeBlock("rc.sch", {part("R31", {{"TEMPLATE", "R^@REFDES %1 %2 31k"}, {"PSTEMPLATE", "R^@REFDES %1 %2 pst31"}}),
+                          part("R32", {{"TEMPLATE", "R^@REFDES %1 %2 32a"}, {"TEMPLATE", "R^@REFDES %1 %2 32b"}}),
+                          part("R33", {{"PSTEMPLATE", "  "}, {"TEMPLATE", "R^@REFDES %1 %2 33k"}}),
+                          part("R34", {{"MODEL", "RMOD"}, {"pstemplate", " "}, {"MODEL", "OTHER"}}),
+                          part("R35", {{"pstemplate", "R^@REFDES %1 %2 @MODEL"}, {"MODEL", "M35"}, {"MODEL", "N35"}})});
+    writeTop();
+    run();
+    const std::string net = sandbox.read("top.net");
+    EXPECT_NE(net.find(" IN OUT pst31\n"), std::string::npos) << net;
+    EXPECT_EQ(net.find("31k"), std::string::npos) << net;
+    EXPECT_NE(net.find(" IN OUT 32a\n"), std::string::npos) << net;
+    EXPECT_EQ(net.find("32b"), std::string::npos) << net;
+    EXPECT_EQ(net.find("33k"), std::string::npos) << net;
+    EXPECT_TRUE(mentioned(msgTemplateUndefined, "R33"));
+    EXPECT_TRUE(mentioned(msgModelNoTemplate, "R34"));
+    EXPECT_NE(net.find(" IN OUT M35\n"), std::string::npos) << net;
 }
 
 TEST_F(HierNetlistTest, BlocksThatCannotBeNetlistedFailTheRunCleanly) {
