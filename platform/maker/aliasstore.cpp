@@ -74,6 +74,12 @@ inline std::uint64_t word(std::string_view s, std::size_t at) {
 // marked too (the borrow), so callers look at each marked byte. Bytes of 128 and more never are.
 inline std::uint64_t bytesBelow(std::uint64_t x, unsigned n) { return (x - lowBytes * n) & ~x & highBits; }
 
+// The high bit of every byte of `x` that may be a character the file escapes: none marked means
+// none is one (a byte below 14, or '\\': see bytesBelow).
+inline std::uint64_t escapeSuspects(std::uint64_t x) {
+    return bytesBelow(x, 14) | bytesBelow(x ^ (lowBytes * '\\'), 1);
+}
+
 // The characters the file escapes.
 constexpr auto escapedChar = [] {
     std::array<bool, 256> escaped{};
@@ -86,7 +92,7 @@ constexpr auto escapedChar = [] {
 inline bool wordMayNeedEscape(const char* p) {
     std::uint64_t w;
     std::memcpy(&w, p, 8);
-    std::uint64_t marks = bytesBelow(w, 14) | bytesBelow(w ^ (lowBytes * '\\'), 1);
+    std::uint64_t marks = escapeSuspects(w);
     while (marks) {
         if (escapedChar[static_cast<unsigned char>(p[__builtin_ctzll(marks) / 8])]) return true;
         marks &= marks - 1;
@@ -116,6 +122,49 @@ inline bool mayNeedEscape(std::string_view s) {
     for (; at + 8 <= n; at += 8)
         if (wordMayNeedEscape(p + at)) return true;
     return at < n && wordMayNeedEscape(p + n - 8);
+}
+
+// Copies `text` as plat::copySmall does, and adds to `suspects` the marks of its bytes that may need
+// escaping (see escapeSuspects), read from the words the copy loads: none added means none does.
+// A text longer than sixteen bytes is looked at as mayNeedEscape does.
+[[gnu::always_inline]] inline char* copyNoting(char* to, std::string_view text, std::uint64_t& suspects) {
+    const char* from = text.data();
+    const std::size_t n = text.size();
+    std::uint64_t w;
+    if (n >= 8) {
+        if (n > 16) {
+            std::memcpy(to, from, n);
+            if (mayNeedEscape(text)) suspects |= highBits;
+            return to + n;
+        }
+        std::uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + n - 8, &tail, 8);
+        suspects |= escapeSuspects(head) | escapeSuspects(tail);
+        return to + n;
+    }
+    if (n >= 4) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + n - 4, &tail, 4);
+        w = head | (std::uint64_t{tail} << 32);
+    } else if (n) {
+        // One to three bytes: the first, the middle and the last, the rest of the word blanks.
+        const unsigned char first = from[0], middle = from[n / 2], last = from[n - 1];
+        to[0] = char(first);
+        to[n / 2] = char(middle);
+        to[n - 1] = char(last);
+        w = (lowBytes * ' ' & ~std::uint64_t{0xffffff}) | first | (std::uint64_t{middle} << 8) |
+            (std::uint64_t{last} << 16);
+    } else {
+        return to;
+    }
+    suspects |= escapeSuspects(w);
+    return to + n;
 }
 
 // The hash of the upper-case form of `name`, eight bytes a step.
@@ -298,28 +347,28 @@ void AliasTables::journalLine(std::initializer_list<std::string_view> fields) {
 
 int AliasTables::addEntry(std::string_view device, std::string_view reference, const AliasPin* pins,
                           std::size_t count) {
-    // The device line and its pin lines in one go, when none of them is left out or escaped and
-    // nothing is indexed; else record by record.
-    bool plain =
-        journal && !indexing && !tooLong(device, reference) && !mayNeedEscape(device) && !mayNeedEscape(reference);
+    // The device line and its pin lines in one go, when none of them is left out and nothing is
+    // indexed: the fields are looked at for characters to escape as they are copied, and only an
+    // entry with a byte that may be one is looked at closely (one that is goes record by record).
+    bool whole = journal && !indexing && !tooLong(device, reference);
     std::size_t size = 0;
-    for (std::size_t i = 0; plain && i < count; ++i) {
+    for (std::size_t i = 0; whole && i < count; ++i) {
         const AliasPin& p = pins[i];
-        plain = !p.pin.empty() && !p.node.empty() && !tooLong(p.pin, p.node) && !mayNeedEscape(p.pin) &&
-                !mayNeedEscape(p.node);
+        whole = !p.pin.empty() && !p.node.empty() && !tooLong(p.pin, p.node);
         size += 7 + reference.size() + p.pin.size() + p.node.size();  // "pin", three TABs and the LF
     }
-    if (plain) {
+    if (whole) {
         std::string& out = *journal;
         const std::size_t at = out.size();
         size += 9 + device.size() + reference.size();  // "device", two TABs and the LF
         out.resize(at + size);
         char* o = out.data() + at;
+        std::uint64_t suspects = 0;
         const auto put = [&o](std::string_view text) { o = plat::copySmall(o, text.data(), text.size()); };
         put("device\t");
-        put(device);
+        o = copyNoting(o, device, suspects);
         *o++ = '\t';
-        put(reference);
+        o = copyNoting(o, reference, suspects);
         *o++ = '\n';
         // Each pin line begins "pin", the reference and a TAB: the first is made, the others copied.
         const char* const prefix = o;
@@ -332,13 +381,22 @@ int AliasTables::addEntry(std::string_view device, std::string_view reference, c
             } else {
                 o = plat::copySmall(o, prefix, prefixSize);
             }
-            put(pins[i].pin);
+            o = copyNoting(o, pins[i].pin, suspects);
             *o++ = '\t';
-            put(pins[i].node);
+            o = copyNoting(o, pins[i].node, suspects);
             *o++ = '\n';
         }
-        records_ += 1 + count;
-        return 0;
+        bool plain = !suspects;
+        if (!plain) {
+            plain = !mayNeedEscape(device) && !mayNeedEscape(reference);
+            for (std::size_t i = 0; plain && i < count; ++i)
+                plain = !mayNeedEscape(pins[i].pin) && !mayNeedEscape(pins[i].node);
+        }
+        if (plain) {
+            records_ += 1 + count;
+            return 0;
+        }
+        out.resize(at);
     }
     int status = addDevice(device, reference);
     for (std::size_t i = 0; i < count; ++i) {
@@ -374,22 +432,25 @@ int AliasTables::addPin(std::string_view reference, std::string_view pin, std::s
 int AliasTables::addNet(std::string_view net, std::string_view node) {
     if (tooLong(net, node)) return EINVAL;
     if (indexing) nets_.insert(key(net), node);
-    // A run journals a line for every name of every net: a plain one is put together in place.
-    if (journal && !mayNeedEscape(net) && !mayNeedEscape(node)) {
-        std::string& out = *journal;
-        const std::size_t at = out.size();
-        out.resize(at + 6 + net.size() + node.size());  // "net", two TABs and the LF
-        char* o = out.data() + at;
-        std::memcpy(o, "net\t", 4);
-        o += 4;
-        o = plat::copySmall(o, net.data(), net.size());
-        *o++ = '\t';
-        o = plat::copySmall(o, node.data(), node.size());
-        *o = '\n';
-    } else {
+    ++records_;
+    if (!journal) return 0;
+    // A run journals a line for every name of every net: it is put together in place, looked at for
+    // characters to escape as it is copied (see addEntry), and made anew escaped when it needs to be.
+    std::string& out = *journal;
+    const std::size_t at = out.size();
+    out.resize(at + 6 + net.size() + node.size());  // "net", two TABs and the LF
+    char* o = out.data() + at;
+    std::memcpy(o, "net\t", 4);
+    o += 4;
+    std::uint64_t suspects = 0;
+    o = copyNoting(o, net, suspects);
+    *o++ = '\t';
+    o = copyNoting(o, node, suspects);
+    *o = '\n';
+    if (suspects && (mayNeedEscape(net) || mayNeedEscape(node))) {
+        out.resize(at);
         journalLine({"net", net, node});
     }
-    ++records_;
     return 0;
 }
 

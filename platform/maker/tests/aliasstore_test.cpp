@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "platform/base/textescape.h"
 #include "platform/maker/aliasstore.h"
 #include "testsupport/sandbox.h"
 
@@ -440,6 +441,49 @@ TEST_F(AliasStoreTest, EveryCharacterToEscapeIsEscapedWhereverItStands) {
                 EXPECT_EQ(find(store, name + ":1", LookupKind::nodeOfPin), name);
             }
         }
+}
+
+// An entry given as its parts and a net are copied whole and looked at for characters to escape as
+// they go, three bytes of a short field, two words of a middle one: a character at every place of
+// a field of every length up to past sixteen bytes, in each field, comes out as the records of
+// the entry one by one (and the net's as its escaped fields), after what the journal held already.
+TEST(AliasTables, AnEntryOrNetIsEscapedWhereverTheCharacterStands) {
+    const std::vector<char> characters{'\\', '\t', '\n', '\r', '\x01', '\x0b', '\x0e', ']', '\x80'};
+    const auto escaped = [](std::initializer_list<std::string_view> fields) {
+        std::string line;
+        for (std::string_view f : fields) {
+            if (!line.empty()) line += '\t';
+            plat::appendEscapedField(line, f);
+        }
+        return line + '\n';
+    };
+    for (std::size_t length = 1; length <= 18; ++length)
+        for (std::size_t at = 0; at < length; ++at)
+            for (const char c : characters)
+                for (int field = 0; field < 4; ++field) {
+                    std::string text(length, 'a');
+                    text[at] = c;
+                    std::string texts[4] = {"R_R1", "R1", "2", "NODE_12"};
+                    texts[field] = text;
+                    const aliasvc::AliasPin pins[] = {{"1", "N1"}, {texts[2], texts[3]}};
+                    AliasTables whole, apart;
+                    std::string fromWhole = "net\tN0\tN0\n", fromApart = fromWhole;
+                    whole.journal = &fromWhole;
+                    apart.journal = &fromApart;
+                    whole.indexing = apart.indexing = false;
+                    EXPECT_EQ(whole.addEntry(texts[0], texts[1], pins, 2), 0);
+                    apart.addDevice(texts[0], texts[1]);
+                    for (const aliasvc::AliasPin& p : pins) apart.addPin(texts[1], p.pin, p.node);
+                    EXPECT_EQ(fromWhole, fromApart) << "field " << field << ", length " << length << ", at " << at
+                                                    << ", character " << int(static_cast<unsigned char>(c));
+                    EXPECT_EQ(whole.records(), 3u);
+                    if (field > 1) continue;
+                    std::string net = "x\n";
+                    whole.journal = &net;
+                    EXPECT_EQ(whole.addNet(texts[field], texts[3 - field]), 0);
+                    EXPECT_EQ(net, "x\n" + escaped({"net", texts[field], texts[3 - field]}))
+                        << "net field " << field << ", length " << length << ", at " << at;
+                }
 }
 
 }  // namespace
