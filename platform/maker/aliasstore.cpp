@@ -125,12 +125,12 @@ inline bool mayNeedEscape(std::string_view s) {
 }
 
 // Copies `text` as plat::copySmall does, and adds to `suspects` the marks of its bytes that may need
-// escaping (see escapeSuspects), read from the words the copy loads: none added means none does.
-// A text longer than sixteen bytes is looked at as mayNeedEscape does.
+// escaping (see escapeSuspects), read from the words the copy loads (a text of three bytes and
+// fewer: a mark where one does): none added means none does. A text longer than sixteen bytes is
+// looked at as mayNeedEscape does.
 [[gnu::always_inline]] inline char* copyNoting(char* to, std::string_view text, std::uint64_t& suspects) {
     const char* from = text.data();
     const std::size_t n = text.size();
-    std::uint64_t w;
     if (n >= 8) {
         if (n > 16) {
             std::memcpy(to, from, n);
@@ -143,27 +143,21 @@ inline bool mayNeedEscape(std::string_view s) {
         std::memcpy(to, &head, 8);
         std::memcpy(to + n - 8, &tail, 8);
         suspects |= escapeSuspects(head) | escapeSuspects(tail);
-        return to + n;
-    }
-    if (n >= 4) {
+    } else if (n >= 4) {
         std::uint32_t head, tail;
         std::memcpy(&head, from, 4);
         std::memcpy(&tail, from + n - 4, 4);
         std::memcpy(to, &head, 4);
         std::memcpy(to + n - 4, &tail, 4);
-        w = head | (std::uint64_t{tail} << 32);
+        suspects |= escapeSuspects(head | (std::uint64_t{tail} << 32));
     } else if (n) {
-        // One to three bytes: the first, the middle and the last, the rest of the word blanks.
+        // One to three bytes: the first, the middle and the last, each looked up.
         const unsigned char first = from[0], middle = from[n / 2], last = from[n - 1];
         to[0] = char(first);
         to[n / 2] = char(middle);
         to[n - 1] = char(last);
-        w = (lowBytes * ' ' & ~std::uint64_t{0xffffff}) | first | (std::uint64_t{middle} << 8) |
-            (std::uint64_t{last} << 16);
-    } else {
-        return to;
+        suspects |= escapedChar[first] | escapedChar[middle] | escapedChar[last];
     }
-    suspects |= escapeSuspects(w);
     return to + n;
 }
 
