@@ -294,9 +294,11 @@ std::vector<std::uint32_t> pathPlacesOf(const std::string& shape) {
 }
 
 // `joined` is the path with its dots made '_'.
-// `joined` is as long as the path: the text is sized once and its pieces copied in.
-void fillPathPlaces(const std::string& shape, const std::vector<std::uint32_t>& places, const std::string& path,
-                    const std::string& joined, std::string& out) {
+// `joined` is as long as the path: the text is sized once and its pieces copied in. Every copy of an
+// instance comes here twice, a few pieces of a few bytes each: the copies are made in place
+// (flatten), not called.
+[[gnu::flatten]] void fillPathPlaces(const std::string& shape, const std::vector<std::uint32_t>& places,
+                                     const std::string& path, const std::string& joined, std::string& out) {
     out.resize(shape.size() - places.size() + places.size() * path.size());
     char* o = out.data();
     const auto put = [&o](const char* from, std::size_t bytes) { o = plat::copySmall(o, from, bytes); };
