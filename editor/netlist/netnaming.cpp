@@ -392,12 +392,15 @@ int markPowerAndLogicNets(netList& nets, const nlPartRecList& parts,
             }
         }
     }
-    // An early line is a primitive's (neither logic nor FPGA).
-    for (std::size_t i = 0; early && i < early->lines().size(); ++i) {
-        const earlyPartLine& l = early->lines()[i];
-        for (std::size_t k = 0; k < l.memberCount; ++k) {
-            if (!early->marksAnalog(l, k)) continue;
-            if (net* n = nets.netOf(early->member(l, k).conn)) n->flags |= netAnalog;
+    // An early line is a primitive's (neither logic nor FPGA). The lines are walked in order (they
+    // are held in a deque, where an index is a division).
+    if (early) {
+        for (const earlyPartLine& l : early->lines()) {
+            if (l.analog == earlyPartLine::analogNone) continue;
+            for (std::size_t k = 0; k < l.memberCount; ++k) {
+                if (!early->marksAnalog(l, k)) continue;
+                if (net* n = nets.netOf(early->member(l, k).conn)) n->flags |= netAnalog;
+            }
         }
     }
     int result = 0;

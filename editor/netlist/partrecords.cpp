@@ -295,17 +295,20 @@ void pinGroupList::copyFrom(const pinGroupList& other) {
     if (this == &other) return;
     // A copy made again over the room of one of the same shape (a block instance's spare copy)
     // assigns every group and member over its own: their texts are mostly the ones held already.
-    pinRec* to = nullptr;
-    if (groups_ == other.groups_ && members_ == other.members_) {
-        std::copy(other.groups(), other.groups() + groups_, groups());
-        to = members();
-    } else {
-        to = make(other.groups_, other.members_, other.groups());
+    if (groups_ != other.groups_ || members_ != other.members_) make(other.groups_, other.members_);
+    pinRec* const to = members();
+    const pinRec* const from = other.members();
+    pinGroup* g = groups();
+    for (const pinGroup& o : other) {
+        *g = o;
+        g->members = pinMemberRange(o.members.empty() ? to : to + (o.members.begin() - from), o.members.size());
+        ++g;
     }
-    const pinRec* from = other.members();
-    std::copy(from, from + other.members_, to);
-    for (pinGroup& g : *this)
-        g.members = pinMemberRange(g.members.empty() ? to : to + (g.members.begin() - from), g.members.size());
+    for (std::uint32_t i = 0; i < members_; ++i) {
+        to[i].name = from[i].name;
+        to[i].conn = nullptr;
+        to[i].visited = false;
+    }
 }
 
 void pinGroupList::destroyAll() {
@@ -651,11 +654,12 @@ std::unique_ptr<nlPartRec> nlPartRec::copyForInstance(netList* nets, const share
     r->path = instancePath;
     r->instanceKeyValue = instanceKey;
     r->pins.copyFrom(pins);
-    for (std::size_t i = 0; i < r->pins.size(); ++i) {
-        for (pinRec& m : r->pins[i].members) {
-            m.visited = false;
-            m.conn =
-                nets ? nets->attachPending(static_cast<std::int32_t>(partId), static_cast<std::int32_t>(i)) : nullptr;
+    if (nets) {
+        const auto id = static_cast<std::int32_t>(partId);
+        std::int32_t group = 0;
+        for (const pinGroup& g : r->pins) {
+            for (pinRec& m : g.members) m.conn = nets->attachPending(id, group);
+            ++group;
         }
     }
     return r;
