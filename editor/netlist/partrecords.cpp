@@ -295,20 +295,17 @@ void pinGroupList::copyFrom(const pinGroupList& other) {
     if (this == &other) return;
     // A copy made again over the room of one of the same shape (a block instance's spare copy)
     // assigns every group and member over its own: their texts are mostly the ones held already.
-    if (groups_ != other.groups_ || members_ != other.members_) make(other.groups_, other.members_);
-    pinRec* const to = members();
-    const pinRec* const from = other.members();
-    pinGroup* g = groups();
-    for (const pinGroup& o : other) {
-        *g = o;
-        g->members = pinMemberRange(o.members.empty() ? to : to + (o.members.begin() - from), o.members.size());
-        ++g;
+    pinRec* to = nullptr;
+    if (groups_ == other.groups_ && members_ == other.members_) {
+        std::copy(other.groups(), other.groups() + groups_, groups());
+        to = members();
+    } else {
+        to = make(other.groups_, other.members_, other.groups());
     }
-    for (std::uint32_t i = 0; i < members_; ++i) {
-        to[i].name = from[i].name;
-        to[i].conn = nullptr;
-        to[i].visited = false;
-    }
+    const pinRec* from = other.members();
+    std::copy(from, from + other.members_, to);
+    for (pinGroup& g : *this)
+        g.members = pinMemberRange(g.members.empty() ? to : to + (g.members.begin() - from), g.members.size());
 }
 
 void pinGroupList::destroyAll() {
@@ -654,13 +651,15 @@ std::unique_ptr<nlPartRec> nlPartRec::copyForInstance(netList* nets, const share
     r->path = instancePath;
     r->instanceKeyValue = instanceKey;
     r->pins.copyFrom(pins);
-    if (nets) {
-        const auto id = static_cast<std::int32_t>(partId);
-        std::int32_t group = 0;
-        for (const pinGroup& g : r->pins) {
-            for (pinRec& m : g.members) m.conn = nets->attachPending(id, group);
-            ++group;
+    // The groups are walked once (a group's index is the kind of its members' nets).
+    const auto id = static_cast<std::int32_t>(partId);
+    std::int32_t group = 0;
+    for (const pinGroup& g : r->pins) {
+        for (pinRec& m : g.members) {
+            m.visited = false;
+            m.conn = nets ? nets->attachPending(id, group) : nullptr;
         }
+        ++group;
     }
     return r;
 }

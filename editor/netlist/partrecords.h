@@ -247,8 +247,7 @@ public:
     // as made new, in the room held when it is enough; the members' array (the groups' ranges are
     // left to the caller).
     pinRec* make(std::size_t groupCount, std::size_t memberCount, const pinGroup* from = nullptr);
-    // The other's groups and the names of its members, each group's range pointing at the same
-    // places of this one's; every member without a node and not visited.
+    // The other's groups and members, each group's range pointing at the same places of this one's.
     void copyFrom(const pinGroupList& other);
     // Groups and members gone; the room stays for the next make.
     void clear() {
