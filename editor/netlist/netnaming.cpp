@@ -291,6 +291,8 @@ int nameNets(netList& nets, const std::string& tmpl, namingState& state, bool la
     // label or a port) the name sets are not filled, and a large run does not hold a copy of every
     // name while it is named.
     bool anyGenerated = state.anyGenerated();
+    bool lastRunKnown = false;
+    bool lastRunOurs = false;
     for (net* n : nets.all()) {
         if (anyGenerated) break;
         anyGenerated = n->live() && !n->named && !ownNetName(*n);
@@ -311,10 +313,17 @@ int nameNets(netList& nets, const std::string& tmpl, namingState& state, bool la
         if (generated) {
             ++state.counter;
             auto& runs = state.generatedRuns;
-            if (!generatedName.plainDecimal()) state.generatedNames.insert(key);
-            else if (!runs.empty() && runs.back().last == state.counter - 1 && runs.back().tmpl.sameAs(generatedName))
-                runs.back().last = state.counter;
-            else runs.push_back({generatedName, state.counter, state.counter});
+            if (!generatedName.plainDecimal()) {
+                state.generatedNames.insert(key);
+            } else {
+                // Whether the last run is of this template is asked of the run before this call's
+                // first name only: the runs this call adds are its own.
+                if (!lastRunKnown) lastRunOurs = !runs.empty() && runs.back().tmpl.sameAs(generatedName);
+                lastRunKnown = true;
+                if (lastRunOurs && runs.back().last == state.counter - 1) runs.back().last = state.counter;
+                else runs.push_back({generatedName, state.counter, state.counter});
+                lastRunOurs = true;
+            }
             conflict = state.labelNames.count(key) != 0;
         } else {
             state.labelNames.insert(key);
@@ -392,12 +401,15 @@ int markPowerAndLogicNets(netList& nets, const nlPartRecList& parts,
             }
         }
     }
-    // An early line is a primitive's (neither logic nor FPGA).
-    for (std::size_t i = 0; early && i < early->lines().size(); ++i) {
-        const earlyPartLine& l = early->lines()[i];
-        for (std::size_t k = 0; k < l.memberCount; ++k) {
-            if (!early->marksAnalog(l, k)) continue;
-            if (net* n = nets.netOf(early->member(l, k).conn)) n->flags |= netAnalog;
+    // An early line is a primitive's (neither logic nor FPGA). The lines are walked in order (they
+    // are held in a deque, where an index is a division).
+    if (early) {
+        for (const earlyPartLine& l : early->lines()) {
+            if (l.analog == earlyPartLine::analogNone) continue;
+            for (std::size_t k = 0; k < l.memberCount; ++k) {
+                if (!early->marksAnalog(l, k)) continue;
+                if (net* n = nets.netOf(early->member(l, k).conn)) n->flags |= netAnalog;
+            }
         }
     }
     int result = 0;

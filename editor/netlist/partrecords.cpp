@@ -651,12 +651,15 @@ std::unique_ptr<nlPartRec> nlPartRec::copyForInstance(netList* nets, const share
     r->path = instancePath;
     r->instanceKeyValue = instanceKey;
     r->pins.copyFrom(pins);
-    for (std::size_t i = 0; i < r->pins.size(); ++i) {
-        for (pinRec& m : r->pins[i].members) {
+    // The groups are walked once (a group's index is the kind of its members' nets).
+    const auto id = static_cast<std::int32_t>(partId);
+    std::int32_t group = 0;
+    for (const pinGroup& g : r->pins) {
+        for (pinRec& m : g.members) {
             m.visited = false;
-            m.conn =
-                nets ? nets->attachPending(static_cast<std::int32_t>(partId), static_cast<std::int32_t>(i)) : nullptr;
+            m.conn = nets ? nets->attachPending(id, group) : nullptr;
         }
+        ++group;
     }
     return r;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "editor/netlist/earlylines.h"
 #include "editor/netlist/netlistdriver.h"
 #include "editor/netlist/netnames.h"
+#include "editor/netlist/netnaming.h"
 #include "editor/netlist/schematicdesign.h"
 #include "editor/netlist/templatepins.h"
 #include "editor/netlist/tests/netlistfake.h"
@@ -66,6 +68,19 @@ protected:
         auto r = createPartRecord(p, 1, run, refs, nullptr, status);
         if (statusOut) *statusOut = status;
         return r;
+    }
+
+    // A part symbol with a bus pin of three members beside a plain pin.
+    static std::unique_ptr<modeltest::testSymbol> busSymbol() {
+        auto bus = twoPinSymbol('p', "D[0:2]", "Q");
+        bus->addDefault("REFDES", "U?");
+        return bus;
+    }
+    // A simulator run over the fixture's design and nets.
+    void simulatorRun(partRecordRun& run) {
+        run.toolType = 1;
+        run.design = &b.design;
+        run.nets = &nets;
     }
 
     std::string logicExtension = ".dsl";
@@ -380,12 +395,9 @@ TEST_F(RecordTest, AttributeQueriesAndKeys) {
 
 TEST_F(RecordTest, RecordsOfOneRunShareTheirTextsAndKeepTheirMembersApart) {
     // Two parts with a bus pin beside a plain one: every member its own name and node.
-    auto bus = twoPinSymbol('p', "D[0:2]", "Q");
-    bus->addDefault("REFDES", "U?");
+    auto bus = busSymbol();
     partRecordRun run;
-    run.toolType = 1;
-    run.design = &b.design;
-    run.nets = &nets;
+    simulatorRun(run);
     run.pathText = "top.block_instance_one.";
     run.instanceText = "top.sch \"/deep/path/X1\"";
     int status = 0;
@@ -459,6 +471,89 @@ TEST_F(RecordTest, ARecordMadeAfterOthersWentHoldsItsOwnPinsAndPairsOnly) {
         const std::string text = dump(*r);
         EXPECT_TRUE(text == wideText || text == narrowText) << text;
     }
+}
+
+TEST_F(RecordTest, ABlockInstancesCopyHoldsThePrototypesPinsWithNodesOfItsOwn) {
+    // A block's record copied for further instances: made new, made again over the spare room of
+    // a copy given back (edited meanwhile, as the walk marks members and a shape may change), and
+    // made without a net list. Each copy shows the prototype's groups and members, its groups'
+    // ranges in its own members, every member unvisited with a waiting node of its own that
+    // carries the record and the member's group.
+    auto bus = busSymbol();
+    partRecordRun run;
+    simulatorRun(run);
+    int status = 0;
+    auto proto = createPartRecord(b.addPart(b.pg(), *bus, point{0, 0}, "U1"), 1, run, refs, nullptr, status);
+    auto other = createPartRecord(b.addPart(b.pg(), *sym, point{0, 0}, "U2"), 1, run, refs, nullptr, status);
+    ASSERT_TRUE(proto && other);
+    for (pinGroup& g : proto->pins)
+        for (pinRec& m : g.members) m.visited = true;
+    const sharedRecordText path("top.x2.");
+    const sharedRecordText key("top.sch \"/x2\"");
+    std::vector<const netConn*> seen;
+    for (pinGroup& g : proto->pins)
+        for (pinRec& m : g.members) seen.push_back(m.conn);
+    const auto expectCopy = [&](const nlPartRec& c, bool withNodes, const char* label) {
+        std::string members;
+        for (const pinGroup& g : c.pins) {
+            members += g.name + ":";
+            for (const pinRec& m : g.members) members += " " + m.name;
+            members += " ";
+        }
+        EXPECT_EQ(members, "D[0:2]: D0 D1 D2 Q: Q ") << label;
+        ASSERT_EQ(c.pins.size(), 2u) << label;
+        // One array of members, the groups' ranges in it one after another.
+        EXPECT_EQ(&c.pins[1].members[0], &c.pins[0].members[0] + 3) << label;
+        EXPECT_NE(&c.pins[0].members[0], &proto->pins[0].members[0]) << label;
+        EXPECT_EQ(c.path.str(), "top.x2.") << label;
+        EXPECT_EQ(c.prototype, withNodes ? proto.get() : nullptr) << label;
+        for (std::size_t gi = 0; gi < c.pins.size(); ++gi) {
+            for (const pinRec& m : c.pins[gi].members) {
+                EXPECT_FALSE(m.visited) << label << " " << m.name.str();
+                if (!withNodes) {
+                    EXPECT_EQ(m.conn, nullptr) << label << " " << m.name.str();
+                    continue;
+                }
+                ASSERT_NE(m.conn, nullptr) << label << " " << m.name.str();
+                EXPECT_EQ(std::count(seen.begin(), seen.end(), m.conn), 0) << label << " " << m.name.str();
+                seen.push_back(m.conn);
+                EXPECT_EQ(m.conn->owner(), nullptr) << label << " " << m.name.str();
+                EXPECT_EQ(m.conn->pendingRepKind(), static_cast<std::int32_t>(gi)) << label << " " << m.name.str();
+                const net* n = nets.netOf(m.conn);
+                ASSERT_NE(n, nullptr) << label;
+                EXPECT_EQ(n->repId, static_cast<std::int32_t>(proto->partId)) << label << " " << m.name.str();
+                EXPECT_EQ(n->repKind(), static_cast<std::int32_t>(gi)) << label << " " << m.name.str();
+            }
+        }
+    };
+    const struct {
+        const char* label;
+        std::function<void(nlPartRec&)> edit;  // on the copy before it is given back
+    } cases[] = {
+        {"new", nullptr},
+        {"same shape, members edited",
+         [](nlPartRec& c) {
+             c.pins[0].name = "E[0:2]";
+             c.pins[0].members[1].name = "E1";
+             c.pins[1].members[0].visited = true;
+         }},
+        {"other shape", [&](nlPartRec& c) { c.takePins(*other); }},
+    };
+    std::unique_ptr<nlPartRec> copy;
+    for (const auto& k : cases) {
+        const nlPartRec* spare = nullptr;
+        if (copy) {
+            if (k.edit) k.edit(*copy);
+            spare = copy.get();
+            ASSERT_TRUE(nlPartRec::giveBackCopy(copy)) << k.label;
+        }
+        // The waiting nodes read at the check make their nets: the list is read in between.
+        copy = proto->copyForInstance(&nets, path, key);
+        ASSERT_TRUE(copy) << k.label;
+        if (spare) EXPECT_EQ(copy.get(), spare) << k.label;
+        expectCopy(*copy, true, k.label);
+    }
+    expectCopy(*proto->copyForInstance(nullptr, path, key), false, "without a net list");
 }
 
 TEST_F(RecordTest, ThePartsOfAPageRecordedTogetherGiveTheRecordsEachGivesAlone) {
@@ -654,11 +749,13 @@ TEST_F(RecordTest, AnEarlyLineGivesEachMembersNodeAndAnalogMarkOfItsRecord) {
         char firstKind;    // the drawn type of each part's first pin
         bool interleaved;  // the parts' second pins' nodes exchanged
         int nodesBefore;   // made before the parts' (the first block holds 32)
+        char secondKind = 'n';
     } rows[] = {{"nodes in a row, pins alike", 'n', false, 0},
                 {"nodes in a row across the first block's end", 'n', false, 31},
                 {"nodes in a row, a power pin first", 'p', false, 0},
                 {"nodes not in a row", 'n', true, 0},
-                {"nodes not in a row, a power pin first", 'p', true, 0}};
+                {"nodes not in a row, a power pin first", 'p', true, 0},
+                {"nodes in a row, power pins only", 'p', false, 0, 'p'}};
     int made = 0;
     for (const auto& row : rows) {
         nets.clear();
@@ -669,7 +766,10 @@ TEST_F(RecordTest, AnEarlyLineGivesEachMembersNodeAndAnalogMarkOfItsRecord) {
         auto r2 = record(add(ref2.c_str(), line), 1, 0);
         ASSERT_TRUE(r1 && r2) << row.name;
         if (row.interleaved) std::swap(r1->pins[1].members[0].conn, r2->pins[1].members[0].conn);
-        for (nlPartRec* r : {r1.get(), r2.get()}) r->pins[0].kind = row.firstKind;
+        for (nlPartRec* r : {r1.get(), r2.get()}) {
+            r->pins[0].kind = row.firstKind;
+            r->pins[1].kind = row.secondKind;
+        }
         // Every pin meets another: none is listed as floating.
         for (std::size_t g = 0; g < 2; ++g)
             nets.join(nets.netOf(r1->pins[g].members[0].conn), nets.netOf(r2->pins[g].members[0].conn));
@@ -687,12 +787,18 @@ TEST_F(RecordTest, AnEarlyLineGivesEachMembersNodeAndAnalogMarkOfItsRecord) {
                 EXPECT_EQ(early.marksAnalog(l, g), r.pins[g].kind != 'p') << row.name << " part " << k;
             }
         }
+        // The power and logic pass marks the nets of the lines' analog members (each net here holds
+        // a pin of both parts, of the same kind).
+        EXPECT_EQ(markPowerAndLogicNets(nets, nlPartRecList{}, {}, false, &early), 0) << row.name;
+        for (std::size_t g = 0; g < 2; ++g)
+            EXPECT_EQ((nets.netOf(r1->pins[g].members[0].conn)->flags & netAnalog) != 0, r1->pins[g].kind != 'p')
+                << row.name << " pin " << g;
     }
     // Pins that meet nothing yet are listed for the check after every page, each line its own.
     nets.clear();
-    auto r1 = record(add("R11", line), 1, 0);
-    auto r2 = record(add("R12", line), 1, 0);
-    auto r3 = record(add("R13", line), 1, 0);
+    auto r1 = record(add("R21", line), 1, 0);
+    auto r2 = record(add("R22", line), 1, 0);
+    auto r3 = record(add("R23", line), 1, 0);
     nets.join(nets.netOf(r2->pins[0].members[0].conn), nets.netOf(r3->pins[0].members[0].conn));
     nets.join(nets.netOf(r2->pins[1].members[0].conn), nets.netOf(r3->pins[1].members[0].conn));
     nets.join(nets.netOf(r1->pins[1].members[0].conn), nets.netOf(r3->pins[1].members[0].conn));
