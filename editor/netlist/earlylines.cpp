@@ -1353,10 +1353,23 @@ bool earlyPartLines::add(const nlPartRec& rec, const std::string& line, const st
     else if (refdesSlot >= 0) refdes = &rec.attrs[static_cast<std::size_t>(refdesSlot)].value.str();
     const std::string_view ref = refdes ? std::string_view(*refdes) : std::string_view();
     const std::string_view tmpl = templateText;
+    // One pass over the members for what the line keeps of them: the length of their names,
+    // whether their nodes lie one after another in memory, and how they mark their nets.
     std::size_t namesLength = 0, members = 0;
+    std::uintptr_t firstNode = 0;
+    bool nodesInRow = true;
+    bool anyAnalog = false, anyOther = false;
     for (const pinGroup& g : rec.pins) {
-        for (const pinRec& m : g.members) namesLength += m.name.size() + 1;
-        members += g.members.size();
+        const bool analog = g.kind != 'p' && !(rec.flags & recDigitalSymbol);
+        if (!g.members.empty()) (analog ? anyAnalog : anyOther) = true;
+        for (const pinRec& m : g.members) {
+            const std::string& name = m.name.str();
+            namesLength += name.size() + 1;
+            const auto node = reinterpret_cast<std::uintptr_t>(m.conn);
+            if (members == 0) firstNode = node;
+            nodesInRow = nodesInRow && node == firstNode + members * sizeof(netConn);
+            ++members;
+        }
     }
     // The list of members is indexed in 32 bits.
     if ((members >> earlyPartLine::countBits) || members_.size() + members > UINT32_MAX) return false;
@@ -1413,25 +1426,34 @@ bool earlyPartLines::add(const nlPartRec& rec, const std::string& line, const st
         checks_.push_back(c);
     }
     // The members are kept as the place of their first node when they are nodes made one after
-    // another and mark their nets alike.
-    const std::size_t nodesMade = runNodes_->nodesMade();
-    std::size_t first = netList::noNode;
-    bool inPlace = true, anyAnalog = false, anyOther = false;
-    for (const pinGroup& g : rec.pins) {
-        const bool analog = g.kind != 'p' && !(rec.flags & recDigitalSymbol);
-        for (const pinRec& m : g.members) {
-            if (l.memberCount == 0 && m.conn) first = runNodes_->nodePlace(m.conn);
-            inPlace = inPlace && m.conn && first < nodesMade && first + l.memberCount < nodesMade &&
-                      first + members <= UINT32_MAX && m.conn == runNodes_->nodeAt(first + l.memberCount);
-            (analog ? anyAnalog : anyOther) = true;
-            ++l.memberCount;
+    // another and mark their nets alike: nodes one after another in memory are such a run where
+    // they are all in one of the node store's blocks; else each member is looked at.
+    l.memberCount = static_cast<std::uint32_t>(members);
+    if (!(anyAnalog && anyOther)) {
+        std::size_t first = netList::noNode;
+        // A part of no members keeps none.
+        bool inPlace = members == 0;
+        if (firstNode) first = runNodes_->nodePlace(reinterpret_cast<const netConn*>(firstNode));
+        if (first != netList::noNode && first + members <= UINT32_MAX) {
+            inPlace = nodesInRow && runNodes_->nodesInRowFrom(first) >= members;
+            if (!inPlace) {
+                const std::size_t nodesMade = runNodes_->nodesMade();
+                std::size_t i = 0;
+                inPlace = true;
+                for (const pinGroup& g : rec.pins) {
+                    for (const pinRec& m : g.members) {
+                        inPlace = inPlace && m.conn && first + i < nodesMade && m.conn == runNodes_->nodeAt(first + i);
+                        ++i;
+                    }
+                }
+            }
         }
-    }
-    if (inPlace && !(anyAnalog && anyOther)) {
-        l.nodesInPlace = 1;
-        l.first = static_cast<std::uint32_t>(first);
-        l.analog = anyAnalog ? earlyPartLine::analogAll : earlyPartLine::analogNone;
-        return true;
+        if (inPlace) {
+            l.nodesInPlace = 1;
+            l.first = static_cast<std::uint32_t>(first);
+            l.analog = anyAnalog ? earlyPartLine::analogAll : earlyPartLine::analogNone;
+            return true;
+        }
     }
     l.first = static_cast<std::uint32_t>(members_.size());
     for (const pinGroup& g : rec.pins) {

@@ -645,8 +645,9 @@ TEST_F(RecordTest, NetViewsFoundByOrderInAnySequenceAndMadeAfreshAfterRelease) {
 
 // An early line gives each pin member's node and whether it marks its net analog as the record
 // did: when its nodes were made one after another and its pins mark alike (kept as the place of its
-// first node), across the end of a block of nodes too, when a power pin marks its net otherwise,
-// and when its nodes are not one after another.
+// first node), across the end of a block of nodes too (the first part's nodes in two blocks, the
+// second's in one), when a power pin marks its net otherwise, and when its nodes are not one after
+// another.
 TEST_F(RecordTest, AnEarlyLineGivesEachMembersNodeAndAnalogMarkOfItsRecord) {
     const std::vector<std::pair<const char*, const char*>> line = {{"TEMPLATE", "R^@REFDES %1 %2"}};
     const struct {
@@ -654,11 +655,12 @@ TEST_F(RecordTest, AnEarlyLineGivesEachMembersNodeAndAnalogMarkOfItsRecord) {
         char firstKind;    // the drawn type of each part's first pin
         bool interleaved;  // the parts' second pins' nodes exchanged
         int nodesBefore;   // made before the parts' (the first block holds 32)
-    } rows[] = {{"nodes in a row, pins alike", 'n', false, 0},
-                {"nodes in a row across the first block's end", 'n', false, 31},
-                {"nodes in a row, a power pin first", 'p', false, 0},
-                {"nodes not in a row", 'n', true, 0},
-                {"nodes not in a row, a power pin first", 'p', true, 0}};
+        bool inPlace;      // each line keeps its members as the place of its first node
+    } rows[] = {{"nodes in a row, pins alike", 'n', false, 0, true},
+                {"nodes in a row across the first block's end", 'n', false, 31, true},
+                {"nodes in a row, a power pin first", 'p', false, 0, false},
+                {"nodes not in a row", 'n', true, 0, false},
+                {"nodes not in a row, a power pin first", 'p', true, 0, false}};
     int made = 0;
     for (const auto& row : rows) {
         nets.clear();
@@ -681,6 +683,7 @@ TEST_F(RecordTest, AnEarlyLineGivesEachMembersNodeAndAnalogMarkOfItsRecord) {
             const nlPartRec& r = k ? *r2 : *r1;
             const earlyPartLine& l = early.lines()[k];
             ASSERT_EQ(l.memberCount, 2u) << row.name;
+            EXPECT_EQ(l.nodesInPlace != 0, row.inPlace) << row.name << " part " << k;
             EXPECT_TRUE(early.checks(l).empty()) << row.name;
             for (std::size_t g = 0; g < 2; ++g) {
                 EXPECT_EQ(early.member(l, g).conn, r.pins[g].members[0].conn) << row.name << " part " << k;
