@@ -712,6 +712,40 @@ TEST_F(RecordTest, AnEarlyLineGivesEachMembersNodeAndAnalogMarkOfItsRecord) {
     }
 }
 
+// Parts of several kinds taken in turn, each kind's attributes as many as the others' but named
+// otherwise or in another order: each part's line is chosen by where its own TEMPLATE, MODEL and
+// refdes stand, however many kinds were taken before it (more kinds than are kept noted) and
+// whichever of them had the same count of attributes.
+TEST_F(RecordTest, EachPartsLineIsChosenByItsOwnAttributeNames) {
+    using attrs = std::vector<std::pair<const char*, const char*>>;
+    const struct {
+        attrs given;
+        const char* tmpl;  // the template its line is made from (null: it keeps its record)
+    } kinds[] = {{{{"VALUE", "1k"}, {"TEMPLATE", "R^@REFDES %1 %2 @VALUE"}}, "R^@REFDES %1 %2 @VALUE"},
+                 {{{"TEMPLATE", "C^@REFDES %1 %2 @VALUE"}, {"VALUE", "2p"}}, "C^@REFDES %1 %2 @VALUE"},
+                 {{{"MODEL", "*NOMODEL*"}, {"TEMPLATE", "D^@REFDES %1 %2"}}, nullptr},
+                 {{{"MODEL", "M1"}, {"TEMPLATE", "Q^@REFDES %1 %2 @MODEL"}}, "Q^@REFDES %1 %2 @MODEL"},
+                 {{{"VALUE", "3"}, {"TEMPLATES", "X^@REFDES %1 %2"}}, nullptr},
+                 {{{"template", "L^@REFDES %1 %2"}, {"model", "*nomodel*"}}, nullptr}};
+    earlyPartLines early("TEMPLATE", 1);
+    int made = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t k = 0; k < std::size(kinds); ++k) {
+            const std::string ref = "R" + std::to_string(++made);
+            auto r = record(add(ref.c_str(), kinds[k].given), 1, 0);
+            ASSERT_TRUE(r) << ref;
+            const std::size_t before = early.lines().size();
+            ASSERT_EQ(early.take(*r, nets), kinds[k].tmpl != nullptr) << "kind " << k << " round " << round;
+            if (!kinds[k].tmpl) continue;
+            ASSERT_EQ(early.lines().size(), before + 1) << ref;
+            const earlyLineDetail d = early.detail(early.lines().back());
+            EXPECT_EQ(d.templateText, kinds[k].tmpl) << "kind " << k << " round " << round;
+            EXPECT_TRUE(d.hasRefdes) << ref;
+            EXPECT_EQ(d.refdes, ref) << "kind " << k << " round " << round;
+        }
+    }
+}
+
 // An early line is filled with each member's node text as the template stages make it from its
 // net's name (dots made '_', brackets dropped), its alias entry with the same nodes, and a node
 // holding a character a node may not hold fails the fill: names of every length about a word's,
