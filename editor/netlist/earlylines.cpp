@@ -1268,11 +1268,16 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
         }
     }
     // The parts of one instance come one after another: its path is looked at once.
-    if (checked && rec.path.str() != copyPath_) {
-        copyPath_ = rec.path.str();
-        copyPathPlain_ = plainPath(copyPath_);
-        copyPathJoined_ = joinedPath(copyPath_);
-        copyPathDots_ = static_cast<unsigned>(std::count(copyPath_.begin(), copyPath_.end(), '.'));
+    // The path read last is held, so that the same text is told by its address.
+    if (checked && &rec.path.str() != &copyPathText_.str()) {
+        const bool samePath = rec.path.str() == copyPath_;
+        copyPathText_ = rec.path;
+        if (!samePath) {
+            copyPath_ = rec.path.str();
+            copyPathPlain_ = plainPath(copyPath_);
+            copyPathJoined_ = joinedPath(copyPath_);
+            copyPathDots_ = static_cast<unsigned>(std::count(copyPath_.begin(), copyPath_.end(), '.'));
+        }
     }
     // A copy of a block's part whose prototype's line is known: the line with this instance's path.
     if (checked && rec.prototype && rec.prototype->lineShape) {
