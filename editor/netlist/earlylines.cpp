@@ -167,33 +167,30 @@ bool startsNoCase(std::string_view s, std::string_view prefix) {
            plat::equalNoCase(std::string_view(s.data(), prefix.size()), prefix);
 }
 
-// Where the attributes a part's line is chosen and checked by stand among the record's, found in
-// one pass (the first of each name, letter case aside; -1: none).
-void findAttributeNames(const nlPartRec& rec, const std::vector<std::string>& earlierNames,
-                        earlyAttributeNames& found) {
-    found.earlierTemplate = false;
-    found.templateSlot = found.model = found.refdes = -1;
+// Where the attributes a part's line is chosen and checked by stand among the record's (the first
+// of each name, letter case aside; -1: none), found in one pass: every part of a large design asks.
+struct attributeSlots {
+    int templateSlot = -1;
+    int model = -1;
+    int refdes = -1;
+    bool earlierTemplate = false;  // one of the names the tool chooses before TEMPLATE
+};
+
+attributeSlots attributeSlotsOf(const nlPartRec& rec, const std::vector<std::string>& earlierNames) {
+    attributeSlots slots;
     for (std::size_t i = 0; i < rec.attrs.size(); ++i) {
         const std::string_view name = rec.attrs[i].name;
         int* slot = nullptr;
         // By length and first letter before the whole name is compared.
         const char first = name.empty() ? '\0' : plat::foldAsciiCase(name[0]);
-        if (name.size() == 8 && first == 't' && plat::equalNoCase(name, "TEMPLATE")) slot = &found.templateSlot;
-        else if (name.size() == 5 && first == 'm' && plat::equalNoCase(name, "MODEL")) slot = &found.model;
-        else if (name.size() == 6 && first == 'r' && plat::equalNoCase(name, "refdes")) slot = &found.refdes;
+        if (name.size() == 8 && first == 't' && plat::equalNoCase(name, "TEMPLATE")) slot = &slots.templateSlot;
+        else if (name.size() == 5 && first == 'm' && plat::equalNoCase(name, "MODEL")) slot = &slots.model;
+        else if (name.size() == 6 && first == 'r' && plat::equalNoCase(name, "refdes")) slot = &slots.refdes;
         if (slot && *slot < 0) *slot = static_cast<int>(i);
         for (const std::string& earlier : earlierNames)
-            if (plat::equalNoCase(name, earlier)) found.earlierTemplate = true;
+            if (plat::equalNoCase(name, earlier)) slots.earlierTemplate = true;
     }
-}
-
-// Whether the record's attribute names are the very texts those were found for.
-inline bool namesFit(const earlyAttributeNames& kept, const nlPartRec& rec) {
-    const std::size_t count = rec.attrs.size();
-    if (kept.names.size() != count) return false;
-    for (std::size_t i = 0; i < count; ++i)
-        if (kept.names[i] != &rec.attrs[i].name.str()) return false;
-    return true;
+    return slots;
 }
 
 bool blankText(std::string_view s) {
@@ -1218,19 +1215,6 @@ earlyLineDetail earlyPartLines::detail(const earlyPartLine& line) const {
     return d;
 }
 
-const earlyAttributeNames& earlyPartLines::attributeNamesOf(const nlPartRec& rec) {
-    for (const earlyAttributeNames& kept : attributeNames_)
-        if (namesFit(kept, rec)) return kept;
-    bool shared = true;
-    for (const nlPair& p : rec.attrs) shared = shared && p.name.shared();
-    earlyAttributeNames& made = shared ? attributeNames_[nextAttributeNames_] : attributeNamesRoom_;
-    if (shared) nextAttributeNames_ = (nextAttributeNames_ + 1) % attributeNamesKept;
-    made.names.clear();
-    for (const nlPair& p : rec.attrs) made.names.push_back(&p.name.str());
-    findAttributeNames(rec, earlierTemplateNames_, made);
-    return made;
-}
-
 bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checked) {
     runNodes_ = &nets;
     const unsigned flags = rec.flags;
@@ -1309,7 +1293,7 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
     }
     // The template the writer would choose, whatever it chose for the part before: the tool's first
     // name the record has, which must be TEMPLATE.
-    const earlyAttributeNames& slots = attributeNamesOf(rec);
+    const attributeSlots slots = attributeSlotsOf(rec, earlierTemplateNames_);
     if (templateAt_ == templateAttributes_.size() || slots.earlierTemplate || slots.templateSlot < 0) return false;
     const std::string& chosen = templateAttributes_[templateAt_];
     if (chosenElsewhere_) return false;

@@ -154,17 +154,6 @@ struct earlyPinCheck {
     std::int32_t y = 0;
 };
 
-// Where the attributes a part's line is chosen and checked by stand among its attributes: the first
-// TEMPLATE, MODEL and refdes (letter case aside; -1: none), and whether one is a name the tool
-// chooses its template by before TEMPLATE.
-struct earlyAttributeNames {
-    std::vector<const std::string*> names;  // the texts of the names they were found for
-    bool earlierTemplate = false;
-    int templateSlot = -1;
-    int model = -1;
-    int refdes = -1;
-};
-
 // The early lines of a run, in the run's order.
 class earlyPartLines {
 public:
@@ -318,15 +307,6 @@ private:
     // legal (1) or not (2); their room is kept from line to line.
     mutable std::vector<std::string> nodes_;
     mutable std::vector<char> nodeKnown_;
-    // Where the record's attributes stand (see earlyAttributeNames). The parts of one kind carry one
-    // list of names, each a shared text (held for the process, so one address is one text): what
-    // the last few such lists gave is kept and found by the addresses alone (a list holding a text
-    // of its own is read each time).
-    const earlyAttributeNames& attributeNamesOf(const nlPartRec& rec);
-    static constexpr std::size_t attributeNamesKept = 4;
-    earlyAttributeNames attributeNames_[attributeNamesKept];
-    std::size_t nextAttributeNames_ = 0;
-    earlyAttributeNames attributeNamesRoom_;
     // Room kept from part to part for where the parts of an alias entry stand.
     std::vector<std::uint32_t> aliasPartsRoom_;
     // The line filled and its detail: the alias entry is filled after the line.
