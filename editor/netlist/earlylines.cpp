@@ -1253,11 +1253,10 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
     }
     // The parts of one instance come one after another: its path is looked at once.
     // The path read last is held, so that the same text is told by its address.
-    if (checked && &rec.path.str() != &copyPathText_.str()) {
-        const bool samePath = rec.path.str() == copyPath_;
-        copyPathText_ = rec.path;
+    if (checked && &rec.path.str() != &copyPath_.str()) {
+        const bool samePath = rec.path.str() == copyPath_.str();
+        copyPath_ = rec.path;
         if (!samePath) {
-            copyPath_ = rec.path.str();
             copyPathPlain_ = plainPath(copyPath_);
             copyPathJoined_ = joinedPath(copyPath_);
             copyPathDots_ = static_cast<unsigned>(std::count(copyPath_.begin(), copyPath_.end(), '.'));
