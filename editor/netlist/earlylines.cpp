@@ -167,6 +167,19 @@ bool startsNoCase(std::string_view s, std::string_view prefix) {
            plat::equalNoCase(std::string_view(s.data(), prefix.size()), prefix);
 }
 
+// Whether `name`, as long as `lower` (lower-case letters, at most 8), is it but for letter case,
+// compared as one word: a byte with its 0x20 bit set is a lower-case letter only when it was that
+// letter in either case.
+template <std::size_t N>
+bool lettersNoCase(std::string_view name, const char (&lower)[N]) {
+    static_assert(N >= 2 && N - 1 <= sizeof(std::uint64_t));
+    constexpr std::uint64_t fold = 0x2020202020202020ull;
+    std::uint64_t a = 0, b = 0;
+    std::memcpy(&a, name.data(), N - 1);
+    std::memcpy(&b, lower, N - 1);
+    return (a | fold) == (b | fold);
+}
+
 // Where the attributes a part's line is chosen and checked by stand among the record's (the first
 // of each name, letter case aside; -1: none), found in one pass: every part of a large design asks.
 struct attributeSlots {
@@ -183,9 +196,9 @@ attributeSlots attributeSlotsOf(const nlPartRec& rec, const std::vector<std::str
         int* slot = nullptr;
         // By length and first letter before the whole name is compared.
         const char first = name.empty() ? '\0' : plat::foldAsciiCase(name[0]);
-        if (name.size() == 8 && first == 't' && plat::equalNoCase(name, "TEMPLATE")) slot = &slots.templateSlot;
-        else if (name.size() == 5 && first == 'm' && plat::equalNoCase(name, "MODEL")) slot = &slots.model;
-        else if (name.size() == 6 && first == 'r' && plat::equalNoCase(name, "refdes")) slot = &slots.refdes;
+        if (name.size() == 8 && first == 't' && lettersNoCase(name, "template")) slot = &slots.templateSlot;
+        else if (name.size() == 5 && first == 'm' && lettersNoCase(name, "model")) slot = &slots.model;
+        else if (name.size() == 6 && first == 'r' && lettersNoCase(name, "refdes")) slot = &slots.refdes;
         if (slot && *slot < 0) *slot = static_cast<int>(i);
         for (const std::string& earlier : earlierNames)
             if (plat::equalNoCase(name, earlier)) slots.earlierTemplate = true;

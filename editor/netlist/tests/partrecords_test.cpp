@@ -713,9 +713,9 @@ TEST_F(RecordTest, AnEarlyLineGivesEachMembersNodeAndAnalogMarkOfItsRecord) {
 }
 
 // Parts of several kinds taken in turn, each kind's attributes as many as the others' but named
-// otherwise or in another order: each part's line is chosen by where its own TEMPLATE, MODEL and
-// refdes stand, however many kinds were taken before it (more kinds than are kept noted) and
-// whichever of them had the same count of attributes.
+// otherwise (in other letter cases, or a letter or a length apart) or in another order: each
+// part's line is chosen by where its own TEMPLATE, MODEL and refdes stand, whichever kinds were
+// taken before it with as many attributes.
 TEST_F(RecordTest, EachPartsLineIsChosenByItsOwnAttributeNames) {
     using attrs = std::vector<std::pair<const char*, const char*>>;
     const struct {
@@ -726,7 +726,10 @@ TEST_F(RecordTest, EachPartsLineIsChosenByItsOwnAttributeNames) {
                  {{{"MODEL", "*NOMODEL*"}, {"TEMPLATE", "D^@REFDES %1 %2"}}, nullptr},
                  {{{"MODEL", "M1"}, {"TEMPLATE", "Q^@REFDES %1 %2 @MODEL"}}, "Q^@REFDES %1 %2 @MODEL"},
                  {{{"VALUE", "3"}, {"TEMPLATES", "X^@REFDES %1 %2"}}, nullptr},
-                 {{{"template", "L^@REFDES %1 %2"}, {"model", "*nomodel*"}}, nullptr}};
+                 {{{"template", "L^@REFDES %1 %2"}, {"model", "*nomodel*"}}, nullptr},
+                 {{{"tEMPLATe", "E^@REFDES %1 %2"}, {"MODELS", "*NOMODEL*"}}, "E^@REFDES %1 %2"},
+                 {{{"MODAL", "*NOMODEL*"}, {"Template", "F^@REFDES %1 %2"}}, "F^@REFDES %1 %2"},
+                 {{{"TEMPLATF", "G^@REFDES %1 %2"}, {"MoDeL", "*NOMODEL*"}}, nullptr}};
     earlyPartLines early("TEMPLATE", 1);
     int made = 0;
     for (int round = 0; round < 3; ++round) {
