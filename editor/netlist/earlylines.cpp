@@ -167,6 +167,19 @@ bool startsNoCase(std::string_view s, std::string_view prefix) {
            plat::equalNoCase(std::string_view(s.data(), prefix.size()), prefix);
 }
 
+// Whether `name`, as long as `lower` (lower-case letters, at most 8), is it but for letter case,
+// compared as one word: a byte with its 0x20 bit set is a lower-case letter only when it was that
+// letter in either case.
+template <std::size_t N>
+bool lettersNoCase(std::string_view name, const char (&lower)[N]) {
+    static_assert(N >= 2 && N - 1 <= sizeof(std::uint64_t));
+    constexpr std::uint64_t fold = 0x2020202020202020ull;
+    std::uint64_t a = 0, b = 0;
+    std::memcpy(&a, name.data(), N - 1);
+    std::memcpy(&b, lower, N - 1);
+    return (a | fold) == (b | fold);
+}
+
 // Where the attributes a part's line is chosen and checked by stand among the record's (the first
 // of each name, letter case aside; -1: none), found in one pass: every part of a large design asks.
 struct attributeSlots {
@@ -183,9 +196,9 @@ attributeSlots attributeSlotsOf(const nlPartRec& rec, const std::vector<std::str
         int* slot = nullptr;
         // By length and first letter before the whole name is compared.
         const char first = name.empty() ? '\0' : plat::foldAsciiCase(name[0]);
-        if (name.size() == 8 && first == 't' && plat::equalNoCase(name, "TEMPLATE")) slot = &slots.templateSlot;
-        else if (name.size() == 5 && first == 'm' && plat::equalNoCase(name, "MODEL")) slot = &slots.model;
-        else if (name.size() == 6 && first == 'r' && plat::equalNoCase(name, "refdes")) slot = &slots.refdes;
+        if (name.size() == 8 && first == 't' && lettersNoCase(name, "template")) slot = &slots.templateSlot;
+        else if (name.size() == 5 && first == 'm' && lettersNoCase(name, "model")) slot = &slots.model;
+        else if (name.size() == 6 && first == 'r' && lettersNoCase(name, "refdes")) slot = &slots.refdes;
         if (slot && *slot < 0) *slot = static_cast<int>(i);
         for (const std::string& earlier : earlierNames)
             if (plat::equalNoCase(name, earlier)) slots.earlierTemplate = true;
@@ -1254,11 +1267,15 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
         }
     }
     // The parts of one instance come one after another: its path is looked at once.
-    if (checked && rec.path.str() != copyPath_) {
-        copyPath_ = rec.path.str();
-        copyPathPlain_ = plainPath(copyPath_);
-        copyPathJoined_ = joinedPath(copyPath_);
-        copyPathDots_ = static_cast<unsigned>(std::count(copyPath_.begin(), copyPath_.end(), '.'));
+    // The path read last is held, so that the same text is told by its address.
+    if (checked && &rec.path.str() != &copyPath_.str()) {
+        const bool samePath = rec.path.str() == copyPath_.str();
+        copyPath_ = rec.path;
+        if (!samePath) {
+            copyPathPlain_ = plainPath(copyPath_);
+            copyPathJoined_ = joinedPath(copyPath_);
+            copyPathDots_ = static_cast<unsigned>(std::count(copyPath_.begin(), copyPath_.end(), '.'));
+        }
     }
     // A copy of a block's part whose prototype's line is known: the line with this instance's path.
     if (checked && rec.prototype && rec.prototype->lineShape) {
@@ -1355,10 +1372,23 @@ bool earlyPartLines::add(const nlPartRec& rec, const std::string& line, const st
     else if (refdesSlot >= 0) refdes = &rec.attrs[static_cast<std::size_t>(refdesSlot)].value.str();
     const std::string_view ref = refdes ? std::string_view(*refdes) : std::string_view();
     const std::string_view tmpl = templateText;
+    // One pass over the members for what the line keeps of them: the length of their names,
+    // whether their nodes lie one after another in memory, and how they mark their nets.
     std::size_t namesLength = 0, members = 0;
+    std::uintptr_t firstNode = 0;
+    bool nodesInRow = true;
+    bool anyAnalog = false, anyOther = false;
     for (const pinGroup& g : rec.pins) {
-        for (const pinRec& m : g.members) namesLength += m.name.size() + 1;
-        members += g.members.size();
+        const bool analog = g.kind != 'p' && !(rec.flags & recDigitalSymbol);
+        if (!g.members.empty()) (analog ? anyAnalog : anyOther) = true;
+        for (const pinRec& m : g.members) {
+            const std::string& name = m.name.str();
+            namesLength += name.size() + 1;
+            const auto node = reinterpret_cast<std::uintptr_t>(m.conn);
+            if (members == 0) firstNode = node;
+            nodesInRow = nodesInRow && node == firstNode + members * sizeof(netConn);
+            ++members;
+        }
     }
     // The list of members is indexed in 32 bits.
     if ((members >> earlyPartLine::countBits) || members_.size() + members > UINT32_MAX) return false;
@@ -1415,25 +1445,34 @@ bool earlyPartLines::add(const nlPartRec& rec, const std::string& line, const st
         checks_.push_back(c);
     }
     // The members are kept as the place of their first node when they are nodes made one after
-    // another and mark their nets alike.
-    const std::size_t nodesMade = runNodes_->nodesMade();
-    std::size_t first = netList::noNode;
-    bool inPlace = true, anyAnalog = false, anyOther = false;
-    for (const pinGroup& g : rec.pins) {
-        const bool analog = g.kind != 'p' && !(rec.flags & recDigitalSymbol);
-        for (const pinRec& m : g.members) {
-            if (l.memberCount == 0 && m.conn) first = runNodes_->nodePlace(m.conn);
-            inPlace = inPlace && m.conn && first < nodesMade && first + l.memberCount < nodesMade &&
-                      first + members <= UINT32_MAX && m.conn == runNodes_->nodeAt(first + l.memberCount);
-            (analog ? anyAnalog : anyOther) = true;
-            ++l.memberCount;
+    // another and mark their nets alike: nodes one after another in memory are such a run where
+    // they are all in one of the node store's blocks; else each member is looked at.
+    l.memberCount = static_cast<std::uint32_t>(members);
+    if (!(anyAnalog && anyOther)) {
+        std::size_t first = netList::noNode;
+        // A part of no members keeps none.
+        bool inPlace = members == 0;
+        if (firstNode) first = runNodes_->nodePlace(reinterpret_cast<const netConn*>(firstNode));
+        if (first != netList::noNode && first + members <= UINT32_MAX) {
+            inPlace = nodesInRow && runNodes_->nodesInRowFrom(first) >= members;
+            if (!inPlace) {
+                const std::size_t nodesMade = runNodes_->nodesMade();
+                std::size_t i = 0;
+                inPlace = true;
+                for (const pinGroup& g : rec.pins) {
+                    for (const pinRec& m : g.members) {
+                        inPlace = inPlace && m.conn && first + i < nodesMade && m.conn == runNodes_->nodeAt(first + i);
+                        ++i;
+                    }
+                }
+            }
         }
-    }
-    if (inPlace && !(anyAnalog && anyOther)) {
-        l.nodesInPlace = 1;
-        l.first = static_cast<std::uint32_t>(first);
-        l.analog = anyAnalog ? earlyPartLine::analogAll : earlyPartLine::analogNone;
-        return true;
+        if (inPlace) {
+            l.nodesInPlace = 1;
+            l.first = static_cast<std::uint32_t>(first);
+            l.analog = anyAnalog ? earlyPartLine::analogAll : earlyPartLine::analogNone;
+            return true;
+        }
     }
     l.first = static_cast<std::uint32_t>(members_.size());
     for (const pinGroup& g : rec.pins) {

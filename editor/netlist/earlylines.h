@@ -275,7 +275,8 @@ private:
     std::string lineRoom_, aliasRoom_;
     // The path of the block instance whose parts were taken last, whether it is plain and it with
     // its dots made '_'.
-    std::string copyPath_, copyPathJoined_;
+    sharedRecordText copyPath_;
+    std::string copyPathJoined_;
     bool copyPathPlain_ = true;
     // chosen_ is not the name this store chooses (a copy took its prototype's line made from another).
     bool chosenElsewhere_ = false;

@@ -553,6 +553,10 @@ public:
     std::size_t nodePlace(const netConn* c) const { return connStore_.indexOf(c); }
     netConn* nodeAt(std::size_t place) const { return connStore_.at(place); }
     std::size_t nodesMade() const { return connStore_.made(); }
+    // How many nodes from `place` on are made and lie one after another in memory (the node at
+    // `place + i` is nodeAt(place) + i for each i below it): a part's members are told to be a
+    // run of places by their addresses.
+    std::size_t nodesInRowFrom(std::size_t place) const { return connStore_.rowFrom(place); }
     void clear();
     // Names are found only on nets created at or after this index: the walk of one block instance
     // sees its own local names, not the same names of the designs walked before it.
@@ -580,6 +584,13 @@ private:
             size_ = used_ = hint_ = 0;
         }
         std::size_t made() const { return blocks_.empty() ? 0 : blockStart(blocks_.size() - 1) + used_; }
+        // The records made from `place` to the end of its block (0 when none is made there).
+        std::size_t rowFrom(std::size_t place) const {
+            const std::size_t m = made();
+            if (place >= m) return 0;
+            const std::size_t b = blockOf(place);
+            return std::min(m, blockStart(b) + blockSize(b)) - place;
+        }
         // The record made at `place` (0 for the first made).
         T* at(std::size_t place) const {
             const std::size_t b = blockOf(place);

@@ -836,6 +836,28 @@ TEST(NetListTest, NodesAreFoundByTheirPlaceInTheOrderMade) {
     EXPECT_EQ(l.nodePlace(other.attach(other.create())), netList::noNode);
 }
 
+// The nodes in a row from a place are those made after it in the same block: each one further on
+// in memory, the row ending at the end of its block (blocks of 32, 64, 128, ... nodes) or at the
+// last node made; none from a place not made yet.
+TEST(NetListTest, NodesInARowEndAtTheirBlocksEndOrTheLastNodeMade) {
+    netList l;
+    for (int i = 0; i < 3000; ++i) l.attach(l.create());
+    const std::size_t made = l.nodesMade();
+    const struct {
+        std::size_t place;
+        std::size_t row;
+    } rows[] = {{0, 32},   {31, 1},     {32, 64},      {95, 1},   {96, 128},    {100, 124},
+                {2015, 1}, {2016, 984}, {made - 1, 1}, {made, 0}, {made + 5, 0}};
+    for (const auto& row : rows) EXPECT_EQ(l.nodesInRowFrom(row.place), row.row) << row.place;
+    // Read against the nodes themselves: the last node of each row is as far on in memory from its
+    // first as in places.
+    for (std::size_t place = 0; place < made; ++place) {
+        const std::size_t row = l.nodesInRowFrom(place);
+        ASSERT_GE(row, 1u) << place;
+        EXPECT_EQ(l.nodeAt(place + row - 1), l.nodeAt(place) + (row - 1)) << place;
+    }
+}
+
 // Nodes waiting in two batches, with nets made between them: each waiting node's net is made in its
 // own place of the order when the order is read (or one place of it), a node joined at once into an
 // earlier net leaves a dead place, and a node read early keeps the net it was given.

@@ -740,8 +740,9 @@ TEST_F(RecordTest, NetViewsFoundByOrderInAnySequenceAndMadeAfreshAfterRelease) {
 
 // An early line gives each pin member's node and whether it marks its net analog as the record
 // did: when its nodes were made one after another and its pins mark alike (kept as the place of its
-// first node), across the end of a block of nodes too, when a power pin marks its net otherwise,
-// and when its nodes are not one after another.
+// first node), across the end of a block of nodes too (the first part's nodes in two blocks, the
+// second's in one), when a power pin marks its net otherwise, and when its nodes are not one after
+// another.
 TEST_F(RecordTest, AnEarlyLineGivesEachMembersNodeAndAnalogMarkOfItsRecord) {
     const std::vector<std::pair<const char*, const char*>> line = {{"TEMPLATE", "R^@REFDES %1 %2"}};
     const struct {
@@ -749,13 +750,14 @@ TEST_F(RecordTest, AnEarlyLineGivesEachMembersNodeAndAnalogMarkOfItsRecord) {
         char firstKind;    // the drawn type of each part's first pin
         bool interleaved;  // the parts' second pins' nodes exchanged
         int nodesBefore;   // made before the parts' (the first block holds 32)
+        bool inPlace;      // each line keeps its members as the place of its first node
         char secondKind = 'n';
-    } rows[] = {{"nodes in a row, pins alike", 'n', false, 0},
-                {"nodes in a row across the first block's end", 'n', false, 31},
-                {"nodes in a row, a power pin first", 'p', false, 0},
-                {"nodes not in a row", 'n', true, 0},
-                {"nodes not in a row, a power pin first", 'p', true, 0},
-                {"nodes in a row, power pins only", 'p', false, 0, 'p'}};
+    } rows[] = {{"nodes in a row, pins alike", 'n', false, 0, true},
+                {"nodes in a row across the first block's end", 'n', false, 31, true},
+                {"nodes in a row, a power pin first", 'p', false, 0, false},
+                {"nodes not in a row", 'n', true, 0, false},
+                {"nodes not in a row, a power pin first", 'p', true, 0, false},
+                {"nodes in a row, power pins only", 'p', false, 0, true, 'p'}};
     int made = 0;
     for (const auto& row : rows) {
         nets.clear();
@@ -781,6 +783,7 @@ TEST_F(RecordTest, AnEarlyLineGivesEachMembersNodeAndAnalogMarkOfItsRecord) {
             const nlPartRec& r = k ? *r2 : *r1;
             const earlyPartLine& l = early.lines()[k];
             ASSERT_EQ(l.memberCount, 2u) << row.name;
+            EXPECT_EQ(l.nodesInPlace != 0, row.inPlace) << row.name << " part " << k;
             EXPECT_TRUE(early.checks(l).empty()) << row.name;
             for (std::size_t g = 0; g < 2; ++g) {
                 EXPECT_EQ(early.member(l, g).conn, r.pins[g].members[0].conn) << row.name << " part " << k;
@@ -812,6 +815,43 @@ TEST_F(RecordTest, AnEarlyLineGivesEachMembersNodeAndAnalogMarkOfItsRecord) {
             EXPECT_EQ(c.partId, (k == 0 ? r1 : k == 1 ? r2 : r3)->partId) << k;
         }
         EXPECT_EQ(members, listed[k]) << k;
+    }
+}
+
+// Parts of several kinds taken in turn, each kind's attributes as many as the others' but named
+// otherwise (in other letter cases, or a letter or a length apart) or in another order: each
+// part's line is chosen by where its own TEMPLATE, MODEL and refdes stand, whichever kinds were
+// taken before it with as many attributes.
+TEST_F(RecordTest, EachPartsLineIsChosenByItsOwnAttributeNames) {
+    using attrs = std::vector<std::pair<const char*, const char*>>;
+    const struct {
+        attrs given;
+        const char* tmpl;  // the template its line is made from (null: it keeps its record)
+    } kinds[] = {{{{"VALUE", "1k"}, {"TEMPLATE", "R^@REFDES %1 %2 @VALUE"}}, "R^@REFDES %1 %2 @VALUE"},
+                 {{{"TEMPLATE", "C^@REFDES %1 %2 @VALUE"}, {"VALUE", "2p"}}, "C^@REFDES %1 %2 @VALUE"},
+                 {{{"MODEL", "*NOMODEL*"}, {"TEMPLATE", "D^@REFDES %1 %2"}}, nullptr},
+                 {{{"MODEL", "M1"}, {"TEMPLATE", "Q^@REFDES %1 %2 @MODEL"}}, "Q^@REFDES %1 %2 @MODEL"},
+                 {{{"VALUE", "3"}, {"TEMPLATES", "X^@REFDES %1 %2"}}, nullptr},
+                 {{{"template", "L^@REFDES %1 %2"}, {"model", "*nomodel*"}}, nullptr},
+                 {{{"tEMPLATe", "E^@REFDES %1 %2"}, {"MODELS", "*NOMODEL*"}}, "E^@REFDES %1 %2"},
+                 {{{"MODAL", "*NOMODEL*"}, {"Template", "F^@REFDES %1 %2"}}, "F^@REFDES %1 %2"},
+                 {{{"TEMPLATF", "G^@REFDES %1 %2"}, {"MoDeL", "*NOMODEL*"}}, nullptr}};
+    earlyPartLines early("TEMPLATE", 1);
+    int made = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t k = 0; k < std::size(kinds); ++k) {
+            const std::string ref = "R" + std::to_string(++made);
+            auto r = record(add(ref.c_str(), kinds[k].given), 1, 0);
+            ASSERT_TRUE(r) << ref;
+            const std::size_t before = early.lines().size();
+            ASSERT_EQ(early.take(*r, nets), kinds[k].tmpl != nullptr) << "kind " << k << " round " << round;
+            if (!kinds[k].tmpl) continue;
+            ASSERT_EQ(early.lines().size(), before + 1) << ref;
+            const earlyLineDetail d = early.detail(early.lines().back());
+            EXPECT_EQ(d.templateText, kinds[k].tmpl) << "kind " << k << " round " << round;
+            EXPECT_TRUE(d.hasRefdes) << ref;
+            EXPECT_EQ(d.refdes, ref) << "kind " << k << " round " << round;
+        }
     }
 }
 
