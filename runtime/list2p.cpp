@@ -130,10 +130,6 @@ list2pNode* list2p::link(void* element, list2pNode* before, list2pNode* after) {
     return n;
 }
 
-list2pNode* list2p::append(void* element) { return link(element, tail, nullptr); }
-
-list2pNode* list2p::prepend(void* element) { return link(element, nullptr, head); }
-
 list2pNode* list2p::insertAfter(void* element, list2pPos& pos) {
     pos = pos ? link(element, pos, pos->next) : append(element);
     return pos;

@@ -34,8 +34,9 @@ public:
     list2p(const list2p&) = delete;
     list2p& operator=(const list2p&) = delete;
 
-    list2pNode* append(void* element);
-    list2pNode* prepend(void* element);
+    // Inline: the most frequent calls of a page read go straight to the linking.
+    list2pNode* append(void* element) { return link(element, tail, nullptr); }
+    list2pNode* prepend(void* element) { return link(element, nullptr, head); }
     // A null position appends (as the only node when the list is empty).
     list2pNode* insertAfter(void* element, list2pPos& pos);
     list2pNode* insertBefore(void* element, list2pPos& pos);
