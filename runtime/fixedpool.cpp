@@ -40,6 +40,19 @@ void unpoison(void* p, std::size_t n) {
 #endif
 }
 
+void* nextFree(void* slot) {
+    unpoison(slot, sizeof(void*));
+    void* next = *static_cast<void**>(slot);
+    poison(slot, sizeof(void*));
+    return next;
+}
+
+void linkFree(void* slot, void* next) {
+    unpoison(slot, sizeof(void*));
+    *static_cast<void**>(slot) = next;
+    poison(slot, sizeof(void*));
+}
+
 }  // namespace
 
 void populateFreshBlock(void* block, std::size_t bytes) {
@@ -86,78 +99,90 @@ std::size_t fixedPool::blockCount() const {
     return n;
 }
 
+namespace {
+
+// A block of the chain as the free list is sorted out: its free slots gathered on a chain of their
+// own, linked through the slots as the free list is.
+struct sortedBlock {
+    char* start;
+    void* first;  // its free slots, the one met last first
+    void* last;
+    std::size_t free;
+};
+
+// The blocks of most pools are sorted on the stack: taken from the heap, the room would be placed
+// at its top while blocks are given back below it, and the heap could not shrink past it.
+constexpr std::size_t sortedBlocksRoom = 256;
+
+}  // namespace
+
 std::size_t releaseFreeBlocks(void* newest, void*& freeSlots, std::size_t headerBytes, std::size_t slotBytes,
                               std::size_t perBlock) {
     // The newest block is kept whatever it holds: its never used rest is where the next slots come
     // from.
     if (!newest || !*static_cast<void**>(newest)) return 0;
     const std::size_t blockBytes = headerBytes + perBlock * slotBytes;
-    struct olderBlock {
-        char* start;
-        std::size_t freeSlots;
-    };
-    std::vector<olderBlock> blocks;
-    for (void* b = *static_cast<void**>(newest); b; b = *static_cast<void**>(b))
-        blocks.push_back({static_cast<char*>(b), 0});
-    std::sort(blocks.begin(), blocks.end(), [](const olderBlock& a, const olderBlock& b) { return a.start < b.start; });
-    // Slots released one after another mostly lie in one block: the block found last is looked at
-    // before the search.
-    olderBlock* lastFound = nullptr;
-    auto blockOf = [&](void* slot) -> olderBlock* {
-        char* at = static_cast<char*>(slot);
-        if (lastFound && at >= lastFound->start && at < lastFound->start + blockBytes) return lastFound;
-        auto it = std::upper_bound(blocks.begin(), blocks.end(), at,
-                                   [](const char* p, const olderBlock& b) { return p < b.start; });
-        if (it == blocks.begin()) return nullptr;
+    std::size_t count = 0;
+    for (void* b = newest; b; b = *static_cast<void**>(b)) ++count;
+    sortedBlock sortedBlocksHere[sortedBlocksRoom];
+    std::vector<sortedBlock> more;
+    if (count > sortedBlocksRoom) more.resize(count);
+    sortedBlock* const begin = count > sortedBlocksRoom ? more.data() : sortedBlocksHere;
+    sortedBlock* const end = begin + count;
+    sortedBlock* fill = begin;
+    for (void* b = newest; b; b = *static_cast<void**>(b)) *fill++ = {static_cast<char*>(b), nullptr, nullptr, 0};
+    std::sort(begin, end, [](const sortedBlock& a, const sortedBlock& b) { return a.start < b.start; });
+    auto blockOf = [&](const char* at) -> sortedBlock* {
+        sortedBlock* it =
+            std::upper_bound(begin, end, at, [](const char* p, const sortedBlock& b) { return p < b.start; });
+        if (it == begin) return nullptr;
         --it;
-        if (at >= it->start + blockBytes) return nullptr;
-        lastFound = &*it;
-        return lastFound;
+        return at < it->start + blockBytes ? it : nullptr;
     };
-    auto nextFree = [](void* slot) {
-        unpoison(slot, sizeof(void*));
-        void* next = *static_cast<void**>(slot);
-        poison(slot, sizeof(void*));
-        return next;
-    };
-    for (void* s = freeSlots; s; s = nextFree(s))
-        if (olderBlock* b = blockOf(s)) ++b->freeSlots;
-    std::size_t unused = 0;
-    for (const olderBlock& b : blocks) unused += b.freeSlots == perBlock ? 1 : 0;
-    if (unused == 0) return 0;
-    auto goes = [&](void* slot) {
-        const olderBlock* b = blockOf(slot);
-        return b && b->freeSlots == perBlock;
-    };
-    // The free list keeps its order without the slots of the blocks that go.
-    void* kept = nullptr;
-    void* tail = nullptr;
+    // One walk puts every free slot on its block's chain, so each block's count is known and the
+    // list is made again without another walk. Slots released one after another mostly lie in one
+    // block: the block found last is looked at before the search. (A slot outside every block
+    // cannot be; should one be met, it stays, after the others.)
+    sortedBlock* in = nullptr;
+    void* strays = nullptr;
     for (void* s = freeSlots; s;) {
         void* next = nextFree(s);
-        if (!goes(s)) {
-            if (tail) {
-                unpoison(tail, sizeof(void*));
-                *static_cast<void**>(tail) = s;
-                poison(tail, sizeof(void*));
-            } else {
-                kept = s;
+        char* at = static_cast<char*>(s);
+        if (!in || static_cast<std::size_t>(at - in->start) >= blockBytes) {
+            in = blockOf(at);
+            if (!in) {
+                linkFree(s, strays);
+                strays = s;
+                s = next;
+                continue;
             }
-            tail = s;
         }
+        linkFree(s, in->first);
+        if (!in->first) in->last = s;
+        in->first = s;
+        ++in->free;
         s = next;
     }
-    if (tail) {
-        unpoison(tail, sizeof(void*));
-        *static_cast<void**>(tail) = nullptr;
-        poison(tail, sizeof(void*));
+    // The free list again, block after block in address order, without the blocks that go.
+    std::size_t gone = 0;
+    void* list = strays;
+    for (sortedBlock* it = end; it-- != begin;) {
+        if (it->free == perBlock && it->start != newest) {
+            ++gone;
+            continue;
+        }
+        if (!it->first) continue;
+        linkFree(it->last, list);
+        list = it->first;
     }
-    freeSlots = kept;
+    freeSlots = list;
+    if (gone == 0) return 0;
     // The chain of blocks without those that go.
     void* newer = newest;
     for (void* b = *static_cast<void**>(newest); b;) {
         void* older = *static_cast<void**>(b);
-        const olderBlock* found = blockOf(static_cast<char*>(b) + headerBytes);
-        if (found && found->freeSlots == perBlock) {
+        const sortedBlock* found = blockOf(static_cast<char*>(b));
+        if (found && found->free == perBlock) {
             *static_cast<void**>(newer) = older;
             std::free(b);
         } else {
@@ -165,7 +190,7 @@ std::size_t releaseFreeBlocks(void* newest, void*& freeSlots, std::size_t header
         }
         b = older;
     }
-    return unused;
+    return gone;
 }
 
 std::size_t fixedPool::releaseUnusedBlocks() {

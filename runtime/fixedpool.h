@@ -138,6 +138,8 @@ void populateFreshBlock(void* block, std::size_t bytes);
 // Of a chain of blocks, newest first, each `headerBytes` (its first word the address of the block
 // before it) and then `perBlock` slots of `slotBytes`, and of the list of free slots, linked
 // through their first words: every block but the newest whose slots are all free goes back to the
-// heap (std::free) and its slots leave the list, which keeps its order. Answers how many went.
+// heap (std::free) and its slots leave the list. The list is left block by block in address order
+// (within a block, the slot met last first), so that the slots taken next follow one another through
+// memory and not the order their objects happened to go in. Answers how many blocks went.
 std::size_t releaseFreeBlocks(void* newest, void*& freeSlots, std::size_t headerBytes, std::size_t slotBytes,
                               std::size_t perBlock);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -91,6 +92,17 @@ struct largerDerived : pooledBase {
     long more[6] = {};
 };
 
+// `count` slots taken one after another, slot i filled with the low byte of i.
+std::vector<unsigned char*> takeMarked(fixedPool& pool, std::size_t slotBytes, std::size_t count) {
+    std::vector<unsigned char*> taken;
+    for (std::size_t i = 0; i < count; ++i) {
+        auto* p = static_cast<unsigned char*>(pool.take());
+        std::memset(p, static_cast<int>(i & 0xff), slotBytes);
+        taken.push_back(p);
+    }
+    return taken;
+}
+
 // Blocks whose slots were all given back go to the heap on request, but the newest; the slots
 // still in use keep their contents, and the free slots of the blocks that stay are handed out
 // again before a new block is begun, never a place in a block that went.
@@ -110,12 +122,7 @@ TEST(FixedPool, BlocksWhollyReleasedGoBackOnRequestAndTheRestServesOn) {
     };
     for (const row& r : rows) {
         fixedPool pool(slot, 1024);
-        std::vector<unsigned char*> taken;
-        for (std::size_t i = 0; i < 6 * perBlock; ++i) {
-            auto* p = static_cast<unsigned char*>(pool.take());
-            std::memset(p, static_cast<int>(i & 0xff), slot);
-            taken.push_back(p);
-        }
+        const std::vector<unsigned char*> taken = takeMarked(pool, slot, 6 * perBlock);
         ASSERT_EQ(pool.blockCount(), 6u) << r.what;
         std::set<unsigned char*> given;
         for (int b : r.emptied)
@@ -149,6 +156,78 @@ TEST(FixedPool, BlocksWhollyReleasedGoBackOnRequestAndTheRestServesOn) {
         EXPECT_EQ(pool.blockCount(), 7u - r.freed) << r.what;
         for (void* p : live) pool.give(p);
         EXPECT_EQ(pool.inUse(), 0u);
+    }
+}
+
+// After a request the free slots of the blocks that stay are handed out block by block in address
+// order, whatever order they were given back in, each once and none lost, before a new block is
+// begun; the slots in use keep their contents.
+TEST(FixedPool, AfterARequestTheFreeSlotsComeBlockByBlockInAddressOrder) {
+    constexpr std::size_t slot = 24, perBlock = (1024 - alignof(std::max_align_t)) / slot;
+    enum class order { ascending, descending, shuffled };
+    struct row {
+        const char* what;
+        order given;
+        std::vector<int> emptied;  // blocks (in the order they were begun) given back whole
+    };
+    const std::vector<row> rows = {
+        {"every other slot, ascending", order::ascending, {}},
+        {"every other slot, descending", order::descending, {}},
+        {"every other slot, shuffled, two blocks whole", order::shuffled, {1, 4}},
+        {"descending, the newest whole", order::descending, {7}},
+    };
+    for (const row& r : rows) {
+        fixedPool pool(slot, 1024);
+        const std::vector<unsigned char*> taken = takeMarked(pool, slot, 8 * perBlock);
+        std::vector<unsigned char*> given;
+        for (std::size_t i = 0; i < taken.size(); ++i) {
+            const auto block = static_cast<int>(i / perBlock);
+            if (i % 2 == 1 || std::find(r.emptied.begin(), r.emptied.end(), block) != r.emptied.end())
+                given.push_back(taken[i]);
+        }
+        if (r.given == order::descending) std::reverse(given.begin(), given.end());
+        if (r.given == order::shuffled) std::shuffle(given.begin(), given.end(), std::mt19937(3));
+        for (unsigned char* p : given) pool.give(p);
+        const std::size_t freed = pool.releaseUnusedBlocks();
+        EXPECT_EQ(freed, r.emptied.size() - (r.emptied == std::vector<int>{7} ? 1 : 0)) << r.what;
+        // The slots of the blocks that went are no longer free; the rest are, each once.
+        std::set<unsigned char*> expected;
+        for (std::size_t i = 0; i < taken.size(); ++i) {
+            const auto block = static_cast<int>(i / perBlock);
+            const bool whole = std::find(r.emptied.begin(), r.emptied.end(), block) != r.emptied.end();
+            if (whole && block != 7) continue;
+            if (i % 2 == 1 || whole) expected.insert(taken[i]);
+        }
+        // The blocks by address: a block's first slot is the first taken from it.
+        std::vector<unsigned char*> blockStarts;
+        for (std::size_t b = 0; b < 8; ++b) blockStarts.push_back(taken[b * perBlock]);
+        std::sort(blockStarts.begin(), blockStarts.end());
+        auto blockRank = [&](unsigned char* p) {
+            return std::upper_bound(blockStarts.begin(), blockStarts.end(), p) - blockStarts.begin();
+        };
+        const std::size_t blocks = pool.blockCount();
+        std::vector<void*> live;
+        for (unsigned char* p : taken)
+            if (!std::count(given.begin(), given.end(), p)) live.push_back(p);
+        std::set<unsigned char*> again;
+        std::ptrdiff_t rank = 0;
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            auto* p = static_cast<unsigned char*>(pool.take());
+            ASSERT_TRUE(expected.count(p)) << r.what << ": slot " << k << " was not free";
+            ASSERT_TRUE(again.insert(p).second) << r.what << ": handed out twice";
+            ASSERT_GE(blockRank(p), rank) << r.what << ": slot " << k << " is in a block below the one before";
+            rank = blockRank(p);
+            std::memset(p, 0x5a, slot);
+            live.push_back(p);
+        }
+        EXPECT_EQ(pool.blockCount(), blocks) << r.what << ": every free slot served before a new block";
+        for (std::size_t i = 0; i < taken.size(); ++i) {
+            if (expected.count(taken[i]) || std::count(given.begin(), given.end(), taken[i])) continue;
+            for (std::size_t b = 0; b < slot; ++b)
+                ASSERT_EQ(taken[i][b], static_cast<unsigned char>(i & 0xff)) << r.what << ": slot " << i;
+        }
+        for (void* p : live) pool.give(p);
+        EXPECT_EQ(pool.inUse(), 0u) << r.what;
     }
 }
 
