@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -53,6 +54,21 @@ void linkFree(void* slot, void* next) {
     poison(slot, sizeof(void*));
 }
 
+// Whether mincore's answer for `pages` pages says every one is present (bit 0 of its byte), eight
+// bytes at a time: most blocks are.
+bool allPresent(const unsigned char* present, std::size_t pages) {
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    std::size_t i = 0;
+    for (; i + 8 <= pages; i += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, present + i, 8);
+        if ((eight & ones) != ones) return false;
+    }
+    for (; i < pages; ++i)
+        if (!(present[i] & 1)) return false;
+    return true;
+}
+
 }  // namespace
 
 void populateFreshBlock(void* block, std::size_t bytes) {
@@ -61,7 +77,30 @@ void populateFreshBlock(void* block, std::size_t bytes) {
     constexpr std::uintptr_t page = 4096;
     const auto begin = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
     const auto end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(page - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+    if (end <= begin) return;
+    // A block the heap made of memory it had already (a block given back and taken again) is
+    // present: only the pages that are not are asked for, each run of them in one call.
+    constexpr std::size_t pagesAsked = 64;
+    unsigned char present[pagesAsked];
+    for (std::uintptr_t from = begin; from < end;) {
+        const std::uintptr_t to = std::min(end, from + pagesAsked * page);
+        const std::size_t pages = (to - from) / page;
+        if (::mincore(reinterpret_cast<void*>(from), to - from, present) != 0) {
+            ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+        } else if (!allPresent(present, pages)) {
+            for (std::size_t i = 0; i < pages;) {
+                if (present[i] & 1) {
+                    ++i;
+                    continue;
+                }
+                std::size_t j = i + 1;
+                while (j < pages && !(present[j] & 1)) ++j;
+                ::madvise(reinterpret_cast<void*>(from + i * page), (j - i) * page, MADV_POPULATE_WRITE);
+                i = j;
+            }
+        }
+        from = to;
+    }
 #else
     (void)block;
     (void)bytes;

@@ -131,8 +131,9 @@ private:
 };
 
 // Has the kernel give a freshly allocated block its pages in one call, instead of one fault a
-// page as the objects made in it first touch them. Pages the block shares with its neighbours are
-// left alone; where the system cannot, nothing happens.
+// page as the objects made in it first touch them. Only pages not present yet are asked for (the
+// heap often gives a block of memory it holds already); pages the block shares with its neighbours
+// are left alone; where the system cannot, nothing happens.
 void populateFreshBlock(void* block, std::size_t bytes);
 
 // Of a chain of blocks, newest first, each `headerBytes` (its first word the address of the block

@@ -12,6 +12,8 @@
 
 #include "runtime/fixedpool.h"
 
+#include <sys/mman.h>
+
 namespace {
 
 // Random takes and gives against a set of live slots: slots never overlap, stay aligned, keep
@@ -241,6 +243,56 @@ TEST(FixedPool, ADerivedClassOfAnotherSizePassesThroughToTheHeap) {
     EXPECT_EQ(pooledBase::pool.inUse(), 1u);
     delete small;
     EXPECT_EQ(pooledBase::pool.inUse(), 0u);
+}
+
+// Populating a block makes every whole page inside it present, whether none, some or all of them
+// were before, and no page outside it: the runs of pages not yet present are found and each asked
+// for, across the stretches the pages are looked at in (64 pages).
+TEST(FixedPool, PopulatingMakesTheBlocksWholePagesPresentAndNoOther) {
+    constexpr std::size_t page = 4096, pages = 160;
+    const struct {
+        const char* what;
+        std::size_t offset, bytes;
+        std::vector<std::size_t> touched;  // pages present before
+    } cases[] = {
+        {"none present, page-aligned", 0, 17 * page, {}},
+        {"unaligned ends: their pages are the neighbours'", 100, 17 * page, {}},
+        {"every other page present", page, 20 * page, {2, 4, 6, 8, 10, 12, 14, 16, 18, 20}},
+        {"the first and last present", 3 * page, 10 * page, {3, 12}},
+        {"all present", 0, 8 * page, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"runs across the stretches looked at", 5 * page + 8, 130 * page, {60, 61, 70, 127, 128, 129}},
+        {"within one page", 10 * page + 16, 200, {}},
+    };
+    for (const auto& c : cases) {
+        void* map = ::mmap(nullptr, pages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(map, MAP_FAILED);
+        // One page touched must not bring its whole huge page with it.
+        ::madvise(map, pages * page, MADV_NOHUGEPAGE);
+        auto* base = static_cast<unsigned char*>(map);
+#ifdef MADV_POPULATE_WRITE
+        if (::madvise(base + (pages - 1) * page, page, MADV_POPULATE_WRITE) != 0) {
+            ::munmap(map, pages * page);
+            GTEST_SKIP() << "the system does not populate pages on request";
+        }
+#else
+        ::munmap(map, pages * page);
+        GTEST_SKIP() << "the system does not populate pages on request";
+#endif
+        std::vector<bool> expected(pages);
+        expected[pages - 1] = true;
+        for (std::size_t t : c.touched) {
+            base[t * page] = 1;
+            expected[t] = true;
+        }
+        populateFreshBlock(base + c.offset, c.bytes);
+        for (std::size_t i = (c.offset + page - 1) / page; i < (c.offset + c.bytes) / page; ++i) expected[i] = true;
+        std::vector<unsigned char> present(pages);
+        ASSERT_EQ(::mincore(map, pages * page, present.data()), 0);
+        for (std::size_t i = 0; i < pages; ++i)
+            EXPECT_EQ((present[i] & 1) != 0, expected[i]) << c.what << ": page " << i;
+        for (std::size_t t : c.touched) EXPECT_EQ(base[t * page], 1) << c.what << ": page " << t;
+        ::munmap(map, pages * page);
+    }
 }
 
 #if defined(__SANITIZE_ADDRESS__)
