@@ -475,12 +475,63 @@ int page::write(zfile* file, long* length) {
 
 namespace {
 
-// What one read of a page keeps beside the page: the fix-up list and the reporting place.
+// An item as a section read it, with its id.
+struct readItem {
+    std::uint32_t id;
+    schitem* item;
+};
+
+// Entries in the order the sections read them, kept beside the page while it is read: relinking
+// takes a page's wires, parts and junctions from here instead of walking its lists, a walk that
+// reached every item a second time long after it was made. Held in blocks of one size, so that
+// tens of thousands of them leave no holes of doubled arrays among the items made after them.
+template <class T>
+class readLog {
+public:
+    // Inline: every wire, part and junction read comes here.
+    void add(const T& entry) {
+        if (next_ == end_) newBlock();
+        *next_++ = entry;
+    }
+    std::size_t size() const {
+        return blocks_.empty()
+                   ? 0
+                   : (blocks_.size() - 1) * blockSize + static_cast<std::size_t>(next_ - blocks_.back().get());
+    }
+    template <class F>
+    void each(F&& take) const {
+        for (const auto& block : blocks_) {
+            const T* end = block.get() == blocks_.back().get() ? next_ : block.get() + blockSize;
+            for (const T* entry = block.get(); entry != end; ++entry) take(*entry);
+        }
+    }
+    void clear() {
+        blocks_.clear();
+        next_ = end_ = nullptr;
+    }
+
+private:
+    static constexpr std::size_t blockSize = 4096;
+    void newBlock() {
+        blocks_.emplace_back(new T[blockSize]);
+        next_ = blocks_.back().get();
+        end_ = next_ + blockSize;
+    }
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    T* next_ = nullptr;
+    T* end_ = nullptr;
+};
+
+// What one read of a page keeps beside the page: the fix-up list, the reporting place and what
+// the sections read, in their order.
 struct pageReadContext {
     page* pg;
     int number;
     list2p fixups;
     int damaged = 0;  // first damaged record's message (the record was skipped)
+    readLog<readItem> wiresRead{};
+    readLog<readItem> partsRead{};
+    readLog<junction*> junctionsRead{};
 
     void report(unsigned message, const std::string& extra, const point* at) const {
         if (pg->design) pg->design->reportAt(message, extra.c_str(), number, at);
@@ -570,6 +621,7 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
     bool settled = false;
     recentSymbols known;
     const bool portSection = strcasecmp(keyword1, "port") == 0;
+    readLog<readItem>* partsLog = activeRead && activeRead->pg == this ? &activeRead->partsRead : nullptr;
     const auto isRecord = [&](const char* l) {
         return startsNoCase(l, keyword1) || (keyword2 && startsNoCase(l, keyword2));
     };
@@ -692,6 +744,7 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
             settled = true;
         }
         item->stamp = currentStamp;
+        if (partsLog && parts.tail && parts.tail->data == item) partsLog->add({item->itemId, item});
 
         if (kind == madeKind::part && design && !paramSeen) {
             design->hasPartsMark = 1;
@@ -739,6 +792,7 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
 char* page::readConnections(zfile* f, char* line, int size, int* status) {
     const auto isRecord = [](const char* l) { return l[0] == 'w' || l[0] == 'b'; };
     bool settled = false;
+    readLog<readItem>* wiresLog = activeRead && activeRead->pg == this ? &activeRead->wiresRead : nullptr;
     return readSection(
         this, f, line, size, status, isRecord, quoteDamaged::yes,
         [&](char* current, int& message) {
@@ -758,6 +812,7 @@ char* page::readConnections(zfile* f, char* line, int size, int* status) {
             (isWire ? wires : buses).append(made);
             made->onPage = this;
             made->stamp = currentStamp;
+            if (isWire && wiresLog) wiresLog->add({made->itemId, made});
             return next;
         },
         [&](char* next) { return skipDamaged(f, line, size, next, isRecord); });
@@ -767,6 +822,7 @@ char* page::readJunctions(zfile* f, char* line, int size, int* status) {
     const auto isRecord = [](const char* l) { return l[0] == 'j'; };
     // The junction reader reports a damaged line itself.
     bool settled = false;
+    readLog<junction*>* junctionsLog = activeRead && activeRead->pg == this ? &activeRead->junctionsRead : nullptr;
     return readSection(
         this, f, line, size, status, isRecord, quoteDamaged::no,
         [&](char*, int& message) {
@@ -782,6 +838,7 @@ char* page::readJunctions(zfile* f, char* line, int size, int* status) {
             }
             junctions.append(made);
             made->stamp = currentStamp;
+            if (junctionsLog) junctionsLog->add(made);
             return next;
         },
         [&](char* next) { return skipDamaged(f, line, size, next, isRecord); });
@@ -851,25 +908,47 @@ public:
         pageItemListIter it(list);
         for (schitem* item = it.first(); item; item = it.next()) items_.emplace_back(item->itemId, item);
     }
+    // The items a read logged, taken before any other, when they are the list's: the list then
+    // holds exactly them, every one visible (each was listed and stamped as it was read). The log
+    // stays until `finish`.
+    bool addRead(const pageItemList& list, const readLog<readItem>& log) {
+        if (!items_.empty() || log.size() != static_cast<std::size_t>(list.last + 1)) return false;
+        read_ = &log;
+        return true;
+    }
 
     void finish() {
-        if (items_.empty()) return;
-        std::uint32_t low = items_.front().first, high = low;
-        for (const auto& [id, item] : items_) {
+        const std::size_t count = items_.size() + (read_ ? read_->size() : 0);
+        if (count == 0) return;
+        std::uint32_t low = UINT32_MAX, high = 0;
+        const auto widen = [&](std::uint32_t id) {
             low = std::min(low, id);
             high = std::max(high, id);
-        }
+        };
+        if (read_) read_->each([&](const readItem& r) { widen(r.id); });
+        for (const auto& entry : items_) widen(entry.first);
         const std::uint64_t span = std::uint64_t{high} - low + 1;
-        if (span <= 4 * items_.size() + 1024) {
+        if (span <= 4 * count + 1024) {
             base_ = low;
             slots_.assign(static_cast<std::size_t>(span), nullptr);
-            for (const auto& [id, item] : items_) {
+            const auto place = [&](std::uint32_t id, schitem* item) {
                 schitem*& slot = slots_[id - low];
                 if (!slot) slot = item;
-            }
+            };
+            if (read_) read_->each([&](const readItem& r) { place(r.id, r.item); });
+            for (const auto& [id, item] : items_) place(id, item);
             items_.clear();
             items_.shrink_to_fit();
+            read_ = nullptr;
             return;
+        }
+        if (read_) {
+            std::vector<std::pair<std::uint32_t, schitem*>> all;
+            all.reserve(count);
+            read_->each([&](const readItem& r) { all.emplace_back(r.id, r.item); });
+            all.insert(all.end(), items_.begin(), items_.end());
+            items_.swap(all);
+            read_ = nullptr;
         }
         std::stable_sort(items_.begin(), items_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     }
@@ -885,6 +964,7 @@ private:
     std::vector<std::pair<std::uint32_t, schitem*>> items_;
     std::vector<schitem*> slots_;
     std::uint32_t base_ = 0;
+    const readLog<readItem>* read_ = nullptr;
 };
 
 // The signal names of an item (a bus's or port's LABEL); null when it has none.
@@ -907,14 +987,19 @@ int pinIndexAt(epart& ep, int named, point at) {
 }  // namespace
 
 int page::resolveJunctions(list2p* fixups) {
+    pageReadContext* read = activeRead && activeRead->pg == this ? activeRead : nullptr;
     idIndex wiresById, busesById, portsById, symbolsById;
-    wiresById.add(wires);
+    if (!read || !wiresById.addRead(wires, read->wiresRead)) wiresById.add(wires);
     busesById.add(buses);
     portsById.add(ports);
-    symbolsById.add(parts);
+    if (!read || !symbolsById.addRead(parts, read->partsRead)) symbolsById.add(parts);
     symbolsById.add(viewPoints);
     symbolsById.add(markers);
     for (idIndex* index : {&wiresById, &busesById, &portsById, &symbolsById}) index->finish();
+    if (read) {
+        read->wiresRead.clear();
+        read->partsRead.clear();
+    }
 
     int result = 0;
     int anyFailed = 0;
@@ -923,11 +1008,16 @@ int page::resolveJunctions(list2p* fixups) {
     // while the page's items are being made (its doublings left holes those items fell into). The
     // list's length bounds it: every junction of a page being read is visible.
     std::vector<junction*> all;
-    {
-        all.reserve(static_cast<std::size_t>(junctions.last + 1));
+    const auto listed = static_cast<std::size_t>(junctions.last + 1);
+    all.reserve(listed);
+    // The junctions a read logged, when they are the list's (each visible, as it was stamped).
+    if (read && read->junctionsRead.size() == listed) {
+        read->junctionsRead.each([&](junction* j) { all.push_back(j); });
+    } else {
         jctsIter it(junctions);
         for (junction* j = it.first(); j; j = it.next()) all.push_back(j);
     }
+    if (read) read->junctionsRead.clear();
     for (junction* j : all) {
         schitem* found[2] = {nullptr, nullptr};
         // The connections are made in the side's own array: a junction that fails is deleted.
