@@ -9,6 +9,7 @@
 // the bytes it did not read whole. Only a file that does not hold a page record at all (no "*page"
 // line, a damaged header) leaves the page empty.
 #include <strings.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -483,55 +484,94 @@ struct readItem {
 
 // Entries in the order the sections read them, kept beside the page while it is read: relinking
 // takes a page's wires, parts and junctions from here instead of walking its lists, a walk that
-// reached every item a second time long after it was made. Held in blocks of one size, so that
-// tens of thousands of them leave no holes of doubled arrays among the items made after them.
+// reached every item a second time long after it was made. The first entries stand in the log
+// itself and the next in one small block, so that a small page asks little of the heap; a large
+// page's go into mapped blocks, which leave no holes among the items when they go (freed heap
+// blocks of a large page's entries stayed, unused, beside the records the netlist walk made next).
 template <class T>
 class readLog {
 public:
+    // Provided, so that a log made as {} leaves its room as it is rather than clearing it.
+    readLog() {}
+    readLog(const readLog&) = delete;
+    readLog& operator=(const readLog&) = delete;
+    ~readLog() { clear(); }
+
     // Inline: every wire, part and junction read comes here.
     void add(const T& entry) {
         if (next_ == end_) newBlock();
         *next_++ = entry;
     }
     std::size_t size() const {
-        return blocks_.empty()
-                   ? 0
-                   : (blocks_.size() - 1) * blockSize + static_cast<std::size_t>(next_ - blocks_.back().get());
+        return blocks_.empty() ? static_cast<std::size_t>(next_ - inPlace_)
+                               : before_ + static_cast<std::size_t>(next_ - blocks_.back().entries);
     }
     template <class F>
     void each(F&& take) const {
-        for (const auto& block : blocks_) {
-            const T* end = block.get() == blocks_.back().get() ? next_ : block.get() + blockSize;
-            for (const T* entry = block.get(); entry != end; ++entry) take(*entry);
-        }
+        const auto walk = [&](const T* from, const T* to) {
+            for (const T* entry = from; entry != to; ++entry) take(*entry);
+        };
+        walk(inPlace_, blocks_.empty() ? next_ : inPlace_ + inPlaceRoom);
+        for (const block& b : blocks_)
+            walk(b.entries, b.entries == blocks_.back().entries ? next_ : b.entries + b.room);
     }
+    // Lets the blocks go: the log is empty again.
     void clear() {
+        for (const block& b : blocks_) {
+            if (b.mapped) ::munmap(b.entries, b.room * sizeof(T));
+            else delete[] b.entries;
+        }
         blocks_.clear();
-        next_ = end_ = nullptr;
+        blocks_.shrink_to_fit();
+        next_ = inPlace_;
+        end_ = inPlace_ + inPlaceRoom;
+        before_ = 0;
     }
 
 private:
-    static constexpr std::size_t blockSize = 4096;
+    static constexpr std::size_t inPlaceRoom = 64, smallRoom = 4096 / sizeof(T), mappedRoom = 256 * 1024 / sizeof(T);
+    struct block {
+        T* entries;
+        std::size_t room;
+        bool mapped;
+    };
     void newBlock() {
-        blocks_.emplace_back(new T[blockSize]);
-        next_ = blocks_.back().get();
-        end_ = next_ + blockSize;
+        before_ += blocks_.empty() ? inPlaceRoom : blocks_.back().room;
+        block b{nullptr, blocks_.empty() ? smallRoom : mappedRoom, false};
+        if (!blocks_.empty()) {
+            void* p = ::mmap(nullptr, b.room * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p != MAP_FAILED) {
+                b.entries = static_cast<T*>(p);
+                b.mapped = true;
+            }
+        }
+        if (!b.entries) b.entries = new T[b.room];
+        blocks_.push_back(b);
+        next_ = b.entries;
+        end_ = next_ + b.room;
     }
-    std::vector<std::unique_ptr<T[]>> blocks_;
-    T* next_ = nullptr;
-    T* end_ = nullptr;
+    T inPlace_[inPlaceRoom];
+    std::vector<block> blocks_;
+    T* next_ = inPlace_;
+    T* end_ = inPlace_ + inPlaceRoom;
+    std::size_t before_ = 0;  // the entries before the last block
 };
 
-// What one read of a page keeps beside the page: the fix-up list, the reporting place and what
-// the sections read, in their order.
+// What the sections of a page read, in their order, for relinking.
+struct pageReadLogs {
+    readLog<readItem> wires;
+    readLog<readItem> parts;
+    readLog<junction*> junctions;
+};
+
+// What one read of a page keeps beside the page: the fix-up list, the reporting place and the logs
+// of what the sections read.
 struct pageReadContext {
     page* pg;
     int number;
     list2p fixups;
-    int damaged = 0;  // first damaged record's message (the record was skipped)
-    readLog<readItem> wiresRead{};
-    readLog<readItem> partsRead{};
-    readLog<junction*> junctionsRead{};
+    int damaged = 0;               // first damaged record's message (the record was skipped)
+    pageReadLogs* logs = nullptr;  // none for a read that does not relink
 
     void report(unsigned message, const std::string& extra, const point* at) const {
         if (pg->design) pg->design->reportAt(message, extra.c_str(), number, at);
@@ -621,7 +661,8 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
     bool settled = false;
     recentSymbols known;
     const bool portSection = strcasecmp(keyword1, "port") == 0;
-    readLog<readItem>* partsLog = activeRead && activeRead->pg == this ? &activeRead->partsRead : nullptr;
+    pageReadLogs* logs = activeRead && activeRead->pg == this ? activeRead->logs : nullptr;
+    readLog<readItem>* partsLog = logs ? &logs->parts : nullptr;
     const auto isRecord = [&](const char* l) {
         return startsNoCase(l, keyword1) || (keyword2 && startsNoCase(l, keyword2));
     };
@@ -744,7 +785,8 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
             settled = true;
         }
         item->stamp = currentStamp;
-        if (partsLog && parts.tail && parts.tail->data == item) partsLog->add({item->itemId, item});
+        // Parts and blocks are the parts list's.
+        if (partsLog && (kind == madeKind::part || isBlockRecord)) partsLog->add({item->itemId, item});
 
         if (kind == madeKind::part && design && !paramSeen) {
             design->hasPartsMark = 1;
@@ -792,7 +834,8 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
 char* page::readConnections(zfile* f, char* line, int size, int* status) {
     const auto isRecord = [](const char* l) { return l[0] == 'w' || l[0] == 'b'; };
     bool settled = false;
-    readLog<readItem>* wiresLog = activeRead && activeRead->pg == this ? &activeRead->wiresRead : nullptr;
+    pageReadLogs* logs = activeRead && activeRead->pg == this ? activeRead->logs : nullptr;
+    readLog<readItem>* wiresLog = logs ? &logs->wires : nullptr;
     return readSection(
         this, f, line, size, status, isRecord, quoteDamaged::yes,
         [&](char* current, int& message) {
@@ -822,7 +865,8 @@ char* page::readJunctions(zfile* f, char* line, int size, int* status) {
     const auto isRecord = [](const char* l) { return l[0] == 'j'; };
     // The junction reader reports a damaged line itself.
     bool settled = false;
-    readLog<junction*>* junctionsLog = activeRead && activeRead->pg == this ? &activeRead->junctionsRead : nullptr;
+    pageReadLogs* logs = activeRead && activeRead->pg == this ? activeRead->logs : nullptr;
+    readLog<junction*>* junctionsLog = logs ? &logs->junctions : nullptr;
     return readSection(
         this, f, line, size, status, isRecord, quoteDamaged::no,
         [&](char*, int& message) {
@@ -987,19 +1031,21 @@ int pinIndexAt(epart& ep, int named, point at) {
 }  // namespace
 
 int page::resolveJunctions(list2p* fixups) {
-    pageReadContext* read = activeRead && activeRead->pg == this ? activeRead : nullptr;
+    pageReadLogs* read = activeRead && activeRead->pg == this ? activeRead->logs : nullptr;
     idIndex wiresById, busesById, portsById, symbolsById;
-    if (!read || !wiresById.addRead(wires, read->wiresRead)) wiresById.add(wires);
+    if (!read || !wiresById.addRead(wires, read->wires)) wiresById.add(wires);
     busesById.add(buses);
     portsById.add(ports);
-    if (!read || !symbolsById.addRead(parts, read->partsRead)) symbolsById.add(parts);
+    if (!read || !symbolsById.addRead(parts, read->parts)) symbolsById.add(parts);
     symbolsById.add(viewPoints);
     symbolsById.add(markers);
-    for (idIndex* index : {&wiresById, &busesById, &portsById, &symbolsById}) index->finish();
-    if (read) {
-        read->wiresRead.clear();
-        read->partsRead.clear();
-    }
+    // Each log goes as soon as its index is made: the page is at its largest while it relinks.
+    wiresById.finish();
+    if (read) read->wires.clear();
+    busesById.finish();
+    portsById.finish();
+    symbolsById.finish();
+    if (read) read->parts.clear();
 
     int result = 0;
     int anyFailed = 0;
@@ -1011,13 +1057,13 @@ int page::resolveJunctions(list2p* fixups) {
     const auto listed = static_cast<std::size_t>(junctions.last + 1);
     all.reserve(listed);
     // The junctions a read logged, when they are the list's (each visible, as it was stamped).
-    if (read && read->junctionsRead.size() == listed) {
-        read->junctionsRead.each([&](junction* j) { all.push_back(j); });
+    if (read && read->junctions.size() == listed) {
+        read->junctions.each([&](junction* j) { all.push_back(j); });
+        read->junctions.clear();
     } else {
         jctsIter it(junctions);
         for (junction* j = it.first(); j; j = it.next()) all.push_back(j);
     }
-    if (read) read->junctionsRead.clear();
     for (junction* j : all) {
         schitem* found[2] = {nullptr, nullptr};
         // The connections are made in the side's own array: a junction that fails is deleted.
@@ -1224,7 +1270,8 @@ int page::read() {
     if (!location) return msgNoTempPageFile;
     if (int rc = location->openForRead()) return rc;
     zfile* f = location->file;
-    pageReadContext context{this, location->number, {}};
+    pageReadLogs logs;
+    pageReadContext context{this, location->number, {}, 0, &logs};
     activeRead = &context;
     struct guard {
         ~guard() { activeRead = nullptr; }
