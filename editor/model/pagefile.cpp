@@ -1059,11 +1059,11 @@ int page::resolveJunctions(list2p* fixups) {
     // The junctions a read logged, when they are the list's (each visible, as it was stamped).
     if (read && read->junctions.size() == listed) {
         read->junctions.each([&](junction* j) { all.push_back(j); });
-        read->junctions.clear();
     } else {
         jctsIter it(junctions);
         for (junction* j = it.first(); j; j = it.next()) all.push_back(j);
     }
+    if (read) read->junctions.clear();
     for (junction* j : all) {
         schitem* found[2] = {nullptr, nullptr};
         // The connections are made in the side's own array: a junction that fails is deleted.
