@@ -245,7 +245,8 @@ void copper::takeSegmentsOf(copper* other) {
 }
 
 int copper::findJunction(junction* j, point* p) {
-    if (!p || !extent.containsPoint(*p)) return 0;
+    // The extent is asked in place: relinking a page asks it for every junction of a wire.
+    if (!p || p->x < extent.xmin() || p->x > extent.xmax() || p->y < extent.ymin() || p->y > extent.ymax()) return 0;
     // One walk of the segments: the first one holding the point decides whether the copper is
     // there at all, and one passing through it counts as two ends; else the segment ends at the
     // point and the other junctions there are counted, two being as many as are told. A segment

@@ -9,6 +9,7 @@
 // the bytes it did not read whole. Only a file that does not hold a page record at all (no "*page"
 // line, a damaged header) leaves the page empty.
 #include <strings.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -475,12 +476,102 @@ int page::write(zfile* file, long* length) {
 
 namespace {
 
-// What one read of a page keeps beside the page: the fix-up list and the reporting place.
+// An item as a section read it, with its id.
+struct readItem {
+    std::uint32_t id;
+    schitem* item;
+};
+
+// Entries in the order the sections read them, kept beside the page while it is read: relinking
+// takes a page's wires, parts and junctions from here instead of walking its lists, a walk that
+// reached every item a second time long after it was made. The first entries stand in the log
+// itself and the next in one small block, so that a small page asks little of the heap; a large
+// page's go into mapped blocks, which leave no holes among the items when they go (freed heap
+// blocks of a large page's entries stayed, unused, beside the records the netlist walk made next).
+template <class T>
+class readLog {
+public:
+    // Provided, so that a log made as {} leaves its room as it is rather than clearing it.
+    readLog() {}
+    readLog(const readLog&) = delete;
+    readLog& operator=(const readLog&) = delete;
+    ~readLog() { clear(); }
+
+    // Inline: every wire, part and junction read comes here.
+    void add(const T& entry) {
+        if (next_ == end_) newBlock();
+        *next_++ = entry;
+    }
+    std::size_t size() const {
+        return blocks_.empty() ? static_cast<std::size_t>(next_ - inPlace_)
+                               : before_ + static_cast<std::size_t>(next_ - blocks_.back().entries);
+    }
+    template <class F>
+    void each(F&& take) const {
+        const auto walk = [&](const T* from, const T* to) {
+            for (const T* entry = from; entry != to; ++entry) take(*entry);
+        };
+        walk(inPlace_, blocks_.empty() ? next_ : inPlace_ + inPlaceRoom);
+        for (const block& b : blocks_)
+            walk(b.entries, b.entries == blocks_.back().entries ? next_ : b.entries + b.room);
+    }
+    // Lets the blocks go: the log is empty again.
+    void clear() {
+        for (const block& b : blocks_) {
+            if (b.mapped) ::munmap(b.entries, b.room * sizeof(T));
+            else delete[] b.entries;
+        }
+        blocks_.clear();
+        blocks_.shrink_to_fit();
+        next_ = inPlace_;
+        end_ = inPlace_ + inPlaceRoom;
+        before_ = 0;
+    }
+
+private:
+    static constexpr std::size_t inPlaceRoom = 64, smallRoom = 4096 / sizeof(T), mappedRoom = 256 * 1024 / sizeof(T);
+    struct block {
+        T* entries;
+        std::size_t room;
+        bool mapped;
+    };
+    void newBlock() {
+        before_ += blocks_.empty() ? inPlaceRoom : blocks_.back().room;
+        block b{nullptr, blocks_.empty() ? smallRoom : mappedRoom, false};
+        if (!blocks_.empty()) {
+            void* p = ::mmap(nullptr, b.room * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p != MAP_FAILED) {
+                b.entries = static_cast<T*>(p);
+                b.mapped = true;
+            }
+        }
+        if (!b.entries) b.entries = new T[b.room];
+        blocks_.push_back(b);
+        next_ = b.entries;
+        end_ = next_ + b.room;
+    }
+    T inPlace_[inPlaceRoom];
+    std::vector<block> blocks_;
+    T* next_ = inPlace_;
+    T* end_ = inPlace_ + inPlaceRoom;
+    std::size_t before_ = 0;  // the entries before the last block
+};
+
+// What the sections of a page read, in their order, for relinking.
+struct pageReadLogs {
+    readLog<readItem> wires;
+    readLog<readItem> parts;
+    readLog<junction*> junctions;
+};
+
+// What one read of a page keeps beside the page: the fix-up list, the reporting place and the logs
+// of what the sections read.
 struct pageReadContext {
     page* pg;
     int number;
     list2p fixups;
-    int damaged = 0;  // first damaged record's message (the record was skipped)
+    int damaged = 0;               // first damaged record's message (the record was skipped)
+    pageReadLogs* logs = nullptr;  // none for a read that does not relink
 
     void report(unsigned message, const std::string& extra, const point* at) const {
         if (pg->design) pg->design->reportAt(message, extra.c_str(), number, at);
@@ -570,6 +661,8 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
     bool settled = false;
     recentSymbols known;
     const bool portSection = strcasecmp(keyword1, "port") == 0;
+    pageReadLogs* logs = activeRead && activeRead->pg == this ? activeRead->logs : nullptr;
+    readLog<readItem>* partsLog = logs ? &logs->parts : nullptr;
     const auto isRecord = [&](const char* l) {
         return startsNoCase(l, keyword1) || (keyword2 && startsNoCase(l, keyword2));
     };
@@ -692,6 +785,8 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
             settled = true;
         }
         item->stamp = currentStamp;
+        // Parts and blocks are the parts list's.
+        if (partsLog && (kind == madeKind::part || isBlockRecord)) partsLog->add({item->itemId, item});
 
         if (kind == madeKind::part && design && !paramSeen) {
             design->hasPartsMark = 1;
@@ -739,6 +834,8 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
 char* page::readConnections(zfile* f, char* line, int size, int* status) {
     const auto isRecord = [](const char* l) { return l[0] == 'w' || l[0] == 'b'; };
     bool settled = false;
+    pageReadLogs* logs = activeRead && activeRead->pg == this ? activeRead->logs : nullptr;
+    readLog<readItem>* wiresLog = logs ? &logs->wires : nullptr;
     return readSection(
         this, f, line, size, status, isRecord, quoteDamaged::yes,
         [&](char* current, int& message) {
@@ -758,6 +855,7 @@ char* page::readConnections(zfile* f, char* line, int size, int* status) {
             (isWire ? wires : buses).append(made);
             made->onPage = this;
             made->stamp = currentStamp;
+            if (isWire && wiresLog) wiresLog->add({made->itemId, made});
             return next;
         },
         [&](char* next) { return skipDamaged(f, line, size, next, isRecord); });
@@ -767,6 +865,8 @@ char* page::readJunctions(zfile* f, char* line, int size, int* status) {
     const auto isRecord = [](const char* l) { return l[0] == 'j'; };
     // The junction reader reports a damaged line itself.
     bool settled = false;
+    pageReadLogs* logs = activeRead && activeRead->pg == this ? activeRead->logs : nullptr;
+    readLog<junction*>* junctionsLog = logs ? &logs->junctions : nullptr;
     return readSection(
         this, f, line, size, status, isRecord, quoteDamaged::no,
         [&](char*, int& message) {
@@ -782,6 +882,7 @@ char* page::readJunctions(zfile* f, char* line, int size, int* status) {
             }
             junctions.append(made);
             made->stamp = currentStamp;
+            if (junctionsLog) junctionsLog->add(made);
             return next;
         },
         [&](char* next) { return skipDamaged(f, line, size, next, isRecord); });
@@ -851,25 +952,47 @@ public:
         pageItemListIter it(list);
         for (schitem* item = it.first(); item; item = it.next()) items_.emplace_back(item->itemId, item);
     }
+    // The items a read logged, taken before any other, when they are the list's: the list then
+    // holds exactly them, every one visible (each was listed and stamped as it was read). The log
+    // stays until `finish`.
+    bool addRead(const pageItemList& list, const readLog<readItem>& log) {
+        if (!items_.empty() || log.size() != static_cast<std::size_t>(list.last + 1)) return false;
+        read_ = &log;
+        return true;
+    }
 
     void finish() {
-        if (items_.empty()) return;
-        std::uint32_t low = items_.front().first, high = low;
-        for (const auto& [id, item] : items_) {
+        const std::size_t count = items_.size() + (read_ ? read_->size() : 0);
+        if (count == 0) return;
+        std::uint32_t low = UINT32_MAX, high = 0;
+        const auto widen = [&](std::uint32_t id) {
             low = std::min(low, id);
             high = std::max(high, id);
-        }
+        };
+        if (read_) read_->each([&](const readItem& r) { widen(r.id); });
+        for (const auto& entry : items_) widen(entry.first);
         const std::uint64_t span = std::uint64_t{high} - low + 1;
-        if (span <= 4 * items_.size() + 1024) {
+        if (span <= 4 * count + 1024) {
             base_ = low;
             slots_.assign(static_cast<std::size_t>(span), nullptr);
-            for (const auto& [id, item] : items_) {
+            const auto place = [&](std::uint32_t id, schitem* item) {
                 schitem*& slot = slots_[id - low];
                 if (!slot) slot = item;
-            }
+            };
+            if (read_) read_->each([&](const readItem& r) { place(r.id, r.item); });
+            for (const auto& [id, item] : items_) place(id, item);
             items_.clear();
             items_.shrink_to_fit();
+            read_ = nullptr;
             return;
+        }
+        if (read_) {
+            std::vector<std::pair<std::uint32_t, schitem*>> all;
+            all.reserve(count);
+            read_->each([&](const readItem& r) { all.emplace_back(r.id, r.item); });
+            all.insert(all.end(), items_.begin(), items_.end());
+            items_.swap(all);
+            read_ = nullptr;
         }
         std::stable_sort(items_.begin(), items_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     }
@@ -885,6 +1008,7 @@ private:
     std::vector<std::pair<std::uint32_t, schitem*>> items_;
     std::vector<schitem*> slots_;
     std::uint32_t base_ = 0;
+    const readLog<readItem>* read_ = nullptr;
 };
 
 // The signal names of an item (a bus's or port's LABEL); null when it has none.
@@ -907,14 +1031,21 @@ int pinIndexAt(epart& ep, int named, point at) {
 }  // namespace
 
 int page::resolveJunctions(list2p* fixups) {
+    pageReadLogs* read = activeRead && activeRead->pg == this ? activeRead->logs : nullptr;
     idIndex wiresById, busesById, portsById, symbolsById;
-    wiresById.add(wires);
+    if (!read || !wiresById.addRead(wires, read->wires)) wiresById.add(wires);
     busesById.add(buses);
     portsById.add(ports);
-    symbolsById.add(parts);
+    if (!read || !symbolsById.addRead(parts, read->parts)) symbolsById.add(parts);
     symbolsById.add(viewPoints);
     symbolsById.add(markers);
-    for (idIndex* index : {&wiresById, &busesById, &portsById, &symbolsById}) index->finish();
+    // Each log goes as soon as its index is made: the page is at its largest while it relinks.
+    wiresById.finish();
+    if (read) read->wires.clear();
+    busesById.finish();
+    portsById.finish();
+    symbolsById.finish();
+    if (read) read->parts.clear();
 
     int result = 0;
     int anyFailed = 0;
@@ -923,11 +1054,16 @@ int page::resolveJunctions(list2p* fixups) {
     // while the page's items are being made (its doublings left holes those items fell into). The
     // list's length bounds it: every junction of a page being read is visible.
     std::vector<junction*> all;
-    {
-        all.reserve(static_cast<std::size_t>(junctions.last + 1));
+    const auto listed = static_cast<std::size_t>(junctions.last + 1);
+    all.reserve(listed);
+    // The junctions a read logged, when they are the list's (each visible, as it was stamped).
+    if (read && read->junctions.size() == listed) {
+        read->junctions.each([&](junction* j) { all.push_back(j); });
+    } else {
         jctsIter it(junctions);
         for (junction* j = it.first(); j; j = it.next()) all.push_back(j);
     }
+    if (read) read->junctions.clear();
     for (junction* j : all) {
         schitem* found[2] = {nullptr, nullptr};
         // The connections are made in the side's own array: a junction that fails is deleted.
@@ -1134,7 +1270,8 @@ int page::read() {
     if (!location) return msgNoTempPageFile;
     if (int rc = location->openForRead()) return rc;
     zfile* f = location->file;
-    pageReadContext context{this, location->number, {}};
+    pageReadLogs logs;
+    pageReadContext context{this, location->number, {}, 0, &logs};
     activeRead = &context;
     struct guard {
         ~guard() { activeRead = nullptr; }

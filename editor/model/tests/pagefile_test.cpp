@@ -478,6 +478,72 @@ TEST_F(PageFile, JunctionsBindByIdAndKind) {
     }
 }
 
+// A page of more parts, wires and junctions than the reader gathers in one block, with ids close
+// together or spread wide, and a marker and a view point read ahead of the parts with the first
+// part's id: every junction binds to the part and the wire its record names, a part before a
+// marker or view point of its id.
+TEST_F(PageFile, JunctionsOfALargePageBindToThePartAndWireTheyName) {
+    using idScheme = std::uint32_t (*)(std::uint32_t);
+    const idScheme asMade = [](std::uint32_t id) { return id; };
+    const idScheme spread = [](std::uint32_t id) { return id * 100003u + 7u; };
+    const struct {
+        const char* why;
+        int parts;
+        idScheme id;
+        bool shared;
+    } rows[] = {
+        {"a few, ids as made", 3, asMade, false},
+        {"a few, a marker and a view point of the first part's id", 3, asMade, true},
+        {"a few, ids spread, a marker and a view point of the first part's id", 3, spread, true},
+        {"more than a block, ids as made", 5000, asMade, false},
+        {"more than a block, ids spread, a marker and a view point of the first part's id", 5000, spread, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.why);
+        design.reports.clear();
+        const auto id = [&](int n) { return std::to_string(r.id(static_cast<std::uint32_t>(n))); };
+        const auto x = [](int i, int offset) { return std::to_string(100 + 200 * i + offset); };
+        std::string text = "*page 1 0 0 0 iA\n@ports\n@parts\n";
+        if (r.shared) {
+            text += "part " + id(1) + " MARKER 300 300 h\na 0 s 0 0 0 0 hln 100 MARKERTYPE=NODE\n";
+            text += "part " + id(1) + " VIEWPOINT 350 300 h\na 0 s 0 0 0 0 hln 100 MARKERTYPE=VIEWPOINT\n";
+        }
+        for (int i = 0; i < r.parts; ++i)
+            text += "part " + id(3 * i + 1) + " R " + x(i, 0) + " 100 h\na 0 ap 13 0 0 0 hln 100 REFDES=R" +
+                    std::to_string(i + 1) + "\n";
+        text += "@conn\n";
+        for (int i = 0; i < r.parts; ++i)
+            text += "w " + id(3 * i + 2) + "\ns " + x(i, 10) + " 100 " + x(i, 100) + " 100 " + id(3 * i + 3) + "\n";
+        text += "@junction\n";
+        for (int i = 0; i < r.parts; ++i)
+            text += "j " + x(i, 10) + " 100\n+ p " + id(3 * i + 1) + " 2\n+ w " + id(3 * i + 2) + "\n";
+        text += "@attributes\n@graphics\n";
+
+        std::unique_ptr<zfile> file;
+        pageLocation where;
+        int status = -1;
+        auto pg = readPage(text, where, file, &status);
+        ASSERT_EQ(0, status) << ::testing::PrintToString(design.reports);
+        EXPECT_EQ(r.shared ? 1 : 0, visibleCount(pg->markers));
+        EXPECT_EQ(r.shared ? 1 : 0, visibleCount(pg->viewPoints));
+        std::map<std::uint32_t, schitem*> partsById, wiresById;
+        partiter pit(&pg->parts);
+        for (part* p = pit.first(); p; p = pit.next()) partsById[p->itemId] = p;
+        cuiter wit(&pg->wires);
+        for (copper* c = wit.first(); c; c = wit.next()) wiresById[c->itemId] = c;
+        ASSERT_EQ(static_cast<std::size_t>(r.parts), partsById.size());
+        ASSERT_EQ(static_cast<std::size_t>(r.parts), wiresById.size());
+        jctsIter jit(&pg->junctions);
+        int i = 0;
+        for (junction* j = jit.first(); j; j = jit.next(), ++i) {
+            ASSERT_LT(i, r.parts);
+            EXPECT_EQ(partsById[r.id(static_cast<std::uint32_t>(3 * i + 1))], j->side[0].item) << i;
+            EXPECT_EQ(wiresById[r.id(static_cast<std::uint32_t>(3 * i + 2))], j->side[1].item) << i;
+        }
+        EXPECT_EQ(r.parts, i);
+    }
+}
+
 // Parts of symbols whose names share a first letter or a length, read in turn, each take their own
 // symbol: the page reader holds the symbols it met last by name.
 TEST_F(PageFile, PartsOfLikeNamedSymbolsTakeTheirOwn) {
