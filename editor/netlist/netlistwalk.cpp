@@ -1044,11 +1044,13 @@ int designWalk::run() {
         if (!replay) {
             indexPage(pg, pageParts);
             // A part is found by its first record (a part may give more than one). The record
-            // keeps the part's id: the part itself is not read here.
+            // keeps the part's id: the part itself is not read here, nor by the walk.
             for (std::size_t i = 0; i < pageParts.records.size(); ++i) {
                 nlPartRec* r = pageParts.records[i].get();
                 if (!r->partItem) continue;
                 walkItem& known = items_.edit(r->partItem, r->partId);
+                // Its kind as classify tells a part: the walk need not read the part for it.
+                known.kind = itemKind::part;
                 if (!known.record) {
                     known.record = r;
                     known.index = static_cast<std::uint32_t>(i);
@@ -1068,6 +1070,7 @@ int designWalk::run() {
             }
             if (!replay) {
                 walkItem& known = items_.edit(p);
+                known.kind = itemKind::port;
                 known.port = r.get();
                 known.index = static_cast<std::uint32_t>(pagePorts_.size());
             }

@@ -401,9 +401,8 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
     const bool allPairs = run.toolType >= 1 && run.toolType <= 7;
     const bool ownReferences = run.pathText.empty();
     if (allPairs) {
-        // The list's length is room enough for its attributes (a node without one is none): no
-        // walk of the list ahead of the one that reads it.
-        const std::size_t count = p->attributes ? static_cast<std::size_t>(p->attributes->last + 1) : 0;
+        std::size_t count = 0;
+        eachAttribute(p, [&](attribute*) { ++count; });
         attrs.reserve(attrs.size() + count);
         std::vector<symbolRecordShape::attributeText>* texts = shape ? &shape->attributes : nullptr;
         if (texts && texts->size() < count) texts->resize(count);
