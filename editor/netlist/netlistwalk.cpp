@@ -266,7 +266,7 @@ public:
         // A few ids either side of the records' as well (a page's first and last items are often
         // wires): most pages are held without a widening.
         const std::uint64_t span = std::uint64_t{highest} - lowest + 1;
-        const std::uint64_t room = std::min(widest_ - span, 2 * margin(span)) / 2;
+        const std::uint64_t room = std::min<std::uint64_t>(widest_ - span, 2 * edgeRoom) / 2;
         const std::uint64_t low = lowest - std::min<std::uint64_t>(lowest, room);
         const std::uint64_t high = std::min(std::uint64_t{highest} + 1 + room, std::uint64_t{1} << 32);
         base_ = static_cast<std::uint32_t>(low);
@@ -327,7 +327,8 @@ private:
         return true;
     }
     // The ids a widening adds past the one it is for, for an array of `size`.
-    static std::uint64_t margin(std::uint64_t size) { return size / 64 + 64; }
+    static std::uint64_t margin(std::uint64_t size) { return size / 64 + edgeRoom; }
+    static constexpr std::uint64_t edgeRoom = 64;
     std::vector<entry> flat_;
     std::uint32_t base_ = 0;
     std::uint64_t widest_ = 0;  // the widest range of ids the array may hold
@@ -623,7 +624,20 @@ designWalk::node designWalk::resolveItem(schitem* item, walkItem& known, itemKin
 int designWalk::walkPage(page* pg, int pageNumber) {
     int status = 0;
     typedItemIter<junction> it(&pg->junctions);
+    // The junctions and their items were read long before: the junction two nodes on is asked for,
+    // and the items of the next one, while this one is joined. Only hints: what they ask for is
+    // read by the loop anyway.
+    list2pNode* ahead = pg->junctions.head && pg->junctions.head->next ? pg->junctions.head->next->next : nullptr;
     for (junction* j = it.first(); j; j = it.next()) {
+        if (ahead) {
+            __builtin_prefetch(ahead->data);
+            ahead = ahead->next;
+        }
+        if (const list2pNode* following = it.current->next) {
+            const auto* next = static_cast<const junction*>(following->data);
+            __builtin_prefetch(next->side[0].item);
+            __builtin_prefetch(next->side[1].item);
+        }
         schitem* a = j->side[0].item;
         schitem* b = j->side[1].item;
         const int n0 = j->side[0].conns ? j->side[0].conns->count() : 0;
@@ -877,7 +891,15 @@ int designWalk::recordsLettingGo(page* pg, int number, const partRecordRun& pr, 
     std::size_t sinceReturn = 0;
     const pageRecordShapes shapes(pr);
     typedItemIter<part> it(&pg->parts);
+    // The parts were read long before (the whole page first): the part two nodes on is asked for
+    // while this one's record is made, so that the loop does not wait on each part in turn. Only a
+    // hint: what it asks for is read by the loop anyway.
+    list2pNode* ahead = pg->parts.head && pg->parts.head->next ? pg->parts.head->next->next : nullptr;
     for (part* p = it.first(); p; p = it.next()) {
+        if (ahead) {
+            __builtin_prefetch(ahead->data);
+            ahead = ahead->next;
+        }
         int status = 0;
         std::unique_ptr<nlPartRec> r = createPartRecord(p, number, pr, ctx_.references, nullptr, status);
         if (status && !first) first = status;
