@@ -249,37 +249,53 @@ struct walkItem {
 
 class pageItemTable {
 public:
-    // Ready for a page whose items have ids from `lowest` to `highest` (`items` of them); every
-    // value of the last page is forgotten, the array's storage stays for the next page.
+    // Ready for a page of `items` items (parts, ports and wires) whose records name the ids from
+    // `lowest` to `highest`; every value of the last page is forgotten, the array's storage stays for
+    // the next page. The page's other items (its wires, ports, parts without a record) are told by
+    // their ids as they are met: the ids of one page interleave, so the records' range holds nearly
+    // all of them, and an id outside it widens the array, once the range stays narrow. No pass over
+    // the page's lists is made for the range: on a large page that pass was a wait on every item.
     void reset(std::uint32_t lowest, std::uint32_t highest, std::size_t items) {
         flat_.clear();
         others_.clear();
         base_ = lowest;
         // A range far wider than the page's items (ids left by a long edit history) is not worth
-        // an array: those items go to the side map.
-        if (items == 0 || highest < lowest || highest - lowest >= 4 * items + 1024) return;
-        flat_.resize(static_cast<std::size_t>(highest - lowest) + 1);
+        // an array: the items past it go to the side map.
+        widest_ = items == 0 ? 0 : 4 * static_cast<std::uint64_t>(items) + 1024;
+        if (highest < lowest || highest - lowest >= widest_) return;
+        // A few ids either side of the records' as well (a page's first and last items are often
+        // wires): most pages are held without a widening.
+        const std::uint64_t span = std::uint64_t{highest} - lowest + 1;
+        const std::uint64_t room = std::min<std::uint64_t>(widest_ - span, 2 * edgeRoom) / 2;
+        const std::uint64_t low = lowest - std::min<std::uint64_t>(lowest, room);
+        const std::uint64_t high = std::min(std::uint64_t{highest} + 1 + room, std::uint64_t{1} << 32);
+        base_ = static_cast<std::uint32_t>(low);
+        flat_.resize(static_cast<std::size_t>(high - low));
     }
     void forget() { reset(0, 0, 0); }
     // The item's values, or null while none was set.
     const walkItem* find(const schitem* item) const {
         const std::uint32_t id = item->itemId;
-        if (id >= base_ && id - base_ < flat_.size() && flat_[id - base_].item == item)
-            return &flat_[id - base_].values;
+        if (id - base_ < flat_.size() && flat_[id - base_].item == item) return &flat_[id - base_].values;
         auto it = others_.find(item);
         return it == others_.end() ? nullptr : &it->second;
     }
-    // The item's values, made empty when new.
-    walkItem& edit(const schitem* item) {
-        if (entry* e = slotOf(item)) {
-            if (e->item == item) return e->values;
-            if (!e->item) {
-                e->item = item;
-                return e->values;
+    // The item's values, made empty when new; `id` is the item's id.
+    [[gnu::always_inline]] walkItem& edit(const schitem* item, std::uint32_t id) {
+        if (id - base_ < flat_.size() || widen(id)) {
+            entry& e = flat_[id - base_];
+            if (e.item == item) return e.values;
+            if (!e.item) {
+                e.item = item;
+                return e.values;
             }
         }
         return others_[item];
     }
+    walkItem& edit(const schitem* item) { return edit(item, item->itemId); }
+    // Counts the widenings: a widening moves the array, and a reference an edit gave before it
+    // names nothing.
+    std::uint32_t widenings() const { return widenings_; }
 
 private:
     struct entry {
@@ -287,13 +303,36 @@ private:
         walkItem values;
     };
     static_assert(sizeof(entry) <= 24);
-    entry* slotOf(const schitem* item) {
-        const std::uint32_t id = item->itemId;
-        if (id < base_ || id - base_ >= flat_.size()) return nullptr;
-        return &flat_[id - base_];
+    // Widens the array to hold `id`, unless the range would grow wider than `widest_`. An item sent
+    // to the side map for that stays there: no later range holds its id, as no range is ever
+    // narrowed and each holds the one before it. Out of line: most edits find their slot.
+    [[gnu::noinline]] bool widen(std::uint32_t id) {
+        const std::uint64_t size = flat_.size();
+        std::uint64_t low = size ? base_ : id;
+        std::uint64_t high = size ? base_ + size : std::uint64_t{id} + 1;  // past the last
+        if (id < low) low = id;
+        else if (id >= high) high = std::uint64_t{id} + 1;
+        if (high - low > widest_) return false;
+        ++widenings_;
+        // Room past the id as well, within the widest range: ids met one past another would move
+        // the array for each.
+        const std::uint64_t room = std::min(widest_ - (high - low), margin(size));
+        if (size && low < base_) low -= std::min(low, room);
+        else high = std::min(high + room, std::uint64_t{1} << 32);
+        const auto wanted = static_cast<std::size_t>(high - low);
+        if (wanted > flat_.capacity()) flat_.reserve(wanted);  // exactly: a vector's own growth doubles
+        if (size && low < base_) flat_.insert(flat_.begin(), static_cast<std::size_t>(base_ - low), entry{});
+        else flat_.resize(wanted);
+        base_ = static_cast<std::uint32_t>(low);
+        return true;
     }
+    // The ids a widening adds past the one it is for, for an array of `size`.
+    static std::uint64_t margin(std::uint64_t size) { return size / 64 + edgeRoom; }
+    static constexpr std::uint64_t edgeRoom = 64;
     std::vector<entry> flat_;
     std::uint32_t base_ = 0;
+    std::uint64_t widest_ = 0;  // the widest range of ids the array may hold
+    std::uint32_t widenings_ = 0;
     std::unordered_map<const schitem*, walkItem> others_;
 };
 
@@ -330,12 +369,16 @@ private:
     static itemKind classify(schitem* item, walkItem& known);
     node resolve(schitem* item, walkItem& known, itemKind kind, const jconn& c, int pageNumber, int& status,
                  net* joined = nullptr) {
-        // A plain wire met before gives its net at once: most junctions end on one.
+        // A plain wire met before gives its net at once: most junctions end on one. A wire met
+        // first goes to wireNet from here, not through resolveItem's other kinds.
         if (kind == itemKind::wire && known.wire) return node{known.wire};
-        return resolveItem(item, known, kind, c, pageNumber, status, joined);
+        if (kind == itemKind::wire || kind == itemKind::bus)
+            return node{wireNet(static_cast<copper*>(item), known, kind == itemKind::bus, c.signal, pageNumber, status,
+                                joined)};
+        return resolveItem(item, known, kind, c, status);
     }
-    node resolveItem(schitem* item, walkItem& known, itemKind kind, const jconn& c, int pageNumber, int& status,
-                     net* joined);
+    // A port's or a part's node (another item's is none).
+    node resolveItem(schitem* item, walkItem& known, itemKind kind, const jconn& c, int& status);
     node replayEnd(const pageWalkSteps& steps, const pageWalkSteps::end& e, nlPartRecList& pageParts, int pageNumber,
                    net* joined);
     pageWalkSteps::end endOf(const schitem* item, itemKind kind, const jconn& c, const node& resolved);
@@ -374,7 +417,7 @@ private:
     nlPartRecList designParts_;
     // The current page's items only (see donePage).
     pageItemTable items_;
-    void indexPage(page* pg);
+    void indexPage(page* pg, const nlPartRecList& pageParts);
     std::unordered_map<std::uint64_t, net*> busMemberNets_;  // bus id << 20 | member
     std::size_t firstPort_ = 0;
     // The port records of the page being walked, in the order they were made.
@@ -537,13 +580,8 @@ net* designWalk::plainWireNet(const pageWalkSteps::wireFacts& f, std::string_vie
     return n;
 }
 
-designWalk::node designWalk::resolveItem(schitem* item, walkItem& known, itemKind kind, const jconn& c, int pageNumber,
-                                         int& status, net* joined) {
+designWalk::node designWalk::resolveItem(schitem* item, walkItem& known, itemKind kind, const jconn& c, int& status) {
     node out;
-    if (kind == itemKind::wire || kind == itemKind::bus) {
-        out.n = wireNet(static_cast<copper*>(item), known, kind == itemKind::bus, c.signal, pageNumber, status, joined);
-        return out;
-    }
     if (kind == itemKind::port) {
         auto* pt = static_cast<port*>(item);
         if (!known.port) return out;
@@ -586,7 +624,20 @@ designWalk::node designWalk::resolveItem(schitem* item, walkItem& known, itemKin
 int designWalk::walkPage(page* pg, int pageNumber) {
     int status = 0;
     typedItemIter<junction> it(&pg->junctions);
+    // The junctions and their items were read long before: the junction two nodes on is asked for,
+    // and the items of the next one, while this one is joined. Only hints: what they ask for is
+    // read by the loop anyway.
+    list2pNode* ahead = pg->junctions.head && pg->junctions.head->next ? pg->junctions.head->next->next : nullptr;
     for (junction* j = it.first(); j; j = it.next()) {
+        if (ahead) {
+            __builtin_prefetch(ahead->data);
+            ahead = ahead->next;
+        }
+        if (const list2pNode* following = it.current->next) {
+            const auto* next = static_cast<const junction*>(following->data);
+            __builtin_prefetch(next->side[0].item);
+            __builtin_prefetch(next->side[1].item);
+        }
         schitem* a = j->side[0].item;
         schitem* b = j->side[1].item;
         const int n0 = j->side[0].conns ? j->side[0].conns->count() : 0;
@@ -596,9 +647,13 @@ int designWalk::walkPage(page* pg, int pageNumber) {
             continue;
         }
         if (a == b) continue;  // a wire's own junction
-        // Each side's entry of the page's table, found once for the junction.
-        walkItem& aKnown = items_.edit(a);
+        // Each side's entry of the page's table, found once for the junction (the first found
+        // again when the second's widened the table).
+        const std::uint32_t widenings = items_.widenings();
+        walkItem* aEntry = &items_.edit(a);
         walkItem& bKnown = items_.edit(b);
+        if (items_.widenings() != widenings) aEntry = &items_.edit(a);
+        walkItem& aKnown = *aEntry;
         const itemKind aKind = kindOf(a, aKnown);
         const itemKind bKind = kindOf(b, bKnown);
         const bool aCopper = aKind == itemKind::wire || aKind == itemKind::bus;
@@ -775,23 +830,16 @@ int designWalk::afterPins(nlPartRecList& pageParts, std::size_t from) {
     return status;
 }
 
-// The id range of the items a junction of the page may name (parts, ports, wires); buses keep
-// their member nets by id.
-void designWalk::indexPage(page* pg) {
+// The page's table, its array over the ids of the page's records (see pageItemTable::reset).
+void designWalk::indexPage(page* pg, const nlPartRecList& pageParts) {
     std::uint32_t lowest = UINT32_MAX, highest = 0;
-    std::size_t count = 0;
-    auto span = [&](const pageItemList& list) {
-        for (list2pNode* n = list.head; n; n = n->next) {
-            const std::uint32_t id = static_cast<const schitem*>(n->data)->itemId;
-            lowest = std::min(lowest, id);
-            highest = std::max(highest, id);
-            ++count;
-        }
-    };
-    span(pg->parts);
-    span(pg->ports);
-    span(pg->wires);
-    items_.reset(lowest, highest, count);
+    for (const auto& r : pageParts.records) {
+        if (!r->partItem) continue;
+        lowest = std::min(lowest, r->partId);
+        highest = std::max(highest, r->partId);
+    }
+    const auto count = [](const pageItemList& list) { return static_cast<std::size_t>(list.last + 1); };
+    items_.reset(lowest, highest, count(pg->parts) + count(pg->ports) + count(pg->wires));
 }
 
 // After a page's walk nothing looks its items up again (a junction joins items of its own page), so
@@ -843,7 +891,15 @@ int designWalk::recordsLettingGo(page* pg, int number, const partRecordRun& pr, 
     std::size_t sinceReturn = 0;
     const pageRecordShapes shapes(pr);
     typedItemIter<part> it(&pg->parts);
+    // The parts were read long before (the whole page first): the part two nodes on is asked for
+    // while this one's record is made, so that the loop does not wait on each part in turn. Only a
+    // hint: what it asks for is read by the loop anyway.
+    list2pNode* ahead = pg->parts.head && pg->parts.head->next ? pg->parts.head->next->next : nullptr;
     for (part* p = it.first(); p; p = it.next()) {
+        if (ahead) {
+            __builtin_prefetch(ahead->data);
+            ahead = ahead->next;
+        }
         int status = 0;
         std::unique_ptr<nlPartRec> r = createPartRecord(p, number, pr, ctx_.references, nullptr, status);
         if (status && !first) first = status;
@@ -1008,12 +1064,15 @@ int designWalk::run() {
         steps_ = kept && !copied && kept->source == pg ? std::make_shared<pageWalkSteps>() : nullptr;
         replayable_ = steps_ != nullptr;
         if (!replay) {
-            indexPage(pg);
-            // A part is found by its first record (a part may give more than one).
+            indexPage(pg, pageParts);
+            // A part is found by its first record (a part may give more than one). The record
+            // keeps the part's id: the part itself is not read here, nor by the walk.
             for (std::size_t i = 0; i < pageParts.records.size(); ++i) {
                 nlPartRec* r = pageParts.records[i].get();
                 if (!r->partItem) continue;
-                walkItem& known = items_.edit(r->partItem);
+                walkItem& known = items_.edit(r->partItem, r->partId);
+                // Its kind as classify tells a part: the walk need not read the part for it.
+                known.kind = itemKind::part;
                 if (!known.record) {
                     known.record = r;
                     known.index = static_cast<std::uint32_t>(i);
@@ -1033,6 +1092,7 @@ int designWalk::run() {
             }
             if (!replay) {
                 walkItem& known = items_.edit(p);
+                known.kind = itemKind::port;
                 known.port = r.get();
                 known.index = static_cast<std::uint32_t>(pagePorts_.size());
             }

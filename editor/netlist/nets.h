@@ -490,8 +490,11 @@ public:
     net* findOrCreateGlobal(const std::string& name);
     // Adds a local name and keeps the name index current.
     bool addLocalName(net* n, const std::string& name);
-    // The name is copied into the net's list: a view over a wire's label serves.
-    bool addGlobalName(net* n, std::string_view name) { return netAddGlobalName(*find(n), name); }
+    // The name is copied into the net's list: a view over a wire's label serves. Always inlined: a
+    // call of its own for every labelled wire of the walk costs more than the forwarding.
+    [[gnu::always_inline]] bool addGlobalName(net* n, std::string_view name) {
+        return netAddGlobalName(*find(n), name);
+    }
     // Other is merged into `into` (nothing when they are one net). Answers into.
     net* merge(net* into, net* other);
     // Merges the two nets into the one created first (the list order stays the creation order).

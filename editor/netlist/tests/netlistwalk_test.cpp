@@ -483,7 +483,9 @@ TEST_F(WalkTest, CrossReferenceFileAgainstGolden) {
 
 // The walk finds a page's parts, ports and wires by their item ids: the nets do not depend on
 // those ids, whether they are dense, shared by several items (a file may repeat one), spread far
-// apart, or repeated on the next page.
+// apart, repeated on the next page, or outside the range of the parts' ids (the walk's table is
+// laid over the parts' and widened for the others as they are met: a wire met below the part it
+// joins moves the part's entry, one far past the others is held apart).
 TEST_F(WalkTest, ItemsAreFoundWhateverTheirIds) {
     using renumber = std::function<std::uint32_t(int pageIndex, int itemIndex, std::uint32_t id)>;
     struct row {
@@ -498,6 +500,17 @@ TEST_F(WalkTest, ItemsAreFoundWhateverTheirIds) {
         {"one far off",
          [](int, int i, std::uint32_t) { return i == 3 ? 4000000000u : 10u + static_cast<std::uint32_t>(i); }},
         {"pages repeat", [](int, int i, std::uint32_t) { return 50u + static_cast<std::uint32_t>(i); }},
+        // Items 0 to 2 are the parts, 3 the port, 4 to 8 the wires.
+        {"wires falling below the parts",
+         [](int, int i, std::uint32_t) {
+             const auto u = static_cast<std::uint32_t>(i);
+             return i < 4 ? 2000u + u : 2000u - 200u * (u - 3);
+         }},
+        {"wires rising past the parts, the last far off",
+         [](int, int i, std::uint32_t) {
+             const auto u = static_cast<std::uint32_t>(i);
+             return i < 4 ? 10u + u : i < 8 ? 200u * (u - 3) : 100000u;
+         }},
     };
     std::string expected;
     for (const row& rw : rows) {
