@@ -1145,13 +1145,21 @@ earlyPartLines::earlyPartLines(const std::string& templateAttributes, int toolTy
 }
 
 bool earlyPartLines::placeDetail(earlyPartLine& l, std::size_t size) {
-    if (size > UINT32_MAX || (fileBytes_ + held_.size() + size) >> earlyPartLine::whereBits) return false;
+    // (The padding of the piece before it at most.)
+    if (size > UINT32_MAX || (fileBytes_ + held_.size() + storePiece + size) >> earlyPartLine::whereBits) return false;
     if (!scratchTried_) {
         scratchTried_ = true;
         scratch_.file = openScratch(scratchFolder_);
         held_.reserve(storePiece);
     }
-    if (scratch_.file && !writeFailed_ && !held_.empty() && held_.size() + size > storePiece) writeHeld();
+    // A detail that does not fit in the piece begins the next one: the piece is padded to its end,
+    // so that the file is written a whole piece at a time, each where a piece begins (the system
+    // keeps such writes in pages of that size, half again as cheap as writes across them), and read
+    // back a piece at a time (no detail but one larger than a piece crosses the end of one).
+    if (scratch_.file && !writeFailed_ && !held_.empty() && held_.size() + size > storePiece) {
+        held_.resize((held_.size() + storePiece - 1) / storePiece * storePiece);
+        writeHeld();
+    }
     l.setWhere(fileBytes_ + held_.size());
     return true;
 }
@@ -1180,22 +1188,24 @@ earlyLineDetail earlyPartLines::detail(const earlyPartLine& line) const {
     if (where >= fileBytes_) {
         at = held_.data() + (where - fileBytes_);
     } else {
-        // The window read from the detail on, holding at least `bytes` of it; false when the scratch
-        // file could not be read back.
+        // The window read from the beginning of the detail's piece, holding at least `bytes` of the
+        // detail; false when the scratch file could not be read back.
         const auto readWindow = [&](std::size_t bytes) {
-            window_.resize(std::max<std::size_t>(storePiece, bytes));
+            const std::uint64_t from = where - where % storePiece;
+            const std::size_t wanted = static_cast<std::size_t>(where - from) + bytes;
+            window_.resize(std::max<std::size_t>(storePiece, wanted));
             std::size_t done = 0;
             const int fd = scratch_.file ? ::fileno(scratch_.file) : -1;
             while (fd >= 0 && done < window_.size()) {
                 const ssize_t n =
-                    ::pread(fd, window_.data() + done, window_.size() - done, static_cast<off_t>(where + done));
+                    ::pread(fd, window_.data() + done, window_.size() - done, static_cast<off_t>(from + done));
                 if (n < 0 && errno == EINTR) continue;
                 if (n <= 0) break;
                 done += static_cast<std::size_t>(n);
             }
             window_.resize(done);
-            windowAt_ = where;
-            if (done >= bytes) return true;
+            windowAt_ = from;
+            if (done >= wanted) return true;
             window_.clear();
             return false;
         };

@@ -855,6 +855,48 @@ TEST_F(RecordTest, EachPartsLineIsChosenByItsOwnAttributeNames) {
     }
 }
 
+// The details of many early lines, of many lengths, fill several pieces of the scratch file (none
+// crossing a piece's end) and are read back whole in any order: in the order taken, backwards, and
+// leaping about, a part whose detail begins or ends at a piece's end among them.
+TEST_F(RecordTest, EarlyLinesDetailsComeBackWholeInAnyOrder) {
+    earlyPartLines early("TEMPLATE", 1);
+    constexpr int parts = 1500;
+    std::vector<std::string> values;
+    for (int i = 0; i < parts; ++i) {
+        const std::string ref = "R" + std::to_string(i);
+        // Values of 1 to 900 characters, each part's of another length than the one before.
+        values.push_back(std::string(static_cast<std::size_t>(i * 37 % 900 + 1), static_cast<char>('a' + i % 26)));
+        auto r =
+            record(add(ref.c_str(), {{"VALUE", values.back().c_str()}, {"TEMPLATE", "R^@REFDES %1 %2 @VALUE"}}), 1, 0);
+        ASSERT_TRUE(r) << ref;
+        ASSERT_TRUE(early.take(*r, nets)) << ref;
+    }
+    ASSERT_EQ(early.lines().size(), std::size_t(parts));
+    EXPECT_LT(early.heldBytes(), std::size_t(parts) * 450) << "the details were not written to the scratch file";
+    std::vector<std::size_t> orders[3];
+    for (std::size_t i = 0; i < parts; ++i) {
+        orders[0].push_back(i);
+        orders[1].push_back(parts - 1 - i);
+        orders[2].push_back(i * 7919 % parts);
+    }
+    for (const auto& order : orders) {
+        for (const std::size_t i : order) {
+            const earlyLineDetail d = early.detail(early.lines()[i]);
+            const std::string ref = "R" + std::to_string(i);
+            ASSERT_TRUE(d.readBack) << ref;
+            ASSERT_EQ(d.refdes, ref);
+            ASSERT_EQ(d.templateText, "R^@REFDES %1 %2 @VALUE") << ref;
+            ASSERT_EQ(d.line.substr(0, ref.size() + 2), "R_" + ref) << ref;
+            ASSERT_EQ(d.line.substr(d.line.size() - values[i].size()), values[i]) << ref;
+            ASSERT_EQ(d.memberNames, std::string_view("1\0"
+                                                      "2\0",
+                                                      4))
+                << ref;
+            ASSERT_FALSE(d.aliasParts.empty()) << ref;
+        }
+    }
+}
+
 // An early line is filled with each member's node text as the template stages make it from its
 // net's name (dots made '_', brackets dropped), its alias entry with the same nodes, and a node
 // holding a character a node may not hold fails the fill: names of every length about a word's,
