@@ -796,6 +796,27 @@ TEST_F(RecordTest, AnEarlyLineGivesEachMembersNodeAndAnalogMarkOfItsRecord) {
         for (std::size_t g = 0; g < 2; ++g)
             EXPECT_EQ((nets.netOf(r1->pins[g].members[0].conn)->flags & netAnalog) != 0, r1->pins[g].kind != 'p')
                 << row.name << " pin " << g;
+        // Each line is filled with the names of its own record's nets, whether or not its nodes lie
+        // one after another in memory.
+        int named = 0;
+        for (const nlPartRec* r : {r1.get(), r2.get()}) {
+            for (std::size_t g = 0; g < 2; ++g) {
+                net* n = nets.netOf(r->pins[g].members[0].conn);
+                if (n->named) continue;
+                n->name = "N" + std::to_string(++named);
+                n->named = true;
+            }
+        }
+        for (std::size_t k = 0; k < 2; ++k) {
+            const nlPartRec& r = k ? *r2 : *r1;
+            std::string filled;
+            earlyAliasEntry alias;
+            ASSERT_EQ(early.fill(early.lines()[k], nets, nullptr, filled, alias), 0) << row.name;
+            EXPECT_EQ(filled, "R_" + r.pairValue("REFDES") + "         " +
+                                  nets.netOf(r.pins[0].members[0].conn)->name.str() + " " +
+                                  nets.netOf(r.pins[1].members[0].conn)->name.str())
+                << row.name << " part " << k;
+        }
     }
     // Pins that meet nothing yet are listed for the check after every page, each line its own.
     nets.clear();
