@@ -1145,13 +1145,21 @@ earlyPartLines::earlyPartLines(const std::string& templateAttributes, int toolTy
 }
 
 bool earlyPartLines::placeDetail(earlyPartLine& l, std::size_t size) {
-    if (size > UINT32_MAX || (fileBytes_ + held_.size() + size) >> earlyPartLine::whereBits) return false;
+    // (The padding of the piece before it at most.)
+    if (size > UINT32_MAX || (fileBytes_ + held_.size() + storePiece + size) >> earlyPartLine::whereBits) return false;
     if (!scratchTried_) {
         scratchTried_ = true;
         scratch_.file = openScratch(scratchFolder_);
         held_.reserve(storePiece);
     }
-    if (scratch_.file && !writeFailed_ && !held_.empty() && held_.size() + size > storePiece) writeHeld();
+    // A detail that does not fit in the piece begins the next one: the piece is padded to its end,
+    // so that the file is written a whole piece at a time, each where a piece begins (the system
+    // keeps such writes in pages of that size, half again as cheap as writes across them), and read
+    // back a piece at a time (no detail but one larger than a piece crosses the end of one).
+    if (scratch_.file && !writeFailed_ && !held_.empty() && held_.size() + size > storePiece) {
+        held_.resize((held_.size() + storePiece - 1) / storePiece * storePiece);
+        writeHeld();
+    }
     l.setWhere(fileBytes_ + held_.size());
     return true;
 }
@@ -1180,22 +1188,24 @@ earlyLineDetail earlyPartLines::detail(const earlyPartLine& line) const {
     if (where >= fileBytes_) {
         at = held_.data() + (where - fileBytes_);
     } else {
-        // The window read from the detail on, holding at least `bytes` of it; false when the scratch
-        // file could not be read back.
+        // The window read from the beginning of the detail's piece, holding at least `bytes` of the
+        // detail; false when the scratch file could not be read back.
         const auto readWindow = [&](std::size_t bytes) {
-            window_.resize(std::max<std::size_t>(storePiece, bytes));
+            const std::uint64_t from = where - where % storePiece;
+            const std::size_t wanted = static_cast<std::size_t>(where - from) + bytes;
+            window_.resize(std::max<std::size_t>(storePiece, wanted));
             std::size_t done = 0;
             const int fd = scratch_.file ? ::fileno(scratch_.file) : -1;
             while (fd >= 0 && done < window_.size()) {
                 const ssize_t n =
-                    ::pread(fd, window_.data() + done, window_.size() - done, static_cast<off_t>(where + done));
+                    ::pread(fd, window_.data() + done, window_.size() - done, static_cast<off_t>(from + done));
                 if (n < 0 && errno == EINTR) continue;
                 if (n <= 0) break;
                 done += static_cast<std::size_t>(n);
             }
             window_.resize(done);
-            windowAt_ = where;
-            if (done >= bytes) return true;
+            windowAt_ = from;
+            if (done >= wanted) return true;
             window_.clear();
             return false;
         };
@@ -1451,10 +1461,10 @@ bool earlyPartLines::add(const nlPartRec& rec, const std::string& line, const st
     if (!(anyAnalog && anyOther)) {
         std::size_t first = netList::noNode;
         // A part of no members keeps none.
-        bool inPlace = members == 0;
+        bool inPlace = members == 0, inRow = false;
         if (firstNode) first = runNodes_->nodePlace(reinterpret_cast<const netConn*>(firstNode));
         if (first != netList::noNode && first + members <= UINT32_MAX) {
-            inPlace = nodesInRow && runNodes_->nodesInRowFrom(first) >= members;
+            inPlace = inRow = nodesInRow && runNodes_->nodesInRowFrom(first) >= members;
             if (!inPlace) {
                 const std::size_t nodesMade = runNodes_->nodesMade();
                 std::size_t i = 0;
@@ -1469,6 +1479,7 @@ bool earlyPartLines::add(const nlPartRec& rec, const std::string& line, const st
         }
         if (inPlace) {
             l.nodesInPlace = 1;
+            l.nodesInRow = inRow;
             l.first = static_cast<std::uint32_t>(first);
             l.analog = anyAnalog ? earlyPartLine::analogAll : earlyPartLine::analogNone;
             return true;
@@ -1640,14 +1651,14 @@ inline char plainNodeText(std::string_view name, std::string& node) {
 // The node text of the line's member `index`, made once for the line and its alias entries
 // (`nodes`, `known`): what is known of it (see nodeLegal). Every member of every line of a large
 // design comes here: it is made in its caller.
-[[gnu::always_inline]] inline char memberNode(const earlyPartLines& store, const earlyPartLine& l, const netList& nets,
+[[gnu::always_inline]] inline char memberNode(const lineMembers& members, const netList& nets,
                                               std::vector<std::string>& nodes, std::vector<char>& known,
                                               std::size_t index) {
     if (index >= known.size()) nodeRoom(nodes, known, index);
     if (!known[index]) {
         // The node text reads only the net's final name and flags (a net's flags are those its
         // template view would carry), so no view of the net is made.
-        const net* n = nets.netOf(store.member(l, index).conn);
+        const net* n = nets.netOf(members.node(index));
         known[index] = n && n->named && !n->name.empty() && !(n->flags & (tmplNetHigh | tmplNetLow | tmplNetLogicPins))
                            ? plainNodeText(n->name.str(), nodes[index])
                            : otherNodeText(n, nodes[index]);
@@ -1657,8 +1668,8 @@ inline char plainNodeText(std::string_view name, std::string& node) {
 
 // The text with each place filled with its member's node text; false with the first illegal node
 // in `bad` (`out` then holds the text up to that node).
-bool fillPlaces(std::string_view text, const earlyPartLines& store, const earlyPartLine& l, const netList& nets,
-                std::vector<std::string>& nodes, std::vector<char>& known, std::string& out, std::string& bad) {
+bool fillPlaces(std::string_view text, const lineMembers& members, const netList& nets, std::vector<std::string>& nodes,
+                std::vector<char>& known, std::string& out, std::string& bad) {
     // Every line of a large design is filled here: its pieces are put together on the stack, a few
     // bytes each, and go into `out` at once (a line longer than the room goes in a room at a time).
     char room[512];
@@ -1692,7 +1703,7 @@ bool fillPlaces(std::string_view text, const earlyPartLines& store, const earlyP
                 index = index * 10 + static_cast<std::size_t>(*p - '0');
             ++p;
         }
-        if (memberNode(store, l, nets, nodes, known, index) & nodeIllegal) {
+        if (memberNode(members, nets, nodes, known, index) & nodeIllegal) {
             out.append(room, static_cast<std::size_t>(o - room));
             bad = nodes[index];
             return false;
@@ -1711,7 +1722,7 @@ std::uint32_t wordAt(std::string_view parts, std::size_t i) {
 
 // The alias entry from its parts and the members' nodes; false when a node would not stay whole in
 // the entry's line (the caller then fills the text).
-bool fillAliasParts(const earlyLineDetail& d, const earlyPartLines& store, const earlyPartLine& l, const netList& nets,
+bool fillAliasParts(const earlyLineDetail& d, const lineMembers& members, const netList& nets,
                     std::vector<std::string>& nodes, std::vector<char>& known, earlyAliasEntry& entry) {
     const std::string_view parts = d.aliasParts;
     entry.device = d.alias.substr(wordAt(parts, 0), wordAt(parts, 1));
@@ -1720,7 +1731,7 @@ bool fillAliasParts(const earlyLineDetail& d, const earlyPartLines& store, const
     entry.pins.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t member = wordAt(parts, 5 + 3 * i + 2);
-        if (memberNode(store, l, nets, nodes, known, member) & nodeSplits) return false;
+        if (memberNode(members, nets, nodes, known, member) & nodeSplits) return false;
         entry.pins[i].pin = d.alias.substr(wordAt(parts, 5 + 3 * i), wordAt(parts, 5 + 3 * i + 1));
     }
     // The nodes' texts stay where they are from here on: their views are taken last.
@@ -1730,12 +1741,12 @@ bool fillAliasParts(const earlyLineDetail& d, const earlyPartLines& store, const
 
 }  // namespace
 
-int earlyPartLines::fillLine(const earlyPartLine& l, const earlyLineDetail& d, const netList& nets,
-                             std::string& line) const {
+int earlyPartLines::fillLine(const earlyPartLine& l, const lineMembers& members, const earlyLineDetail& d,
+                             const netList& nets, std::string& line) const {
     std::string bad;
     nodeKnown_.assign(l.memberCount, 0);
     if (nodes_.size() < l.memberCount) nodes_.resize(l.memberCount);
-    if (!fillPlaces(d.line, *this, l, nets, nodes_, nodeKnown_, line, bad)) {
+    if (!fillPlaces(d.line, members, nets, nodes_, nodeKnown_, line, bad)) {
         earlyPartView view(*this, l);
         return reportIllegalNetName(view, bad);
     }
@@ -1749,12 +1760,13 @@ int earlyPartLines::fill(const earlyPartLine& l, const netList& nets, const expr
         theNetlistReporter().reportText(msgCannotOpenFile, "the scratch file of the part lines");
         return msgCannotOpenFile;
     }
-    if (const int st = fillLine(l, d, nets, line)) return st;
-    alias.parts = !d.aliasParts.empty() && fillAliasParts(d, *this, l, nets, nodes_, nodeKnown_, alias);
+    const lineMembers members{*this, l, memberRow(l)};
+    if (const int st = fillLine(l, members, d, nets, line)) return st;
+    alias.parts = !d.aliasParts.empty() && fillAliasParts(d, members, nets, nodes_, nodeKnown_, alias);
     alias.text.clear();
     if (!alias.parts) {
         std::string bad;
-        fillPlaces(d.alias, *this, l, nets, nodes_, nodeKnown_, alias.text, bad);
+        fillPlaces(d.alias, members, nets, nodes_, nodeKnown_, alias.text, bad);
     }
     if (line.find('{') == std::string::npos) return 0;
     // A node name that holds a brace makes the line an expression, as it would have in the stages.

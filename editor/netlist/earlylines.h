@@ -73,6 +73,7 @@ struct earlyPartLine {
     std::uint32_t hasChecks : 1 = 0;  // pins to check once every page is walked
     std::uint32_t analog : 2 = analogListed;
     std::uint32_t nodesInPlace : 1 = 0;  // the members are the nodes from place `first` on
+    std::uint32_t nodesInRow : 1 = 0;    // and one after another in memory (in one of the store's blocks)
     std::uint32_t first = 0;             // else: the first of its members in the list of members
 
     std::uint64_t where() const { return (std::uint64_t{whereHigh} << 32) | whereLow; }
@@ -154,6 +155,16 @@ struct earlyPinCheck {
     std::int32_t y = 0;
 };
 
+class earlyPartLines;
+
+// The pin members' nodes of the line being filled.
+struct lineMembers {
+    const earlyPartLines& store;
+    const earlyPartLine& line;
+    netConn* row;  // see earlyPartLines::memberRow
+    netConn* node(std::size_t i) const;
+};
+
 // The early lines of a run, in the run's order.
 class earlyPartLines {
 public:
@@ -213,6 +224,10 @@ public:
     earlyMember member(const earlyPartLine& l, std::size_t i) const {
         return l.nodesInPlace ? earlyMember{runNodes_->nodeAt(l.first + i)} : members_[l.first + i];
     }
+    // The node of the line's first member when its members' nodes are one after another in memory,
+    // the i-th at i past it (null: they are not): a pass over every member of every line finds the
+    // line's nodes once.
+    netConn* memberRow(const earlyPartLine& l) const { return l.nodesInRow ? runNodes_->nodeAt(l.first) : nullptr; }
     // The line's pins to check, in pin order.
     std::span<const earlyPinCheck> checks(const earlyPartLine& l) const;
     // The lines made from their template's value shape, without running the template stages.
@@ -309,8 +324,11 @@ private:
     // Room kept from part to part for where the parts of an alias entry stand.
     std::vector<std::uint32_t> aliasPartsRoom_;
     // The line filled and its detail: the alias entry is filled after the line.
-    int fillLine(const earlyPartLine& l, const earlyLineDetail& d, const netList& nets, std::string& line) const;
+    int fillLine(const earlyPartLine& l, const lineMembers& members, const earlyLineDetail& d, const netList& nets,
+                 std::string& line) const;
 };
+
+inline netConn* lineMembers::node(std::size_t i) const { return row ? row + i : store.member(line, i).conn; }
 
 // The net's node text as the pin stage writes it for a pin on it (see assignNetNodeText): false
 // when it holds a character illegal in a node name.

@@ -35,9 +35,10 @@ bool hasBiasPointCommand(const std::string& commands) {
     return folded.find("\n.op\n") != std::string::npos || folded.find("\n.control\n") != std::string::npos;
 }
 
-// One output file: its lines are gathered in a buffer that goes into the temporary file whenever
-// it grows past a block; the run's temporary files replace their targets together
-// (commitTogether).
+// One output file: its lines are gathered in a buffer that goes into the temporary file a block at
+// a time, each block where one begins in the file (the system keeps such writes in pages of the
+// block's size, half again as cheap as writes across them), the rest at the end; the run's
+// temporary files replace their targets together (commitTogether).
 class outputFile {
 public:
     int open(const std::string& path) {
@@ -47,12 +48,12 @@ public:
     }
     void put(const std::string& text) {
         buffer_ += text;
-        if (buffer_.size() >= 1 << 16) flush();
+        if (buffer_.size() >= block) writeBlocks();
     }
     // A netlist line, wrapped as wrappedText does, straight into the buffer.
     void putWrapped(const std::string& line) {
         appendWrappedText(buffer_, line);
-        if (buffer_.size() >= 1 << 16) flush();
+        if (buffer_.size() >= block) writeBlocks();
     }
     // 0 or the first errno value of the file.
     int flush() {
@@ -67,6 +68,14 @@ public:
     const std::string& path() const { return path_; }
 
 private:
+    static constexpr std::size_t block = 1 << 16;
+    // The whole blocks of the buffer into the file; the rest (less than a block) stays.
+    void writeBlocks() {
+        const std::size_t whole = buffer_.size() / block * block;
+        if (!error_) error_ = file_.write(std::string_view(buffer_).substr(0, whole));
+        buffer_.erase(0, whole);
+    }
+
     plat::ReplaceFile file_;
     std::string buffer_;
     std::string path_;

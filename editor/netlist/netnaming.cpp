@@ -406,9 +406,10 @@ int markPowerAndLogicNets(netList& nets, const nlPartRecList& parts,
     if (early) {
         for (const earlyPartLine& l : early->lines()) {
             if (l.analog == earlyPartLine::analogNone) continue;
+            const netConn* const row = early->memberRow(l);
             for (std::size_t k = 0; k < l.memberCount; ++k) {
                 if (!early->marksAnalog(l, k)) continue;
-                if (net* n = nets.netOf(early->member(l, k).conn)) n->flags |= netAnalog;
+                if (net* n = nets.netOf(row ? row + k : early->member(l, k).conn)) n->flags |= netAnalog;
             }
         }
     }

@@ -621,8 +621,10 @@ bool eachLine(std::string_view bytes, Line&& line, bool whole, std::string* rest
 
 // The lines of the open file `fd` from its beginning, read in blocks (by offset, so that a file
 // can be read again). 0, or the errno value of the read; `stopped` is set when `line` said stop.
+// With `unfinished`, a last line without LF is left there (more bytes follow it elsewhere) instead.
 template <typename Line>
-int eachLineOf(int fd, Line&& line, bool& stopped, off_t limit = std::numeric_limits<off_t>::max()) {
+int eachLineOf(int fd, Line&& line, bool& stopped, off_t limit = std::numeric_limits<off_t>::max(),
+               std::string* unfinished = nullptr) {
     stopped = false;
     std::string block(std::size_t(1) << 16, '\0');
     std::string carried, joined;
@@ -634,7 +636,8 @@ int eachLineOf(int fd, Line&& line, bool& stopped, off_t limit = std::numeric_li
             return errno;
         }
         if (n == 0) {
-            if (!carried.empty() && !line(std::string_view(carried))) stopped = true;
+            if (unfinished) unfinished->swap(carried);
+            else if (!carried.empty() && !line(std::string_view(carried))) stopped = true;
             return 0;
         }
         offset += n;
@@ -776,10 +779,13 @@ int AliasStore::open(const std::string& path, std::string_view mode) {
 
 void AliasStore::spill() {
     if (text_.size() < spillBytes || !file_) return;
-    writeError_ = file_->write(text_);
+    // Whole blocks, each where one begins in the file (the system keeps such writes in pages of the
+    // block's size, half again as cheap as writes across them); the rest waits for the next.
+    const std::size_t whole = text_.size() / spillBytes * spillBytes;
+    writeError_ = file_->write(std::string_view(text_).substr(0, whole));
     if (writeError_ == 0) {
-        writtenBytes_ += text_.size();
-        text_.clear();
+        writtenBytes_ += whole;
+        text_.erase(0, whole);
         return;
     }
     // The close will report the failure. Until then look-ups still answer: what the temporary
@@ -797,17 +803,27 @@ void AliasStore::indexRecords() const {
     RecordReader reader(indexed);
     auto line = [&reader](std::string_view text) { return reader.line(text); };
     bool stopped = false;
-    // A writer's pending lines come after those in the temporary file; both end at a line's end.
+    // A writer's pending lines come after those in the temporary file, which is written in whole
+    // blocks: its last line may go on in the pending lines.
+    std::string unfinished;
     if (file_) {
         int fd = -1;
         long long size = 0;
         // Only what was written whole: a write that failed may have left part of its lines.
         if (openForReading(file_->temporaryPath(), fd, size) == 0) {
-            eachLineOf(fd, line, stopped, static_cast<off_t>(writtenBytes_));
+            eachLineOf(fd, line, stopped, static_cast<off_t>(writtenBytes_), &unfinished);
             ::close(fd);
         }
     }
-    if (!stopped) eachLine(text_, line, true, nullptr);
+    if (!stopped && !unfinished.empty()) {
+        const std::size_t end = text_.find('\n');
+        unfinished.append(text_, 0, end);
+        stopped = !line(std::string_view(unfinished));
+        if (!stopped && end != std::string::npos)
+            eachLine(std::string_view(text_).substr(end + 1), line, true, nullptr);
+    } else if (!stopped) {
+        eachLine(text_, line, true, nullptr);
+    }
     std::string* journal = tables_.journal;
     tables_ = std::move(indexed);
     tables_.journal = journal;

@@ -671,19 +671,23 @@ TEST_F(FlatNetlistTest, LinesMadeAsEachPageIsDoneAreThoseOfTheHeldRecords) {
         0);
     // Copies of blocks, nested and in a row, their parts' lines made as each instance is expanded:
     // a part in each block the writer reports on (kept as a record among the lines), a part whose
-    // value comes from the block it is in (each copy its own), parts after a nested block, a
-    // second page, and the top ending in a part after a block.
+    // value comes from the block it is in (each copy its own), a part whose alias entry is two lines
+    // (each copy's entry read as its text), parts after a nested block, a second page, and the top
+    // ending in a part after a block.
     nlgen::defineBlockSymbol("CLEAF", {"IN", "OUT"}, "cleaf.sch");
     nlgen::defineBlockSymbol("CPAIR", {"IN", "OUT"}, "cpair.sch");
-    ASSERT_EQ(
-        nlgen::writeDesign(sandbox / "cleaf.sch",
-                           {{{"PORT", "IN", {}, {}},
-                             {"PORT", "OUT", {}, {}},
-                             {"R", "R1", {"IN", "MID"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
-                             {"R", "RM1", {"MID", "0"}, {{"MODEL", "RMOD"}}},
-                             {"R", "R2", {"MID", "OUT"}, {{"TEMPLATE", "R^@REFDES %1 %2 @RVAL"}}}},
-                            {{"C", "C1", {"MID", "0"}, {{"VALUE", "1p"}, {"TEMPLATE", nlgen::capacitorTemplate}}}}}),
-        0);
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "cleaf.sch",
+                                 {{{"PORT", "IN", {}, {}},
+                                   {"PORT", "OUT", {}, {}},
+                                   {"R", "R1", {"IN", "MID"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
+                                   {"R", "RM1", {"MID", "0"}, {{"MODEL", "RMOD"}}},
+                                   {"R", "R2", {"MID", "OUT"}, {{"TEMPLATE", "R^@REFDES %1 %2 @RVAL"}}}},
+                                  {{"C", "C1", {"MID", "0"}, {{"VALUE", "1p"}, {"TEMPLATE", nlgen::capacitorTemplate}}},
+                                   {"R",
+                                    "R4",
+                                    {"MID", "0"},
+                                    {{"VALUE", "4k"}, {"TEMPLATE", "R^@REFDES %1 %2 @VALUE\\nC^@REFDES %2 0 1p"}}}}}),
+              0);
     ASSERT_EQ(
         nlgen::writeDesign(sandbox / "cpair.sch",
                            {{{"PORT", "IN", {}, {}},
@@ -751,8 +755,11 @@ TEST_F(FlatNetlistTest, LinesMadeAsEachPageIsDoneAreThoseOfTheHeldRecords) {
         }
         if (std::string(design) == "copies") {
             // Every block part but the reported one is a line: V1, R3, C4; R1, R2, C1 of each of the
-            // four pairs and R1, R2, C1 of the nine leaves (two in each pair, one in the top).
-            EXPECT_EQ(early.early, 3u + 4 * 3 + 9 * 3) << early.net;
+            // four pairs and R1, R2, C1, R4 of the nine leaves (two in each pair, one in the top).
+            EXPECT_EQ(early.early, 3u + 4 * 3 + 9 * 4) << early.net;
+            for (const char* records : {"device\tR_X4_X2_R4\tX4.X2.R4\npin\tX4.X2.R4\t1\tX4_X2_MID\n",
+                                        "device\tC_X4_X2_R4\tX4.X2.R4\npin\tX4.X2.R4\t2\tX4_X2_0\n"})
+                EXPECT_NE(early.als.find(records), std::string::npos) << records << "\n" << early.als;
             // Each copy's value from its own block.
             for (const char* line : {"R_X1_X1_R2         X1_X1_MID X1_B 2k", "R_X4_X2_R2         X4_X2_MID T6 3k",
                                      "R_X5_R2         X5_MID T3 5k"})

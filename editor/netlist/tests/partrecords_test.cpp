@@ -796,6 +796,27 @@ TEST_F(RecordTest, AnEarlyLineGivesEachMembersNodeAndAnalogMarkOfItsRecord) {
         for (std::size_t g = 0; g < 2; ++g)
             EXPECT_EQ((nets.netOf(r1->pins[g].members[0].conn)->flags & netAnalog) != 0, r1->pins[g].kind != 'p')
                 << row.name << " pin " << g;
+        // Each line is filled with the names of its own record's nets, whether or not its nodes lie
+        // one after another in memory.
+        int named = 0;
+        for (const nlPartRec* r : {r1.get(), r2.get()}) {
+            for (std::size_t g = 0; g < 2; ++g) {
+                net* n = nets.netOf(r->pins[g].members[0].conn);
+                if (n->named) continue;
+                n->name = "N" + std::to_string(++named);
+                n->named = true;
+            }
+        }
+        for (std::size_t k = 0; k < 2; ++k) {
+            const nlPartRec& r = k ? *r2 : *r1;
+            std::string filled;
+            earlyAliasEntry alias;
+            ASSERT_EQ(early.fill(early.lines()[k], nets, nullptr, filled, alias), 0) << row.name;
+            EXPECT_EQ(filled, "R_" + r.pairValue("REFDES") + "         " +
+                                  nets.netOf(r.pins[0].members[0].conn)->name.str() + " " +
+                                  nets.netOf(r.pins[1].members[0].conn)->name.str())
+                << row.name << " part " << k;
+        }
     }
     // Pins that meet nothing yet are listed for the check after every page, each line its own.
     nets.clear();
@@ -851,6 +872,48 @@ TEST_F(RecordTest, EachPartsLineIsChosenByItsOwnAttributeNames) {
             EXPECT_EQ(d.templateText, kinds[k].tmpl) << "kind " << k << " round " << round;
             EXPECT_TRUE(d.hasRefdes) << ref;
             EXPECT_EQ(d.refdes, ref) << "kind " << k << " round " << round;
+        }
+    }
+}
+
+// The details of many early lines, of many lengths, fill several pieces of the scratch file (none
+// crossing a piece's end) and are read back whole in any order: in the order taken, backwards, and
+// leaping about, a part whose detail begins or ends at a piece's end among them.
+TEST_F(RecordTest, EarlyLinesDetailsComeBackWholeInAnyOrder) {
+    earlyPartLines early("TEMPLATE", 1);
+    constexpr int parts = 1500;
+    std::vector<std::string> values;
+    for (int i = 0; i < parts; ++i) {
+        const std::string ref = "R" + std::to_string(i);
+        // Values of 1 to 900 characters, each part's of another length than the one before.
+        values.push_back(std::string(static_cast<std::size_t>(i * 37 % 900 + 1), static_cast<char>('a' + i % 26)));
+        auto r =
+            record(add(ref.c_str(), {{"VALUE", values.back().c_str()}, {"TEMPLATE", "R^@REFDES %1 %2 @VALUE"}}), 1, 0);
+        ASSERT_TRUE(r) << ref;
+        ASSERT_TRUE(early.take(*r, nets)) << ref;
+    }
+    ASSERT_EQ(early.lines().size(), std::size_t(parts));
+    EXPECT_LT(early.heldBytes(), std::size_t(parts) * 450) << "the details were not written to the scratch file";
+    std::vector<std::size_t> orders[3];
+    for (std::size_t i = 0; i < parts; ++i) {
+        orders[0].push_back(i);
+        orders[1].push_back(parts - 1 - i);
+        orders[2].push_back(i * 7919 % parts);
+    }
+    for (const auto& order : orders) {
+        for (const std::size_t i : order) {
+            const earlyLineDetail d = early.detail(early.lines()[i]);
+            const std::string ref = "R" + std::to_string(i);
+            ASSERT_TRUE(d.readBack) << ref;
+            ASSERT_EQ(d.refdes, ref);
+            ASSERT_EQ(d.templateText, "R^@REFDES %1 %2 @VALUE") << ref;
+            ASSERT_EQ(d.line.substr(0, ref.size() + 2), "R_" + ref) << ref;
+            ASSERT_EQ(d.line.substr(d.line.size() - values[i].size()), values[i]) << ref;
+            ASSERT_EQ(d.memberNames, std::string_view("1\0"
+                                                      "2\0",
+                                                      4))
+                << ref;
+            ASSERT_FALSE(d.aliasParts.empty()) << ref;
         }
     }
 }

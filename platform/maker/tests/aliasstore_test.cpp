@@ -313,6 +313,20 @@ TEST_F(AliasStoreTest, ALargeFileIsWrittenAsItGoesAndPutInPlaceAtClose) {
     EXPECT_EQ(find(store, "r0", LookupKind::deviceOfPart), "R_R0");
     EXPECT_EQ(find(store, "BLK.R19999:2", LookupKind::nodeOfPin), "N\t19999");
     EXPECT_EQ(find(store, "NET\\7", LookupKind::nodeOfNet), "N7");
+    // The file is written in whole blocks: the line its last block ends in goes on in the lines
+    // still held, and every record is found whole, on either side of each block's end.
+    std::string temporary;
+    for (const std::string& name : filesIn(sandbox / "out"))
+        if (name != "big.als") temporary = sandbox.read("out/" + name);
+    ASSERT_FALSE(temporary.empty());
+    EXPECT_NE(temporary.back(), '\n') << "the file written so far ends at a line's end: no line crosses it";
+    for (int i = 0; i < 20000; ++i) {
+        const std::string n = std::to_string(i), scope = i >= 10000 ? "blk." : "";
+        ASSERT_EQ(find(store, scope + "r" + n, LookupKind::deviceOfPart), "R_R" + n);
+        ASSERT_EQ(find(store, scope + "r" + n + ":1", LookupKind::nodeOfPin), "N" + n);
+        ASSERT_EQ(find(store, scope + "r" + n + ":2", LookupKind::nodeOfPin), "N\t" + n);
+        ASSERT_EQ(find(store, scope + "Net\\" + n, LookupKind::nodeOfNet), "N" + n);
+    }
     ASSERT_EQ(store.addNet("late", "N1"), 0);  // indexed as it comes from now on
     tables.addNet("late", "N1");
     EXPECT_EQ(find(store, "BLK.LATE", LookupKind::nodeOfNet), "N1");
