@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -86,6 +87,35 @@ TEST(GfxTextMetrics, DejaVuFacesGiveTheSameNumbersEveryTime) {
     char tiny[4];
     EXPECT_EQ(3, GetTextFace(cv.dc, 4, tiny));
     EXPECT_STREQ("Dej", tiny);
+}
+
+// A font asked for by its cell height is realised at the size the search finds when it loads a
+// font at every size it looks at, though it loads only the answer's: faces, weights and slants at
+// the cell heights of dialogs, captions and a page's texts.
+TEST(GfxTextMetrics, ACellHeightGivesTheSizeASearchOfLoadedFontsFinds) {
+    struct Kind {
+        const char* face;
+        LONG weight;
+        BYTE italic;
+    };
+    const Kind kinds[] = {
+        {"System", FW_BOLD, 0},
+        {"Arial", FW_NORMAL, 0},
+        {"Courier New", FW_NORMAL, 1},
+        {"Times New Roman", FW_BOLD, 1},
+    };
+    for (const Kind& k : kinds) {
+        LOGFONT lf{};
+        lf.lfWeight = k.weight;
+        lf.lfItalic = k.italic;
+        std::snprintf(lf.lfFaceName, LF_FACESIZE, "%s", k.face);
+        for (int h = 2; h <= 40; ++h) {
+            lf.lfHeight = h;
+            SCOPED_TRACE(std::string(k.face) + " " + std::to_string(h));
+            const double quick = plat::gfx::detail::cellHeightEm(lf, h);
+            EXPECT_EQ(plat::gfx::detail::cellHeightEm(lf, h, true), quick);
+        }
+    }
 }
 
 TEST(GfxTextMetrics, ExtentsAddUpCharacterByCharacter) {
