@@ -975,7 +975,11 @@ BOOL GetTextExtentPoint(HDC hdc, const char* text, int length, SIZE* size) {
     return GetTextExtentPoint32(hdc, text, length, size);
 }
 
-BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
+namespace {
+
+// The font's figures; the widest character's advance (tmMaxCharWidth) only when asked for, as it
+// measures every character of the font.
+BOOL textMetrics(HDC hdc, TEXTMETRIC* tm, bool widest) {
     Dc* dc = findDc(hdc);
     if (!dc || !tm) return FALSE;
     DeviceFont df = deviceFont(*dc);
@@ -989,7 +993,7 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
     tm->tmInternalLeading = logicalLength(st, f.internalLeading, true);
     tm->tmExternalLeading = logicalLength(st, f.externalLeading, true);
     tm->tmAveCharWidth = logicalLength(st, static_cast<int>(std::lround(f.aveWidth * df.sx)), false);
-    tm->tmMaxCharWidth = logicalLength(st, static_cast<int>(std::lround(f.maxWidth() * df.sx)), false);
+    if (widest) tm->tmMaxCharWidth = logicalLength(st, static_cast<int>(std::lround(f.maxWidth() * df.sx)), false);
     tm->tmWeight = lf.lfWeight <= 0 ? FW_NORMAL : lf.lfWeight;
     tm->tmDigitizedAspectX = deviceCaps(*dc, LOGPIXELSX);
     tm->tmDigitizedAspectY = deviceCaps(*dc, LOGPIXELSY);
@@ -1005,6 +1009,12 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
     tm->tmCharSet = ANSI_CHARSET;
     return TRUE;
 }
+
+}  // namespace
+
+BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) { return textMetrics(hdc, tm, true); }
+
+BOOL plat::gfx::textMetricsWithoutWidest(HDC hdc, TEXTMETRIC* tm) { return textMetrics(hdc, tm, false); }
 
 int GetTextFace(HDC hdc, int size, char* face) {
     Dc* dc = findDc(hdc);

@@ -118,6 +118,43 @@ TEST(GfxTextMetrics, ACellHeightGivesTheSizeASearchOfLoadedFontsFinds) {
     }
 }
 
+// The figures without the widest character are GetTextMetrics' own but for that one, in the
+// sizes, faces, weights and widths a page, a bar and a dialog use.
+TEST(GfxTextMetrics, TheFiguresWithoutTheWidestAreTheMetricsButForIt) {
+    struct Case {
+        int height;
+        const char* face;
+        int weight;
+        int width;
+    };
+    const Case cases[] = {
+        {-12, "Arial", FW_NORMAL, 0}, {20, "Arial", FW_NORMAL, 0},        {13, "System", FW_BOLD, 0},
+        {-1, "Arial", FW_NORMAL, 0},  {-13, "Courier New", FW_NORMAL, 0}, {-14, "Arial", FW_NORMAL, 4},
+    };
+    Canvas cv(10, 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.height));
+        Font f(cv.dc, c.height, c.face, c.weight, 0, c.width);
+        TEXTMETRIC without{};
+        without.tmMaxCharWidth = 99;
+        ASSERT_TRUE(plat::gfx::textMetricsWithoutWidest(cv.dc, &without));
+        EXPECT_EQ(0, without.tmMaxCharWidth);
+        TEXTMETRIC whole{};
+        ASSERT_TRUE(GetTextMetrics(cv.dc, &whole));
+        EXPECT_GT(whole.tmMaxCharWidth, 0);
+        auto figures = [](const TEXTMETRIC& t) {
+            return std::vector<long>{t.tmHeight,           t.tmAscent,           t.tmDescent,   t.tmInternalLeading,
+                                     t.tmExternalLeading,  t.tmAveCharWidth,     t.tmWeight,    t.tmOverhang,
+                                     t.tmDigitizedAspectX, t.tmDigitizedAspectY, t.tmFirstChar, t.tmLastChar,
+                                     t.tmDefaultChar,      t.tmBreakChar,        t.tmItalic,    t.tmUnderlined,
+                                     t.tmStruckOut,        t.tmPitchAndFamily,   t.tmCharSet};
+        };
+        EXPECT_EQ(figures(whole), figures(without));
+    }
+    TEXTMETRIC none{};
+    EXPECT_FALSE(plat::gfx::textMetricsWithoutWidest(0, &none));
+}
+
 TEST(GfxTextMetrics, ExtentsAddUpCharacterByCharacter) {
     Canvas cv(10, 10);
     Font f(cv.dc, -14, "Arial");
