@@ -24,6 +24,7 @@
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/window/schwnd.h"
 #include "platform/base/xproc.h"
+#include "platform/gfx/device.h"
 #include "platform/ui/checklist.h"
 #include "platform/ui/comctl.h"
 #include "platform/ui/menu.h"
@@ -203,7 +204,7 @@ int textHeight(HWND window, HFONT font, const char* sample, int* width = nullptr
     if (!dc) return 0;
     HGDIOBJ old = SelectObject(dc, font);
     TEXTMETRIC tm{};
-    GetTextMetrics(dc, &tm);
+    plat::gfx::textMetricsWithoutWidest(dc, &tm);
     if (width) {
         SIZE s{};
         GetTextExtentPoint32(dc, sample, static_cast<int>(std::strlen(sample)), &s);
@@ -220,7 +221,7 @@ int controlRowHeight() {
     HDC dc = GetDC(0);
     HGDIOBJ old = SelectObject(dc, barFont());
     TEXTMETRIC tm{};
-    GetTextMetrics(dc, &tm);
+    plat::gfx::textMetricsWithoutWidest(dc, &tm);
     SelectObject(dc, old);
     ReleaseDC(0, dc);
     const bool screen = !ui::screenDialogFont().face.empty();

@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 using plat::detail::Frame;
 
@@ -294,8 +295,11 @@ int Transport::changeTable(const std::function<void(Table&)>& change) {
             Table t;
             t.parse(bytes);
             change(t);
-            bytes = t.format();
-            changed = true;
+            // A change that leaves the table as it stands (a title set again to the one listed, a
+            // window published anew) is not written: a rewrite is a new file and a rename each.
+            std::string made = t.format();
+            changed = made != bytes;
+            bytes = std::move(made);
             return 0;
         },
         plat::NewFile::privateToUser, plat::Flush::notNeeded);

@@ -91,6 +91,11 @@ private:
 // for measuring text and reading the screen's metrics.
 HDC createScreenDC();
 
+// GetTextMetrics without the widest character's advance (tmMaxCharWidth 0, every other figure as
+// GetTextMetrics gives it): the widest measures each character of the font, which a text's height
+// and placing do not need.
+BOOL textMetricsWithoutWidest(HDC hdc, TEXTMETRIC* tm);
+
 // The screen as the presentation backend sees it; device capabilities of screen and memory
 // devices follow it. Default 1920 x 1080 pixels at 96 pixels per inch.
 void setScreenMetrics(int width, int height, int dpi);

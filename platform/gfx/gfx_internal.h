@@ -364,5 +364,9 @@ bool extTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, const st
 // The advance in device pixels of one character laid out alone in the DC's font, as measuring
 // takes it when the font's line of them all cannot give it.
 int advanceAlone(HDC hdc, char32_t c);
+// The em in pixels at which a font asked for by its cell height (LOGFONT height 0 or more) is
+// realised for a cell of `h` pixels. `probeEach` loads a font at every size the search looks at,
+// the reference for the quicker search that loads only the answer's.
+double cellHeightEm(const LOGFONT& lf, double h, bool probeEach = false);
 
 }  // namespace plat::gfx::detail

@@ -214,6 +214,10 @@ struct RealFont {
         return v;
     }
     int height() const { return ascent + descent; }
+    // The face's ascent and descent per pixel of em before the metrics round them up to whole
+    // pixels (0 when the face gave none): what the cell of the same face at another size is
+    // expected to be, without loading it.
+    double ascentPerEm = 0, descentPerEm = 0;
 
     // The advances of the characters of `s` below 256 not measured yet, from one layout of them
     // all where a layout of each took a shaping each (a font's metrics ask for every one, a new
@@ -453,6 +457,11 @@ RealFont* realise(const LOGFONT& lf, double em) {
         f->aveWidth =
             static_cast<int>(std::lround(pango_font_metrics_get_approximate_char_width(m) / double(PANGO_SCALE)));
         pango_font_metrics_unref(m);
+        hb_font_extents_t extents{};
+        if (hb_font_t* hb = pango_font_get_hb_font(pf); hb && hb_font_get_h_extents(hb, &extents) && em > 0) {
+            f->ascentPerEm = extents.ascender / (em * PANGO_SCALE);
+            f->descentPerEm = -extents.descender / (em * PANGO_SCALE);
+        }
         if (PangoFontDescription* real = pango_font_describe(pf)) {
             const char* fam = pango_font_description_get_family(real);
             if (fam && !choice.known) f->face = fam;
@@ -517,6 +526,21 @@ DeviceFont deviceFont(const Dc& dc) {
     return df;
 }
 
+// A cell height asked for is met as closely as whole-pixel metrics allow, never exceeded when a
+// smaller size can meet it: sizes between one that fits and one too tall, halved six times in
+// 1/64 pixel, from the size whose em is the cell (too tall: `em`, of cell `height`).
+template <class Fits>
+double searchCellEm(double em, int height, double h, Fits fits) {
+    double hi = em, lo = std::max(1.0, em * (h - 1.0) / height);
+    for (int i = 0; i < 4 && !fits(lo) && lo > 1.0; ++i) lo = std::max(1.0, lo * (h - 1.0) / h);
+    for (int i = 0; i < 6; ++i) {
+        double mid = std::floor((lo + hi) * 32) / 64;  // sizes in 1/64 pixel
+        if (mid <= lo || mid >= hi) break;
+        (fits(mid) ? lo : hi) = mid;
+    }
+    return lo;
+}
+
 DeviceFont chooseDeviceFont(const LOGFONT& lf, double sx, double sy) {
     FaceChoice choice = chooseFace(lf);
     sy = std::fabs(sy);
@@ -524,17 +548,8 @@ DeviceFont chooseDeviceFont(const LOGFONT& lf, double sx, double sy) {
     double em = (lf.lfHeight < 0) ? h : h / cellPerEm(choice.family, lf);
     em = std::clamp(em, 1.0, 20000.0);
     RealFont* font = realise(lf, em);
-    // A cell height asked for is met as closely as whole-pixel metrics allow, never exceeded
-    // when a smaller size can meet it.
     if (lf.lfHeight >= 0 && font->height() > h && em > 1.0) {
-        double hi = em, lo = std::max(1.0, em * (h - 1.0) / font->height());
-        for (int i = 0; i < 4 && realise(lf, lo)->height() > h && lo > 1.0; ++i) lo = std::max(1.0, lo * (h - 1.0) / h);
-        for (int i = 0; i < 6; ++i) {
-            double mid = std::floor((lo + hi) * 32) / 64;  // sizes in 1/64 pixel
-            if (mid <= lo || mid >= hi) break;
-            (realise(lf, mid)->height() <= h ? lo : hi) = mid;
-        }
-        em = lo;
+        em = cellHeightEm(lf, h);
         font = realise(lf, em);
     }
     DeviceFont df{font, 1.0, lf.lfEscapement * pi / 1800.0};
@@ -892,6 +907,33 @@ std::vector<Line> breakLines(const DeviceFont& df, const std::u32string& t, int 
 
 }  // namespace
 
+double cellHeightEm(const LOGFONT& lf, double h, bool probeEach) {
+    const double em = std::clamp(h / cellPerEm(chooseFace(lf).family, lf), 1.0, 20000.0);
+    const RealFont* first = realise(lf, em);
+    const int height = first->height();
+    if (height <= h || em <= 1.0) return em;
+    auto fits = [&](double size) { return realise(lf, size)->height() <= h; };
+    if (probeEach || first->ascentPerEm <= 0) return searchCellEm(em, height, h, fits);
+    // Each size the search looks at is judged by the first font's cell per em before rounding, so
+    // that only the answer's fonts are loaded. A cell grows with the size: when the largest size
+    // judged to fit fits and the smallest judged too tall is too tall, every judgement was the
+    // one the fonts themselves give, and so is the answer; otherwise the fonts are asked.
+    const double ascentPerEm = first->ascentPerEm, descentPerEm = first->descentPerEm;
+    auto pixels = [](double perEm, double size) {
+        const long units = std::lround(perEm * size * PANGO_SCALE);
+        return static_cast<int>((units + PANGO_SCALE - 1) / PANGO_SCALE);
+    };
+    double fitting = 0, tooTall = 0;
+    const double lo = searchCellEm(em, height, h, [&](double size) {
+        const bool judged = pixels(ascentPerEm, size) + pixels(descentPerEm, size) <= h;
+        if (judged) fitting = std::max(fitting, size);
+        else if (tooTall == 0 || size < tooTall) tooTall = size;
+        return judged;
+    });
+    if ((fitting == 0 || fits(fitting)) && (tooTall == 0 || !fits(tooTall))) return lo;
+    return searchCellEm(em, height, h, fits);
+}
+
 std::string toUtf8(const char* text, std::size_t length) {
     return text ? utf8Of(fromBytes(text, length)) : std::string();
 }
@@ -933,7 +975,11 @@ BOOL GetTextExtentPoint(HDC hdc, const char* text, int length, SIZE* size) {
     return GetTextExtentPoint32(hdc, text, length, size);
 }
 
-BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
+namespace {
+
+// The font's figures; the widest character's advance (tmMaxCharWidth) only when asked for, as it
+// measures every character of the font.
+BOOL textMetrics(HDC hdc, TEXTMETRIC* tm, bool widest) {
     Dc* dc = findDc(hdc);
     if (!dc || !tm) return FALSE;
     DeviceFont df = deviceFont(*dc);
@@ -947,7 +993,7 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
     tm->tmInternalLeading = logicalLength(st, f.internalLeading, true);
     tm->tmExternalLeading = logicalLength(st, f.externalLeading, true);
     tm->tmAveCharWidth = logicalLength(st, static_cast<int>(std::lround(f.aveWidth * df.sx)), false);
-    tm->tmMaxCharWidth = logicalLength(st, static_cast<int>(std::lround(f.maxWidth() * df.sx)), false);
+    if (widest) tm->tmMaxCharWidth = logicalLength(st, static_cast<int>(std::lround(f.maxWidth() * df.sx)), false);
     tm->tmWeight = lf.lfWeight <= 0 ? FW_NORMAL : lf.lfWeight;
     tm->tmDigitizedAspectX = deviceCaps(*dc, LOGPIXELSX);
     tm->tmDigitizedAspectY = deviceCaps(*dc, LOGPIXELSY);
@@ -963,6 +1009,12 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
     tm->tmCharSet = ANSI_CHARSET;
     return TRUE;
 }
+
+}  // namespace
+
+BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) { return textMetrics(hdc, tm, true); }
+
+BOOL plat::gfx::textMetricsWithoutWidest(HDC hdc, TEXTMETRIC* tm) { return textMetrics(hdc, tm, false); }
 
 int GetTextFace(HDC hdc, int size, char* face) {
     Dc* dc = findDc(hdc);

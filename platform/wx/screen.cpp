@@ -47,9 +47,14 @@ int drawnWidth(const std::string& face, int em) {
     return size.cx;
 }
 
-// The em (pixels) at which the drawing layer's `face` is as wide as `width`.
-int matchingEm(const std::string& face, int width) {
-    return emMatchingWidth(width, [&face](int em) { return drawnWidth(face, em); });
+// The em (pixels) at which the drawing layer's `face` is as wide as `width`, the toolkit's line
+// being `height` pixels tall. The desktop's faces are some 1.16 ems from top to bottom: the em that
+// height suggests, rounded down, is measured first, as one at the answer or just below it spares a
+// measuring.
+int matchingEm(const std::string& face, int width, int height) {
+    const int first = height > 0 ? static_cast<int>(std::floor(height / 1.16)) : 16;
+    return emMatchingWidth(
+        width, [&face](int em) { return drawnWidth(face, em); }, first);
 }
 
 std::vector<wxImage>& iconImages() {
@@ -59,8 +64,9 @@ std::vector<wxImage>& iconImages() {
 
 }  // namespace
 
-int emMatchingWidth(int width, const std::function<int(int)>& widthAt) {
-    constexpr int least = 4, most = 400, probe = 16;
+int emMatchingWidth(int width, const std::function<int(int)>& widthAt, int first) {
+    constexpr int least = 4, most = 400;
+    const int probe = std::clamp(first, least, most);
     std::map<int, int> known;
     const auto at = [&](int em) {
         const auto [it, added] = known.try_emplace(em, 0);
@@ -107,7 +113,7 @@ void takeScreenMetrics() {
     if (face.empty()) face = "Sans";
     int dpi = 96;
     if (width > 0) {
-        const int em = matchingEm(face, width);
+        const int em = matchingEm(face, width, height);
         ui::setScreenDialogFont(face, em);
         // The text scale as a dpi, for fonts programs make in points: the toolkit's size in points
         // at the em it is drawn with.

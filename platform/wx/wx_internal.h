@@ -93,8 +93,9 @@ void takeScreenMetrics();
 // The em (pixels, 4 to 400) at which a font whose alphabet is `widthAt(em)` pixels wide matches
 // `width`: the least em that is as wide or wider, or the one below it when that one comes closer.
 // Widths grow with the em: each em is measured at most once, and a guess from one measuring keeps
-// it to a few (a measuring loads the font at that size).
-int emMatchingWidth(int width, const std::function<int(int)>& widthAt);
+// it to a few (a measuring loads the font at that size). `first` is the em measured first: one
+// near the answer saves a measuring.
+int emMatchingWidth(int width, const std::function<int(int)>& widthAt, int first = 16);
 // The program's icon on every native top-level window, and on one just made.
 void applyProgramIcon();
 void applyProgramIcon(wxTopLevelWindow* window);

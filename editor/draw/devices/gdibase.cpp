@@ -13,6 +13,7 @@
 #include "editor/draw/pictures/pictures.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/geometry.h"
+#include "platform/gfx/device.h"
 
 int textVersion = 1;
 
@@ -406,7 +407,7 @@ void grMSWBase::textExtent(const char* text, int size, int angle, int* height, i
     if (!ownContext) pixelMode();
     TEXTMETRIC tm;
     if (knownFont) tm = extentFonts_[fontIndex].pixels;
-    else GetTextMetrics(dc, &tm);
+    else plat::gfx::textMetricsWithoutWidest(dc, &tm);  // the widest is asked for where it is needed
     SIZE ext{};
     GetTextExtentPoint32(ownContext ? measureDc_ : dc, text, static_cast<int>(n), &ext);
     int X = ext.cx, Y = ext.cy;
@@ -782,7 +783,7 @@ int grMSWBase::drawText(const char* text, int x, int y, int size, int hJust, int
         tm = measuredFont_;
         ext = measuredText_;
     } else {
-        GetTextMetrics(dc, &tm);
+        plat::gfx::textMetricsWithoutWidest(dc, &tm);
         GetTextExtentPoint32(dc, text, n, &ext);
     }
     const bool tt = isTrueType(tm);
@@ -830,11 +831,15 @@ int grMSWBase::drawText(const char* text, int x, int y, int size, int hJust, int
     }
     const COLORREF keptText = SetTextColor(dc, penColor);
     if (vertical && !fontFaceMatched) {
+        // Characters stacked one above the other, each centred on the font's widest, measured only
+        // here (the figures above leave it out).
+        TEXTMETRIC widest{};
+        GetTextMetrics(dc, &widest);
         int yy = angle == 900 ? p.y - n * tm.tmHeight : p.y;
         for (int i = 0; i < n; ++i) {
             SIZE cs{};
             GetTextExtentPoint32(dc, text + i, 1, &cs);
-            const int dx = std::max(0, (static_cast<int>(tm.tmMaxCharWidth) - cs.cx) / 2);
+            const int dx = std::max(0, (static_cast<int>(widest.tmMaxCharWidth) - cs.cx) / 2);
             TextOut(dc, p.x + dx, yy, text + i, 1);
             yy += tm.tmHeight;
         }

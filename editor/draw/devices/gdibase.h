@@ -176,8 +176,9 @@ private:
         int height = 0, width = 0;
         SIZE pixels{};  // the text's extent as measured, in pixels
     };
-    // What the last measuring of grMSWBase's own found in pixels (the font's figures and the
-    // text's extent), for the drawing of that text that follows it; valid only when set.
+    // What the last measuring of grMSWBase's own found in pixels (the font's figures, without its
+    // widest character, and the text's extent), for the drawing of that text that follows it;
+    // valid only when set.
     bool measuredValid_ = false;
     TEXTMETRIC measuredFont_{};
     SIZE measuredText_{};

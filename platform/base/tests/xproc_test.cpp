@@ -152,6 +152,40 @@ TEST_F(CrossProcessWindows, ListingFollowsTextAndDestruction) {
     EXPECT_FALSE(plat::publishWindow(own));
 }
 
+// The table is rewritten only when a change changes it: the listing of a title set again as it
+// stands keeps the file (its inode), a new title replaces it.
+TEST_F(CrossProcessWindows, TheTableIsRewrittenOnlyWhenItChanges) {
+    ASSERT_TRUE(plat::publishWindow(own));
+    auto tableFile = [&] {
+        struct stat st {};
+        EXPECT_EQ(0, ::stat((runtime + "/windows").c_str(), &st));
+        std::string bytes;
+        plat::readWholeFile(runtime + "/windows", bytes);
+        return std::make_pair(st.st_ino, bytes);
+    };
+    struct step {
+        const char* title;
+        bool rewritten;
+    };
+    const step steps[] = {
+        {"test side", false},  // the title listed
+        {"renamed side", true},
+        {"renamed side", false},
+        {"test side", true},
+    };
+    for (const step& s : steps) {
+        const auto before = tableFile();
+        SetWindowText(own, s.title);
+        const auto after = tableFile();
+        EXPECT_EQ(s.rewritten, after.first != before.first) << s.title;
+        EXPECT_NE(std::string::npos, after.second.find(std::string("\t") + s.title + "\n")) << s.title;
+    }
+    // Publishing a window already listed leaves the table as it is.
+    const auto before = tableFile();
+    ASSERT_TRUE(plat::publishWindow(own));
+    EXPECT_EQ(before, tableFile());
+}
+
 TEST_F(CrossProcessWindows, SendChainsComeBackWithoutDeadlock) {
     const HWND b = startServingPeer("PeerB", "B");
     const HWND c = startServingPeer("PeerC", "C");

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -86,6 +87,72 @@ TEST(GfxTextMetrics, DejaVuFacesGiveTheSameNumbersEveryTime) {
     char tiny[4];
     EXPECT_EQ(3, GetTextFace(cv.dc, 4, tiny));
     EXPECT_STREQ("Dej", tiny);
+}
+
+// A font asked for by its cell height is realised at the size the search finds when it loads a
+// font at every size it looks at, though it loads only the answer's: faces, weights and slants at
+// the cell heights of dialogs, captions and a page's texts.
+TEST(GfxTextMetrics, ACellHeightGivesTheSizeASearchOfLoadedFontsFinds) {
+    struct Kind {
+        const char* face;
+        LONG weight;
+        BYTE italic;
+    };
+    const Kind kinds[] = {
+        {"System", FW_BOLD, 0},
+        {"Arial", FW_NORMAL, 0},
+        {"Courier New", FW_NORMAL, 1},
+        {"Times New Roman", FW_BOLD, 1},
+    };
+    for (const Kind& k : kinds) {
+        LOGFONT lf{};
+        lf.lfWeight = k.weight;
+        lf.lfItalic = k.italic;
+        std::snprintf(lf.lfFaceName, LF_FACESIZE, "%s", k.face);
+        for (int h = 2; h <= 40; ++h) {
+            lf.lfHeight = h;
+            SCOPED_TRACE(std::string(k.face) + " " + std::to_string(h));
+            const double quick = plat::gfx::detail::cellHeightEm(lf, h);
+            EXPECT_EQ(plat::gfx::detail::cellHeightEm(lf, h, true), quick);
+        }
+    }
+}
+
+// The figures without the widest character are GetTextMetrics' own but for that one, in the
+// sizes, faces, weights and widths a page, a bar and a dialog use.
+TEST(GfxTextMetrics, TheFiguresWithoutTheWidestAreTheMetricsButForIt) {
+    struct Case {
+        int height;
+        const char* face;
+        int weight;
+        int width;
+    };
+    const Case cases[] = {
+        {-12, "Arial", FW_NORMAL, 0}, {20, "Arial", FW_NORMAL, 0},        {13, "System", FW_BOLD, 0},
+        {-1, "Arial", FW_NORMAL, 0},  {-13, "Courier New", FW_NORMAL, 0}, {-14, "Arial", FW_NORMAL, 4},
+    };
+    Canvas cv(10, 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.height));
+        Font f(cv.dc, c.height, c.face, c.weight, 0, c.width);
+        TEXTMETRIC without{};
+        without.tmMaxCharWidth = 99;
+        ASSERT_TRUE(plat::gfx::textMetricsWithoutWidest(cv.dc, &without));
+        EXPECT_EQ(0, without.tmMaxCharWidth);
+        TEXTMETRIC whole{};
+        ASSERT_TRUE(GetTextMetrics(cv.dc, &whole));
+        EXPECT_GT(whole.tmMaxCharWidth, 0);
+        auto figures = [](const TEXTMETRIC& t) {
+            return std::vector<long>{t.tmHeight,           t.tmAscent,           t.tmDescent,   t.tmInternalLeading,
+                                     t.tmExternalLeading,  t.tmAveCharWidth,     t.tmWeight,    t.tmOverhang,
+                                     t.tmDigitizedAspectX, t.tmDigitizedAspectY, t.tmFirstChar, t.tmLastChar,
+                                     t.tmDefaultChar,      t.tmBreakChar,        t.tmItalic,    t.tmUnderlined,
+                                     t.tmStruckOut,        t.tmPitchAndFamily,   t.tmCharSet};
+        };
+        EXPECT_EQ(figures(whole), figures(without));
+    }
+    TEXTMETRIC none{};
+    EXPECT_FALSE(plat::gfx::textMetricsWithoutWidest(0, &none));
 }
 
 TEST(GfxTextMetrics, ExtentsAddUpCharacterByCharacter) {

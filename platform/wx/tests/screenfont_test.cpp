@@ -44,14 +44,25 @@ TEST(ScreenFont, TheEmMatchingAWidthIsTheOneAHalvingOfTheWholeRangeFinds) {
         for (int em = 4; em <= 400; em += 13) {
             for (int d = -1; d <= 1; ++d) widths.push_back(f.widthAt(em) + d);
         }
-        for (const int width : widths) {
-            std::map<int, int> asked;
-            const int em = wxui::detail::emMatchingWidth(width, [&](int e) {
-                ++asked[e];
-                return f.widthAt(e);
-            });
-            EXPECT_EQ(em, halvingOfTheWholeRange(width, f.widthAt)) << f.font << ", width " << width;
-            for (const auto& [e, times] : asked) EXPECT_EQ(times, 1) << f.font << ", width " << width << ", em " << e;
+        // Whichever em is measured first: the least, the usual, one of a larger text, the largest,
+        // and ems outside the range.
+        for (const int first : {16, 4, 23, 400, 1, 1000}) {
+            for (const int width : widths) {
+                std::map<int, int> asked;
+                const int em = wxui::detail::emMatchingWidth(
+                    width,
+                    [&](int e) {
+                        ++asked[e];
+                        return f.widthAt(e);
+                    },
+                    first);
+                EXPECT_EQ(em, halvingOfTheWholeRange(width, f.widthAt))
+                    << f.font << ", width " << width << ", first " << first;
+                for (const auto& [e, times] : asked)
+                    EXPECT_EQ(times, 1) << f.font << ", width " << width << ", em " << e;
+                EXPECT_TRUE(asked.empty() || asked.begin()->first >= 4) << f.font << ", first " << first;
+                EXPECT_TRUE(asked.empty() || asked.rbegin()->first <= 400) << f.font << ", first " << first;
+            }
         }
     }
 }
@@ -69,6 +80,18 @@ TEST(ScreenFont, AFontInProportionIsMeasuredAtAFewSizes) {
             });
             EXPECT_EQ(em, target) << perEm;
             EXPECT_LE(measured, 4) << perEm << ", em " << target;
+            // Measured first at the answer, or just below it, one measuring fewer.
+            for (const int first : {target - 1, target}) {
+                int near = 0;
+                EXPECT_EQ(target, wxui::detail::emMatchingWidth(
+                                      width,
+                                      [&](int e) {
+                                          ++near;
+                                          return static_cast<int>(std::lround(e * perEm));
+                                      },
+                                      first));
+                EXPECT_LE(near, 3) << perEm << ", em " << target << ", first " << first;
+            }
         }
     }
 }
