@@ -1,5 +1,7 @@
 #include "runtime/list2p.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -40,6 +42,8 @@ nodeBlock* lastBlock = nullptr;
 list2pNode* unusedNodes = nullptr;  // the rest of the last block, never handed out yet
 std::size_t unusedCount = 0;
 list2pNode* freeNodes = nullptr;
+// Nodes released since the free list was last put in address order (orderFreeNodes).
+std::size_t freedSinceOrdered = 0;
 
 void poison(void* node) {
 #ifdef LIST2P_POISONED_NODES
@@ -89,8 +93,13 @@ void releaseNode(list2pNode* n) {
     n->~list2pNode();
     n->next = freeNodes;
     freeNodes = n;
+    ++freedSinceOrdered;
     poison(n);
 }
+
+// A free node's `prev` is never read: while the free list is put in order it tells a free node
+// from one in use, whose `prev` is null or a node.
+list2pNode* const freeMark = reinterpret_cast<list2pNode*>(std::uintptr_t{1});
 
 }  // namespace
 
@@ -99,6 +108,46 @@ std::size_t list2p::releaseUnusedNodeBlocks() {
     const std::size_t gone = releaseFreeBlocks(lastBlock, free, sizeof(nodeBlock), sizeof(list2pNode), nodesPerBlock);
     freeNodes = static_cast<list2pNode*>(free);
     return gone;
+}
+
+std::size_t list2p::orderFreeNodes() {
+    // Worth a sweep only once a good share of the nodes held went free since the last one: a large
+    // page let go of, not a small block's page (each sweep reads every node held).
+    std::vector<list2pNode*> starts;
+    for (nodeBlock* b = lastBlock; b; b = b->previous) starts.push_back(reinterpret_cast<list2pNode*>(b + 1));
+    if (freedSinceOrdered < orderingMinimum || freedSinceOrdered * 2 < starts.size() * nodesPerBlock) return 0;
+    freedSinceOrdered = 0;
+    std::size_t marked = 0;
+    for (list2pNode* n = freeNodes; n;) {
+        unpoison(n);
+        list2pNode* next = n->next;
+        n->prev = freeMark;
+        n = next;
+        ++marked;
+    }
+    // Blocks in address order; in each, the nodes handed out at some time (the last block's unused
+    // run never was) are swept and the marked ones chained one after the other.
+    std::sort(starts.begin(), starts.end());
+    list2pNode* first = nullptr;
+    list2pNode** link = &first;
+    for (list2pNode* start : starts) {
+        list2pNode* end = start == reinterpret_cast<list2pNode*>(lastBlock + 1) ? unusedNodes : start + nodesPerBlock;
+        for (list2pNode* n = start; n < end; ++n) {
+            if (n->prev != freeMark) continue;
+            *link = n;
+            link = &n->next;
+        }
+    }
+    *link = nullptr;
+    freeNodes = first;
+#ifdef LIST2P_POISONED_NODES
+    for (list2pNode* n = freeNodes; n;) {
+        list2pNode* next = n->next;
+        poison(n);
+        n = next;
+    }
+#endif
+    return marked;
 }
 
 std::size_t list2p::nodeBlockCount() {
@@ -220,6 +269,7 @@ void list2p::clear() {
     if (head) {
         tail->next = freeNodes;
         freeNodes = head;
+        freedSinceOrdered += static_cast<std::size_t>(last) + 1;
     }
 #endif
     head = tail = nullptr;

@@ -62,6 +62,12 @@ public:
     // The node blocks whose nodes are all free go back to the heap, the newest kept (a page of a
     // large design let go of frees a good many); answers how many went.
     static std::size_t releaseUnusedNodeBlocks();
+    // Puts the free nodes in address order, block after block, so that the lists made next take
+    // them as they lie in memory rather than in the order the last lists were cleared (a page of a
+    // large design read after another was let go of). Only when at least `orderingMinimum` nodes,
+    // and half the nodes held, went free since the last time; answers how many were ordered.
+    static std::size_t orderFreeNodes();
+    static constexpr std::size_t orderingMinimum = 64 * 1024;
     // The node blocks held now (for tests and figures).
     static std::size_t nodeBlockCount();
     // Sorts the elements; every node is replaced, so earlier positions no longer name nodes.

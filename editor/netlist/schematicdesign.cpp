@@ -9,6 +9,7 @@
 #include "editor/netlist/docsource.h"
 #include "editor/netlist/netlistwalk.h"
 #include "editor/netlist/schematicaccess.h"
+#include "runtime/list2p.h"
 
 std::string packageViewAdapter::defaultPackageType() const {
     std::string list = view_.packageTypeList();
@@ -116,7 +117,11 @@ bool schematicNetlistDesign::pageReadForWalk(int number) const {
 
 bool schematicNetlistDesign::releasePage(int number) {
     if (!readHere_.erase(number)) return false;
-    return sdUnloadUnmodifiedPage(design_, number);
+    if (!sdUnloadUnmodifiedPage(design_, number)) return false;
+    // The next page read links its lists from the nodes this one let go of: taken in address order
+    // they are read as they lie in memory, not chased through the order the teardown left.
+    list2p::orderFreeNodes();
+    return true;
 }
 
 void schematicNetlistDesign::takeNames() const {

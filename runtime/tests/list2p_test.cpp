@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "runtime/list2p.h"
@@ -480,3 +481,42 @@ TEST(List2pNodesDeathTest, ANodeUsedAfterItsReleaseIsAMisuseTheSanitizerReports)
 #endif
 
 }  // namespace
+
+TEST(List2pNodes, AfterALargeReleaseFreeNodesAreTakenInAddressOrderAndAFewAreNotWorthIt) {
+    // Small lists, as a page's items hold, cleared in a shuffled order with every tenth kept: once
+    // ordered, the free nodes are taken one after another in address order, each exactly once and
+    // none of a kept list's; a handful released afterwards is not worth another sweep.
+    std::vector<int> values(200000);
+    std::vector<list2p> lists(values.size() / 4);
+    for (std::size_t i = 0; i < values.size(); ++i) lists[i / 4].append(&values[i]);
+    std::vector<std::size_t> order(lists.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::shuffle(order.begin(), order.end(), std::mt19937(7));
+    std::set<list2pNode*> released;
+    for (std::size_t k : order) {
+        if (k % 10 == 0) continue;
+        for (list2pNode* n = lists[k].head; n; n = n->next) released.insert(n);
+        lists[k].clear();
+    }
+    const std::size_t ordered = list2p::orderFreeNodes();
+    ASSERT_GE(ordered, released.size());
+    std::vector<int> more(ordered);
+    list2p grown;
+    for (int& v : more) grown.append(&v);
+    std::size_t taken = 0;
+    for (list2pNode* n = grown.head; n; n = n->next, ++taken) {
+        if (n->next) ASSERT_LT(n, n->next) << "taken at " << taken;
+        released.erase(n);
+    }
+    EXPECT_EQ(taken, ordered);
+    EXPECT_TRUE(released.empty()) << released.size() << " released nodes not taken";
+    for (std::size_t k = 0; k < lists.size(); k += 10) {
+        std::size_t i = k * 4;
+        for (list2pNode* n = lists[k].head; n; n = n->next, ++i) ASSERT_EQ(n->data, &values[i]);
+        ASSERT_EQ(i, k * 4 + 4);
+    }
+    list2p few;
+    for (std::size_t i = 0; i < 10; ++i) few.append(&values[i]);
+    few.clear();
+    EXPECT_EQ(list2p::orderFreeNodes(), 0u);
+}
