@@ -1497,10 +1497,16 @@ bool earlyPartLines::add(const nlPartRec& rec, const std::string& line, const st
 
 std::span<const earlyPinCheck> earlyPartLines::checks(const earlyPartLine& l) const {
     if (!l.hasChecks) return {};
-    const auto byLine = [](const earlyPinCheck& c, std::uint64_t where) { return c.line < where; };
-    const auto from = std::lower_bound(checks_.begin(), checks_.end(), l.where(), byLine);
+    // The lines are mostly asked in the order they were taken: the checks after those asked last
+    // are looked at first, else they are searched for.
+    auto from = checks_.begin() + static_cast<std::ptrdiff_t>(std::min(checksAsked_, checks_.size()));
+    if (from == checks_.end() || from->line != l.where()) {
+        const auto byLine = [](const earlyPinCheck& c, std::uint64_t where) { return c.line < where; };
+        from = std::lower_bound(checks_.begin(), checks_.end(), l.where(), byLine);
+    }
     auto to = from;
     while (to != checks_.end() && to->line == l.where()) ++to;
+    checksAsked_ = static_cast<std::size_t>(to - checks_.begin());
     return {from, to};
 }
 

@@ -272,6 +272,7 @@ private:
     std::deque<earlyMember> members_;
     std::vector<bool> analog_;
     std::vector<earlyPinCheck> checks_;      // by their lines' places
+    mutable std::size_t checksAsked_ = 0;    // the first check after those of the line asked last
     std::vector<earlyPinCheck> checksRoom_;  // a part's, kept from part to part
     // The run's nodes, where the lines' members in place are.
     const netList* runNodes_ = nullptr;

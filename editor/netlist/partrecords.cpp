@@ -1055,13 +1055,15 @@ int nlPartRecList::checkFloatingPins(int toolType, bool reportSwitch, bool exclu
     // parts with a template, floating pins reported as errors).
     auto onLine = [&](const earlyPartLine& l) {
         if (!l.hasChecks) return;
-        const earlyLineDetail d = early->detail(l);
-        const std::string ref(d.refdes);
         for (const earlyPinCheck& c : early->checks(l)) {
             const earlyMember m = early->member(l, c.member);
             net* n = nets.netOf(m.conn);
             if (!n || n->connCount != 1) continue;
             if (exclusionSwitch && n->hasAnyName()) continue;
+            // The line's reference and pin names are read back for a pin that floats only: most
+            // pins listed meet another on a later page, and the details wait in the scratch file.
+            const earlyLineDetail d = early->detail(l);
+            const std::string ref(d.refdes);
             const std::string pin = d.memberName(c.member);
             char text[1100];
             std::snprintf(text, sizeof text, "Floating pin: %s pin %s", ref.c_str(), pin.c_str());

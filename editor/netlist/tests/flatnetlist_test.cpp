@@ -645,8 +645,10 @@ TEST_F(FlatNetlistTest, LinesMadeAsEachPageIsDoneAreThoseOfTheHeldRecords) {
     auto illegal = pages;
     illegal[1].push_back({"R", "R8", {"MID", "N#8"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}});
     ASSERT_EQ(nlgen::writeDesign(sandbox / "illegal.sch", illegal), 0);
-    // A pin left alone on every page floats: the run fails with the same messages.
+    // Pins left alone on every page float: the run fails with the same messages, each naming its
+    // own part.
     pages[1].push_back({"R", "RF", {"", "0"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}});
+    pages[0].push_back({"R", "RG", {"MID", ""}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}});
     ASSERT_EQ(nlgen::writeDesign(sandbox / "floating.sch", pages), 0);
     // Unnamed nets across pages: the generated names count the nets of every page.
     ASSERT_EQ(nlgen::writeChain(sandbox / "chain.sch", 3000, 1000), 0);
@@ -787,6 +789,13 @@ TEST_F(FlatNetlistTest, LinesMadeAsEachPageIsDoneAreThoseOfTheHeldRecords) {
             bool said = false;
             for (const std::string& m : early.messages) said = said || m.find(f->second) != std::string::npos;
             EXPECT_TRUE(said) << design;
+        }
+        if (std::string(design) == "floating") {
+            for (const char* floating : {"Floating pin: RF pin 1", "Floating pin: RG pin 2"}) {
+                bool said = false;
+                for (const std::string& m : early.messages) said = said || m.find(floating) != std::string::npos;
+                EXPECT_TRUE(said) << floating;
+            }
         }
     }
 }

@@ -818,24 +818,27 @@ TEST_F(RecordTest, AnEarlyLineGivesEachMembersNodeAndAnalogMarkOfItsRecord) {
                 << row.name << " part " << k;
         }
     }
-    // Pins that meet nothing yet are listed for the check after every page, each line its own.
+    // Pins that meet nothing yet are listed for the check after every page, each line its own:
+    // a chain of six parts broken after the third, each line's asked in the order taken, backwards
+    // and leaping about.
     nets.clear();
-    auto r1 = record(add("R21", line), 1, 0);
-    auto r2 = record(add("R22", line), 1, 0);
-    auto r3 = record(add("R23", line), 1, 0);
-    nets.join(nets.netOf(r2->pins[0].members[0].conn), nets.netOf(r3->pins[0].members[0].conn));
-    nets.join(nets.netOf(r2->pins[1].members[0].conn), nets.netOf(r3->pins[1].members[0].conn));
-    nets.join(nets.netOf(r1->pins[1].members[0].conn), nets.netOf(r3->pins[1].members[0].conn));
+    std::vector<std::unique_ptr<nlPartRec>> chain;
+    for (int k = 0; k < 6; ++k) chain.push_back(record(add(("R2" + std::to_string(k)).c_str(), line), 1, 0));
+    for (const int k : {0, 1, 3, 4})
+        nets.join(nets.netOf(chain[k]->pins[1].members[0].conn), nets.netOf(chain[k + 1]->pins[0].members[0].conn));
     earlyPartLines early("TEMPLATE", 1);
-    for (const auto* r : {r1.get(), r2.get(), r3.get()}) ASSERT_TRUE(early.take(*r, nets));
-    const std::vector<std::vector<std::uint32_t>> listed = {{0}, {}, {}};
-    for (std::size_t k = 0; k < 3; ++k) {
-        std::vector<std::uint32_t> members;
-        for (const earlyPinCheck& c : early.checks(early.lines()[k])) {
-            members.push_back(c.member);
-            EXPECT_EQ(c.partId, (k == 0 ? r1 : k == 1 ? r2 : r3)->partId) << k;
+    for (const auto& r : chain) ASSERT_TRUE(early.take(*r, nets));
+    const std::vector<std::vector<std::uint32_t>> listed = {{0}, {}, {1}, {0}, {}, {1}};
+    for (const std::vector<std::size_t>& order :
+         {std::vector<std::size_t>{0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}, {3, 0, 5, 2, 4, 1, 3, 3}}) {
+        for (const std::size_t k : order) {
+            std::vector<std::uint32_t> members;
+            for (const earlyPinCheck& c : early.checks(early.lines()[k])) {
+                members.push_back(c.member);
+                EXPECT_EQ(c.partId, chain[k]->partId) << k;
+            }
+            EXPECT_EQ(members, listed[k]) << "line " << k << " asked after " << order.front();
         }
-        EXPECT_EQ(members, listed[k]) << k;
     }
 }
 
