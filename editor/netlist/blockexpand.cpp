@@ -197,6 +197,9 @@ struct expander {
             // instance: a flattened hierarchy's nets follow its live nets, not every pin it walked.
             ctx.nets.watchMade();
             int st = buildConnectivity(ctx, view, &pinNets);
+            // Its label pass's room is kept for the next instance's (much the same, when it is
+            // another of the same block), a small one only.
+            ctx.labelSeen.clearWhenOver(connCtx::labelSeenKeptSlots);
             ctx.instanceOwnValues = ownValuesAbove;
             ctx.instanceCopiesFollow = copiesAbove;
             ctx.nets.reclaimDead();

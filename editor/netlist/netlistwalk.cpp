@@ -1212,8 +1212,10 @@ void upperPadded(char* text, std::size_t size, const connCtx::byteCases& cases) 
 int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
     netList& nets = ctx.nets;
     // Each upper-cased name and the net it was first met on (then the net of the joins since):
-    // a flat table, its texts in one arena, as every block instance of a flat run makes one.
-    textTable<net*> seen;
+    // a flat table, its texts in one arena. A flat run passes once per block instance: the table
+    // is the context's, its room kept from one pass to the next (it holds the last pass's names,
+    // or none, until it is started over below).
+    textTable<net*>& seen = ctx.labelSeen;
     // The names of the net being visited, upper-cased end to end: a join may take the net's own
     // lists away while its names are still being met.
     std::string keys;
@@ -1245,9 +1247,7 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
     auto useIndex = [&](net* n) {
         const auto* keysOf = n->globalKeys();
         if (!keysOf || indexed || n->order >= designStart || seen.size() > n->globalNames().size()) return false;
-        bool met = false;
-        seen.forEach([&](std::string_view key, net*&) { met = met || keysOf->count(key) != 0; });
-        if (met) return false;
+        if (seen.anyText([&](std::string_view key) { return keysOf->count(key) != 0; })) return false;
         indexed = n;
         return true;
     };
@@ -1307,7 +1307,7 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
         const std::vector<net*>& ahead = nets.all();
         for (std::size_t i = std::min(designStart, ahead.size()); i < ahead.size(); ++i)
             names += ahead[i]->globalNames().size() + (localLabels ? 0 : ahead[i]->localNames().size());
-        seen.reserve(names);
+        seen.startOver(names);
     }
     for (net* n : changed) {
         if (n->live() && (n->flags & netChanged)) {

@@ -18,6 +18,7 @@
 #include "editor/netlist/nets.h"
 #include "editor/netlist/partrecords.h"
 #include "editor/netlist/templatepins.h"
+#include "editor/netlist/textset.h"
 
 class netlistDesign;
 class port;
@@ -148,6 +149,11 @@ struct connCtx {
         bool asciiLetters = false;
         char upper[256] = {};
     } labelCases;
+    // The label pass's table of names, started over by each pass: its room is kept for the next
+    // pass up to this many slots, given back when larger (after the top design's pass and each
+    // block instance's) and after the last block instance (runNetlister).
+    textTable<net*> labelSeen;
+    static constexpr std::size_t labelSeenKeptSlots = 4096;
 };
 
 // Walks every page of the design into the context's nets and records. `pinNetMap` (block pin name,

@@ -581,7 +581,10 @@ void netList::reclaimDead() {
     for (net* n : madeNets_) {
         if (!(n->flags & netDead) || (n->flags & netSentinel)) continue;
         if (n->order < order_.size() && order_[n->order] == n) continue;  // still read in the order
-        *n = net();                                                       // its names and detail go now
+        // Its names and detail go now; the record is made anew in its place (rather than assigned
+        // a new one, which moves every field through a temporary).
+        n->~net();
+        ::new (static_cast<void*>(n)) net();
         n->flags = netDead;
         givenBack_.push_back(n);
     }

@@ -11,6 +11,7 @@
 // each name); `textSet` is the table without one, its slots no larger for it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -74,10 +75,7 @@ public:
         return slots_[i].value;
     }
     bool contains(std::string_view text) const { return contains(text, textTableHash(text)); }
-    bool contains(std::string_view text, std::uint32_t hash) const {
-        std::size_t emptyAt = 0;
-        return const_cast<textTable*>(this)->probe(text, hash, emptyAt) != nullptr;
-    }
+    bool contains(std::string_view text, std::uint32_t hash) const { return found(text, hash); }
     // 1 when the text is in the table, else 0.
     std::size_t count(std::string_view text) const { return contains(text) ? 1 : 0; }
     std::size_t size() const { return size_; }
@@ -95,12 +93,41 @@ public:
         for (std::size_t i = 0; i < slots_.size(); ++i)
             if (slot& s = slots_[i]; s.offset != emptyOffset) fn(textAt(s.offset), s.value);
     }
+    // Whether `pred(text)` holds for a text of the table, asked of the texts in the order they were
+    // put in until it does: the texts lie one after another in the arena, so a table holding a few
+    // texts in many slots is not read slot by slot. Asked rarely (once a label pass), it stays out
+    // of line rather than grow the loops that ask it.
+    template <class P>
+    [[gnu::noinline]] bool anyText(P&& pred) const {
+        for (std::size_t at = 0; at < arenaSize_;) {
+            const std::string_view text = textAt(static_cast<std::uint32_t>(at));
+            if (pred(text)) return true;
+            at = static_cast<std::size_t>(text.data() - arena_.get()) + text.size();
+        }
+        return false;
+    }
     // Every text goes; the storage is given back.
     void clear() {
         slotTable().swap(slots_);
         arena_.reset();
         arenaSize_ = arenaRoom_ = 0;
         size_ = 0;
+    }
+    // Every text goes, and the table has the slots a new one reserving room for that many texts
+    // would have: its own kept (emptied) when they are as many, and the arena's room kept. A run
+    // that fills a table of much the same size again and again (a label pass per block instance)
+    // reuses its room instead of making it anew.
+    void startOver(std::size_t texts) {
+        std::size_t slots = smallestTable;
+        while (texts > slots / 4 * 3) slots *= 2;
+        if (slots != slots_.size()) slotTable(slots).swap(slots_);
+        else if (size_ != 0) slots_.markEmpty();
+        arenaSize_ = 0;
+        size_ = 0;
+    }
+    // Every text goes and the storage is given back when the table has more than that many slots.
+    void clearWhenOver(std::size_t slots) {
+        if (slots_.size() > slots) clear();
     }
 
 private:
@@ -123,6 +150,11 @@ private:
             if (byte < 0x80) break;
         }
         return std::string_view(at, length);
+    }
+    // Whether the text is in the table: its probe made in place, as insert makes it.
+    [[gnu::always_inline]] bool found(std::string_view text, std::uint32_t hash) const {
+        std::size_t emptyAt = 0;
+        return const_cast<textTable*>(this)->probe(text, hash, emptyAt) != nullptr;
     }
     // The text's slot, else null with `emptyAt` the empty slot the search ended on. Inlined: each
     // lookup of a run's name checks is a probe, most of them one slot long.
@@ -166,6 +198,11 @@ private:
         std::size_t size() const { return size_; }
         bool empty() const { return size_ == 0; }
         slot& operator[](std::size_t i) { return pieces_[i / pieceSlots][i % pieceSlots]; }
+        // Every slot empty again.
+        void markEmpty() {
+            const std::size_t piece = size_ < pieceSlots ? size_ : pieceSlots;
+            for (auto& p : pieces_) std::fill(p.get(), p.get() + piece, slot());
+        }
         void swap(slotTable& other) noexcept {
             pieces_.swap(other.pieces_);
             std::swap(size_, other.size_);

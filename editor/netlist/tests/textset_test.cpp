@@ -141,4 +141,87 @@ TEST(TextTable, AHashMadeOnceServesTwoTables) {
     }
 }
 
+// The texts a table is asked about one by one are asked in the order they were put in, each whole
+// (texts whose kept length takes two bytes, the empty text, a text holding NUL among them), until
+// one answers true; a text put in twice is asked once, and a table holding none answers false.
+TEST(TextTable, AnyTextAsksTheTextsInTheOrderPutInUntilOneHolds) {
+    const std::vector<std::string> texts = {"X1.N1", std::string(130, 'L'), "",    std::string("A\0B", 3),
+                                            "x1.n1", std::string(128, 'M'), "LAST"};
+    textTable<int> table;
+    EXPECT_FALSE(table.anyText([](std::string_view) { return true; }));
+    for (const std::string& t : texts) {
+        bool added = false;
+        table.insert(t, added);
+        table.insert(t, added);  // again: still one text
+    }
+    std::vector<std::string> asked;
+    EXPECT_FALSE(table.anyText([&](std::string_view t) {
+        asked.emplace_back(t);
+        return false;
+    }));
+    EXPECT_EQ(asked, texts);
+    struct stopCase {
+        std::string at;
+        std::size_t asked;  // how many were asked before the answer
+    };
+    for (const stopCase& c :
+         {stopCase{"X1.N1", 1}, stopCase{"", 3}, stopCase{std::string(128, 'M'), 6}, stopCase{"LAST", 7}}) {
+        std::size_t count = 0;
+        EXPECT_TRUE(table.anyText([&](std::string_view t) {
+            ++count;
+            return t == c.at;
+        })) << c.at.size();
+        EXPECT_EQ(count, c.asked) << c.at.size();
+    }
+}
+
+// A table started over holds none of its texts, whether it keeps its slots (as many asked for) or
+// makes others (more or fewer): a text put in again is new, with a fresh value, and the texts asked
+// about are the new ones only. Given back when over a size, it starts over as a new table would;
+// kept, it holds its texts until it starts over.
+TEST(TextTable, StartingOverLeavesNoTextWhateverRoomItKeeps) {
+    struct round {
+        int texts;      // put in before the table starts over for the next round
+        bool giveBack;  // asked to give its room back when over 64 slots after the round
+    };
+    const std::vector<round> rounds = {{10, false},  {10, false}, {5000, false}, {40, true},
+                                       {5000, true}, {3, false},  {0, false},    {12, false}};
+    textTable<int> table;
+    std::vector<std::string> before;
+    for (std::size_t r = 0; r < rounds.size(); ++r) {
+        SCOPED_TRACE(r);
+        table.startOver(static_cast<std::size_t>(rounds[r].texts));
+        EXPECT_TRUE(table.empty());
+        for (const std::string& t : before) ASSERT_FALSE(table.contains(t)) << t;
+        EXPECT_FALSE(table.anyText([](std::string_view) { return true; }));
+        std::vector<std::string> now;
+        for (int i = 0; i < rounds[r].texts; ++i) {
+            // Every round the same first texts, and the rounds' values differ.
+            now.push_back("X" + std::to_string(i) + (i % 9 ? ".N" : std::string(140, '.')));
+            bool added = false;
+            int& value = table.insert(now.back(), added);
+            ASSERT_TRUE(added) << now.back();
+            ASSERT_EQ(value, 0) << now.back();
+            value = static_cast<int>(r) + 1;
+        }
+        EXPECT_EQ(table.size(), now.size());
+        for (const std::string& t : now) {
+            bool added = true;
+            ASSERT_EQ(table.insert(t, added), static_cast<int>(r) + 1) << t;
+            ASSERT_FALSE(added) << t;
+        }
+        std::vector<std::string> asked;
+        table.anyText([&](std::string_view t) {
+            asked.emplace_back(t);
+            return false;
+        });
+        EXPECT_EQ(asked, now);
+        table.clearWhenOver(rounds[r].giveBack ? 64 : std::size_t{1} << 20);
+        const bool kept = !rounds[r].giveBack || rounds[r].texts <= 48;
+        EXPECT_EQ(table.size(), kept ? now.size() : 0u);
+        if (!now.empty()) EXPECT_EQ(table.contains(now.front()), kept);
+        before = now;
+    }
+}
+
 }  // namespace
