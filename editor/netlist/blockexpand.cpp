@@ -197,9 +197,10 @@ struct expander {
             // instance: a flattened hierarchy's nets follow its live nets, not every pin it walked.
             ctx.nets.watchMade();
             int st = buildConnectivity(ctx, view, &pinNets);
-            // Its label pass's room is kept for the next instance's (much the same, when it is
-            // another of the same block), a small one only.
-            ctx.labelSeen.clearWhenOver(connCtx::labelSeenKeptSlots);
+            // Its label pass's room is kept for the next instance's (much the same) while another
+            // of the same block may follow, a small one only.
+            if (ctx.instanceCopiesFollow) ctx.labelSeen.clearWhenOver(connCtx::labelSeenKeptSlots);
+            else ctx.labelSeen.clear();
             ctx.instanceOwnValues = ownValuesAbove;
             ctx.instanceCopiesFollow = copiesAbove;
             ctx.nets.reclaimDead();

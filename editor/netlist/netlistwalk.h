@@ -150,10 +150,12 @@ struct connCtx {
         char upper[256] = {};
     } labelCases;
     // The label pass's table of names, started over by each pass: its room is kept for the next
-    // pass up to this many slots, given back when larger (after the top design's pass and each
-    // block instance's) and after the last block instance (runNetlister).
+    // pass, between the instances of one block up to `labelSeenKeptSlots` slots (expandBlocks),
+    // after the top design's pass up to `labelSeenKeptAfterTop` (runNetlister); larger, it is
+    // given back there, and it is given back after the last block instance.
     textTable<net*> labelSeen;
     static constexpr std::size_t labelSeenKeptSlots = 4096;
+    static constexpr std::size_t labelSeenKeptAfterTop = 1024;
 };
 
 // Walks every page of the design into the context's nets and records. `pinNetMap` (block pin name,
