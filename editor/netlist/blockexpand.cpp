@@ -199,8 +199,8 @@ struct expander {
             int st = buildConnectivity(ctx, view, &pinNets);
             // Its label pass's room is kept for the next instance's (much the same) while another
             // of the same block may follow, a small one only.
-            if (ctx.instanceCopiesFollow) ctx.labelSeen.clearWhenOver(connCtx::labelSeenKeptSlots);
-            else ctx.labelSeen.clear();
+            if (ctx.instanceCopiesFollow) ctx.labelSeen->clearWhenOver(connCtx::labelSeenKeptSlots);
+            else ctx.labelSeen->clear();
             ctx.instanceOwnValues = ownValuesAbove;
             ctx.instanceCopiesFollow = copiesAbove;
             ctx.nets.reclaimDead();
@@ -260,6 +260,9 @@ int openBlockSchematic(const nlPartRec& block, const std::string& topFile, hierD
 
 int expandBlocks(connCtx& ctx, netlistDesign& design, hierDesignSource* source, bool closeBlocks) {
     expander e{ctx, source, design.fileName(), {design.fileName()}};
+    // The instances' label passes share one table (connCtx::labelSeen), given back when the walk ends.
+    textTable<net*> labelSeen;
+    textTable<net*>* const labelSeenAbove = std::exchange(ctx.labelSeen, &labelSeen);
     e.closing = source && closeBlocks;
     if (e.closing) source->closeWhenReleased(true);
     nlPartRecList out;
@@ -268,6 +271,7 @@ int expandBlocks(connCtx& ctx, netlistDesign& design, hierDesignSource* source, 
     if (source) e.letGoAll();
     if (e.closing) source->closeWhenReleased(false);
     std::swap(ctx.parts, out);
+    ctx.labelSeen = labelSeenAbove;
     // Each instance's walk compacted its own nets; the nets its ports joined away above it go now.
     ctx.nets.purgeDead();
     return e.status;

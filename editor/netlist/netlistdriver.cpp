@@ -98,16 +98,11 @@ int runNetlister(const netlistTool& tool, netlistDesign& design, netlistShell& s
         ctx.early = std::make_unique<earlyPartLines>(tool.templateAttributes, tool.type,
                                                      std::filesystem::path(design.fileName()).parent_path().string());
     int status = buildConnectivity(ctx, design, nullptr);
-    // The label passes' table keeps its room from one pass to the next (connCtx::labelSeen): the
-    // top design's pass leaves a large one in a large design, given back before its blocks and
-    // writer; the block instances' passes leave none.
-    ctx.labelSeen.clearWhenOver(connCtx::labelSeenKeptAfterTop);
     if (status != msgNetlistAborted && options.expandHierarchy) {
         // A caller that gives no source of block schematics has them opened as the design opens
         // them.
         hierDesignSource* blocks = options.blockSource ? options.blockSource : design.ownBlockSource();
         status = mergeStatus(status, expandBlocks(ctx, design, blocks, ctx.releaseWalkedPages));
-        ctx.labelSeen.clear();  // the last instance's, kept when it was small
     }
     if (status != msgNetlistAborted) {
         status = mergeStatus(status, joinPortPinNames(ctx.nets, ctx.parts, ctx.globalPorts, ctx.early.get()));

@@ -1213,9 +1213,10 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
     netList& nets = ctx.nets;
     // Each upper-cased name and the net it was first met on (then the net of the joins since):
     // a flat table, its texts in one arena. A flat run passes once per block instance: the table
-    // is the context's, its room kept from one pass to the next (it holds the last pass's names,
-    // or none, until it is started over below).
-    textTable<net*>& seen = ctx.labelSeen;
+    // is then the one expandBlocks holds, its room kept from one pass to the next (it holds the
+    // last pass's names, or none, until it is started over below).
+    textTable<net*> own;
+    textTable<net*>& seen = ctx.labelSeen ? *ctx.labelSeen : own;
     // The names of the net being visited, upper-cased end to end: a join may take the net's own
     // lists away while its names are still being met.
     std::string keys;

@@ -149,13 +149,13 @@ struct connCtx {
         bool asciiLetters = false;
         char upper[256] = {};
     } labelCases;
-    // The label pass's table of names, started over by each pass: its room is kept for the next
-    // pass, between the instances of one block up to `labelSeenKeptSlots` slots (expandBlocks),
-    // after the top design's pass up to `labelSeenKeptAfterTop` (runNetlister); larger, it is
-    // given back there, and it is given back after the last block instance.
-    textTable<net*> labelSeen;
+    // The table of names of the block instances' label passes, held by expandBlocks while it walks
+    // them: each pass starts it over, its room kept for the next instance of the same block up to
+    // `labelSeenKeptSlots` slots. Null (the top design's pass), a pass makes a table of its own,
+    // given back as the pass ends. Only a pointer here: the context is made on the heap early in
+    // a run, and the table's fields in it would move everything made after it.
+    textTable<net*>* labelSeen = nullptr;
     static constexpr std::size_t labelSeenKeptSlots = 4096;
-    static constexpr std::size_t labelSeenKeptAfterTop = 1024;
 };
 
 // Walks every page of the design into the context's nets and records. `pinNetMap` (block pin name,

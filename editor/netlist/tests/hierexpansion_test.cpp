@@ -164,6 +164,8 @@ protected:
         o.blockSource = &source;
         connCtx ctx;
         const int rc = runNetlister(tool, top.design(), shell, o, &ctx);
+        // The instances' label passes shared a table of the expansion's own, gone with it.
+        EXPECT_EQ(ctx.labelSeen, nullptr);
         if (live) *live = ctx.nets.countLive();
         return rc;
     }

@@ -669,31 +669,37 @@ TEST(LabelPass, ANetOfManyNamesIsJoinedByAnyOfThemInAnyCase) {
 // Passes one after another over designs of one run, as a flattened hierarchy makes one per block
 // instance, small and large: a pass joins the nets of its own design that share a name, and no net
 // of a design before it that it does not visit (not changed since), whatever names that design's
-// pass met and however many.
+// pass met and however many; each pass with a table of its own, or all of them with the one table
+// the instances' passes share (connCtx::labelSeen, kept between passes as expandBlocks keeps it).
 TEST(LabelPass, APassMeetsNoNameOfTheDesignsBeforeThatItDoesNotVisit) {
-    connCtx ctx;
-    netList& nets = ctx.nets;
-    std::vector<std::pair<int, std::vector<net*>>> designs;  // per pass: its names' nets, two a name
-    for (const int names : {3, 4000, 3, 40, 3}) {
-        SCOPED_TRACE(names);
-        const std::size_t start = nets.addSentinel() + 1;
-        std::vector<net*> made;
-        for (int i = 0; i < names; ++i) {
-            for (const char* head : {"X1.N", "x1.n"}) {
-                net* n = nets.create();
-                nets.addGlobalName(n, head + std::to_string(i));
-                made.push_back(n);
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "one table" : "a table a pass");
+        connCtx ctx;
+        textTable<net*> table;
+        if (shared) ctx.labelSeen = &table;
+        netList& nets = ctx.nets;
+        std::vector<std::pair<int, std::vector<net*>>> designs;  // per pass: its names' nets, two a name
+        for (const int names : {3, 3, 4000, 3, 40, 40, 3}) {
+            SCOPED_TRACE(names);
+            const std::size_t start = nets.addSentinel() + 1;
+            std::vector<net*> made;
+            for (int i = 0; i < names; ++i) {
+                for (const char* head : {"X1.N", "x1.n"}) {
+                    net* n = nets.create();
+                    nets.addGlobalName(n, head + std::to_string(i));
+                    made.push_back(n);
+                }
             }
+            ASSERT_EQ(mergeNetsByLabel(ctx, start, false), 0);
+            for (std::size_t i = 0; i < made.size(); i += 2) ASSERT_EQ(nets.find(made[i + 1]), made[i]) << i;
+            for (const auto& [earlierNames, earlier] : designs) {
+                for (std::size_t i = 0; i < earlier.size() && i < made.size(); i += 2)
+                    ASSERT_NE(nets.find(made[i]), nets.find(earlier[i])) << earlierNames << ' ' << i;
+            }
+            // The design's nets are not visited again: their marks of the joins are cleared.
+            for (net* n : made) n->flags &= ~netChanged;
+            designs.emplace_back(names, std::move(made));
         }
-        ASSERT_EQ(mergeNetsByLabel(ctx, start, false), 0);
-        for (std::size_t i = 0; i < made.size(); i += 2) ASSERT_EQ(nets.find(made[i + 1]), made[i]) << i;
-        for (const auto& [earlierNames, earlier] : designs) {
-            for (std::size_t i = 0; i < earlier.size() && i < made.size(); i += 2)
-                ASSERT_NE(nets.find(made[i]), nets.find(earlier[i])) << earlierNames << ' ' << i;
-        }
-        // The design's nets are not visited again: their marks of the joins are cleared.
-        for (net* n : made) n->flags &= ~netChanged;
-        designs.emplace_back(names, std::move(made));
     }
 }
 
