@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -143,9 +144,14 @@ struct sortedBlock {
     void* first;  // its free slots, the one met last first
     void* last;
     std::size_t free;
-    void* keptFirst;  // for a pool's table: the chain left by the requests before
+};
+
+// A block of a pool's table, kept from one request to the next: its place in the chain (which the
+// table outlives), the newest 0, and while a request gathers, the chain the requests before left.
+struct agedBlock : sortedBlock {
+    std::size_t age;
+    void* keptFirst;
     void* keptLast;
-    std::size_t age;  // its place in the blocks' chain, the newest 0
 };
 
 std::size_t chainLength(void* newest) {
@@ -155,16 +161,21 @@ std::size_t chainLength(void* newest) {
 }
 
 // The blocks of the chain from `newest`, by address, none with a free slot yet.
-void sortBlocks(void* newest, sortedBlock* begin, sortedBlock* end) {
-    sortedBlock* fill = begin;
+template <class Block>
+void sortBlocks(void* newest, Block* begin, Block* end) {
+    Block* fill = begin;
     std::size_t age = 0;
-    for (void* b = newest; b; b = *static_cast<void**>(b))
-        *fill++ = {static_cast<char*>(b), nullptr, nullptr, 0, nullptr, nullptr, age++};
-    std::sort(begin, end, [](const sortedBlock& a, const sortedBlock& b) { return a.start < b.start; });
+    for (void* b = newest; b; b = *static_cast<void**>(b), ++age, ++fill) {
+        *fill = Block{};
+        fill->start = static_cast<char*>(b);
+        if constexpr (std::is_same_v<Block, agedBlock>) fill->age = age;
+    }
+    std::sort(begin, end, [](const Block& a, const Block& b) { return a.start < b.start; });
 }
 
-sortedBlock* blockOf(sortedBlock* begin, sortedBlock* end, const char* at, std::size_t blockBytes) {
-    sortedBlock* it = std::upper_bound(begin, end, at, [](const char* p, const sortedBlock& b) { return p < b.start; });
+template <class Block>
+Block* blockOf(Block* begin, Block* end, const char* at, std::size_t blockBytes) {
+    Block* it = std::upper_bound(begin, end, at, [](const char* p, const Block& b) { return p < b.start; });
     if (it == begin) return nullptr;
     --it;
     return at < it->start + blockBytes ? it : nullptr;
@@ -174,8 +185,9 @@ sortedBlock* blockOf(sortedBlock* begin, sortedBlock* end, const char* at, std::
 // count is known and the list is made again without another walk. Slots released one after another
 // mostly lie in one block: the block found last is looked at before the search. (A slot outside
 // every block cannot be; should one be met, it goes on the list answered.)
-void* gatherSlots(void* list, sortedBlock* begin, sortedBlock* end, std::size_t blockBytes) {
-    sortedBlock* in = nullptr;
+template <class Block>
+void* gatherSlots(void* list, Block* begin, Block* end, std::size_t blockBytes) {
+    Block* in = nullptr;
     void* strays = nullptr;
     for (void* s = list; s;) {
         void* next = nextFree(s);
@@ -205,10 +217,10 @@ bool goes(const sortedBlock& b, std::size_t perBlock, const void* newest) {
 
 // The blocks' chains one after the other in address order, then `tail`; a block that goes is left
 // out.
-void* linkChains(const sortedBlock* begin, const sortedBlock* end, void* tail, std::size_t perBlock,
-                 const void* newest) {
+template <class Block>
+void* linkChains(const Block* begin, const Block* end, void* tail, std::size_t perBlock, const void* newest) {
     void* list = tail;
-    for (const sortedBlock* it = end; it-- != begin;) {
+    for (const Block* it = end; it-- != begin;) {
         if (!it->first || goes(*it, perBlock, newest)) continue;
         linkFree(it->last, list);
         list = it->first;
@@ -216,7 +228,7 @@ void* linkChains(const sortedBlock* begin, const sortedBlock* end, void* tail, s
     return list;
 }
 
-bool byAge(const sortedBlock& a, const sortedBlock& b) { return a.age < b.age; }
+bool byAge(const agedBlock& a, const agedBlock& b) { return a.age < b.age; }
 
 // The blocks of most pools are sorted on the stack: taken from the heap, the room would be placed
 // at its top while blocks are given back below it, and the heap could not shrink past it.
@@ -259,12 +271,11 @@ std::size_t releaseFreeBlocks(void* newest, void*& freeSlots, std::size_t header
     return gone;
 }
 
-// The table's blocks follow its count in the same mapping. Mapped, not from the heap: held while
-// blocks below it are given back, it would keep the heap from shrinking past it.
+// The table's blocks follow its count in the same allocation: a few kilobytes from the heap (a
+// mapping of its own would cost a page for each pool that holds one).
 struct fixedPool::setAsideTable {
     std::size_t count;
-    std::size_t mappedBytes;
-    sortedBlock* blocks() { return reinterpret_cast<sortedBlock*>(this + 1); }
+    agedBlock* blocks() { return reinterpret_cast<agedBlock*>(this + 1); }
 };
 
 std::size_t fixedPool::blockCount() const {
@@ -279,15 +290,12 @@ std::size_t fixedPool::releaseUnusedBlocks() {
         // The newest block is kept whatever it holds: with no other there is nothing to give back.
         if (!lastBlock_ || !*static_cast<void**>(lastBlock_)) return 0;
         const std::size_t count = chainLength(lastBlock_);
-        constexpr std::size_t page = 4096;
-        const std::size_t bytes = (sizeof(setAsideTable) + count * sizeof(sortedBlock) + page - 1) / page * page;
-        void* room = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        const std::size_t bytes = sizeof(setAsideTable) + count * sizeof(agedBlock);
+        void* room = std::malloc(bytes);
         // Without room for the table the free list is sorted out once, as the blocks' chain allows.
-        if (room == MAP_FAILED)
-            return releaseFreeBlocks(lastBlock_, freeSlots_, blockHeaderBytes, slotBytes_, slotsPerBlock());
+        if (!room) return releaseFreeBlocks(lastBlock_, freeSlots_, blockHeaderBytes, slotBytes_, slotsPerBlock());
         setAside_ = static_cast<setAsideTable*>(room);
         setAside_->count = count;
-        setAside_->mappedBytes = bytes;
         sortBlocks(lastBlock_, setAside_->blocks(), setAside_->blocks() + count);
         setAsideUnused_ = unusedCount_;
         unusedCount_ = 0;
@@ -295,15 +303,16 @@ std::size_t fixedPool::releaseUnusedBlocks() {
         return 0;
     }
     const std::size_t perBlock = slotsPerBlock();
-    sortedBlock* const begin = setAside_->blocks();
-    sortedBlock* const end = begin + setAside_->count;
-    for (sortedBlock* it = begin; it != end; ++it) {
+    agedBlock* const begin = setAside_->blocks();
+    agedBlock* const end = begin + setAside_->count;
+    // The slots released since go after those left before, block by block.
+    for (agedBlock* it = begin; it != end; ++it) {
         it->keptFirst = it->first;
         it->keptLast = it->last;
         it->first = it->last = nullptr;
     }
     freeSlots_ = gatherSlots(freeSlots_, begin, end, blockHeaderBytes + perBlock * slotBytes_);
-    for (sortedBlock* it = begin; it != end; ++it) {
+    for (agedBlock* it = begin; it != end; ++it) {
         if (!it->keptFirst) continue;
         if (it->first) linkFree(it->keptLast, it->first);
         else it->last = it->keptLast;
@@ -311,29 +320,29 @@ std::size_t fixedPool::releaseUnusedBlocks() {
     }
     // The blocks that go leave the table (the others keep their order) and go back to the heap
     // newest first, as they do from the chain.
-    sortedBlock* stays = begin;
-    for (sortedBlock* it = begin; it != end; ++it)
+    agedBlock* stays = begin;
+    for (agedBlock* it = begin; it != end; ++it)
         if (!goes(*it, perBlock, lastBlock_)) std::swap(*stays++, *it);
     std::sort(stays, end, byAge);
-    for (sortedBlock* it = stays; it != end; ++it) std::free(it->start);
+    for (agedBlock* it = stays; it != end; ++it) std::free(it->start);
     setAside_->count = static_cast<std::size_t>(stays - begin);
     return static_cast<std::size_t>(end - stays);
 }
 
 void fixedPool::takeSetAside() {
-    sortedBlock* const begin = setAside_->blocks();
-    sortedBlock* const end = begin + setAside_->count;
+    agedBlock* const begin = setAside_->blocks();
+    agedBlock* const end = begin + setAside_->count;
     freeSlots_ = linkChains(begin, end, freeSlots_, slotsPerBlock(), lastBlock_);
     // The blocks' chain again, in the order it had.
     std::sort(begin, end, byAge);
     void* older = nullptr;
-    for (const sortedBlock* it = end; it-- != begin;) {
+    for (const agedBlock* it = end; it-- != begin;) {
         *reinterpret_cast<void**>(it->start) = older;
         older = it->start;
     }
     unusedCount_ = setAsideUnused_;
     setAsideUnused_ = 0;
-    ::munmap(setAside_, setAside_->mappedBytes);
+    std::free(setAside_);
     setAside_ = nullptr;
 }
 

@@ -171,12 +171,16 @@ TEST(FixedPool, AfterARequestTheFreeSlotsComeBlockByBlockInAddressOrder) {
         const char* what;
         order given;
         std::vector<int> emptied;  // blocks (in the order they were begun) given back whole
+        std::size_t requests = 1;  // the slots given back in as many runs, a request after each
     };
     const std::vector<row> rows = {
         {"every other slot, ascending", order::ascending, {}},
         {"every other slot, descending", order::descending, {}},
         {"every other slot, shuffled, two blocks whole", order::shuffled, {1, 4}},
         {"descending, the newest whole", order::descending, {7}},
+        {"shuffled, two blocks whole, over three requests", order::shuffled, {1, 4}, 3},
+        {"descending, three blocks whole, over seven requests", order::descending, {0, 3, 6}, 7},
+        {"ascending, the newest and another whole, over five requests", order::ascending, {2, 7}, 5},
     };
     for (const row& r : rows) {
         fixedPool pool(slot, 1024);
@@ -189,9 +193,14 @@ TEST(FixedPool, AfterARequestTheFreeSlotsComeBlockByBlockInAddressOrder) {
         }
         if (r.given == order::descending) std::reverse(given.begin(), given.end());
         if (r.given == order::shuffled) std::shuffle(given.begin(), given.end(), std::mt19937(3));
-        for (unsigned char* p : given) pool.give(p);
-        const std::size_t freed = pool.releaseUnusedBlocks();
-        EXPECT_EQ(freed, r.emptied.size() - (r.emptied == std::vector<int>{7} ? 1 : 0)) << r.what;
+        std::size_t freed = 0;
+        for (std::size_t run = 0; run < r.requests; ++run) {
+            const std::size_t from = given.size() * run / r.requests, to = given.size() * (run + 1) / r.requests;
+            for (std::size_t i = from; i < to; ++i) pool.give(given[i]);
+            freed += pool.releaseUnusedBlocks();
+        }
+        const bool newestWhole = std::find(r.emptied.begin(), r.emptied.end(), 7) != r.emptied.end();
+        EXPECT_EQ(freed, r.emptied.size() - (newestWhole ? 1 : 0)) << r.what;
         // The slots of the blocks that went are no longer free; the rest are, each once.
         std::set<unsigned char*> expected;
         for (std::size_t i = 0; i < taken.size(); ++i) {
