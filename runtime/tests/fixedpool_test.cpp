@@ -171,12 +171,16 @@ TEST(FixedPool, AfterARequestTheFreeSlotsComeBlockByBlockInAddressOrder) {
         const char* what;
         order given;
         std::vector<int> emptied;  // blocks (in the order they were begun) given back whole
+        std::size_t requests = 1;  // the slots given back in as many runs, a request after each
     };
     const std::vector<row> rows = {
         {"every other slot, ascending", order::ascending, {}},
         {"every other slot, descending", order::descending, {}},
         {"every other slot, shuffled, two blocks whole", order::shuffled, {1, 4}},
         {"descending, the newest whole", order::descending, {7}},
+        {"shuffled, two blocks whole, over three requests", order::shuffled, {1, 4}, 3},
+        {"descending, three blocks whole, over seven requests", order::descending, {0, 3, 6}, 7},
+        {"ascending, the newest and another whole, over five requests", order::ascending, {2, 7}, 5},
     };
     for (const row& r : rows) {
         fixedPool pool(slot, 1024);
@@ -189,9 +193,14 @@ TEST(FixedPool, AfterARequestTheFreeSlotsComeBlockByBlockInAddressOrder) {
         }
         if (r.given == order::descending) std::reverse(given.begin(), given.end());
         if (r.given == order::shuffled) std::shuffle(given.begin(), given.end(), std::mt19937(3));
-        for (unsigned char* p : given) pool.give(p);
-        const std::size_t freed = pool.releaseUnusedBlocks();
-        EXPECT_EQ(freed, r.emptied.size() - (r.emptied == std::vector<int>{7} ? 1 : 0)) << r.what;
+        std::size_t freed = 0;
+        for (std::size_t run = 0; run < r.requests; ++run) {
+            const std::size_t from = given.size() * run / r.requests, to = given.size() * (run + 1) / r.requests;
+            for (std::size_t i = from; i < to; ++i) pool.give(given[i]);
+            freed += pool.releaseUnusedBlocks();
+        }
+        const bool newestWhole = std::find(r.emptied.begin(), r.emptied.end(), 7) != r.emptied.end();
+        EXPECT_EQ(freed, r.emptied.size() - (newestWhole ? 1 : 0)) << r.what;
         // The slots of the blocks that went are no longer free; the rest are, each once.
         std::set<unsigned char*> expected;
         for (std::size_t i = 0; i < taken.size(); ++i) {
@@ -230,6 +239,98 @@ TEST(FixedPool, AfterARequestTheFreeSlotsComeBlockByBlockInAddressOrder) {
         }
         for (void* p : live) pool.give(p);
         EXPECT_EQ(pool.inUse(), 0u) << r.what;
+    }
+}
+
+// Requests made again and again among takes and gives, as a page's parts let go of their objects
+// a run at a time: at each request exactly the blocks (but the newest) whose every slot is free go,
+// whether their slots were given back since the last request or before it and left over from it;
+// a slot is never handed out while in use nor from a block that went, and the slots in use keep
+// their contents. Each row is a run of random steps checked against the pool's blocks as the test
+// sees them.
+TEST(FixedPool, RepeatedRequestsFreeExactlyTheWhollyFreeBlocks) {
+    struct row {
+        const char* what;
+        std::size_t slotBytes;
+        unsigned seed;
+        unsigned givePercent;      // of the steps that are not requests
+        unsigned requestPerMille;  // of all steps
+        int steps;
+        int fill;  // slots taken before the steps
+    };
+    const row rows[] = {
+        {"mostly giving, frequent requests", 40, 11, 70, 40, 6000, 0},
+        {"balanced, rare requests", 24, 5, 50, 5, 8000, 0},
+        {"mostly taking, frequent requests", 64, 9, 35, 60, 6000, 0},
+        {"requests after every few steps", 16, 2, 55, 250, 4000, 0},
+        // A page let go of: only gives between the requests, each block emptied over several.
+        {"letting go of many, a request every few gives", 40, 4, 100, 100, 3000, 2500},
+        {"letting go of many, now and then a take", 48, 8, 95, 30, 6000, 5000},
+    };
+    for (const row& r : rows) {
+        constexpr std::size_t blockBytes = 1024;
+        const std::size_t perBlock = (blockBytes - alignof(std::max_align_t)) / r.slotBytes;
+        fixedPool pool(r.slotBytes, blockBytes);
+        std::mt19937 rng(r.seed);
+        // The blocks as seen from outside: each begun by the take that made the pool hold one more,
+        // its slots following that one's.
+        std::vector<unsigned char*> blockStarts;
+        unsigned char* newest = nullptr;
+        std::vector<unsigned char*> live;  // in use, each marked with its index at the take
+        std::set<unsigned char*> inUse;
+        std::vector<unsigned char> marks;
+        auto blockOf = [&](unsigned char* p) -> unsigned char* {
+            for (unsigned char* b : blockStarts)
+                if (p >= b && p < b + perBlock * r.slotBytes) return b;
+            return nullptr;
+        };
+        for (int step = -r.fill; step < r.steps; ++step) {
+            if (step >= 0 && rng() % 1000 < r.requestPerMille) {
+                // The blocks that must go: every slot free (never handed out counts as in use for
+                // the newest only, whose rest is never given back).
+                std::set<unsigned char*> busy;
+                for (unsigned char* p : live) busy.insert(blockOf(p));
+                std::size_t expected = 0;
+                for (unsigned char* b : blockStarts)
+                    if (b != newest && !busy.count(b)) ++expected;
+                ASSERT_EQ(pool.releaseUnusedBlocks(), expected) << r.what << ": step " << step;
+                std::erase_if(blockStarts, [&](unsigned char* b) { return b != newest && !busy.count(b); });
+                ASSERT_EQ(pool.blockCount(), blockStarts.size()) << r.what << ": step " << step;
+                continue;
+            }
+            if (step >= 0 && !live.empty() && rng() % 100 < r.givePercent) {
+                const std::size_t k = rng() % live.size();
+                unsigned char* p = live[k];
+                for (std::size_t b = 0; b < r.slotBytes; ++b)
+                    ASSERT_EQ(p[b], marks[k]) << r.what << ": step " << step << ", contents of a slot in use";
+                inUse.erase(p);
+                pool.give(p);
+                live[k] = live.back();
+                marks[k] = marks.back();
+                live.pop_back();
+                marks.pop_back();
+                // The last release gives back every block but the newest there and then.
+                if (live.empty()) std::erase_if(blockStarts, [&](unsigned char* b) { return b != newest; });
+                continue;
+            }
+            const std::size_t blocksBefore = pool.blockCount();
+            auto* p = static_cast<unsigned char*>(pool.take());
+            if (pool.blockCount() != blocksBefore) {
+                ASSERT_EQ(pool.blockCount(), blocksBefore + 1) << r.what;
+                newest = p;
+                blockStarts.push_back(p);
+            } else {
+                ASSERT_NE(blockOf(p), nullptr) << r.what << ": step " << step << ", a slot of a block that went";
+            }
+            ASSERT_TRUE(inUse.insert(p).second) << r.what << ": step " << step << ", a slot handed out twice";
+            const auto mark = static_cast<unsigned char>(step);
+            std::memset(p, mark, r.slotBytes);
+            live.push_back(p);
+            marks.push_back(mark);
+        }
+        for (unsigned char* p : live) pool.give(p);
+        EXPECT_EQ(pool.inUse(), 0u) << r.what;
+        EXPECT_EQ(pool.blockCount(), 1u) << r.what << ": the last release keeps only the newest";
     }
 }
 
