@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
 #include <sys/mman.h>
@@ -114,7 +112,6 @@ fixedPool::~fixedPool() {
 }
 
 void fixedPool::releaseBlocks(bool keepLast) {
-    if (setAside_) takeSetAside();
     void* kept = keepLast ? lastBlock_ : nullptr;
     void* block = kept ? *static_cast<void**>(kept) : lastBlock_;
     while (block) {
@@ -135,6 +132,12 @@ void fixedPool::releaseBlocks(bool keepLast) {
     }
 }
 
+std::size_t fixedPool::blockCount() const {
+    std::size_t n = 0;
+    for (void* b = lastBlock_; b; b = *static_cast<void**>(b)) ++n;
+    return n;
+}
+
 namespace {
 
 // A block of the chain as the free list is sorted out: its free slots gathered on a chain of their
@@ -145,90 +148,6 @@ struct sortedBlock {
     void* last;
     std::size_t free;
 };
-
-// A block of a pool's table, kept from one request to the next: its place in the chain (which the
-// table outlives), the newest 0, and while a request gathers, the chain the requests before left.
-struct agedBlock : sortedBlock {
-    std::size_t age;
-    void* keptFirst;
-    void* keptLast;
-};
-
-std::size_t chainLength(void* newest) {
-    std::size_t count = 0;
-    for (void* b = newest; b; b = *static_cast<void**>(b)) ++count;
-    return count;
-}
-
-// The blocks of the chain from `newest`, by address, none with a free slot yet.
-template <class Block>
-void sortBlocks(void* newest, Block* begin, Block* end) {
-    Block* fill = begin;
-    std::size_t age = 0;
-    for (void* b = newest; b; b = *static_cast<void**>(b), ++age, ++fill) {
-        *fill = Block{};
-        fill->start = static_cast<char*>(b);
-        if constexpr (std::is_same_v<Block, agedBlock>) fill->age = age;
-    }
-    std::sort(begin, end, [](const Block& a, const Block& b) { return a.start < b.start; });
-}
-
-template <class Block>
-Block* blockOf(Block* begin, Block* end, const char* at, std::size_t blockBytes) {
-    Block* it = std::upper_bound(begin, end, at, [](const char* p, const Block& b) { return p < b.start; });
-    if (it == begin) return nullptr;
-    --it;
-    return at < it->start + blockBytes ? it : nullptr;
-}
-
-// One walk puts every slot of `list` in front of its block's chain and counts it, so each block's
-// count is known and the list is made again without another walk. Slots released one after another
-// mostly lie in one block: the block found last is looked at before the search. (A slot outside
-// every block cannot be; should one be met, it goes on the list answered.)
-template <class Block>
-void* gatherSlots(void* list, Block* begin, Block* end, std::size_t blockBytes) {
-    Block* in = nullptr;
-    void* strays = nullptr;
-    for (void* s = list; s;) {
-        void* next = nextFree(s);
-        char* at = static_cast<char*>(s);
-        if (!in || static_cast<std::size_t>(at - in->start) >= blockBytes) {
-            in = blockOf(begin, end, at, blockBytes);
-            if (!in) {
-                linkFree(s, strays);
-                strays = s;
-                s = next;
-                continue;
-            }
-        }
-        linkFree(s, in->first);
-        if (!in->first) in->last = s;
-        in->first = s;
-        ++in->free;
-        s = next;
-    }
-    return strays;
-}
-
-// Every block but the newest whose slots are all free goes back to the heap.
-bool goes(const sortedBlock& b, std::size_t perBlock, const void* newest) {
-    return b.free == perBlock && b.start != newest;
-}
-
-// The blocks' chains one after the other in address order, then `tail`; a block that goes is left
-// out.
-template <class Block>
-void* linkChains(const Block* begin, const Block* end, void* tail, std::size_t perBlock, const void* newest) {
-    void* list = tail;
-    for (const Block* it = end; it-- != begin;) {
-        if (!it->first || goes(*it, perBlock, newest)) continue;
-        linkFree(it->last, list);
-        list = it->first;
-    }
-    return list;
-}
-
-bool byAge(const agedBlock& a, const agedBlock& b) { return a.age < b.age; }
 
 // The blocks of most pools are sorted on the stack: taken from the heap, the room would be placed
 // at its top while blocks are given back below it, and the heap could not shrink past it.
@@ -242,24 +161,66 @@ std::size_t releaseFreeBlocks(void* newest, void*& freeSlots, std::size_t header
     // from.
     if (!newest || !*static_cast<void**>(newest)) return 0;
     const std::size_t blockBytes = headerBytes + perBlock * slotBytes;
-    const std::size_t count = chainLength(newest);
+    std::size_t count = 0;
+    for (void* b = newest; b; b = *static_cast<void**>(b)) ++count;
     sortedBlock sortedBlocksHere[sortedBlocksRoom];
     std::vector<sortedBlock> more;
     if (count > sortedBlocksRoom) more.resize(count);
     sortedBlock* const begin = count > sortedBlocksRoom ? more.data() : sortedBlocksHere;
     sortedBlock* const end = begin + count;
-    sortBlocks(newest, begin, end);
-    void* const strays = gatherSlots(freeSlots, begin, end, blockBytes);
+    sortedBlock* fill = begin;
+    for (void* b = newest; b; b = *static_cast<void**>(b)) *fill++ = {static_cast<char*>(b), nullptr, nullptr, 0};
+    std::sort(begin, end, [](const sortedBlock& a, const sortedBlock& b) { return a.start < b.start; });
+    auto blockOf = [&](const char* at) -> sortedBlock* {
+        sortedBlock* it =
+            std::upper_bound(begin, end, at, [](const char* p, const sortedBlock& b) { return p < b.start; });
+        if (it == begin) return nullptr;
+        --it;
+        return at < it->start + blockBytes ? it : nullptr;
+    };
+    // One walk puts every free slot on its block's chain, so each block's count is known and the
+    // list is made again without another walk. Slots released one after another mostly lie in one
+    // block: the block found last is looked at before the search. (A slot outside every block
+    // cannot be; should one be met, it stays, after the others.)
+    sortedBlock* in = nullptr;
+    void* strays = nullptr;
+    for (void* s = freeSlots; s;) {
+        void* next = nextFree(s);
+        char* at = static_cast<char*>(s);
+        if (!in || static_cast<std::size_t>(at - in->start) >= blockBytes) {
+            in = blockOf(at);
+            if (!in) {
+                linkFree(s, strays);
+                strays = s;
+                s = next;
+                continue;
+            }
+        }
+        linkFree(s, in->first);
+        if (!in->first) in->last = s;
+        in->first = s;
+        ++in->free;
+        s = next;
+    }
     // The free list again, block after block in address order, without the blocks that go.
-    freeSlots = linkChains(begin, end, strays, perBlock, newest);
-    const auto gone = static_cast<std::size_t>(
-        std::count_if(begin, end, [&](const sortedBlock& b) { return goes(b, perBlock, newest); }));
+    std::size_t gone = 0;
+    void* list = strays;
+    for (sortedBlock* it = end; it-- != begin;) {
+        if (it->free == perBlock && it->start != newest) {
+            ++gone;
+            continue;
+        }
+        if (!it->first) continue;
+        linkFree(it->last, list);
+        list = it->first;
+    }
+    freeSlots = list;
     if (gone == 0) return 0;
     // The chain of blocks without those that go.
     void* newer = newest;
     for (void* b = *static_cast<void**>(newest); b;) {
         void* older = *static_cast<void**>(b);
-        const sortedBlock* found = blockOf(begin, end, static_cast<char*>(b), blockBytes);
+        const sortedBlock* found = blockOf(static_cast<char*>(b));
         if (found && found->free == perBlock) {
             *static_cast<void**>(newer) = older;
             std::free(b);
@@ -271,79 +232,8 @@ std::size_t releaseFreeBlocks(void* newest, void*& freeSlots, std::size_t header
     return gone;
 }
 
-// The table's blocks follow its count in the same allocation: a few kilobytes from the heap (a
-// mapping of its own would cost a page for each pool that holds one).
-struct fixedPool::setAsideTable {
-    std::size_t count;
-    agedBlock* blocks() { return reinterpret_cast<agedBlock*>(this + 1); }
-};
-
-std::size_t fixedPool::blockCount() const {
-    if (setAside_) return setAside_->count;
-    std::size_t n = 0;
-    for (void* b = lastBlock_; b; b = *static_cast<void**>(b)) ++n;
-    return n;
-}
-
 std::size_t fixedPool::releaseUnusedBlocks() {
-    if (!setAside_) {
-        // The newest block is kept whatever it holds: with no other there is nothing to give back.
-        if (!lastBlock_ || !*static_cast<void**>(lastBlock_)) return 0;
-        const std::size_t count = chainLength(lastBlock_);
-        const std::size_t bytes = sizeof(setAsideTable) + count * sizeof(agedBlock);
-        void* room = std::malloc(bytes);
-        // Without room for the table the free list is sorted out once, as the blocks' chain allows.
-        if (!room) return releaseFreeBlocks(lastBlock_, freeSlots_, blockHeaderBytes, slotBytes_, slotsPerBlock());
-        setAside_ = static_cast<setAsideTable*>(room);
-        setAside_->count = count;
-        sortBlocks(lastBlock_, setAside_->blocks(), setAside_->blocks() + count);
-        setAsideUnused_ = unusedCount_;
-        unusedCount_ = 0;
-    } else if (!freeSlots_) {
-        return 0;
-    }
-    const std::size_t perBlock = slotsPerBlock();
-    agedBlock* const begin = setAside_->blocks();
-    agedBlock* const end = begin + setAside_->count;
-    // The slots released since go after those left before, block by block.
-    for (agedBlock* it = begin; it != end; ++it) {
-        it->keptFirst = it->first;
-        it->keptLast = it->last;
-        it->first = it->last = nullptr;
-    }
-    freeSlots_ = gatherSlots(freeSlots_, begin, end, blockHeaderBytes + perBlock * slotBytes_);
-    for (agedBlock* it = begin; it != end; ++it) {
-        if (!it->keptFirst) continue;
-        if (it->first) linkFree(it->keptLast, it->first);
-        else it->last = it->keptLast;
-        it->first = it->keptFirst;
-    }
-    // The blocks that go leave the table (the others keep their order) and go back to the heap
-    // newest first, as they do from the chain.
-    agedBlock* stays = begin;
-    for (agedBlock* it = begin; it != end; ++it)
-        if (!goes(*it, perBlock, lastBlock_)) std::swap(*stays++, *it);
-    std::sort(stays, end, byAge);
-    for (agedBlock* it = stays; it != end; ++it) std::free(it->start);
-    setAside_->count = static_cast<std::size_t>(stays - begin);
-    return static_cast<std::size_t>(end - stays);
-}
-
-void fixedPool::takeSetAside() {
-    agedBlock* const begin = setAside_->blocks();
-    agedBlock* const end = begin + setAside_->count;
-    freeSlots_ = linkChains(begin, end, freeSlots_, slotsPerBlock(), lastBlock_);
-    // The blocks' chain again, in the order it had.
-    std::sort(begin, end, byAge);
-    void* older = nullptr;
-    for (const agedBlock* it = end; it-- != begin;) {
-        *reinterpret_cast<void**>(it->start) = older;
-        older = it->start;
-    }
-    unusedCount_ = setAsideUnused_;
-    setAsideUnused_ = 0;
-    std::free(setAside_);
-    setAside_ = nullptr;
+    return releaseFreeBlocks(lastBlock_, freeSlots_, blockHeaderBytes, slotBytes_, slotsPerBlock());
 }
 
 std::size_t fixedPool::slotsPerBlock() const {
@@ -351,7 +241,6 @@ std::size_t fixedPool::slotsPerBlock() const {
 }
 
 void* fixedPool::takeSlow() {
-    if (setAside_ && !freeSlots_) takeSetAside();
     if (freeSlots_) {
         void* slot = freeSlots_;
         unpoison(slot, sizeof(void*));
@@ -389,8 +278,7 @@ void fixedPool::giveSlow(void* slot) {
     poison(slot, slotBytes_);
     // The last object gone (a design unloaded): the blocks go back to the heap, for what is built
     // next (the nets of a run) to use; the newest block is kept for the next objects.
-    // (While slots are set aside the table, not the chain, knows the blocks.)
-    if (--inUse_ == 0 && (setAside_ || (lastBlock_ && *static_cast<void**>(lastBlock_)))) releaseBlocks(true);
+    if (--inUse_ == 0 && lastBlock_ && *static_cast<void**>(lastBlock_)) releaseBlocks(true);
 }
 
 // With KELBOR_POOL_HEAP set every object of a class's pool comes from the heap, so that heap tools

@@ -55,9 +55,8 @@ public:
     std::size_t blockCount() const;
     // Gives back to the heap every block but the newest whose slots are all released, so that
     // what is built next of another kind can use the room; the slots still in use stay where they
-    // are. Answers the number of blocks freed. Costs a look at every slot released since the
-    // request before (all free slots for the first): made again and again while a page's
-    // attributes are let go of, it does not walk the slots the requests before left.
+    // are. Answers the number of blocks freed. Costs a look at every free slot: for a moment when
+    // many objects have just gone (a page's attributes let go of), not for every release.
     std::size_t releaseUnusedBlocks();
 
     // For a class's operator new and delete: the pool when it takes `bytes`, else the heap. A
@@ -110,8 +109,6 @@ private:
     }
     void* takeSlow();
     void giveSlow(void* slot);
-    // The slots left set aside by the requests become the free list again.
-    void takeSetAside();
     void* takeSlow(std::size_t bytes);
     void giveSlow(void* slot, std::size_t bytes);
 
@@ -131,14 +128,6 @@ private:
     std::size_t unusedCount_ = 0;
     void* freeSlots_ = nullptr;  // released slots, each holding the next one's address
     std::size_t inUse_ = 0;
-    // After a request the free slots of the blocks that stay are set aside, each block's on a chain
-    // of its own with its count, in a table of all blocks by address, so that the next request
-    // looks only at the slots released since. They are taken (before the unused rest, whose count
-    // waits in setAsideUnused_ meanwhile, so that the inline take comes here) once the free list is
-    // empty; while the table is held it, not the blocks' chain, knows the blocks.
-    struct setAsideTable;
-    setAsideTable* setAside_ = nullptr;
-    std::size_t setAsideUnused_ = 0;
 };
 
 // Has the kernel give a freshly allocated block its pages in one call, instead of one fault a
