@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cctype>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 
@@ -118,7 +119,12 @@ public:
     int count = 0;
 };
 
-// The fixed fields of a line's detail in the store, its texts after them.
+// The fixed fields of a line's detail in the store, its texts after them. A block copy's line made
+// from its prototype's line shape holds only its reference and member names: its line, alias entry,
+// template and entry parts are the shape's, filled with its path as it is read back (a flattened
+// design of many copies wrote and read back three times the bytes).
+constexpr std::uint32_t detailHasRefdes = 1;
+constexpr std::uint32_t detailInBlock = 2;
 struct detailHead {
     unsigned flags;
     int page;
@@ -132,8 +138,8 @@ struct detailHead {
     std::uint32_t templateLength;
     std::uint32_t memberNamesLength;
     std::uint32_t aliasPartsLength;
-    std::uint32_t hasRefdes;
-    std::uint32_t inBlock;
+    std::uint32_t marks;  // detailHasRefdes, detailInBlock
+    std::uint32_t shape;  // 0, else the number of the copy shape its texts are filled from (madeFromShape)
 };
 
 // The size of the detail the head begins.
@@ -447,9 +453,18 @@ struct earlyLineShape {
     // have paths of one length): moved once for all of them.
     mutable std::size_t movedFor = static_cast<std::size_t>(-1);
     mutable std::vector<std::uint32_t> moved;
+    // Its place among the copy shapes of the store that took a copy's line from it last (a store
+    // checks the place holds it before it trusts it).
+    mutable std::uint32_t heldAt = 0;
 };
 
 namespace {
+
+const std::vector<std::uint32_t> noAliasParts;
+
+// The longest line a copy's path fills in is far below the line limit of the stages, whatever
+// the path.
+constexpr std::size_t pathFilledLimit = 2048;
 
 std::string joinedPath(const std::string& path) {
     std::string joined = path;
@@ -461,8 +476,7 @@ std::string joinedPath(const std::string& path) {
 bool fillPath(const earlyLineShape& shape, const std::string& path, const std::string& joined, std::string& line,
               std::string& alias) {
     fillPathPlaces(shape.line, shape.linePlaces, path, joined, line);
-    // Far below the line limit of the stages, whatever the path.
-    if (line.size() >= 2048) return false;
+    if (line.size() >= pathFilledLimit) return false;
     fillPathPlaces(shape.alias, shape.aliasPlaces, path, joined, alias);
     return true;
 }
@@ -1182,6 +1196,29 @@ void earlyPartLines::writeHeld() {
     held_.clear();
 }
 
+// A copy's line: its shape's texts with the copy's path, as take made them. Its reference and
+// member names are in the detail read.
+earlyPartLines::copyTexts earlyPartLines::copyDetail(std::uint32_t shapeNumber, std::uint32_t shared) const {
+    copyLines& c = *copies_;
+    const earlyLineShape& shape = *c.shapes[shapeNumber - 1];
+    const std::string& path = shared_[shared].path.str();
+    if (shared != c.readShared) {
+        c.readJoined = joinedPath(path);
+        c.readShared = shared;
+    }
+    fillPath(shape, path, c.readJoined, c.readLine, c.readAlias);
+    // The copies of one instance have paths of one length: the parts are moved once for them.
+    const std::size_t grow = path.size() - 1;
+    if (shape.movedFor != grow) {
+        movedAliasParts(shape, grow, shape.moved);
+        shape.movedFor = grow;
+    }
+    return {c.readLine,
+            c.readAlias,
+            shape.templateText.str(),
+            {reinterpret_cast<const char*>(shape.moved.data()), shape.moved.size() * sizeof(std::uint32_t)}};
+}
+
 earlyLineDetail earlyPartLines::detail(const earlyPartLine& line) const {
     const std::uint64_t where = line.where();
     const char* at = nullptr;
@@ -1227,8 +1264,8 @@ earlyLineDetail earlyPartLines::detail(const earlyPartLine& line) const {
     d.x = h.x;
     d.y = h.y;
     d.shared = h.shared;
-    d.hasRefdes = h.hasRefdes != 0;
-    d.inBlock = h.inBlock != 0;
+    d.hasRefdes = (h.marks & detailHasRefdes) != 0;
+    d.inBlock = (h.marks & detailInBlock) != 0;
     const char* text = at + sizeof h;
     d.line = {text, h.lineLength};
     d.alias = {text + h.lineLength, h.aliasLength};
@@ -1237,6 +1274,13 @@ earlyLineDetail earlyPartLines::detail(const earlyPartLine& line) const {
     d.memberNames = {d.templateText.data() + h.templateLength, h.memberNamesLength};
     d.aliasParts = {d.memberNames.data() + h.memberNamesLength, h.aliasPartsLength};
     d.readBack = true;
+    if (h.shape) [[unlikely]] {
+        const copyTexts t = copyDetail(h.shape, h.shared);
+        d.line = t.line;
+        d.alias = t.alias;
+        d.templateText = t.templateText;
+        d.aliasParts = t.aliasParts;
+    }
     return d;
 }
 
@@ -1292,20 +1336,22 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
         const earlyLineShape& shape = *rec.prototype->lineShape;
         std::string& line = lineRoom_;
         std::string& alias = aliasRoom_;
-        if (shape.usable && (chosen_.empty() || shape.chosen == chosen_) && copyPathPlain_ &&
-            sameAttributes(rec, *rec.prototype) && fillPath(shape, copyPath_, copyPathJoined_, line, alias)) {
-            // The path is letters, digits, '_' and '.': where the shape's entry has parts, the
-            // copy's has them moved by the path's length.
-            const std::vector<std::uint32_t>* parts = nullptr;
-            if (!shape.aliasParts.empty() && !rec.path.str().empty()) {
-                const std::size_t grow = rec.path.str().size() - 1;
-                if (shape.movedFor != grow) {
-                    movedAliasParts(shape, grow, shape.moved);
-                    shape.movedFor = grow;
-                }
-                parts = &shape.moved;
+        const bool taken = shape.usable && (chosen_.empty() || shape.chosen == chosen_) && copyPathPlain_ &&
+                           sameAttributes(rec, *rec.prototype);
+        // The path is letters, digits, '_' and '.': where the shape's entry has parts, the copy's
+        // has them moved by the path's length, and its detail is filled from the shape when read.
+        const std::size_t pathSize = rec.path.str().size();
+        const std::size_t lineSize = shape.line.size() + shape.linePlaces.size() * pathSize - shape.linePlaces.size();
+        const bool byShape = taken && !shape.aliasParts.empty() && pathSize != 0 && lineSize < pathFilledLimit;
+        if (byShape || (taken && fillPath(shape, copyPath_, copyPathJoined_, line, alias))) {
+            if (byShape) {
+                // Its detail holds none of the shape's texts: they are filled when it is read.
+                line.clear();
+                if (!add(rec, line, line, {}, {}, &noAliasParts, shape.refdesSlot)) return false;
+                madeFromShape(rec.prototype->lineShape);
+            } else if (!add(rec, line, alias, shape.templateText, {}, nullptr, shape.refdesSlot)) {
+                return false;
             }
-            if (!add(rec, line, alias, shape.templateText, {}, parts, shape.refdesSlot)) return false;
             // The same as the shape's, or none yet.
             if (chosen_.empty()) {
                 chosen_ = shape.chosen;
@@ -1426,8 +1472,8 @@ bool earlyPartLines::add(const nlPartRec& rec, const std::string& line, const st
                        static_cast<std::uint32_t>(tmpl.size()),
                        static_cast<std::uint32_t>(namesLength),
                        static_cast<std::uint32_t>(partsBytes),
-                       refdes != nullptr,
-                       rec.parentRec != nullptr};
+                       (refdes ? detailHasRefdes : 0) | (rec.parentRec ? detailInBlock : 0),
+                       0};
     // The detail's room is made at once and its pieces copied in.
     const std::size_t at = held_.size();
     held_.resize(at + size);
@@ -1508,6 +1554,19 @@ std::span<const earlyPinCheck> earlyPartLines::checks(const earlyPartLine& l) co
     while (to != checks_.end() && to->line == l.where()) ++to;
     checksAsked_ = static_cast<std::size_t>(to - checks_.begin());
     return {from, to};
+}
+
+void earlyPartLines::madeFromShape(const std::shared_ptr<const earlyLineShape>& shape) {
+    if (!copies_) copies_ = std::make_unique<copyLines>();
+    std::vector<std::shared_ptr<const earlyLineShape>>& held = copies_->shapes;
+    if (shape->heldAt >= held.size() || held[shape->heldAt] != shape) {
+        shape->heldAt = static_cast<std::uint32_t>(held.size());
+        held.push_back(shape);
+    }
+    // The line's detail was just put at the end of those held.
+    const std::uint32_t number = shape->heldAt + 1;
+    std::memcpy(held_.data() + (lines_.back().where() - fileBytes_) + offsetof(detailHead, shape), &number,
+                sizeof number);
 }
 
 void earlyPartLines::placeBefore(const nlPartRec* rec) {

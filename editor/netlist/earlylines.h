@@ -257,6 +257,14 @@ private:
     bool add(const nlPartRec& rec, const std::string& line, const std::string& alias, std::string_view templateText,
              const std::vector<earlyPinCheck>& checks, const std::vector<std::uint32_t>* aliasParts = nullptr,
              int refdesSlot = refdesUnknown);
+    // The line added last, of a block copy, was added without texts: its line, alias entry, template
+    // and entry parts are the shape's, filled with the copy's path when its detail is read.
+    void madeFromShape(const std::shared_ptr<const earlyLineShape>& shape);
+    // The detail of a copy's line from its shape (see detail); kept out of the reading of the others.
+    struct copyTexts {
+        std::string_view line, alias, templateText, aliasParts;
+    };
+    [[gnu::noinline]] copyTexts copyDetail(std::uint32_t shapeNumber, std::uint32_t shared) const;
 
     std::vector<std::string> templateAttributes_;
     // The first of the tool's template names that is TEMPLATE (its count when none), and the names
@@ -318,6 +326,15 @@ private:
     // The part of the scratch file read last, from `windowAt_`.
     mutable std::string window_;
     mutable std::uint64_t windowAt_ = 0;
+    // The line shapes the copies' details are filled from, and what the copy read last was filled
+    // with: its shared texts' index and path joined, its line and alias entry. Made with the first
+    // such detail (a run without block copies keeps the store as small as before).
+    struct copyLines {
+        std::vector<std::shared_ptr<const earlyLineShape>> shapes;
+        std::uint32_t readShared = UINT32_MAX;
+        std::string readJoined, readLine, readAlias;
+    };
+    std::unique_ptr<copyLines> copies_;
     // The node texts of the members of the line being filled, and whether each is made yet (0),
     // legal (1) or not (2); their room is kept from line to line.
     mutable std::vector<std::string> nodes_;

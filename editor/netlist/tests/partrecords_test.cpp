@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 #include "editor/libraries/pkgdef.h"
@@ -917,6 +918,88 @@ TEST_F(RecordTest, EarlyLinesDetailsComeBackWholeInAnyOrder) {
                                                       4))
                 << ref;
             ASSERT_FALSE(d.aliasParts.empty()) << ref;
+        }
+    }
+}
+
+// What a line's detail says of its part, but for the index of its shared texts (a store's own).
+std::string detailText(const earlyLineDetail& d) {
+    std::string t = std::string(d.line) + "|" + std::string(d.alias) + "|" + std::string(d.refdes) + "|" +
+                    std::string(d.templateText) + "|" + std::string(d.memberNames) + "|" + std::string(d.aliasParts);
+    for (const long v : {long(d.flags), long(d.page), long(d.partId), long(d.x), long(d.y), long(d.hasRefdes),
+                         long(d.inBlock), long(d.readBack)})
+        t += "|" + std::to_string(v);
+    return t;
+}
+
+// A block copy's line taken from its prototype's line shape keeps only its reference and member
+// names in its detail; its line, alias entry and the entry's parts are filled with its own path
+// when the detail is read. Copies of two prototypes in turn, on paths of one to four digits and a
+// nested path, enough to fill several pieces of the scratch file, read back in the order taken,
+// backwards and leaping about, by two stores that hold the shapes in other orders: each detail is
+// the one the template stages give that copy alone.
+TEST_F(RecordTest, ACopysLineFromItsPrototypesShapeComesBackWithItsOwnPath) {
+    auto protoR = record(add("R1", {{"VALUE", "1k"}, {"TEMPLATE", "R^@REFDES %1 %2 @VALUE"}}), 1, 0);
+    auto protoC = record(add("C1", {{"VALUE", "2p"}, {"TEMPLATE", "C^@REFDES %2 %1 @VALUE"}}), 1, 0);
+    auto block = record(add("X1", {{"VALUE", "3"}}), 1, 0);
+    ASSERT_TRUE(protoR && protoC && block);
+    const nlPartRec* protos[] = {protoR.get(), protoC.get()};
+    const std::vector<std::string> paths = {"X1.", "X22.", "X333.", "X4444.", "X10.X2.", "X9."};
+    const auto copyOn = [&](const nlPartRec& proto, const std::string& path) {
+        auto c = proto.copyForInstance(&nets, sharedRecordText(path), sharedRecordText());
+        c->parentRec = block.get();
+        return c;
+    };
+    // Each copy alone: its prototype without a shape, so that the stages make its line.
+    std::map<std::pair<const nlPartRec*, std::string>, std::string> alone;
+    for (const nlPartRec* proto : protos) {
+        for (const std::string& path : paths) {
+            auto c = copyOn(*proto, path);
+            proto->lineShape = nullptr;
+            earlyPartLines store("TEMPLATE", 1);
+            ASSERT_TRUE(store.take(*c, nets, true)) << path;
+            alone[{proto, path}] = detailText(store.detail(store.lines().back()));
+        }
+    }
+    for (const nlPartRec* proto : protos) proto->lineShape = nullptr;
+
+    constexpr std::size_t rounds = 700;
+    std::vector<std::unique_ptr<nlPartRec>> copies;
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < rounds * paths.size(); ++i) {
+        for (const nlPartRec* proto : protos) {
+            copies.push_back(copyOn(*proto, paths[i % paths.size()]));
+            expected.push_back(alone[{proto, paths[i % paths.size()]}]);
+        }
+    }
+    // The first store makes the shapes from the first copy of each prototype; the second takes the
+    // copies of the second prototype first, so that it holds the shapes the other way round.
+    earlyPartLines first("TEMPLATE", 1), second("TEMPLATE", 1);
+    std::vector<std::size_t> secondOrder;
+    for (std::size_t i = 0; i < copies.size(); ++i) ASSERT_TRUE(first.take(*copies[i], nets, true)) << i;
+    for (const std::size_t from : {std::size_t{1}, std::size_t{0}})
+        for (std::size_t i = from; i < copies.size(); i += 2) secondOrder.push_back(i);
+    for (const std::size_t i : secondOrder) ASSERT_TRUE(second.take(*copies[i], nets, true)) << i;
+    // The copies after the first of each prototype take less room in the store than the texts they
+    // are filled with.
+    const std::deque<earlyPartLine>& lines = first.lines();
+    std::size_t filled = 0;
+    for (std::size_t i = 2; i + 1 < lines.size(); ++i) {
+        const earlyLineDetail d = first.detail(lines[i]);
+        filled += d.line.size() + d.alias.size() + d.templateText.size() + d.aliasParts.size();
+    }
+    EXPECT_LT(lines.back().where() - lines[2].where(), filled);
+    const std::size_t n = copies.size();
+    std::vector<std::size_t> orders[3];
+    for (std::size_t i = 0; i < n; ++i) {
+        orders[0].push_back(i);
+        orders[1].push_back(n - 1 - i);
+        orders[2].push_back(i * 7919 % n);
+    }
+    for (const auto& order : orders) {
+        for (const std::size_t k : order) {
+            ASSERT_EQ(detailText(first.detail(first.lines()[k])), expected[k]) << "copy " << k;
+            ASSERT_EQ(detailText(second.detail(second.lines()[k])), expected[secondOrder[k]]) << "copy " << k;
         }
     }
 }
