@@ -7,7 +7,6 @@
 #include <array>
 #include <cerrno>
 #include <cctype>
-#include <cstddef>
 #include <cstring>
 #include <optional>
 
@@ -119,12 +118,7 @@ public:
     int count = 0;
 };
 
-// The fixed fields of a line's detail in the store, its texts after them. A block copy's line made
-// from its prototype's line shape holds only its reference and member names: its line, alias entry,
-// template and entry parts are the shape's, filled with its path as it is read back (a flattened
-// design of many copies wrote and read back three times the bytes).
-constexpr std::uint32_t detailHasRefdes = 1;
-constexpr std::uint32_t detailInBlock = 2;
+// The fixed fields of a line's detail in the store, its texts after them.
 struct detailHead {
     unsigned flags;
     int page;
@@ -138,9 +132,21 @@ struct detailHead {
     std::uint32_t templateLength;
     std::uint32_t memberNamesLength;
     std::uint32_t aliasPartsLength;
-    std::uint32_t marks;  // detailHasRefdes, detailInBlock
-    std::uint32_t shape;  // 0, else the number of the copy shape its texts are filled from (madeFromShape)
+    std::uint32_t hasRefdes;
+    std::uint32_t inBlock;
 };
+
+// The fields of the detail the head tells, its texts aside.
+[[gnu::always_inline]] inline void putHead(const detailHead& h, earlyLineDetail& d) {
+    d.flags = h.flags;
+    d.page = h.page;
+    d.partId = h.partId;
+    d.x = h.x;
+    d.y = h.y;
+    d.shared = h.shared;
+    d.hasRefdes = h.hasRefdes != 0;
+    d.inBlock = h.inBlock != 0;
+}
 
 // The size of the detail the head begins.
 std::size_t detailSize(const detailHead& h) {
@@ -456,11 +462,22 @@ struct earlyLineShape {
     // Its place among the copy shapes of the store that took a copy's line from it last (a store
     // checks the place holds it before it trusts it).
     mutable std::uint32_t heldAt = 0;
+    // The rest of the detail of the copy it was made from (the copies of one prototype mostly have
+    // the same): a copy whose own is this has no detail in the store. The head's lengths and shared
+    // texts are not the copies' (none).
+    detailHead head{};
+    std::size_t memberCount = 0;
+    std::string refdes;
+    std::string memberNames;
 };
 
 namespace {
 
 const std::vector<std::uint32_t> noAliasParts;
+
+// A line made wholly from its shape is placed at its shape's number times this plus the index of
+// its shared texts (each below this, in the 40 bits of a place).
+constexpr std::uint64_t shapeLineNumbers = std::uint64_t{1} << 20;
 
 // The longest line a copy's path fills in is far below the line limit of the stages, whatever
 // the path.
@@ -516,7 +533,22 @@ std::shared_ptr<const earlyLineShape> shapeOf(const nlPartRec& rec, const std::s
     for (std::size_t i = 0; i < rec.attrs.size(); ++i) {
         if (plat::equalNoCase(rec.attrs[i].name, "refdes")) {
             shape->refdesSlot = static_cast<int>(i);
+            shape->refdes = rec.attrs[i].value.str();
             break;
+        }
+    }
+    detailHead& h = shape->head;
+    h.flags = rec.flags;
+    h.page = rec.page;
+    h.partId = rec.partId;
+    h.x = static_cast<std::int32_t>(rec.xPos);
+    h.y = static_cast<std::int32_t>(rec.yPos);
+    h.hasRefdes = shape->refdesSlot >= 0;
+    h.inBlock = rec.parentRec != nullptr;
+    for (const pinGroup& g : rec.pins) {
+        for (const pinRec& m : g.members) {
+            shape->memberNames.append(m.name.str()).push_back('\0');
+            ++shape->memberCount;
         }
     }
     if (!plainPath(rec.path.str()) || !sameAttributes(rec, *rec.prototype)) return shape;
@@ -1196,30 +1228,9 @@ void earlyPartLines::writeHeld() {
     held_.clear();
 }
 
-// A copy's line: its shape's texts with the copy's path, as take made them. Its reference and
-// member names are in the detail read.
-earlyPartLines::copyTexts earlyPartLines::copyDetail(std::uint32_t shapeNumber, std::uint32_t shared) const {
-    copyLines& c = *copies_;
-    const earlyLineShape& shape = *c.shapes[shapeNumber - 1];
-    const std::string& path = shared_[shared].path.str();
-    if (shared != c.readShared) {
-        c.readJoined = joinedPath(path);
-        c.readShared = shared;
-    }
-    fillPath(shape, path, c.readJoined, c.readLine, c.readAlias);
-    // The copies of one instance have paths of one length: the parts are moved once for them.
-    const std::size_t grow = path.size() - 1;
-    if (shape.movedFor != grow) {
-        movedAliasParts(shape, grow, shape.moved);
-        shape.movedFor = grow;
-    }
-    return {c.readLine,
-            c.readAlias,
-            shape.templateText.str(),
-            {reinterpret_cast<const char*>(shape.moved.data()), shape.moved.size() * sizeof(std::uint32_t)}};
-}
-
 earlyLineDetail earlyPartLines::detail(const earlyPartLine& line) const {
+    if (line.fromShape) [[unlikely]]
+        return shapeDetail(line);
     const std::uint64_t where = line.where();
     const char* at = nullptr;
     if (where >= fileBytes_) {
@@ -1258,14 +1269,7 @@ earlyLineDetail earlyPartLines::detail(const earlyPartLine& line) const {
     detailHead h;
     std::memcpy(&h, at, sizeof h);
     earlyLineDetail d;
-    d.flags = h.flags;
-    d.page = h.page;
-    d.partId = h.partId;
-    d.x = h.x;
-    d.y = h.y;
-    d.shared = h.shared;
-    d.hasRefdes = (h.marks & detailHasRefdes) != 0;
-    d.inBlock = (h.marks & detailInBlock) != 0;
+    putHead(h, d);
     const char* text = at + sizeof h;
     d.line = {text, h.lineLength};
     d.alias = {text + h.lineLength, h.aliasLength};
@@ -1274,13 +1278,6 @@ earlyLineDetail earlyPartLines::detail(const earlyPartLine& line) const {
     d.memberNames = {d.templateText.data() + h.templateLength, h.memberNamesLength};
     d.aliasParts = {d.memberNames.data() + h.memberNamesLength, h.aliasPartsLength};
     d.readBack = true;
-    if (h.shape) [[unlikely]] {
-        const copyTexts t = copyDetail(h.shape, h.shared);
-        d.line = t.line;
-        d.alias = t.alias;
-        d.templateText = t.templateText;
-        d.aliasParts = t.aliasParts;
-    }
     return d;
 }
 
@@ -1339,13 +1336,11 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets, bool checke
         const bool taken = shape.usable && (chosen_.empty() || shape.chosen == chosen_) && copyPathPlain_ &&
                            sameAttributes(rec, *rec.prototype);
         // The path is letters, digits, '_' and '.': where the shape's entry has parts, the copy's
-        // has them moved by the path's length, and its detail is filled from the shape when read.
-        const std::size_t pathSize = rec.path.str().size();
-        const std::size_t lineSize = shape.line.size() + shape.linePlaces.size() * pathSize - shape.linePlaces.size();
-        const bool byShape = taken && !shape.aliasParts.empty() && pathSize != 0 && lineSize < pathFilledLimit;
+        // has them moved by the path's length. A copy whose detail is then wholly the shape's with
+        // its path keeps none: it is made from the shape when read.
+        const bool byShape = taken && wholeFromShape(shape, rec);
         if (byShape || (taken && fillPath(shape, copyPath_, copyPathJoined_, line, alias))) {
             if (byShape) {
-                // Its detail holds none of the shape's texts: they are filled when it is read.
                 line.clear();
                 if (!add(rec, line, line, {}, {}, &noAliasParts, shape.refdesSlot)) return false;
                 madeFromShape(rec.prototype->lineShape);
@@ -1472,8 +1467,8 @@ bool earlyPartLines::add(const nlPartRec& rec, const std::string& line, const st
                        static_cast<std::uint32_t>(tmpl.size()),
                        static_cast<std::uint32_t>(namesLength),
                        static_cast<std::uint32_t>(partsBytes),
-                       (refdes ? detailHasRefdes : 0) | (rec.parentRec ? detailInBlock : 0),
-                       0};
+                       refdes != nullptr,
+                       rec.parentRec != nullptr};
     // The detail's room is made at once and its pieces copied in.
     const std::size_t at = held_.size();
     held_.resize(at + size);
@@ -1556,6 +1551,25 @@ std::span<const earlyPinCheck> earlyPartLines::checks(const earlyPartLine& l) co
     return {from, to};
 }
 
+bool earlyPartLines::wholeFromShape(const earlyLineShape& shape, const nlPartRec& rec) const {
+    const std::size_t pathSize = rec.path.str().size();
+    if (shape.aliasParts.empty() || pathSize == 0 ||
+        shape.line.size() + shape.linePlaces.size() * pathSize - shape.linePlaces.size() >= pathFilledLimit)
+        return false;
+    // Its shared texts are the last ones or the next.
+    const detailHead& h = shape.head;
+    if (rec.flags != h.flags || rec.page != h.page || rec.partId != h.partId || rec.xPos != h.x || rec.yPos != h.y ||
+        (rec.parentRec != nullptr) != (h.inBlock != 0) || shared_.size() + 1 >= shapeLineNumbers ||
+        (copies_ ? copies_->shapes.size() : 0) + 1 >= shapeLineNumbers)
+        return false;
+    // Its pin names are its prototype's, as are those of the copy the shape was made from. (A few
+    // groups: counted one by one.)
+    std::size_t members = 0;
+    for (const pinGroup& g : rec.pins)
+        if ((members += g.members.size()) > shape.memberCount) return false;
+    return members == shape.memberCount;
+}
+
 void earlyPartLines::madeFromShape(const std::shared_ptr<const earlyLineShape>& shape) {
     if (!copies_) copies_ = std::make_unique<copyLines>();
     std::vector<std::shared_ptr<const earlyLineShape>>& held = copies_->shapes;
@@ -1563,10 +1577,41 @@ void earlyPartLines::madeFromShape(const std::shared_ptr<const earlyLineShape>& 
         shape->heldAt = static_cast<std::uint32_t>(held.size());
         held.push_back(shape);
     }
-    // The line's detail was just put at the end of those held.
-    const std::uint32_t number = shape->heldAt + 1;
-    std::memcpy(held_.data() + (lines_.back().where() - fileBytes_) + offsetof(detailHead, shape), &number,
-                sizeof number);
+    // The detail add just put at the end of those held goes again.
+    earlyPartLine& l = lines_.back();
+    held_.resize(static_cast<std::size_t>(l.where() - fileBytes_));
+    l.fromShape = 1;
+    l.setWhere(std::uint64_t{shape->heldAt + 1} * shapeLineNumbers + (shared_.size() - 1));
+}
+
+// The copy's detail: its shape's, the line and alias entry filled with its path as take would have.
+earlyLineDetail earlyPartLines::shapeDetail(const earlyPartLine& l) const {
+    const auto shared = static_cast<std::uint32_t>(l.where() % shapeLineNumbers);
+    copyLines& c = *copies_;
+    const earlyLineShape& shape = *c.shapes[l.where() / shapeLineNumbers - 1];
+    const std::string& path = shared_[shared].path.str();
+    if (shared != c.readShared) {
+        c.readJoined = joinedPath(path);
+        c.readShared = shared;
+    }
+    fillPath(shape, path, c.readJoined, c.readLine, c.readAlias);
+    // The copies of one instance have paths of one length: the parts are moved once for them.
+    const std::size_t grow = path.size() - 1;
+    if (shape.movedFor != grow) {
+        movedAliasParts(shape, grow, shape.moved);
+        shape.movedFor = grow;
+    }
+    earlyLineDetail d;
+    putHead(shape.head, d);
+    d.shared = shared;
+    d.line = c.readLine;
+    d.alias = c.readAlias;
+    d.refdes = shape.refdes;
+    d.templateText = shape.templateText.str();
+    d.memberNames = shape.memberNames;
+    d.aliasParts = {reinterpret_cast<const char*>(shape.moved.data()), shape.moved.size() * sizeof(std::uint32_t)};
+    d.readBack = true;
+    return d;
 }
 
 void earlyPartLines::placeBefore(const nlPartRec* rec) {

@@ -74,7 +74,10 @@ struct earlyPartLine {
     std::uint32_t analog : 2 = analogListed;
     std::uint32_t nodesInPlace : 1 = 0;  // the members are the nodes from place `first` on
     std::uint32_t nodesInRow : 1 = 0;    // and one after another in memory (in one of the store's blocks)
-    std::uint32_t first = 0;             // else: the first of its members in the list of members
+    // A block copy's line whose detail is wholly its prototype's line shape's with its path: it has
+    // none in the store, its place naming the shape and its shared texts instead.
+    std::uint32_t fromShape : 1 = 0;
+    std::uint32_t first = 0;  // else: the first of its members in the list of members
 
     std::uint64_t where() const { return (std::uint64_t{whereHigh} << 32) | whereLow; }
     void setWhere(std::uint64_t at) {
@@ -257,14 +260,14 @@ private:
     bool add(const nlPartRec& rec, const std::string& line, const std::string& alias, std::string_view templateText,
              const std::vector<earlyPinCheck>& checks, const std::vector<std::uint32_t>* aliasParts = nullptr,
              int refdesSlot = refdesUnknown);
-    // The line added last, of a block copy, was added without texts: its line, alias entry, template
-    // and entry parts are the shape's, filled with the copy's path when its detail is read.
+    // Whether the block copy's line, taken from its prototype's line shape, is wholly the shape's
+    // with the copy's path: its place, flags, reference and pin names those of the copy the shape
+    // was made from, its alias entry's parts known.
+    bool wholeFromShape(const earlyLineShape& shape, const nlPartRec& rec) const;
+    // The line added last, without texts, is such a copy's: its detail goes, the line made from the
+    // shape when read (shapeDetail).
     void madeFromShape(const std::shared_ptr<const earlyLineShape>& shape);
-    // The detail of a copy's line from its shape (see detail); kept out of the reading of the others.
-    struct copyTexts {
-        std::string_view line, alias, templateText, aliasParts;
-    };
-    [[gnu::noinline]] copyTexts copyDetail(std::uint32_t shapeNumber, std::uint32_t shared) const;
+    [[gnu::noinline]] earlyLineDetail shapeDetail(const earlyPartLine& l) const;
 
     std::vector<std::string> templateAttributes_;
     // The first of the tool's template names that is TEMPLATE (its count when none), and the names

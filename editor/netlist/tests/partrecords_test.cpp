@@ -880,6 +880,17 @@ TEST_F(RecordTest, EachPartsLineIsChosenByItsOwnAttributeNames) {
     }
 }
 
+// The lines of a store, `n` of them, in the order taken, backwards and leaping about.
+std::vector<std::vector<std::size_t>> readOrders(std::size_t n) {
+    std::vector<std::vector<std::size_t>> orders(3);
+    for (std::size_t i = 0; i < n; ++i) {
+        orders[0].push_back(i);
+        orders[1].push_back(n - 1 - i);
+        orders[2].push_back(i * 7919 % n);
+    }
+    return orders;
+}
+
 // The details of many early lines, of many lengths, fill several pieces of the scratch file (none
 // crossing a piece's end) and are read back whole in any order: in the order taken, backwards, and
 // leaping about, a part whose detail begins or ends at a piece's end among them.
@@ -898,13 +909,7 @@ TEST_F(RecordTest, EarlyLinesDetailsComeBackWholeInAnyOrder) {
     }
     ASSERT_EQ(early.lines().size(), std::size_t(parts));
     EXPECT_LT(early.heldBytes(), std::size_t(parts) * 450) << "the details were not written to the scratch file";
-    std::vector<std::size_t> orders[3];
-    for (std::size_t i = 0; i < parts; ++i) {
-        orders[0].push_back(i);
-        orders[1].push_back(parts - 1 - i);
-        orders[2].push_back(i * 7919 % parts);
-    }
-    for (const auto& order : orders) {
+    for (const auto& order : readOrders(parts)) {
         for (const std::size_t i : order) {
             const earlyLineDetail d = early.detail(early.lines()[i]);
             const std::string ref = "R" + std::to_string(i);
@@ -932,12 +937,11 @@ std::string detailText(const earlyLineDetail& d) {
     return t;
 }
 
-// A block copy's line taken from its prototype's line shape keeps only its reference and member
-// names in its detail; its line, alias entry and the entry's parts are filled with its own path
-// when the detail is read. Copies of two prototypes in turn, on paths of one to four digits and a
-// nested path, enough to fill several pieces of the scratch file, read back in the order taken,
-// backwards and leaping about, by two stores that hold the shapes in other orders: each detail is
-// the one the template stages give that copy alone.
+// A block copy's line taken from its prototype's line shape keeps no detail in the store: its line,
+// alias entry and the entry's parts are filled with its own path when the detail is read, the rest
+// is the shape's. Copies of two prototypes in turn, on paths of one to four digits and a nested
+// path, read back in the order taken, backwards and leaping about, by two stores that hold the
+// shapes in other orders: each detail is the one the template stages give that copy alone.
 TEST_F(RecordTest, ACopysLineFromItsPrototypesShapeComesBackWithItsOwnPath) {
     auto protoR = record(add("R1", {{"VALUE", "1k"}, {"TEMPLATE", "R^@REFDES %1 %2 @VALUE"}}), 1, 0);
     auto protoC = record(add("C1", {{"VALUE", "2p"}, {"TEMPLATE", "C^@REFDES %2 %1 @VALUE"}}), 1, 0);
@@ -980,23 +984,13 @@ TEST_F(RecordTest, ACopysLineFromItsPrototypesShapeComesBackWithItsOwnPath) {
     for (const std::size_t from : {std::size_t{1}, std::size_t{0}})
         for (std::size_t i = from; i < copies.size(); i += 2) secondOrder.push_back(i);
     for (const std::size_t i : secondOrder) ASSERT_TRUE(second.take(*copies[i], nets, true)) << i;
-    // The copies after the first of each prototype take less room in the store than the texts they
-    // are filled with.
-    const std::deque<earlyPartLine>& lines = first.lines();
-    std::size_t filled = 0;
-    for (std::size_t i = 2; i + 1 < lines.size(); ++i) {
-        const earlyLineDetail d = first.detail(lines[i]);
-        filled += d.line.size() + d.alias.size() + d.templateText.size() + d.aliasParts.size();
+    // The copies after the first of each prototype keep no detail in the store (the second store's
+    // none at all).
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        EXPECT_EQ(first.lines()[i].fromShape, i < 2 ? 0u : 1u) << i;
+        EXPECT_EQ(second.lines()[i].fromShape, 1u) << i;
     }
-    EXPECT_LT(lines.back().where() - lines[2].where(), filled);
-    const std::size_t n = copies.size();
-    std::vector<std::size_t> orders[3];
-    for (std::size_t i = 0; i < n; ++i) {
-        orders[0].push_back(i);
-        orders[1].push_back(n - 1 - i);
-        orders[2].push_back(i * 7919 % n);
-    }
-    for (const auto& order : orders) {
+    for (const auto& order : readOrders(copies.size())) {
         for (const std::size_t k : order) {
             ASSERT_EQ(detailText(first.detail(first.lines()[k])), expected[k]) << "copy " << k;
             ASSERT_EQ(detailText(second.detail(second.lines()[k])), expected[secondOrder[k]]) << "copy " << k;
