@@ -200,9 +200,21 @@ int ReplaceFile::open(const std::string& path, NewFile newFile, Flush flush) {
     return 0;
 }
 
+// A file flushed at its commit has what was written of it sent to the disk as it grows, a MiB at
+// a time, without waiting: the flush then waits for the last piece only, where it waited for the
+// whole of a large file (a netlist of megabytes) while the writer had nothing else to do. Whether
+// the system takes the hint changes nothing but when the bytes reach the disk.
+constexpr off_t sentAhead = off_t{1} << 20;
+
 int ReplaceFile::write(std::string_view bytes) {
     if (fd_ < 0) return EBADF;
-    return writeAll(fd_, bytes);
+    const int rc = writeAll(fd_, bytes);
+    if (rc == 0 && flush_ == Flush::toDisk && !bytes.empty()) {
+        const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+        if (end > 0 && end / sentAhead != (end - static_cast<off_t>(bytes.size())) / sentAhead)
+            ::sync_file_range(fd_, 0, end / sentAhead * sentAhead, SYNC_FILE_RANGE_WRITE);
+    }
+    return rc;
 }
 
 void ReplaceFile::closeDescriptor() {

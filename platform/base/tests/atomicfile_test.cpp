@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <iterator>
 
 #include <fcntl.h>
 #include <functional>
@@ -169,6 +170,33 @@ TEST(AtomicFile, StreamingReplacementShowsTheOldFileUntilCommit) {
     }  // destroyed before commit: abandoned
     EXPECT_EQ("new design\n", dir.read("design.sch"));
     EXPECT_EQ(std::vector<std::string>{"design.sch"}, dir.names());
+}
+
+// A file of several MiB streamed in pieces of many sizes (some ending on a MiB, some crossing one or
+// several), flushed at its commit or not: what was written is sent to the disk ahead as the file
+// grows, and the file put in place is every piece in order, each once.
+TEST(AtomicFile, AStreamedFileOfManyMiBIsEveryPieceInOrder) {
+    FileSandbox dir;
+    const std::string f = dir.file("top.als");
+    constexpr std::size_t mib = std::size_t{1} << 20;
+    const std::size_t pieces[] = {1, 4095, 65536, mib - 69632, mib, 17, 3 * mib, mib - 17, 65536, 2 * mib + 1, 5};
+    for (const plat::Flush flush : {plat::Flush::toDisk, plat::Flush::notNeeded}) {
+        dir.write("top.als", "old\n");
+        std::string written;
+        {
+            plat::ReplaceFile out;
+            ASSERT_EQ(0, out.open(f, plat::NewFile::followUmask, flush));
+            for (std::size_t k = 0; k < std::size(pieces); ++k) {
+                const std::string piece(pieces[k], static_cast<char>('a' + k));
+                ASSERT_EQ(0, out.write(piece)) << k;
+                written += piece;
+            }
+            EXPECT_EQ("old\n", dir.read("top.als"));
+            ASSERT_EQ(0, out.commit());
+        }
+        EXPECT_TRUE(dir.read("top.als") == written) << (flush == plat::Flush::toDisk ? "flushed" : "not flushed");
+        EXPECT_EQ(std::vector<std::string>{"top.als"}, dir.names());
+    }
 }
 
 // Files put in place together are each made ready first (mode given, flushed, closed), then
