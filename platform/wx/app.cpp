@@ -482,8 +482,12 @@ int runMessageLoop() {
     if (!s.quitting) {
         wxGUIEventLoop loop;
         s.mainLoop = &loop;
+        // The queue is served once before the toolkit's loop runs: the windows shown so far paint
+        // their buffers now, so the toolkit's first drawing of them shows what they painted, not
+        // empty buffers that the next pump's paint would have it draw again.
+        detail::pump();
         detail::schedulePump();
-        loop.Run();
+        if (!s.quitting) loop.Run();
         s.mainLoop = nullptr;
     }
     s.quitting = false;

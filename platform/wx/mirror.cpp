@@ -490,11 +490,17 @@ public:
         }
     }
 
+    // Whether the toolkit has drawn this window yet. Until then there is nothing on the screen to
+    // bring up to date: a window is drawn whole, from its buffer as it is then, when it first shows,
+    // so a refresh asked for before that only has it drawn twice.
+    bool drawnOnScreen() const { return drawn_; }
+
 private:
     void onPaint(wxPaintEvent&) {
         wxPaintDC dc(this);
         plat::gfx::ScreenBuffer* buffer = IsWindow(hwnd_) ? ui::windowBuffer(hwnd_) : nullptr;
         if (!buffer) return;
+        drawn_ = true;
         const plat::gfx::PixelView v = buffer->pixels();
         // The buffer's pixels (0x00RRGGBB words) are the toolkit's own 24-bit image layout: the
         // updated rectangles are painted straight from them, with no copy, as one clipped paint.
@@ -730,6 +736,7 @@ private:
     }
 
     HWND hwnd_;
+    bool drawn_ = false;
 };
 
 bool navigationKey(UINT vk, Kind focusKind, const wxKeyEvent& e) {
@@ -1564,7 +1571,7 @@ void flushMirrors() {
         if (!isContainer(*m) || !IsWindow(h) || !m->window->IsShownOnScreen()) continue;
         plat::gfx::ScreenBuffer* b = ui::windowBuffer(h);
         RECT r;
-        if (b && b->takeDirty(r))
+        if (b && b->takeDirty(r) && static_cast<Canvas*>(m->window)->drawnOnScreen())
             m->window->RefreshRect(wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top), false);
         if (m->scrollBars) {
             Applying a;
