@@ -518,6 +518,8 @@ bool screenRect(HWND hwnd, RECT& rect) { return ls().started && detail::nativeSc
 
 bool nativeClientSize(HWND hwnd, SIZE& size) { return ls().started && detail::nativeClientSize(hwnd, size); }
 
+int timesDrawn(HWND hwnd) { return ls().started ? detail::nativeTimesDrawn(hwnd) : 0; }
+
 bool nativeVerticalBar(HWND hwnd, int& position, int& thumb, int& range) {
     return ls().started && detail::nativeVerticalBar(hwnd, position, thumb, range);
 }
