@@ -1223,11 +1223,13 @@ void syncNative(Mirror& m) {
 // idle time, and letting go then lays the frame out and draws it whole again, just after its
 // first drawing. Once the frame is shown it has its size: the hold is let go at once, before the
 // frame is first drawn, so that the later letting go changes nothing. A frame the user cannot
-// resize keeps its hold, as the toolkit keeps it.
+// resize keeps its hold, as the toolkit keeps it, and so does one whose showing the toolkit put
+// off (until the window manager tells it the size of its border).
 void releaseClientSizeRequest(wxFrame& frame) {
     GtkWidget* client = frame.m_wxwindow;
     GtkWidget* outer = frame.m_widget;
-    if (client && outer && GTK_IS_WINDOW(outer) && gtk_window_get_resizable(GTK_WINDOW(outer)))
+    if (client && outer && GTK_IS_WINDOW(outer) && gtk_widget_get_visible(outer) &&
+        gtk_window_get_resizable(GTK_WINDOW(outer)))
         gtk_widget_set_size_request(client, -1, -1);
 }
 
