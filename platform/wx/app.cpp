@@ -482,8 +482,12 @@ int runMessageLoop() {
     if (!s.quitting) {
         wxGUIEventLoop loop;
         s.mainLoop = &loop;
+        // The queue is served once before the toolkit's loop runs: the windows shown so far paint
+        // their buffers now, so the toolkit's first drawing of them shows what they painted, not
+        // empty buffers that the next pump's paint would have it draw again.
+        detail::pump();
         detail::schedulePump();
-        loop.Run();
+        if (!s.quitting) loop.Run();
         s.mainLoop = nullptr;
     }
     s.quitting = false;
@@ -513,6 +517,8 @@ void stop() {
 bool screenRect(HWND hwnd, RECT& rect) { return ls().started && detail::nativeScreenRect(hwnd, rect); }
 
 bool nativeClientSize(HWND hwnd, SIZE& size) { return ls().started && detail::nativeClientSize(hwnd, size); }
+
+int timesDrawn(HWND hwnd) { return ls().started ? detail::nativeTimesDrawn(hwnd) : 0; }
 
 bool nativeVerticalBar(HWND hwnd, int& position, int& thumb, int& range) {
     return ls().started && detail::nativeVerticalBar(hwnd, position, thumb, range);

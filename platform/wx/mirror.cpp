@@ -490,11 +490,18 @@ public:
         }
     }
 
+    // Whether the toolkit has drawn this window yet. Until then there is nothing on the screen to
+    // bring up to date: a window is drawn whole, from its buffer as it is then, when it first shows,
+    // so a refresh asked for before that only has it drawn twice.
+    bool drawnOnScreen() const { return draws_ > 0; }
+    int timesDrawn() const { return draws_; }
+
 private:
     void onPaint(wxPaintEvent&) {
         wxPaintDC dc(this);
         plat::gfx::ScreenBuffer* buffer = IsWindow(hwnd_) ? ui::windowBuffer(hwnd_) : nullptr;
         if (!buffer) return;
+        ++draws_;
         const plat::gfx::PixelView v = buffer->pixels();
         // The buffer's pixels (0x00RRGGBB words) are the toolkit's own 24-bit image layout: the
         // updated rectangles are painted straight from them, with no copy, as one clipped paint.
@@ -730,6 +737,7 @@ private:
     }
 
     HWND hwnd_;
+    int draws_ = 0;
 };
 
 bool navigationKey(UINT vk, Kind focusKind, const wxKeyEvent& e) {
@@ -1211,11 +1219,28 @@ void syncNative(Mirror& m) {
     }
 }
 
+// The toolkit holds the client area of a frame sized while hidden at that size until its next
+// idle time, and letting go then lays the frame out and draws it whole again, just after its
+// first drawing. Once the frame is shown it has its size: the hold is let go at once, before the
+// frame is first drawn, so that the later letting go changes nothing. A frame the user cannot
+// resize keeps its hold, as the toolkit keeps it, and so does one whose showing the toolkit put
+// off (until the window manager tells it the size of its border).
+void releaseClientSizeRequest(wxFrame& frame) {
+    GtkWidget* client = frame.m_wxwindow;
+    GtkWidget* outer = frame.m_widget;
+    if (client && outer && GTK_IS_WINDOW(outer) && gtk_widget_get_visible(outer) &&
+        gtk_window_get_resizable(GTK_WINDOW(outer)))
+        gtk_widget_set_size_request(client, -1, -1);
+}
+
 void applyVisibility(Mirror& m) {
     Applying a;
     if (m.frame) {
         const bool show = IsWindowVisible(m.hwnd) != FALSE;
-        if (show != m.frame->IsShown()) m.frame->Show(show);
+        if (show != m.frame->IsShown()) {
+            m.frame->Show(show);
+            if (show) releaseClientSizeRequest(*m.frame);
+        }
         if (show) {
             if (IsIconic(m.hwnd) && !m.frame->IsIconized()) m.frame->Iconize(true);
             else if (!IsIconic(m.hwnd) && m.frame->IsIconized()) m.frame->Iconize(false);
@@ -1564,7 +1589,7 @@ void flushMirrors() {
         if (!isContainer(*m) || !IsWindow(h) || !m->window->IsShownOnScreen()) continue;
         plat::gfx::ScreenBuffer* b = ui::windowBuffer(h);
         RECT r;
-        if (b && b->takeDirty(r))
+        if (b && b->takeDirty(r) && static_cast<Canvas*>(m->window)->drawnOnScreen())
             m->window->RefreshRect(wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top), false);
         if (m->scrollBars) {
             Applying a;
@@ -1624,6 +1649,11 @@ bool nativeClientSize(HWND hwnd, SIZE& size) {
     const wxSize c = m->window->GetClientSize();
     size = SIZE{c.x, c.y};
     return true;
+}
+
+int nativeTimesDrawn(HWND hwnd) {
+    Mirror* m = find(hwnd);
+    return m && isContainer(*m) ? static_cast<Canvas*>(m->window)->timesDrawn() : 0;
 }
 
 bool nativeVerticalBar(HWND hwnd, int& position, int& thumb, int& range) {

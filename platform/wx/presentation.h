@@ -78,6 +78,9 @@ bool screenRect(HWND hwnd, RECT& rect);
 // The size of the part of a window's native counterpart that shows its pixels: less than the
 // window's own size by the toolkit's scroll bars beside it. False when it does not show.
 bool nativeClientSize(HWND hwnd, SIZE& size);
+// How many times the toolkit has drawn the window from its buffer (a window of the program's own
+// class, or a top-level window's client area); 0 when it has no native canvas.
+int timesDrawn(HWND hwnd);
 // The vertical scroll bar the native counterpart of a window shows: its thumb's position and size
 // and its range, in the bar's own units. False when no bar shows.
 bool nativeVerticalBar(HWND hwnd, int& position, int& thumb, int& range);

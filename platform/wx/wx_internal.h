@@ -44,6 +44,7 @@ void destroyAllMirrors();
 wxWindow* nativeOwner(HWND hwnd);
 bool nativeScreenRect(HWND hwnd, RECT& rect);
 bool nativeClientSize(HWND hwnd, SIZE& size);
+int nativeTimesDrawn(HWND hwnd);
 bool nativeVerticalBar(HWND hwnd, int& position, int& thumb, int& range);
 bool saveScreenshot(const std::string& path, HWND hwnd);
 bool nativeTextFits(HWND hwnd, std::string& detail);

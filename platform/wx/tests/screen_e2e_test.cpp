@@ -252,6 +252,35 @@ TEST_F(ShowcaseOnScreen, DialogIsTypedAsOneAndShowsTheProgramsIcon) {
     expectQuietStandardError();
 }
 
+// A window shown at start-up is drawn once, with what it painted: neither first from an empty buffer
+// and again once it has painted, nor again when the toolkit lays the new frame out a second time.
+// The program logs the count every 200 ms; after the first drawing eight more counts (well over a
+// second of a window left alone) must all still say 1.
+TEST_F(ShowcaseOnScreen, WindowShownAtStartIsDrawnOnce) {
+    startProgram({}, {"--still"});
+    const auto counts = [&] {
+        std::vector<std::string> drawn;
+        for (const std::string& l : readLines(logPath)) {
+            if (l.rfind("drawn ", 0) == 0) drawn.push_back(l);
+        }
+        return drawn;
+    };
+    const auto waitForCounts = [&](const std::function<bool(const std::vector<std::string>&)>& enough) {
+        const auto end = Clock::now() + std::chrono::seconds(30);
+        while (!enough(counts()) && !program.ended() && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return counts();
+    };
+    const std::vector<std::string> first =
+        waitForCounts([](const std::vector<std::string>& d) { return !d.empty() && d.back() != "drawn 0"; });
+    ASSERT_FALSE(first.empty() || first.back() == "drawn 0") << "the window was never drawn";
+    const std::vector<std::string> later =
+        waitForCounts([&](const std::vector<std::string>& d) { return d.size() >= first.size() + 8; });
+    ASSERT_GE(later.size(), first.size() + 8) << "the program stopped logging";
+    for (std::size_t i = first.size() - 1; i < later.size(); ++i) EXPECT_EQ(later[i], "drawn 1") << "count " << i;
+    expectQuietStandardError();
+}
+
 // The programs draw in two dimensions only: no OpenGL driver is loaded with the toolkit (on a
 // display without a graphics card the software renderer alone was some 50 MB of every program).
 TEST_F(ShowcaseOnScreen, ProgramLoadsNoOpenGlDriver) {

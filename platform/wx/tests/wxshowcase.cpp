@@ -5,9 +5,10 @@
 // dialog shows, the log tells where each control is and whether its native text fits. With
 // --columns it shows the columns dialog instead and logs where its headings and rows are, and where
 // its list is scrolled to and which row is chosen whenever either changes; its OK writes the
-// screenshot and ends the program.
+// screenshot and ends the program. With --still it opens no dialog: the painted window stays as it
+// came up, and the log tells every 200 ms how many times the toolkit has drawn it.
 //
-//     wxshowcase [--log FILE] [--screenshot FILE.png] [--errors FILE] [--columns] [--multiple]
+//     wxshowcase [--log FILE] [--screenshot FILE.png] [--errors FILE] [--columns] [--multiple] [--still]
 // (--multiple: the lists take several rows)
 #include "platform/wx/presentation.h"
 #include "platform/wx/tests/showcase.h"
@@ -47,20 +48,23 @@ void logFit(const std::string& what, HWND hwnd) {
 
 int main(int argc, char** argv) {
     std::string logPath, shotPath, errPath;
-    bool columns = false, multiple = false;
+    bool columns = false, multiple = false, still = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--columns") {
             columns = true;
         } else if (a == "--multiple") {
             multiple = true;
+        } else if (a == "--still") {
+            still = true;
         } else if ((a == "--log" || a == "--screenshot" || a == "--errors") && i + 1 < argc) {
             (a == "--log" ? logPath : a == "--screenshot" ? shotPath : errPath) = argv[++i];
         } else {
             std::fprintf(
                 stderr,
                 "wxshowcase: unknown argument \"%s\"\n"
-                "usage: wxshowcase [--log FILE] [--screenshot FILE.png] [--errors FILE] [--columns] [--multiple]\n",
+                "usage: wxshowcase [--log FILE] [--screenshot FILE.png] [--errors FILE] [--columns] [--multiple] "
+                "[--still]\n",
                 a.c_str());
             return 2;
         }
@@ -135,7 +139,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     ShowWindow(canvas, wxui::startupShowCommand(SW_SHOWNORMAL));
-    PostMessage(canvas, columns ? showcase::kOpenColumns : showcase::kOpenDialog, 0, 0);
+    if (still) {
+        SetTimer(canvas, 1, 200,
+                 [](HWND hwnd, UINT, UINT_PTR, DWORD) { logLine("drawn " + std::to_string(wxui::timesDrawn(hwnd))); });
+    } else {
+        PostMessage(canvas, columns ? showcase::kOpenColumns : showcase::kOpenDialog, 0, 0);
+    }
     const int code = wxui::runMessageLoop();
     logLine("exit " + std::to_string(code));
     wxui::stop();
