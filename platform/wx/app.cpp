@@ -484,7 +484,9 @@ int runMessageLoop() {
         s.mainLoop = &loop;
         // The queue is served once before the toolkit's loop runs: the windows shown so far paint
         // their buffers now, so the toolkit's first drawing of them shows what they painted, not
-        // empty buffers that the next pump's paint would have it draw again.
+        // empty buffers that the next pump's paint would have it draw again. The requests that
+        // show them go to the display first, so they come up while they paint.
+        if (GdkDisplay* display = gdk_display_get_default()) gdk_display_flush(display);
         detail::pump();
         detail::schedulePump();
         if (!s.quitting) loop.Run();
