@@ -112,10 +112,12 @@ std::size_t list2p::releaseUnusedNodeBlocks() {
 
 std::size_t list2p::orderFreeNodes() {
     // Worth a sweep only once a good share of the nodes held went free since the last one: a large
-    // page let go of, not a small block's page (each sweep reads every node held).
+    // page let go of, not a small block's page (each sweep reads every node held). A small page,
+    // let go of once a block instance, is told from the count alone.
+    if (freedSinceOrdered < orderingMinimum) return 0;
     std::vector<list2pNode*> starts;
     for (nodeBlock* b = lastBlock; b; b = b->previous) starts.push_back(reinterpret_cast<list2pNode*>(b + 1));
-    if (freedSinceOrdered < orderingMinimum || freedSinceOrdered * 2 < starts.size() * nodesPerBlock) return 0;
+    if (freedSinceOrdered * 2 < starts.size() * nodesPerBlock) return 0;
     freedSinceOrdered = 0;
     std::size_t marked = 0;
     for (list2pNode* n = freeNodes; n;) {

@@ -82,8 +82,7 @@ public:
     bool empty() const { return size_ == 0; }
     // Makes room for that many texts without a further growth of the table.
     void reserve(std::size_t texts) {
-        std::size_t slots = slots_.empty() ? smallestTable : slots_.size();
-        while (texts > slots / 4 * 3) slots *= 2;
+        const std::size_t slots = slotsFor(texts, slots_.empty() ? smallestTable : slots_.size());
         if (slots != slots_.size()) grow(slots);
     }
     // Calls fn(text, value) for every text of the table, in no particular order. The table must
@@ -118,8 +117,7 @@ public:
     // that fills a table of much the same size again and again (a label pass per block instance)
     // reuses its room instead of making it anew.
     void startOver(std::size_t texts) {
-        std::size_t slots = smallestTable;
-        while (texts > slots / 4 * 3) slots *= 2;
+        const std::size_t slots = slotsFor(texts, smallestTable);
         if (slots != slots_.size()) slotTable(slots).swap(slots_);
         else if (size_ != 0) slots_.markEmpty();
         arenaSize_ = 0;
@@ -134,6 +132,12 @@ private:
     static constexpr std::uint32_t emptyOffset = 0xffffffffu;
     static constexpr std::size_t maxLengthBytes = 5;
     static constexpr std::size_t smallestTable = 16;
+    // The slots a table of at least `slots` slots doubles to so that `texts` fill at most three
+    // quarters of them.
+    static constexpr std::size_t slotsFor(std::size_t texts, std::size_t slots) {
+        while (texts > slots / 4 * 3) slots *= 2;
+        return slots;
+    }
     struct slot {
         std::uint32_t offset = emptyOffset;  // where the text's length starts in the arena; emptyOffset: no text
         std::uint32_t hash = 0;              // kept so that a growth and most misses read no text
