@@ -9,7 +9,6 @@
 #include <malloc.h>
 #include <pwd.h>
 #include <random>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -163,23 +162,9 @@ bool useDesktopDateFormat() {
     return std::setlocale(LC_TIME, "") != nullptr;
 }
 
-std::size_t keepHeapInLargePages(std::size_t reserve) {
-    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-    constexpr std::size_t kBlock = 64 << 10;  // below the allocator's threshold for a mapping of its own
-    if (reserve < kLargePage || reserve > static_cast<std::size_t>(INT_MAX)) return 0;
-    mallopt(M_TOP_PAD, static_cast<int>(reserve));
-    // The next growth of the heap takes the whole reserve: ask for blocks until it happens (the
-    // top of the heap has room for a few), then give them back, which keeps the reserve in place.
-    const auto heapEnd = [] { return reinterpret_cast<std::uintptr_t>(sbrk(0)); };
-    const std::uintptr_t before = heapEnd();
-    std::vector<void*> blocks;
-    blocks.reserve(64);
-    while (heapEnd() == before && blocks.size() < 64) blocks.push_back(std::malloc(kBlock));
-    for (void* b : blocks) std::free(b);
-    const std::uintptr_t from = (before + kLargePage - 1) & ~(kLargePage - 1);
-    const std::uintptr_t to = heapEnd() & ~(kLargePage - 1);
-    if (to <= from || madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) != 0) return 0;
-    return to - from;
+bool growHeapInSteps(std::size_t reserve) {
+    if (reserve == 0 || reserve > static_cast<std::size_t>(INT_MAX)) return false;
+    return mallopt(M_TOP_PAD, static_cast<int>(reserve)) == 1;
 }
 
 }  // namespace plat

@@ -37,14 +37,13 @@ std::string userConfigFolder();
 // Creates a folder and its missing parents (new ones with `mode`); true when it exists afterwards.
 bool makeFolders(const std::string& folder, unsigned mode = 0700);
 
-// The heap grows in steps of `reserve` bytes, and that much of it is kept when blocks are freed;
-// the part of the heap so reserved at the call asks the kernel for large pages. A fresh small page
-// costs a fault of its own on first touch, which on a virtual machine takes some 12 us; a program
-// that builds tens of megabytes of small objects at start spends a good part of its start there.
-// Memory not touched stays unused either way. Call it first thing in main, once. Returns the
-// length asked for large pages (0 where the allocator does not grow the heap by `sbrk`, under a
-// sanitizer for instance, or the kernel has no large pages).
-std::size_t keepHeapInLargePages(std::size_t reserve);
+// The heap grows in steps of `reserve` bytes, and that much of it is kept when blocks are freed:
+// a program that builds tens of megabytes of small objects at start asks the kernel for more heap
+// a few times instead of hundreds. The pages are the kernel's small ones, each given on first touch:
+// a large page is cleared whole at its first touch, and on a virtual machine its fault can take
+// many times longer while the host finds the memory. Call it first thing in main, once. False
+// where the allocator does not grow the heap by `sbrk` (under a sanitizer, for instance).
+bool growHeapInSteps(std::size_t reserve);
 
 // The full path of the running program, and its folder (no trailing separator).
 std::string programPath();

@@ -20,8 +20,8 @@
 
 int main(int argc, char** argv) {
     // The page model, the drawing's index and the toolkit's objects are some 20 MB of small
-    // blocks at start: the heap grows in large pages, each one fault where small pages were 500.
-    plat::keepHeapInLargePages(std::size_t{16} << 20);
+    // blocks at start: the heap grows in steps of 16 MB rather than a little at a time.
+    plat::growHeapInSteps(std::size_t{16} << 20);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     // Without a private runtime folder the editor still runs; it is then only alone in its process.
     plat::connectProcesses();

@@ -98,50 +98,30 @@ TEST(System, DatesInTheDesktopsLocaleNumbersInC) {
     EXPECT_STREQ(number, "2.5");
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
-namespace {
-// The VmFlags of the mapping of this process that holds `address` ("" when none does).
-std::string mappingFlags(std::uintptr_t address) {
-    std::FILE* f = std::fopen("/proc/self/smaps", "r");
-    if (!f) return "";
-    char line[512];
-    bool inside = false;
-    std::string flags;
-    while (std::fgets(line, sizeof line, f)) {
-        unsigned long from = 0, to = 0;
-        if (std::sscanf(line, "%lx-%lx ", &from, &to) == 2 && std::strchr(line, '-') < std::strchr(line, ' ')) {
-            inside = from <= address && address < to;
-        } else if (inside && std::strncmp(line, "VmFlags:", 8) == 0) {
-            flags = line + 8;
-            break;
-        }
-    }
-    std::fclose(f);
-    return flags;
-}
-}  // namespace
-#endif
-
-TEST(System, TheHeapsReserveIsAskedForLargePagesAndOutlivesFreedBlocks) {
+TEST(System, TheHeapGrowsInStepsAndKeepsItsReserveWhenBlocksAreFreed) {
     constexpr std::size_t kReserve = std::size_t{16} << 20;
-    const std::size_t advised = plat::keepHeapInLargePages(kReserve);
+    EXPECT_FALSE(plat::growHeapInSteps(0));
+    const bool set = plat::growHeapInSteps(kReserve);
 #if defined(__SANITIZE_ADDRESS__)
-    // The sanitizer's allocator does not grow the heap: nothing is asked, nothing breaks.
-    EXPECT_EQ(0u, advised);
+    // The sanitizer's allocator does not grow the heap by sbrk: nothing to measure.
+    (void)set;
 #else
-    if (::access("/sys/kernel/mm/transparent_hugepage/enabled", F_OK) != 0) GTEST_SKIP() << "no large pages";
-    // At least the reserve less a large page at each end for alignment.
-    ASSERT_GE(advised, kReserve - (std::size_t{4} << 20));
+    ASSERT_TRUE(set);
+    // Blocks below the allocator's mapping threshold come from the heap: a growth takes a whole
+    // step, so the heap's end moves at most a few times for all of them, and not at all when they
+    // are given back and taken again (the heap was not cut back below the reserve).
     const auto heapEnd = [] { return reinterpret_cast<std::uintptr_t>(sbrk(0)); };
-    const std::uintptr_t end = heapEnd() & ~((std::uintptr_t{2} << 20) - 1);
-    const std::uintptr_t first = end - advised;
-    EXPECT_NE(std::string::npos, mappingFlags(first).find(" hg")) << mappingFlags(first);
-    EXPECT_NE(std::string::npos, mappingFlags(end - 1).find(" hg")) << mappingFlags(end - 1);
-    // Blocks taken from the reserve and given back leave it in place: the heap is not cut below it.
-    std::vector<void*> blocks;
-    for (int i = 0; i < 128; ++i) blocks.push_back(std::malloc(64 << 10));
-    for (void* b : blocks) std::free(b);
-    EXPECT_GE(heapEnd(), end);
-    EXPECT_NE(std::string::npos, mappingFlags(end - 1).find(" hg"));
+    std::vector<void*> blocks(128);
+    for (int round = 0; round < 2; ++round) {
+        std::uintptr_t last = heapEnd();
+        int growths = 0;
+        for (void*& b : blocks) {
+            b = std::malloc(64 << 10);
+            if (heapEnd() != last) ++growths;
+            last = heapEnd();
+        }
+        for (void* b : blocks) std::free(b);
+        EXPECT_LE(growths, round == 0 ? 2 : 0) << "round " << round;
+    }
 #endif
 }
