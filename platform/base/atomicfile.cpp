@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -195,6 +197,7 @@ int ReplaceFile::open(const std::string& path, NewFile newFile, Flush flush) {
     oldMode_ = exists ? (old.st_mode & 07777) : 0;
     oldUid_ = old.st_uid;
     oldGid_ = old.st_gid;
+    oldSize_ = exists ? static_cast<long long>(old.st_size) : 0;
     newFile_ = newFile;
     flush_ = flush;
     return 0;
@@ -249,9 +252,39 @@ int ReplaceFile::prepare() {
     return rc;
 }
 
+namespace {
+
+// A file replaced gives its blocks back when its last reference goes, in the rename that takes its
+// name: the system frees its cached pages and its extents then (and, on a file system mounted to
+// tell the disk, waits for the disk to hear of them), milliseconds for a netlist of megabytes. A
+// file that large is held open across the rename and let go on a thread of its own, so that the
+// writer goes on meanwhile; a smaller one goes in the rename.
+constexpr long long releasedAside = 1LL << 20;
+
+int holdReplaced(const std::string& target, long long size) {
+    if (size < releasedAside) return -1;
+    // Not readable (a file only its writers may write): it goes in the rename.
+    return ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+}
+
+void releaseAside(int held) {
+    try {
+        std::thread([held] { ::close(held); }).detach();
+    } catch (const std::system_error&) {
+        ::close(held);
+    }
+}
+
+}  // namespace
+
 int ReplaceFile::commit() {
     int rc = prepare();
+    const int held = rc == 0 && existed_ ? holdReplaced(target_, oldSize_) : -1;
     if (rc == 0 && ::rename(tempPath_.c_str(), target_.c_str()) != 0) rc = errno;
+    if (held >= 0) {
+        if (rc == 0) releaseAside(held);
+        else ::close(held);  // still named: its close frees nothing
+    }
     if (rc == 0) {
         tempPath_.clear();
         prepared_ = false;

@@ -98,6 +98,7 @@ private:
     unsigned oldMode_ = 0;
     unsigned oldUid_ = 0;
     unsigned oldGid_ = 0;
+    long long oldSize_ = 0;
     NewFile newFile_ = NewFile::followUmask;
     Flush flush_ = Flush::toDisk;
     bool prepared_ = false;

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -26,6 +27,12 @@ unsigned modeOf(const std::string& path) {
 ino_t inodeOf(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+std::size_t openDescriptors() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
 }
 
 }  // namespace
@@ -228,6 +235,46 @@ TEST(AtomicFile, APreparedReplacementIsOnlyRenamedAtCommit) {
         }
         EXPECT_EQ(0640u, modeOf(f));
         EXPECT_EQ(std::vector<std::string>{"top.net"}, dir.names());
+    }
+}
+
+// A large file replaced is held open across the rename and let go after it, out of the writer's
+// way; a small one is not held. Either way the new file takes its place whole, and no descriptor
+// of the old one stays: none when the rename fails (a folder took the file's name meanwhile), and
+// the one let go after a rename is closed soon after.
+TEST(AtomicFile, AReplacedFileOfAnySizeLeavesNoDescriptorOfItOpen) {
+    FileSandbox dir;
+    const std::string f = dir.file("top.als");
+    for (const std::size_t oldSize : {std::size_t{4}, (std::size_t{1} << 20) - 1, (std::size_t{2} << 20) + 1}) {
+        const std::string old(oldSize, 'o');
+        for (const bool renamed : {false, true}) {
+            SCOPED_TRACE(std::to_string(oldSize) + (renamed ? " renamed" : " refused"));
+            dir.write("top.als", old);
+            plat::ReplaceFile out;
+            ASSERT_EQ(0, out.open(f));
+            ASSERT_EQ(0, out.write("new\n"));
+            if (!renamed) {
+                ASSERT_EQ(0, ::unlink(f.c_str()));
+                ASSERT_EQ(0, ::mkdir(f.c_str(), 0700));
+                dir.write("top.als/inside", "x");
+            }
+            ASSERT_EQ(0, out.prepare());
+            const std::size_t before = openDescriptors();
+            if (!renamed) {
+                EXPECT_EQ(EISDIR, out.commit());
+                EXPECT_EQ(before, openDescriptors());
+                out.abandon();
+                ASSERT_EQ(0, ::unlink(dir.file("top.als/inside").c_str()));
+                ASSERT_EQ(0, ::rmdir(f.c_str()));
+                continue;
+            }
+            ASSERT_EQ(0, out.commit());
+            EXPECT_EQ("new\n", dir.read("top.als"));
+            EXPECT_EQ(std::vector<std::string>{"top.als"}, dir.names());
+            // Not a measure of speed: the wait only bounds a descriptor that would never close.
+            for (int tries = 0; tries < 10000 && openDescriptors() != before; ++tries) ::usleep(1000);
+            EXPECT_EQ(before, openDescriptors());
+        }
     }
 }
 
