@@ -3,15 +3,16 @@
 #include "platform/base/system.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -258,21 +259,38 @@ namespace {
 // name: the system frees its cached pages and its extents then (and, on a file system mounted to
 // tell the disk, waits for the disk to hear of them), milliseconds for a netlist of megabytes. A
 // file that large is held open across the rename and let go on a thread of its own, so that the
-// writer goes on meanwhile; a smaller one goes in the rename.
+// writer goes on meanwhile. A smaller one goes in the rename, unless one let go so is still being
+// given back: its few blocks would wait for that one's in the rename (the files of a run are put
+// in place one after another), so it is let go the same way.
 constexpr long long releasedAside = 1LL << 20;
+std::atomic<int> releasing{0};  // files let go aside and not yet closed
 
 int holdReplaced(const std::string& target, long long size) {
-    if (size < releasedAside) return -1;
+    if (size < releasedAside && releasing.load(std::memory_order_relaxed) == 0) return -1;
     // Not readable (a file only its writers may write): it goes in the rename.
     return ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
 }
 
+void* closeReleased(void* held) {
+    ::close(static_cast<int>(reinterpret_cast<std::intptr_t>(held)));
+    releasing.fetch_sub(1, std::memory_order_relaxed);
+    return nullptr;
+}
+
+// The thread only closes: it takes no heap memory (a thread's first allocation gives it a heap of
+// its own) and a small stack.
 void releaseAside(int held) {
-    try {
-        std::thread([held] { ::close(held); }).detach();
-    } catch (const std::system_error&) {
-        ::close(held);
+    releasing.fetch_add(1, std::memory_order_relaxed);
+    pthread_attr_t attr;
+    bool started = false;
+    if (::pthread_attr_init(&attr) == 0) {
+        ::pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+        ::pthread_attr_setstacksize(&attr, std::max<std::size_t>(PTHREAD_STACK_MIN, std::size_t{64} << 10));
+        pthread_t thread;
+        started = ::pthread_create(&thread, &attr, closeReleased, reinterpret_cast<void*>(std::intptr_t{held})) == 0;
+        ::pthread_attr_destroy(&attr);
     }
+    if (!started) closeReleased(reinterpret_cast<void*>(std::intptr_t{held}));
 }
 
 }  // namespace

@@ -239,13 +239,15 @@ TEST(AtomicFile, APreparedReplacementIsOnlyRenamedAtCommit) {
 }
 
 // A large file replaced is held open across the rename and let go after it, out of the writer's
-// way; a small one is not held. Either way the new file takes its place whole, and no descriptor
-// of the old one stays: none when the rename fails (a folder took the file's name meanwhile), and
-// the one let go after a rename is closed soon after.
+// way; a small one is held so only while such a one is still being let go (the last case may find
+// it so). Either way the new file takes its place whole, and no descriptor of the old one stays:
+// none when the rename fails (a folder took the file's name meanwhile), and the one let go after a
+// rename is closed soon after.
 TEST(AtomicFile, AReplacedFileOfAnySizeLeavesNoDescriptorOfItOpen) {
     FileSandbox dir;
     const std::string f = dir.file("top.als");
-    for (const std::size_t oldSize : {std::size_t{4}, (std::size_t{1} << 20) - 1, (std::size_t{2} << 20) + 1}) {
+    for (const std::size_t oldSize :
+         {std::size_t{4}, (std::size_t{1} << 20) - 1, (std::size_t{2} << 20) + 1, std::size_t{4}}) {
         const std::string old(oldSize, 'o');
         for (const bool renamed : {false, true}) {
             SCOPED_TRACE(std::to_string(oldSize) + (renamed ? " renamed" : " refused"));
