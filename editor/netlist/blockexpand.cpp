@@ -156,8 +156,12 @@ struct expander {
             }
             netlistDesign* child = nullptr;
             // Without a source the block cannot be expanded: dropping it silently would cut its
-            // nets off, so it is named like a schematic that is not there.
-            if (int rc = source ? openBlockSchematic(*block, topFile, *source, child) : msgNoSubschematic) {
+            // nets off, so it is named like a schematic that is not there. A design this run holds
+            // was found a file when it was opened: its next instances take it as held, without a
+            // look at the file each.
+            const bool heldAlready = held.count(file) != 0;
+            if (int rc =
+                    source ? openBlockSchematic(*block, topFile, *source, child, heldAlready) : msgNoSubschematic) {
                 note(rc, (rc == msgNoSubschematic ? "Cannot find subschematic " : "") + block->implementation, *block);
                 // A schematic that is not there cuts the block's nets off: the run fails.
                 status = mergeStatus(status, rc == msgNetlistWarnings ? msgErc : rc);
@@ -249,11 +253,11 @@ struct expander {
 }  // namespace
 
 int openBlockSchematic(const nlPartRec& block, const std::string& topFile, hierDesignSource& source,
-                       netlistDesign*& child) {
+                       netlistDesign*& child, bool held) {
     child = nullptr;
     if (block.implementation.empty()) return msgBlankSchematicName;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(block.implementation.str(), ec)) return msgNoSubschematic;
+    if (!held && !std::filesystem::is_regular_file(block.implementation.str(), ec)) return msgNoSubschematic;
     std::string instance;
     return source.openDesign(block.implementation, topFile, instance, child);
 }

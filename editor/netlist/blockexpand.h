@@ -10,9 +10,10 @@
 #include "editor/netlist/netlistwalk.h"
 
 // The design of a block record's schematic: 0, 2529 for a block without a file name, 2500 for a
-// file that does not exist, or the open error of the source.
+// file that does not exist, or the open error of the source. `held`: the run holds the design open
+// already (an earlier instance opened it), so the file is not looked at again.
 int openBlockSchematic(const nlPartRec& block, const std::string& topFile, hierDesignSource& source,
-                       netlistDesign*& child);
+                       netlistDesign*& child, bool held = false);
 
 // Expands the blocks of the context's records: 0, 2453 or the first error. A block that cannot be
 // opened is reported with its file (2500 "Cannot find subschematic <file>") and stays one record,

@@ -644,6 +644,20 @@ TEST_F(HierExpansionTest, ARunThatCannotExpandABlockSaysSo) {
     EXPECT_FALSE(std::filesystem::exists(sandbox / "top.net"));
 }
 
+// Copies of a block whose design the run holds are not looked for again as files; every instance
+// of a block whose file is missing still is, among them, and each is named.
+TEST_F(HierExpansionTest, EveryInstanceOfAMissingBlockIsNamedAmongCopiesOfAHeldOne) {
+    nlgen::defineBlockSymbol("BLK", {"IN", "OUT"}, "blk.sch");
+    nlgen::defineBlockSymbol("GONE", {"IN", "OUT"}, "gone.sch");
+    ASSERT_EQ(nlgen::writeDrawnBlock(sandbox / "blk.sch", 2, 0), 0);
+    ASSERT_EQ(nlgen::writeDrawnTop(sandbox / "top.sch", {"BLK", "GONE", "BLK", "GONE", "BLK"}, 0), 0);
+    EXPECT_EQ(flat(), msgCannotFindSubschematic);
+    EXPECT_EQ(capture.count(msgCannotFindSubschematic), 2);
+    for (const auto& m : capture.messages)
+        if (m.number == msgCannotFindSubschematic) EXPECT_NE(m.text.find("gone.sch"), std::string::npos) << m.text;
+    EXPECT_FALSE(std::filesystem::exists(sandbox / "top.net"));
+}
+
 // A run given no source of block schematics has them opened as the design opens them: the same
 // netlist as a run given one.
 TEST_F(HierExpansionTest, ARunGivenNoSourceOpensTheBlocksAsTheDesignDoes) {
