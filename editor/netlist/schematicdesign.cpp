@@ -83,7 +83,11 @@ std::string schematicNetlistDesign::viewSchematic(const part* p, const std::stri
     if (v[0] != '*') {
         // besideDesign names only a file that is there: one found beside the design is not
         // looked for again.
-        fullPath = besideDesign(fileName(), v);
+        if (besideName_ != v) {
+            besideName_ = v;
+            besidePath_ = besideDesign(fileName(), v);
+        }
+        fullPath = besidePath_;
         if (fullPath.empty()) {
             q->resolveSchematicPath(v, &fullPath);
             std::error_code ec;
@@ -99,6 +103,7 @@ int schematicNetlistDesign::pageCount() const { return sdPageCount(design_); }
 page* schematicNetlistDesign::pageAt(int number) {
     page* pg = nullptr;
     lastPageError_ = 0;
+    besideName_.clear();
     if (number < 1 || number > pageCount()) return nullptr;
     const bool wasLoaded = sdPageLoaded(design_, number);
     const int rc = sdLoadPage(design_, number, &pg);
