@@ -74,6 +74,24 @@ const netlistPackage* schematicNetlistDesign::packageOf(const part* p) const {
     return a.get();
 }
 
+namespace {
+// The last view file name a design view looked for beside its design, and what is there under it
+// (empty: nothing): the blocks of a page name few files, each many times. One for the views of a
+// run, asked from one thread; forgotten when its view asks for a page or goes (a view made later
+// may take the same address). Kept apart from the views, whose size the heap of a large run is
+// laid out around.
+struct besideLookup {
+    const schematicNetlistDesign* view = nullptr;
+    std::string name;
+    std::string path;
+};
+besideLookup lastBeside;
+
+void forgetBeside(const schematicNetlistDesign* view) {
+    if (lastBeside.view == view) lastBeside.view = nullptr;
+}
+}  // namespace
+
 std::string schematicNetlistDesign::viewSchematic(const part* p, const std::string& viewName,
                                                   std::string& fullPath) const {
     fullPath.clear();
@@ -83,11 +101,12 @@ std::string schematicNetlistDesign::viewSchematic(const part* p, const std::stri
     if (v[0] != '*') {
         // besideDesign names only a file that is there: one found beside the design is not
         // looked for again.
-        if (besideName_ != v) {
-            besideName_ = v;
-            besidePath_ = besideDesign(fileName(), v);
+        if (lastBeside.view != this || lastBeside.name != v) {
+            lastBeside.view = this;
+            lastBeside.name = v;
+            lastBeside.path = besideDesign(fileName(), v);
         }
-        fullPath = besidePath_;
+        fullPath = lastBeside.path;
         if (fullPath.empty()) {
             q->resolveSchematicPath(v, &fullPath);
             std::error_code ec;
@@ -103,7 +122,7 @@ int schematicNetlistDesign::pageCount() const { return sdPageCount(design_); }
 page* schematicNetlistDesign::pageAt(int number) {
     page* pg = nullptr;
     lastPageError_ = 0;
-    besideName_.clear();
+    forgetBeside(this);
     if (number < 1 || number > pageCount()) return nullptr;
     const bool wasLoaded = sdPageLoaded(design_, number);
     const int rc = sdLoadPage(design_, number, &pg);
@@ -165,7 +184,7 @@ std::string schematicNetlistDesign::crossReferencePath() const { return sdPathWi
 
 schematicNetlistDesign::schematicNetlistDesign(schematic& design) : design_(design) {}
 
-schematicNetlistDesign::~schematicNetlistDesign() = default;
+schematicNetlistDesign::~schematicNetlistDesign() { forgetBeside(this); }
 
 hierDesignSource* schematicNetlistDesign::ownBlockSource() {
     if (!blocks_)

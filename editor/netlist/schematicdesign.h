@@ -77,11 +77,6 @@ public:
 private:
     schematic& design_;
     int lastPageError_ = 0;
-    // The last view file name viewSchematic looked for beside the design, and what is there under
-    // it (empty: nothing): the blocks of a page name few files, each many times. Forgotten when a
-    // page is asked for.
-    mutable std::string besideName_;
-    mutable std::string besidePath_;
     std::set<int> readHere_;
     void takeNames() const;
     mutable bool named_ = false;
