@@ -132,12 +132,19 @@ packageView* part::findPackageFor(packageLibraries* libs, const char* name, int*
     const std::string wanted = name ? std::string(name) : componentName(false);
     if (wanted.empty()) return nullptr;
     // The package library beside the symbol's library is the first place to look.
+    // A page's read asks this of every part: the symbol's file is asked for once, and its name's
+    // extension found from its end.
     std::string hint;
-    if (symbol && symbol->libraryFile() && *symbol->libraryFile()) {
-        hint = symbol->libraryFile();
-        const size_t slash = hint.find_last_of("/\\");
-        const size_t dot = hint.rfind('.');
-        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) hint.resize(dot);
+    const char* file = symbol ? symbol->libraryFile() : nullptr;
+    if (file && *file) {
+        hint = file;
+        for (size_t i = hint.size(); i-- > 0;) {
+            if (hint[i] == '/' || hint[i] == '\\') break;
+            if (hint[i] == '.') {
+                hint.resize(i);
+                break;
+            }
+        }
         hint += ".plb";
     }
     packageView* found = nullptr;

@@ -67,6 +67,30 @@ protected:
     }
 };
 
+// The package library looked in first is the one beside the symbol's library: the symbol's file
+// with its extension (a dot after the last folder separator) made ".plb".
+TEST_F(Packaging, ThePackageLibraryBesideTheSymbolsIsLookedInFirst) {
+    const struct {
+        const char* library;
+        const char* hint;
+    } cases[] = {{"", ""},
+                 {"/libs/ttl.slb", "/libs/ttl.plb"},
+                 {"/libs/ttl.v2.slb", "/libs/ttl.v2.plb"},
+                 {"/libs.d/ttl", "/libs.d/ttl.plb"},
+                 {"C:\\libs.d\\ttl", "C:\\libs.d\\ttl.plb"},
+                 {"C:\\libs\\ttl.SLB", "C:\\libs\\ttl.plb"},
+                 {"ttl", "ttl.plb"},
+                 {"/libs/.slb", "/libs/.plb"},
+                 {"/libs.d/", "/libs.d/.plb"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.library);
+        sym.library = c.library;
+        libs.lastHint = "unasked";
+        EXPECT_EQ(&pkg, item.findPackageFor(&libs, "7400TI"));
+        EXPECT_EQ(c.hint, libs.lastHint);
+    }
+}
+
 TEST_F(Packaging, RefdesIsImplPkgrefAndGate) {
     add(ATTR_PKGREF, "U3");
     add(ATTR_GATE, "B");
