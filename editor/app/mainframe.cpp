@@ -288,7 +288,7 @@ void subclassBar(HWND bar) {
 
 // ---- Resources ------------------------------------------------------------------------------------
 
-void registerFrameResources() {
+void registerFrameStrings() {
     ui::registerStrings({
         {IDS_FRAME_TITLE, "Kelbor Draftworks"},
         {IDS_SCHEMATIC_DOC, "Schematic"},
@@ -313,6 +313,10 @@ void registerFrameResources() {
         {4097, "Create a new schematic\nNew"},
         {4098, "Open an existing schematic\nOpen"},
     });
+}
+
+void registerFrameResources() {
+    registerFrameStrings();
     const std::pair<const char*, int> strips[] = {
         {"129", barStandard}, {"135", barDrawing}, {"136", barGraphics}, {"137", barSimulation}, {"134", barSymbol}};
     for (const auto& [name, bar] : strips) {

@@ -232,7 +232,10 @@ private:
     CMainFrame* frame_;
 };
 
-// Registers the bars' button strips and the frame's strings.
+// Registers the frame's strings.
+void registerFrameStrings();
+// Registers the frame's strings and the bars' button strips. The strips' heights follow the
+// dialog font of the moment, so the frame registers them as it is made, after the screen started.
 void registerFrameResources();
 // Registers the templates of the About box, the Toolbars and the bias-point dialogs, measured with the dialog font
 // of the moment (so after the screen started).

@@ -131,5 +131,8 @@ void registerDraftwellResources() {
     registerDraftwellMenus();
     registerCommandBodyStrings();
     registerCloseLevelStrings();
-    registerFrameResources();
+    // The bars' strips wait for the frame (createFrame): measured now, before the screen started,
+    // they would be measured again there, and the first font measured waits for the system's font
+    // configuration to be read.
+    registerFrameStrings();
 }

@@ -87,6 +87,13 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Starts reading the system's font configuration, which the text library does on a thread of its
+// own: the first font a program measures waits for it (some 15 ms), so a program calls this early
+// and does its other start-up work meanwhile. Call it after the program's last setlocale: the
+// thread reads the locale, and setting it while another thread reads it is not safe. Nothing is
+// measured; calling it again, or after a text was measured, does nothing.
+void startFontConfiguration();
+
 // A device context with the screen's capabilities that draws nowhere useful (a 1x1 image):
 // for measuring text and reading the screen's metrics.
 HDC createScreenDC();

@@ -82,6 +82,17 @@ std::string lower(std::string s) {
 
 // ---- Font engine ------------------------------------------------------------------------------
 
+// The font map made by startFontConfiguration before the engine, which the engine then takes:
+// making a map starts the reading of the font configuration and does not wait for it.
+bool engineMade = false;
+PangoFontMap* earlyFontMap = nullptr;
+PangoFontMap* takeEarlyFontMap() {
+    PangoFontMap* map = earlyFontMap ? earlyFontMap : pango_cairo_font_map_new();
+    earlyFontMap = nullptr;
+    engineMade = true;
+    return map;
+}
+
 struct Engine {
     PangoFontMap* map = nullptr;
     PangoContext* ctx = nullptr;
@@ -90,7 +101,7 @@ struct Engine {
     std::map<std::string, std::string> familyCase;  // lower -> as installed
 
     Engine() {
-        map = pango_cairo_font_map_new();
+        map = takeEarlyFontMap();
         ctx = pango_font_map_create_context(map);
         language = pango_language_from_string("en");
         pango_context_set_language(ctx, language);
@@ -1118,6 +1129,10 @@ int DrawText(HDC hdc, const char* text, int length, RECT* rect, UINT format) {
 }
 
 namespace plat::gfx {
+
+void startFontConfiguration() {
+    if (!engineMade && !earlyFontMap) earlyFontMap = pango_cairo_font_map_new();
+}
 
 std::vector<std::string> wrapTextLines(HDC hdc, const std::string& text, int width, UINT format) {
     std::vector<std::string> out;

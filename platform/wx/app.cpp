@@ -11,6 +11,7 @@
 #include "platform/wx/wx_internal.h"
 
 #include "platform/base/system.h"
+#include "platform/gfx/device.h"
 #include "platform/wx/presentation.h"
 
 #include "platform/base/msgloop.h"
@@ -441,6 +442,10 @@ bool start(int& argc, char** argv) {
         return false;
     }
     plat::useDesktopDateFormat();
+    // The fonts' configuration is read on a thread of the text library's while the toolkit loads
+    // its theme; only now, as the locale is set for good: a thread reading it while the toolkit's
+    // start or the date format set it could crash.
+    plat::gfx::startFontConfiguration();
     if (!wxTheApp->CallOnInit()) {
         wxEntryCleanup();
         std::fprintf(stderr, "%s: cannot open the display\n", programName(argv).c_str());

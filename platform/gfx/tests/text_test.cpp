@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -153,6 +154,46 @@ TEST(GfxTextMetrics, TheFiguresWithoutTheWidestAreTheMetricsButForIt) {
     }
     TEXTMETRIC none{};
     EXPECT_FALSE(plat::gfx::textMetricsWithoutWidest(0, &none));
+}
+
+namespace {
+
+// The figures of a few fonts as one line: aliased faces, an installed face found by its name, a text.
+std::string someFontFigures() {
+    std::string out;
+    Canvas cv(10, 10);
+    for (const char* face : {"Arial", "Courier New", "Nimbus Sans"}) {
+        Font f(cv.dc, -13, face);
+        TEXTMETRIC tm{};
+        GetTextMetrics(cv.dc, &tm);
+        char name[LF_FACESIZE] = {};
+        GetTextFace(cv.dc, LF_FACESIZE, name);
+        const SIZE sz = extent(cv.dc, "Draftworks 0123");
+        out += std::string(name) + " " + std::to_string(tm.tmHeight) + " " + std::to_string(tm.tmAscent) + " " +
+               std::to_string(tm.tmAveCharWidth) + " " + std::to_string(tm.tmMaxCharWidth) + " " +
+               std::to_string(sz.cx) + ";";
+    }
+    return out;
+}
+
+}  // namespace
+
+// A program that starts reading the font configuration first thing (twice, even) measures every
+// font as one that never did. Run in a fresh process, where no font was measured before the start.
+TEST(GfxTextMetrics, FontsMeasureAlikeWhenTheirConfigurationWasStartedFirst) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr const char* kFigures = "GFX_TEST_FONT_FIGURES";
+    // The fresh process runs this test again: the figures are the first run's.
+    const char* measured = std::getenv(kFigures);
+    const std::string expected = measured ? measured : someFontFigures();
+    ASSERT_EQ(0, setenv(kFigures, expected.c_str(), 1));
+    EXPECT_EXIT(
+        {
+            plat::gfx::startFontConfiguration();
+            plat::gfx::startFontConfiguration();
+            std::exit(someFontFigures() == expected ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(GfxTextMetrics, ExtentsAddUpCharacterByCharacter) {
