@@ -132,19 +132,14 @@ packageView* part::findPackageFor(packageLibraries* libs, const char* name, int*
     const std::string wanted = name ? std::string(name) : componentName(false);
     if (wanted.empty()) return nullptr;
     // The package library beside the symbol's library is the first place to look.
-    // A page's read asks this of every part: the symbol's file is asked for once, and its name's
-    // extension found from its end.
+    // A page's read asks this of every part: the symbol's file is asked for once.
     std::string hint;
     const char* file = symbol ? symbol->libraryFile() : nullptr;
     if (file && *file) {
         hint = file;
-        for (size_t i = hint.size(); i-- > 0;) {
-            if (hint[i] == '/' || hint[i] == '\\') break;
-            if (hint[i] == '.') {
-                hint.resize(i);
-                break;
-            }
-        }
+        // The extension is a dot after the last folder separator.
+        const size_t cut = hint.find_last_of("/\\.");
+        if (cut != std::string::npos && hint[cut] == '.') hint.resize(cut);
         hint += ".plb";
     }
     packageView* found = nullptr;
