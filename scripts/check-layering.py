@@ -22,7 +22,9 @@ It fails when
     extension (and without "_internal") is one unit: x.h, x.cpp and x_internal.h (in a source
     sub-folder d, the unit is d/x). A unit that
     includes the header of another stands on a floor above it, so every include of a library's own
-    headers must go down; one that goes back up (a cycle) is a fault.
+    headers must go down; one that goes back up (a cycle) is a fault. The libraries that had
+    circles when the rule came are listed in TANGLED with how many units stand in them: more fails,
+    and so do fewer (the allowance is lowered with the circle undone, so that it never grows back).
 Usage: scripts/check-layering.py [--graph] [--floors FOLDER]... [repository root]. Exit status 1
 and one line per fault; --graph first prints the libraries in layer order with what each links and
 the floors of editor/designview; --floors prints the floors of the folder named (bottom first).
@@ -41,6 +43,12 @@ while _argv:
         FLOOR_FOLDERS.append(_argv.pop(0).rstrip("/"))
     elif _a.startswith("--floors="):
         FLOOR_FOLDERS.append(_a.split("=", 1)[1].rstrip("/"))
+    elif _a in ("-h", "--help"):
+        print(__doc__.strip())
+        sys.exit(0)
+    elif _a.startswith("-"):
+        print("check-layering.py: unknown option %s (--help lists them)" % _a, file=sys.stderr)
+        sys.exit(2)
     else:
         ARGS.append(_a)
 if GRAPH and not FLOOR_FOLDERS:
@@ -53,7 +61,8 @@ TOOLKITS = [  # include prefix, the only files that may use it
 ]
 SOURCE_EXTENSIONS = (".cpp", ".h", ".hpp", ".cc")
 # Libraries whose files still include each other round circles, with how many units stand in those
-# circles: the number may only go down (lower it when a circle is undone, drop the line at 0). Every
+# circles: the number may only go down, and the check fails until it is lowered when a circle is
+# undone (drop the line at 0). Every
 # other library keeps its floors: an include that goes back up fails the check.
 TANGLED = {
     "bridge": 4,
@@ -395,6 +404,10 @@ for folder in sorted(own_includes):
     graph = own_includes[folder]
     circles = [c for c in strong_components(graph) if len(c) > 1]
     tangled = sum(len(c) for c in circles)
+    if tangled < TANGLED.get(folder, 0):
+        faults.append("%s: %d units include each other, fewer than the %d allowed: lower its TANGLED allowance in %s"
+                      % (folder, tangled, TANGLED[folder], os.path.basename(__file__)))
+        continue
     if tangled <= TANGLED.get(folder, 0):
         continue
     for component in circles:

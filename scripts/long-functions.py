@@ -1,11 +1,17 @@
 #!/usr/bin/env python3
 """Lists the functions of the libraries longer than a limit (200 lines unless told), longest first.
 
-    python3 scripts/long-functions.py [--limit N] [--all] [folder ...]
+    python3 scripts/long-functions.py [--limit N] [--all] [--root DIR] [folder ...]
 
 A function is a brace block at namespace or class level whose head has a parameter list; its length
 runs from the head's first line to the closing brace. Tests, benchmarks and the build folder are
-left out unless --all is given. The exit status is 0 whatever is found: the list is for reading.
+left out unless --all is given.
+
+Run as the test run does (no folder, no --limit, no --all), it is a gate that prints only its faults:
+a function of the libraries
+over 200 lines fails it (exit status 1) unless ALLOWED lists it, and a listed one fails it when it
+grew past the length listed or shrank below it (lower the entry, or drop it once under the limit), so
+the list only shrinks. With a folder, another limit or --all the list is for reading (exit status 0).
 """
 import argparse
 import os
@@ -14,6 +20,13 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTROL = re.compile(r"^\s*(if|for|while|switch|catch|do|else|return)\b")
+# Functions over the limit written before it held: (file, function) -> (lines, why it stays whole).
+ALLOWED = {
+    ("editor/model/pagefile.cpp", "page::resolveJunctions"):
+        (210, "one pass over the page's junction records, whose cases share the pass's cursors"),
+}
+LIMIT = 200
+
 SCOPE = re.compile(r"^\s*(template\s*<.*>\s*)?(namespace|class|struct|union|enum)\b|^\s*extern\s+\"C\"")
 
 
@@ -116,15 +129,17 @@ def name_of(head):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--limit", type=int, default=200)
+    ap.add_argument("--limit", type=int, default=LIMIT)
     ap.add_argument("--all", action="store_true", help="tests and benchmarks too")
+    ap.add_argument("--root", default=ROOT, help="the repository (this script's own by default)")
     ap.add_argument("folders", nargs="*")
     args = ap.parse_args()
+    root = os.path.abspath(args.root)
     tops = args.folders or ["."]
     rows = []
     for top in tops:
-        for dirpath, dirnames, filenames in os.walk(os.path.join(ROOT, top)):
-            rel = os.path.relpath(dirpath, ROOT)
+        for dirpath, dirnames, filenames in os.walk(os.path.join(root, top)):
+            rel = os.path.relpath(dirpath, root)
             parts = rel.split(os.sep)
             dirnames[:] = [d for d in dirnames if not d.startswith(".") and not (rel == "." and d == "build")]
             if not args.all and ({"tests", "bench", "fuzz"} & set(parts)):
@@ -135,12 +150,29 @@ def main():
                 p = os.path.join(dirpath, f)
                 for length, start, head in functions(p):
                     if length > args.limit:
-                        rows.append((length, os.path.relpath(p, ROOT), start, name_of(head)))
+                        rows.append((length, os.path.relpath(p, root), start, name_of(head)))
     rows.sort(key=lambda r: (-r[0], r[1], r[2]))
-    for length, path, start, name in rows:
-        print(f"{length:5d}  {path}:{start}  {name}")
-    print(f"{len(rows)} functions over {args.limit} lines", file=sys.stderr)
-    return 0
+    if args.folders or args.all or args.limit != LIMIT:
+        for length, path, start, name in rows:
+            print(f"{length:5d}  {path}:{start}  {name}")
+        print(f"{len(rows)} functions over {args.limit} lines", file=sys.stderr)
+        return 0
+    faults = []
+    found = {(path, name): length for length, path, _, name in rows}
+    for (path, name), length in sorted(found.items()):
+        allowed = ALLOWED.get((path, name))
+        if allowed is None:
+            faults.append(f"{path}: {name} has {length} lines, over the limit of {LIMIT}: split it")
+        elif length > allowed[0]:
+            faults.append(f"{path}: {name} has {length} lines, more than the {allowed[0]} allowed: split it")
+    for (path, name), (lines, _) in sorted(ALLOWED.items()):
+        length = found.get((path, name), 0)
+        if length < lines:
+            faults.append(f"{path}: {name} has {length or 'at most ' + str(LIMIT)} lines, fewer than the {lines} "
+                          f"allowed: lower its entry in ALLOWED (drop it under the limit)")
+    for fault in faults:
+        print("long functions: " + fault)
+    return 1 if faults else 0
 
 
 if __name__ == "__main__":

@@ -18,6 +18,8 @@ python3 scripts/check-editor-rules.py
 # The folder READMEs say who installs each hook: the folder named must call the setter
 # (scripts/check-readme-hooks.py), so a hook that moves cannot leave a wrong line behind.
 python3 scripts/check-readme-hooks.py
+# No function of the libraries grows past 200 lines; the few listed in the script may only shrink.
+python3 scripts/long-functions.py
 
 # The layout (.clang-format) holds for every C and C++ file of the tree, committed or not: clang-format
 # in dry run names each file it would change and the run fails at its end (clang-format -i on the

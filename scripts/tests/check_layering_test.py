@@ -98,6 +98,22 @@ class IncludesInsideALibrary(unittest.TestCase):
         self.assertEqual(rc, 1, out)
         self.assertIn("runtime: 3 units include each other, more than the 2", out)
 
+    def test_a_circle_undone_fails_until_its_allowance_is_lowered(self):
+        rc, out = run({"a.h": [], "a.cpp": ["a.h"], "b.h": [], "b.cpp": ["a.h"]}, "runtime")
+        self.assertEqual(rc, 1, out)
+        self.assertIn("runtime: 0 units include each other, fewer than the 2 allowed: lower its TANGLED", out)
+
+
+class CommandLine(unittest.TestCase):
+    def test_help_prints_the_usage_and_an_unknown_option_is_refused(self):
+        p = subprocess.run([sys.executable, SCRIPT, "--help"], capture_output=True, text=True)
+        self.assertEqual((p.returncode, p.stderr), (0, ""))
+        self.assertIn("Usage: scripts/check-layering.py", p.stdout)
+        p = subprocess.run([sys.executable, SCRIPT, "--graf"], capture_output=True, text=True)
+        self.assertEqual(p.returncode, 2)
+        self.assertIn("unknown option --graf", p.stderr)
+        self.assertNotIn("Traceback", p.stderr)
+
 
 if __name__ == "__main__":
     unittest.main()
