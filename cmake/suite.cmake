@@ -11,6 +11,11 @@
 #       on request: see SUITE_BENCH below).
 
 set(SUITE_WARNINGS -Wall -Wextra)
+# The item pools give room back through the sized `operator delete(room, bytes)`; clang before 17
+# leaves sized deallocation off, so the fuzz build (clang) would not compile without it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fsized-deallocation>)
+endif()
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
 function(suite_library)
@@ -174,6 +179,7 @@ endfunction()
 #   build/fuzz/bin/<name> build/fuzz/corpus-<name> <fixtures folder> -max_total_time=60
 #   (libFuzzer writes new inputs into the first folder: never name the fixtures first)
 #   suite_fuzz_target(NAME name SOURCE file LIBRARY library-under-test)
+# Target `suite_fuzz` builds them all (scripts/test.sh does, so that a change that breaks one fails).
 option(SUITE_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 if(SUITE_FUZZ AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   message(FATAL_ERROR "SUITE_FUZZ needs clang (libFuzzer)")
@@ -189,4 +195,8 @@ function(suite_fuzz_target)
   target_compile_options(${A_NAME} PRIVATE ${SUITE_WARNINGS} -fsanitize=fuzzer)
   target_link_options(${A_NAME} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${A_NAME} PRIVATE ${A_LIBRARY})
+  if(NOT TARGET suite_fuzz)
+    add_custom_target(suite_fuzz)
+  endif()
+  add_dependencies(suite_fuzz ${A_NAME})
 endfunction()

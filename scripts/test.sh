@@ -44,6 +44,13 @@ build="${SUITE_BUILD_DIR:-$root/build/sanitize}"
 jobs="$(nproc)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize >/dev/null
 cmake --build "$build" -j "$jobs"
+# The fuzz targets of the readers of outside files are built with clang (libFuzzer) in a tree of their
+# own on every whole run, so a change that keeps one from compiling fails here, not at the next fuzzing.
+if [ "$#" -eq 0 ]; then
+  fuzz_build="${SUITE_FUZZ_BUILD_DIR:-$root/build/fuzz}"
+  CC=clang CXX=clang++ cmake -S . -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize -DSUITE_FUZZ=ON >/dev/null
+  cmake --build "$fuzz_build" -j "$jobs" --target suite_fuzz
+fi
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
