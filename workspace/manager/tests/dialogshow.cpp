@@ -203,6 +203,11 @@ void showAll(HWND helper) {
         d.setOkText("&Delete");
         d.DoModal();
     });
+    show(helper, "add-object", "Add Object", [] {
+        CAddObjectDlg d("/tmp");
+        d.m_path = "/tmp/amp.sch";
+        d.DoModal();
+    });
     std::unique_ptr<CallbackUi> ui = makeDialogCallbackUi();
     const char* confirmCaptions[5] = {"File Replace", "File Replace", "File Conflict", "Access Error", "Access Error"};
     for (int mode = 0; mode < 5; ++mode) {
