@@ -339,5 +339,5 @@ int main(int argc, char** argv) {
     std::printf("dialogs shown: %d\n", g_shown);
     DestroyWindow(helper);
     wxui::stop();
-    return g_shown == 25 ? 0 : 2;
+    return g_shown == 26 ? 0 : 2;
 }
