@@ -263,9 +263,11 @@ TEST_F(HeraldoOnScreen, ConnectsListsSortsCopiesAndKeepsOtherSettings) {
     testsupport::ScreenOf::Box preview;
     ASSERT_TRUE(screen.box("^Print Preview", preview));
     EXPECT_TRUE(testsupport::waitForSteadyScreen(preview.x, preview.y, preview.width, preview.height));
-    const testsupport::ToolAnswer previewShot =
-        testsupport::runTool({"sh", "-c", "xwd -root -silent | convert xwd:- '" + kept + "/heraldo-preview.png'"});
-    EXPECT_EQ(previewShot.code, 0) << previewShot.err;
+    std::filesystem::remove(sandbox / "shot.done");
+    testsupport::writeFile(sandbox / "shot.request", "");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return ::access((sandbox / "shot.done").c_str(), F_OK) == 0; }, 10000));
+    EXPECT_EQ(sandbox.read("shot.done"), "ok\n");
+    testsupport::writeFile(kept + "/heraldo-preview.png", sandbox.read("shot.png"));
     EXPECT_TRUE(screen.keys("^Print Preview", {"Escape"}));
     EXPECT_TRUE(screen.waitForNoWindow("^Print Preview"));
 
