@@ -624,6 +624,21 @@ LRESULT ListView::onNotify(NMHDR* hdr) {
         return 0;
     }
     case LVN_COLUMNCLICK: sortBy(reinterpret_cast<NMLISTVIEW*>(hdr)->iSubItem); return 0;
+    case HDN_ITEMCHANGED:
+    case HDN_ENDTRACK: {
+        // A column's border dragged in the heading band: the list keeps the width, and the settings
+        // keep it for the lists to come once the drag ends.
+        auto* nm = reinterpret_cast<NMHEADER*>(hdr);
+        if (!nm->pitem || nm->iItem < 0 || nm->iItem > 3) return 0;
+        const std::size_t c = static_cast<std::size_t>(nm->iItem);
+        widths_[c] = std::max(0, nm->pitem->cxy);
+        l->columnWidths()[c] = widths_[c];
+        if (hdr->code == HDN_ENDTRACK && theApp) {
+            theApp->config().columns[c] = widths_[c];
+            plat::profileSet(theApp->settingsFile(), section, columnKeys[c], std::to_string(widths_[c]));
+        }
+        return 0;
+    }
     case LVN_ITEMCHANGED: {
         auto* nm = reinterpret_cast<NMLISTVIEW*>(hdr);
         if ((nm->uChanged & LVIF_STATE) && (nm->uNewState & LVIS_SELECTED) && nm->iItem >= 0) {

@@ -171,6 +171,27 @@ TEST_F(ViewerWindow, PrintingWritesTheHeaderAndEveryRowToPdf) {
         EXPECT_NE(text.find("Note number " + std::to_string(i) + "\n"), std::string::npos) << i;
 }
 
+// Dragging a column's border in the heading band above the first row widens or narrows the column;
+// the list keeps the width and, once the drag ends, so do the settings.
+TEST_F(ViewerWindow, DraggingAColumnBorderAboveTheRowsResizesIt) {
+    display("INFO", "x");
+    heraldo::ListView* v = view();
+    ASSERT_NE(v, nullptr);
+    const int origin = v->columnWidths()[0] + v->columnWidths()[1];  // the Origin column's right border
+    auto mouse = [&](UINT msg, int x) {
+        SendMessage(v->control(), msg, msg == WM_MOUSEMOVE ? MK_LBUTTON : 0, MAKELPARAM(x, 3));
+    };
+    mouse(WM_LBUTTONDOWN, origin - 2);
+    mouse(WM_MOUSEMOVE, origin + 20);
+    mouse(WM_MOUSEMOVE, origin + 38);
+    EXPECT_EQ(v->columnWidths()[1], 90 + 40);
+    EXPECT_EQ(plat::profileGet(ini, "Heraldo", "col1width", ""), "");  // not while the mouse moves
+    mouse(WM_LBUTTONUP, origin + 38);
+    EXPECT_EQ(v->list()->columnWidths()[1], 130);
+    EXPECT_EQ(plat::profileGet(ini, "Heraldo", "col1width", ""), "130");
+    EXPECT_EQ(v->columnWidths()[0], 100);  // its neighbour stays
+}
+
 // File > Print Preview (greyed while the list is empty) shows the printout's pages in a preview
 // window over the frame.
 TEST_F(ViewerWindow, PrintPreviewShowsThePages) {
