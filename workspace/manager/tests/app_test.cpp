@@ -648,3 +648,33 @@ TEST_F(ManagerApp, AFirstStartFindsTheEditorBesideIt) {
     EXPECT_TRUE(isToolAvailable(0, app->m_settingsFile)) << testsupport::readFile(app->m_settingsFile);
     EXPECT_EQ(plat::profileGet(app->m_settingsFile, "KELBOR", "DRAFTWORKSCMD", ""), editor);
 }
+
+// Go To Definition on a file the design takes from another folder opens that folder as a
+// workspace with the file selected.
+TEST_F(ManagerApp, GoToDefinitionOpensTheWorkspaceOfAnOutsideFile) {
+    ASSERT_TRUE(start());
+    settings().initialView = 1;  // by name: the files right below the root
+    const std::string lib = sandbox.folder("lib");
+    const std::string part = sandbox.file("lib/sub.sch", "*version 16.6 1\n");
+    const std::string design = sandbox.file("amp/main.sch", "*version 16.6 1\n@views\nchild=" + lib + "/sub\n");
+    auto* view = dynamic_cast<CWksTreeView*>(app->openWorkspaceFolder(sandbox.path() + "/amp", nullptr)->views()[0]);
+    ASSERT_NE(view, nullptr);
+    view->m_viewMode = 1;
+    view->rebuildTree();
+    ASSERT_TRUE(view->selectPath(design));
+    ASSERT_TRUE(view->runCommand(ID_EXPAND_ITEM));
+    ASSERT_TRUE(view->selectPath(part));  // the design's dependency, outside the workspace
+    ui::CommandState go;
+    go.id = ID_GO_TO_DEFINITION;
+    ASSERT_TRUE(view->updateCommand(go));
+    EXPECT_TRUE(go.enabled);
+    ASSERT_TRUE(view->runCommand(ID_GO_TO_DEFINITION));
+    EXPECT_EQ(app->openWorkspaceCount(), 2);
+    ui::Document* opened = app->mainFrame()->activeDocument();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->path(), lib);
+    auto* libView = dynamic_cast<CWksTreeView*>(opened->views()[0]);
+    ASSERT_NE(libView, nullptr);
+    EXPECT_EQ(libView->selectedFiles(),
+              std::vector<fileItem*>{dynamic_cast<CWksTreeDoc*>(opened)->m_workspace->findItem(part.c_str())});
+}
