@@ -13,6 +13,7 @@
 #include "platform/ui/commdlg.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/help.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
 #include "runtime/filequeries.h"
 #include "runtime/pathname.h"
@@ -55,6 +56,8 @@ constexpr fileKind kFileKinds[] = {
 };
 constexpr UINT kOpenTitle = 32233;
 constexpr UINT kAboutEntry = 101;
+// The system-menu command of the About entry (16 to 31 all open the About box).
+constexpr UINT kAboutCommand = 16;
 
 std::string currentFolder() {
     char buffer[4096];
@@ -213,6 +216,19 @@ bool libraryUtilityDialog::isFailureLine(const std::string& line) {
            (line.rfind("Compress: ", 0) == 0 && line.size() > 9 && line.compare(line.size() - 9, 9, " error(s)") == 0);
 }
 
+namespace {
+
+INT_PTR aboutProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_INITDIALOG) return TRUE;
+    if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+}  // namespace
+
 INT_PTR libraryUtilityDialog::run(HWND owner) {
     return DialogBoxParam(0, MAKEINTRESOURCE(glyphkeepIds::dialog), owner, &libraryUtilityDialog::proc,
                           reinterpret_cast<LPARAM>(this));
@@ -227,6 +243,14 @@ INT_PTR libraryUtilityDialog::proc(HWND dialog, UINT msg, WPARAM wParam, LPARAM 
         self->dialog_ = dialog;
         self->initDialog();
         return TRUE;
+    case WM_SYSCOMMAND:
+        // The entries the dialog adds to its system menu (16 to 31) open the About box; the
+        // system's own commands take their default path.
+        if ((wParam & 0xFFF0) == kAboutCommand) {
+            DialogBoxParam(0, MAKEINTRESOURCE(glyphkeepIds::aboutDialog), dialog, &aboutProc, 0);
+            return TRUE;
+        }
+        return FALSE;
     case WM_COMMAND: {
         if (!self) return FALSE;
         const int id = LOWORD(wParam);
@@ -249,6 +273,12 @@ INT_PTR libraryUtilityDialog::proc(HWND dialog, UINT msg, WPARAM wParam, LPARAM 
 
 void libraryUtilityDialog::initDialog() {
     using namespace glyphkeepIds;
+    if (HMENU system = GetSystemMenu(dialog_, FALSE)) {
+        char entry[64] = "&About glyphkeep...";
+        LoadString(0, kAboutEntry, entry, sizeof entry);
+        AppendMenu(system, MF_SEPARATOR, 0, nullptr);
+        AppendMenu(system, MF_STRING, kAboutCommand, entry);
+    }
     const int button = mode == glyphkeepCommandLine::modeExpand     ? expand
                        : mode == glyphkeepCommandLine::modeCompress ? compress
                                                                     : fixIndex;

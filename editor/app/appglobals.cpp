@@ -10,7 +10,7 @@
 #include "editor/designview/edit/editcommands.h"
 #include "editor/app/helpfile.h"
 #include "editor/designview/draw/recentparts.h"
-#include "editor/app/usersettings.h"
+#include "runtime/usersettings.h"
 #include "editor/draw/colornames.h"
 #include "editor/draw/devices/printer.h"
 #include "editor/draw/pictures/pictures.h"

@@ -9,6 +9,7 @@
 #include "libutil/glyphkeep.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/responder.h"
 #include "testsupport/sandbox.h"
 
@@ -209,3 +210,30 @@ TEST_F(GlyphkeepTest, InteractiveExpandThenPackageLibraryFirst) {
 }
 
 }  // namespace
+
+// The dialog's system menu holds "&About glyphkeep..."; choosing it shows the About box, and the
+// system's own commands keep their way.
+TEST_F(GlyphkeepTest, TheAboutBoxFromTheSystemMenu) {
+    std::string shown;
+    responder->onDialog("#100")
+        .call([&](HWND about) {
+            char caption[128] = {};
+            GetWindowText(about, caption, sizeof caption);
+            shown = caption;
+        })
+        .press(IDOK);
+    responder->onDialog("#102")
+        .call([](HWND dialog) {
+            const HMENU system = GetSystemMenu(dialog, FALSE);
+            ASSERT_NE(system, HMENU{});
+            const int n = GetMenuItemCount(system);
+            ASSERT_GE(n, 1);
+            char entry[64] = {};
+            GetMenuString(system, static_cast<UINT>(n - 1), entry, sizeof entry, MF_BYPOSITION);
+            EXPECT_STREQ(entry, "&About glyphkeep...");
+            EXPECT_TRUE(ui::menuCommandChosen(dialog, system, GetMenuItemID(system, n - 1)));
+        })
+        .press(glyphkeepIds::closeButton);
+    EXPECT_EQ(runGlyphkeep({}), 0);
+    EXPECT_EQ(shown, "About glyphkeep");
+}

@@ -3,6 +3,7 @@
 // the default settings give (markers, libraries) are there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "editor/draw/layers.h"
+#include "editor/libraries/footprints.h"
 #include "editor/libraries/genericlib.h"
 #include "editor/libraries/liblist.h"
 #include "editor/libraries/pkgdef.h"
@@ -300,6 +302,50 @@ TEST_F(ShippedLibraries, EveryShippedPackageTypeHasAFootprintPcbRndPlaces) {
         if (at != std::string::npos) placed.insert(line.substr(at + 7));
     }
     EXPECT_EQ(static_cast<std::size_t>(n), placed.size()) << sandbox.read("pcb-rnd.log");
+}
+
+// The package wizard's footprint Browse offers the shipped footprint library: the default settings
+// name it, and it holds every package type the shipped packages name, with its pin count.
+TEST_F(ShippedLibraries, TheFootprintLibraryHoldsEveryShippedPackageType) {
+    char value[256] = {};
+    ASSERT_GT(
+        GetPrivateProfileString("LARKSPAN FOOTPRINTS", "LIB1", "", value, sizeof value, shipped("Kelbor.ini").c_str()),
+        0u);
+    pfplib footprints;
+    ASSERT_EQ(0, footprints.load(shipped("lib/" + std::string(value) + ".flb"))) << value;
+    EXPECT_TRUE(reports.empty()) << ::testing::PrintToString(reports);
+    // Each package's types ("t" lines) and the highest pin number its pinout uses ("p" lines).
+    int packages = 0;
+    for (const char* library : {"analog.plb", "digital.plb", "board.plb"}) {
+        std::ifstream in(shipped(std::string("lib/") + library));
+        ASSERT_TRUE(in.good()) << library;
+        std::vector<std::string> types;
+        int highestPin = 0;
+        auto check = [&] {
+            for (const std::string& type : types) {
+                auto* entry = dynamic_cast<indexpfp*>(footprints.index().find(type.c_str()));
+                ASSERT_NE(nullptr, entry) << library << ": " << type;
+                EXPECT_GE(entry->pinCount, highestPin) << type;
+                ++packages;
+            }
+            types.clear();
+            highestPin = 0;
+        };
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("*package ", 0) == 0) check();
+            std::istringstream words(line);
+            std::string kind, first, second;
+            words >> kind >> first >> second;
+            if (kind == "t") {
+                std::istringstream each(first);
+                for (std::string t; std::getline(each, t, ',');) types.push_back(t);
+            } else if (kind == "p" && !second.empty() && std::isdigit(static_cast<unsigned char>(second[0]))) {
+                highestPin = std::max(highestPin, std::atoi(second.c_str()));
+            }
+        }
+        check();
+    }
+    EXPECT_GT(packages, 20);
 }
 
 // The default settings name the shipped libraries in the form the editor reads back.

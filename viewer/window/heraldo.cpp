@@ -1,6 +1,7 @@
 #include "viewer/window/heraldo.h"
 
 #include "platform/base/atomicfile.h"
+#include "platform/base/nocase.h"
 #include "platform/base/profile.h"
 #include "platform/base/xproc.h"
 #include "platform/gfx/gdi.h"
@@ -12,10 +13,12 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/paint.h"
+#include "platform/ui/preview.h"
 #include "platform/ui/resources.h"
 #include "runtime/bridgeclient.h"
 #include "runtime/settingsfile.h"
 #include "runtime/shellutil.h"
+#include "runtime/usersettings.h"
 #include "viewer/listtext.h"
 #include "viewer/strings.h"
 
@@ -105,6 +108,10 @@ commandLine parseCommandLine(int argc, char** argv) {
         }
     }
     if (!named) out.settingsFile = kelborIniPath();
+    // A new user's first start, the viewer before the editor: the user's own settings file is made
+    // from the installation's defaults (the editor beside it among them).
+    if (!named && out.settingsFile.empty())
+        out.settingsFile = makeUserSettingsFile(userSettingsFilePath(), shippedFilesFolder()).path;
     return out;
 }
 
@@ -371,8 +378,16 @@ bool ListDocument::onOpenDocument(const std::string& path) {
     return true;
 }
 
-bool ListDocument::onSaveDocument(const std::string& path) {
+bool ListDocument::onSaveDocument(const std::string& given) {
     if (!list_) return false;
+    // A design's list saved by hand under the name the automatic save gives it, but for the case of
+    // the extension, goes to that file: one list file beside the design, not two differing in case.
+    std::string path = given;
+    const std::string automatic = list_->stem().empty() ? std::string() : autoSaveFileName(list_->stem(), -1);
+    if (automatic.size() == path.size() && automatic.size() > 4 && path != automatic &&
+        path.compare(0, path.size() - 4, automatic, 0, automatic.size() - 4) == 0 &&
+        plat::equalNoCase(path.substr(path.size() - 4), automatic.substr(automatic.size() - 4)))
+        path = automatic;
     plat::profileSet(theApp->settingsFile(), section, "LastFile", path);
     // The box's text tells the user to fix the problem and click Retry, or to click Cancel.
     for (;;) {
@@ -407,6 +422,8 @@ ListView::ListView() {
     onCommand(cmdOptions, [this] { onOptions(); });
     onCommand(ID_FILE_PRINT_SETUP, [this] { printSetup(); });
     onUpdateCommand(ID_FILE_PRINT_SETUP, [this](ui::CommandState& s) { s.enable(shown_ > 0); });
+    onCommand(ID_FILE_PRINT_PREVIEW, [this] { printPreview(); });
+    onUpdateCommand(ID_FILE_PRINT_PREVIEW, [this](ui::CommandState& s) { s.enable(shown_ > 0); });
     onCommand(ID_FILE_PRINT, [this] {
         PRINTDLG pd;
         pd.hwndOwner = hwnd();
@@ -607,6 +624,21 @@ LRESULT ListView::onNotify(NMHDR* hdr) {
         return 0;
     }
     case LVN_COLUMNCLICK: sortBy(reinterpret_cast<NMLISTVIEW*>(hdr)->iSubItem); return 0;
+    case HDN_ITEMCHANGED:
+    case HDN_ENDTRACK: {
+        // A column's border dragged in the heading band: the list keeps the width, and the settings
+        // keep it for the lists to come once the drag ends.
+        auto* nm = reinterpret_cast<NMHEADER*>(hdr);
+        if (!nm->pitem || nm->iItem < 0 || nm->iItem > 3) return 0;
+        const std::size_t c = static_cast<std::size_t>(nm->iItem);
+        widths_[c] = std::max(0, nm->pitem->cxy);
+        l->columnWidths()[c] = widths_[c];
+        if (hdr->code == HDN_ENDTRACK && theApp) {
+            theApp->config().columns[c] = widths_[c];
+            plat::profileSet(theApp->settingsFile(), section, columnKeys[c], std::to_string(widths_[c]));
+        }
+        return 0;
+    }
     case LVN_ITEMCHANGED: {
         auto* nm = reinterpret_cast<NMLISTVIEW*>(hdr);
         if ((nm->uChanged & LVIF_STATE) && (nm->uNewState & LVIS_SELECTED) && nm->iItem >= 0) {
@@ -841,58 +873,123 @@ void ListView::onOptions() {
     writeSettings(theApp->settingsFile(), s);
 }
 
-bool ListView::printTo(HDC hdc, const std::string& docName) {
-    messageList* l = list();
-    if (!l || !hdc) return false;
+namespace {
+
+// The printing font at `dpi` dots per inch (the printer font's height is in twentieths of a point).
+HFONT listPrintFont(int dpi) {
     const int screenHeight = theApp ? theApp->config().fontsize : -13;
     LOGFONT lf;
-    // The printer font's height is in twentieths of a point: the device's own units follow its dpi.
-    lf.lfHeight = printerFontHeight(screenHeight) * std::max(1, GetDeviceCaps(hdc, LOGPIXELSY)) / 1440;
+    lf.lfHeight = printerFontHeight(screenHeight) * std::max(1, dpi) / 1440;
     lf.lfCharSet = 0;  // ANSI
     std::strncpy(lf.lfFaceName, theApp ? theApp->config().fontname.c_str() : "MS Sans Serif", sizeof lf.lfFaceName - 1);
-    HFONT font = CreateFontIndirect(&lf);
-    HGDIOBJ oldFont = SelectObject(hdc, font);
+    return CreateFontIndirect(&lf);
+}
+
+// The measures of a page in the printing font selected into `hdc`.
+struct pageMeasures {
+    int lineHeight = 1;
+    int charWidth = 1;
+    int linesPerPage = 1;
+};
+pageMeasures measurePage(HDC hdc, int pageHeight) {
     TEXTMETRIC tm;
     GetTextMetrics(hdc, &tm);
-    const int lineHeight = tm.tmHeight + tm.tmExternalLeading;
-    const int charWidth = std::max<int>(1, tm.tmAveCharWidth);
-    const int linesPerPage = std::max(1, GetDeviceCaps(hdc, VERTRES) / std::max(1, lineHeight) - 8);
-    const int pageWidth = GetDeviceCaps(hdc, HORZRES);
+    pageMeasures m;
+    m.lineHeight = std::max<int>(1, tm.tmHeight + tm.tmExternalLeading);
+    m.charWidth = std::max<int>(1, tm.tmAveCharWidth);
+    m.linesPerPage = std::max(1, pageHeight / m.lineHeight - 8);
+    return m;
+}
+
+// One page of the list: the header, the counts, the headings and a rule, then the page's lines.
+void drawListPage(HDC hdc, const messageList& l, const std::vector<printedLine>& lines, const std::tm& when,
+                  const pageMeasures& m, int pageWidth) {
+    auto out = [&](int column, int y, const std::string& text) {
+        TextOut(hdc, column * m.charWidth, y, text.c_str(), static_cast<int>(text.size()));
+    };
+    int y = 0;
+    out(0, y, printHeaderLine(l.shortName(), when));
+    y += m.lineHeight;
+    out(3, y, l.countsLine());
+    y += 2 * m.lineHeight;
+    static const int at[4] = {0, 12, 27, 42};
+    for (int c = 0; c < 4; ++c) out(at[c], y, viewerString(viewerText::headingSeverity + static_cast<unsigned>(c)));
+    y += m.lineHeight;
+    MoveToEx(hdc, 0, y, nullptr);
+    LineTo(hdc, pageWidth, y);
+    y += m.lineHeight / 2;
+    for (const printedLine& line : lines) {
+        const mwMsg& msg = l.message(l.rowMessage(line.row));
+        if (line.extLine < 0) {
+            for (int c = 0; c < 4; ++c) out(at[c], y, rowText(msg, c));
+        } else {
+            out(42, y, extendedLines(msg.extendedText)[static_cast<std::size_t>(line.extLine)]);
+        }
+        y += m.lineHeight;
+    }
+}
+
+std::tm printTime() {
     const std::time_t now = std::time(nullptr);
     std::tm when{};
     localtime_r(&now, &when);
+    return when;
+}
+
+// The list as the preview shows it: the same pages as the printout, drawn in the preview's dots.
+class listPrintout : public ui::Printable {
+public:
+    listPrintout(const ListView& view) : view_(view), when_(printTime()) {}
+    int pageCount(SIZE area, int dpi) override {
+        const messageList* l = view_.list();
+        if (!l) return 0;
+        HDC dc = CreateCompatibleDC(0);
+        HFONT font = listPrintFont(dpi);
+        HGDIOBJ old = SelectObject(dc, font);
+        const pageMeasures m = measurePage(dc, area.cy);
+        SelectObject(dc, old);
+        DeleteObject(font);
+        DeleteDC(dc);
+        pages_ = paginate(*l, m.linesPerPage, view_.includeAdditionalInfo());
+        return static_cast<int>(pages_.size());
+    }
+    void drawPage(HDC hdc, const ui::PrintPage& page) override {
+        const messageList* l = view_.list();
+        if (!l || page.number < 1 || page.number > static_cast<int>(pages_.size())) return;
+        HFONT font = listPrintFont(page.dpi);
+        HGDIOBJ old = SelectObject(hdc, font);
+        const pageMeasures m = measurePage(hdc, page.area.cy);
+        drawListPage(hdc, *l, pages_[static_cast<std::size_t>(page.number - 1)], when_, m, page.area.cx);
+        SelectObject(hdc, old);
+        DeleteObject(font);
+    }
+
+private:
+    const ListView& view_;
+    std::tm when_;
+    std::vector<std::vector<printedLine>> pages_;
+};
+
+}  // namespace
+
+bool ListView::printTo(HDC hdc, const std::string& docName) {
+    messageList* l = list();
+    if (!l || !hdc) return false;
+    HFONT font = listPrintFont(GetDeviceCaps(hdc, LOGPIXELSY));
+    HGDIOBJ oldFont = SelectObject(hdc, font);
+    const pageMeasures m = measurePage(hdc, GetDeviceCaps(hdc, VERTRES));
+    const int pageWidth = GetDeviceCaps(hdc, HORZRES);
+    const std::tm when = printTime();
     DOCINFO info;
     info.lpszDocName = docName.c_str();
     bool ok = StartDoc(hdc, &info) > 0;
-    const auto pages = paginate(*l, linesPerPage, includeAddl_);
-    auto out = [&](int column, int y, const std::string& text) {
-        TextOut(hdc, column * charWidth, y, text.c_str(), static_cast<int>(text.size()));
-    };
+    const auto pages = paginate(*l, m.linesPerPage, includeAddl_);
     for (std::size_t p = 0; ok && p < pages.size(); ++p) {
         if (StartPage(hdc) <= 0) {
             ok = false;
             break;
         }
-        int y = 0;
-        out(0, y, printHeaderLine(l->shortName(), when));
-        y += lineHeight;
-        out(3, y, l->countsLine());
-        y += 2 * lineHeight;
-        static const int at[4] = {0, 12, 27, 42};
-        for (int c = 0; c < 4; ++c) out(at[c], y, viewerString(viewerText::headingSeverity + static_cast<unsigned>(c)));
-        y += lineHeight;
-        MoveToEx(hdc, 0, y, nullptr);
-        LineTo(hdc, pageWidth, y);
-        y += lineHeight / 2;
-        for (const printedLine& line : pages[p]) {
-            const mwMsg& m = l->message(l->rowMessage(line.row));
-            if (line.extLine < 0) {
-                for (int c = 0; c < 4; ++c) out(at[c], y, rowText(m, c));
-            } else {
-                out(42, y, extendedLines(m.extendedText)[static_cast<std::size_t>(line.extLine)]);
-            }
-            y += lineHeight;
-        }
+        drawListPage(hdc, *l, pages[p], when, m, pageWidth);
         if (EndPage(hdc) <= 0) ok = false;
     }
     if (ok) ok = EndDoc(hdc) > 0;
@@ -900,6 +997,14 @@ bool ListView::printTo(HDC hdc, const std::string& docName) {
     SelectObject(hdc, oldFont);
     DeleteObject(font);
     return ok;
+}
+
+void ListView::printPreview() {
+    if (!list()) return;
+    ui::Application* app = ui::Application::instance();
+    const HWND owner = app && app->mainFrame() ? app->mainFrame()->hwnd() : hwnd();
+    ui::openPrintPreview(owner, std::make_shared<listPrintout>(*this), plat::gfx::PrintSetup{},
+                         "Print Preview - " + list()->shortName());
 }
 
 }  // namespace heraldo

@@ -152,6 +152,8 @@ public:
     void selectRow(int row);
     // Prints every row to `hdc` (a printing device); false when the job failed.
     bool printTo(HDC hdc, const std::string& docName);
+    // File > Print Preview: the pages the printout would have, in a preview window over the frame.
+    void printPreview();
     bool includeAdditionalInfo() const { return includeAddl_; }
     void setIncludeAdditionalInfo(bool on) { includeAddl_ = on; }
     std::array<int, 4> columnWidths() const;

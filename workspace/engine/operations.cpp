@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "workspace/engine/finddata.h"
 #include "workspace/engine/library.h"
 #include "workspace/engine/paths.h"
+#include "workspace/engine/scan_internal.h"
 #include "workspace/engine/scanner.h"
 
 namespace {
@@ -128,6 +130,7 @@ IFOcopy::IFOcopy(callBack* c, const char* dest, copyOptions* o, workspace* sourc
       finishText(destination) {}
 
 IFOcopy::~IFOcopy() {
+    dropUsage();
     if (sourceWorkspace) {
         sourceWorkspace->forgetDependencies(false);
         sourceWorkspace->prune();
@@ -210,6 +213,9 @@ void IFOcopy::run() {
     }
     if (!prepare()) return;
     while (nextItem()) copyCurrentItem();
+    localizeLibraries(symbolLibraries);
+    localizeLibraries(modelLibraries);
+    localizeLibraries(packageLibraries);
     unlockAll();
 }
 
@@ -227,6 +233,11 @@ bool IFOcopy::prepare() {
     }
     sourceWorkspace->scan();
     planItems();
+    if (cancelled) return false;
+    // What the designs use of libraries that do not go along whole becomes the libraries to write.
+    planLibraryRecords(symbolUsage, symbolLibraries);
+    planLibraryRecords(packageUsage, packageLibraries);
+    planLibraryRecords(modelUsage, modelLibraries);
     if (cancelled) return false;
     setCurrent(0);
     setTotal(static_cast<int>(pending.size()));
@@ -332,6 +343,228 @@ void IFOcopy::addDependencies(fileItem* item) {
         }
     }
     if (options && options->includeOutputs && selectedHere) takeMembersOf(item->getOutputSubcategories());
+    if (options && options->localize == DME_localizeEnum::LocalizeAll) collectLibraryUsage(item);
+}
+
+void IFOcopy::collectLibraryUsage(fileItem* item) {
+    DesignFileItem* d = designItem(item);
+    if (!d || cancelled) return;
+    DME_callBackStatus answer;
+    askAbout(DME_callBackAction::GettingLibDependencies, item, targetPathOf(item), nullptr, answer);
+    progressTick();
+    if (cancelled) return;
+    struct Kind {
+        libraryEntryList* (*copy)(DesignFileItem*);
+        libraryEntryList** usage;
+    };
+    const Kind kinds[] = {{copySymbolReferences, &symbolUsage},
+                          {copyPackageReferences, &packageUsage},
+                          {copyModelReferences, &modelUsage}};
+    for (const Kind& k : kinds) {
+        libraryEntryList* used = k.copy(d);
+        // The design's own libraries go along whole and need no subset, except one on the library
+        // path: that one is not copied (it is a system library), so what the design uses of it is
+        // written like the part libraries' definitions, or the copy would name a library that
+        // never arrives.
+        for (auto it = used->begin(); it != used->end();) {
+            libraryEntry* e = *it;
+            if (e && e->library && !e->library->isSystemLibrary() &&
+                d->findLibraryDependency(e->library->pathString())) {
+                delete e;
+                it = used->erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (*k.usage) removeEntriesNamedIn(**k.usage, *used);
+        // A library of the workspace that a design draws definitions from goes along whole.
+        for (libraryEntry* e : *used)
+            if (e && e->library && e->library->isInWorkspace() && sourceWorkspace)
+                queue(sourceWorkspace->addItem(e->library->getPath(), nullptr));
+        if (!*k.usage) {
+            *k.usage = used;
+        } else {
+            moveEntries(**k.usage, *used);
+            delete used;
+        }
+    }
+}
+
+void IFOcopy::planLibraryRecords(libraryEntryList*& usage, libraryRecords& records) {
+    if (!usage) return;
+    while (!usage->empty() && !cancelled) {
+        libraryEntry* first = usage->front();
+        usage->pop_front();
+        if (!first || !first->library) {
+            delete first;
+            continue;
+        }
+        LibraryFileItem* library = first->library;
+        fileItem* item = sourceWorkspace ? sourceWorkspace->addItem(library->getPath(), nullptr) : nullptr;
+        if (!item) item = library;
+        DME_callBackStatus answer;
+        const bool models = std::string(item->getFileType().getFileString()) == "LIB";
+        askAbout(models ? DME_callBackAction::DeterminingLibModels : DME_callBackAction::DeterminingLibSymbols, item,
+                 targetPathOf(item), item, answer);
+        progressTick();
+        if (cancelled) {
+            delete first;
+            break;
+        }
+        const auto planned = plan.find(item);
+        const std::string path = planned != plan.end() ? planned->second : targetPathFor(item);
+        auto record = std::find_if(records.begin(), records.end(),
+                                   [&](const libraryRecord& r) { return pathsEqual(r.path, path); });
+        if (record == records.end()) {
+            records.push_back(libraryRecord{path, {}, false});
+            record = std::prev(records.end());
+        }
+        auto take = [&](libraryEntry* e) {
+            if (findEntryByName(e->names, record->entries)) {
+                delete e;
+            } else {
+                record->entries.push_back(e);
+            }
+        };
+        take(first);
+        for (auto it = usage->begin(); it != usage->end();) {
+            if (*it && (*it)->library == library) {
+                take(*it);
+                it = usage->erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (cancelled) {
+        deleteEntries(*usage);
+        usage->clear();
+    }
+}
+
+void IFOcopy::localizeLibraries(libraryRecords& records) {
+    auto dropAll = [&records] {
+        for (libraryRecord& r : records) deleteEntries(r.entries);
+        records.clear();
+    };
+    if (cancelled) {
+        dropAll();
+        return;
+    }
+    // A library copied whole needs no subset of it.
+    for (libraryRecord& r : records) {
+        for (auto it = r.entries.begin(); it != r.entries.end();) {
+            fileItem* lib = *it && (*it)->library && sourceWorkspace
+                                ? sourceWorkspace->addItem((*it)->library->getPath(), nullptr)
+                                : nullptr;
+            if (lib && processed.count(lib) && !lib->isSystem()) {
+                delete *it;
+                it = r.entries.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    records.remove_if([](const libraryRecord& r) { return r.entries.empty(); });
+    while (!records.empty()) {
+        libraryRecord& r = records.front();
+        setCurrentItem(nullptr);
+        const LibraryFileItem* source = r.entries.front()->library;
+        nameText = source ? fileNamePart(const_cast<LibraryFileItem*>(source)->getPath()) : std::string();
+        dirText = source ? directoryPart(const_cast<LibraryFileItem*>(source)->getPath()) : std::string();
+        targetPath = r.path;
+        DME_callBackAction localizing(DME_callBackAction::LocalizingLibrary);
+        report(localizing, nullptr, nullptr);
+        if (cancelled) {
+            dropAll();
+            return;
+        }
+        if (isDirectoryPath(r.path)) {
+            DME_callBackAction a(DME_callBackAction::CannotWriteFile);
+            report(a, nullptr, nullptr);
+            if (cancelled) {
+                dropAll();
+                return;
+            }
+        }
+        libraryEntryList* entries = &r.entries;
+        libraryEntryList* merged = nullptr;
+        LibraryFileItem* existing = nullptr;
+        WIN32_FIND_DATAA data;
+        if (pathExists(r.path) && findFileData(r.path, data)) {
+            // A library already at the target keeps what it holds; the used definitions join it.
+            existing = new LibraryFileItem(&data, directoryPart(r.path).c_str(), nullptr);
+            current = existing;
+            DME_callBackAction a(DME_callBackAction::OverwritingFile);
+            report(a, nullptr, nullptr);
+            current = nullptr;
+            if (cancelled) {
+                delete existing;
+                dropAll();
+                return;
+            }
+            libraryEntryList* present = entriesOfLibrary(existing);
+            merged = unionOfEntries(*present, r.entries);
+            deleteEntries(*present);
+            delete present;
+            entries = merged;
+        }
+        if (lowerText(extensionPart(r.path)) == ".lib") {
+            writeModelLibrary(r.path, *entries);
+        } else {
+            writeSymbolLibrary(r.path, *entries, this);
+        }
+        if (merged) {
+            deleteEntries(*merged);
+            delete merged;
+        }
+        deleteEntries(r.entries);
+        delete existing;
+        records.pop_front();
+    }
+}
+
+void IFOcopy::dropUsage() {
+    for (libraryEntryList** usage : {&symbolUsage, &modelUsage, &packageUsage}) {
+        if (!*usage) continue;
+        deleteEntries(**usage);
+        delete *usage;
+        *usage = nullptr;
+    }
+    for (libraryRecords* records : {&symbolLibraries, &modelLibraries, &packageLibraries}) {
+        for (libraryRecord& r : *records) deleteEntries(r.entries);
+        records->clear();
+    }
+}
+
+std::list<std::string>* IFOcopy::getLocalLibraryLines() {
+    if (symbolLibraries.empty() && packageLibraries.empty()) return nullptr;
+    auto* lines = new std::list<std::string>;
+    auto add = [&](libraryRecords& records, bool package) {
+        for (libraryRecord& r : records) {
+            if (r.referenced) continue;
+            std::string path = r.path;
+            resolveReference(path, false, 0);
+            const std::string extension = extensionPart(path);
+            std::string stem = path.substr(0, path.size() - extension.size());
+            lines->push_back("\"" + stem + "\"  [" + (package ? "," : "") + extension + "]");
+        }
+    };
+    add(symbolLibraries, false);
+    add(packageLibraries, true);
+    return lines;
+}
+
+std::list<std::string>* IFOcopy::getLocalModelLibraries() {
+    if (modelLibraries.empty()) return nullptr;
+    auto* paths = new std::list<std::string>;
+    for (libraryRecord& r : modelLibraries) {
+        if (r.referenced) continue;
+        std::string path = r.path;
+        resolveReference(path, false, 0);
+        paths->push_back(path);
+    }
+    return paths;
 }
 
 bool IFOcopy::renamedTarget(fileItem* item, std::string& target) {
@@ -461,6 +694,8 @@ fileItem* IFOcopy::nextItem() {
 bool IFOcopy::copyCurrentItem() {
     fileItem* item = current;
     if (!item || item->isSystemLibrary()) return true;
+    for (libraryRecords* records : {&symbolLibraries, &modelLibraries, &packageLibraries})
+        for (libraryRecord& r : *records) r.referenced = false;
     const std::string target = targetPath;
     createDirectoryPath(directoryNoSeparator(target));
     if (pathExists(target)) {
@@ -490,12 +725,22 @@ bool IFOcopy::copyCurrentItem() {
     return true;
 }
 
-bool IFOcopy::resolveReference(std::string& path, bool, int) {
+bool IFOcopy::resolveReference(std::string& path, bool system, int) {
     if (current) makePathAbsolute(path, directoryPart(current->getPath()));
     if (sourceWorkspace) {
         fileItem* found = sourceWorkspace->addItem(path.c_str(), nullptr);
         auto it = plan.find(found);
         if (it != plan.end()) path = it->second;
+    }
+    // A file that names a localized library already: the library line is not added again.
+    for (libraryRecords* records : {&symbolLibraries, &modelLibraries, &packageLibraries}) {
+        if (system && records == &modelLibraries) continue;
+        auto r = std::find_if(records->begin(), records->end(),
+                              [&](const libraryRecord& l) { return pathsEqual(l.path, path); });
+        if (r != records->end()) {
+            r->referenced = true;
+            break;
+        }
     }
     if (current) {
         const std::string dir = directoryPart(path);
@@ -530,6 +775,9 @@ void IFOmove::run() {
         else if (item->getLocality() == DME_Locality::Local || item->getLocality() == DME_Locality::Local_subdir)
             moved.push_back(item);
     }
+    localizeLibraries(symbolLibraries);
+    localizeLibraries(modelLibraries);
+    localizeLibraries(packageLibraries);
     // Sources go only when every planned file was copied and nobody cancelled.
     if (cancelled || failed || failedCopies) {
         reportNoItem(failed || failedCopies ? DME_callBackAction::FilesNotDeletedError

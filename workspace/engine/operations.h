@@ -16,6 +16,7 @@
 #include <string>
 
 #include "workspace/engine/callback.h"
+#include "workspace/engine/library.h"
 #include "workspace/engine/workspace.h"
 
 // Orders the work sets by the workspace's item order, so that a run is repeatable.
@@ -44,6 +45,8 @@ public:
     bool acceptsItem(fileItem*) override { return true; }
     const char* getLocalLibrary() override { return localLibrary.c_str(); }
     void setLocalLibrary(const char* path) override;
+    std::list<std::string>* getLocalLibraryLines() override;
+    std::list<std::string>* getLocalModelLibraries() override;
     virtual void run();
 
     // The outcome, for callers that must know it (checkpoints): every planned file copied and no
@@ -72,6 +75,20 @@ protected:
     bool reportNoItem(DME_callBackAction::eType action, const char* text);
     std::string optionText() const;
 
+    // One localized library to write: its target path, the definitions the copied designs use of
+    // it, and whether a rewritten file already names it.
+    struct libraryRecord {
+        std::string path;
+        libraryEntryList entries;
+        bool referenced = false;
+    };
+    using libraryRecords = std::list<libraryRecord>;
+    // With LocalizeAll: what the item uses of libraries that are not its own, gathered per kind.
+    void collectLibraryUsage(fileItem* item);
+    void planLibraryRecords(libraryEntryList*& usage, libraryRecords& records);
+    void localizeLibraries(libraryRecords& records);
+    void dropUsage();
+
     std::string destination;
     DesignWorkspace* sourceWorkspace;
     copyOptions* options;
@@ -80,6 +97,8 @@ protected:
     std::string localLibrary;
     std::map<fileItem*, std::string> plan;
     itemSet toVisit, visited, pending, processed;
+    libraryEntryList *symbolUsage = nullptr, *modelUsage = nullptr, *packageUsage = nullptr;
+    libraryRecords symbolLibraries, modelLibraries, packageLibraries;
     bool schematicFileSeen = false, netlistSeen = false;
     int copies = 0, failedCopies = 0;
 };

@@ -10,6 +10,7 @@
 #include "platform/ui/paint.h"
 #include "platform/ui/resources.h"
 #include "runtime/settingsfile.h"
+#include "runtime/usersettings.h"
 #include "workspace/engine/library.h"
 #include "workspace/engine/workspace.h"
 #include "workspace/manager/mainframe.h"
@@ -133,6 +134,10 @@ bool CDesignMgrApp::initInstance(const std::vector<std::string>& arguments, int 
     CDmCmdLineInfo cmd;
     cmd.parse(arguments);
     m_settingsFile = !cmd.m_settingsFile.empty() ? cmd.m_settingsFile : kelborIniPath();
+    // A new user's first start, the manager before the editor: the user's own settings file is made
+    // from the installation's defaults (the editor beside it among them).
+    if (m_settingsFile.empty())
+        m_settingsFile = makeUserSettingsFile(userSettingsFilePath(), shippedFilesFolder()).path;
 
     settings().reset();
     settings().load(*this);
@@ -220,6 +225,7 @@ void CDesignMgrApp::addCommands() {
 
 int CDesignMgrApp::exitInstance() {
     if (!m_quietExit) {
+        RemoveIniFileContext();
         settingsFileInUse().clear();
         if (recentFiles()) recentFiles()->write(*this);
         settings().save(*this);
@@ -243,9 +249,12 @@ bool CDesignMgrApp::isRemoteOpenAllowed(const std::string& path) const {
     return mgr::isRemoteOpenAllowed(path, settings().remoteWksOpen, openWorkspaceCount());
 }
 
+// The library context (search path, part libraries) is loaded from the settings file: deletes warn
+// about global libraries and a copy that localizes knows what to write from it.
 void CDesignMgrApp::useSettingsFile(const char* path) {
     HCURSOR old = SetCursor(LoadCursor(0, IDC_WAIT));
     settingsFileInUse() = path ? std::string(path) : m_settingsFile;
+    SetIniFileContext(settingsFileInUse().c_str(), nullptr);
     SetCursor(old);
 }
 
@@ -255,8 +264,20 @@ void CDesignMgrApp::addToRecentFileList(const std::string& path) {
     settings().openWorkspace = path;
 }
 
+namespace {
+
+// The file named is selected in the workspace's window when the window shows it.
+void selectInView(ui::Document* doc, const std::string& folder, const char* fileToSelect) {
+    if (!doc || !fileToSelect || !*fileToSelect || doc->views().empty()) return;
+    auto* view = dynamic_cast<CWksTreeView*>(doc->views().front());
+    if (!view) return;
+    if (!SendMessage(view->treeControl(), TVM_GETNEXTITEM, TVGN_ROOT, 0)) view->rebuildTree();
+    view->selectPath(folder + "/" + fileToSelect);
+}
+
+}  // namespace
+
 ui::Document* CDesignMgrApp::openWorkspaceFolder(const std::string& given, const char* fileToSelect) {
-    (void)fileToSelect;  // selecting an item is the tree view's, which draws the workspace
     std::string folder = withForwardSlashes(trimmed(given));
     if (folder.empty()) {
         if (mainWindowMinimized()) return nullptr;
@@ -280,12 +301,14 @@ ui::Document* CDesignMgrApp::openWorkspaceFolder(const std::string& given, const
             ui::ChildFrame* child = doc->views().front()->frame();
             mainFrame()->mdiActivate(child);
         }
+        selectInView(doc, folder, fileToSelect);
         return doc;
     }
     doc = tpl.openDocumentFile(folder);
     if (doc) {
         doc->setTitle(" " + ui::abbreviatePath(doc->path(), 30));
         settings().openWorkspace = doc->path();
+        selectInView(doc, doc->path(), fileToSelect);
     }
     return doc;
 }

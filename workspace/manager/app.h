@@ -106,6 +106,8 @@ public:
 
 private:
     void refreshAfterOperation();
+    void expandItem();
+    void addObject();
     // The workspace the operations run on (null without one) and their host (this view's window
     // and the program's bridge claims).
     workspace* operationWorkspace() const;

@@ -40,12 +40,20 @@ constexpr UINT kDockLeft = 59420, kDockTop = 59419, kDockRight = 59421, kDockBot
 // Commands.
 constexpr UINT ID_NEW_WORKSPACE = 32771;
 constexpr UINT ID_OPEN_WORKSPACE = 32773;
+constexpr UINT ID_EDIT_DELETE = 32775;
 constexpr UINT ID_COPY_DLG = 32776;
 constexpr UINT ID_MOVE_DLG = 32777;
+constexpr UINT ID_DELETE_DLG = 32778;
 constexpr UINT ID_ARCHIVE = 32779;
 constexpr UINT ID_RESTORE = 32780;
 constexpr UINT ID_BY_CATEGORY = 32781;
 constexpr UINT ID_BY_NAME = 32782;
+constexpr UINT ID_REFRESH = 32783;
+constexpr UINT ID_ADD_OBJECT = 32784;
+constexpr UINT ID_EXPAND_ITEM = 32787;
+constexpr UINT ID_PROPERTIES = 32792;
+constexpr UINT ID_LOCALIZE = 32824;
+constexpr UINT ID_GO_TO_DEFINITION = 32825;
 constexpr UINT ID_OPTIONS = 32801;
 constexpr UINT ID_SHOW_BRIDGE = 32803;
 constexpr UINT ID_TOGGLE_OS_VERSION = 32807;
@@ -61,7 +69,9 @@ constexpr UINT ID_TOOL_TEXTEDIT = 32837;
 constexpr UINT ID_APPS_TOOLBAR = 32840;
 constexpr UINT ID_TOOL_KELBORAD = 32841;
 constexpr UINT ID_CLOSE_ALL = 32842;
-constexpr UINT ID_VIEW_MESSAGES = 32844;  // the workspace view's View Messages (kCmdViewMessages)
+constexpr UINT ID_VIEW_MESSAGES = 32844;
+constexpr UINT ID_EDIT_DELETE_NOW =
+    32845;  // Shift+Del: delete for good  // the workspace view's View Messages (kCmdViewMessages)
 constexpr UINT ID_CUSTOMER_SUPPORT = 32849;
 constexpr UINT ID_HOME_PAGE = 32850;
 constexpr UINT ID_APP_HELP = 57670;

@@ -1,5 +1,7 @@
 #include "workspace/manager/opdialogs.h"
 
+#include <cstdio>
+
 #include "platform/base/msgloop.h"
 #include "platform/base/nocase.h"
 #include "platform/base/window.h"
@@ -527,7 +529,60 @@ INT_PTR deleteWarnProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     return FALSE;
 }
 
+INT_PTR addObjectProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+    CAddObjectDlg* d = bind<CAddObjectDlg>(dlg, msg, lParam);
+    if (!d) return FALSE;
+    if (msg == WM_INITDIALOG) {
+        if (d->m_caption.empty()) d->m_caption = mgrText(156);
+        SetWindowText(dlg, d->m_caption.c_str());
+        ui::setFileNameField(GetDlgItem(dlg, IDC_ADD_PATH));
+        SetDlgItemText(dlg, IDC_ADD_PATH, d->m_path.c_str());
+        fillLevels(dlg, IDC_ADD_LEVEL, 3, d->m_level);
+        return TRUE;
+    }
+    if (msg != WM_COMMAND) return FALSE;
+    const int id = LOWORD(wParam);
+    if (id == IDC_ADD_BROWSE) {
+        std::string filter = mgrText(172);
+        for (char& c : filter)
+            if (c == '|') c = '\0';
+        const std::string title = mgrText(161);
+        char file[4096] = {};
+        OPENFILENAME ofn{};
+        ofn.hwndOwner = dlg;
+        ofn.lpstrFilter = filter.c_str();
+        ofn.lpstrFile = file;
+        ofn.nMaxFile = sizeof file;
+        ofn.lpstrInitialDir = d->m_startFolder.c_str();
+        ofn.lpstrTitle = title.c_str();
+        ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR;
+        if (GetOpenFileName(&ofn)) SetDlgItemText(dlg, IDC_ADD_PATH, file);
+        return TRUE;
+    }
+    if (id == IDOK) {
+        std::string path = trimmed(itemText(dlg, IDC_ADD_PATH));
+        // A name typed without a folder is the workspace folder's.
+        if (!path.empty() && path.front() != '/' && !d->m_startFolder.empty()) path = d->m_startFolder + "/" + path;
+        const int level = static_cast<int>(SendDlgItemMessage(dlg, IDC_ADD_LEVEL, CB_GETCURSEL, 0, 0));
+        std::FILE* f = path.empty() || isFolder(path) ? nullptr : std::fopen(path.c_str(), "rb");
+        if (!f) {
+            MessageBox(dlg, mgrText(160).c_str(), d->m_caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+            return TRUE;
+        }
+        std::fclose(f);
+        d->m_path = path;
+        d->m_level = level < 0 ? 1 : level;
+        return endDialogWith(dlg, IDOK);
+    }
+    if (id == IDCANCEL) return endDialogWith(dlg, IDCANCEL);
+    return FALSE;
+}
+
 }  // namespace
+
+INT_PTR CAddObjectDlg::DoModal() {
+    return DialogBoxParam(0, MAKEINTRESOURCE(IDD_ADD_OBJECT), m_parent, addObjectProc, reinterpret_cast<LPARAM>(this));
+}
 
 INT_PTR CLocalizePromptDlg::DoModal(HWND parent) {
     return DialogBoxParam(0, MAKEINTRESOURCE(IDD_LOCALIZE_PROMPT), parent, localizeProc,

@@ -20,7 +20,8 @@ class fileItem;
 namespace mgr {
 
 // Templates.
-constexpr UINT IDD_COPY_WKS = 138, IDD_LOCALIZE_PROMPT = 144, IDD_CONFIRM_MOVE = 162, IDD_DELETE_WARN = 176;
+constexpr UINT IDD_COPY_WKS = 138, IDD_LOCALIZE_PROMPT = 144, IDD_CONFIRM_MOVE = 162, IDD_DELETE_WARN = 176,
+               IDD_ADD_OBJECT = 141;
 constexpr UINT IDD_CB_CONFIRM = 501, IDD_CB_ERROR = 504, IDD_CB_RENAME = 508, IDD_CB_WARN_SKIP = 510,
                IDD_PROGRESS = 503;
 // Controls.
@@ -31,6 +32,7 @@ constexpr int IDC_WKS_DEST = 1025, IDC_WKS_BROWSE = 1026, IDC_WKS_DEST_LABEL = 1
 constexpr int IDC_LOC_LEVEL = 1045, IDC_LOC_SHOW_AGAIN = 1046, IDC_LOC_OUTPUTS = 1097, IDC_LOC_CHECKPOINTS = 1098;
 constexpr int IDC_CONFIRM_TEXT = 1087, IDC_CONFIRM_SHOW_AGAIN = 1088;
 constexpr int IDC_WARN_TEXT = 2029, IDC_WARN_SKIP = 2028;
+constexpr int IDC_ADD_PATH = 1041, IDC_ADD_BROWSE = 1042, IDC_ADD_LEVEL = 1044;
 constexpr int IDC_ERROR_TEXT = 2006;
 constexpr int IDC_RENAME_EDIT = 2020;
 constexpr int IDC_CB_MESSAGE = 2011, IDC_CB_LINE1 = 2012, IDC_CB_LINE2 = 2013, IDC_CB_LINE3 = 2014,
@@ -102,6 +104,26 @@ public:
     UINT m_helpId = 138;
     HWND m_parent = 0;
     HWND m_window = 0;
+};
+
+// ---- Add Object ------------------------------------------------------------------------------------
+
+// A file to join the workspace and the dependencies that come with it (None, Workspace, Workspace
+// and External; Workspace preset). The file name is typed or chosen with "..." (an open-file dialog
+// in `m_startFolder`); Add keeps the dialog open with message 160 while the file cannot be read.
+class CAddObjectDlg {
+public:
+    explicit CAddObjectDlg(std::string startFolder, HWND parent = 0)
+        : m_startFolder(std::move(startFolder)), m_parent(parent) {}
+    INT_PTR DoModal();
+    const std::string& pathName() const { return m_path; }
+    int level() const { return m_level; }
+
+    std::string m_path;
+    int m_level = 1;
+    std::string m_caption;  // preset string 156 "Add Object"
+    std::string m_startFolder;
+    HWND m_parent = 0;
 };
 
 // ---- The restore dialog ---------------------------------------------------------------------------

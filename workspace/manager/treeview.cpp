@@ -15,6 +15,7 @@
 #include "workspace/manager/treefill.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace mgr {
@@ -135,9 +136,68 @@ void CWksTreeView::addCommands() {
     onCommand(kCmdByCategory, [this] { setViewMode(0); });
     onCommand(kCmdByName, [this] { setViewMode(1); });
     onCommand(kCmdRefresh, [this] {
+        HCURSOR old = SetCursor(LoadCursor(0, IDC_WAIT));
         if (auto* doc = dynamic_cast<CWksTreeDoc*>(document())) doc->rescanWorkspace();
         rebuildTree();
+        SetCursor(old);
     });
+    onCommand(kCmdExpandItem, [this] { expandItem(); });
+    onCommand(kCmdAddObject, [this] { addObject(); });
+    onCommand(kCmdGoToDefinition, [this] {
+        const WksNode* n = focusNode();
+        if (!n || n->kind != WksNodeKind::File || !n->item) return;
+        std::string path = n->item->getPath();
+        const std::size_t slash = path.find_last_of('/');
+        if (slash == std::string::npos) return;
+        const std::string name = path.substr(slash + 1);
+        path.erase(slash + 1);
+        if (CDesignMgrApp* app = CDesignMgrApp::get()) app->openWorkspaceFolder(path, name.c_str());
+    });
+}
+
+// The caret item and everything below it are expanded; a file met again below itself (a design
+// that depends on itself through another file) is not opened again.
+void CWksTreeView::expandItem() {
+    const HTREEITEM caret = static_cast<HTREEITEM>(SendMessage(m_tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    if (!caret) return;
+    SendMessage(m_tree, WM_SETREDRAW, FALSE, 0);
+    std::vector<fileItem*> path;
+    std::function<void(HTREEITEM)> expand = [&](HTREEITEM h) {
+        TVITEM tv;
+        tv.mask = TVIF_PARAM | TVIF_HANDLE;
+        tv.hItem = h;
+        if (!SendMessage(m_tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&tv))) return;
+        const auto* node = reinterpret_cast<const WksNode*>(tv.lParam);
+        if (!node || node->kind == WksNodeKind::Placeholder) return;
+        fileItem* item = node->kind == WksNodeKind::File ? node->item : nullptr;
+        if (item && std::find(path.begin(), path.end(), item) != path.end()) return;
+        if (!SendMessage(m_tree, TVM_GETNEXTITEM, TVGN_CHILD, static_cast<LPARAM>(h))) return;
+        SendMessage(m_tree, TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(h));
+        if (item) path.push_back(item);
+        for (HTREEITEM c =
+                 static_cast<HTREEITEM>(SendMessage(m_tree, TVM_GETNEXTITEM, TVGN_CHILD, static_cast<LPARAM>(h)));
+             c; c = static_cast<HTREEITEM>(SendMessage(m_tree, TVM_GETNEXTITEM, TVGN_NEXT, static_cast<LPARAM>(c))))
+            expand(c);
+        if (item) path.pop_back();
+    };
+    expand(caret);
+    SendMessage(m_tree, WM_SETREDRAW, TRUE, 0);
+    SendMessage(m_tree, TVM_ENSUREVISIBLE, 0, static_cast<LPARAM>(caret));
+    InvalidateRect(m_tree, nullptr, TRUE);
+}
+
+// Add Object: a file chosen (from the workspace folder on) joins the workspace with the chosen
+// dependencies, copied in from its own folder's workspace.
+void CWksTreeView::addObject() {
+    auto* doc = dynamic_cast<CWksTreeDoc*>(document());
+    if (!doc || !doc->m_workspace) return;
+    CAddObjectDlg dlg(doc->path(), hwnd());
+    if (dlg.DoModal() != IDOK) return;
+    FileOperations ops(doc->m_workspace, operationHost());
+    if (ops.addFiles(dlg.pathName() + "\n", dlg.level())) {
+        refreshAfterOperation();
+        promptMessages(ops.lastOutcome().errors, ops.lastOutcome().warnings);
+    }
 }
 
 void CWksTreeView::setSelected(HTREEITEM item, bool on) {

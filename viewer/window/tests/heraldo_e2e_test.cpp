@@ -257,6 +257,20 @@ TEST_F(HeraldoOnScreen, ConnectsListsSortsCopiesAndKeepsOtherSettings) {
     EXPECT_NE(printed.find("alpha comes first"), std::string::npos) << printed;
     EXPECT_NE(printed.find("charlie is third"), std::string::npos) << printed;
 
+    // File > Print Preview: the printout's pages in a preview window of their own; Escape closes it.
+    EXPECT_TRUE(screen.keys("Message Viewer", {"alt+f", "v"}));
+    ASSERT_TRUE(screen.waitForWindow("^Print Preview"));
+    testsupport::ScreenOf::Box preview;
+    ASSERT_TRUE(screen.box("^Print Preview", preview));
+    EXPECT_TRUE(testsupport::waitForSteadyScreen(preview.x, preview.y, preview.width, preview.height));
+    std::filesystem::remove(sandbox / "shot.done");
+    testsupport::writeFile(sandbox / "shot.request", "");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return ::access((sandbox / "shot.done").c_str(), F_OK) == 0; }, 10000));
+    EXPECT_EQ(sandbox.read("shot.done"), "ok\n");
+    testsupport::writeFile(kept + "/heraldo-preview.png", sandbox.read("shot.png"));
+    EXPECT_TRUE(screen.keys("^Print Preview", {"Escape"}));
+    EXPECT_TRUE(screen.waitForNoWindow("^Print Preview"));
+
     // MW_EXIT from the last sender: the list is saved and the viewer quits.
     post(viewerId, "CMD~=MW_EXIT\n" + head);
     int code = -1;

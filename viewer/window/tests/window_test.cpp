@@ -7,12 +7,15 @@
 #include "platform/gfx/device.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/preview.h"
 #include "platform/ui/responder.h"
 #include "runtime/bridgeclient.h"
 #include "testsupport/sandbox.h"
 #include "viewer/window/heraldo.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <atomic>
 #include <chrono>
@@ -168,6 +171,44 @@ TEST_F(ViewerWindow, PrintingWritesTheHeaderAndEveryRowToPdf) {
         EXPECT_NE(text.find("Note number " + std::to_string(i) + "\n"), std::string::npos) << i;
 }
 
+// Dragging a column's border in the heading band above the first row widens or narrows the column;
+// the list keeps the width and, once the drag ends, so do the settings.
+TEST_F(ViewerWindow, DraggingAColumnBorderAboveTheRowsResizesIt) {
+    display("INFO", "x");
+    heraldo::ListView* v = view();
+    ASSERT_NE(v, nullptr);
+    const int origin = v->columnWidths()[0] + v->columnWidths()[1];  // the Origin column's right border
+    auto mouse = [&](UINT msg, int x) {
+        SendMessage(v->control(), msg, msg == WM_MOUSEMOVE ? MK_LBUTTON : 0, MAKELPARAM(x, 3));
+    };
+    mouse(WM_LBUTTONDOWN, origin - 2);
+    mouse(WM_MOUSEMOVE, origin + 20);
+    mouse(WM_MOUSEMOVE, origin + 38);
+    EXPECT_EQ(v->columnWidths()[1], 90 + 40);
+    EXPECT_EQ(plat::profileGet(ini, "Heraldo", "col1width", ""), "");  // not while the mouse moves
+    mouse(WM_LBUTTONUP, origin + 38);
+    EXPECT_EQ(v->list()->columnWidths()[1], 130);
+    EXPECT_EQ(plat::profileGet(ini, "Heraldo", "col1width", ""), "130");
+    EXPECT_EQ(v->columnWidths()[0], 100);  // its neighbour stays
+}
+
+// File > Print Preview (greyed while the list is empty) shows the printout's pages in a preview
+// window over the frame.
+TEST_F(ViewerWindow, PrintPreviewShowsThePages) {
+    ui::CommandState s = frame->routeUpdate(ID_FILE_PRINT_PREVIEW);
+    EXPECT_FALSE(s.enabled);
+    for (int i = 0; i < 150; ++i) display("INFO", "message " + std::to_string(i));
+    s = frame->routeUpdate(ID_FILE_PRINT_PREVIEW);
+    EXPECT_TRUE(s.enabled);
+    ASSERT_TRUE(frame->routeCommand(ID_FILE_PRINT_PREVIEW));
+    const HWND preview = FindWindow(ui::kPrintPreviewClass, nullptr);
+    ASSERT_NE(preview, 0u);
+    ui::PreviewState state;
+    ASSERT_TRUE(ui::printPreviewState(preview, state));
+    EXPECT_GE(state.pageCount, 2);  // 150 rows do not fit one page
+    DestroyWindow(preview);
+}
+
 TEST_F(ViewerWindow, ExitWritesOnlyItsOwnSection) {
     display("INFO", "x");
     app->exitInstance();
@@ -221,6 +262,24 @@ TEST_F(ViewerWindow, SaveErrorOffersRetryAndCancel) {
     EXPECT_TRUE(responder.unused().empty());
 }
 
+// A design's list saved by hand (File > Save, the proposed name taken) goes to the file the
+// automatic save keeps beside the design: one list file, not a second one differing in case.
+TEST_F(ViewerWindow, SavingADesignsListByHandWritesItsOneListFile) {
+    display("INFO", "kept");
+    ui::ScriptedResponder responder;
+    std::string proposed;
+    responder.onFileDialog([&](const ui::FileDialogRequest& request, ui::FileDialogAnswer& answer) {
+        proposed = request.initialFolder + "/" + request.fileName;
+        answer.path = request.fileName;
+        return true;
+    });
+    ASSERT_TRUE(frame->routeCommand(ID_FILE_SAVE));
+    EXPECT_EQ(proposed, sandbox / "d/amp.mvl");
+    EXPECT_NE(sandbox.read("d/amp.MVL").find("kept"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(sandbox / "d/amp.mvl"));
+    EXPECT_TRUE(responder.unused().empty());
+}
+
 // A pipe, a folder or a device named as a list is refused at once with its name and why; the open
 // never waits for a writer (a helper lets such a wait go after a while, so the test cannot hang).
 TEST_F(ViewerWindow, AListThatIsNoRegularFileIsRefusedWithoutWaiting) {
@@ -261,6 +320,21 @@ TEST(CommandLine, SettingsFileAndListFile) {
     const char* b[] = {"heraldo", "/I/y.ini"};
     c = heraldo::parseCommandLine(2, const_cast<char**>(b));
     EXPECT_EQ(c.settingsFile, "/y.ini");
+}
+
+// A new user starts the viewer before the editor: the user's own settings file is made and names
+// the editor beside the viewer (Find in Design starts it).
+TEST(CommandLine, AFirstStartMakesTheSettingsFileWithTheEditor) {
+    testsupport::Sandbox sandbox;
+    ASSERT_TRUE(sandbox.ok());
+    sandbox.useOwnInstallRoot("install");
+    sandbox.file("install/share/kelbor/Kelbor.ini", "[KELBOR]\n");
+    const std::string editor = sandbox.file("install/bin/draftwell", "#!/bin/sh\n");
+    std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
+    const char* a[] = {"heraldo", "list.mvl"};
+    const auto c = heraldo::parseCommandLine(2, const_cast<char**>(a));
+    EXPECT_EQ(c.settingsFile, sandbox.configFolder() + "/kelbor/Kelbor.ini");
+    EXPECT_EQ(plat::profileGet(c.settingsFile, "Kelbor", "DraftworksCMD", ""), editor);
 }
 
 }  // namespace

@@ -465,3 +465,30 @@ TEST_F(EngineScan, EntryNameMatching) {
 }
 
 }  // namespace
+
+// A copy that localizes takes no global library along: beside the copied design it writes a
+// library of only the definitions the design uses, and the copied design names that library.
+TEST_F(EngineScan, LocalizeAllWritesTheUsedDefinitionsOfThePartLibraries) {
+    const std::string page = "*page 1\npart 1 R R1 10 20\npart 2 ROOT X1 0 0\n";
+    sandbox.file("design/mini.sch", "*version 16.6 1\n@libraries\n@index\npageloc   1        0       " +
+                                        std::to_string(page.size()) + " Main page\n" + page);
+    auto ws = openDesign();
+    item(ws.get(), "mini.sch")->select();
+    struct quiet : callBack {
+        void notify(callBackRecord&) override {}
+    } client;
+    copyOptions options{DME_localizeEnum::LocalizeAll};
+    auto* dws = dynamic_cast<DesignWorkspace*>(ws.get());
+    dws->copySelectedCompleted(&client, (root + "/copy").c_str(), &options);
+    const std::string localized = root + "/copy/sys_libs" + root + "/syslib/parts.slb";
+    ASSERT_TRUE(fs::exists(localized));
+    genericLib check;
+    ASSERT_EQ(check.load(localized), 0) << sandbox.read(localized.substr(root.size() + 1));
+    for (const char* name : {"R", "ROOT"}) EXPECT_NE(check.index().find(name), nullptr) << name;
+    for (const char* name : {"LOOPA", "CHAIN", "MID"}) EXPECT_EQ(check.index().find(name), nullptr) << name;
+    const std::string copied = sandbox.read("copy/mini.sch");
+    EXPECT_NE(copied.find("@libraries\n\"" + localized.substr(0, localized.size() - 4) + "\"  [.slb]\n"),
+              std::string::npos)
+        << copied;
+    EXPECT_TRUE(fs::exists(root + "/syslib/parts.slb"));  // the installation's library stays as it was
+}

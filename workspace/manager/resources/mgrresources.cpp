@@ -9,6 +9,7 @@
 #include "workspace/manager/mgrids.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace mgr {
@@ -71,6 +72,14 @@ void registerStringTable() {
         {ID_EDIT_COPY, "Copy the selection and put it on the Clipboard\nCopy"},
         {ID_EDIT_PASTE, "Insert Clipboard contents\nPaste"},
         {ID_COPY_DLG, "Copy the workspace\nCopy Workspace"},
+        {ID_DELETE_DLG, "Delete the workspace's files\nDelete Workspace"},
+        {ID_EDIT_DELETE, "Delete the selection\nDelete"},
+        {ID_LOCALIZE, "Copy the selected outside files into the workspace\nLocalize"},
+        {ID_GO_TO_DEFINITION, "Open the workspace of the selected file\nGo To Definition"},
+        {ID_PROPERTIES, "Show the properties of the selected file\nProperties"},
+        {ID_REFRESH, "Read the workspace folder again\nRefresh"},
+        {ID_EXPAND_ITEM, "Expand the selected item and everything below it\nExpand Item"},
+        {ID_ADD_OBJECT, "Add a file to the workspace\nAdd Object"},
         {ID_MOVE_DLG, "Move the workspace\nMove Workspace"},
         {ID_ARCHIVE, "Archive the workspace\nArchive"},
         {ID_RESTORE, "Restore a workspace from an archive\nRestore"},
@@ -116,8 +125,11 @@ MenuTemplateItem viewMenu(bool withWorkspace = false) {
                                            menuItem("&Application Toolbar", ID_APPS_TOOLBAR),
                                            menuItem("&Status Bar", ID_VIEW_STATUS_BAR)};
     if (withWorkspace) {
-        items.push_back(menuSeparator());
-        items.push_back(menuItem("&View Messages\tF10", ID_VIEW_MESSAGES));
+        for (MenuTemplateItem item :
+             {menuSeparator(), menuItem("By &Category", ID_BY_CATEGORY), menuItem("By &Name", ID_BY_NAME),
+              menuSeparator(), menuItem("&Refresh", ID_REFRESH), menuItem("&Expand Item", ID_EXPAND_ITEM),
+              menuSeparator(), menuItem("&View Messages\tF10", ID_VIEW_MESSAGES)})
+            items.push_back(item);
     }
     return popup("&View", items);
 }
@@ -131,17 +143,23 @@ MenuTemplateItem helpMenu() {
 
 void registerMenus() {
     registerMenu(kMainResource, {popup("&File", fileItems(false)), viewMenu(), toolsMenu(), helpMenu()});
-    registerMenu(kWorkspaceResource,
-                 {popup("&File", fileItems(true)),
-                  popup("&Edit", {menuItem("Cu&t\tCtrl+X", ID_EDIT_CUT), menuItem("&Copy\tCtrl+C", ID_EDIT_COPY),
-                                  menuItem("&Paste\tCtrl+V", ID_EDIT_PASTE)}),
-                  popup("&Workspace", {menuItem("&Copy...", ID_COPY_DLG), menuItem("&Move...", ID_MOVE_DLG),
-                                       menuItem("&Archive...", ID_ARCHIVE)}),
-                  viewMenu(true), toolsMenu(),
-                  popup("&Window", {menuItem("&Cascade", ID_WINDOW_CASCADE), menuItem("&Tile", ID_WINDOW_TILE_HORZ),
-                                    menuItem("&Arrange Icons", ID_WINDOW_ARRANGE), menuSeparator(),
-                                    menuItem("C&lose All", ID_CLOSE_ALL)}),
-                  helpMenu()});
+    registerMenu(
+        kWorkspaceResource,
+        {popup("&File", fileItems(true)),
+         popup("&Edit",
+               {menuItem("Cu&t\tCtrl+X", ID_EDIT_CUT), menuItem("&Copy\tCtrl+C", ID_EDIT_COPY),
+                menuItem("&Paste\tCtrl+V", ID_EDIT_PASTE), menuSeparator(), menuItem("&Delete\tDel", ID_EDIT_DELETE),
+                menuSeparator(), menuItem("&Localize", ID_LOCALIZE), menuItem("&Go To Definition", ID_GO_TO_DEFINITION),
+                menuSeparator(), menuItem("P&roperties", ID_PROPERTIES)}),
+         popup("&Workspace",
+               {menuItem("&Copy...", ID_COPY_DLG), menuItem("&Move...", ID_MOVE_DLG),
+                menuItem("&Delete...", ID_DELETE_DLG), menuItem("&Archive...", ID_ARCHIVE),
+                menuItem("&Restore...", ID_RESTORE), menuSeparator(), menuItem("Add &Object...", ID_ADD_OBJECT)}),
+         viewMenu(true), toolsMenu(),
+         popup("&Window",
+               {menuItem("&Cascade", ID_WINDOW_CASCADE), menuItem("&Tile", ID_WINDOW_TILE_HORZ),
+                menuItem("&Arrange Icons", ID_WINDOW_ARRANGE), menuSeparator(), menuItem("C&lose All", ID_CLOSE_ALL)}),
+         helpMenu()});
     const std::vector<ACCEL> keys = {
         {FVIRTKEY | FCONTROL, 'X', static_cast<WORD>(ID_EDIT_CUT)},
         {FVIRTKEY | FCONTROL, 'C', static_cast<WORD>(ID_EDIT_COPY)},
@@ -153,7 +171,13 @@ void registerMenus() {
     };
     registerAccelerators(kMainResource, keys);
     std::vector<ACCEL> workspaceKeys = keys;
-    workspaceKeys.push_back({FVIRTKEY, VK_F10, static_cast<WORD>(ID_VIEW_MESSAGES)});
+    for (ACCEL key :
+         std::initializer_list<ACCEL>{{FVIRTKEY, VK_F10, static_cast<WORD>(ID_VIEW_MESSAGES)},
+                                      {FVIRTKEY | FCONTROL, VK_INSERT, static_cast<WORD>(ID_EDIT_COPY)},
+                                      {FVIRTKEY | FSHIFT, VK_INSERT, static_cast<WORD>(ID_EDIT_PASTE)},
+                                      {FVIRTKEY, VK_DELETE, static_cast<WORD>(ID_EDIT_DELETE)},
+                                      {FVIRTKEY | FSHIFT, VK_DELETE, static_cast<WORD>(ID_EDIT_DELETE_NOW)}})
+        workspaceKeys.push_back(key);
     registerAccelerators(kWorkspaceResource, workspaceKeys);
 }
 

@@ -28,11 +28,16 @@ void registerOperationStrings() {
         {149, "&Move"},
         {150, "Archive Workspace"},
         {151, "&Archive"},
+        {156, "Add Object"},
+        {158, "&Add"},
+        {160, "Could not open the specified file.  The path is invalid or\nthe file is locked by another process."},
+        {161, "Browse Object"},
         {167, "Restore Workspace"},
         {168, "Browse File"},
         {169, "The specified Archive file is not valid.  The path is invalid\nor the specified file does not exist."},
         {170,
          "The specified Destination is not valid.  The path is invalid\nor the specified location does not exist."},
+        {172, "All Files (*.*)|*.*||"},
         {173, "Archive Files (*.ma)|*.ma|All Files (*.*)|*.*||"},
         {174, "Copying Files..."},
         {175, "Moving Files..."},
@@ -173,6 +178,15 @@ void registerOperationDialogs() {
          autoCheckBox("&Display this dialog next time", IDC_CONFIRM_SHOW_AGAIN, 36, 68, 150, 10, WS_TABSTOP),
          defPushButton("&Continue", IDOK, 136, 82, 50, 14, WS_GROUP | WS_TABSTOP),
          pushButton("Cancel", IDCANCEL, 192, 82, 50, 14)}});
+    registerDialog(DialogTemplate{
+        "#141",
+        "Add Object",
+        {0, 0, 250, 66},
+        {ltext("&File name:", -1, 8, 10, 50, 8), editText(IDC_ADD_PATH, 60, 8, 160, 12, ES_AUTOHSCROLL | WS_TABSTOP),
+         pushButton("...", IDC_ADD_BROWSE, 224, 8, 18, 12, WS_TABSTOP), ltext("&Dependencies:", -1, 8, 28, 50, 8),
+         comboBox(IDC_ADD_LEVEL, 60, 26, 120, 60, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP),
+         defPushButton("&Add", IDOK, 136, 46, 50, 14, WS_GROUP | WS_TABSTOP),
+         pushButton("Cancel", IDCANCEL, 192, 46, 50, 14)}});
     registerDialog(DialogTemplate{
         "#176",
         "Warning",

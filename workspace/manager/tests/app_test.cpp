@@ -1,4 +1,6 @@
 #include "editor/report/tests/fakeviewer.h"
+#include "platform/base/msgloop.h"
+#include "platform/base/profile.h"
 #include "platform/ui/msgbox.h"
 #include "runtime/shellutil.h"
 #include "workspace/engine/fileitem.h"
@@ -7,9 +9,12 @@
 #include "workspace/manager/fileops.h"
 #include "workspace/manager/mainframe.h"
 #include "workspace/manager/mgrids.h"
+#include "workspace/manager/opdialogs.h"
+#include "workspace/manager/trash.h"
 #include "workspace/manager/treefill.h"
 #include "workspace/manager/tests/mgrtest.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -428,4 +433,248 @@ TEST_F(ManagerApp, ContextMenuRunsTheChosenCommand) {
     view->showContextMenu(pt);
     EXPECT_NE(clipboardPayload(0).find(amp + "/README\n"), std::string::npos);
     EXPECT_TRUE(responder().unused().empty());
+}
+
+namespace {
+
+// A symbol library of the library format: the index, then the definitions one after the other.
+std::string symbolLibrary(const std::vector<std::pair<std::string, std::string>>& definitions) {
+    std::string index = "*version 8.0 0\n@index\n", bodies;
+    for (const auto& [name, body] : definitions) {
+        const std::string definition = "*symbol " + name + "\n" + body;
+        index +=
+            "symloc " + name + " " + std::to_string(bodies.size()) + " " + std::to_string(definition.size()) + "\n";
+        bodies += definition;
+    }
+    return index + bodies;
+}
+
+// A one-page design placing the parts named.
+std::string designUsing(const std::vector<std::string>& symbols) {
+    std::string page = "*page 1\n";
+    for (std::size_t i = 0; i < symbols.size(); ++i)
+        page += "part " + std::to_string(i + 1) + " " + symbols[i] + " X" + std::to_string(i + 1) + " 0 0\n";
+    return "*version 16.6 1\n@libraries\n@index\npageloc   1        0       " + std::to_string(page.size()) +
+           " Main page\n" + page;
+}
+
+std::string dialogText(HWND dialog, int id) {
+    char buffer[2048] = {};
+    GetDlgItemText(dialog, id, buffer, sizeof buffer);
+    return buffer;
+}
+
+}  // namespace
+
+// The settings file's global part libraries are known from the start: Delete asks before one of
+// them goes, and Skip keeps it.
+TEST_F(ManagerApp, DeletingAGlobalLibraryAsksFirst) {
+    const std::string wks = sandbox.folder("designs/amp");
+    const std::string lib = sandbox.file("designs/amp/lib.slb", symbolLibrary({{"R", "a COMPONENT=RPKG\n"}}));
+    sandbox.file("designs/amp/notes.txt", "n\n");
+    settingsFile = sandbox.file("Kelbor.ini", "[KELBOR]\nLIBPATH=\"" + sandbox.folder("syslib") +
+                                                  "\"\n[Part Libs]\nLIB1=" + wks + "/lib [.slb]\n");
+    sandbox.setEnv("KELBORINIPATH", settingsFile);  // the part libraries are the suite file's
+    ASSERT_TRUE(start());
+    settings().editConfirmLoc = 0;
+    auto* view = dynamic_cast<CWksTreeView*>(app->openWorkspaceFolder(wks, nullptr)->views()[0]);
+    ASSERT_NE(view, nullptr);
+    view->m_viewMode = 1;
+    view->rebuildTree();
+    ASSERT_TRUE(view->selectPath(lib));
+    std::string shown;
+    responder()
+        .onDialog("#176")
+        .call([&](HWND dialog) { shown = dialogText(dialog, IDC_WARN_TEXT); })
+        .press(IDC_WARN_SKIP);
+    ASSERT_TRUE(view->runCommand(kCmdEditDelete));
+    EXPECT_NE(shown.find("delete file\n\n'" + lib + "'\n\nwhich is configured as a global library."), std::string::npos)
+        << shown;
+    EXPECT_TRUE(std::filesystem::exists(lib));
+    EXPECT_TRUE(responder().unused().empty());
+}
+
+// Workspace > Copy with "Workspace, External and System libraries" takes no global library along:
+// beside the copy it writes a library of the definitions the design uses, which the copy names.
+TEST_F(ManagerApp, WorkspaceCopyWithSystemLibrariesWritesTheLocalizedLibrary) {
+    const std::string syslib = sandbox.folder("syslib");
+    sandbox.file(
+        "syslib/parts.slb",
+        symbolLibrary({{"R", "a COMPONENT=RPKG\n"}, {"C", "a COMPONENT=CPKG\n"}, {"L", "a COMPONENT=LPKG\n"}}));
+    const std::string wks = sandbox.folder("designs/amp");
+    sandbox.file("designs/amp/amp.sch", designUsing({"R", "L"}));
+    settingsFile = sandbox.file("Kelbor.ini", "[KELBOR]\nLIBPATH=\"" + syslib + "\"\n[Part Libs]\nLIB1=parts [.slb]\n");
+    sandbox.setEnv("KELBORINIPATH", settingsFile);
+    ASSERT_TRUE(start());
+    settings().openDestCopy = 0;
+    auto* view = dynamic_cast<CWksTreeView*>(app->openWorkspaceFolder(wks, nullptr)->views()[0]);
+    ASSERT_NE(view, nullptr);
+    const std::string destination = sandbox.path() + "/copy";
+    responder()
+        .onDialog("#138")
+        .setText(IDC_WKS_DEST, destination)
+        .check(IDC_WKS_SCOPE_ALL)
+        .selectString(IDC_WKS_LEVEL, "Workspace, External and System")
+        .press(IDOK);
+    responder().onMessageBox(IDOK, "Simulation data must be current");
+    responder().onMessageBox(IDYES, "does not exist");
+    ASSERT_TRUE(view->runCommand(kCmdWksCopy));
+    const std::string localized = destination + "/sys_libs" + syslib + "/parts.slb";
+    ASSERT_TRUE(std::filesystem::exists(localized));
+    const std::string text = testsupport::readFile(localized);
+    // The definitions under the names the design uses them by, one after the other; C is left out.
+    EXPECT_EQ(text,
+              "*version 8.0 0000000000\n@index\nsymloc R 0 27  \nsymloc L 27 27  \n*symbol R\na COMPONENT=RPKG\n"
+              "*symbol L\na COMPONENT=LPKG\n");
+    const std::string copied = sandbox.read("copy/amp.sch");
+    EXPECT_NE(copied.find("@libraries\n\"" + destination + "/sys_libs" + syslib + "/parts\"  [.slb]\n"),
+              std::string::npos)
+        << copied;
+    EXPECT_TRUE(responder().unused().empty());
+}
+
+namespace {
+
+// The texts of a popup menu's entries, in order ("-" for a separator).
+std::vector<std::string> popupTexts(HMENU menu, const std::string& popup) {
+    std::vector<std::string> out;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char text[128] = {};
+        GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        if (text != popup) continue;
+        HMENU sub = GetSubMenu(menu, i);
+        for (int j = 0; j < GetMenuItemCount(sub); ++j) {
+            char item[128] = {};
+            GetMenuString(sub, static_cast<UINT>(j), item, sizeof item, MF_BYPOSITION);
+            out.push_back(*item ? item : "-");
+        }
+    }
+    return out;
+}
+
+// A key pressed in the tree, taken by the program's loop as a user's key is.
+void pressKey(HWND tree, UINT vk, bool shift = false, bool ctrl = false) {
+    plat::setKeyState(VK_SHIFT, shift);
+    plat::setKeyState(VK_CONTROL, ctrl);
+    PostMessage(tree, WM_KEYDOWN, vk, 0);
+    plat::pumpPending();
+    plat::setKeyState(VK_SHIFT, false);
+    plat::setKeyState(VK_CONTROL, false);
+}
+
+}  // namespace
+
+// Every command of the workspace window has a way in: the menus show Delete, Localize, Go To
+// Definition, Properties, Delete..., Restore..., Add Object..., Refresh and Expand Item; Del sends a
+// file to the trash and Shift+Del deletes one for good after asking; Refresh shows a file that came
+// into the folder; Add Object copies a file in; Expand Item opens a design's dependencies.
+TEST_F(ManagerApp, WorkspaceCommandsHaveMenusAndKeys) {
+    ASSERT_TRUE(start());
+    app->installLoopHooks();
+    settings().editConfirmLoc = 0;
+    const std::string amp = sandbox.path() + "/amp";
+    std::filesystem::copy(std::string(SUITE_TEST_FIXTURES) + "/wks", amp, std::filesystem::copy_options::recursive);
+    auto* view = dynamic_cast<CWksTreeView*>(app->openWorkspaceFolder(amp, nullptr)->views()[0]);
+    ASSERT_NE(view, nullptr);
+    const HMENU menu = app->mainFrame()->currentMenu();
+    EXPECT_EQ(popupTexts(menu, "&Edit"),
+              (std::vector<std::string>{"Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V", "-", "&Delete\tDel", "-",
+                                        "&Localize", "&Go To Definition", "-", "P&roperties"}));
+    EXPECT_EQ(popupTexts(menu, "&Workspace"),
+              (std::vector<std::string>{"&Copy...", "&Move...", "&Delete...", "&Archive...", "&Restore...", "-",
+                                        "Add &Object..."}));
+    const std::vector<std::string> viewMenu = popupTexts(menu, "&View");
+    for (const char* entry : {"By &Category", "By &Name", "&Refresh", "&Expand Item", "&View Messages\tF10"})
+        EXPECT_NE(std::find(viewMenu.begin(), viewMenu.end(), entry), viewMenu.end()) << entry;
+
+    view->m_viewMode = 1;
+    view->rebuildTree();
+    const HWND tree = view->treeControl();
+    // Del: to the trash, without a question.
+    ASSERT_TRUE(view->selectPath(amp + "/top.bom"));
+    pressKey(tree, VK_DELETE);
+    EXPECT_FALSE(std::filesystem::exists(amp + "/top.bom"));
+    EXPECT_TRUE(std::filesystem::exists(trashFolderFor(amp + "/README") + "/files/top.bom"));
+    // Shift+Del: asked, then gone for good.
+    ASSERT_TRUE(view->selectPath(amp + "/top.edf"));
+    responder().onMessageBox(IDYES, "delete this file from disk");
+    pressKey(tree, VK_DELETE, true);
+    EXPECT_FALSE(std::filesystem::exists(amp + "/top.edf"));
+    EXPECT_FALSE(std::filesystem::exists(trashFolderFor(amp + "/README") + "/files/top.edf"));
+
+    // Refresh shows what came into the folder since it was read.
+    sandbox.file("amp/later.txt", "later\n");
+    EXPECT_FALSE(view->selectPath(amp + "/later.txt"));
+    ASSERT_TRUE(view->runCommand(ID_REFRESH));
+    EXPECT_TRUE(view->selectPath(amp + "/later.txt"));
+
+    // Add Object: a file from elsewhere joins the workspace and shows in its tree.
+    const std::string outside = sandbox.file("elsewhere/extra.txt", "extra\n");
+    responder()
+        .onDialog("#141")
+        .setText(IDC_ADD_PATH, "/no/such/file")
+        .press(IDOK)
+        .setText(IDC_ADD_PATH, outside)
+        .selectString(IDC_ADD_LEVEL, "None")
+        .press(IDOK);
+    responder().onMessageBox(IDOK, "Could not open the specified file.");
+    ASSERT_TRUE(view->runCommand(ID_ADD_OBJECT));
+    EXPECT_EQ(sandbox.read("amp/extra.txt"), "extra\n");
+    EXPECT_TRUE(view->selectPath(amp + "/extra.txt"));
+
+    // Expand Item: the selected design shows what it depends on, all the way down.
+    ASSERT_TRUE(view->selectPath(amp + "/top.sch"));
+    const HTREEITEM design = static_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    ASSERT_TRUE(view->runCommand(ID_EXPAND_ITEM));
+    EXPECT_NE(SendMessage(tree, TVM_GETITEMSTATE, static_cast<WPARAM>(design), TVIS_EXPANDED) & TVIS_EXPANDED, 0);
+    const HTREEITEM first =
+        static_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_CHILD, static_cast<LPARAM>(design)));
+    ASSERT_NE(first, 0u);
+    EXPECT_NE(itemText(tree, first), kPlaceholderText);
+    EXPECT_TRUE(responder().unused().empty());
+    app->removeLoopHooks();
+}
+
+// A new user starts the manager before the editor: the user's own settings file is made from the
+// installation's defaults and names the editor beside the manager, so a design opens with it.
+TEST_F(ManagerApp, AFirstStartFindsTheEditorBesideIt) {
+    const std::string root = sandbox.useOwnInstallRoot("install");
+    sandbox.file("install/share/kelbor/Kelbor.ini", "[KELBOR]\n");
+    sandbox.folder("install/share/kelbor/lib");
+    const std::string editor = sandbox.file("install/bin/draftwell", "#!/bin/sh\n");
+    std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
+    ASSERT_TRUE(app->initInstance({}, SW_SHOWNORMAL));
+    EXPECT_EQ(app->m_settingsFile, sandbox.configFolder() + "/kelbor/Kelbor.ini");
+    EXPECT_TRUE(isToolAvailable(0, app->m_settingsFile)) << testsupport::readFile(app->m_settingsFile);
+    EXPECT_EQ(plat::profileGet(app->m_settingsFile, "KELBOR", "DRAFTWORKSCMD", ""), editor);
+}
+
+// Go To Definition on a file the design takes from another folder opens that folder as a
+// workspace with the file selected.
+TEST_F(ManagerApp, GoToDefinitionOpensTheWorkspaceOfAnOutsideFile) {
+    ASSERT_TRUE(start());
+    settings().initialView = 1;  // by name: the files right below the root
+    const std::string lib = sandbox.folder("lib");
+    const std::string part = sandbox.file("lib/sub.sch", "*version 16.6 1\n");
+    const std::string design = sandbox.file("amp/main.sch", "*version 16.6 1\n@views\nchild=" + lib + "/sub\n");
+    auto* view = dynamic_cast<CWksTreeView*>(app->openWorkspaceFolder(sandbox.path() + "/amp", nullptr)->views()[0]);
+    ASSERT_NE(view, nullptr);
+    view->m_viewMode = 1;
+    view->rebuildTree();
+    ASSERT_TRUE(view->selectPath(design));
+    ASSERT_TRUE(view->runCommand(ID_EXPAND_ITEM));
+    ASSERT_TRUE(view->selectPath(part));  // the design's dependency, outside the workspace
+    ui::CommandState go;
+    go.id = ID_GO_TO_DEFINITION;
+    ASSERT_TRUE(view->updateCommand(go));
+    EXPECT_TRUE(go.enabled);
+    ASSERT_TRUE(view->runCommand(ID_GO_TO_DEFINITION));
+    EXPECT_EQ(app->openWorkspaceCount(), 2);
+    ui::Document* opened = app->mainFrame()->activeDocument();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->path(), lib);
+    auto* libView = dynamic_cast<CWksTreeView*>(opened->views()[0]);
+    ASSERT_NE(libView, nullptr);
+    EXPECT_EQ(libView->selectedFiles(),
+              std::vector<fileItem*>{dynamic_cast<CWksTreeDoc*>(opened)->m_workspace->findItem(part.c_str())});
 }

@@ -203,6 +203,11 @@ void showAll(HWND helper) {
         d.setOkText("&Delete");
         d.DoModal();
     });
+    show(helper, "add-object", "Add Object", [] {
+        CAddObjectDlg d("/tmp");
+        d.m_path = "/tmp/amp.sch";
+        d.DoModal();
+    });
     std::unique_ptr<CallbackUi> ui = makeDialogCallbackUi();
     const char* confirmCaptions[5] = {"File Replace", "File Replace", "File Conflict", "Access Error", "Access Error"};
     for (int mode = 0; mode < 5; ++mode) {
@@ -334,5 +339,5 @@ int main(int argc, char** argv) {
     std::printf("dialogs shown: %d\n", g_shown);
     DestroyWindow(helper);
     wxui::stop();
-    return g_shown == 25 ? 0 : 2;
+    return g_shown == 26 ? 0 : 2;
 }
