@@ -14,6 +14,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/help.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
 #include "runtime/filequeries.h"
 #include "runtime/pathname.h"
@@ -413,6 +414,13 @@ int runGlyphkeep(const std::vector<std::string>& args) {
     const std::string settings = options.settingsFile.empty() ? utilitySettingsPath() : options.settingsFile;
     loadConfiguration(settings, "glyphkeep");
     registerGlyphkeepResources();
+    // A damaged settings file (or a folder in its place) is named, on standard error and, when
+    // someone works the dialog, in a box: the run goes on with the defaults and leaves the file.
+    const std::string full = settings.empty() ? settings : pathName(settings).path;
+    if (const std::string warning = settingsFileWarning(full); !warning.empty()) {
+        std::fprintf(stderr, "glyphkeep: %s\n", warning.c_str());
+        if (options.files.empty()) MessageBox(0, warning.c_str(), "glyphkeep", MB_OK | MB_ICONEXCLAMATION);
+    }
     libraryUtilityDialog dialog(options);
     dialog.run();
     return dialog.failed() ? 1 : 0;

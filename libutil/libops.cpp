@@ -282,11 +282,17 @@ int libraryOperations::expandLibrary(const std::string& libraryPath) {
     std::string list;
     // The list is written now (emptied) and again at the end, so that a list that cannot be
     // written stops the expand before any member file is made.
-    if (plat::writeFileAtomic(listPath, "") != 0) {
+    // The list and the member files are the expand's own: a link found at one of their names gives
+    // way to the new file, and nothing is written through it to where it leads.
+    auto writeOwn = [](const std::string& file, std::string_view bytes) {
+        return plat::writeFileAtomic(file, bytes, plat::NewFile::followUmask, plat::Flush::toDisk,
+                                     plat::Links::replaced) == 0;
+    };
+    if (!writeOwn(listPath, "")) {
         say("Expand: fatal error: can't open listfile: " + listPath);
         return 1;
     }
-    auto saveList = [&]() { return plat::writeFileAtomic(listPath, list) == 0; };
+    auto saveList = [&]() { return writeOwn(listPath, list); };
 
     // The index, up to the first member line.
     long memberStart = 0;
@@ -393,7 +399,7 @@ int libraryOperations::expandLibrary(const std::string& libraryPath) {
             incomplete = true;
         } else {
             say("Expand: Writing " + name + "    to    " + fileName);
-            if (plat::writeFileAtomic(folder + fileName, content) != 0) {
+            if (!writeOwn(folder + fileName, content)) {
                 say("Expand: fatal error: can't open: " + fileName);
                 saveList();
                 return 1;

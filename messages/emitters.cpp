@@ -25,6 +25,15 @@ void showBridgeStartFailure(int error) {
     MessageBox(0, text.c_str(), caption, MB_ICONEXCLAMATION | MB_TASKMODAL);
 }
 
+// The bridge cannot start for a reason of this system: the box says what is wrong and what it
+// means for the programs.
+void showBridgeUnavailable(const std::string& why) {
+    const std::string text = "The application bridge cannot start: " + why +
+                             ".\n\nThe programs of the suite run alone until this is put right: they cannot reach "
+                             "one another, and the workspace manager does not start.";
+    MessageBox(0, text.c_str(), "Application Bridge", MB_ICONEXCLAMATION | MB_TASKMODAL);
+}
+
 }  // namespace
 
 int msgText(std::string* out, const char* module, unsigned long id) {
@@ -66,4 +75,5 @@ int msgDnsBoxLabels(const char* module, unsigned long id, UINT buttons, UINT ico
 void messagesInstallRuntimeHooks() {
     setServerMessageText(&msgText<const char*, const char*>);
     setBridgeStartFailureReport(&showBridgeStartFailure);
+    setBridgeUnavailableReport(&showBridgeUnavailable);
 }

@@ -1,4 +1,6 @@
 #include "runtime/bridgeclient.h"
+
+#include "platform/base/runtimedir.h"
 #include "runtime/textutil.h"
 
 #include "platform/base/msgloop.h"
@@ -113,7 +115,29 @@ void bridgeReportStartFailure(int error) {
     if (bridgeStartFailureReport report = startFailureReport()) report(error);
 }
 
+bridgeUnavailableReport& unavailableReport() {
+    static bridgeUnavailableReport report = nullptr;
+    return report;
+}
+
+// The bridge cannot start while the programs have no private place to meet: the user is told why,
+// once a process, rather than the programs running alone without a word.
+void reportBridgeUnavailable(const std::string& why) {
+    static bool said = false;
+    if (said) return;
+    if (bridgeUnavailableReport report = unavailableReport()) {
+        said = true;
+        report(why);
+    }
+}
+
 }  // namespace
+
+bridgeUnavailableReport setBridgeUnavailableReport(bridgeUnavailableReport report) {
+    bridgeUnavailableReport previous = unavailableReport();
+    unavailableReport() = report;
+    return previous;
+}
 
 bridgeStartFailureReport setBridgeStartFailureReport(bridgeStartFailureReport report) {
     bridgeStartFailureReport previous = startFailureReport();
@@ -170,6 +194,11 @@ DWORD bridgeConnect(const char* appName, HWND ownWindow, char* nameOut, unsigned
 
     link.ownId = ownWindow;
     HWND bridge = findBridgeWindow();
+    if (!bridge && plat::runtimeFolder().empty()) {
+        // Without the runtime folder no bridge can run nor be reached: nothing is started.
+        if (reportStartError) reportBridgeUnavailable(plat::runtimeFolderProblem());
+        return connectFailed();
+    }
     if (!bridge) {
         if (!bridgeLaunch(reportStartError)) return connectFailed();
         for (int poll = 0; poll < kConnectPolls && !bridge; ++poll) {
@@ -190,7 +219,11 @@ DWORD bridgeConnect(const char* appName, HWND ownWindow, char* nameOut, unsigned
     link.bridgeWindow = bridge;
 
     link.messageId = RegisterWindowMessage(ipcMessageName);
-    if (link.messageId == 0 || !ipcSlotsOpen()) return connectFailed();
+    if (link.messageId == 0) return connectFailed();
+    if (!ipcSlotsOpen()) {
+        if (reportStartError) reportBridgeUnavailable("the bridge's shared memory cannot be opened");
+        return connectFailed();
+    }
 
     const std::string text = textOf("%s %d", orEmpty(appName), bridgeLinkVersion);
     char reply[ipcInlineLimit + 1] = {};

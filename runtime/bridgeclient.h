@@ -51,6 +51,13 @@ using bridgeStartFailureReport = void (*)(int error);
 // Installs the reporter (null: none); returns the one it replaces.
 bridgeStartFailureReport setBridgeStartFailureReport(bridgeStartFailureReport report);
 
+// Shows that the bridge cannot start for a reason of this system that the user must put right
+// (no private runtime folder: another user made the folder first, it is open to others...); `why`
+// says what is wrong in words for the user. Installed like the start failure's reporter
+// (messagesInstallRuntimeHooks); said once a process, at the first connection asked to report.
+using bridgeUnavailableReport = void (*)(const std::string& why);
+bridgeUnavailableReport setBridgeUnavailableReport(bridgeUnavailableReport report);
+
 // A program's link endpoint. Creating it connects; destroying it disconnects.
 class ipc {
 public:

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/base/atomicfile.h"
+#include "platform/base/profile.h"
 #include "platform/base/registry.h"
 #include "platform/base/system.h"
 #include "platform/maker/kvocommon.h"
@@ -227,4 +228,12 @@ std::string kelborIniPath() {
         if (!isFolder(backup)) makeFolder(backup);
     }
     return path;
+}
+
+std::string settingsFileWarning(const std::string& path) {
+    if (path.empty()) return std::string();
+    const std::string problem = plat::profileFileProblem(path.c_str());
+    if (problem.empty()) return std::string();
+    return "The settings file " + plat::profileFilePath(path.c_str()) + " " + problem +
+           ". The program uses its default settings and leaves the file as it is.";
 }

@@ -38,6 +38,12 @@
 // Callers must cope with "".
 std::string kelborIniPath();
 
+// What the user is told when the settings file `path` cannot be used as it is (damaged, a folder in
+// its place, unreadable): "The settings file <path> is damaged: ... The program uses its default
+// settings and leaves the file as it is." (a damaged file is never written: see profile.h). ""
+// when the file is sound or not there.
+std::string settingsFileWarning(const std::string& path);
+
 // The user's own settings file: Kelbor.ini in the user's configuration folder
 // (plat::userConfigFolder(), ~/.config/kelbor), whether it exists or not; "" when the user has no
 // configuration folder. The editor makes it from the shipped defaults on its first start.

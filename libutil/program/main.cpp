@@ -7,7 +7,8 @@
 #include "platform/wx/presentation.h"
 
 int main(int argc, char** argv) {
-    wxui::start(argc, argv);
+    // Without the display it asked for nothing is run: it said so, and the caller sees the failure.
+    if (!wxui::start(argc, argv)) return 1;
     wxui::setSuiteProgramIcon("glyphkeep");
     std::vector<std::string> args(argv + 1, argv + argc);
     const int code = runGlyphkeep(args);

@@ -163,6 +163,68 @@ TEST_F(ProgramTest, AMemberCutShortIsAnErrorAndIsNotWritten) {
     }
 }
 
+// Links in the library's folder where the expand puts its list file and a member file: each gives
+// way to the file the expand writes, and what they led to outside the folder stays as it was.
+TEST_F(ProgramTest, ExpandReplacesLinksInTheLibrarysFolderAndNeverWritesThroughThem) {
+    sandbox.file("libs/a.slb", fixture("broken.slb"));
+    const std::string kept = sandbox.file("outside/kept.txt", "not a list\n");
+    ASSERT_EQ(0, ::symlink(kept.c_str(), (sandbox / "libs/a.lst").c_str()));
+    ASSERT_EQ(0, ::symlink((sandbox / "outside/made.sym").c_str(), (sandbox / "libs/R.sym").c_str()));
+    const std::string program = std::string(SUITE_BIN_DIR) + "/glyphkeep";
+    const std::string errors = sandbox / "errors.txt";
+    EXPECT_EQ(runWithErrors({program, "/x", "libs/a.slb"}, sandbox.path(), errors), 0) << testsupport::readFile(errors);
+    EXPECT_EQ(sandbox.read("outside/kept.txt"), "not a list\n");
+    EXPECT_FALSE(::access((sandbox / "outside/made.sym").c_str(), F_OK) == 0);
+    struct stat st {};
+    for (const char* own : {"libs/a.lst", "libs/R.sym"}) {
+        ASSERT_EQ(::lstat((sandbox / own).c_str(), &st), 0) << own;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << own;
+    }
+    EXPECT_EQ(sandbox.read("libs/a.lst"), "R.sym \tR\nC.sym \tC\nRV.sym \tRV\n");
+}
+
+// A settings file of random bytes, or a folder in its place, named with "-i": the run says what is
+// wrong on standard error, does its work with the defaults and leaves the file as it was.
+TEST_F(ProgramTest, ADamagedSettingsFileIsNamedAndLeftAsItIs) {
+    std::string noise(400, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 61 + 11) % 256);
+    const struct {
+        const char* what;
+        std::string path;
+        const char* said;
+    } cases[] = {
+        {"random bytes", sandbox.file("noise.ini", noise), " is damaged: "},
+        {"a folder", sandbox.folder("folder.ini"), " is a folder, not a settings file."},
+    };
+    const std::string program = std::string(SUITE_BIN_DIR) + "/glyphkeep";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sandbox.file("libs/a.slb", fixture("broken.slb"));
+        const std::string errors = sandbox / "errors.txt";
+        EXPECT_EQ(runWithErrors({program, "-i", c.path, "/f", "libs/a.slb"}, sandbox.path(), errors), 0);
+        const std::string said = testsupport::readFile(errors);
+        EXPECT_NE(said.find("The settings file " + c.path + c.said), std::string::npos) << said;
+        EXPECT_EQ(sandbox.read("libs/a.slb"), fixture("good.slb"));
+    }
+    EXPECT_EQ(sandbox.read("noise.ini"), noise);
+}
+
+// Asked for the screen where there is none, the program says so and ends with a failure, having
+// touched nothing: a caller never takes the run for done.
+TEST_F(ProgramTest, WithoutTheDisplayItFailsAndWritesNothing) {
+    sandbox.file("libs/a.slb", fixture("broken.slb"));
+    plat::Process p;
+    plat::StartOptions o;
+    o.arguments = {std::string(SUITE_BIN_DIR) + "/glyphkeep", "/x", "libs/a.slb"};
+    o.folder = sandbox.path();
+    o.environment = {"KELBOR_UI_BACKEND=screen", "DISPLAY=:4093"};
+    ASSERT_EQ(p.start(o), 0);
+    int code = 0;
+    ASSERT_TRUE(p.waitForExit(60000, &code));
+    EXPECT_NE(code, 0);
+    EXPECT_FALSE(::access((sandbox / "libs/a.lst").c_str(), F_OK) == 0);
+}
+
 TEST_F(ProgramTest, FixingEveryFileOfADesignFolderTouchesOnlyItsLibraries) {
     const std::string designText =
         "*version 16.6 0\nu 40\n@attributes\n@index\npageloc 1 0 63 main\n@status\n*page 1 0 0 0 iB\n@parts\n"

@@ -167,23 +167,29 @@ mode_t umaskMode() {
 
 ReplaceFile::~ReplaceFile() { abandon(); }
 
-int ReplaceFile::open(const std::string& path, NewFile newFile, Flush flush) {
+int ReplaceFile::open(const std::string& path, NewFile newFile, Flush flush, Links links) {
     if (isOpen()) return EBUSY;
     if (path.empty()) return ENOENT;
-    const std::string target = resolveFileLinks(path);
+    const std::string target = links == Links::followed ? resolveFileLinks(path) : path;
     std::string folder, name;
     splitPath(target, folder, name);
     if (name.empty()) return EISDIR;
 
     struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
+    bool exists = false;
+    if (links == Links::replaced) {
+        // A link that gives way is not looked through: the new file takes its name as a new file.
+        if (::lstat(target.c_str(), &old) == 0) exists = !S_ISLNK(old.st_mode);
+        else if (errno != ENOENT) return errno;
+    } else {
+        exists = ::stat(target.c_str(), &old) == 0;
+        if (!exists && errno != ENOENT) return errno;
+    }
     if (exists) {
         if (!S_ISREG(old.st_mode)) return S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
         // A read-only file stays as it is, also for a user whom the system would let write it.
         if ((old.st_mode & 0222) == 0) return EACCES;
         if (::access(target.c_str(), W_OK) != 0) return errno;
-    } else if (errno != ENOENT) {
-        return errno;
     }
 
     // What writers of this file killed in the middle left behind goes first.
@@ -326,9 +332,9 @@ void ReplaceFile::abandon() {
     prepared_ = false;
 }
 
-int writeFileAtomic(const std::string& path, std::string_view bytes, NewFile newFile, Flush flush) {
+int writeFileAtomic(const std::string& path, std::string_view bytes, NewFile newFile, Flush flush, Links links) {
     ReplaceFile file;
-    int rc = file.open(path, newFile, flush);
+    int rc = file.open(path, newFile, flush, links);
     if (rc == 0) rc = file.write(bytes);
     if (rc == 0) rc = file.commit();
     return rc;  // a failed replacement's temporary file goes with `file`

@@ -7,7 +7,10 @@
 // the old one. A reader therefore sees either the old file or the new one, whole; a crash leaves at
 // worst a stray temporary file beside it, which the next writer of the same file removes once that
 // process no longer runs. The rules, the same for every writer:
-//   - Links: a symbolic link stays a link; the file it leads to is replaced (and locked).
+//   - Links: a symbolic link stays a link; the file it leads to is replaced (and locked). A writer
+//     that makes files of its own in a folder (members of a library, the files of a copy or
+//     restore) asks Links::replaced instead: a link found there is replaced by the new file, and
+//     nothing is written through it into the place it leads to.
 //   - Owner and mode: an existing file keeps its mode, and its owner and group where the system
 //     lets us (else it becomes ours, without set-id bits). A new file follows the umask, unless the
 //     caller asks for a private one (NewFile::privateToUser: 0600).
@@ -51,6 +54,12 @@ enum class Flush {
     notNeeded,
 };
 
+// What a symbolic link at the path means to a replacement.
+enum class Links {
+    followed,  // the file the link leads to is replaced; the link stays (files the user names)
+    replaced,  // the link itself gives way to the new file (files a program makes in a folder)
+};
+
 // The streaming form. open makes the temporary file beside the file `path` leads to; write adds to
 // it; commit puts it in place of the file; abandon (or destruction before commit) removes it and
 // leaves the old file as it was. Every call returns 0 or an errno value.
@@ -63,7 +72,8 @@ public:
 
     // Checks the rules above and makes the (empty) temporary file. ENOENT for an empty path or a
     // missing folder; EBUSY when this replacement is open already.
-    int open(const std::string& path, NewFile newFile = NewFile::followUmask, Flush flush = Flush::toDisk);
+    int open(const std::string& path, NewFile newFile = NewFile::followUmask, Flush flush = Flush::toDisk,
+             Links links = Links::followed);
     int write(std::string_view bytes);  // EBADF when not open or the descriptor was closed
     // Flushes the temporary file, gives it the mode (and owner) the rules say and renames it over
     // the file. On failure the old file is untouched and the temporary file stays until abandon.
@@ -107,7 +117,7 @@ private:
 // The whole-file form: replaces the contents of `path` with `bytes` under the rules above.
 // Returns 0, or an errno value; on failure the old file is untouched and no temporary file stays.
 int writeFileAtomic(const std::string& path, std::string_view bytes, NewFile newFile = NewFile::followUmask,
-                    Flush flush = Flush::toDisk);
+                    Flush flush = Flush::toDisk, Links links = Links::followed);
 
 // The beginning of the names of the temporary files this process makes beside the file `name`
 // (".<name>.<pid>."; 8 letters or digits and ".tmp" follow).

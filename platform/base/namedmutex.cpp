@@ -89,36 +89,35 @@ bool NamedMutex::release() {
 int NamedSemaphore::open(const std::string& name, long initial, long maximum) {
     if (sem_) return EBUSY;
     if (maximum < 1 || maximum > static_cast<long>(SEM_VALUE_MAX) || initial < 0 || initial > maximum) return EINVAL;
-    const std::string object = detail::posixObjectName("sem", name);
-    if (object.empty()) return EACCES;
+    if (detail::posixObjectName("sem", name).empty()) return EACCES;
     sem_t* sem = SEM_FAILED;
     // glibc keeps a named semaphore as /dev/shm/sem.<name>; its owner and mode are checked there.
-    auto checkOwner = [&]() -> int {
+    auto checkOwner = [&](const std::string& object) -> int {
         struct stat st {};
         const std::string file = "/dev/shm/sem." + object.substr(1);
         if (::stat(file.c_str(), &st) != 0) return 0;
         return detail::checkOwnObject(st.st_uid, st.st_mode);
     };
-    auto make = [&]() -> int {
-        ::sem_unlink(object.c_str());
+    auto make = [&](const std::string& object) -> int {
         sem = ::sem_open(object.c_str(), O_CREAT | O_EXCL, 0600, static_cast<unsigned>(initial));
-        if (sem == SEM_FAILED) return errno == EEXIST ? EACCES : errno;
+        if (sem == SEM_FAILED) return errno;
         return 0;
     };
-    auto attach = [&]() -> int {
+    auto attach = [&](const std::string& object) -> int {
         sem = ::sem_open(object.c_str(), 0);
         if (sem == SEM_FAILED) return errno;
-        if (const int rc = checkOwner(); rc != 0) {
+        if (const int rc = checkOwner(object); rc != 0) {
             ::sem_close(sem);
             sem = SEM_FAILED;
             return rc;
         }
         return 0;
     };
-    const int rc = use_.open("sem", name, make, attach);
+    auto discard = [](const std::string& object) { ::sem_unlink(object.c_str()); };
+    const int rc = use_.open("sem", name, make, attach, discard);
     if (rc != 0) return rc;
     sem_ = sem;
-    posixName_ = object;
+    posixName_ = use_.objectName();
     maximum_ = maximum;
     return 0;
 }

@@ -259,6 +259,25 @@ void forgetKeptProfile() {
     kept.text.clear();
 }
 
+// Where a damaged file shows it: bytes that no settings file holds (NUL, a control character other
+// than tab, line and page ends), several of them. One or two stray ones are a hand-edited file's,
+// whose lines are still read (a value ends at its NUL); a run of random bytes holds one in nine.
+// The offset of the first of them, or npos for a file that is settings.
+constexpr int kForeignBytesOfADamagedFile = 4;
+
+std::size_t foreignByte(const std::string& text) {
+    std::size_t first = std::string::npos;
+    int seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') || c == 0x7f) {
+            if (first == std::string::npos) first = i;
+            if (++seen >= kForeignBytesOfADamagedFile) return first;
+        }
+    }
+    return std::string::npos;
+}
+
 std::string readProfileText(const std::string& path) {
     std::string text;
     if (path.empty()) return text;
@@ -269,7 +288,8 @@ std::string readProfileText(const std::string& path) {
         const std::lock_guard<std::mutex> hold(kept.lock);
         if (kept.valid && kept.path == path && sameFile(kept.st, st)) return kept.text;
     }
-    if (readWholeFile(path, text) != 0) text.clear();
+    // A damaged file holds no settings: what might read as a line of it is chance.
+    if (readWholeFile(path, text) != 0 || foreignByte(text) != std::string::npos) text.clear();
     struct timespec now {};
     constexpr time_t settled = 1;  // second: many clock ticks
     if (known && ::clock_gettime(CLOCK_REALTIME, &now) == 0 && st.st_mtim.tv_sec + settled < now.tv_sec &&
@@ -292,6 +312,8 @@ int writeProfile(const std::string& file, const std::function<bool(std::string&)
         makeFolders(config);  // the configuration folder appears on its first write
     }
     const int rc = updateFileLocked(path, [&](std::string& bytes, bool& changed) {
+        // A damaged file is left as it is for the user to look at: never written over with a change.
+        if (foreignByte(bytes) != std::string::npos) return EILSEQ;
         const std::string before = bytes;
         changed = edit(bytes) && bytes != before;
         return 0;
@@ -408,6 +430,20 @@ std::string profileFilePath(const char* file) {
         p = config + "/" + p;
     }
     return matchCase(p);
+}
+
+std::string profileFileProblem(const char* file) {
+    const std::string path = profileFilePath(file);
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::string();  // none yet: the defaults
+    if (S_ISDIR(st.st_mode)) return "is a folder, not a settings file";
+    if (!S_ISREG(st.st_mode)) return "is not a file";
+    std::string text;
+    if (const int rc = readWholeFile(path, text); rc != 0)
+        return std::string("cannot be read (") + std::strerror(rc) + ")";
+    const std::size_t at = foreignByte(text);
+    if (at == std::string::npos) return std::string();
+    return "is damaged: it holds bytes that no settings file holds (from byte " + std::to_string(at + 1) + " on)";
 }
 
 bool profileRead(const std::string& file, const std::string& section, const std::string& key, std::string& value) {

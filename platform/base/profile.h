@@ -58,6 +58,12 @@ std::string systemProfilePath();
 // The file a profile function reaches for `file` (see the rules above); "" for an empty name.
 std::string profileFilePath(const char* file);
 
+// What is wrong with the settings file `file` reaches, in words that follow its path ("is a folder,
+// not a settings file", "is damaged: ..."); "" when it is sound or not there yet. A damaged file
+// (bytes that no settings file holds: NUL and other control characters) reads as empty, so the
+// programs keep their defaults, and every write to it is refused (EILSEQ): it stays as it was.
+std::string profileFileProblem(const char* file);
+
 // True and the value (as read above) when the key exists; false otherwise.
 bool profileRead(const std::string& file, const std::string& section, const std::string& key, std::string& value);
 std::string profileGet(const std::string& file, const std::string& section, const std::string& key,

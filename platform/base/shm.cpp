@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +42,35 @@ int lockByte(int fd, short type, off_t byte, bool wait) {
 constexpr off_t kGuardByte = 0;
 constexpr off_t kUsersByte = 1;
 
+// The POSIX name the maker wrote into the mark ("" when none, or not one of `key`'s names).
+std::string markedName(int fd, const std::string& key) {
+    char buf[256] = {};
+    const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+    if (n <= 0) return std::string();
+    std::string name(buf, static_cast<std::size_t>(n));
+    if (name.size() != key.size() + 17 || name.compare(0, key.size(), key) != 0 || name[key.size()] != '-')
+        return std::string();
+    return name;
+}
+
+bool writeMark(int fd, const std::string& name) {
+    if (::ftruncate(fd, 0) != 0) return false;
+    return ::pwrite(fd, name.data(), name.size(), 0) == static_cast<ssize_t>(name.size());
+}
+
+// The key and 16 random hex digits: a name nobody can know before this start made it.
+std::string freshName(const std::string& key) {
+    std::uint64_t bits = 0;
+    if (::getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits)) {
+        timespec t{};
+        ::clock_gettime(CLOCK_MONOTONIC, &t);
+        bits = static_cast<std::uint64_t>(t.tv_nsec) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(::getpid());
+    }
+    char buf[20];
+    std::snprintf(buf, sizeof buf, "-%016llx", static_cast<unsigned long long>(bits));
+    return key + buf;
+}
+
 }  // namespace
 
 std::string posixObjectName(const char* kind, const std::string& name) {
@@ -59,13 +90,14 @@ NamedUse::~NamedUse() {
     if (fd_ >= 0) close([] {});
 }
 
-int NamedUse::open(const char* kind, const std::string& name, const std::function<int()>& make,
-                   const std::function<int()>& attach) {
+int NamedUse::open(const char* kind, const std::string& name, const std::function<int(const std::string&)>& make,
+                   const std::function<int(const std::string&)>& attach,
+                   const std::function<void(const std::string&)>& discard) {
     if (fd_ >= 0) return EBUSY;
     const std::string runtime = runtimeFolder();
     if (runtime.empty() || !ensurePrivateFolder(runtime + "/named")) return EACCES;
-    const std::string object = posixObjectName(kind, name);
-    path_ = runtime + "/named/" + object.substr(1) + ".lock";
+    const std::string key = posixObjectName(kind, name);
+    path_ = runtime + "/named/" + key.substr(1) + ".lock";
 
     int fd = -1;
     // The last closer removes the mark file; an opener that locked a file removed meanwhile tries
@@ -89,14 +121,29 @@ int NamedUse::open(const char* kind, const std::string& name, const std::functio
     int rc = 0;
     if (lockByte(fd, F_WRLCK, kUsersByte, false) == 0) {
         created_ = true;
-        rc = make();
+        // What an ended run left goes; then the object is made under a name of this start's.
+        if (const std::string left = markedName(fd, key); !left.empty()) discard(left);
+        rc = EEXIST;
+        for (int attempt = 0; attempt < 8 && rc == EEXIST; ++attempt) {
+            object_ = freshName(key);
+            rc = make(object_);
+        }
+        if (rc == EEXIST) rc = EACCES;
+        if (rc == 0 && !writeMark(fd, object_)) {
+            rc = errno ? errno : EIO;
+            discard(object_);
+        }
         if (rc == 0) rc = lockByte(fd, F_RDLCK, kUsersByte, false);  // from sole holder to one of many
         if (rc != 0) ::unlink(path_.c_str());
     } else {
         created_ = false;
         rc = lockByte(fd, F_RDLCK, kUsersByte, true);
-        if (rc == 0) rc = attach();
+        if (rc == 0) {
+            object_ = markedName(fd, key);
+            rc = object_.empty() ? EAGAIN : attach(object_);
+        }
     }
+    if (rc != 0) object_.clear();
     if (rc != 0) {
         ::close(fd);  // lets go of both bytes
         created_ = false;
@@ -118,6 +165,7 @@ void NamedUse::close(const std::function<void()>& destroy) {
     ::close(fd_);
     fd_ = -1;
     created_ = false;
+    object_.clear();
 }
 
 }  // namespace plat::detail
@@ -131,8 +179,7 @@ int SharedBlock::open(const std::string& name, std::size_t size, const Init& ini
 int SharedBlock::openKind(const char* kind, const std::string& name, std::size_t size, const Init& init) {
     if (data_) return EBUSY;
     if (size == 0) return EINVAL;
-    const std::string object = detail::posixObjectName(kind, name);
-    if (object.empty()) return EACCES;
+    if (detail::posixObjectName(kind, name).empty()) return EACCES;
     void* data = nullptr;
     auto mapFd = [&](int fd) {
         void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
@@ -142,12 +189,11 @@ int SharedBlock::openKind(const char* kind, const std::string& name, std::size_t
         data = p;
         return 0;
     };
-    auto make = [&]() -> int {
-        // Whatever an ended run left under the name goes; a name someone else holds cannot be
-        // removed, and the exclusive creation then fails rather than using their object.
-        ::shm_unlink(object.c_str());
+    auto make = [&](const std::string& object) -> int {
+        // A name someone else holds is never used: the exclusive creation fails (EEXIST) and the
+        // mark tries another.
         const int fd = ::shm_open(object.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) return errno == EEXIST ? EACCES : errno;
+        if (fd < 0) return errno;
         if (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
             const int e = errno;
             ::close(fd);
@@ -162,8 +208,8 @@ int SharedBlock::openKind(const char* kind, const std::string& name, std::size_t
         if (init) init(data, size);
         return 0;
     };
-    auto attach = [&]() -> int {
-        const int fd = ::shm_open(object.c_str(), O_RDWR | O_CLOEXEC, 0);
+    auto attach = [&](const std::string& object) -> int {
+        const int fd = ::shm_open(object.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0);
         if (fd < 0) return errno;
         struct stat st {};
         int rc = ::fstat(fd, &st) == 0 ? detail::checkOwnObject(st.st_uid, st.st_mode) : errno;
@@ -174,11 +220,13 @@ int SharedBlock::openKind(const char* kind, const std::string& name, std::size_t
         }
         return mapFd(fd);
     };
-    const int rc = use_.open(kind, name, make, attach);
+    // What an ended run left is removed only when it is this user's (another's cannot be anyway).
+    auto discard = [](const std::string& object) { ::shm_unlink(object.c_str()); };
+    const int rc = use_.open(kind, name, make, attach, discard);
     if (rc != 0) return rc;
     data_ = data;
     size_ = size;
-    posixName_ = object;
+    posixName_ = use_.objectName();
     return 0;
 }
 

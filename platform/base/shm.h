@@ -4,8 +4,10 @@
 // the block afresh (zero-filled, then given to the caller's `init` before any other process can
 // open it) and is told so by created(); a later opener finds what is there. When the last process
 // closes it (or ends), the block goes, so a crashed run leaves nothing behind for the next. Blocks
-// are POSIX shared memory of mode 0600, under names that carry the user's id (see
-// named_internal.h); a block of another user's making is refused. Needs the runtime folder.
+// are POSIX shared memory of mode 0600, under names that carry the user's id and a part chosen by
+// the maker at random (see named_internal.h), which the others read in the user's private runtime
+// folder: another user can neither take the name first nor have a block of theirs used. Needs the
+// runtime folder.
 #pragma once
 
 #include "platform/base/named_internal.h"
@@ -36,6 +38,8 @@ public:
     bool created() const { return use_.created(); }
     void* data() const { return data_; }
     std::size_t size() const { return size_; }
+    // The POSIX name of the block while it is open (its maker chose it for this start).
+    const std::string& posixName() const { return posixName_; }
 
 private:
     friend class NamedMutex;

@@ -92,7 +92,59 @@ int screenDpi() {
     return dpi > 0 ? dpi : 96;
 }
 
+// A message's text as the screen can show it: no line longer than kBoxColumns characters (a longer
+// one is broken after a separator near its end, or at the limit), a line of more than
+// kLongestLine characters (a path of thousands) shortened in its middle, and at most kBoxLines
+// lines (the middle ones left out). The box then fits any screen, whatever the text holds.
+constexpr std::size_t kBoxColumns = 100;
+constexpr std::size_t kLongestLine = 400;
+constexpr std::size_t kBoxLines = 30;
+const std::string kLeftOut = "\xE2\x80\xA6";  // the ellipsis
+
+std::size_t utf8Start(const std::string& s, std::size_t at) {
+    while (at > 0 && at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) --at;
+    return at;
+}
+
+std::vector<std::string> fittedLines(std::string line) {
+    if (line.size() > kLongestLine) {
+        const std::size_t head = utf8Start(line, kLongestLine / 2);
+        const std::size_t tail = utf8Start(line, line.size() - kLongestLine / 2 + kLeftOut.size());
+        line = line.substr(0, head) + kLeftOut + line.substr(tail);
+    }
+    std::vector<std::string> out;
+    while (line.size() > kBoxColumns) {
+        std::size_t cut = line.find_last_of(" /\\", kBoxColumns - 1);
+        cut = cut == std::string::npos || cut < kBoxColumns * 2 / 3 ? utf8Start(line, kBoxColumns) : cut + 1;
+        if (cut == 0) cut = kBoxColumns;
+        out.push_back(line.substr(0, cut));
+        line.erase(0, cut);
+    }
+    out.push_back(line);
+    return out;
+}
+
 }  // namespace
+
+std::string fitMessageText(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t from = 0;;) {
+        const std::size_t end = text.find('\n', from);
+        for (std::string& l : fittedLines(text.substr(from, end == std::string::npos ? std::string::npos : end - from)))
+            lines.push_back(std::move(l));
+        if (end == std::string::npos) break;
+        from = end + 1;
+    }
+    if (lines.size() > kBoxLines) {
+        const std::size_t keepHead = kBoxLines / 2, keepTail = kBoxLines - keepHead - 1;
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(keepHead),
+                    lines.end() - static_cast<std::ptrdiff_t>(keepTail));
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(keepHead), kLeftOut);
+    }
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
+    return out;
+}
 
 int messageBox(const ui::MessageBoxRequest& request) {
     const std::vector<int> buttons = ui::messageBoxButtons(request.type);
@@ -117,7 +169,7 @@ int messageBox(const ui::MessageBoxRequest& request) {
         if (def == buttons[2]) style |= wxCANCEL_DEFAULT;
     }
     const std::string caption = request.caption.empty() ? std::string("Error") : request.caption;
-    wxMessageDialog box(nativeOwner(request.owner), toWx(request.text), toWx(caption), style);
+    wxMessageDialog box(nativeOwner(request.owner), toWx(fitMessageText(request.text)), toWx(caption), style);
     if (buttons.size() == 1) {
         box.SetOKLabel(buttonLabel(buttons[0]));
     } else if (buttons.size() == 2) {

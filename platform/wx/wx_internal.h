@@ -114,6 +114,9 @@ UINT virtualKeyOf(int keyCode);
 
 // ---- Native dialogs (dialogs.cpp) ---------------------------------------------------------------
 int messageBox(const ui::MessageBoxRequest& request);
+// A message box's text bounded for the screen: long lines broken, a line of thousands of
+// characters (a path) shortened in its middle, at most 30 lines.
+std::string fitMessageText(const std::string& text);
 bool fileDialog(const ui::FileDialogRequest& request, ui::FileDialogAnswer& answer);
 bool colorDialog(const ui::ColorDialogRequest& request, ui::ColorDialogAnswer& answer);
 bool fontDialog(const ui::FontDialogRequest& request, ui::FontDialogAnswer& answer);

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <vector>
 
+#include <sys/stat.h>
+
 using namespace bridgetest;
 
 namespace {
@@ -273,4 +275,24 @@ TEST_F(BridgeTest, ABridgeThatCannotBeStartedIsReportedOnlyWhenAskedFor) {
     setBridgeStartFailureReport(nullptr);
     EXPECT_EQ(0u, bridgeConnect("Tester", window, name, &capacity, 1));
     setBridgeStartFailureReport(before);
+}
+
+// Another user made the runtime folder first, or it is open to others: the folder is refused, so
+// no bridge can run, and the program asked to report says why, once, naming the folder.
+TEST_F(BridgeTest, ABridgeThatCannotStartForWantOfAPrivateFolderSaysWhyOnce) {
+    window = bridgekit::makeLinkWindow(kClientClass, "Tester");
+    const std::string folder = sandbox->runtimeFolder();
+    ASSERT_EQ(0, ::chmod(folder.c_str(), 0777));
+    static std::vector<std::string> said;
+    said.clear();
+    const bridgeUnavailableReport before =
+        setBridgeUnavailableReport([](const std::string& why) { said.push_back(why); });
+    char name[32] = {};
+    unsigned capacity = sizeof name;
+    EXPECT_EQ(0u, bridgeConnect("Tester", window, name, &capacity, 1));
+    EXPECT_EQ(0u, bridgeConnect("Tester", window, name, &capacity, 1));
+    setBridgeUnavailableReport(before);
+    ::chmod(folder.c_str(), 0700);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], "the runtime folder " + folder + " may be used by other users (mode 0777; it must be 0700)");
 }

@@ -180,6 +180,10 @@ ui::MainFrame* HeraldoApp::createMainWindow() {
     if (!settings_.statusbar && frame->statusBar()) ShowWindow(frame->statusBar(), SW_HIDE);
     frame->recalcLayout();
     DragAcceptFiles(frame->hwnd(), TRUE);
+    // A settings file that is damaged (or a folder in its place) is named: the viewer runs with its
+    // defaults and leaves the file as it is.
+    if (const std::string warning = settingsFileWarning(settingsFile_); !warning.empty())
+        MessageBox(frame->hwnd(), warning.c_str(), viewerString(viewerText::caption), MB_OK | MB_ICONEXCLAMATION);
     return frame;
 }
 

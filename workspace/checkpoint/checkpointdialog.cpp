@@ -17,6 +17,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/paint.h"
 #include "platform/ui/propsheet.h"
+#include "runtime/settingsfile.h"
 #include "workspace/checkpoint/resources.h"
 #include "workspace/checkpoint/waitcursor.h"
 #include "workspace/engine/checkpoint.h"
@@ -202,6 +203,14 @@ void CCheckPointDialog::onInitDialog() {
     insertColumn(list, 1, loadText(2), 18 * charWidth);
     insertColumn(list, 2, loadText(3), 81 * charWidth);
     readSettingsFilePath();
+    // The libraries of Create and Restore come from the settings file: one that is damaged (or a
+    // folder in its place) is named, once a process, rather than read as an empty one.
+    static std::string warned;
+    const std::string settings = settingsFilePath[0] ? std::string(settingsFilePath) : kelborIniPath();
+    if (const std::string warning = settingsFileWarning(settings); !warning.empty() && warned != settings) {
+        warned = settings;
+        ask(warning, MB_OK | MB_ICONEXCLAMATION);
+    }
 
     std::list<fileItem*> checkpoints;
     const int r = getCheckPoints(designPath.c_str(), &checkpoints);
@@ -213,6 +222,9 @@ void CCheckPointDialog::onInitDialog() {
     for (fileItem* item : checkpoints) delete item;
     if (r == 0) {
         showRowCount();
+        // A design that is not there has no checkpoints to show: the status says why the list is
+        // empty, rather than a count that reads as if the design had none yet.
+        if (rowCount() == 0 && !pathExists(designPath)) setStatusText("The design " + designPath + " was not found.");
         SetFocus(list);
     }
 }
@@ -438,6 +450,11 @@ std::vector<std::string> commandWords(const std::string& line) {
     return words;
 }
 
+// The journal's viewer is looked at every kJournalViewerCheckMs for kJournalViewerChecks times.
+constexpr UINT_PTR kJournalViewerTimer = 0x4A56;
+constexpr UINT kJournalViewerCheckMs = 100;
+constexpr int kJournalViewerChecks = 300;
+
 // What the system said when a program could not be started, in the words users know.
 std::string startFailureReason(int error) {
     switch (error) {
@@ -462,7 +479,14 @@ bool CCheckPointDialog::launchEditor(const std::string& commandLine, const std::
     plat::Process process;
     const int error = options.arguments.size() > 1 ? process.start(options) : ENOENT;
     if (error == 0) {
-        process.detach();
+        // A program that started may still fail at once (the desktop's opener with no program for
+        // text files): it is watched, and its failure reported, rather than taken for success.
+        KillTimer(hwnd, kJournalViewerTimer);
+        journalViewer.detach();
+        journalViewer = std::move(process);
+        journalViewerText = commandLine + " " + journal;
+        journalViewerChecks = 0;
+        SetTimer(hwnd, kJournalViewerTimer, kJournalViewerCheckMs, nullptr);
         setStatusText(std::string());
         return true;
     }
@@ -475,6 +499,27 @@ bool CCheckPointDialog::launchEditor(const std::string& commandLine, const std::
 
 // The text viewer used when the editor names none: the desktop's opener of text files.
 inline constexpr const char* kDefaultTextViewer = "xdg-open";
+
+void CCheckPointDialog::checkJournalViewer() {
+    if (journalViewer.ended()) {
+        KillTimer(hwnd, kJournalViewerTimer);
+        const int code = journalViewer.exitCode();
+        if (code == 0) return;
+        // The opener's own codes: 3 no program for the file's kind, 4 the program it chose failed.
+        std::string why = "it ended with exit code " + std::to_string(code);
+        if (code == 3) why = "no program is set to show text files";
+        else if (code == 4) why = "the program chosen to show it failed";
+        const std::string text = "Could not show the journal: " + journalViewerText + " (" + why + ").";
+        setStatusText(text);
+        ask(text, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    // A viewer that still runs after a while shows the journal: it goes on alone.
+    if (++journalViewerChecks >= kJournalViewerChecks) {
+        KillTimer(hwnd, kJournalViewerTimer);
+        journalViewer.detach();
+    }
+}
 
 void CCheckPointDialog::onShowJournal() {
     currentCommand = cmdJournal;
@@ -548,10 +593,18 @@ INT_PTR checkpointDialogProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         break;
     }
+    case WM_TIMER:
+        if (!d || wParam != kJournalViewerTimer) break;
+        d->checkJournalViewer();
+        return TRUE;
     case WM_DESTROY: {
         // The library context that Create and Restore loaded goes with the window.
         WaitCursor wait;
         RemoveIniFileContext();
+        if (d) {
+            KillTimer(h, kJournalViewerTimer);
+            d->journalViewer.detach();
+        }
         if (d) d->hwnd = 0;
         break;
     }

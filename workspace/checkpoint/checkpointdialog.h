@@ -4,6 +4,8 @@
 // through the editor's callback.
 #pragma once
 
+#include "platform/base/process.h"
+
 #include <list>
 #include <string>
 
@@ -122,7 +124,14 @@ private:
     // Loads the library context; false when the wait ran out.
     bool loadLibraries();
     bool launchEditor(const std::string& commandLine, const std::string& journal);
+    // Looks whether the journal's viewer ended with an error (the desktop's opener ends so when no
+    // program shows text files); it is watched while the dialog is open, for a while after it started.
+    void checkJournalViewer();
     int ask(const std::string& text, unsigned type);
+
+    plat::Process journalViewer;
+    std::string journalViewerText;  // the command and the journal, as the report names them
+    int journalViewerChecks = 0;
 };
 
 INT_PTR checkpointDialogProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);

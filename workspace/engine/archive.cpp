@@ -305,7 +305,9 @@ int extractEntry(archiveFile& archive, std::FILE* in, const std::string& target)
         return setSubject(archive, archFHeaderReadError, archive.archivePath);
     name.pop_back();
     std::string relative;
-    if (!safeEntryName(name, relative)) return setSubject(archive, archFHeaderReadError, archive.archivePath);
+    // An entry that would land outside the folder (absolute, or climbing with "..") is refused by
+    // its name, so that the user learns which entry of the archive it was.
+    if (!safeEntryName(name, relative)) return setSubject(archive, archFHeaderReadError, name);
     const std::string path = target + "/" + relative;
 
     if (record.attributes & FILE_ATTRIBUTE_DIRECTORY) {

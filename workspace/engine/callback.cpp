@@ -90,6 +90,10 @@ void reportingOperation::notifyClient() {
                               rec.text};
     rec.answer = DME_callBackStatus::Okay;
     rec.answer.validate();
+    DME_severityLevel severity;
+    rec.action.getSeverityLevel(severity);
+    if (severity.value() == DME_severityLevel::Error || severity.value() == DME_severityLevel::CriticalError)
+        ++errorsReported;
     char format[512];
     rec.action.getFormatMessage(format, sizeof format);
     std::string message = formatActionText(format, inserts);

@@ -97,6 +97,8 @@ public:
     void setTotal(int n);
 
     const callBackRecord& record() const { return rec; }
+    // How many errors (and critical errors) the operation has reported so far.
+    int errorCount() const { return errorsReported; }
     fileItem* currentItem() const { return current; }
     const std::string& currentTarget() const { return targetPath; }
 
@@ -111,6 +113,7 @@ protected:
     callBack* client;
     callBackRecord rec;
     bool cancelled = false;
+    int errorsReported = 0;
     fileItem* current = nullptr;
     std::string targetPath;
     std::string nameText, dirText, targetNameText, targetDirText, otherNameText, otherDirText;

@@ -36,12 +36,13 @@ std::string longForm(const char* path) {
 DesignFileItem* designItem(fileItem* item) { return dynamic_cast<DesignFileItem*>(item); }
 
 // Copies the bytes of a file over the target through the replacement service: the target is
-// either the old file or the whole new one.
+// either the old file or the whole new one. A link at the target gives way to the new file: the
+// copy never writes through it into the place it leads to.
 bool copyFileBytes(const std::string& source, const std::string& target) {
     const int in = ::open(onDiskPath(source).c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
     plat::ReplaceFile out;
-    bool ok = out.open(target) == 0;
+    bool ok = out.open(target, plat::NewFile::followUmask, plat::Flush::toDisk, plat::Links::replaced) == 0;
     std::vector<char> buffer(1u << 20);
     while (ok) {
         const ssize_t n = ::read(in, buffer.data(), buffer.size());
@@ -615,7 +616,10 @@ int IFOcopy::resolveTarget(fileItem* item, std::string& target) {
                 break;
             }
         const bool tooLong = target.size() > longestTargetPath;
-        if (!other && !pathExists(target) && !tooLong) {
+        // A link at the target, even one that leads nowhere, is asked about like a file there.
+        struct stat placed {};
+        const bool link = ::lstat(onDiskPath(target).c_str(), &placed) == 0 && S_ISLNK(placed.st_mode);
+        if (!other && !pathExists(target) && !link && !tooLong) {
             int result = 0;
             if (lockTarget(item, target, result)) {
                 if (result != 0) unlockItem(item, target);
@@ -698,8 +702,11 @@ bool IFOcopy::copyCurrentItem() {
         for (libraryRecord& r : *records) r.referenced = false;
     const std::string target = targetPath;
     createDirectoryPath(directoryNoSeparator(target));
+    struct stat placed {};
+    const bool link = ::lstat(onDiskPath(target).c_str(), &placed) == 0 && S_ISLNK(placed.st_mode);
     if (pathExists(target)) {
-        setFileReadOnly(target, false);
+        // A link gives way to the copy: the file it leads to is neither changed nor made writable.
+        if (!link) setFileReadOnly(target, false);
         DME_callBackAction a(DME_callBackAction::OverwritingFile);
         report(a, nullptr, nullptr);
         if (cancelled) return false;
@@ -847,7 +854,9 @@ void IFOarchive::run() {
         return;
     }
     IFOcopy::run();
-    if (cancelled) return;
+    // An archive is put in place whole or not at all: after a cancel or an error in gathering its
+    // files, an earlier archive of that name stays as it was and no new one appears.
+    if (cancelled || failedCopies || errorCount()) return;
     if (reportNoItem(DME_callBackAction::WritingArchive, archivePath.c_str())) return;
     archiveFile archive;
     std::string source = workFolder;

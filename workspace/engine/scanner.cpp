@@ -901,7 +901,11 @@ int rewriteReferences(DesignFileItem& item, const std::string& inPlacePath, cons
         if (visitor) visitor->reportAction(DME_callBackAction::ErrorReadingFile, item.pathString().c_str(), &item);
         return rewriteFailed;
     }
-    if (plat::writeFileAtomic(onDiskPath(destination), output) != 0) {
+    // A file rewritten where it is stays what it was (a link keeps leading to it); a copy is a new
+    // file at its destination, never written through a link found there.
+    const plat::Links links = pathsEqual(destination, inPlacePath) ? plat::Links::followed : plat::Links::replaced;
+    if (plat::writeFileAtomic(onDiskPath(destination), output, plat::NewFile::followUmask, plat::Flush::toDisk,
+                              links) != 0) {
         if (visitor) visitor->reportAction(DME_callBackAction::CannotWriteFile, nullptr, &item);
         return rewriteFailed;
     }

@@ -287,6 +287,12 @@ ui::Document* CDesignMgrApp::openWorkspaceFolder(const std::string& given, const
     }
     if (folder.back() == ':') folder += '/';
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    // A relative folder is read once, from the current folder now: opening it moves the program
+    // into it, and the same text read again from there would name another folder.
+    if (folder[0] != '/' && !(folder.size() >= 2 && folder[1] == ':')) {
+        const std::string here = plat::currentFolder();
+        if (!here.empty()) folder = (here == "/" ? std::string() : here) + "/" + folder;
+    }
     if (templates().empty()) return nullptr;
     ui::DocTemplate& tpl = *templates().front();
     ui::Document* doc = nullptr;

@@ -288,9 +288,9 @@ OperationOutcome FileOperations::workspaceOperation(int form, int scope, const c
             else m_ws->copySelected(&cb, destination.c_str(), &options);
         });
     } else if (form == 3) {
+        // The engine puts the archive in place only when it is whole and nothing failed: a
+        // cancelled or failed run leaves an earlier archive of that name as it was, and no new one.
         outcome = runEngine(176, [&](CFileCallback& cb) { m_ws->archiveSelected(&cb, destination.c_str(), &options); });
-        // A cancelled or failed archive leaves no archive behind.
-        if (outcome.cancelled || outcome.errors) ::unlink(destination.c_str());
     }
     m_ws->deselectAll();
     return outcome;

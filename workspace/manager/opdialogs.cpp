@@ -75,6 +75,19 @@ void fillLevels(HWND dlg, int id, int choices, int level) {
     SendDlgItemMessage(dlg, id, CB_SETCURSEL, static_cast<WPARAM>(level < choices ? level : -1), 0);
 }
 
+// The destination as typed, read from `from` when it is relative: it is settled once, here, so
+// that nothing later reads it again from whatever the program's current folder is by then. A
+// drive or network path names no place here and stays as typed (it is refused as it is).
+std::string settledDestination(const std::string& typed, const std::string& from) {
+    if (typed.empty() || typed[0] == '/' || typed[0] == '\\' || (typed.size() >= 2 && typed[1] == ':')) return typed;
+    std::string base = withoutTrailingSeparators(from.empty() ? currentFolder() : from);
+    if (base.empty()) return typed;
+    std::string rest = typed;
+    while (rest.size() >= 2 && rest[0] == '.' && (rest[1] == '/' || rest[1] == '\\')) rest.erase(0, 2);
+    if (rest == ".") return base;
+    return (base == "/" ? std::string() : base) + "/" + rest;
+}
+
 // The folder is there, or the user agreed to make it and it was made (`folder` then holds the path
 // as made). False when the user declined or the folder could not be made (the user was told).
 bool folderReady(std::string& folder, const AskFn& ask) {
@@ -172,7 +185,8 @@ std::string copyWksInitialDestination(int operation, const std::string& destinat
     return d;
 }
 
-CopyWksOk copyWksOkCopyMove(const std::string& destination, int level, const AskFn& ask, std::string& last) {
+CopyWksOk copyWksOkCopyMove(const std::string& destination, int level, const AskFn& ask, std::string& last,
+                            const std::string& from) {
     CopyWksOk r;
     if (level == 3 && ask(239, mgrText(239), MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) return r;
     std::string d = trimmed(destination);
@@ -180,7 +194,7 @@ CopyWksOk copyWksOkCopyMove(const std::string& destination, int level, const Ask
         ask(170, mgrText(170), MB_OK | MB_ICONEXCLAMATION);
         return r;
     }
-    d = withoutTrailingSeparators(d);
+    d = withoutTrailingSeparators(settledDestination(d, from));
     if (!folderReady(d, ask)) return r;
     last = d;
     r.end = true;
@@ -188,13 +202,15 @@ CopyWksOk copyWksOkCopyMove(const std::string& destination, int level, const Ask
     return r;
 }
 
-CopyWksOk copyWksOkArchive(const std::string& destination, int level, bool overwriteConfirmed, const AskFn& ask) {
+CopyWksOk copyWksOkArchive(const std::string& destination, int level, bool overwriteConfirmed, const AskFn& ask,
+                           const std::string& from) {
     CopyWksOk r;
     std::string file = trimmed(destination);
     if (file.empty()) {
         ask(198, mgrText(198), MB_OK | MB_ICONEXCLAMATION);
         return r;
     }
+    file = settledDestination(file, from);
     if (extensionWithDot(file).empty()) file += "." + mgrText(204);
     bool asked = false;
     if (!overwriteConfirmed) {
@@ -210,14 +226,21 @@ CopyWksOk copyWksOkArchive(const std::string& destination, int level, bool overw
             slash == std::string::npos ? std::string(".") : withoutTrailingSeparators(file.substr(0, slash + 1));
         if (!folderReady(folder, ask)) return r;
     }
-    // The archive must be ours to write: open (made when missing, never cut), held exclusively.
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (fd >= 0) ::close(fd);
+    // The archive must be ours to write: an existing one opens for writing (never cut) and no other
+    // process holds it; for a new one the folder takes new files. Nothing is made for it here: a
+    // file of that name appears only when the archive is whole.
+    const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    bool writable = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd >= 0) ::close(fd);
+    if (fd < 0 && errno == ENOENT) {
+        const std::size_t slash = file.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? std::string(".") : file.substr(0, slash ? slash : 1);
+        writable = isFolder(folder) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+    }
+    if (!writable) {
         ask(198, mgrText(198), MB_OK | MB_ICONEXCLAMATION);
         return r;
     }
-    ::close(fd);
     if (level == 3 && ask(239, mgrText(239), MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) return r;
     r.end = true;
     r.destination = file;
@@ -355,9 +378,9 @@ INT_PTR copyWksProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
                 r.end = true;
                 r.destination = d->m_destination;
             } else if (d->m_operation == 3) {
-                r = copyWksOkArchive(d->m_destination, d->m_level, d->m_overwriteConfirmed != 0, ask);
+                r = copyWksOkArchive(d->m_destination, d->m_level, d->m_overwriteConfirmed != 0, ask, d->m_startFolder);
             } else {
-                r = copyWksOkCopyMove(d->m_destination, d->m_level, ask, lastDestination());
+                r = copyWksOkCopyMove(d->m_destination, d->m_level, ask, lastDestination(), d->m_startFolder);
             }
             if (r.end) {
                 d->m_destination = r.destination;
@@ -600,18 +623,27 @@ INT_PTR CDeleteWarnDlg::DoModal(HWND parent) {
 
 // ---- The callback client's dialogs ----------------------------------------------------------------
 
-ConfirmLayout confirmLayout(int mode, const std::string& targetName, bool targetReadOnly) {
+ConfirmLayout confirmLayout(int mode, const std::string& targetName, bool targetReadOnly,
+                            const std::string& linkTarget) {
     ConfirmLayout l;
     const std::string readOnly = targetReadOnly ? mgrText(509) : std::string();
     const UINT messageId = mode <= 1 ? 508 : mode == 2 ? 514 : 521;
     l.message = withInserts(mgrText(messageId), {readOnly, targetName});
+    if (mode <= 1 && !linkTarget.empty()) {
+        // A link where the file goes: replacing it puts the new file in the link's place and
+        // leaves the file it leads to as it is.
+        l.message = "The Workspace already contains a link called\r\n'" + targetName + "' to '" + linkTarget + "'.";
+        l.lines[0] = "Would you like to replace the link (the file it leads to stays as it is)";
+        l.lines[1] = "with this file?";
+        l.lines[2] = "Or choose Rename to give the file a new name.";
+    }
     if (mode == 2) l.caption = "File Conflict";
     if (mode == 3 || mode == 4) l.caption = "Access Error";
     if (mode >= 2) {
         l.lines[0] = mgrText(515);
         l.lines[1] = mgrText(516);
         l.lines[2] = mode == 4 ? mgrText(536) : std::string(" ");
-    } else {
+    } else if (linkTarget.empty()) {
         l.lines[0] = "Would you like to  replace the existing file";
         l.lines[1] = "with this one?";
         l.lines[2] = "Or choose Rename to give the file a new name.";
@@ -643,15 +675,30 @@ ConfirmLayout confirmLayout(int mode, const std::string& targetName, bool target
     return l;
 }
 
+std::string linkTargetOf(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return std::string();
+    std::string target(4096, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0) return "?";
+    target.resize(static_cast<std::size_t>(n));
+    return target;
+}
+
 FileFacts confirmFileFacts(const std::string& path) {
     FileFacts f;
     struct stat st {};
-    std::string lower = path;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    f.location = withInserts(mgrText(518), {lower});
-    if (::stat(path.c_str(), &st) != 0) return f;
-    // The whole 64-bit size counts: a file of 4 GiB or more shows its true size.
-    f.size = st.st_size == 0 ? withInserts(mgrText(511), {"0"}) : kilobyteText(static_cast<std::uint64_t>(st.st_size));
+    // The path as it is spelt on this system: letter case names another file here.
+    f.location = withInserts(mgrText(518), {path});
+    // A link is described as itself, never by the file it leads to.
+    if (::lstat(path.c_str(), &st) != 0) return f;
+    if (S_ISLNK(st.st_mode)) {
+        f.size = "a link to '" + linkTargetOf(path) + "'";
+    } else {
+        // The whole 64-bit size counts: a file of 4 GiB or more shows its true size.
+        f.size =
+            st.st_size == 0 ? withInserts(mgrText(511), {"0"}) : kilobyteText(static_cast<std::uint64_t>(st.st_size));
+    }
     std::tm when{};
     const std::time_t t = st.st_mtime;
     char text[64] = {};
@@ -869,8 +916,9 @@ public:
         s.request = request;
         struct stat st {};
         const std::string target = request.targetDir + request.targetName;
-        const bool readOnly = ::stat(target.c_str(), &st) == 0 && ::access(target.c_str(), W_OK) != 0;
-        s.layout = confirmLayout(request.mode, request.targetName, readOnly);
+        const std::string link = linkTargetOf(target);
+        const bool readOnly = link.empty() && ::stat(target.c_str(), &st) == 0 && ::access(target.c_str(), W_OK) != 0;
+        s.layout = confirmLayout(request.mode, request.targetName, readOnly, link);
         ConfirmAnswer a;
         const INT_PTR r =
             DialogBoxParam(0, MAKEINTRESOURCE(IDD_CB_CONFIRM), 0, confirmProc, reinterpret_cast<LPARAM>(&s));

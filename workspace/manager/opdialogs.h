@@ -71,11 +71,17 @@ struct CopyWksOk {
     std::string destination;
 };
 // OK of copy and move: the simulation question at level 3, an empty destination refused, a
-// missing folder made after asking; `last` becomes the destination when the dialog ends.
-CopyWksOk copyWksOkCopyMove(const std::string& destination, int level, const AskFn& ask, std::string& last);
+// missing folder made after asking; `last` becomes the destination when the dialog ends. A
+// relative destination is read from the folder `from` (the workspace's; "" for the current folder)
+// and handed on as a full path.
+CopyWksOk copyWksOkCopyMove(const std::string& destination, int level, const AskFn& ask, std::string& last,
+                            const std::string& from = std::string());
 // OK of archive: a name without extension gets ".ma"; an existing file is replaced only after
-// asking (unless the save dialog asked); the folder is made after asking; the file must open.
-CopyWksOk copyWksOkArchive(const std::string& destination, int level, bool overwriteConfirmed, const AskFn& ask);
+// asking (unless the save dialog asked); the folder is made after asking; the file must be one the
+// user may write (nothing is made for it before the archive is whole). A relative name is read
+// from `from` as for copy and move.
+CopyWksOk copyWksOkArchive(const std::string& destination, int level, bool overwriteConfirmed, const AskFn& ask,
+                           const std::string& from = std::string());
 
 class CCopyWksDlg {
 public:
@@ -194,7 +200,12 @@ struct ConfirmLayout {
     std::string buttonText[6];
     int buttonCode[6] = {0, 0, 0, 0, 0, 0};
 };
-ConfirmLayout confirmLayout(int mode, const std::string& targetName, bool targetReadOnly);
+// `linkTarget`: where the link at the target leads ("" when the target is no link); the question
+// then says that the link is replaced and the file it leads to stays.
+ConfirmLayout confirmLayout(int mode, const std::string& targetName, bool targetReadOnly,
+                            const std::string& linkTarget = std::string());
+// Where the symbolic link `path` leads ("" when it is no link).
+std::string linkTargetOf(const std::string& path);
 // The size, date and location lines of one file ("" for a file that cannot be read).
 struct FileFacts {
     std::string size, date, location;

@@ -106,9 +106,13 @@ TEST_F(NamedObjects, BlockMadeByOneProcessIsSeenWithItsContentsByAnother) {
         EXPECT_EQ(1, bytes[0]);
         EXPECT_STREQ("written by the maker", bytes + 64);
         EXPECT_EQ(EINVAL, plat::SharedBlock().open(kSlots, 8192));  // larger than the block
-        // The block is the user's alone, under a name that carries the user's id.
-        const std::string name = plat::detail::posixObjectName("shm", kSlots);
+        // The block is the user's alone, under a name that carries the user's id and a part its
+        // maker chose, which nobody could know before.
+        const std::string name = block.posixName();
+        const std::string key = plat::detail::posixObjectName("shm", kSlots);
         EXPECT_NE(std::string::npos, name.find("-" + std::to_string(::geteuid()) + "-"));
+        EXPECT_EQ(name.compare(0, key.size(), key), 0) << name;
+        EXPECT_EQ(name.size(), key.size() + 17) << name;
         struct stat st {};
         ASSERT_EQ(0, ::stat(("/dev/shm" + name).c_str(), &st));
         EXPECT_EQ(0600u, st.st_mode & 0777u);
@@ -121,7 +125,7 @@ TEST_F(NamedObjects, BlockMadeByOneProcessIsSeenWithItsContentsByAnother) {
     ASSERT_EQ(0, again.open(kSlots, 4096));
     EXPECT_TRUE(again.created());
     EXPECT_EQ(0, static_cast<const char*>(again.data())[64]);
-    const std::string name = plat::detail::posixObjectName("shm", kSlots);
+    const std::string name = again.posixName();
     again.close();
     EXPECT_NE(0, ::access(("/dev/shm" + name).c_str(), F_OK));
 }
@@ -141,6 +145,46 @@ TEST_F(NamedObjects, BlockLeftByACrashedProcessIsMadeAfresh) {
     ASSERT_EQ(0, block.open(kSlots, 128));
     EXPECT_TRUE(block.created());
     EXPECT_EQ(0, static_cast<const unsigned char*>(block.data())[0]);
+}
+
+// Another user who takes the names the objects would have had (here: folders squatting them) no
+// longer keeps the programs from meeting: each start names its objects afresh, and the programs
+// find that name in their private runtime folder.
+TEST_F(NamedObjects, NamesTakenFirstByAnotherDoNotKeepTheProgramsApart) {
+    const std::string squatted[] = {"/dev/shm" + plat::detail::posixObjectName("shm", kSlots),
+                                    "/dev/shm/sem." + plat::detail::posixObjectName("sem", kSlots).substr(1)};
+    for (const std::string& path : squatted) ASSERT_EQ(0, ::mkdir(path.c_str(), 0755)) << path;
+    std::string firstName;
+    {
+        Child maker([](Child& self) {
+            plat::SharedBlock block;
+            plat::NamedSemaphore sem;
+            if (block.open(kSlots, 64) != 0 || !block.created() || sem.open(kSlots, 0, 4) != 0) return 1;
+            std::strcpy(static_cast<char*>(block.data()), "met");
+            if (!sem.release()) return 2;
+            self.tell();
+            self.hear();
+            return 0;
+        });
+        ASSERT_TRUE(maker.ready());
+        plat::SharedBlock block;
+        ASSERT_EQ(0, block.open(kSlots, 64));
+        EXPECT_FALSE(block.created());
+        EXPECT_STREQ("met", static_cast<const char*>(block.data()));
+        plat::NamedSemaphore sem;
+        ASSERT_EQ(0, sem.open(kSlots, 0, 4));
+        EXPECT_EQ(plat::WaitResult::Acquired, sem.wait(0));
+        firstName = block.posixName();
+        maker.go();
+        EXPECT_EQ(0, maker.exitCode());
+    }
+    // The next start's block has a name of its own.
+    plat::SharedBlock again;
+    ASSERT_EQ(0, again.open(kSlots, 64));
+    EXPECT_TRUE(again.created());
+    EXPECT_NE(again.posixName(), firstName);
+    again.close();
+    for (const std::string& path : squatted) ::rmdir(path.c_str());
 }
 
 TEST_F(NamedObjects, BadOpensAreRefused) {

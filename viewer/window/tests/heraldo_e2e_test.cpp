@@ -11,6 +11,8 @@
 #include "platform/base/system.h"
 #include "platform/base/window.h"
 #include "platform/base/xproc.h"
+#include "platform/gfx/device.h"
+#include "platform/gfx/gdi.h"
 #include "runtime/bridgeclient.h"
 #include "runtime/bridgetransport.h"
 #include "testsupport/sandbox.h"
@@ -355,6 +357,61 @@ TEST_F(HeraldoOnScreen, InstalledProgramStartsTheBridgeAndTakesPackets) {
     ASSERT_TRUE(viewer.waitForExit(15000, &code));
     EXPECT_EQ(code, 0);
     EXPECT_NE(sandbox.read("d/filter.MVL").find("Reached through the bridge"), std::string::npos);
+}
+
+// A box naming a path of 100,000 characters (a list file the viewer is asked to open) stays within
+// the screen: its lines are broken and the path shortened in its middle.
+TEST_F(HeraldoOnScreen, ABoxNamingAHundredThousandCharacterPathFitsTheScreen) {
+    plat::NamedMutex managerRunning;  // the bridge the viewer starts starts no manager
+    ASSERT_EQ(0, managerRunning.open("QuaroKelborDsnMgrFindWnd16.6.0"));
+    std::string path = sandbox.path();
+    while (path.size() < 100000) path += "/a-folder-of-the-design-archive";
+    path += "/list.mvl";
+    const std::string ini = sandbox.file("fixture.ini", "[Heraldo]\nwidth=700\n");
+    plat::StartOptions v;
+    v.arguments = {std::string(SUITE_BIN_DIR) + "/heraldo", "-i", ini, path};
+    v.environment = {"HERALDO_TEST_DIR=" + sandbox.path()};
+    ASSERT_EQ(viewer.start(v), 0);
+    startedBridge = true;
+    // The box comes while the viewer opens the list, before its loop starts: two windows then.
+    const auto end = Clock::now() + std::chrono::seconds(30);
+    std::vector<std::string> windows;
+    while (Clock::now() < end && windows.size() < 2) {
+        windows.clear();
+        std::istringstream ids(run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(viewer.pid())}));
+        for (std::string id; ids >> id;) windows.push_back(id);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_GE(windows.size(), 2u) << "the box did not show";
+    testsupport::waitForSteadyScreen(0, 0, 0, 0, 5000);
+    std::istringstream screen(run({"xdotool", "getdisplaygeometry"}));
+    int screenWidth = 0, screenHeight = 0;
+    screen >> screenWidth >> screenHeight;
+    ASSERT_GT(screenWidth, 0);
+    for (const std::string& id : windows) {
+        const std::string geometry = run({"xdotool", "getwindowgeometry", "--shell", id});
+        auto field = [&](const std::string& name) {
+            const std::size_t at = geometry.find(name + "=");
+            return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + name.size() + 1);
+        };
+        EXPECT_GT(field("WIDTH"), 0) << geometry;
+        EXPECT_LE(field("WIDTH"), screenWidth) << geometry;
+        EXPECT_LE(field("HEIGHT"), screenHeight) << geometry;
+    }
+    // The screen kept in the build's folder of screenshots, to be looked at.
+    const testsupport::ScreenPicture shot = testsupport::grabScreen();
+    if (shot.ok()) {
+        const HDC image = plat::gfx::createMemoryDevice(shot.width, shot.height);
+        for (int y = 0; image && y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x) {
+                const std::uint32_t p = shot.at(x, y);
+                SetPixelV(image, x, y, RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+            }
+        const std::string folder = std::string(SUITE_TESTS_DIR) + "/../screen-tests";
+        std::filesystem::create_directories(folder);
+        if (image) EXPECT_TRUE(plat::gfx::writePng(image, folder + "/heraldo-long-path-box.png"));
+        if (image) DeleteDC(image);
+    }
 }
 
 // Without a display the program says so and ends at once with exit code 1 (it used to go on and

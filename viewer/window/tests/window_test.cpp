@@ -20,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -224,6 +225,46 @@ TEST_F(ViewerWindow, ExitWritesOnlyItsOwnSection) {
         return s.substr(0, a) + s.substr(b);
     };
     EXPECT_EQ(outside(after), outside(before));
+}
+
+// A settings file of random bytes, or a folder in its place: the viewer says what is wrong when its
+// window opens, runs with its defaults, and leaves the file as it was at exit.
+class ViewerSettings : public testsupport::SandboxTest {
+protected:
+    void SetUp() override {
+        SandboxTest::SetUp();
+        ui::resetForTests();
+        ui::setFailureHandler([](const std::string& what) { ADD_FAILURE() << "ui: " << what; });
+    }
+    void TearDown() override { ui::resetForTests(); }
+};
+
+TEST_F(ViewerSettings, ADamagedSettingsFileIsNamedAndLeftAsItIs) {
+    std::string noise(300, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 97 + 3) % 256);
+    const struct {
+        const char* what;
+        std::string path;
+        const char* said;
+    } cases[] = {
+        {"random bytes", sandbox.file("noise.ini", noise), " is damaged: "},
+        {"a folder", sandbox.folder("folder.ini"), " is a folder, not a settings file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::ScriptedResponder responder;
+        responder.onMessageBox(IDOK, c.path + c.said);
+        silentBridge quiet;
+        heraldo::HeraldoApp other(c.path, quiet);
+        ui::MainFrame* window = other.createMainWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(responder.unused().empty());
+        other.exitInstance();
+        if (IsWindow(window->hwnd())) DestroyWindow(window->hwnd());
+        delete window;
+        other.setMainFrame(nullptr);
+        if (!std::filesystem::is_directory(c.path)) EXPECT_EQ(sandbox.read("noise.ini"), noise);
+    }
 }
 
 TEST_F(ViewerWindow, ClearAsksFirst) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "platform/base/clock.h"
+#include "platform/base/msgloop.h"
 #include "platform/base/runtimedir.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/comctl.h"
@@ -81,7 +83,18 @@ protected:
         DialogTest::TearDown();
         CCheckPointDialog::setContext = nullptr;
         CCheckPointDialog::libraryWaitLimitMs = kLibraryWaitLimitMs;
+        if (!savedPath.empty()) ::setenv("PATH", savedPath.c_str(), 1);
     }
+
+    // The desktop's opener found first along PATH is one that ends with `code` (3: it found no
+    // program for the file), as on a desktop where nothing shows text files.
+    void useOpener(int code) {
+        const std::string opener = sandbox.file("opener/xdg-open", "#!/bin/sh\nexit " + std::to_string(code) + "\n");
+        fs::permissions(opener, fs::perms::owner_all);
+        if (savedPath.empty()) savedPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+        ::setenv("PATH", (sandbox / "opener" + ":" + savedPath).c_str(), 1);
+    }
+    std::string savedPath;
 
     // Takes a checkpoint of every file of the workspace with a description, as the engine does.
     void takeCheckpoint(const std::string& description) {
@@ -356,6 +369,7 @@ TEST_F(CheckpointDialogTest, TheJournalOpensInTheConfiguredEditorWithThePathAsOn
 
 TEST_F(CheckpointDialogTest, AnEditorThatCannotStartIsReportedAndTheViewerTried) {
     takeCheckpoint("one");
+    useOpener(0);
     fakeeditor::editor().textEditor = sandbox / "no such editor";
     responder->onMessageBox(IDOK, "The specified file was not found.");
     responder->onDialog("#132").press(IDC_JOURNAL).press(IDCANCEL);
@@ -364,6 +378,63 @@ TEST_F(CheckpointDialogTest, AnEditorThatCannotStartIsReportedAndTheViewerTried)
     EXPECT_EQ(responder->boxes()[0].text, "Could not launch text editor " + (sandbox / "no such editor") + " " +
                                               plat::runtimeFolder() + "/_DSNJNL_.TXT" +
                                               "The specified file was not found.");
+}
+
+// Where the desktop's opener finds no program for text files it ends with an error: the dialog
+// reports that the journal could not be shown, rather than nothing at all.
+TEST_F(CheckpointDialogTest, AJournalViewerThatFailsIsReported) {
+    takeCheckpoint("one");
+    useOpener(3);
+    responder->onMessageBox(IDOK, "Could not show the journal");
+    responder->onDialog("#132")
+        .press(IDC_JOURNAL)
+        .call([this](HWND) {
+            // The opener's end is looked at by the dialog's timer: served until the report shows.
+            const std::uint64_t start = plat::tickMs();
+            while (responder->boxes().empty() && plat::tickMs() - start < 60000) {
+                plat::pumpPending(MSGF_DIALOGBOX);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        })
+        .call([](HWND d) {
+            char status[4096] = {};
+            GetDlgItemText(d, IDC_STATUS, status, sizeof status);
+            EXPECT_NE(std::string(status).find("no program is set to show text files"), std::string::npos) << status;
+        })
+        .press(IDCANCEL);
+    run();
+    ASSERT_EQ(responder->boxes().size(), 1u);
+    EXPECT_EQ(responder->boxes()[0].text, "Could not show the journal: xdg-open " + plat::runtimeFolder() +
+                                              "/_DSNJNL_.TXT (no program is set to show text files).");
+}
+
+// The editor's settings file is damaged (random bytes) or a folder: the dialog names it when it
+// opens and leaves it as it is.
+TEST_F(CheckpointDialogTest, ADamagedSettingsFileIsNamed) {
+    std::string noise(200, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 53 + 5) % 256);
+    const struct {
+        std::string path;
+        const char* said;
+    } cases[] = {
+        {sandbox.file("noise.ini", noise), " is damaged: "},
+        {sandbox.folder("folder.ini"), " is a folder, not a settings file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        fakeeditor::editor().settingsFile = c.path;
+        responder->onMessageBox(IDOK, "The settings file " + c.path + c.said);
+        responder->onDialog("#132").press(IDCANCEL);
+        run();
+    }
+    EXPECT_EQ(sandbox.read("noise.ini"), noise);
+}
+
+// The dialog opened on a design that is not there says so, rather than a count of none.
+TEST_F(CheckpointDialogTest, AMissingDesignIsNamed) {
+    design = sandbox / "ws/gone.sch";
+    responder->onDialog("#132").expectText(IDC_STATUS, "The design " + design + " was not found.").press(IDCANCEL);
+    run();
 }
 
 TEST_F(CheckpointDialogTest, WithoutCheckpointsNoJournalIsWritten) {

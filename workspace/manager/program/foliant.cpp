@@ -3,10 +3,13 @@
 //
 //     foliant [-i <settings file> | -i<settings file>]
 #include "messages/emitters.h"
+#include "platform/base/runtimedir.h"
 #include "platform/base/xproc.h"
+#include "platform/ui/msgbox.h"
 #include "platform/wx/presentation.h"
 #include "workspace/manager/app.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,12 @@ int main(int argc, char** argv) {
     wxui::setSuiteProgramIcon("foliant");
     messagesInstallRuntimeHooks();
     if (plat::connectProcesses() != 0) {
+        // Without a place to meet the other programs the manager cannot work: the user is told why.
+        const std::string why = plat::runtimeFolderProblem();
+        const std::string text = "The workspace manager cannot start: " +
+                                 (why.empty() ? std::string("it cannot reach the other programs") : why) + ".";
+        std::fprintf(stderr, "foliant: %s\n", text.c_str());
+        MessageBox(0, text.c_str(), "Kelbor Workspace Manager", MB_ICONEXCLAMATION | MB_TASKMODAL);
         wxui::stop();
         return 1;
     }

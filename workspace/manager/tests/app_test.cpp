@@ -359,6 +359,26 @@ TEST_F(ManagerApp, ViewCommandsCopyPasteAndDeleteThroughTheOperations) {
     EXPECT_TRUE(responder().unused().empty());
 }
 
+// Workspace > Copy to a destination typed relative to the workspace ("inner/x"): the files go
+// there, and that folder, not one read again from inside it, opens as the workspace afterwards.
+TEST_F(ManagerApp, WorkspaceCopyToARelativeDestinationOpensThatFolder) {
+    ASSERT_TRUE(start());
+    settings().openDestCopy = 1;
+    const std::string amp = sandbox.path() + "/amp";
+    std::filesystem::copy(std::string(SUITE_TEST_FIXTURES) + "/wks", amp, std::filesystem::copy_options::recursive);
+    auto* view = dynamic_cast<CWksTreeView*>(app->openWorkspaceFolder(amp, nullptr)->views()[0]);
+    ASSERT_NE(view, nullptr);
+    responder().onDialog("#138").setText(1025, "inner/x").press(IDOK);
+    responder().onMessageBox(IDYES, "does not exist");
+    view->workspaceOperation(0);
+    EXPECT_TRUE(responder().unused().empty());
+    EXPECT_EQ(sandbox.read("amp/inner/x/README"), "data of README\n");
+    EXPECT_FALSE(std::filesystem::exists(amp + "/inner/x/inner"));
+    ui::Document* opened = app->mainFrame()->activeDocument();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->path(), amp + "/inner/x");
+}
+
 // The workspace's list in the message viewer: with a viewer running, an operation opens the
 // view's link and empties the list, what the operation reports goes there, View Messages (F10)
 // brings the viewer forward, and closing the program ends the list (the viewer keeps it beside

@@ -444,10 +444,6 @@ TEST_F(CallbackClient, SizesAreSixtyFourBit) {
     sandbox.file("empty.sch", "");
     EXPECT_EQ(confirmFileFacts(sandbox.path() + "/empty.sch").size, "0 KB");
     EXPECT_EQ(confirmFileFacts(sandbox.path() + "/EMPTY.sch").size, "");
-    EXPECT_EQ(
-        confirmFileFacts(sandbox.path() + "/Empty.SCH").location, "'" + [&] {
-            std::string p = sandbox.path() + "/empty.sch";
-            for (char& c : p) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            return p;
-        }() + "'");
+    // The path as it is spelt: letter case names another file on this system.
+    EXPECT_EQ(confirmFileFacts(sandbox.path() + "/Empty.SCH").location, "'" + sandbox.path() + "/Empty.SCH'");
 }

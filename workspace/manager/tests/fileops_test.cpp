@@ -16,6 +16,7 @@
 #include "workspace/manager/tests/opfakes.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 using namespace mgr;
@@ -194,6 +195,75 @@ TEST_F(FileOps, ArchiveAndRestore) {
     const OperationOutcome cancelled = ops.workspaceOperation(3, 0, options, second);
     EXPECT_TRUE(cancelled.cancelled);
     EXPECT_FALSE(exists("second.ma"));
+}
+
+// An archive is put in place whole or not at all: a run cancelled from the progress window, or one
+// in which a file could not be taken (a line past the scanners' limit), leaves the archive made
+// before under that name byte for byte.
+TEST_F(FileOps, ACancelledOrFailedArchiveKeepsTheEarlierArchive) {
+    FileOperations ops(a.get(), host);
+    copyOptions options{DME_localizeEnum::IncludeLocal, false, false};
+    const std::string archive = root + "/wksA.ma";
+    ASSERT_FALSE(ops.workspaceOperation(3, 0, options, archive).errors);
+    const std::string before = sandbox.read("wksA.ma");
+    ASSERT_FALSE(before.empty());
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+    } runs[] = {
+        {"cancelled", [this] { ui.pressCancel = true; }},
+        {"a file that cannot be taken",
+         [this] { sandbox.file("wksA/top.cir", "* top\n" + std::string((1u << 20) + 10, 'x') + "\n"); }},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.what);
+        run.arrange();
+        ops.workspaceOperation(3, 0, options, archive);
+        ASSERT_TRUE(exists("wksA.ma"));
+        EXPECT_EQ(sandbox.read("wksA.ma"), before);
+    }
+    // Nothing of the runs is left beside it.
+    for (const auto& e : fs::directory_iterator(root))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+// A restore never writes through a link it finds in the destination: the question names the link
+// and where it leads, shows the path as it is spelt, and Yes puts the restored file in the link's
+// place while the file it led to stays as it was.
+TEST_F(FileOps, ARestoreReplacesALinkInTheDestinationAndSaysSo) {
+    FileOperations ops(a.get(), host);
+    copyOptions options{DME_localizeEnum::IncludeLocal, false, false};
+    const std::string archive = root + "/wksA.ma";
+    ASSERT_FALSE(ops.workspaceOperation(3, 0, options, archive).errors);
+    const std::string victim = sandbox.file("Elsewhere/Victim.cir", "victim\n");
+    sandbox.folder("Restored");
+    fs::create_symlink(victim, root + "/Restored/sub.cir");
+    std::unique_ptr<workspace> target = open("Restored");
+    std::unique_ptr<CallbackUi> dialogs = makeDialogCallbackUi();
+    host.callbackUi = dialogs.get();
+    auto textOf = [](HWND dlg, int id) {
+        char b[4096] = {};
+        GetDlgItemText(dlg, id, b, sizeof b);
+        return std::string(b);
+    };
+    std::string message, size, where;
+    responder->onDialog("#501")
+        .call([&](HWND dlg) {
+            message = textOf(dlg, IDC_CB_MESSAGE) + " " + textOf(dlg, IDC_CB_LINE1);
+            size = textOf(dlg, IDC_CB_SIZE_OLD);
+            where = textOf(dlg, IDC_CB_WHERE_OLD);
+        })
+        .press(kConfirmButtons[0]);
+    FileOperations restore(target.get(), host);
+    EXPECT_FALSE(restore.restoreFromArchive(archive).cancelled);
+    EXPECT_TRUE(responder->unused().empty());
+    EXPECT_EQ(sandbox.read("Elsewhere/Victim.cir"), "victim\n");
+    EXPECT_FALSE(fs::is_symlink(root + "/Restored/sub.cir"));
+    EXPECT_EQ(sandbox.read("Restored/sub.cir"), "R2 2 0 1k\n");
+    EXPECT_NE(message.find("link"), std::string::npos) << message;
+    EXPECT_NE(message.find(victim), std::string::npos) << message;
+    EXPECT_EQ(size, "a link to '" + victim + "'");
+    EXPECT_EQ(where, "'" + root + "/Restored/sub.cir'");
 }
 
 TEST_F(FileOps, WorkspaceCopyAndMoveOfTheSelection) {

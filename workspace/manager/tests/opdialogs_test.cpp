@@ -61,6 +61,10 @@ bool enabled(HWND dlg, int id) { return IsWindowEnabled(GetDlgItem(dlg, id)) != 
 TEST_F(OpDialogs, CopyMoveValidationTable) {
     const std::string existing = sandbox.folder("dest");
     const std::string missing = sandbox.path() + "/new/deeper";
+    // The program's current folder is elsewhere: only the workspace's folder may count.
+    const std::string workspace = sandbox.folder("Workspace");
+    fs::current_path(sandbox.folder("elsewhere"));
+    cwd = fs::current_path();
     struct Case {
         const char* what;
         std::string destination;
@@ -78,12 +82,15 @@ TEST_F(OpDialogs, CopyMoveValidationTable) {
         {"all libraries, confirmed", existing, 3, {IDOK}, true, {239}, existing},
         {"all libraries, refused", existing, 3, {IDCANCEL}, false, {239}, ""},
         {"a drive cannot be made", "D:\\designs", 0, {IDYES, IDOK}, false, {194, 137}, ""},
+        // A relative destination is read from the workspace's folder once, and handed on whole.
+        {"relative, made in the workspace", "inner/x", 0, {IDYES}, true, {194}, workspace + "/inner/x"},
+        {"relative, there", "./inner/x/", 0, {}, true, {}, workspace + "/inner/x"},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
         asked.clear();
         std::string last = "before";
-        const CopyWksOk r = copyWksOkCopyMove(c.destination, c.level, asker(c.answers), last);
+        const CopyWksOk r = copyWksOkCopyMove(c.destination, c.level, asker(c.answers), last, workspace);
         EXPECT_EQ(r.end, c.ends);
         EXPECT_EQ(asked, c.asked);
         if (c.ends) {
@@ -116,17 +123,18 @@ TEST_F(OpDialogs, ArchiveValidationTable) {
         {"empty", " ", false, {IDOK}, false, {198}, ""},
         {"missing folder made", folder + "/sub/x.ma", false, {IDYES}, true, {194}, folder + "/sub/x.ma"},
         {"missing folder refused", folder + "/other/x.ma", false, {IDNO}, false, {194}, ""},
+        {"relative, read from the workspace", "rel", false, {}, true, {}, folder + "/rel.ma"},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
         asked.clear();
-        const CopyWksOk r = copyWksOkArchive(c.destination, 0, c.confirmed, asker(c.answers));
+        const bool there = !c.result.empty() && fs::exists(c.result);
+        const CopyWksOk r = copyWksOkArchive(c.destination, 0, c.confirmed, asker(c.answers), folder);
         EXPECT_EQ(r.end, c.ends);
         EXPECT_EQ(asked, c.asked);
-        if (c.ends) {
-            EXPECT_EQ(r.destination, c.result);
-            EXPECT_TRUE(fs::is_regular_file(c.result));
-        }
+        if (c.ends) EXPECT_EQ(r.destination, c.result);
+        // Nothing that looks like an archive is made before the archive is whole.
+        if (!c.result.empty()) EXPECT_EQ(fs::exists(c.result), there);
     }
     EXPECT_EQ(sandbox.read("arc/old.ma"), "old");  // opening it to check never cuts it
 }
