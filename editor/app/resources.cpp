@@ -18,6 +18,7 @@ void registerDraftwellResources() {
         {2625, "Warning:  no marker libraries are configured"},
         {2626, "Warning:  markers are unavailable due to errors loading library"},
         {2632, "Warning:  marker libraries should not be in configured list. Ignoring "},
+        {2636, "Schematic not loaded. OPT_PARAM symbol will be updated when schematic is loaded."},
         {2669, "Operation canceled by user"},
         {2680, "The Library Path is not specified in Options/Editor Configuration..."},
         {2706, "There was no configured libraries or no library section, [PART LIBS], in the .INI file"},

@@ -14,6 +14,7 @@
 #include "editor/netlist/schematicdesign.h"
 #include "editor/netlist/schematicaccess.h"
 #include "editor/tools/ngspice.h"
+#include "editor/tools/analysisset.h"
 #include "editor/tools/ngspicedeck.h"
 #include "editor/dialogs/incldlg.h"
 #include "editor/foundation/cfgstore.h"
@@ -98,6 +99,11 @@ int writeDesignNetlist(schematic& design, const designNetlistRequest& request,
         tool.configLines = ngspiceLibraryLines(tool.configLines, folder, &refused);
         if (reports)
             for (const std::string& why : refused) *reports += why + "\n";
+    }
+    // Use Optimized Params: the optimizer part's ".par" lines carry the optimized values.
+    {
+        analysisSetupSet setups;
+        if (readDesignSetups(design, setups) == 0) tool.optimizedParams = setups.optParamMode() != 0;
     }
     netlistDesign* adapter = makeNetlistDesign(design);
     documentDesignSource source(design, *adapter, makeDocument);

@@ -8,17 +8,22 @@
 #include "editor/designview/analysis/designanalysishost.h"
 #include "editor/designview/designpageview.h"
 #include "editor/designview/navwindows.h"
+#include "editor/document/designoptimizer.h"
 #include "editor/document/libchange.h"
 #include "editor/document/navigate.h"
 #include "editor/document/schematic.h"
 #include "editor/document/schematiclist.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/window/edstate.h"
+#include "editor/window/schact.h"
 #include "editor/window/schwnd.h"
 #include "platform/base/window.h"
 #include "platform/ui/frame.h"
 
 namespace {
+
+// "Schematic not loaded. OPT_PARAM symbol will be updated when schematic is loaded."
+constexpr int msgOptimizerDesignNotOpen = 2636;
 
 // The number of a "NAME=value" token ("X=120"); 0 when it has none.
 int valueOf(const std::string& token) {
@@ -59,6 +64,29 @@ int programLinkRequests::openDocument(const std::string& file) {
     ui::Application* app = ui::Application::instance();
     // The program names a design it cannot read in a box of its own.
     return app && app->openDocumentFile(file) ? 0 : 1;
+}
+
+int programLinkRequests::updateOptimizerParameters(const std::string& file) {
+    schematic* design = openDesign(file);
+    if (!design) {
+        showMessage(msgOptimizerDesignNotOpen, "");
+        return msgOptimizerDesignNotOpen;
+    }
+    schematic& root = *design->root();
+    optimizerParamFile* store = installedOptimizerParamFile();
+    int pageNumber = 0;
+    bool loadedHere = false;
+    part* found = store ? findOptimizerPart(root, &pageNumber, &loadedHere) : nullptr;
+    if (!found) return 0;
+    // The part is the design's one whatever was read before: it takes the file's values.
+    clearOptimizerParamSeen();
+    designOptimizer target(root);
+    partOptimizerParams parameters(*found);
+    readOptimizerParams(target, *store, parameters);
+    if (loadedHere) root.unloadPage(pageNumber);
+    else theActionHost().invalidateWindowsOf(&root);
+    theActionHost().refreshWindowsOf(&root);
+    return 0;
 }
 
 int programLinkRequests::goTo(const std::string& file, const std::string& x, const std::string& y,

@@ -2,7 +2,8 @@
 // link: opening a file ("File Open"), the places of messages and names ("GoTo", "Find", "Locate",
 // "Clear_Selection"), the libraries another program changed or deleted ("LibraryChange",
 // "LibraryDelete", "CloseFile", "LibraryListChanged"), a layout tool's back-annotation
-// ("BackAnnotate") and its cross-selection. Each acts on the open designs and their windows.
+// ("BackAnnotate") and its cross-selection, the optimizer's new parameters ("optparam"). Each acts
+// on the open designs and their windows.
 #pragma once
 
 #include <memory>
@@ -35,6 +36,9 @@ public:
     int updateDesignsFromLibraries() override;
     int releaseLibraryFile(const std::string& file) override;
     int libraryListChanged() override;
+    // The optimizer changed the parameters of a design ("optparam"): its optimizer part takes the
+    // values of the ".opt" file; 2636 (said in a box) when the design is not open.
+    int updateOptimizerParameters(const std::string& file) override;
     int backAnnotate(const std::string& design, const std::string& tool, const std::string& changes) override;
     bool isDesignOpen(const std::string& file) override;
     int selectFromLayoutItem(const std::string& design, const std::string& reference, const std::string& pin,

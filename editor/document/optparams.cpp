@@ -18,6 +18,7 @@ std::string attributeOr(const optimizerPartRecord& record, const std::string& na
 
 bool optimizerParamSeen() { return g_optimizerParamSeen; }
 void clearOptimizerParamSeen() { g_optimizerParamSeen = false; }
+void markOptimizerParamSeen() { g_optimizerParamSeen = true; }
 
 std::string optimizerFilePath(const std::string& designPath) { return designSidePath(designPath, ".opt"); }
 std::string parameterFilePath(const std::string& designPath) { return designSidePath(designPath, ".par"); }

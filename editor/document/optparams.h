@@ -70,6 +70,8 @@ public:
 // read and save of a design; the first part read or placed sets it.
 bool optimizerParamSeen();
 void clearOptimizerParamSeen();
+// Sets the flag: a part is known to be the design's one already.
+void markOptimizerParamSeen();
 
 // A part read from a page, or the part whose values the optimizer changed: 0, 2905 (a second part)
 // or 2906 (not in the top schematic). The part takes the ".opt" file's values; when the file cannot

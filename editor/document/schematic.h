@@ -193,6 +193,12 @@ public:
     // A page's instance attribute joins the pending ones (`addPendingTarget`) unless it is one of
     // the design's already. 0.
     int storeInstanceAttribute(targetAttr* a) override;
+    // An optimizer part read from a page takes the values of the design's ".opt" file (when the
+    // file cannot be read the root remembers to write it from the part); a second one, or one
+    // below the top, keeps its own and is reported (2905, 2906) with its place.
+    void optimizerPartRead(part* p) override;
+    // The root's optimizer parameters changed: its ".opt" file is written from the part.
+    void setOptimizerChanged() override;
 
     // A new empty document of this one's kind, for a design opened below it by a run that opens
     // block schematics itself (the caller owns it).

@@ -109,6 +109,27 @@ struct expander {
         ctx.recordPrototypes.clear();
     }
 
+    // The parameters the block's design declares (its SUBPARAM parts, as the hierarchical run
+    // reads them), read from the records of its first instance; null when it declares none.
+    const std::vector<std::pair<std::string, std::string>>* designParametersOf(const std::string& file,
+                                                                               const netlistDesign& child,
+                                                                               const nlPartRecList& records) {
+        auto [at, first] = ctx.blockParameters.try_emplace(file);
+        if (first) {
+            std::vector<recordSubParams> views;
+            views.reserve(records.records.size());
+            std::vector<const subParamRecord*> list;
+            for (const auto& r : records.records) {
+                views.emplace_back(*r);
+                list.push_back(&views.back());
+            }
+            subParamTable table;
+            table.build(child.baseName().c_str(), &list);
+            if (const subParamTable::params* p = table.find(child.baseName().c_str())) at->second = *p;
+        }
+        return at->second.empty() ? nullptr : &at->second;
+    }
+
     void note(int number, const std::string& text, const nlPartRec& at) {
         theNetlistReporter().noteTextAt(static_cast<unsigned>(number), text.c_str(), at.xPos, at.yPos, at.partId,
                                         at.pairValue("REFDES").c_str(), nullptr, 0);
@@ -225,8 +246,11 @@ struct expander {
                 ports.push_back(std::move(ctx.designPorts[i]));
             ctx.designPorts.resize(firstPort);
             status = mergeStatus(status, checkBlockPorts(*block, ports));
-            for (auto& r : childParts.records)
+            const auto* parameters = designParametersOf(file, *child, childParts);
+            for (auto& r : childParts.records) {
                 if (!r->parentRec) r->parentRec = block;
+                r->designParameters = parameters;
+            }
 
             // The records of a design whose packages they name point into it (its package views).
             bool packaged = false;

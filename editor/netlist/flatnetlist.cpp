@@ -424,7 +424,7 @@ bool writePartLines(netlistRunData& run, const netlistTool& t, runExpressionScop
                     keep(msgCannotOpenFile);
                     return;
                 }
-                out.par.put("* Optimizer Parameters *\n\n" + paramLines(optimizerParamsOf(rec), false));
+                out.par.put("* Optimizer Parameters *\n\n" + paramLines(optimizerParamsOf(rec), t.optimizedParams));
                 out.cir.put(libraryLineText(".INC \"" + par + "\"\n"));
                 run.addIncludeFile(par);
                 return;
@@ -563,7 +563,8 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
     } else {
         out.net.put("* Draftworks Netlist *\n\n");
         std::string ports;
-        writeExternalPorts(ports, ctx.designPorts, ctx.nets);
+        if (t.externalPorts) writeExternalPorts(ports, ctx.designPorts, ctx.nets);
+        else ports += "\n\n";
         out.net.put(ports);
         if (design.isTop()) {
             std::string stimuli;

@@ -648,7 +648,8 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
             if (!digital && out.alias) out.alias->beginSubcircuit(subName.c_str(), static_cast<int>(pins.size()));
         }
     } else {
-        writeExternalPorts(text, ctx.designPorts, ctx.nets);
+        if (t.externalPorts) writeExternalPorts(text, ctx.designPorts, ctx.nets);
+        else text += "\n\n";
         if (top) writePortStimuli(text, ctx.designPorts, ctx);
     }
 
@@ -733,7 +734,8 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
             }
             optimizerDone = true;
             const std::string par = designFileWithExtension(design, ".par");
-            out.file(par, false) = "* Optimizer Parameters *\n\n" + paramLines(optimizerParamsOf(rec), false);
+            out.file(par, false) =
+                "* Optimizer Parameters *\n\n" + paramLines(optimizerParamsOf(rec), t.optimizedParams);
             if (out.root) out.addIncludeFile(par);
             continue;
         }

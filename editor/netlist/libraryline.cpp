@@ -108,6 +108,8 @@ std::string libraryLineText(const std::string& line) {
         if (close == std::string::npos || pos >= close || quoted.find('"') >= pos) break;
         quoted.insert(pos, "\"\n+ \"");
     }
+    // A line of its own whatever the caller gave: the next command never runs on behind it.
+    if (quoted.empty() || quoted.back() != '\n') quoted += '\n';
     return quoted;
 }
 

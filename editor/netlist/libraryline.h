@@ -24,8 +24,8 @@ int writeWrapped(zfile& file, const std::string& text);
 
 // One configuration or command line. A library line gets its file name quoted; a quoted line is
 // split every 132 characters into quoted pieces (each continuation line begins "+ \""), so a file
-// name of any length reaches the simulator whole. Other lines are written wrapped. 0 or the
-// file's write status.
+// name of any length reaches the simulator whole. Other lines are written wrapped. The text always
+// ends with a newline in the file. 0 or the file's write status.
 int writeLibraryLine(zfile& file, const std::string& line);
 
 // ".INC \"<path>\"" through writeLibraryLine.

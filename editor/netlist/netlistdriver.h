@@ -73,6 +73,12 @@ struct netlistTool {
     // The waveform viewer's setup: its data-collection value (1 at markers only, 2 none), the
     // collect-all switch and the CSDF format. Without a setup no ".OSTLE" line is written.
     bool hasWaveformSetup = false;
+    // The design's interface ports are listed as ".EXTERNAL <direction> <net>" lines; a reader
+    // that refuses such lines (ngspice) gets none.
+    bool externalPorts = true;
+    // The optimizer part's parameters go into the ".par" file with their current (optimized)
+    // values; off, with their initial ones (the analysis setups' optimizer-parameter mode).
+    bool optimizedParams = false;
     int dataCollection = 0;
     bool collectAll = true;
     bool csdf = false;

@@ -125,6 +125,29 @@ bool samePins(const nlPortRec& a, const nlPortRec& b) {
     return true;
 }
 
+namespace {
+
+// The electrical type letter of a port: its pin's own ERC when the pin has one, else the port's ERC
+// (the value placed with it, else its symbol's: the shipped interface ports carry their direction
+// there), else the pin's type letter.
+int portDirectionLetter(const port& item) {
+    const pindef* pin = item.pinCount > 0 ? item.pins[0].pin : nullptr;
+    if (pin && pin->attributes && pin->attributes->findById(ATTR_ERC)) {
+        const int own = pin->getErcType();
+        if (own != 'x') return own;
+    }
+    auto letterOf = [](const attrList* list) -> int {
+        const attribute* a = list ? list->findById(ATTR_ERC) : nullptr;
+        const char c = a && a->value ? a->value[0] : 0;
+        return c && std::strchr("bcehiop", c) ? c : 0;
+    };
+    if (const int placed = letterOf(item.attributes)) return placed;
+    if (const int ofSymbol = item.symbol ? letterOf(item.symbol->defaultAttributes()) : 0) return ofSymbol;
+    return pin ? pin->getPinType() : 0;
+}
+
+}  // namespace
+
 std::unique_ptr<nlPortRec> makePortRec(port* item, int pageNumber, const std::string& pathText, connCtx& ctx,
                                        int& status) {
     status = 0;
@@ -213,7 +236,7 @@ std::unique_ptr<nlPortRec> makePortRec(port* item, int pageNumber, const std::st
         pr.conn = ctx.nets.attach(n);
         r->members.push_back(std::move(pr));
     }
-    if (item->pinCount > 0 && item->pins[0].pin) r->pinType = item->pins[0].pin->getPinType();
+    r->pinType = portDirectionLetter(*item);
     if (!item->symbol || item->symbol->pinCount() < 1) {
         theNetlistReporter().noteAt(msgPortNoPin, r->netName.c_str(), r->x, r->y, item->itemId, r->netName.c_str(),
                                     nullptr, 0);

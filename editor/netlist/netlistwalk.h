@@ -55,7 +55,7 @@ public:
     std::vector<nlPair> attributes;  // all but LABEL and EXTERNAL
     std::vector<pinRec> members;
     bool topDesign = true;
-    int pinType = 0;  // the type letter of the port's pin (0 without one)
+    int pinType = 0;  // the electrical type letter of the port (its ERC; 0 without a pin)
 };
 
 struct connCtx;
@@ -141,6 +141,10 @@ struct connCtx {
     // Another instance of the block being walked may follow while its design is held: only then
     // are its pages' records and joins kept for copying (a block used once keeps nothing).
     bool instanceCopiesFollow = true;
+    // The parameters each block schematic of a flat run declares (its SUBPARAM parts' values, by
+    // upper-case name), by design file: read at the design's first instance; the records of its
+    // instances point here, so an instance that does not set a parameter takes its default.
+    std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> blockParameters;
     // The label pass's upper case of every byte (std::toupper's), made at the run's first pass: a
     // flattened hierarchy runs a pass per block instance. `asciiLetters`: the bytes below 0x80
     // fold as the ASCII letters do, the others of them staying as they are.

@@ -678,6 +678,16 @@ const std::string* nlPartRec::findAttr(std::string_view name) const {
     return nullptr;
 }
 
+bool nlPartRec::subcircuitParameter(const std::string& upperName, std::string& defaultText) const {
+    if (!designParameters) return false;
+    for (const auto& [name, value] : *designParameters)
+        if (name == upperName) {
+            defaultText = value;
+            return true;
+        }
+    return false;
+}
+
 bool nlPartRec::hasAttr(std::string_view name) const {
     for (const nlPair& p : attrs) {
         if (plat::equalNoCase(p.name, name)) return true;

@@ -371,6 +371,10 @@ public:
     int symbolType = 'p';
     part* partItem = nullptr;        // not owned; null in copies
     nlPartRec* parentRec = nullptr;  // not owned; null in copies
+    // The parameters the record's design declares with their defaults (upper-case name, default:
+    // its SUBPARAM parts' values) when a flat run walks it as a block's schematic; not owned (the
+    // run's context holds them), null otherwise.
+    const std::vector<std::pair<std::string, std::string>>* designParameters = nullptr;
     long xPos = 0;
     long yPos = 0;
     int page = 0;
@@ -446,7 +450,7 @@ public:
     std::string pathText() const override { return path.str(); }
     int toolType() const override { return tool; }
     bool hierarchicalNetlist() const override { return false; }
-    bool subcircuitParameter(const std::string&, std::string&) const override { return false; }
+    bool subcircuitParameter(const std::string& upperName, std::string& defaultText) const override;
     std::string parameterList() const override { return std::string(); }
     std::size_t pinGroupCount() const override { return templateNetList_ ? pins.size() : 0; }
     std::string_view pinGroupName(std::size_t group) const override { return pins[group].name; }

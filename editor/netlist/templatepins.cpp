@@ -438,6 +438,13 @@ int substitutePins(const expansionContext& part, const std::string& expanded, st
             }
             std::size_t e = j;
             while (e < n && !std::strchr(" \t\r\n%,)]", expanded[e])) ++e;
+            // A '%' that no pin name follows refers to nothing (a value's "5%", "10% tol"): it is
+            // written as it stands.
+            if (e == j && !width && !star) {
+                work += '%';
+                i = j;
+                continue;
+            }
             std::string_view written(expanded.data() + j, e - j);
             // "A[3]": the closing bracket belongs to the name.
             if (e < n && expanded[e] == ']' && written.find('[') != std::string_view::npos) {

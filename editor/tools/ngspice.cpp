@@ -47,6 +47,7 @@ bool isNgspiceCommand(const std::string& commandLine) {
 void adaptToolForNgspice(netlistTool& tool) {
     if (tool.nameTemplate.empty() || tool.nameTemplate == defaultNetTemplate) tool.nameTemplate = ngspiceNetTemplate;
     tool.hasWaveformSetup = false;
+    if (tool.type != toolLvs) tool.externalPorts = false;
 }
 
 std::vector<std::string> ngspiceArguments(const std::string& commandLine, const std::string& circuit,
@@ -118,8 +119,18 @@ std::string ngspiceFirstError(const std::string& listing) {
         const std::size_t b = t.find_first_not_of(" \t\r");
         return b == std::string::npos ? std::string() : t.substr(b, t.find_last_not_of(" \t\r") + 1 - b);
     };
+    std::string reason;
+    std::string place;  // "Netlist line no. N" when the line before named one
     while (std::getline(lines, line)) {
         const std::string t = trim(line);
+        if (!place.empty()) {
+            if (reason.empty() && !t.empty()) reason = t + " (" + place + ")";
+            place.clear();
+        }
+        if (t.rfind("Netlist line no.", 0) == 0 && t.back() == ':') {
+            place = t.substr(0, t.size() - 1);
+            continue;
+        }
         std::string folded;
         for (char c : t) folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         // ngspice opens its errors with "Error" in any case, or ends a line with "error" (an
@@ -137,6 +148,10 @@ std::string ngspiceFirstError(const std::string& listing) {
                 message += " " + next;
             }
         }
+        // ngspice ends a run it cannot set up with a bare "fatal error" line; the reason stands
+        // before it, on the line after "Netlist line no. N:" (an undefined parameter, a value it
+        // cannot compute): the first such reason is the error.
+        if (names && !reason.empty()) return reason;
         return message;
     }
     return {};

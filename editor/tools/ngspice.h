@@ -27,8 +27,9 @@ constexpr int simStatusFailed = 5;
 bool isNgspiceCommand(const std::string& commandLine);
 
 // The netlist description for this simulator: generated net names from its template where the
-// design keeps the suite's default (or none), and no waveform-viewer line (a control line the
-// simulator refuses). A template the design set itself stays.
+// design keeps the suite's default (or none), and no waveform-viewer line nor ".EXTERNAL" port
+// lines (control lines the simulator refuses; the layout-versus-schematic netlist, which ngspice
+// never reads, keeps its port lines). A template the design set itself stays.
 void adaptToolForNgspice(netlistTool& tool);
 
 // The argument vector of one batch run: the command split into words, then the listing, the raw
@@ -51,7 +52,9 @@ std::vector<ngspiceNodeValue> ngspiceRawOperatingPoint(const std::vector<ngspice
 bool writeBiasPointFile(const std::string& path, const std::string& title, const std::vector<ngspiceNodeValue>& values);
 
 // The first error the simulator wrote into its listing ("Error ...", "ERROR: ...", "... error"),
-// with the line after it when that names what is at fault; empty when it wrote none.
+// with the line after it when that names what is at fault; for a bare "fatal error" the reason
+// ngspice gave before it ("Undefined parameter [rtop] (Netlist line no. 3)"); empty when it wrote
+// none.
 std::string ngspiceFirstError(const std::string& listing);
 
 // One run of the simulator as a program of its own, in the circuit's folder.

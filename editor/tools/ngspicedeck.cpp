@@ -404,7 +404,8 @@ int writeNgspiceCommands(analysisSetupSet& set, zfile& circuit, const aliasClien
     // A control block: each analysis runs and its result is appended to the raw file (the one
     // named on the command line); the batch run that would follow is not made ("quit").
     out += ".control\nset appendwrite\n";
-    if (!c.harmonics.empty()) out += "set nfreqs=" + c.harmonics + "\n";
+    // ngspice counts the DC component among its "nfreqs": the harmonics asked for and one more.
+    if (!c.harmonics.empty()) out += "set nfreqs=" + std::to_string(std::stoi(c.harmonics) + 1) + "\n";
     // Every analysis starts from the circuit as read, at the temperature of its pass: the
     // sensitivity analysis leaves the devices perturbed and their temperature values stale, so an
     // analysis after it (or the next temperature's) would run on another circuit. "reset" reads

@@ -72,6 +72,12 @@ simRunSettings loadSimRunSettings() {
     return s;
 }
 
+bool simulatesWithNgspice(const simRunSettings& settings) {
+    if (sameNoCase(settings.simulator, "GAVRIN")) return isNgspiceCommand(settings.digitalCommand);
+    if (sameNoCase(settings.simulator, "KELBOR")) return isNgspiceCommand(settings.analogCommand);
+    return isNgspiceCommand(settings.mixedCommand);
+}
+
 simulationRuns::simulationRuns(toolLink& link, toolLinkPort& port, toolLinkClock& clock, simHost& host,
                                const toolDescArray* tools, simRunSettings settings)
     : link_(link), port_(port), clock_(clock), host_(host), tools_(tools), settings_(std::move(settings)) {}

@@ -149,6 +149,9 @@ struct simRunSettings {
 // The settings from the editor's configuration items. A simulator command left at the stock
 // "kelbor.exe" (a program this system has not) runs the batch simulator instead.
 simRunSettings loadSimRunSettings();
+// Whether Simulate runs ngspice with these settings: the command of the simulator they choose (the
+// analog one for "KELBOR", the digital one for "GAVRIN", else the mixed one) starts ngspice.
+bool simulatesWithNgspice(const simRunSettings& settings);
 
 class simulationRuns {
 public:

@@ -9,6 +9,7 @@
 #include <vector>
 #include <strings.h>
 
+#include "editor/document/designoptimizer.h"
 #include "editor/document/designops.h"
 #include "editor/document/schematic.h"
 #include "editor/draw/devices/window.h"
@@ -732,6 +733,23 @@ void numberPlacedItem(schState& st, page* pg, schitem* item, std::uint32_t id) {
 
 // --- placing ------------------------------------------------------------------------------------------
 
+namespace {
+
+// A design holds one optimizer part, on its top page: another one placed is said to be ignored
+// (2905; 2906 below the top), and the one placed writes its values to the design's ".opt" file
+// when that file could not be read.
+void optimizerPartPlaced(schematic& design, part& placed, HWND owner) {
+    optimizerParamFile* file = installedOptimizerParamFile();
+    if (!file) return;
+    clearOptimizerParamSeen();
+    if (holdsOtherOptimizerPart(*design.root(), &placed)) markOptimizerParamSeen();
+    designOptimizer target(design);
+    target.showError = [owner](int number) { errorBoxId(static_cast<unsigned>(number), owner); };
+    placeOptimizerParams(target, *file, partOptimizerParams(placed));
+}
+
+}  // namespace
+
 int schAct::placeSelection(schAct& m, schState& st, point*) {
     page* pg = st.pg;
     selection& s = st.first;
@@ -798,6 +816,8 @@ int schAct::placeSelection(schAct& m, schState& st, point*) {
             connectMarker(mk, countersOf(st, pg), pg, label.empty() ? nullptr : label.c_str());
         } else if (auto* p = dynamic_cast<epart*>(item); p && !mk) {
             joinPins(pg, p);
+            if (auto* op = dynamic_cast<part*>(item); op && op->isOptimizerPart() && st.design)
+                optimizerPartPlaced(*st.design, *op, m.window ? m.window->window : 0);
         }
         // Drawn on the page's damage, texts and all: the windows repaint all of it (the item's
         // own box leaves its value text cut off).

@@ -29,6 +29,7 @@
 #include "editor/eco/dialogs/ecodialogs.h"
 #include "editor/eco/dialogs/reportsdlg.h"
 #include "editor/document/annotate.h"
+#include "editor/document/designoptimizer.h"
 #include "editor/tools/analysisset.h"
 #include "editor/document/hierrefs.h"
 #include "editor/document/designops.h"
@@ -406,14 +407,25 @@ int runOptimizer(designPageView& view, designAnalysisHost& host) {
 }
 
 // Tools > Use Optimized Params: the root's optimizer-parameter setup switched between the
-// optimized and the initial values; the design needs saving.
-int toggleOptimizedParams(schState& st) {
+// optimized and the initial values; the design needs saving. The design's ".par" file, when a
+// netlist wrote one, takes the values now chosen, so that the next simulation runs on them even
+// with its netlist current.
+int toggleOptimizedParams(designPageView& view, schState& st) {
     schematic& root = *st.design->root();
     analysisSetupSet set;
     if (const int rc = readDesignSetups(root, set)) return rc;
     set.toggleOptParam();
     if (const int rc = storeDesignSetups(root, set)) return rc;
     root.touch();
+    optimizerParamFile* file = installedOptimizerParamFile();
+    if (!file) return 0;
+    designOptimizer target(root);
+    target.mode = [&set] { return set.optParamMode(); };
+    if (const int rc = writeParameterFile(target, *file); rc != 0 && rc != 1) {
+        errorBox(("The optimizer's parameters could not be written to " + parameterFilePath(root.filePath())).c_str(),
+                 view.hwnd());
+        return rc;
+    }
     return 0;
 }
 
@@ -775,7 +787,7 @@ void runOptimizer(ui::View& view, UINT, int) {
 }
 
 void useOptimizedParams(ui::View& view, UINT, int) {
-    onDesign(view, [](designPageView&, schState& st) { toggleOptimizedParams(st); });
+    onDesign(view, [](designPageView& v, schState& st) { toggleOptimizedParams(v, st); });
 }
 
 void viewPackageDefinition(ui::View& view, UINT, int) {

@@ -1,5 +1,6 @@
 #include "editor/designview/analysis/designanalysishost.h"
 #include "editor/designview/analysis/designstimuli.h"
+#include "editor/designview/analysis/programsim_internal.h"
 
 #include "editor/designview/designnetlist.h"
 #include "editor/designview/designsave.h"
@@ -59,6 +60,9 @@ int designAnalysisHost::createNetlist(netlistKind kind, bool* fpgaParts) {
     if (kind == netlistKind::withParasitics) {
         if (const int rc = parasiticRequestOf(request)) return rc;
     }
+    // The circuit is written in ngspice's form only while ngspice is the simulator the settings
+    // name: another simulator reads the suite's own form (its ".EXTERNAL" port lines among them).
+    request.forNgspice = simulatorIsNgspice();
     reports_.clear();
     request.pldChanged = pldChanged_;
     if (kind == netlistKind::layout) {

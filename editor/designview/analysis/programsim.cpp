@@ -130,10 +130,7 @@ HWND makeReceiver() {
 
 }  // namespace
 
-bool simulatorIsNgspice() {
-    const simRunSettings settings = loadSimRunSettings();
-    return isNgspiceCommand(settings.analogCommand) || isNgspiceCommand(settings.mixedCommand);
-}
+bool simulatorIsNgspice() { return simulatesWithNgspice(loadSimRunSettings()); }
 
 namespace {
 

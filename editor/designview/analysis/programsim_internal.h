@@ -17,5 +17,5 @@ std::string rootPathOf(schematic& design);
 // tells whether a programmable-logic side file changed.
 int netlistOpenDesign(schematicListMgr& designs, const std::string& path, bool subcircuit, std::string* reports,
                       bool withParasitics = false, bool* pldChanged = nullptr);
-// True when the configured analog or mixed simulator command runs ngspice.
+// True when the simulator the settings choose (its analog, digital or mixed command) is ngspice.
 bool simulatorIsNgspice();

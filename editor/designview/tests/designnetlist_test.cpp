@@ -5,18 +5,24 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <cctype>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "editor/designview/analysis/analysiscommands.h"
 #include "editor/designview/analysis/designanalysishost.h"
+#include "editor/designview/designnetlist.h"
 #include "editor/designview/designsave.h"
+#include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/netlist/partrecords.h"
 #include "editor/netlist/testing/designgen.h"
+#include "editor/tools/analysisset.h"
 #include "editor/tools/ngspice.h"
+#include "editor/tools/ngspiceraw.h"
 #include "editor/tools/tests/toollinktest.h"
 #include "editor/tools/toollink.h"
 #include "testsupport/sandbox.h"
@@ -173,6 +179,99 @@ TEST(DesignNetlist, ToolCommandsOverTheToolLink) {
     // Without a link nothing can be started.
     designAnalysisHost unlinked(design.document(), nlgen::newDocument);
     EXPECT_EQ(unlinked.startStimulusEditor(), analysiscmd::msgUnableToStartApplication);
+}
+
+// The node voltages of an operating point ngspice gives for a circuit file (node, lower case ->
+// volts); empty when the run failed.
+std::map<std::string, double> operatingPointOf(const std::string& circuit) {
+    const std::string base = circuit.substr(0, circuit.rfind('.'));
+    ngspiceRun run(circuit, base + ".out", base + ".raw", base + ".1op");
+    std::map<std::string, double> volts;
+    if (run.start("ngspice -b") != 0 || !run.waitForEnd(60000) || run.status() != 0) return volts;
+    for (const ngspiceNodeValue& v : ngspiceRawOperatingPoint(readNgspiceRaw(base + ".raw"))) {
+        std::string name = v.name;
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        volts[name] = v.volts;
+    }
+    return volts;
+}
+
+// A parameterised block: its schematic declares RTOP=1k (a SUBPARAM part) and its upper resistor's
+// value is @RTOP. Of two instances in a row, X1 keeps the default and X2 sets RTOP=3k. Create
+// Netlist, flat (the default) as hierarchical, writes a circuit ngspice runs to the node voltages
+// of the same circuit written by hand.
+TEST(DesignNetlist, ABlockKeepingItsSchematicsParameterDefaultSimulatesFlatAsHierarchical) {
+    if (std::system("command -v ngspice >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ngspice";
+    testsupport::Sandbox sandbox;
+    using nlgen::partSpec;
+    nlgen::defineBlockSymbol("PDIV", {"IN", "OUT"}, sandbox / "pdiv.sch");
+    ASSERT_EQ(
+        nlgen::writeDesign(sandbox / "pdiv.sch",
+                           {{{"PORT", "IN", {}, {}},
+                             {"PORT", "OUT", {}, {}},
+                             {"GLOBAL", "0", {}, {}},
+                             {"R", "P1", {"", ""}, {{"PART", "SUBPARAM"}, {"RTOP", "1k"}}},
+                             {"R", "R1", {"IN", "OUT"}, {{"VALUE", "@RTOP"}, {"TEMPLATE", nlgen::resistorTemplate}}},
+                             {"R", "R2", {"OUT", "0"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}}}}),
+        0);
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "top.sch",
+                                 {{{"V", "V1", {"IN", "0"}, {{"VALUE", "DC 5"}, {"TEMPLATE", nlgen::sourceTemplate}}},
+                                   {"PDIV", "X1", {"IN", "MID"}, {}},
+                                   {"PDIV", "X2", {"MID", "OUT"}, {{"RTOP", "3k"}}}}}),
+              0);
+    const std::map<std::string, double> hand = operatingPointOf(
+        sandbox.file("hand.cir",
+                     "divider by hand\nV1 IN 0 DC 5\nR1a IN MID 1k\nR2a MID 0 1k\nR1b MID OUT 3k\nR2b OUT 0 1k\n"
+                     ".op\n.end\n"));
+    ASSERT_EQ(hand.size(), 3u);
+    for (const int hierarchical : {0, 1}) {
+        SCOPED_TRACE(hierarchical ? "hierarchical" : "flat");
+        nlgen::openedDesign design;
+        ASSERT_EQ(design.open(sandbox / "top.sch"), 0);
+        design.document().hierarchicalNetlist = hierarchical;
+        // The setups ask for the bias point.
+        analysisSetupSet setups;
+        setups.setEnabled(analysisSetupSet::indexOP, 1);
+        ASSERT_EQ(storeDesignSetups(design.document(), setups), 0);
+        designAnalysisHost host(design.document(), nlgen::newDocument);
+        const int rc = createNetlistCommand(host);
+        ASSERT_TRUE(rc == 0 || rc == msgNetlistWarnings) << host.reports();
+        const std::map<std::string, double> run = operatingPointOf(sandbox / "top.cir");
+        for (const auto& [node, volts] : hand) {
+            ASSERT_TRUE(run.count(node)) << node << "\n"
+                                         << sandbox.read("top.cir") << sandbox.read("top.net")
+                                         << sandbox.read("top.out");
+            EXPECT_NEAR(run.at(node), volts, 1e-9) << node;
+        }
+    }
+}
+
+// A "%" with no pin name after it in a part's value means nothing to the netlister: Create Netlist
+// writes the value as it stands. A "%" before a pin's name still names the pin.
+TEST(DesignNetlist, APercentSignInAValueIsWrittenAsItStands) {
+    testsupport::Sandbox sandbox;
+    const std::string path = sandbox / "pct.sch";
+    const struct {
+        const char* value;
+        const char* written;
+    } cases[] = {
+        {"5%", " 5%\n"}, {"10% tol", " 10% tol\n"}, {"(5%)", " (5%)\n"}, {"5%,2", " 5%,2\n"}, {"%2", " OUT\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::filesystem::remove(path);
+        ASSERT_EQ(
+            nlgen::writeDesign(
+                path,
+                {{{"R", "R1", {"IN", "OUT"}, {{"VALUE", c.value}, {"TEMPLATE", "R^@REFDES %1 %2 1k ; @VALUE"}}}}}),
+            0);
+        nlgen::openedDesign design;
+        ASSERT_EQ(design.open(path), 0);
+        designAnalysisHost host(design.document(), nlgen::newDocument);
+        const int rc = createNetlistCommand(host);
+        ASSERT_TRUE(rc == 0 || rc == msgNetlistWarnings) << host.reports();
+        const std::string net = sandbox.read("pct.net");
+        EXPECT_NE(net.find(std::string("1k ;") + c.written), std::string::npos) << net;
+    }
 }
 
 }  // namespace

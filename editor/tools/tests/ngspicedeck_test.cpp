@@ -310,7 +310,8 @@ TEST_F(NgspiceRuns, EveryAnalysisKindRunsInNgspice) {
         EXPECT_EQ(ngspiceFirstError(listing), "") << k.what << "\n" << listing;
         if (std::string(k.what).find("Fourier") != std::string::npos) {
             EXPECT_NE(listing.find("Fourier analysis for v(n3)"), std::string::npos) << listing;
-            EXPECT_NE(listing.find("No. Harmonics: 5"), std::string::npos) << listing;
+            // Five harmonics asked for: ngspice counts DC among its rows.
+            EXPECT_NE(listing.find("No. Harmonics: 6,"), std::string::npos) << listing;
         }
         if (std::string(k.what).find("temperature list") != std::string::npos) {
             for (const char* t : {"TEMP = 0.000000", "TEMP = 27.000000", "TEMP = 100.000000"})
