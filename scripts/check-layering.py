@@ -76,7 +76,6 @@ TANGLED = {
     "editor/model": 12,
     "editor/netlist": 10,
     "editor/symbols": 6,
-    "editor/symbols/window": 2,
     "editor/symbols/wizards": 13,
     "editor/tools": 6,
     "editor/window": 4,

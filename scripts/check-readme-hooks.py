@@ -11,6 +11,9 @@ backticked `set...` or `install...` name) and a folder it is "installed by", the
     setter, or to call an installer function the line names beside it;
   - each file named in parentheses after the folder to exist in the folder.
 
+A folder README is a guide that says what holds now: at most 400 lines (README_LIMIT); a longer one
+fails the check (history belongs in the commit messages).
+
 Usage: scripts/check-readme-hooks.py [repository root]. Exit status 1 and one line per fault.
 """
 import os
@@ -136,6 +139,13 @@ for folder in readmes():
             headers = re.findall(r"\(([\w/]+\.h)\)", segment)
             for other in callers_outside(folder, [setter], headers):
                 faults.append(f"{folder}/README.md:{number}: says no program installs `{setter}`; {other} does")
+
+README_LIMIT = 400
+for folder in readmes():
+    with open(os.path.join(ROOT, folder, "README.md"), encoding="utf-8") as f:
+        length = len(f.read().splitlines())
+    if length > README_LIMIT:
+        faults.append(f"{folder}/README.md: {length} lines, more than {README_LIMIT}: say what holds now, shorter")
 
 for fault in faults:
     print(fault)

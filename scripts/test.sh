@@ -16,7 +16,8 @@ python3 -m unittest discover -s scripts/tests -p '*_test.py'
 # in the model, commands named rather than numbered (scripts/check-editor-rules.py).
 python3 scripts/check-editor-rules.py
 # The folder READMEs say who installs each hook: the folder named must call the setter
-# (scripts/check-readme-hooks.py), so a hook that moves cannot leave a wrong line behind.
+# (scripts/check-readme-hooks.py), so a hook that moves cannot leave a wrong line behind; and a
+# folder README stays a guide of at most 400 lines.
 python3 scripts/check-readme-hooks.py
 # No function of the libraries grows past 200 lines; the few listed in the script may only shrink.
 python3 scripts/long-functions.py

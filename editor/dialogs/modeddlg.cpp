@@ -2,7 +2,6 @@
 
 #include "editor/dialogs/pagesizedlg.h"
 #include "editor/foundation/gui/msgboxes.h"
-#include "editor/window/schwnd.h"
 #include "platform/base/atomicfile.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dialog.h"
@@ -78,17 +77,19 @@ void mgrModed::expandAko() {
         errorBoxIdAppend(modelmsg::noAko, nullptr);
         return;
     }
-    editStatusBar* bar = mainStatusBar();
-    if (bar) bar->setText(modelmsg::searchingText);
+    const auto note = [this](const std::string& said) {
+        if (note_) note_(said);
+    };
+    note(modelmsg::searchingText);
     const HCURSOR before = SetCursor(LoadCursor(0, IDC_WAIT));
-    const akomodel::expansion r = akomodel::expand(text, [this, bar](const std::string& base) {
-        std::vector<char> note(base.size() + 32);
-        std::snprintf(note.data(), note.size(), modelmsg::searchingForText, base.c_str());
-        if (bar) bar->setText(note.data());
+    const akomodel::expansion r = akomodel::expand(text, [this, &note](const std::string& base) {
+        std::vector<char> line(base.size() + 32);
+        std::snprintf(line.data(), line.size(), modelmsg::searchingForText, base.c_str());
+        note(line.data());
         return findBase_ ? findBase_(base) : akomodel::definitionPlace{};
     });
     SetCursor(before);
-    if (bar) bar->setText("");
+    note("");
     if (!r.unreadable.empty()) errorBoxIdAppend(modelmsg::cannotOpen, r.unreadable.c_str());
     if (!r.missing.empty()) errorBoxIdAppend(modelmsg::notFound, r.missing.c_str());
     if (!r.expanded) return;

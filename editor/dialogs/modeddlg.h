@@ -7,6 +7,7 @@
 #include "editor/dialogs/modeltext.h"
 #include "editor/foundation/gui/dlgmgr.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -30,6 +31,9 @@ public:
     // How "Expand AKO(s)" finds a base model: the design's library and include files for a model of
     // a design, the files along the library search path otherwise (the default).
     void setBaseLookup(akomodel::lookup find) { findBase_ = std::move(find); }
+    // Where the search says which model it looks for: the status line of the window the dialog was
+    // opened from (the opener hands it in; a dialog knows no window). None by default.
+    void setProgressNote(std::function<void(const std::string&)> note) { note_ = std::move(note); }
     // The name the saved text defines, and the library it went to.
     const std::string& modelName() const { return name_; }
     const std::string& savedTo() const { return saveTo_; }
@@ -40,6 +44,7 @@ private:
     bool baseModel_, keepName_, inDesign_;
     modeltext::modelOrigin origin_;
     akomodel::lookup findBase_ = akomodel::findAlongLibraryPath;
+    std::function<void(const std::string&)> note_;
 
     void expandAko();
 };

@@ -8,6 +8,7 @@
 #include "editor/app/appids.h"
 #include "editor/app/tests/accelkeys.h"
 #include "editor/app/mainframe.h"
+#include "editor/symbols/window/symbolcommands.h"
 #include "editor/symbols/window/symbolview.h"
 #include "editor/app/tests/apprun.h"
 #include "editor/designview/editdesignview.h"

@@ -227,6 +227,7 @@ std::string editInstanceModel(schState* st, schitem* item) {
     // The symbol's model is edited as a copy of the part's own; a part's own model in place.
     const std::string name = own ? value : uniqueInstanceModelName(value, modelExists, &models);
     auto* dialog = new mgrModed(name, source, line, !own, designLibrary(st->design), own, true);
+    dialog->setProgressNote([st](const std::string& text) { showStatus(st, text); });
     const int r = dialog->runModalHwnd(ownerOf(st));
     const std::string saved = r == IDOK ? dialog->modelName() : std::string();
     delete dialog;

@@ -139,6 +139,23 @@ TEST_F(PartCommands, TheInstanceModelIsACopyUnderANameOfThePartsOwn) {
     EXPECT_EQ("QN-X", uniqueInstanceModelName("QN", names::taken, &existing));
 }
 
+// Expand AKO(s) in the model text dialog opened from the design window: the window's status line
+// says which base model the search looks for, and is cleared when it is done.
+TEST_F(PartCommands, ExpandingAnAkoModelSaysTheSearchOnTheWindowsStatusLine) {
+    ASSERT_TRUE(openParts());
+    select({1});
+    responder->onMessageBox(IDOK, "Can't find");
+    responder->onDialog("DLGMODEL_PARTS").press(mgrModel::editText);
+    responder->onDialog("DLGMODED")
+        .setText(mgrModed::textField, ".model QN-X AKO:QMINE NPN (BF=70)\r\n")
+        .press(mgrModed::expandButton)
+        .press(IDCANCEL);
+    run(4361);
+    const std::vector<std::string> expected{"Searching libraries, please wait...", "Searching for model: QMINE.", ""};
+    ASSERT_GE(statuses.size(), expected.size());
+    EXPECT_EQ(expected, std::vector<std::string>(statuses.end() - 3, statuses.end()));
+}
+
 // Stimulus: a stimulus source without a name is named after its reference (one step), the part
 // without a stimulus is passed over; the stimulus editor that would edit it is not here.
 TEST_F(PartCommands, StimulusNamesTheSourceAfterItsReferenceAndSaysTheEditorIsMissing) {

@@ -67,6 +67,11 @@ HWND ownerWindow() {
     return program ? program->mainWindow() : 0;
 }
 
+// The program's status line, which the symbol window shares.
+void showProgramStatus(const std::string& text) {
+    if (commandContext* program = programContext()) program->status(text);
+}
+
 // The dialog's result as the part commands read it: OK 1, Cancel 2, Select Lib 501.
 int resultOf(int r) {
     return r == IDOK ? sympartcmd::dlgOk : r == sympartcmd::dlgSelectLibrary ? r : sympartcmd::dlgCancel;
@@ -283,6 +288,7 @@ public:
         for (const std::string& f : modelFiles(st))
             if (f != saveTo) files.push_back(f);
         d.setBaseLookup([files](const std::string& base) { return findModelIn(files, base); });
+        d.setProgressNote(showProgramStatus);
         if (d.runModalHwnd(ownerWindow()) != 1) return 0;
         *savedName = d.modelName();
         return 1;
@@ -477,9 +483,7 @@ public:
     void addRecentFile(const std::string& path) override {
         if (ui::Application* app = ui::Application::instance()) app->addToRecentFileList(path);
     }
-    void showStatus(const std::string& text) override {
-        if (commandContext* program = programContext()) program->status(text);
-    }
+    void showStatus(const std::string& text) override { showProgramStatus(text); }
     void updateTitle(symState* st) override {
         if (st && st->window) st->window->refreshTitle();
     }

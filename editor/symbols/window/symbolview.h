@@ -10,13 +10,13 @@
 #include <memory>
 #include <string>
 
-#include "editor/symbols/window/symbolcommands.h"
 #include "platform/ui/frame.h"
 
 class schWnd;
 class symAct;
 class symState;
 class toolLink;
+struct symViewFacts;
 
 class CSymView;
 
@@ -82,7 +82,8 @@ protected:
     void windowGone() override;
 
 private:
-    // The handlers of the table's bodies.
+    // The handlers of the table's bodies. The routing (these, runCommand, updateCommand and facts)
+    // is symbolrouting.cpp's, above the table, whose bodies stand on this header.
     void addCommands();
     bool dispatch(UINT id);
     std::unique_ptr<schWnd> editing_;

@@ -5,6 +5,7 @@
 // dialogs, the symbol wizard from the menu and the title after Get.
 #include <gtest/gtest.h>
 
+#include "editor/symbols/window/symbolcommands.h"
 #include "editor/symbols/window/symbolview.h"
 #include "editor/symbols/window/tests/symbolhost.h"
 
