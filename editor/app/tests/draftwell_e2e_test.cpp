@@ -3557,10 +3557,12 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
 }
 
 // After every ordinary command the window shows what View > Redraw shows: a scripted sequence on
-// htop.sch (a part placed, one turned while it floats, a wire drawn and labelled by a double click,
-// a part moved, rotated, flipped and deleted, undo and redo, a copy pasted, push into a block and
-// pop, the bias display on and off) compares, after each step, the design window's client area on
-// the screen with the same area once Redraw has painted it afresh, pixel for pixel.
+// htop.sch (a part placed, one turned while it floats, a wire drawn and labelled by a double click
+// and again by Edit > Label, that undone and redone, a part moved so its wires follow with a jog,
+// that undone and redone, the part rotated, flipped and deleted, undo and redo, a copy pasted,
+// push into a block and pop, the bias display on and off) compares, after each step, the design
+// window's client area on the screen with the same area once Redraw has painted it afresh, pixel
+// for pixel.
 TEST_F(DraftwellOnScreen, AfterEveryCommandTheWindowShowsWhatRedrawShows) {
     const std::string designs = sandbox / "designs";
     for (const char* name : {"hrc.slb", "hrcblk.sch", "htop.sch"})
@@ -3645,14 +3647,38 @@ TEST_F(DraftwellOnScreen, AfterEveryCommandTheWindowShowsWhatRedrawShows) {
     EXPECT_TRUE(answerWindow("^Set Attribute Value$", {"Return"}, 5000));
     ASSERT_TRUE(screen().waitForNoWindow("^Set Attribute Value$"));
     sameAsRedrawn("the wire labelled");
+    // Labelled again by Edit > Label (Ctrl+E), let go; the label undone and redone.
+    click(530, 200);
+    keys({"ctrl+e"});
+    ASSERT_TRUE(answerWindow("^Set Attribute Value$", {}, 15000)) << read(editor.errors);
+    EXPECT_TRUE(settled());
+    EXPECT_TRUE(answerWindow("^Set Attribute Value$", {"ctrl+a"}, 5000));
+    EXPECT_TRUE(screen().type("^Set Attribute Value$", "N2"));
+    EXPECT_TRUE(answerWindow("^Set Attribute Value$", {"Return"}, 5000));
+    ASSERT_TRUE(screen().waitForNoWindow("^Set Attribute Value$"));
+    click(50, 50);
+    sameAsRedrawn("labelled by Edit > Label");
+    keys({"ctrl+z"});
+    sameAsRedrawn("the label undone");
+    keys({"ctrl+y"});
+    sameAsRedrawn("the label redone");
 
-    // R1 picked, moved with the mouse, rotated, flipped, deleted; undo and redo.
+    // R1 picked, moved with the mouse (its wires follow with a jog), let go, the move undone and
+    // redone; R1 picked again, rotated, flipped, deleted; undo and redo.
     click(420, 400);
     sameAsRedrawn("R1 picked");
     EXPECT_EQ(0, xdotool({"mousedown", "1"}));
     for (int i = 1; i <= 4; ++i) at(420 + 10 * i, 400 + 10 * i);
     EXPECT_EQ(0, xdotool({"mouseup", "1"}));
     sameAsRedrawn("R1 moved");
+    click(50, 50);
+    sameAsRedrawn("R1 let go");
+    keys({"ctrl+z"});
+    sameAsRedrawn("the move undone");
+    keys({"ctrl+y"});
+    sameAsRedrawn("the move redone");
+    click(460, 440);
+    sameAsRedrawn("R1 picked again");
     keys({"ctrl+r"});
     sameAsRedrawn("R1 rotated");
     keys({"ctrl+f"});
