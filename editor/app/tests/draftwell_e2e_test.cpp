@@ -2366,6 +2366,32 @@ TEST_F(DraftwellOnScreen, F11ShowsTheSimulatedVoltageOnViewPointsOfEveryPage) {
     closeEditorDiscarding(editor);
 }
 
+// The toolbar's New, clicked with the mouse, opens a new design whose page takes the keys at once:
+// Ctrl+G, typed with no click on the page, brings the part browser up.
+TEST_F(DraftwellOnScreen, AfterTheToolbarsNewTheKeysGoToTheNewPage) {
+    editorRun& editor = start({"-i", settings, "a.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
+    EXPECT_TRUE(screen().focus("^Kelbor Draftworks"));
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(ask("button.request", "4097", "button end")) << read(editor.errors);  // File > New's button
+    int left = 0, top = 0, right = 0, bottom = 0;
+    for (const std::string& l : answer) {
+        std::istringstream in(l);
+        std::string word, what;
+        if (in >> word >> what && what == "rect") in >> left >> top >> right >> bottom;
+    }
+    ASSERT_LT(left, right) << "the bar shows New";
+    EXPECT_EQ(0, xdotool({"mousemove", std::to_string((left + right) / 2), std::to_string((top + bottom) / 2)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(0, xdotool({"key", "ctrl+g"}));
+    const bool up = answerWindow("^Part Browser", {}, 10000);
+    screenshot("draftwell-toolbar-new-keys.png");
+    EXPECT_TRUE(up) << "Ctrl+G reached the new page";
+    EXPECT_TRUE(closeEditorDiscarding(editor));
+}
+
 // The part browser's Full List on screen: Ctrl+G opens it over the shipped libraries, its list with
 // its scroll bar, which the screen shows over every part (the list holds only the rows on screen);
 // the wheel over the list moves its rows, and the bar's thumb dragged to the bottom brings the last
