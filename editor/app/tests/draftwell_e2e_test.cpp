@@ -2396,7 +2396,8 @@ TEST_F(DraftwellOnScreen, AfterTheToolbarsNewTheKeysGoToTheNewPage) {
 // its scroll bar, which the screen shows over every part (the list holds only the rows on screen);
 // the wheel over the list moves its rows, and the bar's thumb dragged to the bottom brings the last
 // parts and moves the bar; End in the list brings the last part of all to the screen and into the
-// name field. Pictures of the list opened, dragged and at its end.
+// name field; Advanced >> shows the browser's advanced form and << Basic the basic one. Pictures of
+// the list opened, dragged and at its end, and of the advanced form.
 TEST_F(DraftwellOnScreen, PartBrowserFullListReachesItsLastPartFromTheKeyboard) {
     // A first start with the installed settings: the shipped libraries.
     editorRun& editor = start({}, "", "KELBOR_INSTALL_ROOT=" + std::string(SUITE_TESTS_DIR) + "/..");
@@ -2471,6 +2472,13 @@ TEST_F(DraftwellOnScreen, PartBrowserFullListReachesItsLastPartFromTheKeyboard) 
     // From the name field past the description to the list.
     EXPECT_TRUE(screen().keys(browser, {"Tab", "Tab", "End"}));
     screenshot("draftwell-part-browser-last-part.png");
+    // "Advanced >>" (Alt+A) shows the advanced form in its place, "<< Basic" (Alt+B) the basic one.
+    EXPECT_TRUE(screen().keys(browser, {"alt+a"}));
+    EXPECT_TRUE(answerWindow("^Part Browser Advanced$", {}, 15000)) << read(editor.errors);
+    EXPECT_TRUE(settled());
+    screenshot("draftwell-part-browser-advanced.png");
+    EXPECT_TRUE(screen().keys("^Part Browser Advanced$", {"alt+b"}));
+    EXPECT_TRUE(answerWindow("^Part Browser Basic$", {}, 15000)) << read(editor.errors);
     EXPECT_TRUE(screen().keys(browser, {"Escape"}));
     EXPECT_TRUE(screen().waitForNoWindow(browser));
     closeEditor();
