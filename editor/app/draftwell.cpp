@@ -458,6 +458,7 @@ ui::Document* CDraftwellApp::openDocumentFile(const std::string& name) {
         if (view && doc->design && doc->design->getPage(view->pageNumber(), &pg) == 0 && pg &&
             !(pg->state & PAGE_MODIFIED) && !doc->design->needsSave() && doc->path().empty()) {
             if (!doc->onOpenDocument(path)) return openingRefused();
+            rememberFileDialogFolder(path);
             doc->setPath(path, true);
             view->setPageNumber(1);
             self->freshStartFlag = 0;
@@ -476,6 +477,9 @@ ui::Document* CDraftwellApp::openDocumentFile(const std::string& name) {
     }
     ui::Document* opened = ui::Application::openDocumentFile(path);
     if (!opened) return openingRefused();
+    // However a design was opened (a file dialog, the command line, the recent files, another
+    // program), its folder is the last one used: a new design's Save As starts there.
+    rememberFileDialogFolder(path);
     if (frame_) SendMessage(frame_->hwnd(), WM_COMMAND, ID_VIEW_FIT, 0);
     // The board tool's changes waiting beside a design are applied as it opens.
     auto* doc = dynamic_cast<CDraftwellDoc*>(opened);

@@ -17,11 +17,13 @@ namespace ui {
 class View;
 }
 
-// An update rule's answer; check -1 and an empty text leave the item's mark and text alone.
+// An update rule's answer; check -1 and an empty text leave the item's mark and text alone. A
+// greyed command says why in `why` ("Nothing is selected"), which its button's tooltip shows.
 struct commandLook {
     bool enabled = true;
     int check = -1;
     std::string text;
+    std::string why;
 };
 
 // A rule's answer that only enables or greys.

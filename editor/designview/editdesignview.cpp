@@ -98,12 +98,14 @@ bool editDesignView::updateCommand(ui::CommandState& state) {
     // A command of the table without a body is greyed whatever its rule says.
     if (c && (c->noBody || !routeHasBody(*this, state.id))) {
         state.enable(false);
+        if (c->noBody) state.greyedBecause = c->noBody;
         return true;
     }
     if (!c || c->rule == 0) return ui::View::updateCommand(state);
     const viewFacts f = facts();
     const commandLook l = applyUpdateRule(c->rule, f);
     state.enable(l.enabled);
+    state.greyedBecause = l.why;
     if (l.check >= 0) state.setCheck(l.check);
     if (!l.text.empty()) state.setText(l.text);
     // Undo and Redo name the step they take back or bring back.

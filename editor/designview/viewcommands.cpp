@@ -17,6 +17,7 @@
 #include <strings.h>
 
 #include <cctype>
+#include <initializer_list>
 
 #include "editor/document/hierstate.h"
 #include "editor/document/schematic.h"
@@ -419,90 +420,192 @@ bool anySelected(const viewFacts& f) { return f.selectedItems + f.selectedSegmen
 bool inst(const viewFacts& f) { return f.state && f.instanceMode; }
 bool layout(const viewFacts& f) { return !f.layoutCommand.empty() && f.window; }
 
-commandLook window(const viewFacts& f) { return enabledIf(f.window); }
+// Why a command is greyed, as its button's tooltip says it.
+constexpr const char* kNoWindow = "No schematic window is active";
+constexpr const char* kNoSchematic = "The window shows no schematic page";
+constexpr const char* kBusy = "An operation is under way: finish it or press Esc";
+constexpr const char* kInstance = "The schematic is open for instance editing";
+constexpr const char* kNothingSelected = "Nothing is selected";
+constexpr const char* kResultsOff = "Results on the schematic are not enabled";
+
+// One reason a command is greyed: whether it holds, and what the user is told.
+struct greyedIf {
+    bool holds;
+    const char* why;
+};
+
+// Greyed for the first reason that holds, enabled when none does.
+commandLook unless(std::initializer_list<greyedIf> reasons) {
+    for (const greyedIf& r : reasons) {
+        if (!r.holds) continue;
+        commandLook l = enabledIf(false);
+        l.why = r.why;
+        return l;
+    }
+    return enabledIf(true);
+}
+
+// The reasons most rules start with: a window, a schematic in it, and for an edit of the items
+// no operation under way and no instance editing.
+greyedIf noWindow(const viewFacts& f) { return {!f.window, kNoWindow}; }
+greyedIf noSchematic(const viewFacts& f) { return {!f.state, f.window ? kNoSchematic : kNoWindow}; }
+greyedIf busy(const viewFacts& f) { return {f.state && f.actionState != 1, kBusy}; }
+greyedIf instanceEdit(const viewFacts& f) { return {inst(f), kInstance}; }
+greyedIf nothingSelected(const viewFacts& f) { return {!anySelected(f), kNothingSelected}; }
+// The selection has nothing the command works on: nothing at all, or nothing of its kind.
+greyedIf selectionLacks(const viewFacts& f, bool has, const char* why) {
+    return {!has, anySelected(f) ? why : kNothingSelected};
+}
+
+commandLook window(const viewFacts& f) { return unless({noWindow(f)}); }
 commandLook always(const viewFacts&) { return enabledIf(true); }
-commandLook editable(const viewFacts& f) { return enabledIf(f.state && !inst(f)); }
-commandLook undo(const viewFacts& f) { return enabledIf(f.state && f.currentStamp > 1); }
-commandLook redo(const viewFacts& f) { return enabledIf(f.state && f.currentStamp < f.highestStamp); }
-commandLook idleSelection(const viewFacts& f) { return enabledIf(idle(f) && anySelected(f)); }
-commandLook idleItems(const viewFacts& f) { return enabledIf(idle(f) && f.selectedItems > 0); }
-commandLook paste(const viewFacts& f) { return enabledIf(idle(f) && f.clipboardFull && !inst(f)); }
-commandLook areaBox(const viewFacts& f) { return enabledIf(f.state && f.boxValid); }
-commandLook deleteSelection(const viewFacts& f) { return enabledIf(idle(f) && anySelected(f) && !inst(f)); }
-commandLook label(const viewFacts& f) { return enabledIf(idle(f) && f.anyCanLabel && !inst(f)); }
-commandLook model(const viewFacts& f) { return enabledIf(idle(f) && f.anyHasModel); }
-commandLook stimulus(const viewFacts& f) { return enabledIf(f.state && f.anyStimulus && !inst(f)); }
-commandLook symbol(const viewFacts& f) { return enabledIf(f.state && f.anySymbolNotBlock); }
+commandLook editable(const viewFacts& f) { return unless({noSchematic(f), instanceEdit(f)}); }
+commandLook undo(const viewFacts& f) { return unless({noSchematic(f), {f.currentStamp <= 1, "Nothing to undo"}}); }
+commandLook redo(const viewFacts& f) {
+    return unless({noSchematic(f), {f.currentStamp >= f.highestStamp, "Nothing to redo"}});
+}
+commandLook idleSelection(const viewFacts& f) { return unless({noSchematic(f), busy(f), nothingSelected(f)}); }
+commandLook idleItems(const viewFacts& f) {
+    return unless(
+        {noSchematic(f), busy(f), nothingSelected(f), {f.selectedItems <= 0, "Only wire segments are selected"}});
+}
+commandLook paste(const viewFacts& f) {
+    return unless(
+        {noSchematic(f), busy(f), {!f.clipboardFull, "The Clipboard holds nothing to paste"}, instanceEdit(f)});
+}
+commandLook areaBox(const viewFacts& f) { return unless({noSchematic(f), {!f.boxValid, "No area is boxed"}}); }
+commandLook deleteSelection(const viewFacts& f) {
+    return unless({noSchematic(f), busy(f), nothingSelected(f), instanceEdit(f)});
+}
+commandLook label(const viewFacts& f) {
+    return unless(
+        {noSchematic(f), busy(f), selectionLacks(f, f.anyCanLabel, "Nothing selected takes a label"), instanceEdit(f)});
+}
+commandLook model(const viewFacts& f) {
+    return unless({noSchematic(f), busy(f), selectionLacks(f, f.anyHasModel, "No selected part has a model")});
+}
+commandLook stimulus(const viewFacts& f) {
+    return unless(
+        {noSchematic(f), selectionLacks(f, f.anyStimulus, "No selected part is a stimulus"), instanceEdit(f)});
+}
+commandLook symbol(const viewFacts& f) {
+    return unless({noSchematic(f), selectionLacks(f, f.anySymbolNotBlock, "No part with a symbol is selected")});
+}
 commandLook properties(const viewFacts& f) {
-    commandLook l = enabledIf(f.state && anySelected(f) && !inst(f) && f.propertyKind != 0);
+    commandLook l = unless({noSchematic(f),
+                            nothingSelected(f),
+                            instanceEdit(f),
+                            {f.propertyKind == 0, "The selection holds no graphics or text of one kind"}});
     if (l.enabled) l.text = f.propertyKind == 1 ? "Graphics Propert&ies..." : "Text Propert&ies...";
     return l;
 }
-commandLook views(const viewFacts& f) { return enabledIf(idle(f) && (f.anyBlock || f.anyNamedViews)); }
-commandLook pinErc(const viewFacts& f) { return enabledIf(idle(f) && (f.anyBlock || f.anySymbolNotBlock)); }
-commandLook block(const viewFacts& f) { return enabledIf(f.state && f.anyBlock); }
-commandLook rotate(const viewFacts& f) { return enabledIf(f.state && f.anyCanRotate && !inst(f)); }
-commandLook flip(const viewFacts& f) { return enabledIf(f.state && f.anyCanMirror && !inst(f)); }
-commandLook align(const viewFacts& f) {
-    return enabledIf(f.state && f.selectedItems + f.selectedSegments >= 2 && !inst(f));
+commandLook views(const viewFacts& f) {
+    return unless({noSchematic(f), busy(f),
+                   selectionLacks(f, f.anyBlock || f.anyNamedViews, "No block or part with views is selected")});
 }
-commandLook placePart(const viewFacts& f) { return enabledIf(f.state && !inst(f) && f.partBarVisible); }
-commandLook repeat(const viewFacts& f) { return enabledIf(f.state && f.repeatCommand != 0); }
-commandLook previousPage(const viewFacts& f) { return enabledIf(f.state && f.design && f.pageNumber > 1); }
-commandLook nextPage(const viewFacts& f) { return enabledIf(f.state && f.design && f.pageNumber < f.pageCount); }
+commandLook pinErc(const viewFacts& f) {
+    return unless({noSchematic(f), busy(f),
+                   selectionLacks(f, f.anyBlock || f.anySymbolNotBlock, "No block or part is selected")});
+}
+commandLook block(const viewFacts& f) {
+    return unless({noSchematic(f), selectionLacks(f, f.anyBlock, "No block is selected")});
+}
+commandLook rotate(const viewFacts& f) {
+    return unless({noSchematic(f), selectionLacks(f, f.anyCanRotate, "Nothing selected can rotate"), instanceEdit(f)});
+}
+commandLook flip(const viewFacts& f) {
+    return unless({noSchematic(f), selectionLacks(f, f.anyCanMirror, "Nothing selected can flip"), instanceEdit(f)});
+}
+commandLook align(const viewFacts& f) {
+    return unless({noSchematic(f),
+                   {f.selectedItems + f.selectedSegments < 2, "Fewer than two items are selected"},
+                   instanceEdit(f)});
+}
+commandLook placePart(const viewFacts& f) {
+    return unless({noSchematic(f), instanceEdit(f), {!f.partBarVisible, "The Drawing bar is hidden"}});
+}
+commandLook repeat(const viewFacts& f) {
+    return unless({noSchematic(f), {f.repeatCommand == 0, "No command to repeat"}});
+}
+commandLook previousPage(const viewFacts& f) {
+    return unless({noSchematic(f), {!f.design, kNoSchematic}, {f.pageNumber <= 1, "This is the first page"}});
+}
+commandLook nextPage(const viewFacts& f) {
+    return unless({noSchematic(f), {!f.design, kNoSchematic}, {f.pageNumber >= f.pageCount, "This is the last page"}});
+}
 commandLook instance(const viewFacts& f) {
-    commandLook l = enabledIf(f.state && f.design && !f.isRootDesign && f.hierLevel > 0);
+    commandLook l = unless({noSchematic(f),
+                            {!f.design, kNoSchematic},
+                            {f.isRootDesign || f.hierLevel <= 0, "Not inside a block's schematic"}});
     l.check = l.enabled && inst(f) ? 1 : 0;
     return l;
 }
 commandLook definition(const viewFacts& f) {
-    commandLook l = enabledIf(f.window);
+    commandLook l = unless({noWindow(f)});
     l.check = f.window && !inst(f) ? 1 : 0;
     return l;
 }
-commandLook push(const viewFacts& f) { return enabledIf(f.anyBlock || f.anyNamedViews); }
-commandLook pop(const viewFacts& f) { return enabledIf(f.hierLevel > 0); }
-commandLook top(const viewFacts& f) { return enabledIf(f.state && f.design && !f.isRootDesign); }
-commandLook zoomPrevious(const viewFacts& f) { return enabledIf(f.state && f.viewHistory); }
+commandLook push(const viewFacts& f) {
+    return unless({selectionLacks(f, f.anyBlock || f.anyNamedViews, "No block or part with a schematic is selected")});
+}
+commandLook pop(const viewFacts& f) { return unless({{f.hierLevel <= 0, "At the top of the hierarchy"}}); }
+commandLook top(const viewFacts& f) {
+    return unless({noSchematic(f), {!f.design, kNoSchematic}, {f.isRootDesign, "This is the top schematic"}});
+}
+commandLook zoomPrevious(const viewFacts& f) {
+    return unless({noSchematic(f), {!f.viewHistory, "No earlier zoom to go back to"}});
+}
 commandLook optimizedParams(const viewFacts& f) {
-    commandLook l = enabledIf(f.window);
+    commandLook l = unless({noWindow(f)});
     l.check = f.optParamMode != 0 ? 1 : 0;
     return l;
 }
-commandLook packageDefinition(const viewFacts& f) { return enabledIf(idle(f) && anySelected(f)); }
-commandLook layoutConfigured(const viewFacts& f) { return enabledIf(layout(f)); }
+commandLook packageDefinition(const viewFacts& f) { return unless({noSchematic(f), busy(f), nothingSelected(f)}); }
+greyedIf noLayout(const viewFacts& f) {
+    return {f.layoutCommand.empty(), "No layout editor is configured (Tools > Configure Layout Editor)"};
+}
+commandLook layoutConfigured(const viewFacts& f) { return unless({noWindow(f), noLayout(f)}); }
 commandLook runLayout(const viewFacts& f) {
-    commandLook l = enabledIf(layout(f));
+    commandLook l = unless({noWindow(f), noLayout(f)});
     if (strcasecmp(f.layoutFormat.c_str(), "LARKSPAN") == 0) l.text = "&Run Larkspan";
     return l;
 }
 commandLook resultsEnable(const viewFacts& f) {
-    commandLook l = enabledIf(f.state);
+    commandLook l = unless({noSchematic(f)});
     l.check = f.biasOn ? 1 : 0;
     return l;
 }
-commandLook resultsOptions(const viewFacts& f) { return enabledIf(f.state && f.biasOn); }
+commandLook resultsOptions(const viewFacts& f) { return unless({noSchematic(f), {!f.biasOn, kResultsOff}}); }
 // Show/Hide Selected Voltages or Currents: checked when every such attribute selected is shown.
-commandLook selectedResults(const viewFacts& f, bool visible, int count, int shown) {
-    commandLook l = enabledIf(f.biasOn && f.state && visible && count > 0);
+commandLook selectedResults(const viewFacts& f, bool visible, int count, int shown, const char* hidden,
+                            const char* none) {
+    commandLook l = unless({{!f.biasOn, kResultsOff}, noSchematic(f), {!visible, hidden}, {count <= 0, none}});
     l.check = l.enabled && shown == count ? 1 : 0;
     return l;
 }
 commandLook selectedVoltages(const viewFacts& f) {
-    return selectedResults(f, f.voltagesLayerVisible, f.voltageAttrs, f.voltageAttrsShown);
+    return selectedResults(f, f.voltagesLayerVisible, f.voltageAttrs, f.voltageAttrsShown,
+                           "The voltage display is not enabled", "No voltage of the selection to show");
 }
 commandLook selectedCurrents(const viewFacts& f) {
-    return selectedResults(f, f.currentsLayerVisible, f.currentAttrs, f.currentAttrsShown);
+    return selectedResults(f, f.currentsLayerVisible, f.currentAttrs, f.currentAttrsShown,
+                           "The current display is not enabled", "No current of the selection to show");
 }
 commandLook resultsDisplay(const viewFacts& f, bool visible) {
-    commandLook l = enabledIf(f.biasOn && f.state);
+    commandLook l = unless({{!f.biasOn, kResultsOff}, noSchematic(f)});
     l.check = l.enabled && visible ? 1 : 0;
     return l;
 }
 commandLook voltageDisplay(const viewFacts& f) { return resultsDisplay(f, f.voltagesLayerVisible); }
 commandLook currentDisplay(const viewFacts& f) { return resultsDisplay(f, f.currentsLayerVisible); }
-commandLook selectAll(const viewFacts& f) { return enabledIf(f.state); }
-commandLook cut(const viewFacts& f) { return enabledIf(idle(f) && f.selectedItems > 0 && !inst(f)); }
+commandLook selectAll(const viewFacts& f) { return unless({noSchematic(f)}); }
+commandLook cut(const viewFacts& f) {
+    return unless({noSchematic(f),
+                   busy(f),
+                   nothingSelected(f),
+                   {f.selectedItems <= 0, "Only wire segments are selected"},
+                   instanceEdit(f)});
+}
 
 // The rules by their names' values.
 using ruleFn = commandLook (*)(const viewFacts&);

@@ -55,6 +55,9 @@ public:
         (void)definition;
         return false;
     }
+    // "Advanced >>" and "<< Basic": the browser shows again in its other form, with the same part
+    // and lists, once this one has closed; false when the host has no other form to show.
+    virtual bool switchForm() { return false; }
 };
 
 // The box the preview shows, and the grid it draws with: the preview's own settings, so drawing

@@ -554,7 +554,7 @@ int copper::undoVersion(page* pg) {
     if (!pg || !ancestors) return 0;
     erase(pageDamage(pg), 0);
     disconnect(pageDamage(pg), 0);
-    invalidate(pageDamage(pg));
+    invalidateConductor(pageDamage(pg), this);
     int k = 1;
     for (list2pNode* n = ancestors->head; n; n = n->next, ++k) {
         auto* a = static_cast<schitem*>(n->data);
@@ -572,11 +572,12 @@ int copper::redoVersion(page* pg) {
         a->flags |= ITEM_SUPERSEDED;
         a->erase(pageDamage(pg), 0);
         a->disconnect(pageDamage(pg), 0);
+        invalidateConductor(pageDamage(pg), a);
         if (pg) {
             pg->linkVersions(a, this, 1);
             pg->addTouched(this);
         }
-        invalidate(pageDamage(pg));
+        invalidateConductor(pageDamage(pg), this);
     }
     return 1;
 }

@@ -893,6 +893,29 @@ void deleteListItem(page& pg, pageItemList& l, list2pNode* n, bool) {
     dropVersion(pg, item);
 }
 
+// What an item shows on the page, damaged: a wire's or bus's segments and labels (it has no area
+// of its own as an item), another item's own area, and the dots of the junctions it lists.
+void damageShown(drawenv* sink, schitem* item) {
+    if (!sink || !item) return;
+    if (!invalidateConductor(sink, item)) item->invalidate(sink);
+    if (jnlist* joined = item->junctions())
+        for (list2pNode* n = joined->head; n; n = n->next) static_cast<junction*>(n->data)->invalidateArea(sink);
+}
+
+// The dots of the step's junctions and of the versions they replace, shown or taken away by an
+// undo or a redo of the step.
+void damageStepJunctions(page& pg, std::int32_t step) {
+    drawenv* sink = pg.damage();
+    if (!sink) return;
+    for (jnlist* list : {&pg.junctions, &pg.parkedJunctions})
+        for (list2pNode* n = list->head; n; n = n->next) {
+            auto* j = static_cast<junction*>(n->data);
+            if (j->stamp != step) continue;
+            j->invalidateArea(sink);
+            if (auto* older = dynamic_cast<junction*>(j->older)) older->invalidateArea(sink);
+        }
+}
+
 }  // namespace
 
 int page::undo(hierPath*) {
@@ -905,6 +928,7 @@ int page::undo(hierPath*) {
             break;
         }
         const std::int32_t step = currentStamp;
+        damageStepJunctions(*this, step);
         // Junction versions of the step give their ancestors back; on their own they do not count
         // as a change of the page.
         for (list2pNode* n = junctions.tail; n; n = n->prev) {
@@ -924,12 +948,13 @@ int page::undo(hierPath*) {
                 if (item->undoVersion(this)) continue;
                 item->erase(damage(), 0);
                 if (sl.connected) item->disconnect(damage(), 0);
-                item->invalidate(damage());
+                damageShown(damage(), item);
                 if (item->older) addTouched(item->older);
                 if (sl.connected && item->parkJunctions(this, 0) == 0 && item->older)
                     item->moveJunctionsTo(this, item->older);
             }
         }
+        damageStepJunctions(*this, step);
         stepBack();
         if (changed) break;
     }
@@ -952,6 +977,7 @@ int page::redo(hierPath*) {
             break;
         }
         const std::int32_t step = currentStamp + 1;
+        damageStepJunctions(*this, step);
         for (list2pNode* n = junctions.head; n; n = n->next) {
             auto* j = static_cast<schitem*>(n->data);
             if (j->stamp != step || (j->flags & ITEM_SUPERSEDED)) continue;
@@ -968,12 +994,13 @@ int page::redo(hierPath*) {
                     older->flags |= ITEM_SUPERSEDED;
                     older->erase(damage(), 0);
                     if (sl.connected) older->disconnect(damage(), 0);
-                    older->invalidate(damage());
+                    damageShown(damage(), older);
                     if (sl.connected && older->parkJunctions(this, 0) == 0) older->moveJunctionsTo(this, item);
                 }
                 addTouched(item);
             }
         }
+        damageStepJunctions(*this, step);
         advanceTimestamp();
         if (changed) break;
     }
@@ -994,8 +1021,8 @@ int page::updateTouched(int rejoin) {
         if (rejoin) item->addJunctionsToPage(this);
         const schitem* owner = item->ownerCopperConst();
         if (!owner || owner == item) {
-            if (item->older) item->older->invalidate(damage());
-            item->invalidate(damage());
+            damageShown(damage(), item->older);
+            damageShown(damage(), item);
         }
     }
     // Joining the gathered wires and buses again is the conductors' business; their joined items

@@ -36,6 +36,7 @@ public:
 
     ToolBarTemplate strip;
     std::vector<ToolButton> buttons;
+    std::map<UINT, std::string> greyedBecause;  // why a greyed command is greyed, by its id
     std::string title;
     bool vertical = false;
     int hot = -1;
@@ -460,18 +461,30 @@ BYTE toolButtonState(HWND bar, UINT id) {
     return 0;
 }
 
+bool setToolButtonGreyedBecause(HWND bar, UINT id, const std::string& why) {
+    auto b = tb(bar);
+    if (!b) return false;
+    if (why.empty()) b->greyedBecause.erase(id);
+    else b->greyedBecause[id] = why;
+    return true;
+}
+
 std::string toolTipText(HWND bar, UINT id) {
-    if (!tb(bar)) return std::string();
+    auto b = tb(bar);
+    if (!b) return std::string();
     const std::string* s = findString(0, id);
     if (!s) return std::string();
     const std::size_t nl = s->find('\n');
     const std::string tip = nl == std::string::npos ? std::string() : s->substr(nl + 1);
-    // Why a button is greyed is read where the pointer is: a greyed button's tooltip carries its
-    // prompt too, with the reason it is greyed where the prompt names one.
+    // Why a button is greyed is read where the pointer is: a greyed button's tooltip says why it
+    // is greyed where the command's update said so, else it carries the prompt.
     const std::string prompt = s->substr(0, nl);
-    for (const ToolButton& t : tb(bar)->buttons) {
+    for (const ToolButton& t : b->buttons) {
         if (t.id != id || (t.style & TBSTYLE_SEP)) continue;
-        if (!(t.state & TBSTATE_ENABLED) && !prompt.empty()) return tip.empty() ? prompt : tip + ": " + prompt;
+        if (t.state & TBSTATE_ENABLED) break;
+        const auto why = b->greyedBecause.find(id);
+        const std::string reason = why != b->greyedBecause.end() ? why->second : prompt;
+        if (!reason.empty()) return tip.empty() ? reason : tip + ": " + reason;
         break;
     }
     return tip;

@@ -94,8 +94,11 @@ bool toolButtonRect(HWND bar, int index, RECT& rect);  // in the bar's client co
 int toolButtonAt(HWND bar, POINT clientPoint);         // -1 when none
 bool setToolButtonState(HWND bar, UINT id, BYTE state);
 BYTE toolButtonState(HWND bar, UINT id);  // 0 when there is no such button
+// Why the command's greyed button is greyed ("Nothing is selected"; empty: not said).
+bool setToolButtonGreyedBecause(HWND bar, UINT id, const std::string& why);
 // The button's tooltip: the tip of its command's string ("prompt\ntip"); a greyed button's is the
-// tip followed by the prompt ("Paste: Insert the clipboard contents").
+// tip followed by why it is greyed ("Cut: Nothing is selected"), or by the prompt where the
+// command did not say why ("Paste: Insert the clipboard contents").
 std::string toolTipText(HWND bar, UINT id);
 // Horizontal (top, bottom, floating) or vertical (left, right) arrangement; the size it needs.
 void setToolBarVertical(HWND bar, bool vertical);

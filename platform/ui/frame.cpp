@@ -890,6 +890,7 @@ void MainFrame::updateToolBars() {
             if (s.enabled) state |= TBSTATE_ENABLED;
             if (s.check) state |= TBSTATE_CHECKED;
             setToolButtonState(b.bar, t.id, state);
+            setToolButtonGreyedBecause(b.bar, t.id, s.enabled ? std::string() : s.greyedBecause);
         }
     }
 }

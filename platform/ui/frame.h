@@ -82,6 +82,7 @@ struct CommandState {
     std::string text;
     bool textSet = false;
     bool handled = false;
+    std::string greyedBecause;  // why a greyed command is greyed, for its button's tooltip
     void enable(bool on = true) {
         enabled = on;
         handled = true;

@@ -88,6 +88,7 @@ struct MirrorState {
     wxWindow* captured = nullptr;
     HCURSOR cursor = 0;
     int showCount = 0;
+    HWND focusPending = 0;  // had the ui layer's focus before its native window showed
 };
 
 MirrorState& st() {
@@ -1392,7 +1393,13 @@ void forget(HWND hwnd) {
 void applyFocus(HWND hwnd) {
     Mirror* m = nullptr;
     for (HWND h = hwnd; h && !m; h = (styleOf(h) & WS_CHILD) ? GetParent(h) : 0) m = find(h);
-    if (!m || !m->window || !m->window->IsShownOnScreen()) return;
+    if (!m || !m->window || !m->window->IsShownOnScreen()) {
+        // A window made and focused in one go (a new design's page) shows natively later: it takes
+        // the native focus at a flush once it shows, if it still has the ui layer's.
+        st().focusPending = hwnd;
+        return;
+    }
+    if (st().focusPending == hwnd) st().focusPending = 0;
     if (wxWindow::FindFocus() == m->window) return;
     Applying a;
     m->window->SetFocus();
@@ -1584,6 +1591,10 @@ void flushMirrors() {
     s.dirty.clear();
     for (HWND h : dirty) {
         if (Mirror* m = find(h)) syncNative(*m);
+    }
+    if (const HWND pending = s.focusPending; pending) {
+        s.focusPending = 0;
+        if (IsWindow(pending) && GetFocus() == pending) applyFocus(pending);
     }
     for (auto& [h, m] : s.mirrors) {
         if (!isContainer(*m) || !IsWindow(h) || !m->window->IsShownOnScreen()) continue;

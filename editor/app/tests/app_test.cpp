@@ -33,6 +33,7 @@
 #include "editor/model/symitems.h"
 #include "platform/base/msgloop.h"
 #include "platform/gfx/device.h"
+#include "testsupport/screen.h"
 #include "platform/ui/menu.h"
 
 namespace {
@@ -201,6 +202,30 @@ TEST_F(App, TheFirstStartMakesTheUsersSettingsFileAndKeepsWhatTheUserSets) {
     EXPECT_FALSE(IsWindowVisible(browser));
     theRecentParts()->browse(nullptr, 0);
     EXPECT_TRUE(IsWindowVisible(browser));
+    // "Advanced >>" shows the browser in its advanced form in its place, with the part typed;
+    // "<< Basic" brings the basic form back.
+    SetDlgItemText(browser, 301, "VPULSE");
+    for (const std::string form : {"Part Browser Advanced", "Part Browser Basic"}) {
+        SCOPED_TRACE(form);
+        const HWND before = modelessDialogs::current()->slot(0);
+        SendMessage(before, WM_COMMAND, MAKEWPARAM(105, BN_CLICKED), 0);
+        // The other form takes the browser's place from the program's loop.
+        testsupport::waitUntil(
+            [&] {
+                plat::pumpPending();
+                return !IsWindow(before);
+            },
+            10000, 5);
+        const HWND after = modelessDialogs::current()->slot(0);
+        ASSERT_TRUE(after && IsWindow(after));
+        EXPECT_FALSE(IsWindow(before)) << "the other form took its place";
+        char caption[64] = {}, name[64] = {};
+        GetWindowText(after, caption, sizeof caption);
+        GetDlgItemText(after, 301, name, sizeof name);
+        EXPECT_EQ(form, caption);
+        EXPECT_TRUE(IsWindowVisible(after));
+        EXPECT_EQ("VPULSE", std::string(name));
+    }
     cfg_AUTOSAVE.setValue(7);
     stop();
     cfgStore::reset();

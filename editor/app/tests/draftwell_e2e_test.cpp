@@ -2366,11 +2366,38 @@ TEST_F(DraftwellOnScreen, F11ShowsTheSimulatedVoltageOnViewPointsOfEveryPage) {
     closeEditorDiscarding(editor);
 }
 
+// The toolbar's New, clicked with the mouse, opens a new design whose page takes the keys at once:
+// Ctrl+G, typed with no click on the page, brings the part browser up.
+TEST_F(DraftwellOnScreen, AfterTheToolbarsNewTheKeysGoToTheNewPage) {
+    editorRun& editor = start({"-i", settings, "a.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
+    EXPECT_TRUE(screen().focus("^Kelbor Draftworks"));
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(ask("button.request", "4097", "button end")) << read(editor.errors);  // File > New's button
+    int left = 0, top = 0, right = 0, bottom = 0;
+    for (const std::string& l : answer) {
+        std::istringstream in(l);
+        std::string word, what;
+        if (in >> word >> what && what == "rect") in >> left >> top >> right >> bottom;
+    }
+    ASSERT_LT(left, right) << "the bar shows New";
+    EXPECT_EQ(0, xdotool({"mousemove", std::to_string((left + right) / 2), std::to_string((top + bottom) / 2)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(0, xdotool({"key", "ctrl+g"}));
+    const bool up = answerWindow("^Part Browser", {}, 10000);
+    screenshot("draftwell-toolbar-new-keys.png");
+    EXPECT_TRUE(up) << "Ctrl+G reached the new page";
+    EXPECT_TRUE(closeEditorDiscarding(editor));
+}
+
 // The part browser's Full List on screen: Ctrl+G opens it over the shipped libraries, its list with
 // its scroll bar, which the screen shows over every part (the list holds only the rows on screen);
 // the wheel over the list moves its rows, and the bar's thumb dragged to the bottom brings the last
 // parts and moves the bar; End in the list brings the last part of all to the screen and into the
-// name field. Pictures of the list opened, dragged and at its end.
+// name field; Advanced >> shows the browser's advanced form and << Basic the basic one. Pictures of
+// the list opened, dragged and at its end, and of the advanced form.
 TEST_F(DraftwellOnScreen, PartBrowserFullListReachesItsLastPartFromTheKeyboard) {
     // A first start with the installed settings: the shipped libraries.
     editorRun& editor = start({}, "", "KELBOR_INSTALL_ROOT=" + std::string(SUITE_TESTS_DIR) + "/..");
@@ -2445,6 +2472,13 @@ TEST_F(DraftwellOnScreen, PartBrowserFullListReachesItsLastPartFromTheKeyboard) 
     // From the name field past the description to the list.
     EXPECT_TRUE(screen().keys(browser, {"Tab", "Tab", "End"}));
     screenshot("draftwell-part-browser-last-part.png");
+    // "Advanced >>" (Alt+A) shows the advanced form in its place, "<< Basic" (Alt+B) the basic one.
+    EXPECT_TRUE(screen().keys(browser, {"alt+a"}));
+    EXPECT_TRUE(answerWindow("^Part Browser Advanced$", {}, 15000)) << read(editor.errors);
+    EXPECT_TRUE(settled());
+    screenshot("draftwell-part-browser-advanced.png");
+    EXPECT_TRUE(screen().keys("^Part Browser Advanced$", {"alt+b"}));
+    EXPECT_TRUE(answerWindow("^Part Browser Basic$", {}, 15000)) << read(editor.errors);
     EXPECT_TRUE(screen().keys(browser, {"Escape"}));
     EXPECT_TRUE(screen().waitForNoWindow(browser));
     closeEditor();
@@ -3557,10 +3591,12 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
 }
 
 // After every ordinary command the window shows what View > Redraw shows: a scripted sequence on
-// htop.sch (a part placed, one turned while it floats, a wire drawn and labelled by a double click,
-// a part moved, rotated, flipped and deleted, undo and redo, a copy pasted, push into a block and
-// pop, the bias display on and off) compares, after each step, the design window's client area on
-// the screen with the same area once Redraw has painted it afresh, pixel for pixel.
+// htop.sch (a part placed, one turned while it floats, a wire drawn and labelled by a double click
+// and again by Edit > Label, that undone and redone, a part moved so its wires follow with a jog,
+// that undone and redone, the part rotated, flipped and deleted, undo and redo, a copy pasted,
+// push into a block and pop, the bias display on and off) compares, after each step, the design
+// window's client area on the screen with the same area once Redraw has painted it afresh, pixel
+// for pixel.
 TEST_F(DraftwellOnScreen, AfterEveryCommandTheWindowShowsWhatRedrawShows) {
     const std::string designs = sandbox / "designs";
     for (const char* name : {"hrc.slb", "hrcblk.sch", "htop.sch"})
@@ -3645,14 +3681,38 @@ TEST_F(DraftwellOnScreen, AfterEveryCommandTheWindowShowsWhatRedrawShows) {
     EXPECT_TRUE(answerWindow("^Set Attribute Value$", {"Return"}, 5000));
     ASSERT_TRUE(screen().waitForNoWindow("^Set Attribute Value$"));
     sameAsRedrawn("the wire labelled");
+    // Labelled again by Edit > Label (Ctrl+E), let go; the label undone and redone.
+    click(530, 200);
+    keys({"ctrl+e"});
+    ASSERT_TRUE(answerWindow("^Set Attribute Value$", {}, 15000)) << read(editor.errors);
+    EXPECT_TRUE(settled());
+    EXPECT_TRUE(answerWindow("^Set Attribute Value$", {"ctrl+a"}, 5000));
+    EXPECT_TRUE(screen().type("^Set Attribute Value$", "N2"));
+    EXPECT_TRUE(answerWindow("^Set Attribute Value$", {"Return"}, 5000));
+    ASSERT_TRUE(screen().waitForNoWindow("^Set Attribute Value$"));
+    click(50, 50);
+    sameAsRedrawn("labelled by Edit > Label");
+    keys({"ctrl+z"});
+    sameAsRedrawn("the label undone");
+    keys({"ctrl+y"});
+    sameAsRedrawn("the label redone");
 
-    // R1 picked, moved with the mouse, rotated, flipped, deleted; undo and redo.
+    // R1 picked, moved with the mouse (its wires follow with a jog), let go, the move undone and
+    // redone; R1 picked again, rotated, flipped, deleted; undo and redo.
     click(420, 400);
     sameAsRedrawn("R1 picked");
     EXPECT_EQ(0, xdotool({"mousedown", "1"}));
     for (int i = 1; i <= 4; ++i) at(420 + 10 * i, 400 + 10 * i);
     EXPECT_EQ(0, xdotool({"mouseup", "1"}));
     sameAsRedrawn("R1 moved");
+    click(50, 50);
+    sameAsRedrawn("R1 let go");
+    keys({"ctrl+z"});
+    sameAsRedrawn("the move undone");
+    keys({"ctrl+y"});
+    sameAsRedrawn("the move redone");
+    click(460, 440);
+    sameAsRedrawn("R1 picked again");
     keys({"ctrl+r"});
     sameAsRedrawn("R1 rotated");
     keys({"ctrl+f"});

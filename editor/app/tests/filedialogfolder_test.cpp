@@ -62,4 +62,29 @@ TEST_F(FileDialogFolder, StartsInTheDesignsFolderElseTheLastUsedElseHome) {
     EXPECT_EQ(startOf(ID_FILE_OPEN_SCHEMATIC), sandbox / "home");
 }
 
+// A design from another folder open, that folder the last used (from File > Open, or the design
+// named on the command line): the Save As of a new design starts there, not in the folder the
+// program was started from.
+TEST_F(FileDialogFolder, ANewDesignsSaveAsStartsInTheFolderLastUsedNotTheWorkingOne) {
+    fixture("commands/cmd.slb");
+    const std::string design = fixture("commands/c.sch");
+    const std::string folder = sandbox.path();
+    plat::setCurrentFolder(sandbox.folder("work"));
+    for (const bool fromCommandLine : {false, true}) {
+        SCOPED_TRACE(fromCommandLine ? "named on the command line" : "opened with File > Open");
+        std::filesystem::remove(settings);
+        settings = sandbox.file("fixture.ini", "[Draftworks]\nAUTOSAVE=0\n");
+        if (fromCommandLine) {
+            ASSERT_TRUE(start({"-i", settings, design}));
+        } else {
+            ASSERT_TRUE(start({"-i", settings}));
+            responder->onFileDialog(design);
+            ASSERT_TRUE(app->frame()->routeCommand(ID_FILE_OPEN_SCHEMATIC));
+        }
+        ASSERT_TRUE(app->frame()->routeCommand(ID_FILE_NEW_SCHEMATIC));
+        EXPECT_EQ(startOf(cmd::fileSaveAs), folder);
+        stop();
+    }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "editor/app/appids.h"
 #include "editor/app/draftwell.h"
 #include "editor/app/tests/apptest.h"
+#include "editor/commandframe/commandids.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/symbols/window/symbolcommands.h"
 #include "editor/dialogs/dlgresources.h"
@@ -314,6 +315,32 @@ TEST_F(Frame, DockingTheDrawingBarOnASideTradesItsComboForTheButton) {
 // The marker-colour command with the simulation bar on a side, its list hidden: the dialog comes
 // up on the bar's colour; the colour chosen goes on the selected marker (other items keep none)
 // and becomes the bar's; "None" takes it off again and Cancel changes nothing.
+// A greyed button's tooltip says why it is greyed, read where the pointer is: Cut with nothing
+// selected, Undo with nothing done; once R1 is picked Cut is enabled and its tooltip is its tip.
+TEST_F(Frame, AGreyedButtonsTooltipSaysWhyItIsGreyed) {
+    fixture("commands/cmd.slb");
+    ASSERT_NO_FATAL_FAILURE(start({fixture("commands/c.sch")}));
+    const HWND bar = frame->bar(barStandard);
+    const struct {
+        UINT id;
+        const char* tooltip;
+    } greyed[] = {
+        {cmd::editCut, "Cut: Nothing is selected"},
+        {cmd::editCopy, "Copy: Nothing is selected"},
+        {cmd::editUndo, "Undo: Nothing to undo"},
+    };
+    pump();
+    for (const auto& g : greyed) {
+        SCOPED_TRACE(g.id);
+        EXPECT_FALSE(ui::toolButtonState(bar, g.id) & TBSTATE_ENABLED);
+        EXPECT_EQ(g.tooltip, ui::toolTipText(bar, g.id));
+    }
+    SendMessage(frame->hwnd(), WM_COMMAND, 57642, 0);  // Edit > Select All
+    pump();
+    EXPECT_TRUE(ui::toolButtonState(bar, cmd::editCut) & TBSTATE_ENABLED);
+    EXPECT_EQ("Cut", ui::toolTipText(bar, cmd::editCut));
+}
+
 TEST_F(Frame, MarkerColourFromTheDialogColoursTheSelectedMarkers) {
     fixture("commands/cmd.slb");
     ASSERT_NO_FATAL_FAILURE(start({fixture("commands/c.sch")}));

@@ -51,7 +51,8 @@ TEST_F(NetlistFormat, CreateNetlistWritesTheFormatTheDesignChose) {
         for (const char* f : {"htop.net", "htop.cir", "htop.als", "hrcblk.net"}) std::filesystem::remove(sandbox / f);
         const std::string net = createNetlist(c.attribute, c.settings);
         ASSERT_FALSE(net.empty()) << "no netlist written";
-        EXPECT_EQ("", ui::statusText(app->frame()->statusBar(), 1)) << "the run's progress text went with it";
+        EXPECT_EQ("Netlist complete.", ui::statusText(app->frame()->statusBar(), 1))
+            << "the run's progress text went with it, and the line says the run is over";
         if (c.hierarchical) {
             // The top design calls the block twice; the block's parts are written once, in its
             // subcircuit after the top's lines.

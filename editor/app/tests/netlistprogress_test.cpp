@@ -1,17 +1,22 @@
 // Analysis > Create Netlist from a design's window shows the program's progress box while it runs;
-// Cancel in the box stops the run and no netlist file is left behind. Headless: a timer stands in
-// for the user's click, pressing Cancel as soon as the box is up.
+// Cancel in the box stops the run and no netlist file is left behind; the status line says how the
+// run ended. Headless: a timer stands in for the user's click, pressing Cancel as soon as the box is
+// up.
 #include <filesystem>
 #include <string>
 
 #include "editor/app/tests/apprun.h"
 #include "editor/foundation/gui/progressdlg.h"
 #include "platform/base/msgloop.h"
+#include "platform/ui/bars.h"
 #include "platform/ui/dialog.h"
 
 namespace {
 
-class NetlistProgress : public AppRunTest {};
+class NetlistProgress : public AppRunTest {
+protected:
+    std::string statusLine() { return ui::statusText(app->frame()->statusBar(), 1); }
+};
 
 // What the stand-in user saw in the box when pressing Cancel ("" while it was not up).
 std::string seenInBox;
@@ -42,6 +47,7 @@ TEST_F(NetlistProgress, CancelInTheProgressBoxStopsTheRunAndLeavesNoNetlist) {
     EXPECT_FALSE(std::filesystem::exists(aliases));
     ASSERT_NE(nullptr, progressDlg::current());
     EXPECT_EQ(0u, progressDlg::current()->box()) << "the box is gone";
+    EXPECT_EQ("Netlisting aborted.", statusLine());
 
     // Left alone, the run writes the netlist and the box closes at its end.
     seenInBox.clear();
@@ -50,6 +56,7 @@ TEST_F(NetlistProgress, CancelInTheProgressBoxStopsTheRunAndLeavesNoNetlist) {
     KillTimer(0, timer);
     EXPECT_TRUE(std::filesystem::exists(netlist));
     EXPECT_EQ(0u, progressDlg::current()->box());
+    EXPECT_EQ("Netlist complete.", statusLine()) << "the status line says the run is over";
 }
 
 }  // namespace

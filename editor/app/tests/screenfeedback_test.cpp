@@ -418,10 +418,11 @@ TEST_F(ScreenFeedback, ZoomKeysZoomAboutThePointerAndTheBarAboutTheMiddleOfTheVi
 }
 
 // After each ordinary command the window shows what a Redraw shows, with no Redraw: a part
-// placed and turned while it floats, a wire labelled by a double click, a part picked, rotated,
-// flipped, copied, deleted, undone and redone, a paste put down twice, Select All, the selection
-// copied to the clipboard as a picture (painted without its marks for the pixels) and a click on
-// nothing.
+// placed and turned while it floats, a wire labelled by a double click, labelled again by Edit >
+// Label, that undone and redone, a part dragged so its wire follows with a jog, that undone and
+// redone, the part rotated, flipped, copied, deleted, undone and redone, a paste put down twice,
+// Select All, the selection copied to the clipboard as a picture (painted without its marks for
+// the pixels) and a click on nothing.
 TEST_F(ScreenFeedback, AfterEachCommandTheWindowShowsWhatARedrawShows) {
     ASSERT_TRUE(openShown());
     modeltest::scriptedAttributeDialogs editors;
@@ -458,10 +459,38 @@ TEST_F(ScreenFeedback, AfterEachCommandTheWindowShowsWhatARedrawShows) {
          [&] {
              doubleClick(point{150, 200});
          }},
+        {"the wire picked",
+         [&] {
+             click(pixelOf(point{150, 200}));
+         }},
+        {"the wire labelled by Edit > Label",
+         [&] {
+             editors.newValue = "N2";
+             route(4360);
+         }},
+        {"the label let go",
+         [&] {
+             click(pixelOf(point{150, 380}));
+         }},
+        {"the label undone", [&] { route(57643); }},
+        {"the label redone", [&] { route(57644); }},
         {"R1 picked",
          [&] {
              click(pixelOf(point{220, 200}));
          }},
+        {"R1 dragged, its wire following with a jog",
+         [&] {
+             const POINT r1 = pixelOf(point{220, 200});
+             mouse(WM_LBUTTONDOWN, r1, MK_LBUTTON);
+             for (int i = 1; i <= 3; ++i) mouse(WM_MOUSEMOVE, POINT{r1.x + 10 * i, r1.y + 15 * i}, MK_LBUTTON);
+             mouse(WM_LBUTTONUP, POINT{r1.x + 30, r1.y + 45}, 0);
+         }},
+        {"the drag let go",
+         [&] {
+             click(pixelOf(point{150, 380}));
+         }},
+        {"the drag undone", [&] { route(57643); }},
+        {"the drag redone", [&] { route(57644); }},
         {"R1 rotated", [&] { route(4363); }},
         {"R1 flipped", [&] { route(4364); }},
         {"R1 copied", [&] { route(57634); }},
@@ -507,7 +536,7 @@ TEST_F(ScreenFeedback, AfterEachCommandTheWindowShowsWhatARedrawShows) {
         const pixelBox stale = differing(now(), redrawn());
         EXPECT_EQ(0, stale.count) << "differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << "," << stale.y2;
     }
-    EXPECT_EQ(1, editors.oneRuns) << "the double click edited the wire's label";
+    EXPECT_EQ(2, editors.oneRuns) << "the double click and Edit > Label edited the wire's label";
 }
 
 // Every paste of a copy follows the pointer and lands where clicked, the second as the first: its

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "editor/app/draftwell.h"
+#include "editor/app/mainframe.h"
+#include "platform/ui/bars.h"
 #include "editor/commandframe/designmessages.h"
 #include "editor/designview/designsave.h"
 #include "editor/designview/readonlyview.h"
@@ -169,6 +171,27 @@ void logField() {
     }
     testLog(control ? "field " + std::string(text) : std::string("field none"));
     testLog("field end");
+}
+// "<dir>/button.request" (holding a command id): that command's button on the program's bars, where
+// it shows on the screen ("button rect <left> <top> <right> <bottom>"), then "button end".
+void logButton() {
+    std::vector<UINT> ids;
+    if (!takeRequestIds("button.request", ids)) return;
+    CMainFrame* frame = draftwell::get() ? draftwell::get()->frame() : nullptr;
+    for (int b = 0; frame && !ids.empty() && b < kBarCount; ++b) {
+        const HWND bar = frame->bar(b);
+        const std::vector<ui::ToolButton> buttons = bar ? ui::toolButtons(bar) : std::vector<ui::ToolButton>{};
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            RECT button{}, onScreen{};
+            if (buttons[i].id != ids.front() || !ui::toolButtonRect(bar, static_cast<int>(i), button) ||
+                !wxui::screenRect(bar, onScreen))
+                continue;
+            testLog("button rect " + std::to_string(onScreen.left + button.left) + " " +
+                    std::to_string(onScreen.top + button.top) + " " + std::to_string(onScreen.left + button.right) +
+                    " " + std::to_string(onScreen.top + button.bottom));
+        }
+    }
+    testLog("button end");
 }
 // "<dir>/menus.request" (command ids, one a line): each command's menu item, updated as when its
 // menu drops down, is logged as read back from the menu ("menu <id> on|off checked|-").
@@ -457,6 +480,7 @@ void testTimer(HWND, UINT, UINT_PTR, DWORD) {
     logMessages();
     logVList();
     logField();
+    logButton();
     // The tests' sign that what they typed before has been handled: the timer runs from the
     // program's loop, after the input that came before it.
     if (takeRequest("idle.request")) {

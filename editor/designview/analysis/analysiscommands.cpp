@@ -53,9 +53,12 @@ int digitalTargetCheck(analysisCommandHost& host) {
 
 // A netlist status for the user: problems other than a cancel or warnings bring the message viewer
 // forward (warnings alone never do, and count as success). The run is over, so its progress text
-// ("Creating netlist...") leaves the status line whatever the outcome.
+// ("Creating netlist...") leaves the status line: the line says the netlist is complete or the
+// run aborted, and is cleared after a failure the message viewer names.
 int netlistOutcome(analysisCommandHost& host, int rc) {
-    host.status("");
+    host.status(rc == 0 || rc == msgErcWarning ? textNetlistComplete
+                : rc == msgNetlistAborted      ? textNetlistAborted
+                                               : "");
     if (rc != 0 && rc != msgNetlistAborted && rc != msgErcWarning) host.bringViewerToFront();
     return rc == msgErcWarning ? 0 : rc;
 }

@@ -47,6 +47,8 @@ int placeNewObject(schState* st, schitem* item, int repeat) {
     st->actionState = 8;
     st->first.offset = point{st->x - st->first.refPoint.x, st->y - st->first.refPoint.y};
     st->first.computeBounds();
+    // The new object floats at the pointer: the status line says what the next click does.
+    showStatus(st, kPlacePrompt);
     return 0;
 }
 

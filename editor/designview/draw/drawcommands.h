@@ -23,7 +23,8 @@ int drawInsertPicture(schState* st, const std::string& file, int repeat);
 int drawRedraw(schState* st);
 // The object under way (made by the caller, now the selection's) becomes the only member of the
 // selection and follows the mouse (state 8), or with auto-repeat is put at once one offset beyond
-// the last position.
+// the last position. While it follows the mouse the status line shows `kPlacePrompt`.
+constexpr const char* kPlacePrompt = "Select point to place or <ESC> to abort";
 int placeNewObject(schState* st, schitem* item, int repeat);
 
 // What the wire and bus drawing leave for auto-repeat: the segments just drawn (cloned here).

@@ -187,6 +187,17 @@ void recentParts::browse(const char* name, int option) {
     if (w) w->clearStatus();
 }
 
+bool recentParts::switchForm() {
+    toggleBrowserForm();
+    // The browser asking is still on the stack: the other form replaces it once its command is
+    // done, from the message loop.
+    SetTimer(0, 0, 0, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        KillTimer(0, timer);
+        if (recentParts* recent = theRecentParts()) recent->browse(nullptr, 0);
+    });
+    return true;
+}
+
 void recentParts::closeBrowser() {
     if (browser_ && browserOpen_ && browser_->window) DestroyWindow(browser_->window);
     browserOpen_ = 0;

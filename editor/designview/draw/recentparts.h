@@ -71,6 +71,7 @@ public:
     bool progress(const std::string& text, int percent) override;
     bool confirmLibraryEdit() override;
     bool openSymbolEditor(const libsymdef* definition) override { return editSymbol(definition) == 0; }
+    bool switchForm() override;
 
     // The active design window's editing state (tests put theirs); null: the current window's.
     static schState* (*activeState)();

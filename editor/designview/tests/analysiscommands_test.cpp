@@ -143,12 +143,13 @@ TEST(AnalysisCommands, CreateNetlistResultTable) {
         int status;
         int result;
         bool viewerRaised;
-        bool followUps;  // the database check ran
+        bool followUps;    // the database check ran
+        const char* said;  // the status line at the end
     } rows[] = {
-        {0, 0, false, true},
-        {msgNetlistAborted, msgNetlistAborted, false, false},
-        {msgErcWarning, 0, false, true},
-        {2500, 2500, true, false},
+        {0, 0, false, true, textNetlistComplete},
+        {msgNetlistAborted, msgNetlistAborted, false, false, textNetlistAborted},
+        {msgErcWarning, 0, false, true, textNetlistComplete},
+        {2500, 2500, true, false, ""},
     };
     for (const row& r : rows) {
         fakeTools host;
@@ -160,7 +161,7 @@ TEST(AnalysisCommands, CreateNetlistResultTable) {
         EXPECT_EQ(host.cleared, 1);
         EXPECT_EQ(host.netlists, std::vector<netlistKind>{netlistKind::simulator});
         EXPECT_EQ(host.statuses.front(), textCreatingNetlist);
-        EXPECT_EQ(host.statuses.back(), "") << "the run is over: " << r.status;
+        EXPECT_EQ(host.statuses.back(), r.said) << "the run is over: " << r.status;
     }
 }
 
@@ -192,7 +193,7 @@ TEST(AnalysisCommands, CreateNetlistStopsEarly) {
     below.mergeStatus = 2700;
     EXPECT_EQ(createNetlistCommand(below), 1);
     EXPECT_EQ(below.statuses.front(), textCreatingHierarchicalNetlist);
-    EXPECT_EQ(below.statuses.back(), "") << "the hierarchical run's text goes when it ends";
+    EXPECT_EQ(below.statuses.back(), textNetlistComplete) << "the hierarchical run's text goes when it ends";
     EXPECT_EQ(below.viewerRaised, 1);
     EXPECT_EQ(below.errors, std::vector<std::string>{"2700 "});
 
@@ -210,7 +211,7 @@ TEST(AnalysisCommands, SubcircuitAndLvsNetlists) {
     EXPECT_EQ(createSubcircuitCommand(sub), 0);
     EXPECT_EQ(sub.asked, std::vector<std::string>{textMustSaveForNetlist});
     EXPECT_EQ(sub.netlists, std::vector<netlistKind>{netlistKind::subcircuit});
-    EXPECT_EQ(sub.statuses, (std::vector<std::string>{textCreatingNetlist, ""}));
+    EXPECT_EQ(sub.statuses, (std::vector<std::string>{textCreatingNetlist, textNetlistComplete}));
     fakeTools unnamed;
     unnamed.named = false;
     unnamed.nameGiven = false;
@@ -220,8 +221,11 @@ TEST(AnalysisCommands, SubcircuitAndLvsNetlists) {
     struct row {
         int status, result;
         bool raised;
-    } rows[] = {
-        {0, 0, false}, {msgErcWarning, 0, false}, {msgNetlistAborted, msgNetlistAborted, false}, {2500, 2500, true}};
+        const char* said;
+    } rows[] = {{0, 0, false, textNetlistComplete},
+                {msgErcWarning, 0, false, textNetlistComplete},
+                {msgNetlistAborted, msgNetlistAborted, false, textNetlistAborted},
+                {2500, 2500, true, ""}};
     for (const row& r : rows) {
         fakeTools lvs;
         lvs.netlistStatus = r.status;
@@ -229,7 +233,7 @@ TEST(AnalysisCommands, SubcircuitAndLvsNetlists) {
         EXPECT_EQ(lvs.netlists, std::vector<netlistKind>{netlistKind::lvs});
         EXPECT_EQ(lvs.viewerRaised > 0, r.raised);
         EXPECT_EQ(lvs.rootSaves, 1);
-        EXPECT_EQ(lvs.statuses, (std::vector<std::string>{textCreatingLvsNetlist, ""}));
+        EXPECT_EQ(lvs.statuses, (std::vector<std::string>{textCreatingLvsNetlist, r.said}));
     }
 }
 

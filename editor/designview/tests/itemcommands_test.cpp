@@ -283,10 +283,12 @@ TEST_F(ItemCommands, TextAsksForItsTextOnceAndBlockNeedsNoQuestion) {
     EXPECT_EQ(graphics + 1, visible(st->pg->graphics));
 
     cfg_autoRpt.setValue(0);
-    ASSERT_EQ(0, drawBlock(st, 0));
+    statuses.clear();
+    frame()->routeCommand(cmd::drawBlock);  // Draw > Block
     EXPECT_EQ(8, st->actionState);
     ASSERT_EQ(1, st->first.count());
     EXPECT_EQ(1, static_cast<schitem*>(st->first.items.head->data)->isBlock());
+    EXPECT_TRUE(saw(kPlacePrompt)) << "the status line says what the next click does";
 }
 
 // A command that fills the working set afresh while a placement still follows the pointer ends

@@ -186,6 +186,9 @@ int mgrPBrowse::apply(int id) {
         host_.closeAsked = false;
         return opened ? -1 : 0;
     }
+    case idPbSwitchForm:
+        // This form closes; the host shows the other one in its place.
+        return host_.switchForm() ? -1 : 0;
     case idPbSearch: {
         const int mode = static_cast<int>(SendDlgItemMessage(window, idPbSearchMode, CB_GETCURSEL, 0, 0));
         browser_.descriptionSearch(itemText(idPbSearchText), mode < 0 ? 0 : mode);

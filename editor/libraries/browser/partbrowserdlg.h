@@ -63,6 +63,7 @@ private:
         void closeBrowser() override { closeAsked = true; }
         bool confirmLibraryEdit() override { return app.confirmLibraryEdit(); }
         bool openSymbolEditor(const libsymdef* definition) override { return app.openSymbolEditor(definition); }
+        bool switchForm() override { return app.switchForm(); }
         partBrowserHost& app;
         bool closeAsked = false;
     };
