@@ -502,11 +502,16 @@ int nlPartRec::makePackagePairs(const netlistPackage* pkg, int mode) {
     } else {
         attrs[0] = {"COMPONENT", "noname", 0};
         if (!partAttribute(p, "SIMULATIONONLY"))
-            theNetlistReporter().reportAt(msgNoPartOrComponent, refdes.c_str(), xPos, yPos, partId, refdes.c_str(),
-                                          nullptr);
+            theNetlistReporter().reportTextAt(msgNoPartOrComponent,
+                                              ("No PART or COMPONENT attribute: " + refdes).c_str(), xPos, yPos, partId,
+                                              refdes.c_str(), nullptr);
     }
+    // Said in words of its own (the string table has no text for it), as what packaging does on its
+    // own: information, not a fault.
     if (partAttribute(p, "SIMULATIONONLY"))
-        theNetlistReporter().reportAt(msgSimulationOnly, refdes.c_str(), xPos, yPos, partId, refdes.c_str(), nullptr);
+        theNetlistReporter().reportInformationAt(msgSimulationOnly,
+                                                 ("Simulation only part will not be packaged: " + refdes).c_str(), xPos,
+                                                 yPos, partId, refdes.c_str());
 
     attribute* pkgref = partAttribute(p, "PKGREF");
     attribute* gate = partAttribute(p, "GATE");
