@@ -461,11 +461,13 @@ int symSaveLibrary(symState* st) {
     }
     if (!wrote) host().showStatus(notModifiedText);
     if (rc == 0 && (symbolCopy || packageCopy)) {
+        const pinRenameScope renames(st->pinRenames);
         if (int r = symReplaceLoadedLibraries(st, symbolCopy, packageCopy))
             showError(st, "Error " + std::to_string(r) + " updating the open designs");
         dropCopy(symbolCopy);
         dropCopy(packageCopy);
     }
+    if (rc == 0) st->pinRenames.clear();
     if (rc != 0) {
         showError(st, "Error " + std::to_string(rc) + " writing " + failedPath);
         host().showMessageList();
@@ -541,11 +543,13 @@ int symSaveLibraryAs(symState* st) {
     }
     changeToFolderOf(path);
     if (symbolCopy || packageCopy) {
+        const pinRenameScope renames(st->pinRenames);
         if (int r = symReplaceLoadedLibraries(st, symbolCopy, packageCopy))
             showError(st, "Error " + std::to_string(r) + " updating the open designs");
         dropCopy(symbolCopy);
         dropCopy(packageCopy);
     }
+    st->pinRenames.clear();
     // Only now, with the new pair safely written, does the old pair go.
     if (!samePair) {
         if (!oldPath.empty()) host().releaseFile(oldPath);
