@@ -67,32 +67,48 @@ int libsymdef::nextPinName(std::string* name, std::string* number) const {
     return rc;
 }
 
-int libsymdef::checkPins(int grid, std::string* name) const {
+int libsymdef::checkPins(int grid, std::string* name, std::vector<pinFinding>* findings) const {
     // The grid comes from the settings: a zero there must not become a division.
     if (grid <= 0) return -1;
     const auto pins = pinsOf(pinArray());
     const int bits[] = {1, 2, 16, 8, 4};
     std::string firstName[32];
     int found = 0;
-    auto finding = [&](int bit, int id, const pindef* p) {
+    auto finding = [&](int bit, int id, const pindef* p, const std::string& detail) {
         if (!(found & bit)) firstName[bit] = p->getName();
         found |= bit;
         reportLibraryProblem({id, p->getName(), std::string()});
+        if (findings) findings->push_back({bit, p->getName(), detail});
     };
+    auto at = [](const pindef* p) { return formatText("%s at (%d, %d)", p->getName(), p->x, p->y); };
     for (std::size_t i = 0; i < pins.size(); ++i) {
         const pindef* a = pins[i];
         for (std::size_t j = i + 1; j < pins.size(); ++j) {
             const pindef* b = pins[j];
-            if (strcasecmp(a->getName(), b->getName()) == 0) finding(2, msgPinDuplicateName, a);
+            if (strcasecmp(a->getName(), b->getName()) == 0)
+                finding(2, msgPinDuplicateName, a,
+                        formatText("%s and %s have the same name", at(a).c_str(), at(b).c_str()));
             if (*numberOf(a) && *numberOf(b) && std::strcmp(numberOf(a), numberOf(b)) == 0)
-                finding(4, msgPinDuplicateNumber, a);
-            if (a->x == b->x && a->y == b->y) finding(8, msgPinCoincident, a);
+                finding(4, msgPinDuplicateNumber, a,
+                        formatText("%s and %s have the same pin number %s", a->getName(), b->getName(), numberOf(a)));
+            if (a->x == b->x && a->y == b->y)
+                finding(8, msgPinCoincident, a,
+                        formatText("%s and %s connect at the same point", at(a).c_str(), b->getName()));
         }
         if (a->hidden) continue;
         const bool outside = a->x < 0 || a->x > width || a->y < 0 || a->y > height;
-        if (outside || (a->x - originX) % grid != 0 || (a->y - originY) % grid != 0) finding(1, msgPinOffGrid, a);
+        if (outside)
+            finding(1, msgPinOffGrid, a,
+                    formatText("%s lies outside the bounding box (0, 0)-(%d, %d)", at(a).c_str(), width, height));
+        else if ((a->x - originX) % grid != 0 || (a->y - originY) % grid != 0)
+            finding(1, msgPinOffGrid, a,
+                    formatText("%s is not a whole number of grid units (%d) from the origin (%d, %d)", at(a).c_str(),
+                               grid, originX, originY));
         const double dx = a->name.anchor.x - a->x, dy = a->name.anchor.y - a->y;
-        if (std::sqrt(dx * dx + dy * dy) > 1.5 * grid) finding(16, msgPinNameFar, a);
+        if (std::sqrt(dx * dx + dy * dy) > 1.5 * grid)
+            finding(16, msgPinNameFar, a,
+                    formatText("the name of %s stands at (%d, %d), more than 1.5 grid units from it", at(a).c_str(),
+                               a->name.anchor.x, a->name.anchor.y));
     }
     for (int bit : bits)
         if (found & bit) {

@@ -131,10 +131,17 @@ public:
     // The name and number of a new pin, each the greatest-numbered pin's stepped on; "pin1" and "1"
     // without one. 3257 without room for the name, else incrementNumberSuffix's result.
     int nextPinName(std::string* name, std::string* number) const;
+    // One finding of the pin check: its bit, the pin's name and what is wrong, said with the
+    // places and sizes involved ("pin3 at (60, 10) lies outside the bounding box (0, 0)-(40, 20)").
+    struct pinFinding {
+        int bit = 0;
+        std::string pin;
+        std::string detail;
+    };
     // Checks the pins on a grid: the first finding bit in the order 1, 2, 16, 8, 4 (and the pin's
-    // name), 0 when all pass; every finding is reported (3275 to 3279). A grid of 0 or less is
-    // refused with -1 and nothing is checked.
-    int checkPins(int grid, std::string* name) const;
+    // name), 0 when all pass; every finding is reported (3275 to 3279) and, when asked, listed
+    // in `findings`. A grid of 0 or less is refused with -1 and nothing is checked.
+    int checkPins(int grid, std::string* name, std::vector<pinFinding>* findings = nullptr) const;
     // The rectangle outlining the body: with anyCount 0 the only graphic when it is a rectangle,
     // with anyCount 1 the last rectangle whose area is not negative; null when none.
     gprim* outlineRect(int anyCount) const;

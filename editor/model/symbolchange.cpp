@@ -16,6 +16,7 @@
 #include "editor/model/page.h"
 #include "editor/model/pindef.h"
 #include "editor/model/refdes.h"
+#include "editor/model/pinrenames.h"
 #include "editor/model/symitems.h"
 
 namespace {
@@ -44,6 +45,11 @@ void dropJunction(junction* j, page* pg) {
 }
 
 // The index of the symbol's pin of that name (any case); -1 when it has none.
+std::vector<pinRename>& liveRenames() {
+    static std::vector<pinRename> renames;
+    return renames;
+}
+
 int pinIndexIn(const symdef& symbol, const char* name) {
     for (int i = 0; name && i < symbol.pinCount(); ++i)
         if (const pindef* p = symbol.pinAt(i); p && strcasecmp(p->getName(), name) == 0) return i;
@@ -67,7 +73,10 @@ std::vector<junction*> carryJunctionsOver(epart& item, page* pg, const symdef& n
                 jconn* c = sd.conns->connAt(i);
                 const pindef* was = item.symbol ? item.symbol->pinAt(c->pin) : nullptr;
                 const char* name = was ? was->getName() : "";
-                const int now = pinIndexIn(newSymbol, name);
+                int now = pinIndexIn(newSymbol, name);
+                // A pin the symbol editor renamed keeps its connection under the new name.
+                if (const char* renamed = now < 0 ? renamedPin(item.getSymbolName(), name) : nullptr)
+                    now = pinIndexIn(newSymbol, renamed);
                 point at{};
                 if (now < 0 || newSymbol.pinPosition(now, item.anchor, item.mirrored, item.rotation, &at) < 0 ||
                     !at.equals(j->anchor)) {
@@ -94,6 +103,18 @@ std::vector<junction*> carryJunctionsOver(epart& item, page* pg, const symdef& n
 }
 
 }  // namespace
+
+pinRenameScope::pinRenameScope(std::vector<pinRename> renames) { liveRenames() = std::move(renames); }
+
+pinRenameScope::~pinRenameScope() { liveRenames().clear(); }
+
+const char* renamedPin(const char* symbolName, const char* pinName) {
+    if (!symbolName || !pinName) return nullptr;
+    for (const pinRename& r : liveRenames())
+        if (strcasecmp(r.symbol.c_str(), symbolName) == 0 && strcasecmp(r.from.c_str(), pinName) == 0)
+            return r.to.c_str();
+    return nullptr;
+}
 
 page* epart::placedOn() {
     if (auto* p = dynamic_cast<part*>(this)) return p->onPage;

@@ -1,5 +1,6 @@
 #include "editor/model/symitems.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -196,8 +197,23 @@ int parseSymbolHeadLine(const char* line, symbolHeadLine* out) {
 }
 
 void basepart::recomputeBox() {
-    if (symbol) symbol->placedBox(&placedBox, anchor, mirrored, rotation);
-    else placedBox = box{0, 0, 0, 0};
+    if (!symbol) {
+        placedBox = box{0, 0, 0, 0};
+        return;
+    }
+    symbol->placedBox(&placedBox, anchor, mirrored, rotation);
+    // A symbol drawn by hand may have pins outside its bounding box: the placed box takes in every
+    // pin's connection point, so that what finds a part by its box (a wire's end, another part's
+    // pin, a redraw, a pick) meets the pin where it is drawn.
+    placedBox.normalize();
+    for (int i = 0; i < symbol->pinCount(); ++i) {
+        point at;
+        if (symbol->pinPosition(i, anchor, mirrored, rotation, &at) != 0) continue;
+        placedBox.x1 = std::min(placedBox.x1, at.x);
+        placedBox.y1 = std::min(placedBox.y1, at.y);
+        placedBox.x2 = std::max(placedBox.x2, at.x);
+        placedBox.y2 = std::max(placedBox.y2, at.y);
+    }
 }
 
 void basepart::bindSymbol(symdef* definition) {

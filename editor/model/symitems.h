@@ -146,7 +146,7 @@ public:
     char* symbolName = nullptr;  // owned heap copy
     symdef* symbol = nullptr;    // not owned
     int mirrored = 0;
-    box placedBox;  // bounds of the placed symbol; all zero without a symbol
+    box placedBox;  // bounds of the placed symbol and its pins; all zero without a symbol
 
     basepart() = default;
     ~basepart() override;

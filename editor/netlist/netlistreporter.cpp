@@ -29,7 +29,7 @@ int viewerLinkErrorHandler::report(const netlistMessage& m, const std::string& d
     }
     std::string text = m.text;
     if (!m.objectName.empty()) text = m.objectName + ": " + text;
-    viewerMessage message(text.c_str(), m.warning ? 1 : 2, static_cast<int>(m.number), action.c_str(),
+    viewerMessage message(text.c_str(), netlistSeverity(m), static_cast<int>(m.number), action.c_str(),
                           designFile.c_str(), netlistAppName, 1);
     return link->sendMessage(message) ? 1 : 0;
 }
@@ -103,6 +103,12 @@ void netlistReporter::reportAt(unsigned number, const char* extraText, long x, l
 void netlistReporter::reportTextAt(unsigned number, const char* text, long x, long y, unsigned itemId,
                                    const char* objectName, const char* altObjectName) {
     deliver(number, cut(text ? text : "", textLimit), x, y, itemId, objectName, altObjectName, 0);
+    reported_ = true;
+}
+
+void netlistReporter::reportInformationAt(unsigned number, const char* text, long x, long y, unsigned itemId,
+                                          const char* objectName) {
+    deliver(number, cut(text ? text : "", textLimit), x, y, itemId, objectName, nullptr, netlistInformation);
     reported_ = true;
 }
 

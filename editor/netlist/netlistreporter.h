@@ -12,14 +12,18 @@ class viewerLink;
 // The application name of the editor's messages.
 constexpr const char* netlistAppName = "Draftworks";
 
+// The warning field of a message that says what the run did on its own (the viewer's INFO).
+constexpr int netlistInformation = 2;
+
 // One message as the reporter hands it to the error handler.
+
 struct netlistMessage {
     unsigned number = 0;     // string-table number
     std::string text;        // the finished text
     std::string objectName;  // the part, port or net it concerns; may be empty
     unsigned itemId = 0;
     long x = -1, y = -1;  // a negative coordinate: no position
-    int warning = 0;      // 1 warning, 0 error
+    int warning = 0;      // 1 warning, 0 error, netlistInformation: what the run did on its own
     int extra = 0;
     // The viewer's action when the reporter chose one (the FIND command of a net, the item's id);
     // empty: a message with a position gets one that shows the position.
@@ -27,6 +31,9 @@ struct netlistMessage {
 
     bool hasPosition() const { return x >= 0 && y >= 0; }
 };
+
+// The viewer's severity of a message: 0 INFO, 1 WARNING, 2 ERROR.
+inline int netlistSeverity(const netlistMessage& m) { return m.warning == netlistInformation ? 0 : m.warning ? 1 : 2; }
 
 // The program's error handler as netlisting reaches it. The editor installs its own; without one
 // the reporter's default handler sends each message straight to the link.
@@ -73,6 +80,11 @@ public:
     // The same with a text the caller finished.
     void reportTextAt(unsigned number, const char* text, long x, long y, unsigned itemId, const char* objectName,
                       const char* altObjectName);
+    // A finished text that says what the run did on its own (a part it left out by design): shown
+    // as information, and the run still ends with its warnings outcome, so that the user is shown
+    // the reason.
+    void reportInformationAt(unsigned number, const char* text, long x, long y, unsigned itemId,
+                             const char* objectName);
     // As the two above, with the handler's warning flag given, without setting the reported flag.
     void noteAt(unsigned number, const char* extraText, long x, long y, unsigned itemId, const char* objectName,
                 const char* altObjectName, int flag);

@@ -11,6 +11,7 @@
 #include "editor/foundation/nameutil.h"
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
+#include "editor/model/heldjunction.h"
 #include "editor/model/junction.h"
 #include "editor/model/page.h"
 #include "editor/model/pageshed.h"
@@ -30,6 +31,36 @@ int mergeStatus(int current, int next) {
 }
 
 namespace {
+
+// What a page holds of its file's connections without making them (a part's symbol lost the pin a
+// junction names): one text each, naming the pin, the part and what to do.
+std::vector<std::string> heldConnectionTexts(const page& pg) {
+    std::vector<std::string> out;
+    for (const heldJunction& h : heldJunctionsOf(pg)) {
+        // The part's side: "+ p <id> <pin>".
+        std::string pin, owner = "a part";
+        const std::size_t at = h.record.find("\n+ p ");
+        if (at != std::string::npos) {
+            char name[recordTokenMax + 1] = {};
+            unsigned long id = 0;
+            if (std::sscanf(h.record.c_str() + at, "\n+ p %lu %100s", &id, name) == 2) {
+                pin = name;
+                if (auto* item = dynamic_cast<basepart*>(pg.findItem(static_cast<std::uint32_t>(id)))) {
+                    const char* ref = item->attributes ? item->attributes->getValueById(ATTR_REFDES) : nullptr;
+                    owner = std::string(ref && *ref ? ref : "the part") + " (symbol " + item->getSymbolName() + ")";
+                }
+            }
+        }
+        char text[600];
+        std::snprintf(text, sizeof text,
+                      "the connection at (%d, %d) names pin %s of %s, which its symbol does not have (renamed or "
+                      "removed); it is kept in the file: give the symbol the pin again, or delete the wire there "
+                      "and draw it again",
+                      h.anchor.x, h.anchor.y, pin.empty() ? "?" : pin.c_str(), owner.c_str());
+        out.emplace_back(text);
+    }
+    return out;
+}
 
 constexpr unsigned msgPageCheckWarnings = 2912;  // "ERC warnings occurred"
 
@@ -1047,11 +1078,15 @@ int designWalk::run() {
             status = mergeStatus(status, msgInvalidPage);
             continue;
         }
-        // A page read past a damaged record is walked without it: the user is told which page.
+        // A page read past a damaged record is walked without it: the user is told which page,
+        // and which connections the page holds without making them.
         if (readState == (PAGE_PROBLEMS | PAGE_READ)) {
             const std::string text =
                 "Warnings occurred during read in of page " + std::to_string(number) + " of " + design_.fileName();
-            theNetlistReporter().reportText(msgPageReadWarnings, text.c_str());
+            const std::vector<std::string> held = heldConnectionTexts(*pg);
+            if (held.empty()) theNetlistReporter().reportText(msgPageReadWarnings, text.c_str());
+            for (const std::string& h : held)
+                theNetlistReporter().reportText(msgPageReadWarnings, (text + ": " + h).c_str());
         }
         // Layout netlists leave out the pages drawn for simulation only.
         if ((ctx_.toolType == 3 || ctx_.toolType == 4) && pg->pageAttributes &&

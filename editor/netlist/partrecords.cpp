@@ -502,11 +502,16 @@ int nlPartRec::makePackagePairs(const netlistPackage* pkg, int mode) {
     } else {
         attrs[0] = {"COMPONENT", "noname", 0};
         if (!partAttribute(p, "SIMULATIONONLY"))
-            theNetlistReporter().reportAt(msgNoPartOrComponent, refdes.c_str(), xPos, yPos, partId, refdes.c_str(),
-                                          nullptr);
+            theNetlistReporter().reportTextAt(msgNoPartOrComponent,
+                                              ("No PART or COMPONENT attribute: " + refdes).c_str(), xPos, yPos, partId,
+                                              refdes.c_str(), nullptr);
     }
+    // Said in words of its own (the string table has no text for it), as what packaging does on its
+    // own: information, not a fault.
     if (partAttribute(p, "SIMULATIONONLY"))
-        theNetlistReporter().reportAt(msgSimulationOnly, refdes.c_str(), xPos, yPos, partId, refdes.c_str(), nullptr);
+        theNetlistReporter().reportInformationAt(msgSimulationOnly,
+                                                 ("Simulation only part will not be packaged: " + refdes).c_str(), xPos,
+                                                 yPos, partId, refdes.c_str());
 
     attribute* pkgref = partAttribute(p, "PKGREF");
     attribute* gate = partAttribute(p, "GATE");
@@ -958,6 +963,18 @@ std::unique_ptr<nlPartRec> createPartRecord(part* p, int pageNumber, const partR
     auto r = std::make_unique<nlPartRec>(p, pageNumber, run, parent, status);
     if (!(r->flags & recReferenced)) {
         status = 0;
+        // A symbol without pins (a title block, a drawing) brings nothing to a netlist, nor does a
+        // no-connect mark. A part with pins and no REFDES attribute at all (its symbol was drawn
+        // without one) would be left out of the netlist with its connections: it is named, and
+        // the run refused.
+        if (run.toolType == 0 || r->pins.empty() || r->symbolType == 'c') return nullptr;
+        char text[400];
+        std::snprintf(text, sizeof text,
+                      "part of symbol %s (id %u, page %d at (%ld, %ld)) has pins and no reference: add a REFDES "
+                      "attribute to its symbol (Part > Attributes in the symbol window) or to the part",
+                      r->symbolName.c_str(), r->partId, pageNumber, r->xPos, r->yPos);
+        theNetlistReporter().noteAt(msgNoRefdes, text, r->xPos, r->yPos, r->partId, r->symbolName.c_str(), nullptr, 0);
+        status = msgNoRefdes;
         return nullptr;
     }
     if (run.toolType == 0) return r;

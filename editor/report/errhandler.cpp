@@ -223,7 +223,7 @@ public:
         if (!packetFieldSafe(action) || action.size() > viewerMessage::fieldLimit) action.clear();
         std::string text = m.text;
         if (!m.objectName.empty()) text = m.objectName + ": " + text;
-        viewerMessage message(text.c_str(), m.warning ? 1 : 2, static_cast<int>(m.number), action.c_str(),
+        viewerMessage message(text.c_str(), netlistSeverity(m), static_cast<int>(m.number), action.c_str(),
                               designFile.c_str(), theErrHandler->appName(), 1);
         return theErrHandler->deliver(l, message);
     }

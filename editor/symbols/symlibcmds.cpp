@@ -222,19 +222,43 @@ std::string symCompanionPath(const std::string& path, const char* extension) {
     return p.string();
 }
 
-const char* symlibcmd::pinCheckQuestion(int code) {
+std::string symlibcmd::pinCheckQuestion(int code, const std::string& name,
+                                        const std::vector<libsymdef::pinFinding>& findings) {
+    // The findings are said in the question itself: nothing else shows them to the user.
+    const char* found = nullptr;
+    const char* remedy = nullptr;
     switch (code) {
     case 1:
-        return "Pins not integral grids from origin or not in bbox (%s).  See Message Viewer for details.\nContinue "
-               "save?";
-    case 2: return "Duplicate pin name (%s).  See Message Viewer for details.\n Continue save?";
-    case 4: return "Duplicate pin number (%s). See Message Viewer for details.\n Continue save?";
-    case 8: return "Coincident pin connection points (%s). See Message Viewer for details.\n Continue save?";
+        found = "Pins not integral grids from origin or not in bbox (%s).";
+        remedy = "Move each pin onto the grid, or widen the bounding box round it (Graphics > BBox).";
+        break;
+    case 2:
+        found = "Duplicate pin name (%s).";
+        remedy = "Give each pin a name of its own (Part > Pin List).";
+        break;
+    case 4:
+        found = "Duplicate pin number (%s).";
+        remedy = "Give each pin a number of its own (Part > Pin List).";
+        break;
+    case 8:
+        found = "Coincident pin connection points (%s).";
+        remedy = "Move one pin of each pair: a design would join them.";
+        break;
     case 16:
-        return "Pin Name (%s) not within two grid space units of its pin.  See Message Viewer for details.\nContinue "
-               "save?";
-    default: return nullptr;
+        found = "Pin Name (%s) not within two grid space units of its pin.";
+        remedy = "Move the name next to its pin.";
+        break;
+    default: return std::string();
     }
+    std::string text = formatted(found, name) + "\n";
+    std::size_t shown = 0;
+    for (const libsymdef::pinFinding& f : findings) {
+        if (shown == shownFindings) break;
+        text += f.detail + ".\n";
+        ++shown;
+    }
+    if (findings.size() > shown) text += "... and " + std::to_string(findings.size() - shown) + " more.\n";
+    return text + remedy + "\nContinue save?";
 }
 
 // ---- open and new -----------------------------------------------------------------------------------
@@ -341,9 +365,9 @@ int symStoreSymbol(symState* st) {
     }
     if (!sym->entry || sym->entry->name.empty()) return 1;
     std::string name;
-    const int code = sym->checkPins(cfg_GRIDSIZE.value, &name);
-    if (const char* question = pinCheckQuestion(code)) {
-        const std::string text = formatted(question, name);
+    std::vector<libsymdef::pinFinding> findings;
+    const int code = sym->checkPins(cfg_GRIDSIZE.value, &name, &findings);
+    if (const std::string text = pinCheckQuestion(code, name, findings); !text.empty()) {
         if (askYesNo(warningCaption, text.c_str(), ownerOf(st), 1) != answerYes) return 1;
     }
     const int rc = sym->saveAsFile(nullptr, st->library.get(), nullptr, ".sym");
@@ -437,11 +461,13 @@ int symSaveLibrary(symState* st) {
     }
     if (!wrote) host().showStatus(notModifiedText);
     if (rc == 0 && (symbolCopy || packageCopy)) {
+        const pinRenameScope renames(st->pinRenames);
         if (int r = symReplaceLoadedLibraries(st, symbolCopy, packageCopy))
             showError(st, "Error " + std::to_string(r) + " updating the open designs");
         dropCopy(symbolCopy);
         dropCopy(packageCopy);
     }
+    if (rc == 0) st->pinRenames.clear();
     if (rc != 0) {
         showError(st, "Error " + std::to_string(rc) + " writing " + failedPath);
         host().showMessageList();
@@ -517,11 +543,13 @@ int symSaveLibraryAs(symState* st) {
     }
     changeToFolderOf(path);
     if (symbolCopy || packageCopy) {
+        const pinRenameScope renames(st->pinRenames);
         if (int r = symReplaceLoadedLibraries(st, symbolCopy, packageCopy))
             showError(st, "Error " + std::to_string(r) + " updating the open designs");
         dropCopy(symbolCopy);
         dropCopy(packageCopy);
     }
+    st->pinRenames.clear();
     // Only now, with the new pair safely written, does the old pair go.
     if (!samePair) {
         if (!oldPath.empty()) host().releaseFile(oldPath);

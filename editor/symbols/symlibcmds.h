@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "editor/libraries/genericlib.h"
+#include "editor/libraries/symlib.h"
 
 class curlibs;
 class genericLib;
@@ -52,9 +53,11 @@ inline constexpr const char* packageExtension = ".plb";                         
 inline constexpr const char* fileFilter = "Symbol Library Files (*.slb)|*.slb|All Files (*.*)|*.*|";  // 29303
 inline constexpr const char* partLibsSection = "PART LIBS";
 
-// The question of a pin-check finding (codes 1, 2, 4, 8, 16), "%s" the offending name; null for
-// any other code.
-const char* pinCheckQuestion(int code);
+// The question of a pin check's code (1, 2, 4, 8, 16) about the offending pin `name`: what was
+// found, every finding with its places (at most `shownFindings` of them, then how many more), what
+// to do about it, and whether to save all the same. "" for any other code.
+constexpr std::size_t shownFindings = 8;
+std::string pinCheckQuestion(int code, const std::string& name, const std::vector<libsymdef::pinFinding>& findings);
 }  // namespace symlibcmd
 
 // What the library commands need of the application. Every operation has a harmless default.

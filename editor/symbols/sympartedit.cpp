@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cstring>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +34,71 @@ std::string nameOf(const libsymdef* sym) { return sym && sym->entry ? sym->entry
 void redrawSymbol(symState* st) {
     eraseArea(st);
     showSymbol(st);
+}
+
+// The pin references ("%NAME", "%*NAME", "%#*NAME") of a template written with each renamed pin's
+// new name, all renames at once (two pins that swap names swap their references); a name ends
+// where the netlister's does. "%%" is a percent sign, not a reference.
+std::string renamedTemplate(const std::string& text, const std::vector<std::pair<std::string, std::string>>& renamed) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c != '%') {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == '%') {
+            out += "%%";
+            i += 2;
+            continue;
+        }
+        std::size_t j = i + 1;
+        if (text.compare(j, 2, "#*") == 0) j += 2;
+        else if (j < text.size() && text[j] == '*') ++j;
+        std::size_t e = j;
+        while (e < text.size() && !std::strchr(" \t\r\n%,)]|", text[e])) ++e;
+        std::string name = text.substr(j, e - j);
+        if (e < text.size() && text[e] == ']' && name.find('[') != std::string::npos) name = text.substr(j, ++e - j);
+        for (const auto& [before, after] : renamed)
+            if (sameName(name, before)) {
+                name = after;
+                break;
+            }
+        out += text.substr(i, j - i) + name;
+        i = e;
+    }
+    return out;
+}
+
+// The symbol's templates follow its renamed pins, so that a netlist finds the pins by their new
+// names.
+void renamePinReferences(libsymdef* sym, const std::vector<std::pair<std::string, std::string>>& renamed) {
+    if (renamed.empty()) return;
+    for (auto* n = sym->attributes.head; n; n = n->next) {
+        attribute* a = sym->attributes.at(n);
+        if (!a || !a->value || !sameName(a->name(), "TEMPLATE")) continue;
+        const std::string after = renamedTemplate(a->value, renamed);
+        if (after != a->value) a->setValue(after.c_str());
+    }
+}
+
+// The renames remembered for the open designs, each chain of renames since the last save kept as
+// one (A to B, then B to C, is A to C).
+void notePinRenames(symState* st, const std::string& symbol,
+                    const std::vector<std::pair<std::string, std::string>>& renamed) {
+    std::vector<pinRename> added;
+    for (const auto& [before, after] : renamed) {
+        bool chained = false;
+        for (pinRename& r : st->pinRenames)
+            if (sameName(r.symbol, symbol) && sameName(r.to, before)) {
+                r.to = after;
+                chained = true;
+            }
+        if (!chained) added.push_back({symbol, before, after});
+    }
+    st->pinRenames.insert(st->pinRenames.end(), added.begin(), added.end());
 }
 
 // A kind of another symbol becomes a symbol of its own and keeps what it showed: copies of the
@@ -214,9 +281,17 @@ int symEditPinList(symState* st) {
         return 0;
     }
     pindefArray& own = sym->body->pins;
+    // The dialog keeps the pins in their order: a pin whose name differs at its place was renamed.
+    std::vector<std::pair<std::string, std::string>> renamed;
+    for (int i = 0; i < own.count() && i < static_cast<int>(pins.size()); ++i) {
+        const std::string before = own.pinAt(i)->getName(), after = pins[static_cast<std::size_t>(i)]->getName();
+        if (before != after) renamed.emplace_back(before, after);
+    }
     for (int i = 0; i < own.count(); ++i) delete own.pinAt(i);
     own.release();
     for (pindef* p : pins) own.add(p);
+    renamePinReferences(sym, renamed);
+    notePinRenames(st, nameOf(sym), renamed);
     st->lastPlacedPin = nullptr;
     redrawSymbol(st);
     symEdited(st);

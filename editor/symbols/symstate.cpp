@@ -63,6 +63,7 @@ symState::~symState() {
 
 void symState::release() {
     currentGraphic = nullptr;
+    pinRenames.clear();
     lastPlacedPin = nullptr;
     // The deleted set holds copies kept for Undelete: they go with it (asked without the state,
     // whose symbol may be gone already).

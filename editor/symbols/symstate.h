@@ -14,8 +14,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/foundation/geometry.h"
+#include "editor/model/pinrenames.h"
 #include "editor/symbols/symselection.h"
 #include "editor/window/edstate.h"
 
@@ -77,6 +79,9 @@ public:
     std::string nextPinName = "pin0";     // at most 100 characters
     std::string nextPinNumber;            // the "PIN" value of the next new pin
     std::string lastText;                 // offered again by the next Graphics > Text
+    // Pins renamed in Part > Pin List since the library was last written: the open designs carry
+    // their connections to the new names when they take the written library.
+    std::vector<pinRename> pinRenames;
     bool hasLastText = false;
     std::unique_ptr<symlib> library;  // the symbol library being edited
     libsymdef* symbol = nullptr;      // the symbol on the drawing area

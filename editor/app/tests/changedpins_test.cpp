@@ -3,10 +3,15 @@
 // library changes under it, then run through Create Netlist (which saves a changed design first,
 // then refuses the netlist for the renamed pin left unconnected) and saved. The connection of the
 // renamed pin is kept in the design's file, and a library change that changed the open design shows
-// as its change mark before the run saves it. Headless, through the window's commands.
+// as its change mark before the run saves it, and the run's read warning names the connection the
+// page holds. A pin renamed in the symbol window's Pin List reaches the symbol's template and the
+// open design. Headless, through the windows' commands.
 #include <string>
 
 #include "editor/app/tests/apprun.h"
+#include "editor/app/tests/messagerows.h"
+#include "editor/commandframe/commandids.h"
+#include "editor/symbols/window/symbolview.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/document/libchange.h"
 #include "editor/model/page.h"
@@ -41,10 +46,16 @@ protected:
         text.replace(at, std::string("p 2 38 3 hrn 100 2 n").size(), "p 2 38 3 hrn 100 B n");
         sandbox.file("rc.slb", text);
     }
-    // Create Netlist, which ends on the ERC's refusal: pin B of R1 is unconnected.
+    // Create Netlist, which ends on the ERC's refusal: pin B of R1 is unconnected. The rows of the
+    // message list it shows are kept in `listed`.
     void runNetlist() {
         responder->onMessageBox(IDOK, "netlist not created");
-        responder->onDialog("DLGMSGLIST").press(IDCANCEL);
+        responder->onDialog("DLGMSGLIST")
+            .call([this](HWND dialog) {
+                listed.clear();
+                for (const std::string& row : messageListRows(dialog)) listed += row + "\n";
+            })
+            .press(IDCANCEL);
         ASSERT_TRUE(app->frame()->routeCommand(createNetlistCommand));
     }
     // The number of R1's connections on the page the window shows (its pin 1 to IN, pin 2 to OUT).
@@ -61,6 +72,7 @@ protected:
         return title ? title : "";
     }
     std::string design, library, ini;
+    std::string listed;
 };
 
 // The library changed before the design is opened: the design reads with R1's pin 1 joined and its
@@ -73,6 +85,10 @@ TEST_F(ChangedPins, ADesignOpenedOnTheChangedLibraryKeepsItsOtherConnections) {
     EXPECT_EQ(1, joinedPinsOfR1()) << "pin 1 stays joined";
     runNetlist();
     EXPECT_EQ(sandbox.read("rc.sch"), before) << "the run rewrote a design it had not changed";
+    // The page's read warning says which connection it holds, and why.
+    EXPECT_NE(listed.find("Warnings occurred during read in of page 1 of"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("rc.sch: the connection at (240, 200) names pin 2 of R1 (symbol R)"), std::string::npos)
+        << listed;
     stop();
     const std::string saved = sandbox.read("rc.sch");
     EXPECT_NE(saved.find(pinOneRecord), std::string::npos) << saved;
@@ -127,6 +143,41 @@ TEST_F(ChangedPins, ADesignOpenedWhileAnOlderCopyOfItsLibraryIsLoadedKeepsEveryC
     const std::string saved = sandbox.read("second.sch");
     EXPECT_NE(saved.find(pinOneRecord), std::string::npos) << saved;
     EXPECT_NE(saved.find(pinTwoRecord), std::string::npos) << saved;
+}
+
+// A pin renamed in the symbol window's Part > Pin List while a design on the library is open: the
+// symbol's template follows the new name, the save brings the open design over without an error
+// (R1 keeps both of its connections, now to pin B, and the saved file names B), and Create Netlist
+// writes R1 on its two nets.
+TEST_F(ChangedPins, APinRenamedInThePinListReachesTheTemplateAndTheOpenDesign) {
+    ASSERT_TRUE(start({"-i", ini, design}));
+    auto* designView = dynamic_cast<editDesignView*>(app->frame()->activeView());
+    ASSERT_NE(designView, nullptr);
+    ASSERT_NE(nullptr, app->openDocumentFile(library));
+    auto* symbols = dynamic_cast<CSymView*>(app->frame()->activeView());
+    ASSERT_NE(symbols, nullptr);
+    responder->onDialog("DLGPARTS").type(301, "R").press(IDOK);
+    ASSERT_TRUE(app->frame()->routeCommand(symcmd::partGet));
+    responder->onDialog("DLGPLIST").select(407, 1).type(301, "B").press(IDOK);
+    ASSERT_TRUE(app->frame()->routeCommand(symcmd::partPinList));
+    // R's pins stand off the symbol grid in this library: the store asks, and the save goes on.
+    responder->onMessageBox(IDYES, "Continue save?");
+    ASSERT_TRUE(app->frame()->routeCommand(symcmd::save));
+    for (const ui::ShownBox& b : responder->boxes())
+        EXPECT_EQ(b.text.find("updating the open designs"), std::string::npos) << b.text;
+    const std::string written = sandbox.read("rc.slb");
+    EXPECT_NE(written.find("TEMPLATE=R^@REFDES %1 %B @VALUE\n"), std::string::npos) << written;
+
+    app->frame()->mdiActivate(designView->frame());
+    EXPECT_EQ(2, joinedPinsOfR1()) << "R1's renamed pin stays joined";
+    ASSERT_TRUE(app->frame()->routeCommand(createNetlistCommand));
+    const std::string saved = sandbox.read("rc.sch");
+    EXPECT_NE(saved.find("j 240 200\n+ p 2 B\n+ w 16\n"), std::string::npos) << saved;
+    std::string net;  // blanks between the words evened out
+    for (const char c : sandbox.read("rc.net"))
+        if (c != ' ' || (!net.empty() && net.back() != ' ')) net += c;
+    EXPECT_NE(net.find("R_R1 IN OUT 1k\n"), std::string::npos) << net;
+    EXPECT_TRUE(responder->unused().empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/commandframe/commandids.h"
 #include "editor/commandframe/designmessages.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/draw/devices/window.h"
@@ -293,6 +294,36 @@ TEST_F(DesignMessages, ADamagedPackageLibraryIsNamedWithWhatIsWrong) {
     const std::string said = responder->boxes().back().text;
     EXPECT_NE(said.find("index"), std::string::npos) << said;
     EXPECT_EQ(said.find("loose.sch"), std::string::npos) << said;
+}
+
+}  // namespace
+
+namespace {
+
+// Tools > Package of a design whose source V1 is for simulation only: the warnings' box comes with
+// the list of their reasons, in words and as information (nothing is wrong with the design).
+TEST_F(DesignMessages, PackageWarningsComeWithTheirReasonsAsInformation) {
+    fixture("sim/rc.slb");
+    std::string library = sandbox.read("rc.slb");
+    const std::string sourceTemplate = "TEMPLATE=V^@REFDES %1 %2 @VALUE\n";
+    const std::size_t at = library.find(sourceTemplate);
+    ASSERT_NE(at, std::string::npos);
+    library.insert(at + sourceTemplate.size(), "a 0 sp 0 0 0 0 hln 100 SIMULATIONONLY=\n");
+    sandbox.file("rc.slb", library);
+    design = fixture("sim/rc.sch");
+    ASSERT_TRUE(
+        start({"-i",
+               sandbox.file("fixture.ini",
+                            "[Draftworks]\nAUTOSAVE=0\n[Draftworks INTERFACES]\nLARKSPAN=EXT:.lnl ECOEXT:.eco\n"),
+               design}));
+    responder->onDialog("DLGANNO").press(IDOK);
+    responder->onMessageBox(IDOK, "Netlist/ERC warnings occurred");
+    expectList();
+    ASSERT_TRUE(app->frame()->routeCommand(cmd::toolsPackage));
+    EXPECT_TRUE(listedHas("INFO")) << all();
+    EXPECT_TRUE(listedHas("Simulation only part will not be packaged: V1")) << all();
+    for (const std::string& l : listed) EXPECT_EQ(l.find("ERROR"), std::string::npos) << l;
+    EXPECT_TRUE(responder->unused().empty());
 }
 
 }  // namespace

@@ -697,6 +697,7 @@ int packageCommand(designPageView& view, schState& st, designAnalysisHost& host)
         done = textUnannotationComplete;
     }
     const int saved = host.saveRoot();
+    const bool warned = rc == analysiscmd::msgErcWarning;
     if (rc == 0 || rc == analysiscmd::msgErcWarning) rc = saved;
     if (rc == analysiscmd::msgNetlistAborted) {
         boardStatus(view, "");
@@ -705,6 +706,8 @@ int packageCommand(designPageView& view, schState& st, designAnalysisHost& host)
         host.bringViewerToFront();
     } else {
         boardStatus(view, done);
+        // The warnings' box names no reason: the messages that say why come with it.
+        if (warned) host.bringViewerToFront();
     }
     return rc;
 }

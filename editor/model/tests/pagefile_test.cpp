@@ -852,6 +852,16 @@ TEST_F(PageFile, ASymbolItemReadHasTheBoxItsSymbolGivesAtItsPlace) {
                     ASSERT_NE(nullptr, placed->symbol);
                     box expected;
                     placed->symbol->placedBox(&expected, point{340, 270}, placed->mirrored, placed->rotation);
+                    // The box takes in pins that stand outside the symbol's bounding box.
+                    for (int i = 0; i < placed->symbol->pinCount(); ++i) {
+                        point p;
+                        ASSERT_EQ(
+                            0, placed->symbol->pinPosition(i, point{340, 270}, placed->mirrored, placed->rotation, &p));
+                        expected.x1 = std::min(expected.x1, p.x);
+                        expected.y1 = std::min(expected.y1, p.y);
+                        expected.x2 = std::max(expected.x2, p.x);
+                        expected.y2 = std::max(expected.y2, p.y);
+                    }
                     EXPECT_TRUE(placed->anchor.equals(point{340, 270}));
                     EXPECT_EQ(expected.x1, placed->placedBox.x1);
                     EXPECT_EQ(expected.y1, placed->placedBox.y1);

@@ -79,6 +79,14 @@ struct partReport {
     void say(int number, const std::string& text, bool warning) const {
         reportLayoutPartMessage(rec, object, number, text, warning);
     }
+    // What the run leaves out on its own (a part for simulation only): information.
+    void inform(int number, const std::string& text) const {
+        netlistReporter& reporter = theNetlistReporter();
+        reporter.pushContext(rec.implementation.c_str(), rec.partId, 0);
+        reporter.reportInformationAt(static_cast<unsigned>(number), text.c_str(), rec.xPos, rec.yPos, rec.partId,
+                                     object.c_str());
+        reporter.popContext();
+    }
 };
 
 }  // namespace
@@ -179,7 +187,7 @@ int pcbPsectionNsectionNetlist::generate(netlistRunData& run, std::string& out) 
         const std::string refdes = nonBlank(rec, "refdes");
         partReport report{rec, refdes};
         if (rec.hasAttr("simulationonly")) {
-            report.say(msgSimulationOnlyIgnored, "Ignoring simulation only part " + refdes, true);
+            report.inform(msgSimulationOnlyIgnored, "Ignoring simulation only part " + refdes);
             continue;
         }
         const std::string key = upperText(refdes);
@@ -415,8 +423,8 @@ void pcbPsectionNsectionNetlist::eachWrittenNet(const sbtree& nets,
             const nlPartRec& r = *at->second;
             netlistReporter& reporter = theNetlistReporter();
             reporter.pushContext(r.implementation.c_str(), r.partId, 0);
-            reporter.reportTextAt(msgSinglePinNet, text.c_str(), r.xPos, r.yPos, r.partId,
-                                  n->detail().terminals.front().first.c_str(), nullptr);
+            reporter.reportInformationAt(msgSinglePinNet, text.c_str(), r.xPos, r.yPos, r.partId,
+                                         n->detail().terminals.front().first.c_str());
             reporter.popContext();
         }
     }

@@ -354,12 +354,22 @@ TEST_F(RecordTest, ReferenceChecksOfOtherTools) {
         EXPECT_NE(c.text.find("this part (id "), std::string::npos) << c.text;
         EXPECT_NE(c.text.find("and the part of id "), std::string::npos) << c.text;
     }
-    // A symbol without a reference gives no record and no message in a simulator run.
+    // A symbol without a reference and without pins (a drawing) gives no record and no message in
+    // a simulator run; one with pins would leave its connections out: it is named (2484).
+    modeltest::testSymbol drawing('p');
+    part* d = b.addPart(b.pg(), drawing, point{0, 0}, nullptr);
+    int status = -1;
+    EXPECT_EQ(record(d, 1, 0, &status), nullptr);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(capture.count(msgNoRefdes), 0);
     auto plain = twoPinSymbol('p');
     part* p = b.addPart(b.pg(), *plain, point{0, 0}, nullptr);
-    int status = -1;
     EXPECT_EQ(record(p, 1, 0, &status), nullptr);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, msgNoRefdes);
+    ASSERT_EQ(capture.count(msgNoRefdes), 1);
+    for (const nltest::captured& c : capture.messages)
+        if (c.number == msgNoRefdes)
+            EXPECT_NE(c.text.find("has pins and no reference: add a REFDES attribute"), std::string::npos) << c.text;
     // An empty REFDES still counts as carried but is missing as a value: 2484.
     part* e = b.addPart(b.pg(), *plain, point{0, 0}, "");
     EXPECT_EQ(record(e, 1, 0, &status), nullptr);

@@ -297,16 +297,28 @@ TEST_F(SymbolLibraryCommands, ThePinCheckAsksOneQuestionInItsOrderAndNoStops) {
         {"clean", {{"A", "1", 0, 20}, {"B", "2", 60, 20}}, nullptr},
         {"name and number twice",
          {{"A", "1", 0, 20}, {"A", "1", 60, 20}},
-         "Duplicate pin name (A).  See Message Viewer for details.\n Continue save?"},
+         "Duplicate pin name (A).\nA at (0, 20) and A at (60, 20) have the same name.\nA and A have the same pin "
+         "number "
+         "1.\nGive each pin a name of its own (Part > Pin List).\nContinue save?"},
         {"off the grid and name twice",
          {{"A", "1", 3, 20}, {"A", "2", 60, 20}},
-         "Pins not integral grids from origin or not in bbox (A).  See Message Viewer for details.\nContinue save?"},
+         "Pins not integral grids from origin or not in bbox (A).\nA at (3, 20) and A at (60, 20) have the same "
+         "name.\nA at (3, 20) is not a whole number of grid units (10) from the origin (0, 0).\nMove each pin onto the "
+         "grid, or widen the bounding box round it (Graphics > BBox).\nContinue save?"},
+        {"outside the box",
+         {{"A", "1", 0, 20}, {"B", "2", 70, 20}},
+         "Pins not integral grids from origin or not in bbox (B).\nB at (70, 20) lies outside the bounding box (0, "
+         "0)-(60, 40).\nMove each pin onto the grid, or widen the bounding box round it (Graphics > BBox).\nContinue "
+         "save?"},
         {"number twice",
          {{"A", "7", 0, 20}, {"B", "7", 60, 20}},
-         "Duplicate pin number (A). See Message Viewer for details.\n Continue save?"},
+         "Duplicate pin number (A).\nA and B have the same pin number 7.\nGive each pin a number of its own (Part > "
+         "Pin "
+         "List).\nContinue save?"},
         {"coincident and number twice",
          {{"A", "7", 0, 20}, {"B", "7", 0, 20}},
-         "Coincident pin connection points (A). See Message Viewer for details.\n Continue save?"},
+         "Coincident pin connection points (A).\nA and B have the same pin number 7.\nA at (0, 20) and B connect at "
+         "the same point.\nMove one pin of each pair: a design would join them.\nContinue save?"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
