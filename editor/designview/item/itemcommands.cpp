@@ -307,8 +307,12 @@ public:
         q.traceName = expression;
         if (unlabelled_ && label.empty() && q.status == 0 && m->hasTool(nullptr) && pg_ && pg_->design &&
             pg_->design->hasFilePath()) {
-            q.status = m->viewerExpression(pg_, path.c_str(), q.traceName, 1);
-            if (q.status != 0 || !q.traceName.empty()) q.label = std::string();
+            // One whose net cannot be named (not joined yet) has no trace, as one without a label.
+            std::string built;
+            if (m->viewerExpression(pg_, path.c_str(), built, 1) == 0 && !built.empty()) {
+                q.label = std::string();
+                q.traceName = built;
+            }
         }
         return q;
     }
