@@ -128,8 +128,9 @@ public:
     int openingCancelled = 0;
     int autoSaveMinutes = 0;
     int librariesLoadedFlag = 0;
-    // The marker libraries (their objects belong to the symbol library manager).
-    curlibs markerLibraries;
+    // The marker libraries: the process's list, which the page reader asks for markers (their
+    // objects belong to the symbol library manager).
+    curlibs& markerLibraries = theMarkerLibraries();
 
     // The part libraries of the settings file, once per process (partlibs.h): 1 when something
     // was reported while loading; later calls answer 0 at once.

@@ -185,9 +185,11 @@ public:
     void reportText(const std::string& text) override { errorBox(text.c_str(), view_.hwnd()); }
     bool askYesNo(const std::string& text) override { return askYesNoText(text.c_str(), 29055, view_.hwnd()) == 701; }
     void openInTextEditor(const std::string& file) override {
+        // Watched: an editor that starts and ends at once with a failure (the desktop's opener
+        // finding nothing for a procedure file) is said, with the setting that names it, as one
+        // that cannot start is.
         const std::string command = textEditorCommand(cfg_TEXTEDITCMD.value);
-        if (::launchWithFile(command.c_str(), file.c_str()) != 1)
-            errorBox(("The text editor could not be started: " + command).c_str(), view_.hwnd());
+        ::launchWithFile(command.c_str(), file.c_str(), "TEXTEDITCMD");
     }
     void startMessages() override {
         if (schematic* root = rootOfView()) {
@@ -204,6 +206,10 @@ public:
         if (!w || !st) return 1;
         hierPath path;
         w->hierarchyPath(&path, nullptr, 0);
+        // A window at the top of its hierarchy takes a level of its own first: the level entered
+        // hangs below it, so that the design below opens as the instance of this root (its
+        // results, its Top, its simulation) and not as a design of its own.
+        if (!w->windowRecord && !w->makeWindowRecord(&path, nullptr)) return 1;
         path.push(level.instance);
         // The design left and its page stay with the level's record (for Pop).
         hierLevelState* entered = w->makeWindowRecord(&path, level.item);

@@ -91,12 +91,23 @@ int openParentInWindow(schWnd* window, hierLevelState* parent, hierLevelList& le
     // The window holds the design above again: the record's reference goes with the record.
     window->releaseDesign(kept);
     levels.releaseLevel(child);
+    // Back at the root through the level Push made for it: the window is as before the Push.
+    if (parent && !parent->parent && parent->kind == 1 && parent->children.last < 0) {
+        window->windowRecord = nullptr;
+        levels.releaseLevel(parent);
+    }
     window->refreshTitle();
     showAnew(window->window);
     return 0;
 }
 
-int listWindowHost::popToTop(schWnd* window) { return navigator_ ? ::popToTop(window, *navigator_) : 0; }
+int listWindowHost::popToTop(schWnd* window) {
+    if (navigator_) return ::popToTop(window, *navigator_);
+    // One window pushed down the hierarchy climbs back level by level to the root.
+    while (window && window->windowRecord && window->windowRecord->parent)
+        if (const int rc = openParentLevel(window, window->windowRecord->parent)) return rc;
+    return 0;
+}
 
 std::vector<int> windowFrameNumbers(schematic* design, const std::vector<schWnd*>& windows) {
     std::vector<int> pages;

@@ -340,6 +340,10 @@ bool schematic::hasErcErrors() const {
 
 symdef* schematic::findSymbol(const char* name) { return findSymbolDef(name); }
 
+symdef* schematic::findMarkerSymbol(const char* name) {
+    return name && *name ? theMarkerLibraries().findSymbol(name, false, nullptr) : nullptr;
+}
+
 int schematic::placeTitleBlock(page* pg) {
     const char* name = cfg_dfltTitleSym.value;
     if (!pg || !name || !*name || pg->findTitleBlock()) return 0;

@@ -166,7 +166,12 @@ public:
     // The netlist names of the design's nets and pins, which the bias display looks its values up
     // by: set by the program from the alias file of the design's last netlist; null, no values.
     std::unique_ptr<netAliasLookup> netAliases;
-    netAliasLookup* aliasLookup() override { return netAliases.get(); }
+    // A design below a block without names of its own takes its root's: the netlist is the root's.
+    netAliasLookup* aliasLookup() override {
+        if (netAliases) return netAliases.get();
+        schematic* top = root();
+        return top && top != this ? top->netAliases.get() : nullptr;
+    }
     // Set when the pages were given bias values; an edit then takes them off again, as they no
     // longer belong to the circuit drawn.
     bool biasValuesShown = false;
@@ -184,9 +189,18 @@ public:
     // leaves the results current and their values on the pages.
     int resultsDisplayEdits = 0;
     std::string rootName() override;
+    // The instance's path ("HB1.", each level's name and separator; "" at the root): the prefix of
+    // its nets' and parts' netlist names.
+    std::string hierarchyPathText() override {
+        std::string text;
+        hier.toString(&text);
+        return text;
+    }
     int isTopLevel() override { return isRoot() ? 1 : 0; }
     std::string instancePath() override { return instancePathText(); }
     symdef* findSymbol(const char* name) override;
+    // A marker or view point's symbol from the editor's marker list (`theMarkerLibraries`).
+    symdef* findMarkerSymbol(const char* name) override;
     int targetsApplied() override { return instanceEdit; }
     std::string instanceName() override;
     int attachPageFile(pageLocation* location, zfile* file, long length) override;

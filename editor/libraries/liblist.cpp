@@ -320,6 +320,11 @@ symlibmgr& theSymbolLibraries() {
     return manager;
 }
 
+curlibs& theMarkerLibraries() {
+    static curlibs markers;
+    return markers;
+}
+
 // package lists ----------------------------------------------------------------------------------
 
 int pkgliblist::newLibrary(const std::string& path, genericLib** out, const libCacheRecord* record, bool load) {

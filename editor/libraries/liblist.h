@@ -144,6 +144,10 @@ public:
 };
 
 symlibmgr& theSymbolLibraries();
+// The process-wide marker-symbol library list (the "markerlib" setting's library, loaded with the
+// configured libraries): marker commands place its symbols and the page reader finds them there
+// again. It owns no library (the symbol manager's cache does).
+curlibs& theMarkerLibraries();
 
 class pkgliblist : public liblist {
 public:

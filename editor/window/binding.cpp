@@ -153,6 +153,8 @@ int schWnd::openDesign(schState* st, const char* name, int keep) {
     // With `keep` the root stays and the new design opens below it (an instance entered through
     // the window's record); the design shown so far is let go only then, since the root may be
     // that design. Without, it is let go first, so that a design changed on disk is read again.
+    // A state bound from another window's may not name its root yet: the design shown knows it.
+    if (keep && !st->rootDesign && st->design) st->rootDesign = st->design->root();
     schematic* root = keep ? st->rootDesign : nullptr;
     schematic* shown = keep && st->holdsDesign ? st->design : nullptr;
     if (!shown) releaseDesign(st);

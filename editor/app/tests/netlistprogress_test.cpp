@@ -3,13 +3,16 @@
 // run ended. Headless: a timer stands in for the user's click, pressing Cancel as soon as the box is
 // up.
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/app/tests/apprun.h"
 #include "editor/foundation/gui/progressdlg.h"
 #include "platform/base/msgloop.h"
 #include "platform/ui/bars.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/responder.h"
 
 namespace {
 
@@ -57,6 +60,43 @@ TEST_F(NetlistProgress, CancelInTheProgressBoxStopsTheRunAndLeavesNoNetlist) {
     EXPECT_TRUE(std::filesystem::exists(netlist));
     EXPECT_EQ(0u, progressDlg::current()->box());
     EXPECT_EQ("Netlist complete.", statusLine()) << "the status line says the run is over";
+}
+
+}  // namespace
+
+namespace {
+
+// The responder that notes, for each box, whether the progress box was still up behind it.
+class progressWatcher : public ui::ScriptedResponder {
+public:
+    int messageBox(const ui::MessageBoxRequest& request) override {
+        progressDlg* progress = progressDlg::current();
+        const HWND box = progress ? progress->box() : 0;
+        progressUpBehind.push_back(box && IsWindow(box) && IsWindowVisible(box));
+        return ui::ScriptedResponder::messageBox(request);
+    }
+    std::vector<bool> progressUpBehind;
+};
+
+// A run that ends with its refusal in a box: the progress box has gone before that box comes.
+TEST_F(NetlistProgress, TheProgressBoxGoesBeforeTheBoxThatFollowsIt) {
+    fixture("sim/rc.slb");
+    const std::string design = fixture("messages/float.sch");
+    responder.reset();
+    auto watcher = std::make_unique<progressWatcher>();
+    progressWatcher* watching = watcher.get();
+    responder = std::move(watcher);
+    ASSERT_TRUE(start({"-i", sandbox.file("fixture.ini", "[Draftworks]\nAUTOSAVE=0\n"), design}));
+    responder->onMessageBox(IDOK, "Netlist/ERC errors - netlist not created.");
+    responder->onDialog("DLGMSGLIST").press(IDOK);  // the reasons, listed after the box
+    seenInBox.clear();
+    pressCancel = false;
+    const UINT_PTR timer = SetTimer(0, 0, 1, &userAtTheBox);
+    app->frame()->routeCommand(5634);  // Analysis > Create Netlist
+    KillTimer(0, timer);
+    EXPECT_EQ("Netlisting...", seenInBox.substr(0, 13)) << "the box showed the run";
+    ASSERT_EQ(watching->progressUpBehind.size(), 1u);
+    EXPECT_FALSE(watching->progressUpBehind[0]) << "the progress box was still up behind the ERC box";
 }
 
 }  // namespace

@@ -35,8 +35,16 @@ TEST_F(PortStimuli, SimulateCountsThePortsAndEditStimuliGivesEachADefaultStimulu
     schState* st = view->editState();
     ASSERT_TRUE(st && st->pg);
 
-    // The two input ports lack a stimulus (the output port needs none): Cancel simulates nothing.
-    responder->onMessageBox(IDCANCEL, "There were 2 top level input/bidirectional interface port(s) without stimulus.");
+    // The two input ports lack a stimulus (the output port needs none): the question's buttons
+    // carry its words, and Cancel simulates nothing.
+    responder->onDialog("DLG3BUT")
+        .expectText(601,
+                    "There were 2 top level input/bidirectional interface port(s) without stimulus.  Do you want to "
+                    "Run Wavor, Continue or Cancel?")
+        .expectText(101, "Run Wavor")
+        .expectText(102, "Continue")
+        .expectText(103, "Cancel")
+        .press(103);
     ASSERT_TRUE(app->frame()->routeCommand(5638));  // Analysis > Simulate
     EXPECT_FALSE(std::filesystem::exists(sandbox / "stim.cir"));
 

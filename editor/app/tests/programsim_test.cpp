@@ -161,6 +161,19 @@ TEST_F(ProgramSimulate, TheBiasPointIsShownOnThePageAfterTheRun) {
     EXPECT_TRUE(has("0V")) << "the ground net " << ::testing::PrintToString(values);
 }
 
+// Run Ostle (F12) after a run of the bias point only: no empty waveform window; a box says why
+// there is no waveform and what makes one.
+TEST_F(ProgramSimulate, RunOstleAfterABiasPointOnlyRunSaysWhyThereIsNoWaveform) {
+    if (!haveSimulator()) GTEST_SKIP() << "no ngspice";
+    ASSERT_TRUE(app->frame()->routeCommand(5638));  // Analysis > Simulate
+    ASSERT_TRUE(idleUntilDone(60000));
+    ASSERT_TRUE(exists("rc.dat")) << app->simulation()->lastReports();
+    responder->onMessageBox(IDOK, "the last simulation computed the bias point only");
+    ASSERT_TRUE(app->frame()->routeCommand(5641));  // Analysis > Run Ostle
+    EXPECT_TRUE(responder->unused().empty()) << "the box says why";
+    EXPECT_EQ(FindWindow("DraftwellWaveforms", nullptr), HWND(0)) << "no empty window";
+}
+
 // Library and Include Files: a library added to the design's own list is kept with the design
 // and reaches the circuit file as an include file that ngspice reads.
 TEST_F(ProgramSimulate, LibraryAndIncludeFilesAddsTheDesignsLibrary) {
@@ -273,8 +286,8 @@ TEST_F(ProgramSimulateLibraries, SimulateWithParasiticsWritesTheBoardsLinesIntoT
 
 namespace {
 
-// A voltage marker placed on the RC's output from the Markers menu, labelled, the design simulated,
-// then Markers > Show All: the marker's net (the bare net name a voltage marker gives) opens the
+// A voltage marker placed on the RC's output from the Markers menu (as placed: no label), the design
+// simulated, then Markers > Show All: the marker's net (the bare net name a voltage marker gives) opens the
 // waveform window, and the marker stays on the page where it was placed and in the saved design.
 class ProgramSimulateMarker : public SimulatingAppTest {
 protected:
@@ -325,8 +338,6 @@ TEST_F(ProgramSimulateMarker, ShowAllAfterARunShowsAVoltageMarkersNetAndKeepsThe
     mouse(WM_RBUTTONUP, at, 0);
     ASSERT_EQ(1u, markers().size()) << "the marker is placed";
     const std::uint32_t id = markers()[0]->itemId;
-    // A label of the user's: a marker's trace is named after it.
-    markers()[0]->assignLabelOn(nullptr, "OUTM", nullptr, nullptr);
 
     ASSERT_TRUE(app->frame()->routeCommand(5638));  // Analysis > Simulate
     ASSERT_TRUE(idleUntilDone(60000));

@@ -134,7 +134,7 @@ int runSimulate(analysisCommandHost& host, bool withParasitics) {
     if (missing > 0) {
         char text[300];
         std::snprintf(text, sizeof text, textPortsWithoutStimulus, missing);
-        const int choice = host.askThree(text);
+        const int choice = host.askChoice(text, "Run Wavor", "Continue", "Cancel");
         if (choice == 0) return editStimuli(host);
         if (choice != 1) return 1;
     }

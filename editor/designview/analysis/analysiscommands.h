@@ -83,6 +83,12 @@ public:
     virtual bool askYesNo(const std::string& /*text*/) { return false; }
     virtual bool askOkCancel(const std::string& /*text*/) { return false; }
     virtual int askThree(const std::string& /*text*/) { return 2; }
+    // A question whose three buttons carry the words it asks with: the button pressed (0, 1, 2;
+    // 2 also for Escape and the close box).
+    virtual int askChoice(const std::string& /*text*/, const std::string& /*first*/, const std::string& /*second*/,
+                          const std::string& /*third*/) {
+        return 2;
+    }
     // A configuration item's text ("simulator", "LAYOUTFORMAT", "LARKSPANCMD", "TEXTEDITCMD").
     virtual std::string setting(const std::string& key) = 0;
     // The digital-logic simulator's transient setup is enabled with a final time above 0.

@@ -1,10 +1,12 @@
 #include "editor/designview/analysis/biasdisplay.h"
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
 #include "editor/document/biasview.h"
 #include "editor/document/schematic.h"
+#include "editor/foundation/cfgcatalogue.h"
 #include "editor/netlist/aliasclient.h"
 
 namespace {
@@ -15,6 +17,13 @@ public:
     bool open(const std::string& path) { return client_.open(path, "r"); }
     int translateName(const char* name, std::string& out) override {
         if (client_.translateName(name, out)) return 1;
+        // A net named after a block's pin ("HB1:B") is the net of the block's port inside the
+        // instance, which the alias file names with the instance's path ("HB1.B").
+        if (const char* colon = name ? std::strrchr(name, ':') : nullptr) {
+            std::string inside(name);
+            inside[static_cast<std::size_t>(colon - name)] = '.';
+            if (client_.nodeOfNet(inside.c_str(), out)) return 1;
+        }
         // The ground net is the simulator's node 0 whether or not the alias file lists it.
         if (name && std::string(name) == "0") {
             out = "0";
@@ -40,6 +49,11 @@ bool attachNetAliases(schematic& design) {
     if (!lookup->open(path)) return false;
     design.netAliases = std::move(lookup);
     return true;
+}
+
+int biasDigitsOf(const std::vector<schematic*>& designs) {
+    schematic* root = designs.empty() || !designs.front() ? nullptr : designs.front()->root();
+    return root ? root->simDataSigDigits() : cfg_SimulationDataSigDigits.value;
 }
 
 int showBiasOnPages(const std::vector<schematic*>& designs, const std::string& biasFile, int digits) {

@@ -14,3 +14,7 @@ bool attachNetAliases(schematic& design);
 // Shows the values of the bias-point file on every page of the designs (each given its aliases
 // first): the number of pages that were given values.
 int showBiasOnPages(const std::vector<schematic*>& designs, const std::string& biasFile, int digits);
+
+// The digits the values of the designs' hierarchy are shown with: their root's (Display Options),
+// else the settings' default.
+int biasDigitsOf(const std::vector<schematic*>& designs);

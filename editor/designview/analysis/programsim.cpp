@@ -94,7 +94,7 @@ public:
         std::vector<schematic*> hierarchy;
         designs_.findHierarchy(design.path(), &hierarchy);
         // Every design window repaints (the frame's own repaint leaves its children as they were).
-        if (showBiasOnPages(hierarchy, design.results().biasPointPath(), cfg_SimulationDataSigDigits.value) > 0)
+        if (showBiasOnPages(hierarchy, design.results().biasPointPath(), biasDigitsOf(hierarchy)) > 0)
             repaintProgramViews();
     }
 

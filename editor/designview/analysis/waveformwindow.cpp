@@ -205,8 +205,11 @@ waveformView waveformsOf(const std::vector<ngspicePlot>& plots, const std::vecto
 
 namespace {
 
-// The data file of a design path (with or without its extension) in the window, or a box.
-int showDataOf(const std::string& designPath, HWND owner, const std::vector<std::string>& nets) {
+// The data file of a design path (with or without its extension) in the window, or a box. With
+// `sayWhenNoSweep`, data that holds no transient, AC or DC run (a run of the bias point only) is
+// said in a box instead of an empty window.
+int showDataOf(const std::string& designPath, HWND owner, const std::vector<std::string>& nets,
+               bool sayWhenNoSweep = false) {
     std::string data;
     for (const char* ext : {".dat", ".csd"}) {
         std::error_code error;
@@ -223,7 +226,15 @@ int showDataOf(const std::string& designPath, HWND owner, const std::vector<std:
                  owner);
         return 1;
     }
-    return openWaveformWindow(waveformsOf(readNgspiceRaw(data), nets, data), owner) ? 0 : 1;
+    const waveformView view = waveformsOf(readNgspiceRaw(data), nets, data);
+    if (sayWhenNoSweep && view.x.empty()) {
+        errorBox(("No waveforms to show: the last simulation computed the bias point only (" + data +
+                  "). Enable a transient, AC or DC sweep analysis in Analysis > Setup and simulate again.")
+                     .c_str(),
+                 owner);
+        return 1;
+    }
+    return openWaveformWindow(view, owner) ? 0 : 1;
 }
 
 class programTraceLink : public markerTraceLink {
@@ -298,7 +309,7 @@ int showDesignWaveforms(schematic& design, HWND owner, const std::vector<std::st
     if (parasitic.empty() || !simulated) {
         if (!parasitic.empty())
             return openWaveformWindow(waveformsOf(readNgspiceRaw(parasitic), nets, parasitic), owner) ? 0 : 1;
-        return showDataOf(path, owner, nets);
+        return showDataOf(path, owner, nets, true);
     }
     // Both runs have results: the user chooses the run with parasitics, the one without, or both.
     if (!ui::findDialog(0, "DLGOSTLECH")) registerSetupDialogs(0);

@@ -15,6 +15,7 @@
 #include "editor/designview/analysis/programsim.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/gui/msgboxes.h"
+#include "editor/foundation/gui/mgr3buttons.h"
 #include "editor/foundation/gui/progressdlg.h"
 #include "editor/netlist/netlistdriver.h"
 #include "editor/report/errhandler.h"
@@ -38,14 +39,20 @@ public:
     void progressText(const std::string& text) override;
     bool cancelled(int percent) override;
     void box(int number, const std::string& caption, const std::string& text) override;
+    // The progress box goes before any box that follows it: left open behind that box it would
+    // show the run as still going while the user reads how it ended.
+    void closeProgress();
 
 private:
     HWND owner_;
     bool opened_ = false;
 };
 
-windowNetlistShell::~windowNetlistShell() {
+windowNetlistShell::~windowNetlistShell() { closeProgress(); }
+
+void windowNetlistShell::closeProgress() {
     if (progressDlg* progress = opened_ ? progressDlg::current() : nullptr) progress->close();
+    opened_ = false;
 }
 
 void windowNetlistShell::progressText(const std::string& text) {
@@ -65,6 +72,7 @@ bool windowNetlistShell::cancelled(int percent) {
 }
 
 void windowNetlistShell::box(int, const std::string& caption, const std::string& text) {
+    closeProgress();
     MessageBox(owner_, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
 }
 
@@ -98,16 +106,31 @@ public:
         if (schWnd* w = view_.editing()) w->showStatusText(text.c_str());
     }
     void showError(int id, const std::string& text) override {
+        shell_.closeProgress();
         if (id) errorBoxIdAppend(static_cast<unsigned>(id), text.c_str());
         else infoBoxText(text.c_str(), 29055, view_.hwnd());
     }
-    bool askYesNo(const std::string& text) override { return askYesNoText(text.c_str(), 29055, view_.hwnd()) == 701; }
+    bool askYesNo(const std::string& text) override {
+        shell_.closeProgress();
+        return askYesNoText(text.c_str(), 29055, view_.hwnd()) == 701;
+    }
     bool askOkCancel(const std::string& text) override {
+        shell_.closeProgress();
         return confirmOkCancelText(text.c_str(), 29055, view_.hwnd()) == IDOK;
     }
     int askThree(const std::string& text) override {
+        shell_.closeProgress();
         const int answer = askYesNoCancelText(text.c_str(), 29055, view_.hwnd());
         return answer == answerYes ? 0 : answer == answerNo ? 1 : 2;
+    }
+    int askChoice(const std::string& text, const std::string& first, const std::string& second,
+                  const std::string& third) override {
+        shell_.closeProgress();
+        mgr3Buttons question("Draftworks", text.c_str(), 1, first.c_str(), second.c_str(), third.c_str());
+        const int answer = question.runModalHwnd(view_.hwnd());
+        return answer >= mgr3Buttons::firstButton && answer < mgr3Buttons::firstButton + 2
+                   ? answer - mgr3Buttons::firstButton
+                   : 2;
     }
     // "Yes" to packaging before a layout netlist runs the Package command itself.
     int package() override {

@@ -289,6 +289,9 @@ public:
     explicit windowTraceContext(schState* st) : st_(st), pg_(st->pg) {}
     // The page whose markers are asked about next (the window's by default).
     void onPage(page* pg) { pg_ = pg; }
+    // Markers without a LABEL have their trace too (named by its expression), as every marker
+    // of the design has when all are shown.
+    void withUnlabelled() { unlabelled_ = true; }
     markerTraceQuery query(schitem* item) override {
         markerTraceQuery q;
         auto* m = dynamic_cast<marker*>(item);
@@ -302,6 +305,15 @@ public:
         q.kind = kind;
         if (!label.empty()) q.label = label;
         q.traceName = expression;
+        if (unlabelled_ && label.empty() && q.status == 0 && m->hasTool(nullptr) && pg_ && pg_->design &&
+            pg_->design->hasFilePath()) {
+            // One whose net cannot be named (not joined yet) has no trace, as one without a label.
+            std::string built;
+            if (m->viewerExpression(pg_, path.c_str(), built, 1) == 0 && !built.empty()) {
+                q.label = std::string();
+                q.traceName = built;
+            }
+        }
         return q;
     }
     bool selectedTraceColour(std::string*, COLORREF*) override { return false; }
@@ -359,6 +371,7 @@ private:
     schState* st_;
     page* pg_;
     int said_ = 0;
+    bool unlabelled_ = false;
 };
 
 }  // namespace
@@ -397,6 +410,7 @@ int markerShowAll(schState* st) {
     schematic* design = st->design;
     showStatus(st, editmsg::searchingMarkers);
     windowTraceContext context(st);
+    context.withUnlabelled();
     markerTraces::beginAdd(context);
     int shown = 0, markers = 0;
     for (int n = 1; n <= design->pageCount(); ++n) {

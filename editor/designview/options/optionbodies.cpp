@@ -188,7 +188,7 @@ void toggleBiasDisplay(optionBodiesHost& host, schState* st) {
     std::error_code error;
     // No results file is no error: the layer is on and nothing more is shown.
     if (file.empty() || !std::filesystem::exists(file, error)) return;
-    showBiasOnPages({st->design}, file, cfg_SimulationDataSigDigits.value);
+    showBiasOnPages({st->design}, file, st->design->simDataSigDigits());
     host.invalidateCurrentWindow();
 }
 

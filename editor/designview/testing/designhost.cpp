@@ -150,7 +150,8 @@ struct designHost::parts : public commandContext {
     std::unique_ptr<listActionHost> actionHost;
     // The tool link (never over the bridge) and the simulation runs.
     std::unique_ptr<programSimulation> simulationRuns;
-    curlibs markers;
+    // The process's marker list, which the page reader asks as in the program.
+    curlibs& markers = theMarkerLibraries();
     int librariesLoaded = 0;
     int loads = 0;
 

@@ -77,6 +77,11 @@ public:
         asked.push_back(text);
         return threeAnswer;
     }
+    int askChoice(const std::string& text, const std::string& first, const std::string& second,
+                  const std::string& third) override {
+        asked.push_back(text + " [" + first + "/" + second + "/" + third + "]");
+        return threeAnswer;
+    }
     std::string setting(const std::string& key) override { return settings[key]; }
     bool transientReady() override { return transient; }
     int runSetupDialog(bool) override {
