@@ -1,6 +1,8 @@
 #include "editor/app/appids.h"
 #include "editor/designview/page/closelevel.h"
 #include "editor/designview/commandbodies.h"
+#include "editor/designview/designsave.h"
+#include "editor/document/schematic.h"
 #include "editor/app/mainframe.h"
 
 #include "platform/ui/frame.h"
@@ -35,6 +37,7 @@ void registerDraftwellResources() {
         {2809, "Invalid connection(s) occured during readin. Connection deleted."},
         {2810, "Unable to back up the old schematic: schematic written to file: "},
         {2811, "This schematic was created with a newer version of Draftworks."},
+        {msgChangedOnDisk, changedOnDiskQuestion},
         {2820, "Page does not exist"},
         {2821, "Unable to open temporary page file"},
         {2829, "Analysis section: Improper format or missing"},

@@ -22,6 +22,17 @@ std::string textOf(int id) {
 
 }  // namespace
 
+std::string librariesNotLoadedText(const schematic& design) {
+    std::string text;
+    for (const std::string& name : design.missingLibraries)
+        text += "Library not found: " + name + " (named by " + design.filePath() + ").\n";
+    if (!design.libraryFailure.empty()) text += design.libraryFailure + "\n";
+    if (text.empty()) return text;
+    return text +
+           "The design is not damaged: it opens without this library, and the parts whose symbols it holds cannot "
+           "be shown as they are until it is there.";
+}
+
 std::string designFileName(const std::string& name) {
     const std::size_t slash = name.rfind('/');
     const std::size_t dot = name.rfind('.');
@@ -57,14 +68,14 @@ int openDesignFile(schematicListMgr& list, designOpenHost& host, const std::stri
         host.raiseViewer(design);
         list.release(design);
         return untitled(rc);
-    } else if (rc != 0 && rc != msgDesignLibraryMissing) {
-        // A library of the design that would not load is named with what is wrong with it (the
-        // design's own path would say nothing of either).
-        if (design && !design->libraryFailure.empty()) host.reportError(0, design->libraryFailure);
-        else host.reportError(rc, path);
+    } else if (rc != 0 && rc != msgDesignLibraryMissing && !(design && !design->libraryFailure.empty())) {
+        host.reportError(rc, path);
         if (design) list.release(design);
         return untitled(rc);
     }
+    // A library of the design that is missing, or that would not load, leaves the design as it is:
+    // the design opens without it, and the box names the library (and what is wrong with it).
+    if (const std::string text = librariesNotLoadedText(*design); !text.empty()) host.reportError(0, text);
     out.design = design;
     if (design->pageCount() == 0) design->insertPage(1, "");
     out.pageNumber = pageNumber < 1 || pageNumber > design->pageCount() ? 1 : pageNumber;

@@ -18,6 +18,11 @@ class schematicListMgr;
 constexpr int msgDesignInvalid = 2801;  // "Invalid format "
 constexpr int msgDesignLibraryMissing = 1027;
 
+// What the box at the opening of `design` says of its libraries that were not found or would not
+// load (each named, what is wrong with it, and that the design opens without it); "" when every
+// library loaded.
+std::string librariesNotLoadedText(const schematic& design);
+
 // What the window receives.
 struct openedDesign {
     schematic* design = nullptr;  // one reference, the caller's to release

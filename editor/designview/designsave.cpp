@@ -4,7 +4,25 @@
 
 #include "editor/document/schematiclist.h"
 #include "editor/document/schematic.h"
+#include "editor/foundation/gui/msgboxes.h"
 #include "editor/model/page.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/resources.h"
+
+namespace {
+
+// The question before a save replaces a design file that was written over since it was read or
+// last saved here; true when the user chose to write this version over it.
+bool confirmWritingOverChangedFile(const schematic& design) {
+    const std::string* registered = ui::findString(0, msgChangedOnDisk);
+    const std::string format = registered ? *registered : std::string(changedOnDiskQuestion);
+    const std::size_t at = format.find("%s");
+    const std::string text =
+        at == std::string::npos ? format : format.substr(0, at) + design.filePath() + format.substr(at + 2);
+    return warnOkCancel(defaultCaption(), text.c_str(), 0, 2) == IDOK;
+}
+
+}  // namespace
 
 int saveDesignFile(schematic& design, const char* path, int clearHistory, const std::function<std::string()>& askPath,
                    const std::function<void(const std::string&)>& status) {
@@ -27,7 +45,11 @@ int saveDesignFile(schematic& design, const char* path, int clearHistory, const 
     design.saveModifiedState(designState);
 
     show("Saving schematic...");
-    const int rc = design.save(target.c_str());
+    int rc = design.save(target.c_str());
+    if (rc == msgChangedOnDisk) {
+        // Nothing was written: the user decides whether this version replaces the other one.
+        rc = confirmWritingOverChangedFile(design) ? design.save(target.c_str(), true) : msgCancelledByUser;
+    }
     if (rc != 0) {
         for (auto& [pg, s] : pages) pg->restoreModifiedState(&s);
         design.restoreModifiedState(designState);

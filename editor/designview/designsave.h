@@ -11,10 +11,17 @@ class schematic;
 class schematicListMgr;
 
 constexpr int msgCancelledByUser = 2669;  // "Operation canceled by user"
+// The question asked when the design file was written over since it was read or last saved here
+// (message msgChangedOnDisk; %s the design's file).
+constexpr const char* changedOnDiskQuestion =
+    "%s was changed on disk since it was opened or last saved here, by another program or another "
+    "user. OK writes this version over it (what the file holds now is copied to the backup folder "
+    "first); Cancel leaves the file as it is and keeps your changes open here.";
 
 // Saves the design to `path` (null or "": its own path; an untitled design then asks
-// `askPath`, and "" from it is 2669). `status` (may be empty) shows the save's progress texts.
-// A failed save restores the modified state of every loaded page and of the design; with
+// `askPath`, and "" from it is 2669). When the design's file was written over since it was read
+// or last saved here, the user is asked first; Cancel is 2669 and nothing is written. `status` (may be empty) shows the
+// save's progress texts. A failed save restores the modified state of every loaded page and of the design; with
 // `clearHistory` a good save also forgets the undo history of every loaded page. 0 or the failure.
 int saveDesignFile(schematic& design, const char* path, int clearHistory,
                    const std::function<std::string()>& askPath = {},

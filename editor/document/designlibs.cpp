@@ -35,6 +35,7 @@ int schematic::loadLibraries() {
     symbolLibraries.libraries.clear();
     packageLibraries.libraries.clear();
     libraryFailure.clear();
+    missingLibraries.clear();
     if (!librarySpecs) return 0;
     // Relative names resolve against the design's folder.
     std::string folder;
@@ -52,6 +53,7 @@ int schematic::loadLibraries() {
                 std::snprintf(text, sizeof text, "Local library '%s' not found for '%s'", name.c_str(),
                               filePath().c_str());
                 documentReport(msgLocalLibraryMissing, text);
+                missingLibraries.push_back(name);
             }
             if (rc && rc != msgLibNotFound && libraryFailure.empty()) {
                 // The library message's text ends where the library's name goes.

@@ -123,6 +123,10 @@ std::string schematic::partialPageReason(int n) {
     if (r->fileEndsInside) return "the file ends inside it";
     if (!r->readPartial && !(r->pg && (r->pg->state & PAGE_PARTIAL))) return std::string();
     if (!r->hasTempFile() && holdsOverlongLine(*r)) return "a line in it is longer than 1,022 characters";
+    // Parts whose symbols no library of the design holds, with no "UNKNOWN" symbol to stand in:
+    // their records are sound, and the missing library is what to look for.
+    if (r->pg && r->pg->firstDamage == msgUnknownStandInMissing)
+        return "the symbols of parts on it were not found, and no UNKNOWN symbol stands in for them";
     return "a record in it is damaged";
 }
 
@@ -172,17 +176,20 @@ int schematic::loadPage(int n, page** out) {
 }
 
 int schematic::rescanPageOffsets() {
-    if (!file) return msgCannotOpenSchematic;
+    // The page headers are looked for in the bytes the records point into: what the file held when
+    // it was read, not what may have been written over it since.
+    zfile* bytes = pageBytes();
+    if (!bytes) return msgCannotOpenSchematic;
     long remembered = 0;
-    file->tell(&remembered);
+    bytes->tell(&remembered);
     long fileEnd = 0;
-    if (file->seek(0, SEEK_END) || file->tell(&fileEnd)) fileEnd = -1;
-    file->seek(dataOffset, SEEK_SET);
+    if (bytes->seek(0, SEEK_END) || bytes->tell(&fileEnd)) fileEnd = -1;
+    bytes->seek(dataOffset, SEEK_SET);
     // Every block of the file is looked at: a page deleted since the read still has its block there.
     for (;;) {
         int number = 0;
         long offset = 0, length = 0;
-        if (page::scanHeader(this, file.get(), &number, &offset, &length) || length <= 0) break;
+        if (page::scanHeader(this, bytes, &number, &offset, &length) || length <= 0) break;
         // A block goes to the record that named it in the file, whatever number inserted or
         // deleted pages have given that record since.
         pageRecord* r = nullptr;
@@ -202,7 +209,7 @@ int schematic::rescanPageOffsets() {
         }
     }
     markNeedsSave();
-    return file->seek(remembered, SEEK_SET);
+    return bytes->seek(remembered, SEEK_SET);
 }
 
 int schematic::attachPageFile(pageLocation* location, zfile* f, long bytes) {

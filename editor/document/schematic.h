@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "editor/document/changelog.h"
+#include "editor/document/designcopy.h"
 #include "editor/document/hierpath.h"
 #include "editor/document/setupflags.h"
 #include "editor/document/xref.h"
@@ -65,6 +66,9 @@ enum : int {
     msgOnlySameGate = 2891,         // "Only pins in the same gate may be swapped"
     msgParasiticSettings = 2894,    // "Incorrect setting(s) for parasitic extraction, using default(s)"
     msgLocalLibraryMissing = 2935,  // "Local library '%s' not found for '%s'"
+    // The design file was written over since it was read or last saved here (by another program
+    // or another user's editor); the save asks before it replaces that file.
+    msgChangedOnDisk = 2816,
     msgNoPageMemory = 51
 };
 
@@ -115,6 +119,9 @@ public:
     int fileMajor = 0, fileMinor = 0, filePatch = 0;
     long dataOffset = 0;
     std::unique_ptr<zfile> file;  // the open design file; null for a new design without a name
+    // What the file held when it was read or last saved (its bytes and stamp): the pages not
+    // loaded yet are read and copied from it, whatever is written over the file meanwhile.
+    std::unique_ptr<designFileCopy> readCopy;
 
     // --- the document -----------------------------------------------------------------------
     int hierarchicalNetlist = 0;
@@ -145,6 +152,9 @@ public:
     // The first library of the design's lists that was there but would not load, at the last
     // loading of the lists: what is wrong with it and its name ("" when every one loaded).
     std::string libraryFailure;
+    // The libraries of the design's lists that were not found at the last loading of the lists,
+    // as the design names them.
+    std::vector<std::string> missingLibraries;
     changeLog changes;
     // The sections another subsystem reads and writes, kept line for line meanwhile.
     std::vector<std::string> analysisLines;
@@ -288,6 +298,15 @@ public:
     // Writes the header and sections into `out`; *dataStart the position after them.
     int writeSections(long* dataStart, zfile& out, attrList* extraTargets);
     int save(const char* path);
+    // `overwriteChanged`: the user chose to write this design over a file that was changed on
+    // disk since it was read (without it, such a save returns msgChangedOnDisk and changes
+    // nothing).
+    int save(const char* path, bool overwriteChanged);
+    // The design file was written over since this design read or last saved it.
+    bool changedOnDisk() const;
+    // The file that holds the design after a save that could not back up the old file
+    // (msgBackupFailed); empty otherwise.
+    const std::string& savedCopyPath() const { return savedCopyPath_; }
     // The autosave copy (".scv", ".xrv") when the design changed since the last save or autosave
     // (or with force). sectionTargets are written into its "@targets" section as well, and the
     // values of xrefTargets go into its cross-reference copy: an instance hands its pages'
@@ -446,6 +465,11 @@ private:
     int writePageToTempFile(pageRecord* record);
     int writePageInto(page* pg, zfile& out, long* length);
     std::function<int(zfile&)> pageSource_;
+    std::string savedCopyPath_;
+    // The file the records of the pages not changed point into: the copy taken at the read or
+    // save, else the design file itself.
+    zfile* pageBytes() const;
+    void takeReadCopy();
     // The library paths of the "lib" header lines as the file wrote them, and the folder of the
     // file being written: a library named relatively is written so again while that name still
     // finds it from there.

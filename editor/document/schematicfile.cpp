@@ -105,6 +105,9 @@ int schematic::open(const char* path, const char* mode) {
 int schematic::read(const char* path) {
     if (!path || !*path) return msgInvalidFormat;
     if (int rc = open(path, "rb")) return rc;
+    // The bytes as they are now are kept before anything is read: the pages read later come from
+    // them, whatever another program writes over the file meanwhile.
+    takeReadCopy();
     char* line = lineBuffer_;
     int err = 0;
     file->seek(0, SEEK_SET);
@@ -145,12 +148,16 @@ int schematic::read(const char* path) {
     readStatus(l, &statusFailed);
     if (statusFailed) return readFailure("@status", line);
 
+    // A file written over while its header was read: the copy is taken again, and an index that
+    // does not fit the bytes copied is rebuilt from their page headers when a page is read.
+    if (readCopy->changedOnDisk(filePath())) takeReadCopy();
+    zfile* bytes = pageBytes();
     long fileSize = 0;
-    if (file->size(&fileSize)) fileSize = LONG_MAX;
+    if (bytes->size(&fileSize)) fileSize = LONG_MAX;
     for (auto& r : pageLocations) {
         // An offset past the end of the file (a damaged entry) is read as the end: no page there.
         r->offset = r->offset > fileSize - dataOffset ? fileSize : r->offset + dataOffset;
-        r->file = file.get();
+        r->file = bytes;
         r->ownsFile = 0;
     }
     flags |= designInSync;
@@ -574,7 +581,19 @@ int schematic::copyPageData(zfile* out, std::uint32_t* sum) {
     return 0;
 }
 
-int schematic::save(const char* path) {
+void schematic::takeReadCopy() {
+    if (!readCopy) readCopy = std::make_unique<designFileCopy>();
+    readCopy->take(filePath());
+}
+
+zfile* schematic::pageBytes() const { return readCopy && readCopy->file() ? readCopy->file() : file.get(); }
+
+bool schematic::changedOnDisk() const { return file && readCopy && readCopy->changedOnDisk(filePath()); }
+
+int schematic::save(const char* path) { return save(path, false); }
+
+int schematic::save(const char* path, bool overwriteChanged) {
+    savedCopyPath_.clear();
     if (instanceEdit) {
         commitTargets();
         flags = designInSync;
@@ -598,6 +617,10 @@ int schematic::save(const char* path) {
         return !text.empty();
     };
     if (refusedForAPartialPage()) return fail(msgInvalidFormat);
+    // Another program or another user's editor wrote the file since this design read or saved it:
+    // replacing it would drop that work unseen, so the caller asks the user first.
+    const bool samePath = file && samePathNoCase(filePath(), path);
+    if (samePath && !overwriteChanged && !(flags & designNewFile) && changedOnDisk()) return fail(msgChangedOnDisk);
     // A loaded page with changes not yet written, and a page never written at all (a new page),
     // go into their temporary page files first: a save never takes a page's old bytes for its
     // present state. A page that cannot be written stops the save before anything changes.
@@ -623,7 +646,6 @@ int schematic::save(const char* path) {
     std::uint32_t sum = checksumStart;
     if (int rc = copyPageData(nullptr, &sum)) return fail(rc);
 
-    const bool samePath = file && samePathNoCase(filePath(), path);
     const std::string target = samePath ? filePath() : withSchExtension(path);
     if (samePath && !(flags & designNewFile) && file->state() != zfile::stateFailed) {
         if (xref) {
@@ -653,6 +675,7 @@ int schematic::save(const char* path) {
                 return fail(rc);
             }
             documentReport(msgBackupFailed, temp.toString());
+            savedCopyPath_ = temp.toString();
             return fail(msgBackupFailed);
         }
     }
@@ -669,18 +692,20 @@ int schematic::save(const char* path) {
         return fail(rc);
     }
 
-    // The new file is in place: every record now points into it.
+    // The new file is in place: every record now points into it (into its copy, which a later
+    // save compares the file with).
     file.reset();
     int error = 0;
     auto reopened = std::make_unique<zfile>(pathName(target), "rb", &error);
     const bool open = !error && reopened->state() != zfile::stateFailed;
     if (open) file = std::move(reopened);
+    if (open) takeReadCopy();
     dataOffset = start;
     long running = 0;
     for (auto& r : pageLocations) {
         // Without the new file the records point nowhere: a page not loaded then reports that it
         // cannot be read, and nothing reads the file object that is gone.
-        r->setFile(open ? file.get() : nullptr, start + running, r->length);
+        r->setFile(open ? pageBytes() : nullptr, start + running, r->length);
         r->fileNumber = open ? r->number : 0;
         running += r->length;
     }

@@ -255,6 +255,8 @@ public:
     zborder* border = nullptr;           // owned
     attrList* pageAttributes = nullptr;  // owned
     int state = PAGE_NEW;
+    // The message of the first record the last read left out (0: none): why the page is partial.
+    int firstDamage = 0;
     pageLocation* location = nullptr;
     designLink* design = nullptr;
     int reserved = 0;

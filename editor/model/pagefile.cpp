@@ -1364,6 +1364,7 @@ int page::read() {
         state |= PAGE_PROBLEMS;
     }
     if (result == msgSymbolsNotFound) state &= ~PAGE_MODIFIED;
+    firstDamage = context.damaged;
     if (context.damaged) {
         state |= PAGE_PROBLEMS | PAGE_MODIFIED | PAGE_PARTIAL;
         if (!result) result = context.damaged;

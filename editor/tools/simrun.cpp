@@ -1,4 +1,5 @@
 #include "editor/tools/simrun.h"
+#include "editor/tools/includedcommands.h"
 
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/tools/tooldesc.h"
@@ -169,9 +170,30 @@ int simulationRuns::simulate(simDesign* design, const simToolFiles& tool) {
     return startSimulator(*design, tool, which, circuit, output, data);
 }
 
+namespace {
+
+// ngspice runs the commands of files the circuit includes: each such file is named and the user
+// asked, once for a file as it stands. False when the run is not to start (the status line then
+// names the file and line).
+bool includedCommandsAccepted(simHost& host, const std::string& circuit) {
+    for (const includedCommand& found : commandsInIncludedFiles(circuit, std::string())) {
+        if (includedCommandAllowed(found)) continue;
+        if (host.ask(includedCommandQuestion(found)) != simHost::answerYes) {
+            host.statusText("Simulation not run: " + found.file + ", line " + std::to_string(found.line) +
+                            " gives the simulator commands");
+            return false;
+        }
+        allowIncludedCommand(found);
+    }
+    return true;
+}
+
+}  // namespace
+
 int simulationRuns::startSimulator(simDesign& design, const simToolFiles& tool, const simulatorChoice& which,
                                    const std::string& circuit, const std::string& output, const std::string& data) {
     const int failed = which.digital ? msgUnableToStartDigital : msgUnableToStartSimulation;
+    if (isNgspiceCommand(*which.command) && !includedCommandsAccepted(host_, circuit)) return 0;
     if (!settings_.linkedSimulator) {
         std::vector<std::string> arguments = splitCommandText(*which.command);
         arguments.push_back(circuit);

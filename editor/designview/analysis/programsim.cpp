@@ -67,6 +67,14 @@ public:
     void showMessage(int id, const std::string& text) override {
         if (id) errorBoxIdAppend(static_cast<unsigned>(id), text.c_str());
     }
+    // A question before a run (a file that would give the simulator commands, a model library
+    // changed elsewhere): Yes, No or Cancel over the main window, No the default.
+    int ask(const std::string& text) override {
+        const int answer = askYesNoCancelText(text.c_str(), 0, owner_, 2);
+        return answer == ::answerYes  ? simHost::answerYes
+               : answer == ::answerNo ? simHost::answerNo
+                                      : simHost::answerCancel;
+    }
     int launchProgram(const std::vector<std::string>& arguments) override {
         auto program = std::make_unique<plat::Process>();
         plat::StartOptions options;

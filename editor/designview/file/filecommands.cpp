@@ -221,6 +221,19 @@ std::string saveQuestionFor(const std::string& path) {
     return format.substr(0, at) + shown + format.substr(at + 2);
 }
 
+namespace {
+
+// What the box of a failed save shows after the message's text: the page that stands in the way
+// and why, the file that holds the design when the old file could not be backed up (the message
+// says "schematic written to file: "), else the file the save was for.
+std::string saveFailureExtra(schematic& design, const std::string& path) {
+    if (const std::string refused = design.notSavedText(); !refused.empty()) return refused;
+    if (!design.savedCopyPath().empty()) return design.savedCopyPath();
+    return path;
+}
+
+}  // namespace
+
 bool releasesOldHold(const std::string& oldPath, const std::string& newPath) {
     return !oldPath.empty() && strcasecmp(oldPath.c_str(), newPath.c_str()) != 0;
 }
@@ -232,9 +245,9 @@ int saveDesignCommand(schematic* design, fileCommandHost& host) {
     const int rc = saveDesignFile(*design, nullptr, 1, {}, host.status);
     waitCursor(host, false);
     if (rc == 0) return 0;
-    // A design refused for a page read in part says which page, why, and that the file is kept.
-    const std::string refused = design->notSavedText();
-    showError(host, static_cast<unsigned>(rc), refused.empty() ? design->filePath() : refused);
+    // The user cancelled the save (the file was changed on disk): nothing more to say.
+    if (rc == msgCancelledByUser) return 1;
+    showError(host, static_cast<unsigned>(rc), saveFailureExtra(*design, design->filePath()));
     return 1;
 }
 
@@ -253,9 +266,8 @@ int saveDesignAsCommand(schematic* design, fileCommandHost& host) {
     waitCursor(host, true);
     const int rc = saveDesignFile(*design, newPath.c_str(), 1, {}, host.status);
     waitCursor(host, false);
-    if (rc != 0) {
-        const std::string refused = design->notSavedText();
-        showError(host, static_cast<unsigned>(rc), refused.empty() ? newPath : refused);
+    if (rc != 0 && rc != msgCancelledByUser) {
+        showError(host, static_cast<unsigned>(rc), saveFailureExtra(*design, newPath));
         if (rc == static_cast<int>(filecmd::msgFileDidNotOpen) && host.designs) host.designs->releaseFile(newPath);
     }
     if (releasesOldHold(oldPath, design->filePath()) && host.designs) host.designs->releaseFile(oldPath);

@@ -340,12 +340,14 @@ TEST_F(FileCommands, ExportRefusedOrCancelledSaysNothingOfCompletion) {
 }
 
 TEST_F(FileCommands, ExportStoppedByAPageThatCannotLoadLeavesTheOldFile) {
+    // The design's file was cut short after its first page: pages 2 and 3 cannot be read. (A file
+    // cut short underneath the editor no longer stops it: its pages come from what it read.)
+    const std::string whole = readAll(three);
+    std::ofstream(three, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.find("*page 2"));
     ASSERT_TRUE(openInState());
     exportFlags = {1, 1, 1};
     exportPath = sandbox.file("old.dxf", "OLD");
     for (int n = 1; n <= 3; ++n) design->unloadPage(n);
-    // The design's file is cut short underneath the editor: its pages cannot be read.
-    std::ofstream(three, std::ios::binary | std::ios::trunc) << "*version 16.6 0\n";
     EXPECT_EQ(0, fileExportDxf(&st, host));
     EXPECT_EQ(std::vector<std::string>{"2663 "}, errors);
     EXPECT_FALSE(sawStatus("Export complete. "));
