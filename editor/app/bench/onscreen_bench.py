@@ -32,8 +32,8 @@ Medians of the rounds, and the ratios ours / theirs of each round's figures.
   editor/app/bench/onscreen_bench.py --edits 1000,10000,100000 [--build build/rel] [--shots FOLDER]
 With --edits, the edits of one large page instead (editor_app_startup_bench write N N F labelled:
 n parts on one page, each with its value, each wire with a net name; the outside editor the same):
-Select All, Delete, Save, Undo, Save, Redo, Save, Undo, Select All, a move of the selection by the
-mouse, Save, Undo, each the processor time of program and display server from the input until
+Select All, Delete, Undo, Redo, Undo, Save, Select All, a move of the selection by the mouse,
+Save (our Save lets the history go), each the processor time of program and display server from the input until
 both settle; each program once a size, in turn; the ratio ours / theirs and the growth per size.
 With --shots, the display as each program left it when it settled after its start-up, in the first
 round, is written to FOLDER as <program>-<design>.png: what each drew (all n parts of the one page).
@@ -218,11 +218,11 @@ def write_outside_design(path, parts, per_row, labelled=False):
 
 # The edits of a large page, as the user makes them, in this order; each program's keys and mouse for
 # each. Our Select All has no key: the Edit menu is opened by its mnemonic and the item reached with
-# the arrow keys (the menu passes over the greyed items: none before it on a page opened afresh, Undo
-# and Redo once the page has a history). A move drags the selection from a point inside its frame
+# the arrow keys (the menu passes over the greyed items: none is before it on a page opened afresh
+# or just saved, which has no history). A move drags the selection from a point inside its frame
 # (ours) or follows the pointer after the outside editor's move key; both land 40 pixels on.
-EDIT_STEPS = ["select all", "delete", "save", "undo", "save", "redo", "save", "undo", "select all 2", "move",
-              "save after move", "undo move"]
+# File > Save lets our history go: each save follows the steps it lets go.
+EDIT_STEPS = ["select all", "delete", "undo", "redo", "undo 2", "save", "select all 2", "move", "save after move"]
 
 
 def edit_actions(label, window):
@@ -242,13 +242,13 @@ def edit_actions(label, window):
 
     if label == "outside":
         keys = {"select all": ["key", "ctrl+a"], "delete": ["key", "Delete"], "save": ["key", "ctrl+s"],
-                "undo": ["key", "u"], "redo": ["key", "shift+u"], "select all 2": ["key", "ctrl+a"],
-                "move": outside_move, "save after move": ["key", "ctrl+s"], "undo move": ["key", "u"]}
+                "undo": ["key", "u"], "redo": ["key", "shift+u"], "undo 2": ["key", "u"],
+                "select all 2": ["key", "ctrl+a"], "move": outside_move, "save after move": ["key", "ctrl+s"]}
     else:
         keys = {"select all": ["key", "--delay", "150", "alt+e", "Return"], "delete": ["key", "Delete"],
                 "save": ["key", "ctrl+s"], "undo": ["key", "ctrl+z"], "redo": ["key", "ctrl+y"],
-                "select all 2": ["key", "--delay", "150", "alt+e", "Down", "Down", "Return"], "move": drag,
-                "save after move": ["key", "ctrl+s"], "undo move": ["key", "ctrl+z"]}
+                "undo 2": ["key", "ctrl+z"], "select all 2": ["key", "--delay", "150", "alt+e", "Return"],
+                "move": drag, "save after move": ["key", "ctrl+s"]}
     return keys
 
 

@@ -23,9 +23,10 @@
 //        editor_app_startup_bench edit FOLDER                 one process: FOLDER/design.sch opened,
 //                                                             then the edits of a large page as the
 //                                                             user makes them (Select All, Delete,
-//                                                             Undo, Redo, a drag of the selection,
-//                                                             Copy and Paste of the first 10 rows,
-//                                                             Save after each), each timed to its
+//                                                             Undo, Redo, Undo, Save, a drag of the
+//                                                             selection, Save, Copy and Paste of
+//                                                             the first 10 rows, Save), each timed
+//                                                             to its
 //                                                             window drawn; the processor time of
 //                                                             each is printed
 #include <stdlib.h>
@@ -215,14 +216,13 @@ int editSteps(const std::string& settings, const std::string& design) {
         first.normalize();
     }
     const point grab{(first.x1 + first.x2) / 2, (first.y1 + first.y2) / 2};
+    // File > Save lets the history go: each save follows the steps it lets go.
     step("Select All", command(cmd::editSelectAll));
     step("Delete", command(cmd::editDelete));
-    step("Save", command(cmd::fileSave));
     step("Undo", command(cmd::editUndo));
-    step("Save", command(cmd::fileSave));
     step("Redo", command(cmd::editRedo));
-    step("Save", command(cmd::fileSave));
     step("Undo", command(cmd::editUndo));
+    step("Save", command(cmd::fileSave));
     step("Select All", command(cmd::editSelectAll));
     step("Move (drag)", [&] {
         const point from = pixelOf(grab);
@@ -231,7 +231,6 @@ int editSteps(const std::string& settings, const std::string& design) {
         mouse(WM_LBUTTONUP, point{from.x + 40, from.y + 40}, 0);
     });
     step("Save", command(cmd::fileSave));
-    step("Undo", command(cmd::editUndo));
     step("Select 10 rows", [&] {
         // A click on empty page first: the box then picks afresh.
         const point corner = pixelOf(point{first.x1 - 20, first.y1 - 20});
