@@ -31,6 +31,116 @@ void designLink::translatorValue(const char*, char* buffer, int size) {
 
 pageItemList::~pageItemList() = default;
 
+// The nodes of a long list by item, with the list's ends and length when it was made: a list
+// changed only through its own operations keeps them; one that differs was changed as a plain
+// list and is looked at again.
+struct pageItemList::nodeIndex {
+    std::unordered_map<const void*, list2pNode*> nodes;  // each item's first node
+    list2pNode* head = nullptr;
+    list2pNode* tail = nullptr;
+    const void* headItem = nullptr;  // a node taken and given again holds another item
+    const void* tailItem = nullptr;
+    std::int32_t last = -2;
+    bool matches(const list2p& l) const {
+        return last == l.last && head == l.head && tail == l.tail && headItem == (l.head ? l.head->data : nullptr) &&
+               tailItem == (l.tail ? l.tail->data : nullptr);
+    }
+    bool repeated = false;  // an item held by two nodes (a list never should)
+    void add(list2pNode* n, bool atHead = false) {
+        auto [at, added] = nodes.try_emplace(n->data, n);
+        if (added) return;
+        repeated = true;
+        if (atHead) at->second = n;  // put before the node that was first
+    }
+};
+
+void pageItemList::nodeIndexDeleter::operator()(nodeIndex* index) const { delete index; }
+
+namespace {
+// Shorter lists are searched: the look-up pays for itself only past this length.
+constexpr std::int32_t indexedLength = 32;
+}  // namespace
+
+void pageItemList::noteSynced() const {
+    index_->head = head;
+    index_->tail = tail;
+    index_->headItem = head ? head->data : nullptr;
+    index_->tailItem = tail ? tail->data : nullptr;
+    index_->last = last;
+}
+
+void pageItemList::noteAdded(list2pNode* n) {
+    const bool atTail = n == tail, atHead = n == head;
+    const bool before = atTail ? index_->tail == n->prev && index_->head == head &&
+                                     index_->headItem == (head ? head->data : nullptr) &&
+                                     index_->tailItem == (n->prev ? n->prev->data : nullptr)
+                               : atHead && index_->head == n->next && index_->tail == tail &&
+                                     index_->tailItem == (tail ? tail->data : nullptr) &&
+                                     index_->headItem == (n->next ? n->next->data : nullptr);
+    if (index_->last + 1 != last || !before) {
+        index_.reset();  // changed meanwhile as a plain list: made again when next asked
+        return;
+    }
+    index_->add(n, n == head);
+    noteSynced();
+}
+
+void pageItemList::noteRemoving(list2pNode* n) {
+    if (!index_->matches(*this)) {
+        index_.reset();
+        return;
+    }
+    auto at = index_->nodes.find(n->data);
+    if (at == index_->nodes.end() || at->second != n) return;
+    // Another node holding the item (a list never should) takes over as its first.
+    list2pNode* other = index_->repeated ? n->next : nullptr;
+    while (other && other->data != n->data) other = other->next;
+    if (other) at->second = other;
+    else index_->nodes.erase(at);
+}
+
+list2pNode* pageItemList::insertAfter(void* element, list2pPos& pos) {
+    index_.reset();
+    return list2p::insertAfter(element, pos);
+}
+
+list2pNode* pageItemList::insertBefore(void* element, list2pPos& pos) {
+    index_.reset();
+    return list2p::insertBefore(element, pos);
+}
+
+int pageItemList::find(const void* element, list2pPos& pos) const {
+    if (!indexable_ || last < indexedLength) {
+        index_.reset();
+        return list2p::find(element, pos);
+    }
+    if (index_ && !index_->matches(*this)) index_.reset();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!index_) {
+            index_.reset(new nodeIndex);
+            index_->nodes.reserve(static_cast<std::size_t>(last) + 1);
+            for (list2pNode* n = head; n; n = n->next) index_->add(n);
+            noteSynced();
+        }
+        auto at = index_->nodes.find(element);
+        if (at == index_->nodes.end()) return 0;
+        if (at->second->data == element) {
+            pos = at->second;
+            return 1;
+        }
+        index_.reset();  // a node given another item as a plain list: looked at again
+    }
+    return 0;
+}
+
+int pageItemList::addUnique(void* element, list2pPos& pos) {
+    list2pPos found = nullptr;
+    if (find(element, found)) return 0;
+    if (pos) insertAfter(element, pos);
+    else pos = append(element);
+    return 1;
+}
+
 void pageItemList::setPage(page* pg) {
     owner = pg;
     currentStamp = pg ? &pg->currentStamp : nullptr;
@@ -75,7 +185,7 @@ int pageItemList::count() const {
 
 schitem* pageItemListIter::find(const schitem* item) {
     list2pPos pos = nullptr;
-    if (!list || !list->find(item, pos)) return nullptr;
+    if (!list || !plist()->find(item, pos)) return nullptr;
     current = pos;
     return static_cast<schitem*>(pos->data);
 }
@@ -84,7 +194,7 @@ void pageItemListIter::removeCurrent() {
     if (!list || !current) return;
     list2pPos pos = current;
     list2pNode* before = current->prev;
-    const_cast<list2p*>(list)->removeAt(pos);
+    const_cast<pageItemList*>(plist())->removeAt(pos);
     // Stand on the node before, so that next() gives the item that followed.
     current = before;
 }
@@ -112,6 +222,12 @@ page::page(int, designLink* owningDesign, pageLocation* loc)
       markers(this),
       location(loc),
       design(owningDesign) {
+    for (pageItemList* l : {static_cast<pageItemList*>(&junctions), static_cast<pageItemList*>(&parts),
+                            static_cast<pageItemList*>(&ports), static_cast<pageItemList*>(&wires),
+                            static_cast<pageItemList*>(&graphics), static_cast<pageItemList*>(&buses),
+                            static_cast<pageItemList*>(&viewPoints), static_cast<pageItemList*>(&annotations),
+                            static_cast<pageItemList*>(&markers), static_cast<pageItemList*>(&parkedJunctions)})
+        l->keepNodeIndex();
     border = new zborder('A');
     pageAttributes = new attrList;
     if (location) location->pg = this;
@@ -442,6 +558,31 @@ void page::restoreStepJunctions() {
     }
 }
 
+schitem* pageItemFinder::find(std::uint32_t id) {
+    if (!pg_) return nullptr;
+    if (!built_) {
+        built_ = true;
+        // The same lists in the same order as findItem: the first visible item of an id wins.
+        const pageItemList* lists[] = {&pg_->parts, &pg_->ports,      &pg_->wires,       &pg_->graphics,
+                                       &pg_->buses, &pg_->viewPoints, &pg_->annotations, &pg_->markers};
+        for (const pageItemList* l : lists) {
+            pageItemListIter it(l);
+            for (schitem* item = it.first(); item; item = it.next()) {
+                byId_.try_emplace(item->itemId, item);
+                if (l == &pg_->wires || l == &pg_->buses) {
+                    auto* c = static_cast<copper*>(item);
+                    for (list2pNode* n = c->segments.head; n; n = n->next) {
+                        auto* s = static_cast<schitem*>(n->data);
+                        byId_.try_emplace(s->itemId, s);
+                    }
+                }
+            }
+        }
+    }
+    auto at = byId_.find(id);
+    return at == byId_.end() ? nullptr : at->second;
+}
+
 schitem* page::findItem(std::uint32_t id) const {
     const pageItemList* lists[] = {&parts, &ports, &wires, &graphics, &buses, &viewPoints, &annotations, &markers};
     for (const pageItemList* l : lists) {
@@ -715,26 +856,46 @@ std::uintptr_t page::touchedKey(const schitem* item) {
     return reinterpret_cast<std::uintptr_t>(item->older);
 }
 
+void page::appendTouched(schitem* item, std::uintptr_t key) {
+    list2pNode* node = touched.append(item);
+    touchedIndex_.emplace(key, item);
+    auto [at, added] = touchedPlaces_.try_emplace(item, touchedPlace{node, key});
+    if (!added) touchedAgain_.push_back({item, touchedPlace{node, key}});
+}
+
 int page::addTouched(schitem* item) {
     if (!item) return 0;
     auto range = touchedIndex_.equal_range(touchedKey(item));
     for (auto i = range.first; i != range.second; ++i) {
         if (i->second == item) return 0;
     }
-    touched.append(item);
-    touchedIndex_.emplace(touchedKey(item), item);
+    appendTouched(item, touchedKey(item));
     return 1;
 }
 
 int page::removeTouched(schitem* item) {
-    list2pPos pos = nullptr;
-    if (!item || !touched.find(item, pos)) return 0;
+    if (!item) return 0;
+    auto at = touchedPlaces_.find(item);
+    if (at == touchedPlaces_.end()) return 0;
+    // The item's first node in the list goes, with the look-up entry it was filed under.
+    const touchedPlace place = at->second;
+    list2pPos pos = place.node;
     touched.removeAt(pos);
-    for (auto i = touchedIndex_.begin(); i != touchedIndex_.end(); ++i) {
+    auto range = touchedIndex_.equal_range(place.key);
+    for (auto i = range.first; i != range.second; ++i) {
         if (i->second == item) {
             touchedIndex_.erase(i);
             break;
         }
+    }
+    // An item named twice (rare) keeps its next node.
+    auto again = std::find_if(touchedAgain_.begin(), touchedAgain_.end(),
+                              [item](const std::pair<schitem*, touchedPlace>& e) { return e.first == item; });
+    if (again == touchedAgain_.end()) {
+        touchedPlaces_.erase(at);
+    } else {
+        at->second = again->second;
+        touchedAgain_.erase(again);
     }
     return 1;
 }
@@ -742,6 +903,8 @@ int page::removeTouched(schitem* item) {
 void page::clearTouched() {
     touched.clear();
     touchedIndex_.clear();
+    touchedPlaces_.clear();
+    touchedAgain_.clear();
 }
 
 schitem* page::versionFor(schitem* item) {
@@ -774,9 +937,8 @@ schitem* page::versionFor(schitem* item) {
     schitem* version = item->newVersionCopy(this);
     if (!version) return nullptr;
     version->stamp = 0;
-    touched.append(version);
     // A version without an id is found through the item it replaces.
-    touchedIndex_.emplace(version->itemId ? touchedKey(version) : reinterpret_cast<std::uintptr_t>(item), version);
+    appendTouched(version, version->itemId ? touchedKey(version) : reinterpret_cast<std::uintptr_t>(item));
     return version;
 }
 
@@ -819,10 +981,117 @@ std::vector<steppedList> steppedLists(page& pg) {
 
 void forgetJunction(junction* j);
 
+}  // namespace
+
+// The junctions of a page, on it and parked, by the items their sides name, made at the first
+// version a batch lets go and kept by what the letting go changes (a side handed to the version
+// that stands, a junction deleted). Nothing else changes a junction while a batch walks, so every
+// junction naming a version is found here; each one found is still looked at as the walk of the
+// list looked at it (in the list, naming the version).
+struct pageReleaseBatch {
+    page& pg;
+    bool holder;  // false inside an outer batch of the page, which keeps the look-up
+    bool built = false;
+    std::unordered_map<const schitem*, std::vector<junction*>> onPage, parked;
+    std::unordered_map<const junction*, std::size_t> order;  // the place in the page's list
+    std::unordered_set<const junction*> gone;
+
+    explicit pageReleaseBatch(page& p) : pg(p), holder(!p.releaseBatch_) {
+        if (holder) pg.releaseBatch_ = this;
+    }
+    ~pageReleaseBatch() {
+        if (holder) pg.releaseBatch_ = nullptr;
+    }
+    pageReleaseBatch(const pageReleaseBatch&) = delete;
+    pageReleaseBatch& operator=(const pageReleaseBatch&) = delete;
+
+    static pageReleaseBatch* of(page& p) { return p.releaseBatch_; }
+    static void junctionGone(page& p, const junction* j) {
+        if (p.releaseBatch_ && p.releaseBatch_->built) p.releaseBatch_->gone.insert(j);
+    }
+    static void file(std::unordered_map<const schitem*, std::vector<junction*>>& by, junction* j) {
+        for (const junctionSide& side : j->side) {
+            if (!side.item) continue;
+            std::vector<junction*>& list = by[side.item];
+            if (list.empty() || list.back() != j) list.push_back(j);
+        }
+    }
+    void build() {
+        if (built) return;
+        built = true;
+        std::size_t at = 0;
+        for (list2pNode* n = pg.junctions.head; n; n = n->next) {
+            auto* j = static_cast<junction*>(n->data);
+            order.emplace(j, at++);
+            file(onPage, j);
+        }
+        for (list2pNode* n = pg.parkedJunctions.head; n; n = n->next) file(parked, static_cast<junction*>(n->data));
+    }
+};
+
+namespace {
+
+void releaseFromJunctionsInBatch(pageReleaseBatch& batch, page& pg, schitem* item) {
+    batch.build();
+    auto names = [item](const junction* j) { return j->side[0].item == item || j->side[1].item == item; };
+    if (auto at = batch.parked.find(item); at != batch.parked.end()) {
+        for (junction* j : at->second) {
+            list2pPos pos = nullptr;
+            if (batch.gone.count(j) || !pg.parkedJunctions.find(j, pos)) continue;
+            for (junctionSide& side : j->side)
+                if (side.item == item) side.item = nullptr;
+        }
+        batch.parked.erase(at);
+    }
+    auto at = batch.onPage.find(item);
+    if (at == batch.onPage.end()) return;
+    std::vector<junction*> naming;
+    for (junction* j : at->second) {
+        list2pPos pos = nullptr;
+        if (!batch.gone.count(j) && pg.junctions.find(j, pos) && names(j)) naming.push_back(j);
+    }
+    batch.onPage.erase(at);
+    // In the order of the page's list, as a walk of it meets them.
+    std::sort(naming.begin(), naming.end(),
+              [&batch](const junction* a, const junction* b) { return batch.order[a] < batch.order[b]; });
+    naming.erase(std::unique(naming.begin(), naming.end()), naming.end());
+    schitem* now = nullptr;
+    bool looked = false;
+    for (junction* j : naming) {
+        if (!looked) {
+            now = pg.findItem(item->itemId);
+            if (now == item || (now && now->isDeletionRecord())) now = nullptr;
+            looked = true;
+        }
+        if (now && !dynamic_cast<segment*>(item) && !dynamic_cast<segment*>(now)) {
+            j->replaceSideItem(item, now, 0);
+            if (jnlist* list = now->junctions()) {
+                list2pPos pos = nullptr;
+                list->addUnique(j, pos);
+            }
+            // Other sides of the same id took `now` too: it is filed under it.
+            pageReleaseBatch::file(batch.onPage, j);
+        } else {
+            for (junctionSide& side : j->side)
+                if (side.item == item) side.item = nullptr;
+            forgetJunction(j);
+            list2pPos pos = nullptr;
+            if (pg.junctions.find(j, pos)) pg.junctions.removeAt(pos);
+            pg.removeTouched(j);
+            batch.gone.insert(j);
+            delete j;
+        }
+    }
+}
+
 // No junction names a version the page lets go: a junction of the redo future forgets that side;
 // one on the page is handed to the item's version that stands now, or, with none, leaves the page
 // with the connection it made.
 void releaseFromJunctions(page& pg, schitem* item) {
+    if (pageReleaseBatch* batch = pageReleaseBatch::of(pg)) {
+        releaseFromJunctionsInBatch(*batch, pg, item);
+        return;
+    }
     for (list2pNode* n = pg.parkedJunctions.head; n; n = n->next) {
         auto* j = static_cast<junction*>(n->data);
         for (junctionSide& side : j->side)
@@ -865,7 +1134,8 @@ void releaseFromJunctions(page& pg, schitem* item) {
 // its new segment there).
 void dropVersion(page& pg, schitem* item) {
     if (auto* p = dynamic_cast<part*>(item)) p->dropInstanceAttributes(&pg);
-    if (!dynamic_cast<junction*>(item)) releaseFromJunctions(pg, item);
+    if (auto* j = dynamic_cast<junction*>(item)) pageReleaseBatch::junctionGone(pg, j);
+    else releaseFromJunctions(pg, item);
     if (pg.touched.head) {
         pg.removeTouched(item);
         if (auto* c = dynamic_cast<copper*>(item))
@@ -1042,6 +1312,7 @@ void page::discardRedo() {
 }
 
 void page::discardStamps(std::int32_t low, std::int32_t high) {
+    pageReleaseBatch batch(*this);
     auto going = [low, high](const schitem* item) { return item->stamp > low && item->stamp <= high; };
     for (auto at = stepNames_.begin(); at != stepNames_.end();)
         at = at->first > low && at->first <= high ? stepNames_.erase(at) : std::next(at);
@@ -1052,6 +1323,7 @@ void page::discardStamps(std::int32_t low, std::int32_t high) {
             list2pPos pos = n;
             parkedJunctions.removeAt(pos);
             forgetJunction(static_cast<junction*>(j));
+            pageReleaseBatch::junctionGone(*this, static_cast<junction*>(j));
             delete j;
         }
         n = following;
@@ -1172,8 +1444,11 @@ void page::abortStep() {
         highestStamp = currentStamp;
         restoreRedo();
     }
-    for (schitem* item : dropped)
-        if (!owned.count(item)) dropVersion(*this, item);
+    {
+        pageReleaseBatch batch(*this);
+        for (schitem* item : dropped)
+            if (!owned.count(item)) dropVersion(*this, item);
+    }
     scopeOpen = stepBegun = 0;
 }
 
@@ -1305,6 +1580,7 @@ int page::deleteSegmentInStep(segment* s) {
 void page::clearHistory() {
     settleRedo();
     itemsChanged();
+    pageReleaseBatch batch(*this);
     for (const steppedList& sl : steppedLists(*this)) {
         for (list2pNode* n = sl.list->tail; n;) {
             list2pNode* previous = n->prev;
@@ -1320,6 +1596,7 @@ void page::clearHistory() {
     for (list2pNode* n = parkedJunctions.head; n; n = n->next) {
         auto* j = static_cast<junction*>(n->data);
         forgetJunction(j);
+        pageReleaseBatch::junctionGone(*this, j);
         delete j;
     }
     parkedJunctions.clear();
@@ -1361,6 +1638,15 @@ void page::commitStep() {
         if ((item->flags & ITEM_TRANSIENT) && goingSet.insert(item).second) going.push_back(item);
     }
     clearTouched();
+    // Where the going items stand in the page's lists, found in one walk.
+    std::unordered_multimap<schitem*, std::pair<pageItemList*, list2pNode*>> places;
+    if (!going.empty()) {
+        forEachItem(*this, [&](pageItemList& l, list2pNode* node) {
+            auto* item = static_cast<schitem*>(node->data);
+            if (goingSet.count(item)) places.emplace(item, std::pair<pageItemList*, list2pNode*>{&l, node});
+        });
+    }
+    pageReleaseBatch batch(*this);
     for (schitem* item : going) {
         if (auto* seg = dynamic_cast<segment*>(item)) {
             auto* wire = dynamic_cast<copper*>(seg->ownerCopper());
@@ -1368,11 +1654,12 @@ void page::commitStep() {
             if (wire && wire != item && goingSet.count(wire) && wire->segments.find(seg, at)) continue;
         }
         forgetIndexed(item);
-        forEachItem(*this, [&](pageItemList& l, list2pNode* node) {
-            if (node->data != item) return;
-            list2pPos pos = node;
-            l.removeAt(pos);
-        });
+        auto range = places.equal_range(item);
+        for (auto at = range.first; at != range.second; ++at) {
+            list2pPos pos = at->second.second;
+            at->second.first->removeAt(pos);
+        }
+        places.erase(item);
         dropVersion(*this, item);
     }
     stepJunctionHome_.clear();

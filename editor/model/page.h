@@ -22,6 +22,7 @@
 #include "editor/model/symbolmessages.h"
 
 class pageLocation;  // below
+struct pageReleaseBatch;
 class pindef;
 class symdef;
 class zfile;
@@ -696,6 +697,15 @@ private:
     // The touched items by id, and those without an id by their ancestor, so that finding the
     // version of an item in a step that touches a whole page stays linear.
     std::unordered_multimap<std::uintptr_t, schitem*> touchedIndex_;
+    // Where each touched item stands in the list and the key it is filed under, so that an item
+    // leaves the list without a search: its first node here, a second naming of it (rare) apart.
+    struct touchedPlace {
+        list2pNode* node = nullptr;
+        std::uintptr_t key = 0;
+    };
+    std::unordered_map<schitem*, touchedPlace> touchedPlaces_;
+    std::vector<std::pair<schitem*, touchedPlace>> touchedAgain_;
+    void appendTouched(schitem* item, std::uintptr_t key);
     // The junctions of earlier steps the open step moved between the page and the parked list,
     // each with where it was before the step (true: on the page), so that a step given up puts
     // them back; restoreStepJunctions does.
@@ -723,6 +733,25 @@ private:
     // Deletes the versions, junctions and step names stamped above `low` up to `high`.
     void discardStamps(std::int32_t low, std::int32_t high);
     static std::uintptr_t touchedKey(const schitem* item);
+    // While a walk lets many versions go (a commit, the history cleared, the redo future
+    // discarded): the junctions by the items their sides name, so that each version finds the
+    // junctions naming it without a walk of every junction (page.cpp).
+    friend struct pageReleaseBatch;
+    pageReleaseBatch* releaseBatch_ = nullptr;
+};
+
+// `page::findItem` for many ids in turn while the page does not change (a selection following the
+// page after an undo): the page is walked once, at the first question, and each id then answered
+// as findItem answers it.
+class pageItemFinder {
+public:
+    explicit pageItemFinder(const page* pg) : pg_(pg) {}
+    schitem* find(std::uint32_t id);
+
+private:
+    const page* pg_;
+    bool built_ = false;
+    std::unordered_map<std::uint32_t, schitem*> byId_;
 };
 
 // The damage recorder of a page, or null for no page or nobody listening.

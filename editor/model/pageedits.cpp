@@ -2,6 +2,8 @@
 // that use a given symbol (by name, by wildcard pattern or by selection).
 #include <cstring>
 #include <strings.h>
+
+#include <unordered_set>
 #include <vector>
 
 #include "editor/model/conductors.h"
@@ -18,10 +20,27 @@ constexpr int msgPartNotFound = 3220;  // "Part not found"
 
 void markSelected(schitem* item) { item->flags = (item->flags & ~ITEM_SELECTION) | 1u; }
 
-void addOnce(list2p* selection, schitem* item) {
-    list2pPos pos = nullptr;
-    if (!selection->find(item, pos)) selection->append(item);
-}
+// A selection list that takes each item once, its members known without a search of the list
+// (Select All on a page of many thousand items).
+class onceList {
+public:
+    explicit onceList(list2p* l) : list_(l) {
+        for (list2pNode* n = l->head; n; n = n->next) seen_.insert(n->data);
+    }
+    void add(schitem* item) {
+        if (seen_.insert(item).second) list_->append(item);
+    }
+    // The segments of the wire or bus that the area holds (every one without an area), marked.
+    void addSegments(copper* c, const box* area) {
+        list2p found;
+        c->selectInBox(area, &found);
+        for (list2pNode* n = found.head; n; n = n->next) add(static_cast<schitem*>(n->data));
+    }
+
+private:
+    list2p* list_;
+    std::unordered_set<const void*> seen_;
+};
 
 int symbolType(const basepart* item) { return item && item->symbol ? item->symbol->typeLetter() : 0; }
 
@@ -67,16 +86,17 @@ void markChanged(page& pg, int changed) {
 int page::selectInBox(box* area, list2p* selection) {
     if (!area || !selection) return 0;
     pageItemList* lists[] = {&graphics, &wires, &buses, &parts, &ports, &annotations, &viewPoints, &markers};
+    onceList picked(selection);
     for (pageItemList* l : lists) {
         pageItemListIter it(l);
         for (schitem* item = it.first(); item; item = it.next()) {
             if (l == &wires || l == &buses) {
-                static_cast<copper*>(item)->selectInBox(area, selection);
+                picked.addSegments(static_cast<copper*>(item), area);
                 continue;
             }
             if (!item->enclosedBy(area, 0)) continue;
             markSelected(item);
-            addOnce(selection, item);
+            picked.add(item);
         }
     }
     return selection->last >= 0 ? 1 : 0;
@@ -85,23 +105,24 @@ int page::selectInBox(box* area, list2p* selection) {
 int page::selectAll(list2p* selection) {
     if (!selection) return 0;
     pageItemList* lists[] = {&graphics, &parts, &ports, &viewPoints, &markers};
+    onceList picked(selection);
     for (pageItemList* l : lists) {
         pageItemListIter it(l);
         for (schitem* item = it.first(); item; item = it.next()) {
             markSelected(item);
-            addOnce(selection, item);
+            picked.add(item);
         }
     }
     for (pageItemList* l : {static_cast<pageItemList*>(&wires), static_cast<pageItemList*>(&buses)}) {
         pageItemListIter it(l);
         for (schitem* item = it.first(); item; item = it.next())
-            static_cast<copper*>(item)->selectAllSegments(selection);
+            picked.addSegments(static_cast<copper*>(item), nullptr);
     }
     typedItemIter<annotation> ai(&annotations);
     for (annotation* a = ai.first(); a; a = ai.next()) {
         if (isFrameAnnotation(a)) continue;
         markSelected(a);
-        addOnce(selection, a);
+        picked.add(a);
     }
     return selection->last + 1;
 }

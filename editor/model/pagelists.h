@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "editor/model/schitem.h"
 #include "runtime/list2p.h"
@@ -35,7 +36,37 @@ public:
     virtual int verify(page* pg);
 
     void setPage(page* pg);
-    void append(schitem* item) { list2p::append(item); }
+    // The list's own changes keep the look-up of `find` (below) in step.
+    list2pNode* append(void* element) {
+        list2pNode* n = list2p::append(element);
+        if (index_) noteAdded(n);
+        return n;
+    }
+    list2pNode* prepend(void* element) {
+        list2pNode* n = list2p::prepend(element);
+        if (index_) noteAdded(n);
+        return n;
+    }
+    list2pNode* insertAfter(void* element, list2pPos& pos);
+    list2pNode* insertBefore(void* element, list2pPos& pos);
+    void removeAt(list2pPos& pos) {
+        if (index_ && pos) noteRemoving(pos);
+        list2p::removeAt(pos);
+        if (index_) noteSynced();
+    }
+    void clear() {
+        list2p::clear();
+        index_.reset();
+    }
+    // 1 and the position on the node holding that pointer; 0 and the position unchanged. A long
+    // list answers from a look-up of its items' nodes, made at the first question and kept by
+    // the list's changes (a page's lists are asked for each of thousands of items an edit takes
+    // off); a list changed as a plain `list2p` meanwhile is looked at again.
+    int find(const void* element, list2pPos& pos) const;
+    int addUnique(void* element, list2pPos& pos);
+    // The page's own lists keep that look-up; an item's lists (its junctions, a wire's ancestors)
+    // are short and searched.
+    void keepNodeIndex() { indexable_ = true; }
 
     // The visibility rule; a list without a page shows every item.
     bool isVisible(const schitem* item, bool skipDeletionRecords) const {
@@ -57,6 +88,17 @@ public:
         }
         return 0;
     }
+
+private:
+    struct nodeIndex;
+    struct nodeIndexDeleter {
+        void operator()(nodeIndex* index) const;
+    };
+    mutable std::unique_ptr<nodeIndex, nodeIndexDeleter> index_;
+    bool indexable_ = false;
+    void noteAdded(list2pNode* n);
+    void noteRemoving(list2pNode* n);
+    void noteSynced() const;
 };
 
 class pageItemListIter : public list2pIter {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 #include <vector>
 #include <strings.h>
 
@@ -252,17 +253,13 @@ int schAct::boxSelect(schAct&, schState& st, point*) {
         }
     }
     // Each item once.
-    std::vector<schitem*> seen;
+    std::unordered_set<schitem*> seen;
     for (list2pNode* n = s.items.head; n;) {
         auto* item = static_cast<schitem*>(n->data);
         list2pNode* following = n->next;
-        bool twice = false;
-        for (schitem* x : seen) twice = twice || x == item;
-        if (twice) {
+        if (!seen.insert(item).second) {
             list2pPos pos = n;
             s.items.removeAt(pos);
-        } else {
-            seen.push_back(item);
         }
         n = following;
     }
@@ -602,8 +599,9 @@ int schAct::alignTo(schAct& m, schState& st, point target, int vertical) {
     s.undraw();
     s.clear();
     if (groups.empty()) {
+        pageItemFinder current(pg);
         for (std::uint32_t id : ids) {
-            if (schitem* now = pg->findItem(id)) s.add(now, 0);
+            if (schitem* now = current.find(id)) s.add(now, 0);
         }
         return 0;
     }
@@ -611,8 +609,9 @@ int schAct::alignTo(schAct& m, schState& st, point target, int vertical) {
     scope.begin();
     for (auto& [by, members] : groups) {
         std::vector<schitem*> items;
+        pageItemFinder current(pg);
         for (std::uint32_t id : members) {
-            if (schitem* now = pg->findItem(id)) items.push_back(now);
+            if (schitem* now = current.find(id)) items.push_back(now);
         }
         wirePlan plan;
         if (cfg_rubberband.value) {
@@ -627,8 +626,9 @@ int schAct::alignTo(schAct& m, schState& st, point target, int vertical) {
     scope.setJoins(editCommand::joins::asPlanned);
     scope.commit();
     scope.end();
+    pageItemFinder current(pg);
     for (std::uint32_t id : ids) {
-        if (schitem* now = pg->findItem(id)) s.add(now, 0);
+        if (schitem* now = current.find(id)) s.add(now, 0);
     }
     s.resync(pg);
     s.draw();

@@ -676,23 +676,26 @@ void schWnd::refreshSelection() {
     schWnd* previous = activate();
     beginDrawing();
     page* pg = st->pg;
+    pageItemFinder current(pg);
     for (list2pNode* n = st->first.items.head; n;) {
         list2pNode* next = n->next;
         auto* item = static_cast<schitem*>(n->data);
-        schitem* now = pg ? pg->findItem(item->itemId) : nullptr;
+        schitem* now = current.find(item->itemId);
         if (auto* c = dynamic_cast<copper*>(now); c && dynamic_cast<segment*>(item)) now = c->segmentById(item->itemId);
         if (now) {
             n->data = now;
         } else {
             list2pPos pos = n;
-            st->first.items.removeAt(pos);
+            st->first.items.list2p::removeAt(pos);
         }
         n = next;
     }
+    // Nodes took other items: the set's look-up is made again when next asked.
+    st->first.items.changed();
     for (list2pNode* n = st->second.items.head; n;) {
         list2pNode* next = n->next;
         auto* item = static_cast<schitem*>(n->data);
-        if (!pg || !pg->findItem(item->itemId)) {
+        if (!current.find(item->itemId)) {
             list2pPos pos = n;
             st->second.items.removeAt(pos);
         }

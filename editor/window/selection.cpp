@@ -82,9 +82,120 @@ schitem* versionWithOwner(schitem* item, page* pg, schitem** whole) {
 }
 }  // namespace
 
-void replaceInList(list2p& list, schitem* oldItem, schitem* newItem) {
-    for (list2pNode* n = list.head; n; n = n->next)
-        if (n->data == oldItem) n->data = newItem;
+void replaceInList(selectionItems& list, schitem* oldItem, schitem* newItem) { list.replace(oldItem, newItem); }
+
+// --- the picked items' list -------------------------------------------------------------------------
+
+selectionItems::~selectionItems() {
+    if (head) list2p::clear();
+}
+
+void selectionItems::noteSynced() const {
+    indexedHead_ = head;
+    indexedTail_ = tail;
+    indexedLast_ = last;
+}
+
+void selectionItems::sync() const {
+    if (indexedLast_ == last && indexedHead_ == head && indexedTail_ == tail) return;
+    places_.clear();
+    for (list2pNode* n = head; n; n = n->next) {
+        place& p = places_[n->data];
+        if (!p.count++) p.first = n;
+    }
+    noteSynced();
+}
+
+list2pNode* selectionItems::append(void* element) {
+    sync();
+    list2pNode* n = list2p::append(element);
+    place& p = places_[element];
+    if (!p.count++) p.first = n;
+    noteSynced();
+    return n;
+}
+
+void selectionItems::dropNode(list2pNode* node) {
+    auto at = places_.find(node->data);
+    if (at == places_.end()) return;
+    place& p = at->second;
+    if (--p.count == 0) {
+        places_.erase(at);
+    } else if (p.first == node) {
+        // Another node holds it further on (rare): the next one is its first now.
+        list2pNode* n = node->next;
+        while (n && n->data != node->data) n = n->next;
+        p.first = n;
+    }
+}
+
+void selectionItems::removeAt(list2pPos& pos) {
+    sync();
+    if (pos) dropNode(pos);
+    list2p::removeAt(pos);
+    noteSynced();
+}
+
+void selectionItems::clear() {
+    list2p::clear();
+    places_.clear();
+    noteSynced();
+}
+
+int selectionItems::find(const void* element, list2pPos& pos) const {
+    sync();
+    auto at = places_.find(element);
+    if (at == places_.end()) return 0;
+    if (at->second.first->data != element) {
+        // A node given another item as a plain list: looked at again.
+        indexedLast_ = -2;
+        sync();
+        at = places_.find(element);
+        if (at == places_.end()) return 0;
+    }
+    pos = at->second.first;
+    return 1;
+}
+
+int selectionItems::holds(const void* element) const {
+    list2pPos pos = nullptr;
+    return find(element, pos);
+}
+
+int selectionItems::addUnique(void* element, list2pPos& pos) {
+    if (holds(element)) return 0;
+    if (!pos) {
+        pos = append(element);
+        return 1;
+    }
+    list2p::insertAfter(element, pos);
+    changed();
+    return 1;
+}
+
+void selectionItems::replace(const void* oldItem, void* newItem) {
+    sync();
+    auto at = places_.find(oldItem);
+    if (at == places_.end() || oldItem == newItem) return;
+    const place was = at->second;
+    places_.erase(at);
+    int left = was.count;
+    for (list2pNode* n = was.first; n && left > 0; n = n->next) {
+        if (n->data != oldItem) continue;
+        n->data = newItem;
+        --left;
+        place& p = places_[newItem];
+        if (!p.count++ || p.first == nullptr) p.first = n;
+    }
+    // The new item may have stood before: its first node is the earlier of the two.
+    auto now = places_.find(newItem);
+    if (now != places_.end() && now->second.count > was.count) {
+        for (list2pNode* n = head; n; n = n->next)
+            if (n->data == newItem) {
+                now->second.first = n;
+                break;
+            }
+    }
 }
 
 // --- marks ----------------------------------------------------------------------------------------
@@ -188,10 +299,7 @@ drawenv* selection::device() const { return currentDevice; }
 
 schWnd* selection::ownerWindow() const { return window ? window : schWnd::current(); }
 
-int selection::contains(schitem* item) const {
-    list2pPos pos = nullptr;
-    return items.find(item, pos);
-}
+int selection::contains(schitem* item) const { return items.holds(item); }
 
 int selection::add(schitem* item, int withAttached) {
     if (!item) return 0;
@@ -301,6 +409,7 @@ std::vector<schitem*> selection::takeItems() {
 
 int selection::resync(page* pg) {
     int changed = 0;
+    pageItemFinder current(pg);
     for (list2pNode* n = items.head; n;) {
         list2pNode* next = n->next;
         auto* item = static_cast<schitem*>(n->data);
@@ -312,7 +421,7 @@ int selection::resync(page* pg) {
         if (stale) {
             setState(item, 0);
             changed = 1;
-            schitem* now = pg ? pg->findItem(item->itemId) : nullptr;
+            schitem* now = current.find(item->itemId);
             if (auto* wire = dynamic_cast<copper*>(now); wire && dynamic_cast<segment*>(item))
                 now = wire->segmentById(item->itemId);
             if (now && !now->isDeletionRecord()) {
@@ -321,17 +430,19 @@ int selection::resync(page* pg) {
                 announcePicked(*this, now);
             } else {
                 list2pPos pos = n;
-                items.removeAt(pos);
+                items.list2p::removeAt(pos);
             }
         }
         n = next;
     }
+    // Nodes took other items: the look-up is made again when next asked.
+    if (changed) items.changed();
     for (list2pNode* n = entries.head; n;) {
         list2pNode* next = n->next;
         auto* e = static_cast<selectionEntry*>(n->data);
         if (e->owner && e->owner->isSuperseded()) {
             changed = 1;
-            schitem* now = pg ? pg->findItem(e->ownerId) : nullptr;
+            schitem* now = current.find(e->ownerId);
             attribute* match = nullptr;
             if (now && !now->isDeletionRecord() && e->attr && !e->pinInst && now->attributes)
                 match = now->attributes->findMatch(e->attr);

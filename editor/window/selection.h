@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "editor/foundation/geometry.h"
@@ -67,10 +68,44 @@ public:
 // The handle points an item shows as marks: segment ends, the corners of a block or graphic.
 int itemHandlePoints(schitem* item, std::vector<point>& points, std::vector<std::uint32_t>& values);
 
+// The picked items in the order picked, with each one's place known without a search of the list
+// (a selection of a whole large page is asked about each of its items in turn). The list's own
+// changes below keep the look-up; the list changed as a plain `list2p` (a page filling it) is
+// looked at again when its length or its ends differ from what the look-up was made from.
+class selectionItems : public list2p {
+public:
+    selectionItems() = default;
+    ~selectionItems();
+    list2pNode* append(void* element);
+    void removeAt(list2pPos& pos);
+    void clear();
+    int find(const void* element, list2pPos& pos) const;
+    int addUnique(void* element, list2pPos& pos);
+    // 1 when the item is in the list.
+    int holds(const void* element) const;
+    // Every node holding `oldItem` holds `newItem` instead.
+    void replace(const void* oldItem, void* newItem);
+    // The list was changed from outside (its nodes' items set): the look-up is made again.
+    void changed() { indexedLast_ = -2; }
+
+private:
+    struct place {
+        list2pNode* first = nullptr;  // the item's first node
+        int count = 0;                // nodes holding it
+    };
+    mutable std::unordered_map<const void*, place> places_;
+    mutable list2pNode* indexedHead_ = nullptr;
+    mutable list2pNode* indexedTail_ = nullptr;
+    mutable std::int32_t indexedLast_ = -2;
+    void sync() const;
+    void noteSynced() const;
+    void dropNode(list2pNode* node);
+};
+
 class selection {
 public:
-    list2p items;    // schitem*, not owned (except in a state's copy buffer)
-    list2p entries;  // selectionEntry*, owned
+    selectionItems items;  // schitem*, not owned (except in a state's copy buffer)
+    list2p entries;        // selectionEntry*, owned
     point refPoint;
     point offset;
     box dragBox;
@@ -189,4 +224,4 @@ private:
 };
 
 // A picked item's place in the set is taken by its newer version (same node).
-void replaceInList(list2p& list, schitem* oldItem, schitem* newItem);
+void replaceInList(selectionItems& list, schitem* oldItem, schitem* newItem);

@@ -29,6 +29,12 @@ Medians of the rounds, and the ratios ours / theirs of each round's figures.
 
   editor/app/bench/onscreen_bench.py [--build build/rel] [--parts 10000] [--rounds 3]
                                      [--earlier OTHER_BUILD/bin/draftwell] [--shots FOLDER]
+  editor/app/bench/onscreen_bench.py --edits 1000,10000,100000 [--build build/rel] [--shots FOLDER]
+With --edits, the edits of one large page instead (editor_app_startup_bench write N N F labelled:
+n parts on one page, each with its value, each wire with a net name; the outside editor the same):
+Select All, Delete, Undo, Redo, Undo, Save, Select All, a move of the selection by the mouse,
+Save (our Save lets the history go), each the processor time of program and display server from the input until
+both settle; each program once a size, in turn; the ratio ours / theirs and the growth per size.
 With --shots, the display as each program left it when it settled after its start-up, in the first
 round, is written to FOLDER as <program>-<design>.png: what each drew (all n parts of the one page).
 Needs Xvfb and xdotool (scripts/deps.sh); runs its own display. Not part of the test suite.
@@ -196,16 +202,147 @@ class program:
         return figures
 
 
-def write_outside_design(path, parts, per_row):
-    """The same circuit for the outside editor: resistors in rows, a wire to each first pin."""
+def write_outside_design(path, parts, per_row, labelled=False):
+    """The same circuit for the outside editor: resistors in rows, a wire to each first pin; with
+    `labelled` each resistor with a value of its own and each wire with a net name."""
     lines = ["G {}", "V {}", "S {}", "E {}"]
     for i in range(parts):
         x, y = 100 + (i % per_row) * 100, 100 + (i // per_row) * 100
-        lines.append(f"C {{devices/res}} {x} {y} 0 0 {{name=R{i + 1} value=1k}}")
-        lines.append(f"N {x} {y - 30} {x} {y - 45} {{}}")
+        value = f"{1 + i % 97}k" if labelled else "1k"
+        lines.append(f"C {{devices/res}} {x} {y} 0 0 {{name=R{i + 1} value={value}}}")
+        lines.append(f"N {x} {y - 30} {x} {y - 45} {{{f'lab=N{i + 1}' if labelled else ''}}}")
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
     return os.path.getsize(path)
+
+
+# The edits of a large page, as the user makes them, in this order; each program's keys and mouse for
+# each. Our Select All has no key: the Edit menu is opened by its mnemonic and the item reached with
+# the arrow keys (the menu passes over the greyed items: none is before it on a page opened afresh
+# or just saved, which has no history). A move drags the selection from a point inside its frame
+# (ours) or follows the pointer after the outside editor's move key; both land 40 pixels on.
+# File > Save lets our history go: each save follows the steps it lets go.
+EDIT_STEPS = ["select all", "delete", "undo", "redo", "undo 2", "save", "select all 2", "move", "save after move"]
+
+
+def edit_actions(label, window):
+    def drag(display_env):
+        xdo(display_env, "mousemove", "--window", window, "640", "480")
+        xdo(display_env, "mousedown", "1")
+        for i in range(1, 5):
+            xdo(display_env, "mousemove", "--window", window, str(640 + 10 * i), str(480 + 10 * i))
+        xdo(display_env, "mouseup", "1")
+
+    def outside_move(display_env):
+        xdo(display_env, "mousemove", "--window", window, "640", "480")
+        xdo(display_env, "key", "m")
+        for i in range(1, 5):
+            xdo(display_env, "mousemove", "--window", window, str(640 + 10 * i), str(480 + 10 * i))
+        xdo(display_env, "click", "1")
+
+    if label == "outside":
+        keys = {"select all": ["key", "ctrl+a"], "delete": ["key", "Delete"], "save": ["key", "ctrl+s"],
+                "undo": ["key", "u"], "redo": ["key", "shift+u"], "undo 2": ["key", "u"],
+                "select all 2": ["key", "ctrl+a"], "move": outside_move, "save after move": ["key", "ctrl+s"]}
+    else:
+        keys = {"select all": ["key", "--delay", "150", "alt+e", "Return"], "delete": ["key", "Delete"],
+                "save": ["key", "ctrl+s"], "undo": ["key", "ctrl+z"], "redo": ["key", "ctrl+y"],
+                "undo 2": ["key", "ctrl+z"], "select all 2": ["key", "--delay", "150", "alt+e", "Return"],
+                "move": drag, "save after move": ["key", "ctrl+s"]}
+    return keys
+
+
+def run_edits(prog, display_env, server, shot_folder=None):
+    """Starts the program on its design, then makes the edits in turn: the processor time of each
+    (program and display server, from the input until both settle)."""
+    env = dict(prog.env, **display_env)
+    proc = subprocess.Popen(prog.argv, cwd=prog.cwd, env=env, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+    figures = {}
+    try:
+        t0 = time.monotonic()
+        window = None
+        while window is None and time.monotonic() - t0 < 300:
+            if proc.poll() is not None:
+                return None
+            window = find_window(proc.pid, prog.window_name, display_env)
+            if window is None:
+                time.sleep(0.01)
+        if window is None:
+            return None
+        settle(proc.pid, limit=600)
+        xdo(display_env, "windowfocus", "--sync", window)
+        pids = [proc.pid, server]
+        step_cpu(pids, display_env, prog.keys["fit"])
+        actions = edit_actions(prog.label, window)
+        for name in EDIT_STEPS:
+            action = actions[name]
+            if callable(action):
+                settle(pids, limit=600)
+                before = cpu_of(pids)
+                action(display_env)
+                t1 = time.monotonic()
+                while cpu_of(pids) - before < IDLE_CPU and time.monotonic() - t1 < 2.0:
+                    time.sleep(0.002)
+                settle(pids, limit=600)
+                figures[name] = cpu_of(pids) - before
+            else:
+                figures[name] = step_cpu(pids, display_env, action)
+            if shot_folder:
+                screenshot(display_env, os.path.join(shot_folder, f"{prog.label}-{name.replace(' ', '-')}.png"))
+    finally:
+        os.killpg(proc.pid, signal.SIGKILL)
+        proc.wait()
+    return figures
+
+
+def edit_bench(args, writer, editor, outside, work, display_env, server):
+    """The edits of one large page, each program in turn on each size, once (processor time of
+    program and display server per step); the ratio ours / theirs and each program's growth from
+    one size to the next."""
+    sizes = [int(n) for n in args.edits.split(",")]
+    ours_keys = {"fit": ["key", "ctrl+n"]}
+    theirs_keys = {"fit": ["key", "f"]}
+    results = {}
+    for parts in sizes:
+        folder = os.path.join(work, f"edit{parts}")
+        subprocess.run([writer, "write", str(parts), str(parts), folder, "labelled"], check=True)
+        home = os.path.join(folder, "home")
+        os.makedirs(os.path.join(home, "config"), exist_ok=True)
+        os.makedirs(os.path.join(folder, "registry"), exist_ok=True)
+        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                   KELBOR_REGISTRY_ROOT=os.path.join(folder, "registry"),
+                   KELBOR_RUNTIME_DIR=os.path.join(folder, "run"), NO_AT_BRIDGE="1")
+        env.pop("KELBOR_UI_BACKEND", None)
+        progs = [program("ours", [editor, "-i", os.path.join(folder, "bench.ini"), "design.sch"], folder, env,
+                         None, ours_keys)]
+        if outside:
+            write_outside_design(os.path.join(folder, "outside.sch"), parts, 100, labelled=True)
+            progs.append(program("outside", [outside, "-r", "outside.sch"], folder,
+                                 dict(os.environ, HOME=home), "outside.sch", theirs_keys))
+        for p in progs:
+            shots = None
+            if args.shots:
+                shots = os.path.join(args.shots, f"edit{parts}")
+                os.makedirs(shots, exist_ok=True)
+            results[(parts, p.label)] = run_edits(p, display_env, server, shots)
+            print(f"{parts} {p.label}: {results[(parts, p.label)]}", flush=True)
+    print(f"{'step':16}" + "".join(f" {f'{n} ours':>11} {f'{n} theirs':>11} {'ratio':>6}" for n in sizes)
+          + "".join(f" {f'x{sizes[i + 1] // sizes[i]} ours':>9} {f'x{sizes[i + 1] // sizes[i]} th.':>9}"
+                    for i in range(len(sizes) - 1)))
+    for name in EDIT_STEPS:
+        line = f"{name:16}"
+        for n in sizes:
+            a = (results.get((n, "ours")) or {}).get(name)
+            b = (results.get((n, "outside")) or {}).get(name)
+            line += f" {a * 1000 if a is not None else float('nan'):10.1f}m {b * 1000 if b is not None else float('nan'):10.1f}m"
+            line += f" {a / b if a is not None and b else float('nan'):6.2f}"
+        for i in range(len(sizes) - 1):
+            for who in ("ours", "outside"):
+                a = (results.get((sizes[i], who)) or {}).get(name)
+                b = (results.get((sizes[i + 1], who)) or {}).get(name)
+                line += f" {b / a if a and b is not None else float('nan'):9.1f}"
+        print(line)
 
 
 def main():
@@ -217,6 +354,8 @@ def main():
     ap.add_argument("--zoom-steps", type=int, default=6)
     ap.add_argument("--earlier", help="another build's draftwell, run in turn with this one (as 'earlier')")
     ap.add_argument("--shots", help="a folder for each program's display after its start-up (first round)")
+    ap.add_argument("--edits", help="sizes (parts on one page, comma-separated, e.g. 1000,10000,100000): the "
+                                    "edits of a large page instead of the start-up")
     args = ap.parse_args()
     # The programs start in the designs' folders: a build named relative to here is made absolute.
     editor = os.path.join(os.path.abspath(args.build), "bin", "draftwell")
@@ -240,6 +379,9 @@ def main():
                               capture_output=True).returncode == 0:
                 break
             time.sleep(0.1)
+        if args.edits:
+            edit_bench(args, writer, editor, outside, work, display_env, xvfb.pid)
+            return
         # The start-up of n parts compares the same drawing: the page of n parts is packed onto the
         # largest sheet, where all of it is drawn, as the outside editor draws its whole sheet.
         cases = [("n on one page", args.parts, args.parts, True), ("10 n, 1,000 a page", args.parts * 10, 1000, False)]

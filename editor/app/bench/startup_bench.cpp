@@ -11,13 +11,24 @@
 // Each with the peak memory of its process (maxrss).
 //
 // Usage: editor_app_startup_bench [parts] (default 10000).
-//        editor_app_startup_bench write PARTS PER_PAGE FOLDER [packed]   writes FOLDER/design.sch, its
-//                                                             library and settings (for timing from
-//                                                             outside; `packed`: 10,000 parts fit an
-//                                                             E sheet)
+//        editor_app_startup_bench write PARTS PER_PAGE FOLDER [packed|labelled]   writes
+//                                                             FOLDER/design.sch, its library and
+//                                                             settings (for timing from outside;
+//                                                             `packed`: 10,000 parts fit an E sheet;
+//                                                             `labelled`: packed, each part with its
+//                                                             value, each wire with a net name)
 //        editor_app_startup_bench open FOLDER [all]           one process: the start-up on
 //                                                             FOLDER/design.sch to page 1 (with
 //                                                             `all`, every page visited), then exit
+//        editor_app_startup_bench edit FOLDER                 one process: FOLDER/design.sch opened,
+//                                                             then the edits of a large page as the
+//                                                             user makes them (Select All, Delete,
+//                                                             Undo, Redo, Undo, Save, a drag of the
+//                                                             selection, Save, Copy and Paste of
+//                                                             the first 10 rows, Save), each timed
+//                                                             to its
+//                                                             window drawn; the processor time of
+//                                                             each is printed
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -34,8 +45,14 @@
 #include <string>
 
 #include "editor/app/draftwell.h"
+#include "editor/commandframe/commandids.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/document/schematic.h"
+#include "editor/draw/devices/window.h"
+#include "editor/model/page.h"
+#include "editor/window/edstate.h"
+#include "editor/window/schwnd.h"
+#include "platform/ui/frame.h"
 #include "platform/base/msgloop.h"
 #include "platform/base/window.h"
 
@@ -56,27 +73,34 @@ void writeFile(const std::string& path, const std::string& bytes) {
 
 // A design of `parts` resistors, `perPage` to a page, 40 to a row (100 apart, rows 60 apart, on
 // B sheets, a wire to the left of each first pin). `packed`: 100 to a row, 42 apart, rows 32 apart,
-// each wire going down from the first pin, on E sheets: a page of 10,000 parts within its sheet.
-long writeDesign(const std::string& path, int parts, int perPage, bool packed = false) {
+// each wire going down from the first pin, on E sheets (a page of 10,000 parts within its sheet; a
+// larger page on a user sheet that holds it). `labelled`: each part with a value of its own and each
+// wire with a net name, as the parts and nets of a real page are.
+long writeDesign(const std::string& path, int parts, int perPage, bool packed = false, bool labelled = false) {
     const int perRow = packed ? 100 : 40, dx = packed ? 42 : 100, dy = packed ? 32 : 60;
     std::string data, index;
     int id = 1, page = 0;
     for (int first = 0; first < parts; first += perPage) {
-        std::string block =
-            "*page " + std::to_string(++page) + (packed ? " 0 0 0 iE\n" : " 0 0 0 iB\n") + "@ports\n@parts\n";
         const int last = std::min(parts, first + perPage);
+        const int rows = (last - first + perRow - 1) / perRow;
+        std::string sheet = packed ? " 0 0 0 iE\n" : " 0 0 0 iB\n";
+        if (packed && rows > 100) sheet = " 0 4400 " + std::to_string(rows * dy + 300) + " iX\n";
+        std::string block = "*page " + std::to_string(++page) + sheet + "@ports\n@parts\n";
         for (int i = first; i < last; ++i) {
             const int x = 100 + ((i - first) % perRow) * dx, y = 100 + ((i - first) / perRow) * dy;
             block += "part " + std::to_string(id++) + " R " + std::to_string(x) + " " + std::to_string(y) + " h\n";
             block += "a 0 ap 13 0 0 0 hln 100 REFDES=R" + std::to_string(i + 1) + "\n";
+            if (labelled) block += "a 0 sp 11 0 12 18 hln 100 VALUE=" + std::to_string(1 + i % 97) + "k\n";
         }
         block += "@conn\n";
         for (int i = first; i < last; ++i) {
             const int x = 100 + ((i - first) % perRow) * dx, y = 105 + ((i - first) / perRow) * dy;
             const int wireId = id++, segmentId = id++;
             const int x1 = packed ? x : x - 30, y1 = packed ? y + 15 : y;
-            block += "w " + std::to_string(wireId) + "\ns " + std::to_string(x1) + " " + std::to_string(y1) + " " +
-                     std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(segmentId) + "\n";
+            block += "w " + std::to_string(wireId) + "\n";
+            if (labelled) block += "a 0 sr 3 0 0 0 hln 100 LABEL=N" + std::to_string(i + 1) + "\n";
+            block += "s " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x) + " " +
+                     std::to_string(y) + " " + std::to_string(segmentId) + "\n";
         }
         block += "@junction\n@attributes\na 0 s 0:13 0 0 0 hln 100 PAGENO=" + std::to_string(page) + "\n@graphics\n";
         index += "pageloc " + std::to_string(page) + " " + std::to_string(data.size()) + " " +
@@ -128,6 +152,107 @@ int measure(const std::string& settings, const std::string& design, bool allPage
     std::printf("%.1f %ld\n", ms, u.ru_maxrss);
     std::fflush(stdout);
     std::_Exit(drawn ? 0 : 1);  // the exit is not what is measured
+}
+
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The child of `edit`: the design opened, then each edit made through the window as the user makes
+// it (its menu command, the mouse on the view), the queue emptied and the window painted after it.
+int editSteps(const std::string& settings, const std::string& design) {
+    editDesignView::pageDrawn = [](editDesignView*) { drawn = true; };
+    draftwell app;
+    if (!app.initInstance({"-i", settings, design}, SW_SHOWNORMAL)) return 1;
+    untilDrawn(app);
+    auto* view = dynamic_cast<editDesignView*>(app.frame()->activeView());
+    schState* st = view ? view->editState() : nullptr;
+    if (!st || !st->pg || !view->editing()) return 1;
+    HWND hwnd = view->hwnd();
+    auto settleWindow = [&] {
+        for (int i = 0; i < 8; ++i) {
+            plat::pumpPending();
+            UpdateWindow(app.frame()->hwnd());
+            UpdateWindow(hwnd);
+        }
+    };
+    auto pixelOf = [&](point p) {
+        schWnd* w = view->editing();
+        w->device->beginDraw(1, nullptr, nullptr);
+        w->device->logicalToDevice(&p);
+        w->device->endDraw(1, nullptr);
+        return p;
+    };
+    auto mouse = [&](UINT msg, point p, int keys) {
+        SendMessage(hwnd, msg, static_cast<WPARAM>(keys), MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+    };
+    auto visibleParts = [&] {
+        int n = 0;
+        partiter it(&st->pg->parts);
+        for (part* p = it.first(); p; p = it.next()) ++n;
+        return n;
+    };
+    settleWindow();
+    std::printf("%-22s %10s %8s\n", "step", "CPU ms", "parts");
+    auto step = [&](const char* name, const auto& body) {
+        const double before = cpuSeconds();
+        body();
+        settleWindow();
+        std::printf("%-22s %10.1f %8d\n", name, (cpuSeconds() - before) * 1000.0, visibleParts());
+        std::fflush(stdout);
+    };
+    auto command = [&](UINT id) { return [&app, id] { app.frame()->routeCommand(id); }; };
+    // The first part's middle, where a drag of the selection starts, and the box around the first
+    // ten rows of parts (the first 1,000 on a packed page), from the page's own items.
+    box first;
+    {
+        partiter it(&st->pg->parts);
+        part* p = it.first();
+        if (!p) return 1;
+        p->bounds(&first);
+        first.normalize();
+    }
+    const point grab{(first.x1 + first.x2) / 2, (first.y1 + first.y2) / 2};
+    // File > Save lets the history go: each save follows the steps it lets go.
+    step("Select All", command(cmd::editSelectAll));
+    step("Delete", command(cmd::editDelete));
+    step("Undo", command(cmd::editUndo));
+    step("Redo", command(cmd::editRedo));
+    step("Undo", command(cmd::editUndo));
+    step("Save", command(cmd::fileSave));
+    step("Select All", command(cmd::editSelectAll));
+    step("Move (drag)", [&] {
+        const point from = pixelOf(grab);
+        mouse(WM_LBUTTONDOWN, from, MK_LBUTTON);
+        for (int i = 1; i <= 4; ++i) mouse(WM_MOUSEMOVE, point{from.x + 10 * i, from.y + 10 * i}, MK_LBUTTON);
+        mouse(WM_LBUTTONUP, point{from.x + 40, from.y + 40}, 0);
+    });
+    step("Save", command(cmd::fileSave));
+    step("Select 10 rows", [&] {
+        // A click on empty page first: the box then picks afresh.
+        const point corner = pixelOf(point{first.x1 - 20, first.y1 - 20});
+        mouse(WM_LBUTTONDOWN, corner, MK_LBUTTON);
+        mouse(WM_LBUTTONUP, corner, 0);
+        const point to = pixelOf(point{first.x1 + 100 * 42, first.y1 + 10 * 32 - 8});
+        mouse(WM_LBUTTONDOWN, corner, MK_LBUTTON);
+        mouse(WM_MOUSEMOVE, point{(corner.x + to.x) / 2, (corner.y + to.y) / 2}, MK_LBUTTON);
+        mouse(WM_MOUSEMOVE, to, MK_LBUTTON);
+        mouse(WM_LBUTTONUP, to, 0);
+    });
+    std::printf("%-22s %10s %8d\n", "  selected", "", st->first.count());
+    step("Copy", command(cmd::editCopy));
+    step("Paste and place", [&] {
+        app.frame()->routeCommand(cmd::editPaste);
+        const point at = pixelOf(point{first.x1, first.y1 + 20 * 32});
+        mouse(WM_MOUSEMOVE, at, 0);
+        mouse(WM_LBUTTONDOWN, at, MK_LBUTTON);
+        mouse(WM_LBUTTONUP, at, 0);
+    });
+    step("Save", command(cmd::fileSave));
+    std::_Exit(0);
 }
 
 struct result {
@@ -190,8 +315,20 @@ int main(int argc, char** argv) {
         const std::string folder = argv[4];
         std::filesystem::create_directories(folder);
         writeSetting(folder);
-        const bool packed = argc == 6 && std::string(argv[5]) == "packed";
-        return writeDesign(folder + "/design.sch", std::atoi(argv[2]), std::atoi(argv[3]), packed) > 0 ? 0 : 1;
+        const std::string shape = argc == 6 ? argv[5] : "";
+        const bool labelled = shape == "labelled";
+        return writeDesign(folder + "/design.sch", std::atoi(argv[2]), std::atoi(argv[3]),
+                           shape == "packed" || labelled, labelled) > 0
+                   ? 0
+                   : 1;
+    }
+    if (argc == 4 && std::string(argv[1]) == "--edit") return editSteps(argv[2], argv[3]);
+    if (argc == 3 && std::string(argv[1]) == "edit") {
+        const std::string folder = argv[2];
+        childEnvironment(folder);
+        ::execl(argv[0], argv[0], "--edit", (folder + "/bench.ini").c_str(), (folder + "/design.sch").c_str(),
+                static_cast<char*>(nullptr));
+        return 127;
     }
     if (argc >= 3 && std::string(argv[1]) == "open") {
         const std::string folder = argv[2];

@@ -30,7 +30,9 @@
 #include "editor/model/schgraph.h"
 #include "editor/model/symitems.h"
 #include "editor/model/testing/capture.h"
+#include "editor/draw/devices/window.h"
 #include "editor/window/edstate.h"
+#include "editor/window/schwnd.h"
 #include "testsupport/sandbox.h"
 
 namespace {
@@ -542,6 +544,122 @@ TEST_F(CommandBodies, EditStimuliHandsTheNewLibraryToTheTextEditor) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(library + "\n", testsupport::readFile(opened));
     cfg_TEXTEDITCMD.fromString(was.c_str());
+}
+
+// A page of many parts in rows, each joined to the next by a wire (past the lengths at which the
+// page's lists and the selection look their items up instead of searching them): Select All,
+// Delete, Undo, Redo, a box around some rows, Copy and Paste, each as the user gives it, take and give back every item
+// and every connection; the page saved after the Undo holds what it held before the edits, and saved again once its
+// history was let go, it reads back whole in a new design.
+TEST_F(CommandBodies, EditsOfAPageOfManyPartsTakeAndGiveBackEveryItemAndConnection) {
+    constexpr int perRow = 12, rows = 15, parts = perRow * rows;
+    std::string block = "*page 1 0 0 0 iC\n@ports\n@parts\n";
+    for (int i = 0; i < parts; ++i) {
+        block += "part " + std::to_string(i + 1) + " R " + std::to_string(100 + (i % perRow) * 80) + " " +
+                 std::to_string(100 + (i / perRow) * 60) + " h\na 0 ap 13 0 0 0 hln 100 REFDES=R" +
+                 std::to_string(i + 1) + "\n";
+    }
+    block += "@conn\n";
+    int id = parts + 1, wires = 0;
+    for (int i = 0; i < parts; ++i) {
+        if (i % perRow == perRow - 1) continue;  // pin 2 to the next part's pin 1, along a row
+        const int x = 100 + (i % perRow) * 80 + 40, y = 105 + (i / perRow) * 60;
+        const int wireId = id++, segmentId = id++;
+        block += "w " + std::to_string(wireId) + "\na 0 sr 3 0 0 0 hln 100 LABEL=N" + std::to_string(i + 1) + "\ns " +
+                 std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x + 40) + " " + std::to_string(y) +
+                 " " + std::to_string(segmentId) + "\n";
+        ++wires;
+    }
+    block += "@junction\n@attributes\na 0 s 0:13 0 0 0 hln 100 PAGENO=1\n@graphics\n";
+    const std::string head = "*version 16.6 0\nlib \"cmd.slb\" 0\nu " + std::to_string(id) + "\nR? " +
+                             std::to_string(parts + 1) +
+                             "\n@libraries\ncmd [.slb]\n@analysis\n@tessary\n@targets\n@attributes\n@translators\n"
+                             "@setup\n@index\npageloc 1 0 " +
+                             std::to_string(block.size()) + " many\n@status\n";
+    fixture("commands/cmd.slb");
+    designPath = sandbox.file("many.sch", head + block);
+    host = std::make_unique<designHost>(fixtureSettings());
+    ASSERT_NE(showing(host->open(designPath)), nullptr);
+    page* pg = st->pg;
+    ASSERT_EQ(parts, visible(pg->parts));
+    ASSERT_EQ(wires, visible(pg->wires));
+    // The joins the page's file lists (none here: the wires meet the pins end to end).
+    const int junctions = visible(pg->junctions);
+    // What a page holds, line by line, as its file says it (the order of the lines aside: a
+    // version taken back may stand elsewhere in its list).
+    auto lines = [](const std::string& path) {
+        std::vector<std::string> out;
+        std::string text = testsupport::readFile(path), line;
+        for (char c : text) {
+            if (c != '\n') {
+                line += c;
+                continue;
+            }
+            out.push_back(line);
+            line.clear();
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    auto counts = [&] { return std::vector<int>{visible(pg->parts), visible(pg->wires), visible(pg->junctions)}; };
+    const std::vector<int> whole{parts, wires, junctions};
+    const std::string before = sandbox / "before.sch";
+    ASSERT_EQ(0, st->design->save(before.c_str()));
+    const std::vector<std::string> beforeLines = lines(before);
+
+    ASSERT_EQ(parts + wires, editSelectAll(st)) << "every part and every wire's segment";
+    ASSERT_EQ(0, editDelete(st));
+    EXPECT_EQ((std::vector<int>{0, 0, 0}), counts());
+    EXPECT_EQ(0, st->first.count());
+    ASSERT_EQ(0, editUndo(st));
+    EXPECT_EQ(whole, counts());
+    const std::string undone = sandbox / "undone.sch";
+    ASSERT_EQ(0, st->design->save(undone.c_str()));
+    EXPECT_EQ(beforeLines, lines(undone)) << "the page after Delete and Undo is the page before";
+    ASSERT_EQ(0, editRedo(st));
+    EXPECT_EQ((std::vector<int>{0, 0, 0}), counts());
+    ASSERT_EQ(0, editUndo(st));
+    EXPECT_EQ(whole, counts());
+
+    // A box around the first five rows, copied and pasted: five rows more, joined as theirs are.
+    auto pixel = [&](point p) {
+        st->window->device->logicalToDevice(&p);
+        return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
+    };
+    st->first.clear();
+    {
+        const point corner{60, 60}, far{100 + perRow * 80, 100 + 5 * 60 - 20};
+        // A click first: the one that activates the window goes no further.
+        SendMessage(view->hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, pixel(corner));
+        SendMessage(view->hwnd(), WM_LBUTTONUP, 0, pixel(corner));
+        SendMessage(view->hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, pixel(corner));
+        point mid{(corner.x + far.x) / 2, (corner.y + far.y) / 2};
+        SendMessage(view->hwnd(), WM_MOUSEMOVE, MK_LBUTTON, pixel(mid));
+        SendMessage(view->hwnd(), WM_MOUSEMOVE, MK_LBUTTON, pixel(far));
+        SendMessage(view->hwnd(), WM_LBUTTONUP, 0, pixel(far));
+    }
+    const int boxed = 5 * perRow + 5 * (perRow - 1);
+    ASSERT_EQ(boxed, st->first.count()) << "the parts and wires of five rows";
+    ASSERT_EQ(0, editCopy(st));
+    // The copies land fifteen rows down, clear of the page's own rows.
+    box rowsBox;
+    ASSERT_TRUE(st->first.bounds(&rowsBox));
+    memoryOf(st).lastPaste = point{rowsBox.x1 - cfg_autoRptX.value, rowsBox.y1 + rows * 60 - cfg_autoRptY.value};
+    cfg_autoRpt.setValue(1);
+    ASSERT_EQ(0, editPaste(st, 1));
+    cfg_autoRpt.setValue(0);
+    EXPECT_EQ((std::vector<int>{parts + 5 * perRow, wires + 5 * (perRow - 1), junctions}), counts());
+
+    // Saved, the page reads back whole in a design of its own.
+    ASSERT_EQ(0, st->design->save(designPath.c_str()));
+    schematic copy;
+    ASSERT_EQ(0, copy.read(designPath.c_str()));
+    page* back = nullptr;
+    ASSERT_EQ(0, copy.loadPage(1, &back));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(parts + 5 * perRow, visible(back->parts));
+    EXPECT_EQ(wires + 5 * (perRow - 1), visible(back->wires));
+    EXPECT_EQ(junctions, visible(back->junctions));
 }
 
 }  // namespace

@@ -180,6 +180,49 @@ TEST_F(PageTest, IteratorsFilterAndRemove) {
     delete a;
 }
 
+// A long list of the page answers from its look-up of nodes: every item found at its own node,
+// taken out and put back in any order, also when the list was changed as a plain list meanwhile
+// (its ends and length tell), and the parked junctions taken and given back each once.
+TEST_F(PageTest, LongListsFindEveryItemThroughTheirChanges) {
+    std::vector<part*> made;
+    for (int i = 0; i < 200; ++i) made.push_back(build.addPart("R", {10 * i, 0}));
+    auto foundAt = [&](part* p) {
+        list2pPos pos = nullptr;
+        return pg.parts.find(p, pos) && pos->data == p;
+    };
+    for (part* p : made) ASSERT_TRUE(foundAt(p));
+    // Out of the middle, the head and the tail through the list's own removal.
+    for (int i : {100, 0, 199, 57}) EXPECT_EQ(0, pg.removePart(made[static_cast<std::size_t>(i)]));
+    for (int i : {100, 0, 199, 57}) EXPECT_FALSE(foundAt(made[static_cast<std::size_t>(i)]));
+    for (int i : {100, 0}) pg.parts.append(made[static_cast<std::size_t>(i)]);
+    pg.parts.prepend(made[199]);
+    for (part* p : made) EXPECT_EQ(p != made[57], foundAt(p));
+    // As a plain list: the tail taken and another item put where it was.
+    list2p& plain = pg.parts;
+    list2pPos tail = plain.tail;
+    plain.removeAt(tail);  // made[0]
+    plain.append(made[57]);
+    EXPECT_TRUE(foundAt(made[57]));
+    EXPECT_FALSE(foundAt(made[0]));
+    pg.parts.append(made[0]);
+    for (part* p : made) EXPECT_TRUE(foundAt(p));
+    EXPECT_EQ(1, pg.parts.verify(&pg));
+
+    // Junctions parked and given back in turn: each parked once, each found where it is.
+    std::vector<junction*> joints;
+    for (int i = 0; i < 100; ++i) {
+        wire* w = build.addWire({10 * i + 2, 3}, {10 * i + 2, 30});
+        joints.push_back(build.addJunction({10 * i + 2, 3}, made[static_cast<std::size_t>(i)], w));
+    }
+    for (junction* j : joints) EXPECT_EQ(0, pg.removeJunction(j));
+    for (junction* j : joints) EXPECT_EQ(0, pg.parkJunction(j)) << "parked once";
+    EXPECT_EQ(100, pg.parkedJunctions.last + 1);
+    for (std::size_t i = 0; i < joints.size(); i += 2) EXPECT_EQ(1, pg.unparkJunction(joints[i]));
+    EXPECT_EQ(50, pg.parkedJunctions.last + 1);
+    for (std::size_t i = 0; i < joints.size(); ++i) EXPECT_EQ(i % 2 == 0 ? 1 : 0, pg.parkJunction(joints[i]));
+    EXPECT_EQ(100, pg.parkedJunctions.last + 1);
+}
+
 TEST_F(PageTest, ListCheckFindsDuplicatesAndBadItems) {
     part* a = build.addPart("A", {0, 0});
     EXPECT_EQ(1, pg.parts.verify(&pg));
