@@ -245,6 +245,8 @@ TEST_F(App, ADesignWhoseSymbolsAreMissingKeepsThemAndIsNotSavedOver) {
                           std::filesystem::copy_options::recursive);
     const std::string design = fixture("sim/rc.sch");  // its rc.slb is not there
     ASSERT_TRUE(start({}));
+    // The missing library is named as the design opens, and the design is said not to be damaged.
+    responder->onMessageBox(IDOK, "Library not found: rc.slb");
     auto* doc = dynamic_cast<CDraftwellDoc*>(app->openDocumentFile(design));
     ASSERT_TRUE(doc && doc->design);
     page* pg = nullptr;
