@@ -1430,6 +1430,7 @@ TEST_F(DraftwellOnScreen, APastesGhostFollowsThePointerAndFindShowsWhatItSelects
     copyOf(sharedFixtures() + "/designs/pins.sch", sandbox / "designs/pins.sch");
     editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
     ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
+    ASSERT_TRUE(settled());  // the window placed and drawn before points on it are taken
     auto at = [](int v) { return std::to_string(v); };
     const auto [r2x, r2y] = screenOfPagePoint(editor, 360, 300);
     const auto [ox, oy] = screenOfPagePoint(editor, 0, 0);
@@ -2812,6 +2813,7 @@ TEST_F(DraftwellOnScreen, OptimizerPartDialogAddsTheTypedParameterToTheSavedDesi
     auto text = [](int v) { return std::to_string(v); };
     editorRun& editor = start({"-i", "fixture.ini", "opt.sch"});
     ASSERT_TRUE(waitForLine("page 1 of opt.sch")) << read(editor.errors);
+    ASSERT_TRUE(settled());  // the window placed and drawn before points on it are taken
     // The middle of the part's body, at page (230, 215), on the screen.
     const auto [bx, by] = screenOfPagePoint(editor, 230, 215);
     // The pointer comes over the window first, as a user's does.
@@ -3319,6 +3321,7 @@ TEST_F(DraftwellOnScreen, ReferenceDesignatorTypedOverTheDesignatorIsSavedAndOne
         copyOf(sharedFixtures() + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
     editorRun& editor = start({"-i", "fixture.ini", "ref.sch"});
     ASSERT_TRUE(waitForLine("page 1 of ref.sch")) << read(editor.errors);
+    ASSERT_TRUE(settled());  // the window placed and drawn before points on it are taken
     // Where page points show, for the designator's text: the part stands at page (200, 200), its
     // designator's baseline starts at (212, 190) and the text (three times the usual size, an easy
     // target) rises above it.
@@ -3948,6 +3951,7 @@ TEST_F(DraftwellOnScreen, APageWhosePartsRunFarPastItsSheetShowsThemAll) {
 TEST_F(DraftwellOnScreen, FileCheckpointTakesACheckpointOfTheOpenDesign) {
     editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
     ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
+    ASSERT_TRUE(settled());  // the window placed and drawn before points on it are taken
     const HWND frame = FindWindow("KelborFrame", nullptr);
     ASSERT_NE(0u, frame);
     ASSERT_TRUE(ask("menus.request", "33050\n", "menus end")) << read(editor.errors);
@@ -4086,6 +4090,7 @@ TEST_F(DraftwellOnScreen, FileCheckpointRestoresACheckpointIntoTheOpenDesign) {
 TEST_F(DraftwellOnScreen, ADragHeldPastTheWindowsEdgeScrollsTheView) {
     editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
     ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
+    ASSERT_TRUE(settled());  // the window placed and drawn before points on it are taken
     auto at = [](int v) { return std::to_string(v); };
     testsupport::ScreenOf::Box frame;
     ASSERT_TRUE(screen().box("^Kelbor Draftworks", frame));
@@ -4175,6 +4180,7 @@ TEST_F(DraftwellOnScreen, ADragHeldPastTheWindowsEdgeScrollsTheView) {
 TEST_F(DraftwellOnScreen, GraphicsPropertiesChangesTheLineOfASelectedBox) {
     editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
     ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
+    ASSERT_TRUE(settled());  // the window placed and drawn before points on it are taken
     auto at = [](int v) { return std::to_string(v); };
     // The sheet's box runs from (60, 120) to (560, 340); its left edge is clicked.
     const auto [ex, ey] = screenOfPagePoint(editor, 60, 260);
@@ -4265,6 +4271,7 @@ TEST_F(DraftwellOnScreen, GraphicsPropertiesChangesTheLineOfASelectedBox) {
 TEST_F(DraftwellOnScreen, ThePointerRestingAtTheWindowsEdgeWhileDrawingAWireScrollsTheView) {
     editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
     ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
+    ASSERT_TRUE(settled());  // the window placed and drawn before points on it are taken
     auto at = [](int v) { return std::to_string(v); };
     testsupport::ScreenOf::Box frame;
     ASSERT_TRUE(screen().box("^Kelbor Draftworks", frame));
