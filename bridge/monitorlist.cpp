@@ -54,6 +54,12 @@ void monitorList::show(const std::string& name, DWORD id, const std::string& pat
         std::upper_bound(lines_.begin(), lines_.end(), line,
                          [](const monitorLine& a, const monitorLine& b) { return plat::lessNoCase(a.text, b.text); });
     lines_.insert(at, std::move(line));
+    if (onChange) onChange();
+}
+
+void monitorList::clear() {
+    lines_.clear();
+    if (onChange) onChange();
 }
 
 int monitorList::remove(DWORD id, const std::string* path) {
@@ -61,6 +67,7 @@ int monitorList::remove(DWORD id, const std::string* path) {
         if (it->id != id) continue;
         if (path && !plat::equalNoCase(it->path, *path)) continue;
         lines_.erase(std::next(it).base());
+        if (onChange) onChange();
         return 0;
     }
     return 1;

@@ -7,6 +7,7 @@
 
 #include "platform/base/types.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,10 @@ public:
 
     const std::vector<monitorLine>& lines() const { return lines_; }
     std::vector<std::string> texts() const;
-    void clear() { lines_.clear(); }
+    void clear();
+
+    // Runs after every change of the lines (the activity window follows them); none by default.
+    std::function<void()> onChange;
 
 private:
     std::vector<monitorLine> lines_;

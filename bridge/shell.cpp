@@ -74,6 +74,7 @@ int liaisorShell::create(const liaisorCommandLine& commandLine) {
 void liaisorShell::destroy() {
     if (theShell != this) return;
     if (main_) KillTimer(main_, liaisorSweepTimer);
+    dialogs_.reset();
     link_.reset();
     table_.clear();
     lines_.clear();
@@ -83,10 +84,36 @@ void liaisorShell::destroy() {
     theShell = nullptr;
 }
 
+bool liaisorShell::closeAsked() {
+    if (!table_.empty() || CLibraryStatus::liveObjects() > 0) return false;
+    // The main window ends the bridge one turn later, not inside the dialog that asked.
+    PostMessage(main_, WM_CLOSE, 0, 0);
+    return true;
+}
+
+void liaisorShell::showWindows() {
+    if (screenReady_ && !screenReady_()) {
+        // The loop that runs now serves no screen: it ends, the program starts the screen and
+        // comes back here; the requests wait in the queue meanwhile.
+        showPending_ = true;
+        PostQuitMessage(0);
+        return;
+    }
+    if (!dialogs_) dialogs_ = std::make_unique<liaisorDialogs>(lines_, [this] { return closeAsked(); });
+    dialogs_->showMain();
+}
+
+bool liaisorShell::takeShowPending() {
+    const bool pending = showPending_;
+    showPending_ = false;
+    return pending;
+}
+
 LRESULT liaisorShell::onClose() {
     // Programs still registered, and library-status objects still held, keep the bridge up.
     if (!table_.empty() || CLibraryStatus::liveObjects() > 0) return 0;
     KillTimer(main_, liaisorSweepTimer);
+    dialogs_.reset();
     link_.reset();
     if (ipc_) DestroyWindow(ipc_);
     ipc_ = 0;
@@ -107,7 +134,7 @@ LRESULT liaisorShell::mainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         return 0;
     }
     if (msg != 0 && msg == shell->showMessage_) {
-        if (wParam == 1) ShowWindow(hwnd, SW_SHOWNORMAL);
+        if (wParam == 1) shell->showWindows();
         return 0;
     }
     if (msg != 0 && msg == shell->closeAppsMessage_) {

@@ -8,16 +8,17 @@
 
 #include "bridge/apptable.h"
 #include "bridge/ipcdes.h"
+#include "bridge/liaisordlg.h"
 #include "bridge/monitorlist.h"
 #include "platform/base/process.h"
 #include "platform/base/types.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 inline constexpr const char* liaisorMainWindowClass = "LiaisorMainWindow";
-inline constexpr const char* liaisorVersionText = "Version 16.6.0";
 inline constexpr UINT liaisorSweepTimer = 1;
 inline constexpr UINT liaisorSweepMs = 4000;
 
@@ -53,6 +54,20 @@ public:
     appTable& table() { return table_; }
     monitorList& lines() { return lines_; }
 
+    // The windows a user sees (liaisordlg.h): made the first time the bridge is asked to show itself.
+    // `screenReady` answers whether windows can be shown now; when it says no, the request is kept
+    // (showPending) and the message loop is asked to end so that the program can start the screen
+    // and call showWindows. Without it, windows are always shown at once (the headless layer).
+    void setScreenReady(std::function<bool()> screenReady) { screenReady_ = std::move(screenReady); }
+    // What the word SW_SHOW asks for: the main dialog shown normally.
+    void showWindows();
+    // Whether a show waits for the screen; taking it clears it.
+    bool takeShowPending();
+    liaisorDialogs* dialogs() { return dialogs_.get(); }
+    // What closing the main dialog does: the bridge ends unless programs are registered (or
+    // library-status objects live). True when it ends (one turn of the message loop later).
+    bool closeAsked();
+
     // Closes the window of every registered program but the requester's, each once.
     void closeAllApps(DWORD requester);
     // 1 when the workspace manager runs or was started now, 0 otherwise (told on standard error
@@ -71,6 +86,9 @@ private:
     monitorList lines_;
     int connectedOnce_ = 0;
     std::unique_ptr<ipcDes> link_;
+    std::unique_ptr<liaisorDialogs> dialogs_;
+    std::function<bool()> screenReady_;
+    bool showPending_ = false;
     std::vector<std::string> passOn_;
     plat::Process designManager_;
     UINT showMessage_ = 0;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <utility>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -197,6 +198,20 @@ std::vector<unsigned long> ScreenOf::windows(const std::string& title) const {
     into = Box{values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
     if (a.code != 0 || into.width <= 0 || into.height <= 0)
         return ::testing::AssertionFailure() << "no place of " << what(title) << ": " << firstLine(a.err);
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult chooseSystemMenuEntry(const ScreenOf::Box& dialog) {
+    if (auto steady = waitForSteadyScreen(dialog.x, dialog.y, dialog.width, dialog.height); !steady) return steady;
+    for (const auto& [dx, dy] : {std::pair{40, 12}, std::pair{80, 38}}) {
+        const ToolAnswer a = runTool({"xdotool", "mousemove", "--sync", std::to_string(dialog.x + dx),
+                                      std::to_string(dialog.y + dy), "click", "1"});
+        if (a.code != 0) return ::testing::AssertionFailure() << "xdotool click failed: " << firstLine(a.err);
+        // The menu opened: drawn and still before its entry is clicked.
+        if (dy == 12) {
+            if (auto open = waitForSteadyScreen(dialog.x, dialog.y, 200, 60); !open) return open;
+        }
+    }
     return ::testing::AssertionSuccess();
 }
 

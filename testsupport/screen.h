@@ -90,6 +90,10 @@ ScreenPicture grabScreen(int ms = 15000);
 ::testing::AssertionResult waitForSteadyScreen(int x, int y, int width, int height, int ms = 30000,
                                                const std::function<bool(const ScreenPicture&)>& drawn = {});
 
+// Chooses the first entry a dialog added to its system menu. The desktop has no system menu: those
+// entries are in a menu named after the dialog, at the top of its window (`dialog`, from
+// ScreenOf::box); a click opens it and a click on the entry chooses it.
+::testing::AssertionResult chooseSystemMenuEntry(const ScreenOf::Box& dialog);
 // Keys pressed and text typed where the keyboard is now (after ScreenOf::focus, or where a click
 // put it); false with xdotool's complaint when xdotool failed.
 ::testing::AssertionResult pressKeys(const std::vector<std::string>& keys);

@@ -10,13 +10,17 @@
 #include "platform/base/window.h"
 #include "platform/base/xproc.h"
 #include "runtime/bridgeclient.h"
+#include "platform/gfx/device.h"
+#include "platform/gfx/gdi.h"
 #include "testsupport/sandbox.h"
+#include "testsupport/screen.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <list>
@@ -349,6 +353,128 @@ TEST_F(LiaisorTest, OutsideProgramsAreNotThereAndTheirStartsFailAtOnce) {
         EXPECT_EQ(0, ask(a, IPC_FIND_APP, name)) << name;
     }
     EXPECT_EQ(1, ask(a, IPC_COMMAND, "LIAISOR_ANY_APPS_RUNNING"));
+}
+
+TEST_F(LiaisorTest, AskedToShowWithoutADisplayItSaysSoAndGoesOnRelaying) {
+    // The bridge runs without a screen; asked to show its window where there is no display, it
+    // says why on its standard error and serves the programs as before, also when asked again.
+    const std::string errors = sandbox / "liaisor-errors.txt";
+    sandbox.setEnv("DISPLAY", "");
+    sandbox.setEnv("WAYLAND_DISPLAY", "");
+    sandbox.unsetEnv("KELBOR_UI_BACKEND");
+    plat::Process& bridge =
+        start({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>'" + errors + "'", bin + "/liaisor", "-Embedding"});
+    HWND a = connect("a");
+    HWND b = connect("b");
+    const std::string held = sandbox.file("held.sch", "x");
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        EXPECT_EQ(0, ask(b, IPC_COMMAND, "SW_SHOW"));
+        const auto said = [&] {
+            const std::string text = testsupport::readFile(errors);
+            std::size_t n = 0;
+            for (std::size_t at = text.find("cannot be shown without a display"); at != std::string::npos;
+                 at = text.find("cannot be shown without a display", at + 1))
+                ++n;
+            return n == static_cast<std::size_t>(attempt);
+        };
+        ASSERT_TRUE(pumpUntil(said, 10000)) << testsupport::readFile(errors);
+        EXPECT_FALSE(bridge.ended());
+        // Requests are still answered, files claimed and records forwarded.
+        EXPECT_EQ(static_cast<long>(a), ask(b, IPC_FIND_APP, "a"));
+        EXPECT_EQ(attempt == 1 ? 0 : static_cast<long>(a), ask(a, IPC_FILE_OPEN, file(held, 3)));
+        EXPECT_EQ(static_cast<long>(a), ask(b, IPC_FILE_OPEN, file(held, 1)));
+        const DWORD saved = bridgeLink().ownId;
+        bridgeLink().ownId = b;
+        EXPECT_NE(0, bridgePost(IPC_COMMAND, ("hello " + std::to_string(attempt)).c_str(), a));
+        bridgeLink().ownId = saved;
+        ASSERT_TRUE(pumpUntil([&] { return journal[a].size() == static_cast<std::size_t>(attempt); }, 5000));
+        EXPECT_EQ("30 " + hexOf(b) + " hello " + std::to_string(attempt), journal[a].back());
+    }
+    EXPECT_NE(std::string::npos, testsupport::readFile(errors).find("liaisor: cannot open the display"));
+}
+
+// The bridge's windows on the test's display (the test script runs this under Xvfb): the main
+// dialog the word SW_SHOW brings, its activity list with the programs' files, and the About box
+// from the menu the desktop shows for the dialog's system-menu entry. Their pictures are kept in
+// <build>/screen-tests/bridge.
+class LiaisorOnScreen : public LiaisorTest {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no display (the test script runs this under Xvfb)";
+        if (testsupport::runTool({"xdotool", "version"}).code != 0) GTEST_SKIP() << "xdotool is not installed";
+        LiaisorTest::SetUp();
+        sandbox.setEnv("KELBOR_UI_BACKEND", "wx");
+        sandbox.setEnv("NO_AT_BRIDGE", "1");
+        pictures = std::string(SUITE_TESTS_DIR) + "/../screen-tests/bridge";
+        fs::create_directories(pictures);
+    }
+    // The screen as it shows now, kept as <pictures>/<name>.png.
+    void keepPicture(const std::string& name) {
+        const testsupport::ScreenPicture picture = testsupport::grabScreen();
+        ASSERT_TRUE(picture.ok()) << picture.error;
+        const HDC image = plat::gfx::createMemoryDevice(picture.width, picture.height);
+        ASSERT_TRUE(image);
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x) {
+                const std::uint32_t p = picture.at(x, y);
+                SetPixelV(image, x, y, RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+            }
+        EXPECT_TRUE(plat::gfx::writePng(image, pictures + "/" + name + ".png"));
+        DeleteDC(image);
+    }
+    // Waits for the window and for what it shows to settle.
+    testsupport::ScreenOf::Box settled(const testsupport::ScreenOf& screen, const std::string& title) {
+        testsupport::ScreenOf::Box box;
+        EXPECT_TRUE(screen.waitForWindow(title));
+        EXPECT_TRUE(screen.box(title, box));
+        EXPECT_TRUE(testsupport::waitForSteadyScreen(box.x, box.y, box.width, box.height));
+        return box;
+    }
+    std::string pictures;
+};
+
+TEST_F(LiaisorOnScreen, ShowWordBringsTheBridgeWithItsActivityAndAbout) {
+    plat::Process& bridge = startBridge({"-Embedding"});
+    const testsupport::ScreenOf screen(bridge.pid());
+    HWND editor = connect("Draftworks");
+    HWND manager = connect("foliant");
+    ASSERT_EQ(0, ask(editor, IPC_FILE_OPEN, file(sandbox.file("my design.sch", "x"), 2)));
+    ASSERT_EQ(0, ask(manager, IPC_FILE_OPEN, file(sandbox.file("plain.sch", "x"), 1)));
+    // Nothing on screen until asked.
+    EXPECT_TRUE(screen.windows(".").empty());
+
+    EXPECT_EQ(0, ask(manager, IPC_COMMAND, "SW_SHOW"));
+    const testsupport::ScreenOf::Box main = settled(screen, "^Application Bridge$");
+    keepPicture("main");
+
+    // "&Activity..." (the default button): the list of programs and files.
+    ASSERT_TRUE(screen.keys("^Application Bridge$", {"alt+a"}));
+    const testsupport::ScreenOf::Box activity = settled(screen, "^Application Activity$");
+    // A file claimed now shows while the list is up (in the picture).
+    ASSERT_EQ(0, ask(editor, IPC_FILE_OPEN, file(sandbox.file("second.sch", "x"), 3)));
+    ASSERT_EQ(static_cast<long>(editor), ask(editor, IPC_FILE_SET_FLAGS, file(sandbox / "second.sch", 1)));
+    ASSERT_TRUE(testsupport::waitForSteadyScreen(activity.x, activity.y, activity.width, activity.height));
+    keepPicture("activity");
+    ASSERT_TRUE(screen.keys("^Application Activity$", {"Escape"}));
+    ASSERT_TRUE(screen.waitForNoWindow("^Application Activity$"));
+
+    // "About Application Bridge..." from the dialog's system menu, as the desktop shows it.
+    ASSERT_TRUE(testsupport::chooseSystemMenuEntry(main));
+    settled(screen, "^About Application Bridge$");
+    keepPicture("about");
+    ASSERT_TRUE(screen.keys("^About Application Bridge$", {"Return"}));
+    ASSERT_TRUE(screen.waitForNoWindow("^About Application Bridge$"));
+
+    // The bridge still serves with its windows up; the programs gone, it ends with its window.
+    EXPECT_EQ(3, ask(manager, IPC_COMMAND, "LIAISOR_ANY_APPS_RUNNING"));
+    ask(editor, IPC_DISCONNECT, "");
+    ask(manager, IPC_DISCONNECT, "");
+    connected.clear();
+    int code = -1;
+    EXPECT_TRUE(bridge.waitForExit(10000, &code));
+    EXPECT_EQ(0, code);
+    EXPECT_TRUE(screen.waitForNoWindow("^Application Bridge$"));
 }
 
 }  // namespace
