@@ -40,6 +40,12 @@ bool onPath(const std::string& name) {
     return false;
 }
 
+HWND linkWindow() { return FindWindow(mgr::kFindWindowName, mgr::kLinkWindowTitle); }
+
+// Found by its class: the title gains the open workspace's path once one is loaded, and a reloaded
+// last workspace may be open before the test first looks.
+HWND mainFrame() { return FindWindow("KelborFrame", nullptr); }
+
 // The test's own link to the bridge, to ask who is registered.
 class TestLink : public ipc {
 public:
@@ -120,6 +126,16 @@ protected:
         return testsupport::readFile(out);
     }
 
+    // Starts the manager, waits for its frame and its registration at the bridge it started, and
+    // connects the test to that bridge.
+    void startRegistered(const std::string& errors) {
+        ASSERT_EQ(startFoliant(first_, errors), 0);
+        ASSERT_TRUE(waitUntil([] { return linkWindow() != 0 && mainFrame() != 0; }, 30000))
+            << testsupport::readFile(errors);
+        joinBridge();
+        ASSERT_TRUE(waitUntil([] { return bridgeFindApp("foliant") != 0; }, 10000));
+    }
+
     // Connects the test to the running bridge (never starting one).
     void joinBridge() {
         WNDCLASS wc;
@@ -143,16 +159,11 @@ protected:
     plat::Process first_, second_, editor_;
 };
 
-HWND linkWindow() { return FindWindow(mgr::kFindWindowName, mgr::kLinkWindowTitle); }
-
 // Places in the frame with two cascaded workspace windows (from the frame's corner): the expand
 // button of the upper window's "User Files" category, the row its first file takes when it is
 // open, and a point of the lower window's tree left of the upper window. The tree's rows are as
 // high as the desktop's dialog font makes them (20 pixels at text scale 1 under the test's X server).
 constexpr POINT kUserFilesButton{78, 179}, kReadmeRow{150, 199}, kOtherTree{38, 300};
-// Found by its class: the title gains the open workspace's path once one is loaded, and a reloaded
-// last workspace may be open before the test first looks.
-HWND mainFrame() { return FindWindow("KelborFrame", nullptr); }
 
 }  // namespace
 
@@ -337,6 +348,28 @@ TEST_F(FoliantOnScreen, F10BringsTheMessageViewerWithTheWorkspacesList) {
     const std::string kept = std::string(SUITE_TESTS_DIR) + "/../screen-tests";
     fs::create_directories(kept);
     fs::copy_file(viewerDir + "/shot.png", kept + "/foliant-view-messages.png", fs::copy_options::overwrite_existing);
+}
+
+// Ctrl+F12 in the manager: the bridge it started, hidden until now, shows its window "Application
+// Bridge". The picture is kept as <build>/screen-tests/foliant-show-bridge.png.
+TEST_F(FoliantOnScreen, CtrlF12ShowsTheApplicationBridge) {
+    const std::string errors = sandbox / "foliant-errors.txt";
+    startRegistered(errors);
+    if (HasFatalFailure()) return;
+    const testsupport::ScreenOf manager(first_.pid());
+    ASSERT_TRUE(manager.waitForWindow("^Kelbor Workspace Manager"));
+    // The bridge is a program of its own (no process id of ours): any program's window of that title.
+    const testsupport::ScreenOf anyProgram;
+    EXPECT_TRUE(anyProgram.windows("^Application Bridge$").empty()) << "the bridge shows itself unasked";
+
+    ASSERT_TRUE(manager.keys("^Kelbor Workspace Manager", {"ctrl+F12"}));
+    ASSERT_TRUE(anyProgram.waitForWindow("^Application Bridge$")) << testsupport::readFile(errors);
+    testsupport::ScreenOf::Box box;
+    ASSERT_TRUE(anyProgram.box("^Application Bridge$", box));
+    EXPECT_TRUE(testsupport::waitForSteadyScreen(box.x, box.y, box.width, box.height));
+    const std::string kept = std::string(SUITE_TESTS_DIR) + "/../screen-tests";
+    std::filesystem::create_directories(kept);
+    run({std::string(SUITE_TESTS_DIR) + "/manager/foliant_screenshot", kept + "/foliant-show-bridge.png"});
 }
 
 // Without a display the program says so and ends at once with exit code 1 (it used to go on and
