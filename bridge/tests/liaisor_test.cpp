@@ -391,6 +391,13 @@ TEST_F(LiaisorTest, AskedToShowWithoutADisplayItSaysSoAndGoesOnRelaying) {
         EXPECT_EQ("30 " + hexOf(b) + " hello " + std::to_string(attempt), journal[a].back());
     }
     EXPECT_NE(std::string::npos, testsupport::readFile(errors).find("liaisor: cannot open the display"));
+    // It still ends as it does when the programs have gone.
+    ask(a, IPC_DISCONNECT, "");
+    ask(b, IPC_DISCONNECT, "");
+    connected.clear();
+    int code = -1;
+    EXPECT_TRUE(bridge.waitForExit(10000, &code));
+    EXPECT_EQ(0, code) << testsupport::readFile(errors);
 }
 
 // The bridge's windows on the test's display (the test script runs this under Xvfb): the main
