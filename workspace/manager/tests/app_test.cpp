@@ -713,6 +713,81 @@ TEST_F(ManagerApp, WorkspaceCommandsHaveMenusAndKeys) {
     app->removeLoopHooks();
 }
 
+// File > New Workspace makes the folder of the name typed below the current folder (or below a
+// location typed first) and opens it; a name already there is opened only when the user says so.
+// File > Open Workspace opens a folder, and makes a missing one after asking.
+TEST_F(ManagerApp, NewAndOpenWorkspaceDialogsMakeAndOpenTheFolder) {
+    ASSERT_TRUE(start());
+    ASSERT_EQ(::chdir(sandbox.path().c_str()), 0);
+    auto openedPath = [&] {
+        ui::Document* d = app->mainFrame()->activeDocument();
+        return d ? d->path() : std::string();
+    };
+    responder().onDialog("#134").type(IDC_NEW_NAME, "amp").type(IDC_NEW_DESCRIPTION, "an amplifier").press(IDOK);
+    SendMessage(app->mainFrame()->hwnd(), WM_COMMAND, ID_NEW_WORKSPACE, 0);
+    EXPECT_TRUE(std::filesystem::is_directory(sandbox.path() + "/amp"));
+    EXPECT_EQ(openedPath(), sandbox.path() + "/amp");
+
+    // A location typed, then a name: the folder is made below the location, all the way down.
+    std::string shown;
+    responder()
+        .onDialog("#134")
+        .setText(IDC_NEW_LOCATION, sandbox.path() + "/projects/2026")
+        .type(IDC_NEW_NAME, "filter")
+        .call([&](HWND dlg) { shown = dialogText(dlg, IDC_NEW_LOCATION); })
+        .press(IDOK);
+    SendMessage(app->mainFrame()->hwnd(), WM_COMMAND, ID_NEW_WORKSPACE, 0);
+    EXPECT_EQ(shown, sandbox.path() + "/projects/2026/filter");
+    EXPECT_EQ(openedPath(), sandbox.path() + "/projects/2026/filter");
+
+    // "amp" is there: No keeps the dialog, Yes opens it as it is.
+    ASSERT_EQ(::chdir(sandbox.path().c_str()), 0);
+    responder().onDialog("#134").type(IDC_NEW_NAME, "amp").press(IDOK).press(IDOK);
+    responder().onMessageBox(IDNO, "Location already exists.");
+    responder().onMessageBox(IDYES, "Location already exists.");
+    SendMessage(app->mainFrame()->hwnd(), WM_COMMAND, ID_NEW_WORKSPACE, 0);
+    EXPECT_EQ(openedPath(), sandbox.path() + "/amp");
+    EXPECT_EQ(app->openWorkspaceCount(), 2);
+
+    // Open Workspace: a missing folder is made after asking; Cancel opens nothing.
+    responder().onDialog("#135").setText(IDC_OPEN_LOCATION, sandbox.path() + "/later/").press(IDOK);
+    responder().onMessageBox(IDYES, "does not exist");
+    SendMessage(app->mainFrame()->hwnd(), WM_COMMAND, ID_OPEN_WORKSPACE, 0);
+    EXPECT_EQ(openedPath(), sandbox.path() + "/later");
+    responder().onDialog("#135").press(IDCANCEL);
+    SendMessage(app->mainFrame()->hwnd(), WM_COMMAND, ID_OPEN_WORKSPACE, 0);
+    EXPECT_EQ(app->openWorkspaceCount(), 3);
+    EXPECT_TRUE(responder().unused().empty());
+}
+
+// A workspace window maximised by the user makes the next one open maximised, also after the
+// program was closed and started again.
+TEST_F(ManagerApp, AMaximisedWorkspaceWindowStaysSoAfterARestart) {
+    ASSERT_TRUE(start());
+    const std::string first = sandbox.folder("first"), second = sandbox.folder("second");
+    ui::Document* doc = app->openWorkspaceFolder(first, nullptr);
+    ASSERT_NE(doc, nullptr);
+    ui::MainFrame* frame = app->mainFrame();
+    SendMessage(frame->mdiClient(), WM_MDIMAXIMIZE, static_cast<WPARAM>(doc->views()[0]->frame()->hwnd()), 0);
+    ASSERT_TRUE(frame->childrenMaximized());
+    SendMessage(frame->hwnd(), WM_CLOSE, 0, 0);
+    app->exitInstance();
+    delete app->mainFrame();
+    app->setMainFrame(nullptr);
+    app.reset();
+
+    app = std::make_unique<CDesignMgrApp>();
+    ASSERT_TRUE(start());
+    ui::Document* again = app->openWorkspaceFolder(second, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(app->mainFrame()->childrenMaximized());
+    RECT client{}, child{};
+    GetClientRect(app->mainFrame()->mdiClient(), &client);
+    GetWindowRect(again->views()[0]->frame()->hwnd(), &child);
+    EXPECT_EQ(child.right - child.left, client.right - client.left);
+    EXPECT_EQ(child.bottom - child.top, client.bottom - client.top);
+}
+
 // A new user starts the manager before the editor: the user's own settings file is made from the
 // installation's defaults and names the editor beside the manager, so a design opens with it.
 TEST_F(ManagerApp, AFirstStartFindsTheEditorBesideIt) {
