@@ -13,8 +13,10 @@
 #include "platform/ui/commdlg.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/help.h"
+#include "platform/ui/icons.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/paint.h"
 #include "platform/ui/resources.h"
 #include "runtime/filequeries.h"
 #include "runtime/pathname.h"
@@ -57,6 +59,8 @@ constexpr fileKind kFileKinds[] = {
 };
 constexpr UINT kOpenTitle = 32233;
 constexpr UINT kAboutEntry = 101;
+// The About box's picture of the program's icon.
+constexpr int kAboutIcon = 1001;
 // The system-menu command of the About entry (16 to 31 all open the About box).
 constexpr UINT kAboutCommand = 16;
 
@@ -175,6 +179,7 @@ void registerGlyphkeepResources() {
     ui::registerDialog(main);
     ui::DialogTemplate about("#100", "About glyphkeep", {0, 0, 180, 50},
                              {
+                                 ui::control("", kAboutIcon, WC_STATIC, SS_OWNERDRAW, 10, 8, 22, 22),
                                  ui::ltext("glyphkeep Version 8.0", -1, 40, 10, 120, 8),
                                  ui::defPushButton("OK", IDOK, 65, 28, 50, 14, WS_GROUP),
                              });
@@ -219,8 +224,17 @@ bool libraryUtilityDialog::isFailureLine(const std::string& line) {
 
 namespace {
 
-INT_PTR aboutProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+INT_PTR aboutProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_INITDIALOG) return TRUE;
+    if (msg == WM_DRAWITEM && wParam == static_cast<WPARAM>(kAboutIcon)) {
+        // The program's icon, as the desktop shows it for the program.
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        static const HIMAGELIST programIcon = ui::suiteImageList({"program-glyphkeep"}, 32);
+        FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_3DFACE));
+        if (programIcon)
+            ImageList_Draw(programIcon, 0, item->hDC, item->rcItem.left, item->rcItem.top, ILD_TRANSPARENT);
+        return TRUE;
+    }
     if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
         EndDialog(dialog, LOWORD(wParam));
         return TRUE;

@@ -1,10 +1,12 @@
 // The program on the test's display (the test script runs it under Xvfb): the About box is reached
 // as a user reaches it, from the entry the dialog adds to its system menu (shown by the desktop as
-// a menu named after the dialog), and its picture is kept in <build>/screen-tests/glyphkeep.
+// a menu named after the dialog), shows the program's icon, and its picture is kept in
+// <build>/screen-tests/glyphkeep.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "platform/base/process.h"
@@ -57,6 +59,11 @@ TEST_F(GlyphkeepOnScreen, TheAboutBoxFromTheSystemMenu) {
         }
     DeleteDC(dc);
     EXPECT_TRUE(image.writePng(pictures + "/about.png"));
+    // The program's icon at the box's top left, left of its text: more than the face's colour.
+    std::set<std::uint32_t> colours;
+    for (int y = about.y; y < about.y + 45 && y < picture.height; ++y)
+        for (int x = about.x; x < about.x + 50 && x < picture.width; ++x) colours.insert(picture.at(x, y));
+    EXPECT_GE(colours.size(), 4u) << "no icon in the About box";
     ASSERT_TRUE(screen.keys("^About glyphkeep$", {"Return"}));
     ASSERT_TRUE(screen.waitForNoWindow("^About glyphkeep$"));
     ASSERT_TRUE(screen.keys("^Library Expand/Compress", {"Escape"}));

@@ -368,6 +368,7 @@ const engineText engineTexts[] = {
     {1134, "Kelbor Cross-technology File"},
     {1135, "Kelbor Larkspan Yield Map"},
     {1136, "Kelbor Larkspan Yield Package"},
+    {1143, "user.cdf"},
 };
 
 }  // namespace

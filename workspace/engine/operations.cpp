@@ -14,8 +14,10 @@
 #include "platform/base/atomicfile.h"
 #include "platform/base/system.h"
 #include "runtime/filequeries.h"
+#include "runtime/profilepaths.h"
 #include "workspace/engine/archive.h"
 #include "workspace/engine/checkpoint.h"
+#include "workspace/engine/enginestrings.h"
 #include "workspace/engine/finddata.h"
 #include "workspace/engine/library.h"
 #include "workspace/engine/paths.h"
@@ -23,6 +25,20 @@
 #include "workspace/engine/scanner.h"
 
 namespace {
+
+// The names of an entry's names text (",r,res," or "R"), without the commas.
+std::vector<std::string> entryNames(const std::string& names) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    while (from <= names.size()) {
+        const std::size_t comma = names.find(',', from);
+        const std::size_t end = comma == std::string::npos ? names.size() : comma;
+        if (end > from) out.push_back(names.substr(from, end - from));
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+    }
+    return out;
+}
 
 std::string longForm(const char* path) {
     std::string p = path ? path : "";
@@ -213,7 +229,9 @@ void IFOcopy::run() {
         }
     }
     if (!prepare()) return;
+    findRootItems();
     while (nextItem()) copyCurrentItem();
+    roots.clear();
     localizeLibraries(symbolLibraries);
     localizeLibraries(modelLibraries);
     localizeLibraries(packageLibraries);
@@ -285,6 +303,7 @@ void IFOcopy::planItems() {
     }
     if (cancelled || !(schematicFileSeen || netlistSeen)) return;
     // The workspace's own externals folder goes along with a design.
+    std::vector<fileItem*> extras;
     std::string externals = sourceWorkspace->getPath();
     appendPathName(externals, externalsSubdirectory);
     std::vector<WIN32_FIND_DATAA> files;
@@ -292,14 +311,72 @@ void IFOcopy::planItems() {
         for (const WIN32_FIND_DATAA& f : files) {
             std::string path = externals;
             appendPathName(path, f.cFileName);
-            fileItem* extra = sourceWorkspace->addItem(path.c_str(), &f);
-            if (!extra || plan.count(extra)) continue;
-            std::string target = targetPathFor(extra);
-            if (resolveTarget(extra, target) == 0) {
-                plan[extra] = target;
-                pending.insert(extra);
+            if (fileItem* extra = sourceWorkspace->addItem(path.c_str(), &f)) extras.push_back(extra);
+        }
+    }
+    if (localizeAll) addConfiguredFiles(extras);
+    for (fileItem* extra : extras) {
+        if (plan.count(extra)) continue;
+        std::string target = targetPathFor(extra);
+        if (resolveTarget(extra, target) == 0) {
+            plan[extra] = target;
+            pending.insert(extra);
+        }
+        if (cancelled) return;
+    }
+}
+
+void IFOcopy::addConfiguredFiles(std::vector<fileItem*>& extras) {
+    auto add = [&](const std::string& path) {
+        fileItem* f = sourceWorkspace->addItem(path.c_str(), nullptr);
+        if (!f) return;
+        if (DesignFileItem* d = designItem(f)) d->setConfiguredFile(true);
+        extras.push_back(f);
+    };
+    // A file named by its name alone is taken from the library search path, once.
+    auto addNamed = [&](const std::string& name) {
+        if (name.empty()) return;
+        for (fileItem* e : extras)
+            if (pathsEqual(fileNamePart(e->getPath()), fileNamePart(name))) return;
+        std::string found;
+        if (findInLibraryPath(currentLibraryContext(), name, found)) add(found);
+    };
+    const char* settings = GetIniFileContext();
+    char value[1024];
+    if (schematicFileSeen) {
+        // The layout tool's map files, named in its interface line as MAPFILE:<name>.
+        if (settings) {
+            char format[1024];
+            kelborIniGetString("DRAFTWORKS", "LAYOUTFORMAT", "*", format, sizeof format, settings);
+            if (std::string(format) != "*") {
+                kelborIniGetString("DRAFTWORKS INTERFACES", format, "", value, sizeof value, settings);
+                const std::string line = value;
+                for (std::size_t at = line.find("MAPFILE"); at != std::string::npos; at = line.find("MAPFILE", at)) {
+                    at += 7;
+                    if (at >= line.size() || line[at] != ':') continue;
+                    ++at;
+                    const std::size_t end = line.find(' ', at);
+                    addNamed(line.substr(at, end == std::string::npos ? std::string::npos : end - at));
+                }
             }
-            if (cancelled) return;
+        }
+        char cdf[64];
+        engineLoadString(1143, cdf, sizeof cdf);
+        addNamed(cdf);
+    }
+    if (netlistSeen) {
+        for (const char* name : {"pads.ymp", "pads.ypk", "std.psl", "usr.flb", "usr.plb"}) addNamed(name);
+        if (settings) {
+            for (const char* key : {"UsrFPLib", "UsrPkgLib"}) {
+                kelborIniGetString("LARKSPAN", key, "*", value, sizeof value, settings);
+                const std::string named = value;
+                if (named.empty() || named == "*") continue;
+                if (named.find_first_of("/\\") != std::string::npos) {  // a path: taken as it stands
+                    add(named);
+                } else {
+                    addNamed(named);
+                }
+            }
         }
     }
 }
@@ -525,6 +602,46 @@ void IFOcopy::localizeLibraries(libraryRecords& records) {
     }
 }
 
+void IFOcopy::findRootItems() {
+    roots.clear();
+    libraryNameClash = false;
+    if (!sourceWorkspace) return;
+    sourceWorkspace->clearMarks();
+    constexpr std::uint32_t dependedOn = 2;
+    for (fileItem* i : pending) {
+        auto* item = dynamic_cast<DesignFileItem*>(i);
+        if (!item) continue;
+        const bool markedBefore = item->marks() != 0;
+        item->markRecursively(dependedOn);
+        if (!markedBefore) item->setMarks(0);
+    }
+    for (fileItem* i : pending) {
+        auto* item = dynamic_cast<DesignFileItem*>(i);
+        if (item && item->marks() == 0) roots.insert(i);
+    }
+    sourceWorkspace->clearMarks();
+    // The library name check: a symbol written to a localized library from a system or part
+    // library that a root design also finds in one of its own symbol libraries.
+    for (const libraryRecord& r : symbolLibraries) {
+        for (const libraryEntry* e : r.entries) {
+            if (!e || !e->library || !(e->library->isSystemLibrary() || isPartLib(e->library))) continue;
+            for (const std::string& name : entryNames(e->names)) {
+                for (fileItem* root : roots) {
+                    auto* design = dynamic_cast<DesignFileItem*>(root);
+                    if (!design) continue;
+                    for (LibraryFileItem* lib : design->libraryDeps()) {
+                        if (lib->libraryKind != LibraryFileItem::kindSymbol) continue;
+                        if (lib->findIndexEntry(name.c_str(), nullptr)) {
+                            libraryNameClash = true;
+                            return;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 void IFOcopy::dropUsage() {
     for (libraryEntryList** usage : {&symbolUsage, &modelUsage, &packageUsage}) {
         if (!*usage) continue;
@@ -539,6 +656,10 @@ void IFOcopy::dropUsage() {
 }
 
 std::list<std::string>* IFOcopy::getLocalLibraryLines() {
+    // When a design's own library holds a symbol of a name the localized library also holds, only
+    // the designs nothing else in the copy depends on name the localized library: a design below
+    // them keeps finding that name where it did.
+    if (libraryNameClash && !roots.count(current)) return nullptr;
     if (symbolLibraries.empty() && packageLibraries.empty()) return nullptr;
     auto* lines = new std::list<std::string>;
     auto add = [&](libraryRecords& records, bool package) {
@@ -775,6 +896,7 @@ void IFOmove::run() {
         if (cancelled) reportNoItem(DME_callBackAction::FilesNotDeletedCancel, nullptr);
         return;
     }
+    findRootItems();
     std::list<fileItem*> moved;
     bool failed = false;
     while (fileItem* item = nextItem()) {
@@ -782,6 +904,7 @@ void IFOmove::run() {
         else if (item->getLocality() == DME_Locality::Local || item->getLocality() == DME_Locality::Local_subdir)
             moved.push_back(item);
     }
+    roots.clear();
     localizeLibraries(symbolLibraries);
     localizeLibraries(modelLibraries);
     localizeLibraries(packageLibraries);

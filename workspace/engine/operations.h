@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "workspace/engine/callback.h"
 #include "workspace/engine/library.h"
@@ -60,6 +61,9 @@ protected:
     std::string targetPathFor(fileItem* item);
     bool prepare();
     void planItems();
+    // With LocalizeAll: the files the settings name that a copied design or netlist needs beside
+    // it (the layout tool's map files, the component description file, the board libraries).
+    void addConfiguredFiles(std::vector<fileItem*>& extras);
     void addDependencies(fileItem* item);
     void queue(fileItem* item, bool evenIfVisited = false);
     // 0 copy, 1 use the file already at the target, 2 leave the item out.
@@ -88,6 +92,9 @@ protected:
     void planLibraryRecords(libraryEntryList*& usage, libraryRecords& records);
     void localizeLibraries(libraryRecords& records);
     void dropUsage();
+    // The roots (the pending items no other pending item depends on) and whether a root's own
+    // symbol libraries hold a name of a symbol a localized library will hold.
+    void findRootItems();
 
     std::string destination;
     DesignWorkspace* sourceWorkspace;
@@ -96,7 +103,8 @@ protected:
     std::string finishText;
     std::string localLibrary;
     std::map<fileItem*, std::string> plan;
-    itemSet toVisit, visited, pending, processed;
+    itemSet toVisit, visited, pending, processed, roots;
+    bool libraryNameClash = false;
     libraryEntryList *symbolUsage = nullptr, *modelUsage = nullptr, *packageUsage = nullptr;
     libraryRecords symbolLibraries, modelLibraries, packageLibraries;
     bool schematicFileSeen = false, netlistSeen = false;

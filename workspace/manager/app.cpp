@@ -15,6 +15,7 @@
 #include "workspace/engine/workspace.h"
 #include "workspace/manager/mainframe.h"
 #include "workspace/manager/mgrutil.h"
+#include "workspace/manager/opdialogs.h"
 #include "workspace/manager/resources/mgrresources.h"
 
 namespace mgr {
@@ -160,6 +161,8 @@ bool CDesignMgrApp::initInstance(const std::vector<std::string>& arguments, int 
         return false;
     }
     setMainFrame(f);
+    // Workspace windows open maximised when they were so at the last end.
+    if (settings().viewMaximized) f->mdiMaximize(nullptr, true);
 
     int show = showCommand;
     if (!isMinimizedShow(show) && !isMinimizedShow(settings().showState)) show = settings().showState;
@@ -192,29 +195,20 @@ INT_PTR aboutProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     return FALSE;
 }
 
-// The folder the user picks (empty when cancelled).
-std::string chooseFolder(const char* title) {
-    BROWSEINFO bi;
-    bi.hwndOwner = mainWindow();
-    bi.lpszTitle = title;
-    bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
-    char path[4096] = {};
-    return BrowseForFolder(&bi, path, sizeof path) ? std::string(path) : std::string();
-}
-
 }  // namespace
 
 void CDesignMgrApp::addCommands() {
     onCommand(ID_APP_ABOUT, [] { DialogBoxParam(0, MAKEINTRESOURCE(IDD_ABOUTBOX), mainWindow(), aboutProc, 0); });
-    // New Workspace: a folder chosen (made when missing) opens as a workspace.
+    // New Workspace: the folder made from the name and location (or one already there, when the
+    // user chose to open it) opens as a workspace.
     onCommand(ID_NEW_WORKSPACE, [this] {
-        const std::string folder = chooseFolder("New Workspace");
-        std::string made;
-        if (!folder.empty() && makeFolderPath(folder + "/", made) != 101) openWorkspaceFolder(made, nullptr);
+        CNewWorkspaceDlg dlg(mainWindow());
+        const INT_PTR result = dlg.DoModal();
+        if (result == IDOK || result == kOpenExistingWorkspace) openWorkspaceFolder(dlg.m_location, nullptr);
     });
     onCommand(ID_OPEN_WORKSPACE, [this] {
-        const std::string folder = chooseFolder(text(IDS_OPEN_WORKSPACE).c_str());
-        if (!folder.empty()) openWorkspaceFolder(folder, nullptr);
+        COpenWorkspaceDlg dlg(mainWindow());
+        if (dlg.DoModal() == IDOK) openWorkspaceFolder(dlg.m_location, nullptr);
     });
     // The platform's New and Open have no meaning here.
     for (UINT id : {ID_FILE_NEW, ID_FILE_OPEN}) {

@@ -481,6 +481,167 @@ INT_PTR CRestoreWksDlg::DoModal() {
     return DialogBoxParam(0, MAKEINTRESOURCE(IDD_RESTORE_WKS), m_parent, restoreProc, reinterpret_cast<LPARAM>(this));
 }
 
+// ---- New Workspace and Open Workspace ---------------------------------------------------------------
+
+std::string newWorkspaceLocation(const std::string& baseFolder, const std::string& name) {
+    std::string location = baseFolder;
+    if (location.empty() || (location.back() != '/' && location.back() != '\\')) location += '/';
+    location += name;
+    if (location.size() > 260) location.resize(260);
+    return location;
+}
+
+NewWorkspaceOk newWorkspaceOk(const std::string& location, const AskFn& ask) {
+    NewWorkspaceOk r;
+    std::string made;
+    const std::string cwd = currentFolder();
+    const int result = makeFolderPath(trimmed(location), made);
+    if (!cwd.empty()) (void)::chdir(cwd.c_str());  // the caller opens the folder; nothing else moves the program
+    if (result == 101) {
+        ask(137, mgrText(137), MB_OK | MB_ICONEXCLAMATION);
+        return r;
+    }
+    r.location = made;
+    if (result == 102) {
+        if (ask(139, mgrText(139), MB_YESNO | MB_ICONEXCLAMATION) == IDYES) r.result = kOpenExistingWorkspace;
+        return r;
+    }
+    r.result = IDOK;
+    return r;
+}
+
+OpenWorkspaceOk openWorkspaceOk(const std::string& location, const AskFn& ask) {
+    OpenWorkspaceOk r;
+    std::string folder = trimmed(withoutTrailingSeparators(trimmed(location)));
+    folder = settledDestination(folder, std::string());
+    if (!folder.empty() && isFolder(folder)) {
+        r.end = true;
+        r.location = folder;
+        return r;
+    }
+    if (ask(194, mgrText(194), MB_YESNO | MB_ICONQUESTION) != IDYES) return r;
+    std::string made;
+    const std::string cwd = currentFolder();
+    const int result = makeFolderPath(folder, made);
+    if (!cwd.empty()) (void)::chdir(cwd.c_str());
+    if (result == 101) {
+        ask(137, mgrText(137), MB_OK | MB_ICONEXCLAMATION);
+        return r;
+    }
+    r.end = true;
+    r.location = made;
+    return r;
+}
+
+namespace {
+
+void composeNewLocation(HWND dlg, CNewWorkspaceDlg* d) {
+    d->m_name = itemText(dlg, IDC_NEW_NAME);
+    d->m_location = newWorkspaceLocation(d->m_baseFolder, d->m_name);
+    d->m_composing = true;  // the location shown anew is no base folder typed by the user
+    SetDlgItemText(dlg, IDC_NEW_LOCATION, d->m_location.c_str());
+    d->m_composing = false;
+}
+
+INT_PTR newWorkspaceProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+    CNewWorkspaceDlg* d = bind<CNewWorkspaceDlg>(dlg, msg, lParam);
+    if (!d) return FALSE;
+    if (msg == WM_INITDIALOG) {
+        if (d->m_baseFolder.empty()) d->m_baseFolder = currentFolder();
+        for (int id : {IDC_NEW_LOCATION, IDC_NEW_NAME}) ui::setFileNameField(GetDlgItem(dlg, id));
+        for (int id : {IDC_NEW_DESCRIPTION, IDC_NEW_LOCATION, IDC_NEW_NAME})
+            SendDlgItemMessage(dlg, id, EM_LIMITTEXT, 260, 0);
+        SetDlgItemText(dlg, IDC_NEW_DESCRIPTION, d->m_description.c_str());
+        SetDlgItemText(dlg, IDC_NEW_NAME, d->m_name.c_str());
+        composeNewLocation(dlg, d);
+        return TRUE;
+    }
+    if (msg != WM_COMMAND) return FALSE;
+    const int id = LOWORD(wParam);
+    if (id == IDC_NEW_NAME && HIWORD(wParam) == EN_CHANGE) {
+        composeNewLocation(dlg, d);
+        return TRUE;
+    }
+    if (id == IDC_NEW_LOCATION && HIWORD(wParam) == EN_CHANGE) {
+        // A location typed by the user is where later names are composed below.
+        if (!d->m_composing) d->m_baseFolder = d->m_location = itemText(dlg, IDC_NEW_LOCATION);
+        return TRUE;
+    }
+    if (id == IDC_NEW_BROWSE) {
+        std::string chosen;
+        if (browseFolder(dlg, withoutTrailingSeparators(itemText(dlg, IDC_NEW_LOCATION)), chosen)) {
+            d->m_baseFolder = chosen;
+            composeNewLocation(dlg, d);
+        }
+        return TRUE;
+    }
+    if (id == IDOK) {
+        d->m_description = itemText(dlg, IDC_NEW_DESCRIPTION);
+        d->m_name = itemText(dlg, IDC_NEW_NAME);
+        const std::string caption = mgrText(138);
+        const NewWorkspaceOk r =
+            newWorkspaceOk(itemText(dlg, IDC_NEW_LOCATION), [&](UINT, const std::string& text, UINT flags) {
+                return MessageBox(dlg, text.c_str(), caption.c_str(), flags);
+            });
+        if (!r.location.empty()) {
+            d->m_location = r.location;
+            d->m_composing = true;
+            SetDlgItemText(dlg, IDC_NEW_LOCATION, r.location.c_str());
+            d->m_composing = false;
+        }
+        if (r.result) EndDialog(dlg, r.result);
+        return TRUE;
+    }
+    if (id == IDCANCEL) return endDialogWith(dlg, IDCANCEL);
+    return FALSE;
+}
+
+INT_PTR openWorkspaceProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+    COpenWorkspaceDlg* d = bind<COpenWorkspaceDlg>(dlg, msg, lParam);
+    if (!d) return FALSE;
+    if (msg == WM_INITDIALOG) {
+        if (d->m_location.empty()) d->m_location = currentFolder();
+        ui::setFileNameField(GetDlgItem(dlg, IDC_OPEN_LOCATION));
+        SendDlgItemMessage(dlg, IDC_OPEN_LOCATION, EM_LIMITTEXT, 260, 0);
+        SetDlgItemText(dlg, IDC_OPEN_LOCATION, d->m_location.c_str());
+        return TRUE;
+    }
+    if (msg != WM_COMMAND) return FALSE;
+    const int id = LOWORD(wParam);
+    if (id == IDC_OPEN_BROWSE) {
+        std::string chosen;
+        if (browseFolder(dlg, withoutTrailingSeparators(itemText(dlg, IDC_OPEN_LOCATION)), chosen))
+            SetDlgItemText(dlg, IDC_OPEN_LOCATION, chosen.c_str());
+        return TRUE;
+    }
+    if (id == IDOK) {
+        const std::string caption = mgrText(140);
+        const OpenWorkspaceOk r =
+            openWorkspaceOk(itemText(dlg, IDC_OPEN_LOCATION), [&](UINT, const std::string& text, UINT flags) {
+                return MessageBox(dlg, text.c_str(), caption.c_str(), flags);
+            });
+        if (r.end) {
+            d->m_location = r.location;
+            EndDialog(dlg, IDOK);
+        }
+        return TRUE;
+    }
+    if (id == IDCANCEL) return endDialogWith(dlg, IDCANCEL);
+    return FALSE;
+}
+
+}  // namespace
+
+INT_PTR CNewWorkspaceDlg::DoModal() {
+    return DialogBoxParam(0, MAKEINTRESOURCE(IDD_NEW_WORKSPACE), m_parent, newWorkspaceProc,
+                          reinterpret_cast<LPARAM>(this));
+}
+
+INT_PTR COpenWorkspaceDlg::DoModal() {
+    return DialogBoxParam(0, MAKEINTRESOURCE(IDD_OPEN_WORKSPACE), m_parent, openWorkspaceProc,
+                          reinterpret_cast<LPARAM>(this));
+}
+
 // ---- Include prompt, confirmation, per-file warning ---------------------------------------------------
 
 int localizePromptChoices(int operation) { return operation == 0 || operation == 3 ? 3 : 2; }

@@ -159,6 +159,49 @@ public:
     HWND m_parent = 0;
 };
 
+// ---- New Workspace and Open Workspace ---------------------------------------------------------------
+
+constexpr UINT IDD_NEW_WORKSPACE = 134, IDD_OPEN_WORKSPACE = 135;
+constexpr int IDC_NEW_DESCRIPTION = 1001, IDC_NEW_LOCATION = 1002, IDC_NEW_BROWSE = 1003, IDC_NEW_NAME = 1004,
+              IDC_OPEN_LOCATION = 1005, IDC_OPEN_BROWSE = 1006;
+// New Workspace's answer when the location was there already and the user chose to open it.
+constexpr INT_PTR kOpenExistingWorkspace = 102;
+
+// The location New Workspace proposes: the name below the base folder (at most 260 characters).
+std::string newWorkspaceLocation(const std::string& baseFolder, const std::string& name);
+// Create: the location's folders are made; a location that cannot be made is refused (137), one
+// that was all there is opened only when the user says so (139). `result`: IDOK (made),
+// kOpenExistingWorkspace, or 0 (the dialog stays); `location` the folder as made.
+struct NewWorkspaceOk {
+    INT_PTR result = 0;
+    std::string location;
+};
+NewWorkspaceOk newWorkspaceOk(const std::string& location, const AskFn& ask);
+// Open: an existing folder ends the dialog; a missing one is made after asking (194).
+struct OpenWorkspaceOk {
+    bool end = false;
+    std::string location;
+};
+OpenWorkspaceOk openWorkspaceOk(const std::string& location, const AskFn& ask);
+
+class CNewWorkspaceDlg {
+public:
+    explicit CNewWorkspaceDlg(HWND parent = 0) : m_parent(parent) {}
+    INT_PTR DoModal();
+    std::string m_description, m_location, m_name;
+    std::string m_baseFolder;  // the folder the location is composed below (the current one at opening)
+    HWND m_parent = 0;
+    bool m_composing = false;
+};
+
+class COpenWorkspaceDlg {
+public:
+    explicit COpenWorkspaceDlg(HWND parent = 0) : m_parent(parent) {}
+    INT_PTR DoModal();
+    std::string m_location;  // the current folder at opening
+    HWND m_parent = 0;
+};
+
 // ---- The include prompt, the confirmation, the per-file warning -------------------------------------
 
 class CLocalizePromptDlg {

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <unordered_set>
 
 #include "editor/foundation/cfgcatalogue.h"
@@ -79,6 +80,12 @@ struct partReport {
     void say(int number, const std::string& text, bool warning) const {
         reportLayoutPartMessage(rec, object, number, text, warning);
     }
+    // A finding that names the part, not one of its pins, is said once for the part however many
+    // of its pins show it (a resistor without PKGTYPE is one message, not one for each end).
+    void sayOnce(int number, const std::string& text) const {
+        if (said.insert(number).second) say(number, text, false);
+    }
+    mutable std::set<int> said;
     // What the run leaves out on its own (a part for simulation only): information.
     void inform(int number, const std::string& text) const {
         netlistReporter& reporter = theNetlistReporter();
@@ -267,10 +274,10 @@ int pcbPsectionNsectionNetlist::generate(netlistRunData& run, std::string& out) 
                 if (changed) number = legal;
                 if (!typeFailed) {
                     if (number == "*") {
-                        report.say(msgMissingPinNumbers, "Missing pin numbers " + name, false);
+                        report.sayOnce(msgMissingPinNumbers, "Missing pin numbers " + name);
                         status = msgErc;
                     } else if (!number.empty() && number[0] == ' ') {
-                        report.say(msgBlankPinNumbers, "Blank pin numbers " + name, false);
+                        report.sayOnce(msgBlankPinNumbers, "Blank pin numbers " + name);
                         status = msgErc;
                     } else if (number.empty()) {
                         if (rec.package && !pkgType.empty()) {
@@ -280,7 +287,7 @@ int pcbPsectionNsectionNetlist::generate(netlistRunData& run, std::string& out) 
                                                         {g.members[m].name, pkgType}),
                                            false);
                         } else {
-                            report.say(msgMissingPkgtype, "Missing PKGTYPE attribute on " + name, false);
+                            report.sayOnce(msgMissingPkgtype, "Missing PKGTYPE attribute on " + name);
                         }
                         status = msgErc;
                     }

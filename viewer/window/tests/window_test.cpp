@@ -321,6 +321,30 @@ TEST_F(ViewerWindow, SavingADesignsListByHandWritesItsOneListFile) {
     EXPECT_TRUE(responder.unused().empty());
 }
 
+// Tools > Options > Fonts...: a font taller than 13 is refused with the request for a smaller one
+// and the font dialog comes again; the smaller one chosen then is the list's font after OK, in the
+// settings file too.
+TEST_F(ViewerWindow, OptionsFontsRefusesATallFontAndKeepsTheSmallerOne) {
+    display("INFO", "x");
+    ui::ScriptedResponder responder;
+    responder.onDialog("#145").press(1011).press(IDOK);
+    LOGFONT tall{}, small{};
+    tall.lfHeight = -14;
+    std::snprintf(tall.lfFaceName, sizeof tall.lfFaceName, "%s", "DejaVu Sans");
+    small = tall;
+    small.lfHeight = -12;
+    small.lfWeight = FW_BOLD;
+    responder.onFontDialog(tall, 0);
+    responder.onMessageBox(IDOK, "Please select a smaller font size");
+    responder.onFontDialog(small, 0);
+    ASSERT_TRUE(frame->routeCommand(heraldo::cmdOptions));
+    EXPECT_TRUE(responder.unused().empty());
+    EXPECT_EQ(app->config().fontsize, -12);
+    EXPECT_EQ(plat::profileGet(ini, "Heraldo", "fontsize", ""), "-12");
+    EXPECT_EQ(plat::profileGet(ini, "Heraldo", "fontname", ""), "DejaVu Sans");
+    EXPECT_EQ(plat::profileGet(ini, "Heraldo", "fontweight", ""), "700");
+}
+
 // A pipe, a folder or a device named as a list is refused at once with its name and why; the open
 // never waits for a writer (a helper lets such a wait go after a while, so the test cannot hang).
 TEST_F(ViewerWindow, AListThatIsNoRegularFileIsRefusedWithoutWaiting) {

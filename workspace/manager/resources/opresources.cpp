@@ -18,6 +18,8 @@ void registerOperationStrings() {
         {108, "Properties"},
         {136, "Select a  Workspace folder."},
         {137, "Not a valid location or access denied.\n\nThe location specified could not be created."},
+        {138, "New Workspace Error"},
+        {139, "Location already exists.\n\n Would you like to open it as a design workspace?"},
         {142, "Copy Workspace"},
         {143, "Move Workspace"},
         {144, "Delete Workspace"},
@@ -146,6 +148,27 @@ void registerOperationDialogs() {
          defPushButton("&Copy", IDOK, 90, 176, 50, 14, WS_GROUP | WS_TABSTOP),
          pushButton("Cancel", IDCANCEL, 146, 176, 50, 14, WS_TABSTOP),
          pushButton("&Help", 57670, 202, 176, 50, 14, WS_TABSTOP)}});
+    registerDialog(DialogTemplate{
+        "#134",
+        "New Workspace",
+        {0, 0, 262, 112},
+        {ltext("&Name:", -1, 8, 10, 50, 8), editText(IDC_NEW_NAME, 60, 8, 194, 12, ES_AUTOHSCROLL | WS_TABSTOP),
+         ltext("&Location:", -1, 8, 30, 50, 8),
+         editText(IDC_NEW_LOCATION, 60, 28, 172, 12, ES_AUTOHSCROLL | WS_TABSTOP),
+         pushButton("...", IDC_NEW_BROWSE, 236, 27, 18, 14, WS_TABSTOP), ltext("&Description:", -1, 8, 50, 50, 8),
+         editText(IDC_NEW_DESCRIPTION, 60, 48, 194, 32, ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP),
+         defPushButton("&Create", IDOK, 90, 92, 50, 14, WS_GROUP | WS_TABSTOP),
+         pushButton("Cancel", IDCANCEL, 146, 92, 50, 14, WS_TABSTOP),
+         pushButton("&Help", 57670, 202, 92, 50, 14, WS_TABSTOP)}});
+    registerDialog(DialogTemplate{"#135",
+                                  "Open Workspace",
+                                  {0, 0, 262, 62},
+                                  {ltext("&Location:", -1, 8, 8, 200, 8),
+                                   editText(IDC_OPEN_LOCATION, 8, 20, 224, 12, ES_AUTOHSCROLL | WS_TABSTOP),
+                                   pushButton("...", IDC_OPEN_BROWSE, 236, 19, 18, 14, WS_TABSTOP),
+                                   defPushButton("&Open", IDOK, 90, 42, 50, 14, WS_GROUP | WS_TABSTOP),
+                                   pushButton("Cancel", IDCANCEL, 146, 42, 50, 14, WS_TABSTOP),
+                                   pushButton("&Help", 57670, 202, 42, 50, 14, WS_TABSTOP)}});
     registerDialog(
         DialogTemplate{"#160",
                        "Restore Workspace",

@@ -523,7 +523,14 @@ TEST_F(ManagerApp, WorkspaceCopyWithSystemLibrariesWritesTheLocalizedLibrary) {
         symbolLibrary({{"R", "a COMPONENT=RPKG\n"}, {"C", "a COMPONENT=CPKG\n"}, {"L", "a COMPONENT=LPKG\n"}}));
     const std::string wks = sandbox.folder("designs/amp");
     sandbox.file("designs/amp/amp.sch", designUsing({"R", "L"}));
-    settingsFile = sandbox.file("Kelbor.ini", "[KELBOR]\nLIBPATH=\"" + syslib + "\"\n[Part Libs]\nLIB1=parts [.slb]\n");
+    // The files the settings name for the layout tool go along too: its map file and the component
+    // descriptions, from the library path.
+    sandbox.file("syslib/board.map", "map\n");
+    sandbox.file("syslib/user.cdf", "cdf\n");
+    settingsFile =
+        sandbox.file("Kelbor.ini", "[KELBOR]\nLIBPATH=\"" + syslib +
+                                       "\"\n[Part Libs]\nLIB1=parts [.slb]\n[DRAFTWORKS]\nLAYOUTFORMAT=Board\n"
+                                       "[DRAFTWORKS INTERFACES]\nBoard=board.exe MAPFILE:board.map /q\n");
     sandbox.setEnv("KELBORINIPATH", settingsFile);
     ASSERT_TRUE(start());
     settings().openDestCopy = 0;
@@ -550,7 +557,58 @@ TEST_F(ManagerApp, WorkspaceCopyWithSystemLibrariesWritesTheLocalizedLibrary) {
     EXPECT_NE(copied.find("@libraries\n\"" + destination + "/sys_libs" + syslib + "/parts\"  [.slb]\n"),
               std::string::npos)
         << copied;
+    EXPECT_EQ(testsupport::readFile(destination + "/sys_libs/board.map"), "map\n");
+    EXPECT_EQ(testsupport::readFile(destination + "/sys_libs/user.cdf"), "cdf\n");
     EXPECT_TRUE(responder().unused().empty());
+}
+
+// The same copy of a design with a block below it: the block takes R from the part library. When
+// the top design's own library also holds a symbol R, only the top design names the localized
+// library (the block keeps finding R where it did); otherwise both name it.
+TEST_F(ManagerApp, WorkspaceCopyNamesTheLocalizedLibraryOnlyInTheTopDesignWhenItsOwnLibraryHasTheName) {
+    const std::string syslib = sandbox.folder("syslib");
+    sandbox.file("syslib/parts.slb", symbolLibrary({{"R", "a COMPONENT=RPKG\n"}, {"C", "a COMPONENT=CPKG\n"}}));
+    settingsFile = sandbox.file("Kelbor.ini", "[KELBOR]\nLIBPATH=\"" + syslib + "\"\n[Part Libs]\nLIB1=parts [.slb]\n");
+    sandbox.setEnv("KELBORINIPATH", settingsFile);
+    ASSERT_TRUE(start());
+    settings().openDestCopy = 0;
+    struct Case {
+        const char* name;
+        const char* ownSymbol;  // the one symbol of the top design's own library
+        bool blockNamesIt;
+    };
+    for (const Case& c : {Case{"clash", "R", false}, Case{"noclash", "Q", true}}) {
+        SCOPED_TRACE(c.name);
+        const std::string wks = sandbox.folder(std::string("designs/") + c.name);
+        sandbox.file(std::string("designs/") + c.name + "/own.slb",
+                     symbolLibrary({{c.ownSymbol, "a COMPONENT=OWNPKG\n"}}));
+        const std::string page = std::string("*page 1\npart 1 ") + c.ownSymbol + " X1 0 0\n";
+        sandbox.file(
+            std::string("designs/") + c.name + "/top.sch",
+            "*version 16.6 1\n@views\nblock=sub\n@libraries\n\"own\"  [.slb]\n@index\npageloc   1        0       " +
+                std::to_string(page.size()) + " Main page\n" + page);
+        sandbox.file(std::string("designs/") + c.name + "/sub.sch", designUsing({"R"}));
+        auto* view = dynamic_cast<CWksTreeView*>(app->openWorkspaceFolder(wks, nullptr)->views()[0]);
+        ASSERT_NE(view, nullptr);
+        const std::string destination = sandbox.path() + "/copy-" + c.name;
+        responder()
+            .onDialog("#138")
+            .setText(IDC_WKS_DEST, destination)
+            .check(IDC_WKS_SCOPE_ALL)
+            .selectString(IDC_WKS_LEVEL, "Workspace, External and System")
+            .press(IDOK);
+        responder().onMessageBox(IDOK, "Simulation data must be current");
+        responder().onMessageBox(IDYES, "does not exist");
+        ASSERT_TRUE(view->runCommand(kCmdWksCopy));
+        const std::string localizedLine = "\"" + destination + "/sys_libs" + syslib + "/parts\"  [.slb]\n";
+        EXPECT_EQ(testsupport::readFile(destination + "/sys_libs" + syslib + "/parts.slb"),
+                  "*version 8.0 0000000000\n@index\nsymloc R 0 27  \n*symbol R\na COMPONENT=RPKG\n");
+        const std::string top = sandbox.read("copy-" + std::string(c.name) + "/top.sch");
+        EXPECT_NE(top.find(localizedLine), std::string::npos) << top;
+        const std::string block = sandbox.read("copy-" + std::string(c.name) + "/sub.sch");
+        EXPECT_EQ(block.find(localizedLine) != std::string::npos, c.blockNamesIt) << block;
+        EXPECT_TRUE(responder().unused().empty());
+    }
 }
 
 namespace {
@@ -653,6 +711,81 @@ TEST_F(ManagerApp, WorkspaceCommandsHaveMenusAndKeys) {
     EXPECT_NE(itemText(tree, first), kPlaceholderText);
     EXPECT_TRUE(responder().unused().empty());
     app->removeLoopHooks();
+}
+
+// File > New Workspace makes the folder of the name typed below the current folder (or below a
+// location typed first) and opens it; a name already there is opened only when the user says so.
+// File > Open Workspace opens a folder, and makes a missing one after asking.
+TEST_F(ManagerApp, NewAndOpenWorkspaceDialogsMakeAndOpenTheFolder) {
+    ASSERT_TRUE(start());
+    ASSERT_EQ(::chdir(sandbox.path().c_str()), 0);
+    auto openedPath = [&] {
+        ui::Document* d = app->mainFrame()->activeDocument();
+        return d ? d->path() : std::string();
+    };
+    responder().onDialog("#134").type(IDC_NEW_NAME, "amp").type(IDC_NEW_DESCRIPTION, "an amplifier").press(IDOK);
+    SendMessage(app->mainFrame()->hwnd(), WM_COMMAND, ID_NEW_WORKSPACE, 0);
+    EXPECT_TRUE(std::filesystem::is_directory(sandbox.path() + "/amp"));
+    EXPECT_EQ(openedPath(), sandbox.path() + "/amp");
+
+    // A location typed, then a name: the folder is made below the location, all the way down.
+    std::string shown;
+    responder()
+        .onDialog("#134")
+        .setText(IDC_NEW_LOCATION, sandbox.path() + "/projects/2026")
+        .type(IDC_NEW_NAME, "filter")
+        .call([&](HWND dlg) { shown = dialogText(dlg, IDC_NEW_LOCATION); })
+        .press(IDOK);
+    SendMessage(app->mainFrame()->hwnd(), WM_COMMAND, ID_NEW_WORKSPACE, 0);
+    EXPECT_EQ(shown, sandbox.path() + "/projects/2026/filter");
+    EXPECT_EQ(openedPath(), sandbox.path() + "/projects/2026/filter");
+
+    // "amp" is there: No keeps the dialog, Yes opens it as it is.
+    ASSERT_EQ(::chdir(sandbox.path().c_str()), 0);
+    responder().onDialog("#134").type(IDC_NEW_NAME, "amp").press(IDOK).press(IDOK);
+    responder().onMessageBox(IDNO, "Location already exists.");
+    responder().onMessageBox(IDYES, "Location already exists.");
+    SendMessage(app->mainFrame()->hwnd(), WM_COMMAND, ID_NEW_WORKSPACE, 0);
+    EXPECT_EQ(openedPath(), sandbox.path() + "/amp");
+    EXPECT_EQ(app->openWorkspaceCount(), 2);
+
+    // Open Workspace: a missing folder is made after asking; Cancel opens nothing.
+    responder().onDialog("#135").setText(IDC_OPEN_LOCATION, sandbox.path() + "/later/").press(IDOK);
+    responder().onMessageBox(IDYES, "does not exist");
+    SendMessage(app->mainFrame()->hwnd(), WM_COMMAND, ID_OPEN_WORKSPACE, 0);
+    EXPECT_EQ(openedPath(), sandbox.path() + "/later");
+    responder().onDialog("#135").press(IDCANCEL);
+    SendMessage(app->mainFrame()->hwnd(), WM_COMMAND, ID_OPEN_WORKSPACE, 0);
+    EXPECT_EQ(app->openWorkspaceCount(), 3);
+    EXPECT_TRUE(responder().unused().empty());
+}
+
+// A workspace window maximised by the user makes the next one open maximised, also after the
+// program was closed and started again.
+TEST_F(ManagerApp, AMaximisedWorkspaceWindowStaysSoAfterARestart) {
+    ASSERT_TRUE(start());
+    const std::string first = sandbox.folder("first"), second = sandbox.folder("second");
+    ui::Document* doc = app->openWorkspaceFolder(first, nullptr);
+    ASSERT_NE(doc, nullptr);
+    ui::MainFrame* frame = app->mainFrame();
+    SendMessage(frame->mdiClient(), WM_MDIMAXIMIZE, static_cast<WPARAM>(doc->views()[0]->frame()->hwnd()), 0);
+    ASSERT_TRUE(frame->childrenMaximized());
+    SendMessage(frame->hwnd(), WM_CLOSE, 0, 0);
+    app->exitInstance();
+    delete app->mainFrame();
+    app->setMainFrame(nullptr);
+    app.reset();
+
+    app = std::make_unique<CDesignMgrApp>();
+    ASSERT_TRUE(start());
+    ui::Document* again = app->openWorkspaceFolder(second, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(app->mainFrame()->childrenMaximized());
+    RECT client{}, child{};
+    GetClientRect(app->mainFrame()->mdiClient(), &client);
+    GetWindowRect(again->views()[0]->frame()->hwnd(), &child);
+    EXPECT_EQ(child.right - child.left, client.right - client.left);
+    EXPECT_EQ(child.bottom - child.top, client.bottom - client.top);
 }
 
 // A new user starts the manager before the editor: the user's own settings file is made from the

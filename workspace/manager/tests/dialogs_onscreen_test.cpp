@@ -45,6 +45,8 @@ TEST_F(OperationDialogsOnScreen, EachDialogOpensInEachMode) {
                              "shown confirm-1 'Confirm Cut' fits=1",
                              "shown delete-warning 'Warning' fits=1",
                              "shown add-object 'Add Object' fits=1",
+                             "shown new-workspace 'New Workspace' fits=1",
+                             "shown open-workspace 'Open Workspace' fits=1",
                              "shown replace-0 'File Replace' fits=1",
                              "shown replace-1 'File Replace' fits=1",
                              "shown replace-2 'File Conflict' fits=1",
@@ -60,7 +62,7 @@ TEST_F(OperationDialogsOnScreen, EachDialogOpensInEachMode) {
                              "shown options 'Options' fits=1",
                              "options closed by Escape",
                              "restore destination typed: /tmp/restored ws \\xC3\\xA4\n",
-                             "dialogs shown: 26"})
+                             "dialogs shown: 28"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     // No control lies on another (the include prompt's check box once sat under its buttons).
     EXPECT_EQ(text.find("overlap:"), std::string::npos) << text;

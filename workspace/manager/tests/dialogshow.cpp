@@ -208,6 +208,17 @@ void showAll(HWND helper) {
         d.m_path = "/tmp/amp.sch";
         d.DoModal();
     });
+    show(helper, "new-workspace", "New Workspace", [] {
+        CNewWorkspaceDlg d;
+        d.m_baseFolder = "/tmp";
+        d.m_name = "amp";
+        d.DoModal();
+    });
+    show(helper, "open-workspace", "Open Workspace", [] {
+        COpenWorkspaceDlg d;
+        d.m_location = "/tmp/amp";
+        d.DoModal();
+    });
     std::unique_ptr<CallbackUi> ui = makeDialogCallbackUi();
     const char* confirmCaptions[5] = {"File Replace", "File Replace", "File Conflict", "Access Error", "Access Error"};
     for (int mode = 0; mode < 5; ++mode) {
@@ -339,5 +350,5 @@ int main(int argc, char** argv) {
     std::printf("dialogs shown: %d\n", g_shown);
     DestroyWindow(helper);
     wxui::stop();
-    return g_shown == 26 ? 0 : 2;
+    return g_shown == 28 ? 0 : 2;
 }

@@ -298,6 +298,74 @@ TEST_F(FoliantOnScreen, WorkspacesShowCategoriesAndADraggedFileMoves) {
     (void)frame;
 }
 
+// A modal dialog over a workspace window shown maximised: the tree's rows below the dialog stay
+// drawn while it is open.
+TEST_F(FoliantOnScreen, TheTreeStaysDrawnWhileADialogIsOpen) {
+    namespace fs = std::filesystem;
+    const std::string amp = sandbox / "amp";
+    fs::copy(std::string(SUITE_TEST_FIXTURES) + "/wks", amp, fs::copy_options::recursive);
+    {
+        ui::Application profile(mgr::kRegistryKey, "Workspace Manager\\16.6.0");
+        profile.writeProfileString("Settings", "Open Workspace", amp);
+        profile.writeProfileInt("Options", "Reload Last Wks", 1);
+    }
+    const std::string errors = sandbox / "foliant-errors.txt";
+    ASSERT_EQ(startFoliant(first_, errors), 0);
+    const testsupport::ScreenOf manager(first_.pid());
+    const std::string title = "^Kelbor Workspace Manager - +" + amp + "$";
+    ASSERT_TRUE(manager.waitForWindow(title)) << testsupport::readFile(errors);
+    run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(first_.pid()), "--name", title, "windowsize",
+         "%@", "1200", "900"});
+    ASSERT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0));
+    testsupport::ScreenOf::Box placed;
+    ASSERT_TRUE(manager.box(title, placed));
+    ASSERT_TRUE(manager.focus(title));
+    // A double click on the workspace window's caption maximises it; "User Files" then takes a
+    // click and the keyboard; from the root every node is opened and the last row chosen, so the
+    // rows reach below where the dialog will stand.
+    auto click = [&](int x, int y, const char* times) {
+        run({"xdotool", "mousemove", "--sync", std::to_string(placed.x + x), std::to_string(placed.y + y), "click",
+             "--repeat", times, "1"});
+        ASSERT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0));
+    };
+    click(300, 58, "2");
+    click(118, 157, "1");
+    // One key at a time, each once the screen has settled (a menu is open before its letter).
+    auto press = [&](std::initializer_list<const char*> keys) {
+        for (const char* key : keys) {
+            ASSERT_TRUE(testsupport::pressKeys({key}));
+            ASSERT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0));
+        }
+    };
+    press({"Home", "alt+v", "e", "End"});
+    const testsupport::ScreenPicture before = testsupport::grabScreen();
+    ASSERT_TRUE(before.ok()) << before.error;
+    // The rows between the dialog's place and the chosen row (whose focus mark goes with the focus).
+    const int left = placed.x + 30, right = placed.x + 360, top = placed.y + 500, bottom = placed.y + 605;
+    int text = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) text += (before.at(x, y) & 0xFFFFFF) < 0x606060 ? 1 : 0;
+    ASSERT_GT(text, 50) << "the opened tree does not reach below the dialog";
+
+    press({"alt+w", "c"});
+    ASSERT_TRUE(manager.waitForWindow("^Copy Workspace$"));
+    testsupport::ScreenOf::Box dialog;
+    ASSERT_TRUE(manager.box("^Copy Workspace$", dialog));
+    ASSERT_LT(dialog.y + dialog.height, top) << "the dialog stands over the rows compared";
+    ASSERT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0));
+    const testsupport::ScreenPicture during = testsupport::grabScreen();
+    ASSERT_TRUE(during.ok()) << during.error;
+    int changed = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) changed += before.at(x, y) != during.at(x, y) ? 1 : 0;
+    EXPECT_EQ(changed, 0) << "the tree's rows changed while the dialog was open";
+    const std::string kept = std::string(SUITE_TESTS_DIR) + "/../screen-tests";
+    fs::create_directories(kept);
+    run({std::string(SUITE_TESTS_DIR) + "/manager/foliant_screenshot", kept + "/foliant-tree-under-dialog.png"});
+    ASSERT_TRUE(manager.keys("^Copy Workspace$", {"Escape"}));
+    EXPECT_TRUE(manager.waitForNoWindow("^Copy Workspace$"));
+}
+
 // View Messages (F10) in a workspace window with the message viewer running: the viewer comes in
 // front of the manager with the workspace's own list ("<workspace>/foliant.mvl").
 TEST_F(FoliantOnScreen, F10BringsTheMessageViewerWithTheWorkspacesList) {

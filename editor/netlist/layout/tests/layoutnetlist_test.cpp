@@ -198,6 +198,8 @@ TEST_F(LayoutNetlistTest, ARunEndingInAnErrorWritesNoFileAndKeepsTheLastGoodOne)
         shell.messages.clear();
         EXPECT_EQ(run(formats[0]), c.status) << c.what;
         EXPECT_GE(count(c.message), 1) << c.what;
+        // The two-pin part without PKGTYPE is one message in the list, not one for each pin.
+        if (c.message == msgMissingPkgtype) EXPECT_EQ(count(c.message), 1) << c.what;
         EXPECT_EQ(fileOf(formats[0]), good) << c.what;
         ASSERT_FALSE(shell.messages.empty());
         EXPECT_EQ(shell.messages.back(), "Netlist/ERC errors - netlist not created.") << c.what;
