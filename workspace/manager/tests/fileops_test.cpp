@@ -14,6 +14,7 @@
 #include "workspace/manager/tests/fakebridge.h"
 #include "workspace/manager/tests/mgrtest.h"
 #include "workspace/manager/tests/opfakes.h"
+#include "workspace/engine/tests/handmadearchive.h"
 
 #include <filesystem>
 #include <functional>
@@ -264,6 +265,29 @@ TEST_F(FileOps, ARestoreReplacesALinkInTheDestinationAndSaysSo) {
     EXPECT_NE(message.find(victim), std::string::npos) << message;
     EXPECT_EQ(size, "a link to '" + victim + "'");
     EXPECT_EQ(where, "'" + root + "/Restored/sub.cir'");
+}
+
+// A restore refuses an archive entry that would land outside the destination (climbing with "..",
+// or absolute), and what the user is told names that entry; nothing of it is made.
+TEST_F(FileOps, ARestoreRefusingAnEntryNamesIt) {
+    sandbox.folder("Restored");
+    std::unique_ptr<workspace> target = open("Restored");
+    FakeViewer viewer;
+    host.viewer = &viewer;
+    for (const std::string entry : {"../escaped.cir", "/tmp/kelbor-absolute-entry.cir"}) {
+        SCOPED_TRACE(entry);
+        const std::string archive = sandbox.file("evil.ma", archiveNaming(entry));
+        ui.errorRequests.clear();
+        viewer.messages.clear();
+        FileOperations restore(target.get(), host);
+        EXPECT_TRUE(restore.restoreFromArchive(archive).errors);
+        std::string told;
+        for (const auto& [text, okOnly] : ui.errorRequests) told += text + "\n";
+        for (const auto& m : viewer.messages) told += m.text + "\n";
+        EXPECT_NE(told.find("'" + entry + "'"), std::string::npos) << told;
+    }
+    EXPECT_FALSE(exists("escaped.cir"));
+    EXPECT_FALSE(fs::exists("/tmp/kelbor-absolute-entry.cir"));
 }
 
 TEST_F(FileOps, WorkspaceCopyAndMoveOfTheSelection) {

@@ -1,0 +1,20 @@
+// Archives made by hand for the tests of the readers: one entry of any name, as a damaged or hostile
+// archive would hold it.
+#pragma once
+
+#include <cstring>
+#include <string>
+
+#include "workspace/engine/archive.h"
+
+// An archive of one file entry with the given name (stored empty).
+inline std::string archiveNaming(const std::string& name) {
+    std::string out(archiveHeaderSize, '\0');
+    std::memcpy(out.data(), "Kelbor Compressed Archive", 25);
+    out[36] = 10;
+    out[40] = 1;
+    std::string rec(archiveRecordSize, '\0');
+    rec[4] = static_cast<char>(name.size() + 1);
+    rec[16] = 0x20;
+    return out + rec + name + std::string(1, '\0');
+}
