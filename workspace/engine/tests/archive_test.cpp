@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -220,11 +218,8 @@ TEST_F(ArchiveTest, EntryNamesCannotLeaveTheTarget) {
 // The next archive run in that folder removes those whose runs have ended, of any archive; a run
 // still going keeps its file, and so does an unfinished file of another kind.
 TEST_F(ArchiveTest, AnArchiveRunRemovesWhatKilledRunsLeftInItsFolder) {
-    const pid_t ended = ::fork();
-    if (ended == 0) ::_exit(0);
+    const pid_t ended = endedProcessId();
     ASSERT_GT(ended, 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(ended, &status, 0), ended);
     const std::string dead = std::to_string(ended), alive = std::to_string(::getpid());
     const std::string gone[] = {".old.arc." + dead + ".AB12CD34.tmp", ".new.arc." + dead + ".EF56GH78.tmp"};
     const std::string kept[] = {".running.arc." + alive + ".AB12CD34.tmp", ".notes.txt." + dead + ".AB12CD34.tmp"};

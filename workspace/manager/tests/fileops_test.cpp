@@ -17,6 +17,7 @@
 #include "workspace/engine/tests/handmadearchive.h"
 
 #include <filesystem>
+
 #include <functional>
 #include <memory>
 
@@ -265,6 +266,24 @@ TEST_F(FileOps, ARestoreReplacesALinkInTheDestinationAndSaysSo) {
     EXPECT_NE(message.find(victim), std::string::npos) << message;
     EXPECT_EQ(size, "a link to '" + victim + "'");
     EXPECT_EQ(where, "'" + root + "/Restored/sub.cir'");
+}
+
+// Workspace > Archive into the workspace's own folder, where an earlier archive run was killed
+// while it wrote: what that run left (its hidden unfinished file) is neither packed into the new
+// archive nor left beside it.
+TEST_F(FileOps, AnArchiveNeitherPacksNorKeepsWhatAKilledArchiveLeft) {
+    const pid_t ended = endedProcessId();
+    ASSERT_GT(ended, 0);
+    const std::string left = ".wksA.ma." + std::to_string(ended) + ".UV12PQ34.tmp";
+    sandbox.file("wksA/" + left, std::string(20000, 'u'));
+    a = open("wksA");  // the workspace as a later start of the program reads it
+    FileOperations ops(a.get(), host);
+    copyOptions options{DME_localizeEnum::IncludeLocal, false, false};
+    const OperationOutcome made = ops.workspaceOperation(3, 0, options, root + "/wksA/fresh.ma");
+    EXPECT_FALSE(made.errors);
+    ASSERT_TRUE(exists("wksA/fresh.ma"));
+    EXPECT_EQ(sandbox.read("wksA/fresh.ma").find(left), std::string::npos) << "packed";
+    EXPECT_FALSE(exists("wksA/" + left));
 }
 
 // A restore refuses an archive entry that would land outside the destination (climbing with "..",
