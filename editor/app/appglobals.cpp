@@ -87,6 +87,10 @@ void settingsFileMissing(const std::string& path) {
     MessageBox(0, text.c_str(), productName, MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
 }
 
+void settingsFileUnusable(const std::string& text) {
+    MessageBox(0, text.c_str(), productName, MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+}
+
 }  // namespace
 
 bool settingsFileExists(const std::string& name, std::string& resolved) {
@@ -103,18 +107,30 @@ settingsChoice chooseSettingsFile(const std::string& commandLinePath, const std:
     settingsChoice c;
     c.path = defaultPath;
     const bool defaultExists = !defaultPath.empty() && fileSpec(defaultPath).isFile();
+    // A file that is there but cannot serve (random bytes, a folder in its place) is named for what
+    // it is, not as missing; a damaged file in use reads as empty and is never written (profile.h).
+    auto note = [&c](const std::string& path) {
+        std::string warning = settingsFileWarning(path);
+        if (warning.empty()) return false;
+        c.unusable.push_back(std::move(warning));
+        return true;
+    };
     if (!commandLinePath.empty()) {
         std::string resolved;
         if (settingsFileExists(commandLinePath, resolved)) {
             c.path = resolved;
+            note(resolved);
         } else {
-            c.missing.push_back(resolved);
+            if (resolved.empty() || !note(resolved)) c.missing.push_back(resolved);
             if (!defaultExists) c.missing.push_back(defaultPath);
+            else note(defaultPath);
         }
         // The path is one argument, whatever blanks or quotes it holds.
         c.bridgeArguments = {"-i", c.path};
     } else if (!defaultExists) {
         c.missing.push_back(defaultPath);
+    } else {
+        note(defaultPath);
     }
     return c;
 }
@@ -133,13 +149,19 @@ bool globalInit(const std::string& commandLineSettingsPath) {
     std::string suiteSettings = kelborIniPath();
     if (suiteSettings.empty() && commandLineSettingsPath.empty()) {
         // The first start: the user's own file is made from the installation's defaults, so the
-        // shipped libraries are configured and what the user sets is kept.
-        const userSettingsOutcome made = makeUserSettingsFile(userSettingsFilePath(), shippedFilesFolder());
-        suiteSettings = made.path;
-        if (made.path.empty()) settingsFileMissing(userSettingsFilePath() + " (" + made.error + ")");
+        // shipped libraries are configured and what the user sets is kept. Something else in its
+        // place (a folder) is named for what it is and left there.
+        if (const std::string unusable = settingsFileWarning(userSettingsFilePath()); !unusable.empty()) {
+            settingsFileUnusable(unusable);
+        } else {
+            const userSettingsOutcome made = makeUserSettingsFile(userSettingsFilePath(), shippedFilesFolder());
+            suiteSettings = made.path;
+            if (made.path.empty()) settingsFileMissing(userSettingsFilePath() + " (" + made.error + ")");
+        }
     }
     settingsChoice choice = chooseSettingsFile(commandLineSettingsPath, suiteSettings);
     if (commandLineSettingsPath.empty() && suiteSettings.empty()) choice.missing.clear();  // said above
+    for (const std::string& unusable : choice.unusable) settingsFileUnusable(unusable);
     for (const std::string& missing : choice.missing) settingsFileMissing(missing);
     g.settingsFilePath = choice.path;
     g.bridgeArguments = choice.bridgeArguments;

@@ -34,9 +34,11 @@ struct settingsChoice {
     std::string path;                          // the file the configuration is read from ("" none)
     std::vector<std::string> bridgeArguments;  // {"-i", path} when the command line named one
     std::vector<std::string> missing;          // resolved paths of missing files, one box each
+    std::vector<std::string> unusable;         // what is wrong with a file there (damaged, a folder)
 };
-// The command line's file when it exists, else the default one (the suite's settings file as the
-// runtime finds it, `defaultPath`); every missing file is named once.
+// The command line's file when it is a file, else the default one (the suite's settings file as
+// the runtime finds it, `defaultPath`); every missing file is named once, and so is every file
+// that is there but cannot serve: a damaged one in use gives the defaults and is never written.
 settingsChoice chooseSettingsFile(const std::string& commandLinePath, const std::string& defaultPath);
 
 // The running program's state (one per process).

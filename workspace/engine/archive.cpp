@@ -344,6 +344,32 @@ int extractEntry(archiveFile& archive, std::FILE* in, const std::string& target)
     return archOk;
 }
 
+// An archive run killed in the middle leaves its unfinished file beside the archive it was making,
+// under a temporary name (never the archive's). The next archive run in that folder removes every
+// such file whose run has ended, whatever archive it was to become (of this kind: the same ending),
+// so that nothing of a killed run stays beside the archives; the one for this name goes as the
+// replacement opens.
+void removeUnfinishedArchives(const std::string& target) {
+    const std::size_t slash = target.find_last_of('/');
+    if (slash == std::string::npos) return;
+    const std::string folder = slash == 0 ? std::string("/") : target.substr(0, slash);
+    const std::string own = target.substr(slash + 1), ending = extensionPart(own);
+    if (ending.empty()) return;
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        std::string name;
+        long writer = 0;
+        while (const dirent* e = ::readdir(dir))
+            if (plat::temporaryOf(e->d_name, name, writer) && name != own && name.size() > ending.size() &&
+                extensionPart(name) == ending)
+                names.push_back(name);
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    for (const std::string& name : names) plat::removeStaleTemporaries(folder, name);
+}
+
 }  // namespace
 
 int createArchive(archiveFile& archive, const char* sourcePath, const char* archivePath, const char*) {
@@ -352,6 +378,7 @@ int createArchive(archiveFile& archive, const char* sourcePath, const char* arch
     archive.entryCount = 0;
     const std::string source = fullPath(sourcePath), target = fullPath(archivePath);
     if (pathsEqual(source, target)) return setSubject(archive, archTargEqSrcError, archive.archivePath);
+    if (!target.empty()) removeUnfinishedArchives(onDiskPath(target));
     plat::ReplaceFile out;
     if (target.empty() || out.open(onDiskPath(target)) != 0)
         return setSubject(archive, archArchOpenWError, archive.archivePath);

@@ -1,5 +1,7 @@
 #include "workspace/engine/finddata.h"
 
+#include "platform/base/atomicfile.h"
+
 #include <cstring>
 #include <sys/stat.h>
 
@@ -70,6 +72,11 @@ bool listFolderFiles(const std::string& folder, std::vector<WIN32_FIND_DATAA>& o
         fileStatus st;
         std::string actual;
         if (!statExact(e.path, st, actual) || (st.mode & fileModeDirectory)) continue;
+        // A file being put in place by a writer (or left by one killed in the middle) is no file
+        // of the folder: an archive or a copy would take it along under its temporary name.
+        std::string of;
+        long writer = 0;
+        if (plat::temporaryOf(fileNamePart(e.path), of, writer)) continue;
         WIN32_FIND_DATAA data;
         fill(data, st, fileNamePart(e.path));
         out.push_back(data);

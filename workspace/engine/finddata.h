@@ -39,6 +39,6 @@ bool findFileData(const std::string& path, WIN32_FIND_DATAA& out);
 // without regard to case, else as written.
 std::string onDiskPath(const std::string& path);
 
-// The entries of a folder that are not folders, in name order; false when the folder cannot be
-// listed.
+// The entries of a folder that are not folders, in name order, leaving out the temporary files of
+// replacements (plat::temporaryOf); false when the folder cannot be listed.
 bool listFolderFiles(const std::string& folder, std::vector<WIN32_FIND_DATAA>& out);

@@ -16,11 +16,6 @@ namespace mgr {
 
 namespace {
 
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool isCheckpointItem(fileItem* item) { return item && std::strcmp(item->getFileType().getFileString(), "CHKPT") == 0; }
 
 // Engine lists are the caller's to free.
@@ -42,7 +37,8 @@ std::string rootNodeText(const std::string& workspacePath) {
     const size_t cut = path.find_last_of("/\\");
     std::string last = cut == std::string::npos ? path : path.substr(cut + 1);
     if (last.empty()) last = "/";  // the root folder has no last component
-    return "Workspace \"" + last + "\"  [ " + lower(path) + " ] ";
+    // Paths are shown as they are spelt: letter case names another folder on this system.
+    return "Workspace \"" + last + "\"  [ " + path + " ] ";
 }
 
 std::string fileNodeText(fileItem* item, const std::string& workspacePath) {
@@ -51,9 +47,8 @@ std::string fileNodeText(fileItem* item, const std::string& workspacePath) {
     if (item->isSubcategory() || isCheckpointItem(item)) return text;
     if (item->isInWorkspace() && !item->isInSubdirectory()) return text;
     const std::string path = item->getPath();
-    std::string location = lower(path);
-    if (item->isInSubdirectory() && path.size() > wsPath.size() + 1)
-        location = "./" + lower(path.substr(wsPath.size() + 1));
+    std::string location = path;
+    if (item->isInSubdirectory() && path.size() > wsPath.size() + 1) location = "./" + path.substr(wsPath.size() + 1);
     return text + "    [ " + location + " ]";
 }
 

@@ -150,6 +150,49 @@ TEST_F(App, AMissingSettingsFileIsNamedAndTheStartGoesOn) {
     EXPECT_EQ(1u, designs().size());
 }
 
+// A settings file that is there but cannot serve: random bytes, or a folder in its place, named
+// with -i or as the user's own file. The box names the file and says what is wrong with it (never
+// "not found"), the start goes on with the defaults, and a setting changed in the run is not
+// written over what was there.
+TEST_F(App, ADamagedSettingsFileIsNamedAndLeftAsItIs) {
+    std::string noise(600, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 73 + 5) % 256);
+    const std::string own = plat::userConfigFolder() + "/Kelbor.ini";
+    const struct {
+        const char* what;
+        bool folder;
+        bool given;  // named with -i, else the user's own file
+    } cases[] = {{"random bytes, given", false, true},
+                 {"a folder, given", true, true},
+                 {"random bytes, the user's own", false, false},
+                 {"a folder, the user's own", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = c.given ? sandbox / "given.ini" : own;
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        if (c.folder) std::filesystem::create_directory(path);
+        else sandbox.file(c.given ? "given.ini" : "config/kelbor/Kelbor.ini", noise);
+        const std::string said = c.folder ? " is a folder, not a settings file." : " is damaged: ";
+        responder->onMessageBox(IDOK, "The settings file " + path + said);
+        // A folder given in place of the file: the suite's own file is looked for instead (none here).
+        if (c.folder && c.given) responder->onMessageBox(IDOK, "The settings file Kelbor.ini was not found");
+        const std::size_t before = responder->boxes().size();
+        ASSERT_TRUE(start(c.given ? strings{"-i", path} : strings{}));
+        EXPECT_TRUE(responder->unused().empty());
+        for (std::size_t i = before; i < responder->boxes().size(); ++i)
+            EXPECT_EQ(responder->boxes()[i].text.find(path + " was not found"), std::string::npos)
+                << responder->boxes()[i].text;
+        EXPECT_EQ(10, cfg_AUTOSAVE.value) << "the defaults";
+        EXPECT_EQ(1u, designs().size());
+        cfg_AUTOSAVE.setValue(3);
+        stop();
+        cfgStore::reset();
+        if (c.folder) EXPECT_TRUE(std::filesystem::is_directory(path));
+        else EXPECT_EQ(testsupport::readFile(path), noise);
+    }
+}
+
 // A new user's first start: no settings file anywhere. The user's own file is made from the
 // installation's defaults with the shipped libraries configured, what the user changes is written
 // back at exit, and the next start reads it (there is an install root, without a settings file).

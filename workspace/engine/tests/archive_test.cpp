@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/dcl/tests/simpledecoder.h"
+#include "workspace/engine/tests/handmadearchive.h"
 #include "testsupport/sandbox.h"
 
 namespace fs = std::filesystem;
@@ -197,18 +198,6 @@ TEST_F(ArchiveTest, DamagedArchivesAreRefused) {
     EXPECT_EQ(unpack(sandbox / "name.arc", sandbox.folder("name")), archFHeaderReadError);
 }
 
-// An archive of one file entry with the given name (stored empty).
-std::string archiveNaming(const std::string& name) {
-    std::string out(archiveHeaderSize, '\0');
-    std::memcpy(out.data(), "Kelbor Compressed Archive", 25);
-    out[36] = 10;
-    out[40] = 1;
-    std::string rec(archiveRecordSize, '\0');
-    rec[4] = static_cast<char>(name.size() + 1);
-    rec[16] = 0x20;
-    return out + rec + name + std::string(1, '\0');
-}
-
 TEST_F(ArchiveTest, EntryNamesCannotLeaveTheTarget) {
     const std::string target = sandbox.folder("area/target");
     for (const std::string name : {"../x", "sub/../../x", "/abs/x", "..\\x", "C:x", "a//b", "./x", ""}) {
@@ -223,6 +212,25 @@ TEST_F(ArchiveTest, EntryNamesCannotLeaveTheTarget) {
     sandbox.file("link.arc", archiveNaming("inside.txt"));
     EXPECT_EQ(unpack(sandbox / "link.arc", target), archTargetOpenError);
     EXPECT_FALSE(fs::exists(sandbox / "area/outside.txt"));
+}
+
+// A run killed while it wrote an archive left its unfinished file beside it under a temporary name.
+// The next archive run in that folder removes those whose runs have ended, of any archive; a run
+// still going keeps its file, and so does an unfinished file of another kind.
+TEST_F(ArchiveTest, AnArchiveRunRemovesWhatKilledRunsLeftInItsFolder) {
+    const pid_t ended = endedProcessId();
+    ASSERT_GT(ended, 0);
+    const std::string dead = std::to_string(ended), alive = std::to_string(::getpid());
+    const std::string gone[] = {".old.arc." + dead + ".AB12CD34.tmp", ".new.arc." + dead + ".EF56GH78.tmp"};
+    const std::string kept[] = {".running.arc." + alive + ".AB12CD34.tmp", ".notes.txt." + dead + ".AB12CD34.tmp"};
+    for (const std::string& name : gone) sandbox.file(name, std::string(5000, 'p'));
+    for (const std::string& name : kept) sandbox.file(name, std::string(5000, 'p'));
+    const std::string src = sandbox.folder("src");
+    sandbox.file("src/a.txt", "a");
+    ASSERT_EQ(pack(src, sandbox / "new.arc"), archOk);
+    for (const std::string& name : gone) EXPECT_FALSE(fs::exists(sandbox / name)) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(sandbox / name)) << name;
+    EXPECT_FALSE(fs::exists(sandbox / "old.arc"));
 }
 
 TEST_F(ArchiveTest, PathErrors) {

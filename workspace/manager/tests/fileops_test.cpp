@@ -14,8 +14,10 @@
 #include "workspace/manager/tests/fakebridge.h"
 #include "workspace/manager/tests/mgrtest.h"
 #include "workspace/manager/tests/opfakes.h"
+#include "workspace/engine/tests/handmadearchive.h"
 
 #include <filesystem>
+
 #include <functional>
 #include <memory>
 
@@ -264,6 +266,47 @@ TEST_F(FileOps, ARestoreReplacesALinkInTheDestinationAndSaysSo) {
     EXPECT_NE(message.find(victim), std::string::npos) << message;
     EXPECT_EQ(size, "a link to '" + victim + "'");
     EXPECT_EQ(where, "'" + root + "/Restored/sub.cir'");
+}
+
+// Workspace > Archive into the workspace's own folder, where an earlier archive run was killed
+// while it wrote: what that run left (its hidden unfinished file) is neither packed into the new
+// archive nor left beside it.
+TEST_F(FileOps, AnArchiveNeitherPacksNorKeepsWhatAKilledArchiveLeft) {
+    const pid_t ended = endedProcessId();
+    ASSERT_GT(ended, 0);
+    const std::string left = ".wksA.ma." + std::to_string(ended) + ".UV12PQ34.tmp";
+    sandbox.file("wksA/" + left, std::string(20000, 'u'));
+    a = open("wksA");  // the workspace as a later start of the program reads it
+    FileOperations ops(a.get(), host);
+    copyOptions options{DME_localizeEnum::IncludeLocal, false, false};
+    const OperationOutcome made = ops.workspaceOperation(3, 0, options, root + "/wksA/fresh.ma");
+    EXPECT_FALSE(made.errors);
+    ASSERT_TRUE(exists("wksA/fresh.ma"));
+    EXPECT_EQ(sandbox.read("wksA/fresh.ma").find(left), std::string::npos) << "packed";
+    EXPECT_FALSE(exists("wksA/" + left));
+}
+
+// A restore refuses an archive entry that would land outside the destination (climbing with "..",
+// or absolute), and what the user is told names that entry; nothing of it is made.
+TEST_F(FileOps, ARestoreRefusingAnEntryNamesIt) {
+    sandbox.folder("Restored");
+    std::unique_ptr<workspace> target = open("Restored");
+    FakeViewer viewer;
+    host.viewer = &viewer;
+    for (const std::string entry : {"../escaped.cir", "/tmp/kelbor-absolute-entry.cir"}) {
+        SCOPED_TRACE(entry);
+        const std::string archive = sandbox.file("evil.ma", archiveNaming(entry));
+        ui.errorRequests.clear();
+        viewer.messages.clear();
+        FileOperations restore(target.get(), host);
+        EXPECT_TRUE(restore.restoreFromArchive(archive).errors);
+        std::string told;
+        for (const auto& [text, okOnly] : ui.errorRequests) told += text + "\n";
+        for (const auto& m : viewer.messages) told += m.text + "\n";
+        EXPECT_NE(told.find("'" + entry + "'"), std::string::npos) << told;
+    }
+    EXPECT_FALSE(exists("escaped.cir"));
+    EXPECT_FALSE(fs::exists("/tmp/kelbor-absolute-entry.cir"));
 }
 
 TEST_F(FileOps, WorkspaceCopyAndMoveOfTheSelection) {

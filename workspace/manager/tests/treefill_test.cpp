@@ -25,14 +25,13 @@ protected:
         ws.reset(OpenWorkspace(status, dir.c_str()));
         ASSERT_NE(ws, nullptr);
     }
-    // The golden text with the sandbox's workspace path put in for "@WS@" (lower case, as shown).
+    // The golden text with the sandbox's workspace path put in for "@WS@" (as it is spelt).
     std::string golden(const std::string& name) {
         std::ifstream in(std::string(SUITE_TEST_FIXTURES) + "/" + name);
         std::stringstream ss;
         ss << in.rdbuf();
-        std::string text = ss.str(), lowered = dir;
-        for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        for (size_t at; (at = text.find("@WS@")) != std::string::npos;) text.replace(at, 4, lowered);
+        std::string text = ss.str();
+        for (size_t at; (at = text.find("@WS@")) != std::string::npos;) text.replace(at, 4, dir);
         return text;
     }
     std::string dir;
@@ -67,7 +66,8 @@ TEST_F(TreeFill, LazyFillAndTexts) {
     ASSERT_EQ(category.children.size(), 1u);
     EXPECT_EQ(category.children.front()->kind, WksNodeKind::Placeholder);
 
-    EXPECT_EQ(rootNodeText("/Home/U/Amp"), "Workspace \"Amp\"  [ /home/u/amp ] ");
+    // Paths as they are spelt: /home/u/amp would be another folder.
+    EXPECT_EQ(rootNodeText("/Home/U/Amp"), "Workspace \"Amp\"  [ /Home/U/Amp ] ");
     EXPECT_EQ(rootNodeText("/"), "Workspace \"/\"  [ / ] ");
 }
 
@@ -79,8 +79,7 @@ TEST_F(TreeFill, DependencyTextsShowTheirLocation) {
     EXPECT_EQ(fileNodeText(inner, ws->getPath()), "x.cir    [ ./sub/x.cir ]");
     fileItem* outside = dw->addItem((sandbox.path() + "/Lib/Ext.cir").c_str(), nullptr);
     ASSERT_NE(outside, nullptr);
-    std::string where = sandbox.path() + "/lib/ext.cir";
-    for (char& c : where) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string where = sandbox.path() + "/Lib/Ext.cir";
     EXPECT_EQ(fileNodeText(outside, ws->getPath()), "Ext.cir    [ " + where + " ]");
     fileItem* local = ws->findItemByPath("top.sch");
     ASSERT_NE(local, nullptr);
