@@ -1,5 +1,5 @@
 #include "editor/symbols/symservices.h"
-#include "editor/symbols/symanchor.h"
+#include "editor/symbols/symstate.h"
 
 #include <algorithm>
 
