@@ -8,14 +8,20 @@
   - a command is named, never numbered: a number of editor/commandframe/commandids.h appears as a literal
     only in the command declarations (commandids.h itself);
   - the end of a step is the door's (`editCommand`, editor/model; for the symbol window's symbol,
-    symedit.h, kept by editor/symbols/symstate.cpp): outside editor/model no code calls `updateTouched` or `setModified`,
-    outside the symbol door none calls `markSymbolModified`; a change of the design's own records
-    sets its mark through the design's door (editor/document/designchange.cpp), the only caller of
-    `setModified` outside editor/model; and the windows' command bodies and what they share
-    (editor/commandframe, editor/designview, editor/window, editor/symbols, editor/dialogs,
-    editor/app) repaint no whole window (`InvalidateRect`, a `repaint` call): the commit's change
-    notice and the selection's notices damage what changed, and a window shown anew (a new
-    mapping, another page or design, Redraw) goes through the design window's `showAnew`
+    symedit.h, kept by editor/symbols/symstate.cpp): outside editor/model no code calls
+    `updateTouched`, `setModified`, the page's `markModified`, `addTouched`, `makeNewVersion` or
+    `commitFlagged` (a body asks the command for `versionOf` an item, `add`s what it made, and a change
+    of the page's records that no step carries goes through `editCommand::recordsChanged`); outside
+    the symbol door none calls `markSymbolModified`; a change of the design's own records sets its
+    mark through the design's door (editor/document/designchange.cpp), the only caller of
+    `setModified` outside editor/model;
+  - the windows' command bodies and what they share (editor/commandframe, editor/designview,
+    editor/window, editor/symbols, editor/dialogs, editor/app) repaint no whole window
+    (`InvalidateRect`, `RedrawWindow`, a `repaint` call), paint none outside its paint handler
+    (`paint(nullptr)`, `symPaint(.., nullptr)`), repaint no window of the program
+    (`repaintProgramViews`, the options' host's) and show none anew (`showAnew`) outside the window's
+    binding to its page and mapping: the commit's change notice and the selection's notices damage
+    what changed; a window shown anew goes through the design window's `showAnew`
     (editor/window/showanew.cpp) or the symbol window's `symShowAnew`. Windows of their own that
     paint themselves and the rubber band's own drawing are exempt, with their reasons, in EXEMPT.
 
@@ -23,15 +29,24 @@ Code written before a rule holds, or that truly needs the call, is listed in ALL
 it may still have and, for the bookkeeping rules, the reason; the check fails when a file has more
 than its allowance (or an unlisted file has any), and when a file has fewer (lower its allowance, so
 that the list only shrinks).
-Usage: scripts/check-editor-rules.py [repository root]. Exit status 1 and one line per fault.
+Every allowance of a file is (count, why).
+Usage: scripts/check-editor-rules.py [--counts] [repository root]. Exit status 1 and one line per fault;
+--counts prints, for each rule, the calls found in each file (the figures, not a gate; exit status 0).
 """
 import os
 import re
 import sys
 
-ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+if "-h" in sys.argv[1:] or "--help" in sys.argv[1:]:
+    print(__doc__.strip())
+    sys.exit(0)
+_ARGS = [a for a in sys.argv[1:] if a != "--counts"]
+ROOT = os.path.abspath(_ARGS[0] if _ARGS else os.path.join(os.path.dirname(__file__), ".."))
 SOURCE_EXTENSIONS = (".cpp", ".h")
 
+MOUSE_ACTIONS = ("the window's mouse actions build one step over several mouse events (a drag, a wire drawn leg by leg, "
+                 "a shape reshaped): a manual step whose versions and touched items they name as the pointer moves, "
+                 "ended by the door's commitFlagged when the action ends")
 # rule -> {file: occurrences still allowed, or (occurrences, why the body needs the call)}
 ALLOWED = {
     "undo step outside editor/model": {},
@@ -39,6 +54,56 @@ ALLOWED = {
     "bare command number": {},
     "end-of-step bookkeeping outside the door": {},
     "whole-window repaint in a command body": {},
+    "page marked modified outside the door": {},
+    "touched list kept outside the door": {
+        "editor/window/schactions.cpp": (1, MOUSE_ACTIONS),
+        "editor/window/shapeactions.cpp": (1, MOUSE_ACTIONS),
+        "editor/window/wireactions.cpp": (4, MOUSE_ACTIONS),
+    },
+    "version made outside the door": {
+        "editor/window/schactions.cpp": (3, MOUSE_ACTIONS),
+        "editor/window/selection.cpp": (3, "a drag of picked attributes versions their owners in the move's manual step "
+                                           "(" + MOUSE_ACTIONS.split(" (")[0] + ")"),
+        "editor/window/shapeactions.cpp": (3, MOUSE_ACTIONS),
+    },
+    "manual step ended outside the door": {
+        "editor/window/schact.cpp": (1, MOUSE_ACTIONS),
+        "editor/window/schactions.cpp": (1, MOUSE_ACTIONS),
+        "editor/window/wireactions.cpp": (1, MOUSE_ACTIONS),
+        "editor/designview/edit/editcommands.cpp": (1, "Find ends the step a mouse action left open before the "
+                                                       "windows of other pages take their selections"),
+        "editor/designview/part/partcommands.cpp": (4, "the step a mouse action left open ends before the symbol "
+                                                       "window opens: a change of the library there takes the "
+                                                       "page's history"),
+        "editor/document/libchange.cpp": (1, "symbols read again from a changed library: the flagged items go "
+                                             "before the history, whose versions name the old definitions, is "
+                                             "cleared"),
+    },
+    "window painted outside its paint handler": {},
+    "every program window repainted from a body": {
+        "editor/app/designshell.cpp": (1, "a library change gives every open page its symbols again"),
+        "editor/designview/analysis/boardcommands.cpp": (1, "a change of the design's targets (values, swaps, "
+                                                            "designators, the board's family) shows on every "
+                                                            "window of its hierarchy, and no page step carries it"),
+        "editor/designview/analysis/programsim.cpp": (1, "a run's bias point shown on every open page of the "
+                                                         "design's hierarchy"),
+        "editor/designview/options/optionbodies.cpp": (1, "the bias layers shown or hidden: a layer setting of "
+                                                          "every window"),
+    },
+    "window shown anew outside its binding": {
+        "editor/app/draftwell.cpp": (1, "View > Fit from the frame: the active window's mapping changed"),
+        "editor/designview/analysis/programsim.cpp": (1, "a run's results (traces, values) shown on the design's "
+                                                         "window: no page step carries them"),
+        "editor/designview/designcommands.cpp": (3, "another page or design shown in the window (a page opened, a "
+                                                    "level entered) and View > Redraw"),
+        "editor/designview/draw/drawcommands.cpp": (1, "View > Redraw: the user asks for every pixel again"),
+        "editor/designview/edit/editcommands.cpp": (2, "Copy to Clipboard paints the window plain before its "
+                                                       "pixels are taken; a zoom or a pan changes the mapping"),
+        "editor/designview/options/optionbodies.cpp": (1, "an option that changes how the whole page draws"),
+        "editor/designview/options/pagesetupbodies.cpp": (1, "the sheet or the monochrome setting changed: the "
+                                                             "whole page draws anew"),
+        "editor/window/schactions.cpp": (1, "a zoom or a pan by the mouse: the window's mapping changed"),
+    },
 }
 
 
@@ -95,13 +160,47 @@ for folder in ("editor/app", "editor/designview", "editor/window", "editor/symbo
 
 # The end of a step: the door's. Its calls anywhere outside editor/model; whole-window repaints in
 # the folders of the windows' command bodies (the dialogs' own picture controls aside).
-bookkeeping = re.compile(r"\b(updateTouched|setModified|markSymbolModified)\s*\(")
+# A definition or declaration of a function of one of these names is no call.
+DEFINITION = re.compile(r"\b(void|int|bool|virtual|schitem\s*\*)\s+(\w+::)?\w+\s*\(")
+# rule -> the calls it counts. The page's `markModified` takes whether the design hears of it; the
+# library symbol's (libdef, no argument) is the symbol library's own mark and no page's.
+BOOKKEEPING = {
+    "end-of-step bookkeeping outside the door": r"\b(updateTouched|setModified|markSymbolModified)\s*\(",
+    "page marked modified outside the door": r"\bmarkModified\s*\(\s*[^)\s]",
+    "touched list kept outside the door": r"\baddTouched\s*\(",
+    "version made outside the door": r"\bmakeNewVersion\s*\(",
+    "manual step ended outside the door": r"\bcommitFlagged\s*\(",
+}
 # The symbol window's door: the one place that ends an edit of the symbol.
 SYMBOL_DOOR = "editor/symbols/symstate.cpp"
 # The design's door for changes to its own records: the one caller of `setModified` outside the model.
 DESIGN_DOOR = "editor/document/designchange.cpp"
 # The design window's one place that damages it whole.
 SHOW_ANEW = "editor/window/showanew.cpp"
+# rule -> the calls it counts in the folders of the windows' command bodies.
+REPAINTS = {
+    "whole-window repaint in a command body": r"\b(InvalidateRect|RedrawWindow|repaint)\s*\(",
+    # A window paints itself in its paint handler (the toolkit's paint message); a body that paints
+    # the whole of it at once draws twice and over what the pointer's feedback has drawn.
+    "window painted outside its paint handler": r"(\bpaint|\bsymPaint\s*\(\s*\w+\s*,)\s*\(?\s*nullptr\s*\)",
+    "every program window repainted from a body": r"\brepaintProgramViews\s*\(",
+    "window shown anew outside its binding": r"\bshowAnew\s*\(",
+}
+# The places each repaint belongs to: a call there is the door's own.
+REPAINT_DOORS = {
+    "every program window repainted from a body": {
+        # The options' host: an option that changes how every page draws shows every window anew.
+        "editor/commandframe/optionshost.cpp", "editor/commandframe/optionshost.h",
+    },
+    "window shown anew outside its binding": {
+        SHOW_ANEW,
+        # The options' host: an option that changes how pages draw shows the windows anew.
+        "editor/commandframe/optionshost.cpp",
+        # The window's binding to its page, design and mapping: what it shows changed whole.
+        "editor/window/binding.cpp", "editor/window/schwnd.cpp", "editor/designview/windowbinding.cpp",
+        "editor/designview/designpageview.cpp",
+    },
+}
 # Like the drawing devices, these draw on what is their own; none repaints a design or symbol window.
 EXEMPT = {
     "whole-window repaint in a command body": {
@@ -114,35 +213,49 @@ EXEMPT = {
         },
     },
 }
-repaint = re.compile(r"\b(InvalidateRect|repaint)\s*\(")
+BODY_FOLDERS = ("editor/commandframe/", "editor/designview/", "editor/window/", "editor/symbols/", "editor/dialogs/",
+                "editor/app/")
 for path in sources("editor"):
     if path.startswith("editor/model/") or path.startswith("editor/draw/devices/") or "/bench/" in path \
             or "/fuzz/" in path or "/testing/" in path:
         continue
-    code = code_of(path)
-    # A definition or declaration of a function of that name is no call.
-    code = re.sub(r"\b(void|int|bool|virtual)\s+(\w+::)?(updateTouched|setModified|markSymbolModified|repaint)\s*\(", " ",
-                  code)
-    if path == SYMBOL_DOOR:
-        continue
-    n = len(bookkeeping.findall(code))
-    if path == DESIGN_DOOR:
-        n -= len(re.findall(r"\bsetModified\s*\(", code))
-    if n:
-        counts["end-of-step bookkeeping outside the door"][path] = n
-    if path.startswith(("editor/commandframe/", "editor/designview/", "editor/window/", "editor/symbols/",
-                        "editor/dialogs/", "editor/app/")) \
-            and not path.startswith("editor/symbols/wizards/"):
-        exempt = EXEMPT["whole-window repaint in a command body"]
-        if path == SHOW_ANEW or path in exempt["files"]:
+    code = DEFINITION.sub(" ", code_of(path))
+    for rule, pattern in BOOKKEEPING.items():
+        if path == SYMBOL_DOOR and rule == "end-of-step bookkeeping outside the door":
             continue
-        for pattern in exempt["calls"]:
-            code = re.sub(pattern, " ", code)
-        n = len(repaint.findall(code))
+        n = len(re.findall(pattern, code))
+        if path == DESIGN_DOOR and rule == "end-of-step bookkeeping outside the door":
+            n -= len(re.findall(r"\bsetModified\s*\(", code))
         if n:
-            counts["whole-window repaint in a command body"][path] = n
+            counts[rule][path] = n
+    if not path.startswith(BODY_FOLDERS) or path.startswith("editor/symbols/wizards/"):
+        continue
+    for rule, pattern in REPAINTS.items():
+        if path in REPAINT_DOORS.get(rule, ()):
+            continue
+        exempt = EXEMPT.get(rule, {"files": {}, "calls": {}})
+        if path in exempt["files"] or (rule == "whole-window repaint in a command body" and path == SHOW_ANEW):
+            continue
+        body = code
+        for call in exempt["calls"]:
+            body = re.sub(call, " ", body)
+        n = len(re.findall(pattern, body))
+        if n:
+            counts[rule][path] = n
+
+if "--counts" in sys.argv[1:]:
+    for rule, found in counts.items():
+        print("%-48s %4d calls in %d files" % (rule, sum(found.values()), len(found)))
+        for path in sorted(found):
+            print("    %-60s %d" % (path, found[path]))
+    sys.exit(0)
 
 faults = []
+# An allowance names why the code needs the call: a bare count is a fault of the list itself.
+for rule, allowed in ALLOWED.items():
+    for path, entry in sorted(allowed.items()):
+        if not (isinstance(entry, tuple) and len(entry) == 2 and entry[1].strip()):
+            faults.append(f"{path}: its allowance for {rule} gives no reason (write (count, why) in {__file__})")
 for rule, found in counts.items():
     allowed = ALLOWED[rule]
     for path in sorted(set(found) | set(allowed)):

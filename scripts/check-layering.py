@@ -25,20 +25,24 @@ It fails when
     headers must go down; one that goes back up (a cycle) is a fault. The libraries that had
     circles when the rule came are listed in TANGLED with how many units stand in them: more fails,
     and so do fewer (the allowance is lowered with the circle undone, so that it never grows back).
-Usage: scripts/check-layering.py [--graph] [--floors FOLDER]... [repository root]. Exit status 1
+Usage: scripts/check-layering.py [--graph] [--circles] [--floors FOLDER]... [repository root]. Exit status 1
 and one line per fault; --graph first prints the libraries in layer order with what each links and
-the floors of editor/designview; --floors prints the floors of the folder named (bottom first).
+the floors of editor/designview; --floors prints the floors of the folder named (bottom first);
+--circles prints, for each library whose files include each other, how many units stand in circles
+and each circle.
 """
 import os
 import re
 import sys
 
-ARGS, FLOOR_FOLDERS, GRAPH = [], [], False
+ARGS, FLOOR_FOLDERS, GRAPH, CIRCLES = [], [], False, False
 _argv = sys.argv[1:]
 while _argv:
     _a = _argv.pop(0)
     if _a == "--graph":
         GRAPH = True
+    elif _a == "--circles":
+        CIRCLES = True
     elif _a == "--floors" and _argv:
         FLOOR_FOLDERS.append(_argv.pop(0).rstrip("/"))
     elif _a.startswith("--floors="):
@@ -75,7 +79,7 @@ TANGLED = {
     "editor/libraries": 2,
     "editor/model": 12,
     "editor/netlist": 10,
-    "editor/symbols": 6,
+    "editor/symbols": 4,
     "editor/symbols/wizards": 13,
     "editor/tools": 6,
     "editor/window": 4,
@@ -403,6 +407,10 @@ for folder in sorted(own_includes):
     graph = own_includes[folder]
     circles = [c for c in strong_components(graph) if len(c) > 1]
     tangled = sum(len(c) for c in circles)
+    if CIRCLES and circles:
+        print("%s: %d units in %d circle%s" % (folder, tangled, len(circles), "" if len(circles) == 1 else "s"))
+        for component in circles:
+            print("    [%s]: %s" % (" ".join(sorted(component)), " -> ".join(circle_in(graph, component))))
     if tangled < TANGLED.get(folder, 0):
         faults.append("%s: %d units include each other, fewer than the %d allowed: lower its TANGLED allowance in %s"
                       % (folder, tangled, TANGLED[folder], os.path.basename(__file__)))

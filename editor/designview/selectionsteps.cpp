@@ -36,8 +36,7 @@ void takeVersion(selection& sel, page* pg, schitem* item, schitem* version) {
 }
 
 void endStep(schState* st, editCommand& scope, int changed) {
-    if (changed) scope.commit();
-    scope.end();
+    scope.finish(changed);
     st->first.resync(st->pg);
 }
 

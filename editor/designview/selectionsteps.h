@@ -23,9 +23,10 @@ void setSelectionState(schitem* item, int s);
 std::vector<schitem*> selectedItems(const selection& sel);
 // The changed version takes its older one's place in the selection and is redrawn.
 void takeVersion(selection& sel, page* pg, schitem* item, schitem* version);
-// Ends the step of a selection edit: kept when anything changed (the command's commit marks the
-// page and design and sends the notice that repaints what changed), the selection following the
-// page.
+// Ends the step of a selection edit, the one end every command over the selection takes: kept when
+// anything changed (the command's commit joins the touched items, marks the page and design and
+// sends the notice that repaints what changed), the selection following the page (a segment taken
+// into a wire, a version in its item's place).
 void endStep(schState* st, editCommand& scope, int changed);
 
 }  // namespace selsteps

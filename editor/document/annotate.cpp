@@ -3,6 +3,7 @@
 
 #include "editor/document/designchange.h"
 #include "editor/document/schematic.h"
+#include "editor/model/editcommand.h"
 #include "editor/model/pagelists.h"
 #include "editor/model/symitems.h"
 
@@ -51,7 +52,7 @@ int assignReferenceDesignators(schematic& design, int scope, int start) {
             design.markNeedsSave();
             design.setModifiedFlag(1);
             designChanged(design);
-            pg->markModified(0);
+            editCommand::recordsChanged(pg, false);
             // A window showing the page draws the new designators.
             pg->notifyWholePage();
             long length = 0;

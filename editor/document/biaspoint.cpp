@@ -78,6 +78,7 @@ int biasPointResults::read(std::FILE* stream) {
         case 'N':
             if (!readDouble(stream, value)) return 0;
             item.kind = "V";
+            item.amount = value;
             formatEngValue(value, std::fabs(value), 'V', digits, buffer, sizeof buffer);
             item.value = buffer;
             break;
@@ -86,6 +87,7 @@ int biasPointResults::read(std::FILE* stream) {
             if (!readDouble(stream, value)) return 0;
             item.isCurrent = 1;
             item.kind = "I";
+            item.amount = value;
             formatEngValue(value, std::fabs(value), 'A', digits, buffer, sizeof buffer);
             item.value = buffer;
             break;
@@ -103,6 +105,19 @@ int biasPointResults::read(std::FILE* stream) {
         if (made) it->second.name = name;
         it->second.items.push_back(std::move(item));
     }
+}
+
+void biasPointResults::setDigits(int wanted) {
+    if (wanted == digits) return;
+    digits = wanted;
+    char buffer[engTextBufferSize];
+    for (auto& [name, entry] : entries_)
+        for (biasPointItem& item : entry.items) {
+            if (item.kind != "V" && item.kind != "I") continue;
+            formatEngValue(item.amount, std::fabs(item.amount), item.isCurrent ? 'A' : 'V', digits, buffer,
+                           sizeof buffer);
+            item.value = buffer;
+        }
 }
 
 int biasPointResults::find(const std::string& name, biasPointEntry* out) const {

@@ -19,6 +19,7 @@ struct biasPointItem {
     std::string note;  // never filled by the reader
     std::string kind;  // "V", "I" or "LVL"
     std::string value;
+    double amount = 0;  // the volts or amperes read ("V" and "I")
 };
 
 struct biasPointEntry {
@@ -38,6 +39,9 @@ public:
     int read(std::FILE* stream);
     // 1 and a copy of the entry of that name (without regard to case); 0 when there is none.
     int find(const std::string& name, biasPointEntry* out) const;
+    // The values written again with another number of significant digits (the design's own, when
+    // the table was read with the settings').
+    void setDigits(int digits);
 
     int loaded = 0;
     int digits = 3;

@@ -21,6 +21,16 @@ private:
     biasPointResults results_;
 };
 
+// The values of a table read already (a run's, handed over by the run): the table outlives the lookup.
+class biasTableLookup : public biasResultLookup {
+public:
+    explicit biasTableLookup(const biasPointResults& table) : table_(table) {}
+    int find(const char* name, std::vector<biasResult>& out) const override;
+
+private:
+    const biasPointResults& table_;
+};
+
 // The results of a file for a page, or null when the path is empty or the file does not load
 // whole (the design's `loadBiasResults` answers with it).
 std::unique_ptr<biasResultLookup> openBiasResults(const std::string& path, int digits);

@@ -7,6 +7,7 @@
 #include "editor/document/schematic.h"
 #include "editor/foundation/zfile.h"
 #include "editor/model/conductors.h"
+#include "editor/model/editcommand.h"
 #include "editor/model/schitem.h"
 
 pageRecord::pageRecord(int pageNumber, long at, long bytes, const char* text) {
@@ -328,7 +329,7 @@ int schematic::copyPageFrom(schematic& source, int n, int newNumber) {
         delete pg;
         return rc;
     }
-    pg->markModified(0);
+    editCommand::recordsChanged(pg, false);
     return writePageToTempFile(findRecord(newNumber));
 }
 

@@ -7,6 +7,7 @@
 #include "editor/eco/ecomessages.h"
 #include "editor/foundation/zfile.h"
 #include "editor/libraries/partpackages.h"
+#include "editor/model/editcommand.h"
 #include "editor/model/page.h"
 #include "editor/model/symitems.h"
 #include "editor/eco/ecowords_internal.h"
@@ -208,7 +209,7 @@ int MincEcoTranslator::newPage() {
         if (attribute* a = pg->pageAttributes->findByName(key.c_str())) a->setValue(value.c_str());
         else pg->pageAttributes->append(attribute::attributeByName(key.c_str(), value.c_str()));
     }
-    pg->markModified(1);
+    editCommand::recordsChanged(pg, true);
     current_ = pg;
     currentNumber_ = n;
     cursorX_ = settings.placeX;

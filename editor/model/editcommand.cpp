@@ -30,6 +30,11 @@ void editCommand::end() {
     scope_->end();
 }
 
+void editCommand::finish(int changed) {
+    if (changed) commit();
+    end();
+}
+
 page* editCommand::scopedPage() const { return scope_ ? scope_->pg : nullptr; }
 
 void editCommand::beginManual(page* pg, const std::string& stepName) {
@@ -80,8 +85,20 @@ void editCommand::begin(page* pg) {
 
 schitem* editCommand::versionOf(page* pg, schitem* item) {
     if (!pg || !item || done_) return nullptr;
-    begin(pg);
+    if (scope_) scope_->begin();
+    else begin(pg);
     return item->makeNewVersion(pg);
+}
+
+void editCommand::add(page* pg, schitem* item) {
+    if (!pg || !item || done_) return;
+    if (scope_) scope_->begin();
+    else begin(pg);
+    pg->addTouched(item);
+}
+
+void editCommand::recordsChanged(page* pg, bool userEdit) {
+    if (pg) pg->markModified(userEdit ? 1 : 0);
 }
 
 int editCommand::commit() {

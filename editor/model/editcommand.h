@@ -53,8 +53,12 @@ public:
     const std::string& name() const { return name_; }
     // Opens the command's step on the page (once per page).
     void begin(page* pg);
-    // The item's version for this command's step on the page; null when none can be made.
+    // The item's version for this command's step on the page (a scoped command begins its step);
+    // null when none can be made.
     schitem* versionOf(page* pg, schitem* item);
+    // An item the command made and put on the page (a copy placed, a part in a block's stead) joins
+    // the step: its end joins and damages it as it does the versions.
+    void add(page* pg, schitem* item);
     // Commits the step of every page the command opened, names it and lets each page send its
     // change notice. 1 when a step was committed; 0 when nothing was begun or changed (no step
     // remains).
@@ -70,6 +74,8 @@ public:
     // Scoped: ends the step now, committed (with the end every step has) and named when kept, else
     // abandoned (once).
     void end();
+    // Scoped: the end of a command's step: kept when anything `changed`, abandoned otherwise.
+    void finish(int changed);
     // The page of a scoped command (null for one over pages).
     page* scopedPage() const;
 
@@ -79,6 +85,12 @@ public:
     // Ends the page's step after an operation that flagged items for removal: the flagged items
     // go, the touched list empties and the change notice is sent (also when no step was begun).
     static void commitFlagged(page* pg, joins how = joins::rejoin);
+    // A change of the page's own records that no step carries and Undo does not take back (its
+    // title and sheet, a port's default stimulus, designators renumbered in place, a page copied
+    // in or made by a translation): the page and its design marked modified. `userEdit`: the
+    // user's own change, which gives the design a new change time and tells its windows; else
+    // the page only arms the design's autosave and change mark.
+    static void recordsChanged(page* pg, bool userEdit);
     // Undo and Redo of the page's last (next) step, with the same end as a commit: the page and
     // its design marked modified when a step was taken back (or brought back), the notice sent.
     // 1 when a step was undone (redone).

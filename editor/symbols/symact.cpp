@@ -1,5 +1,4 @@
 #include "editor/symbols/symact.h"
-#include "editor/symbols/symanchor.h"
 #include "editor/symbols/symservices.h"
 
 #include <cstdlib>

@@ -62,8 +62,6 @@ void eraseDrawn(symState& st, gprim* g) {
     g->eraseAt(dev, &o, nullptr, 0, 0);
 }
 
-void markModified(symState& st) { symEdited(&st); }
-
 bool inSymbol(const symState& st, const gprim* g) {
     if (!g || !st.symbol || !st.symbol->body) return false;
     for (const auto& own : st.symbol->body->graphics)
@@ -99,7 +97,7 @@ int finishNew(symAct& m, std::unique_ptr<gprim>& shape) {
     if (!st.symbol->body) st.symbol->body = std::make_shared<symbolBody>();
     gprim* g = shape.get();
     st.symbol->body->graphics.push_back(std::move(shape));
-    markModified(st);
+    symEdited(&st);
     st.currentGraphic = g;
     st.selection.selectGraphic(g, &st, nullptr);
     toIdle(m);
@@ -118,7 +116,7 @@ int finishReshape(symAct& m, std::unique_ptr<gprim>& working, apply write) {
     drawNormally(st, g);
     st.currentGraphic = g;
     if (inSymbol(st, g)) st.selection.selectGraphic(g, &st, nullptr);
-    markModified(st);
+    symEdited(&st);
     toIdle(m);
     return 1;
 }
@@ -335,7 +333,7 @@ int rectangleCancelWith(symAct& m, bool erased) {
         st.reshaped = nullptr;
     }
     selectCurrent(m);
-    if (state >= stBBoxWait && state <= stOriginMove && st.symbol) m.paint(nullptr);
+    if (state >= stBBoxWait && state <= stOriginMove && st.symbol) symShowAnew(&st);
     toIdle(m);
     return 1;
 }
@@ -367,10 +365,10 @@ int bboxSet(symAct& m, point* at) {
     if (st.symbol) {
         st.symbol->width = s.x;
         st.symbol->height = s.y;
-        markModified(st);
+        symEdited(&st);
     }
     st.rectangleInProgress.reset();
-    m.paint(nullptr);
+    symShowAnew(&st);
     toIdle(m);
     return 1;
 }
@@ -393,10 +391,10 @@ int originSet(symAct& m, point* at) {
     if (st.symbol) {
         st.symbol->originX = s.x;
         st.symbol->originY = s.y;
-        markModified(st);
+        symEdited(&st);
     }
     st.rectangleInProgress.reset();
-    m.paint(nullptr);
+    symShowAnew(&st);
     toIdle(m);
     return 1;
 }
@@ -608,7 +606,7 @@ void symPlaceFloating(symState& st, point at) {
             sym->attributes.append(a);
         }
         if (dev) a->draw(dev, &o, nullptr, 0, 0, nullptr, 1);
-        markModified(st);
+        symEdited(&st);
     }
     if (!sym->isAko()) {
         if (!sym->body) sym->body = std::make_shared<symbolBody>();
@@ -619,13 +617,13 @@ void symPlaceFloating(symState& st, point at) {
             g->translate(&delta);
             sym->body->graphics.emplace_back(g);
             drawNormally(st, g);
-            markModified(st);
+            symEdited(&st);
         }
         for (pindef* p : sel.pins) {
             p->translate(d);
             sym->body->pins.add(p);
             if (dev) p->draw(dev, o, point{}, 0, 0, 0, LAYER_PIN, 0, nullptr, nullptr);
-            markModified(st);
+            symEdited(&st);
         }
     }
     if (sel.rectangleShown) {

@@ -1,5 +1,4 @@
 #include "editor/symbols/symdrawcmds.h"
-#include "editor/symbols/symanchor.h"
 
 #include <memory>
 #include <string>

@@ -1,5 +1,4 @@
 #include "editor/symbols/symeditcmds.h"
-#include "editor/symbols/symanchor.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,4 @@
 #include "editor/symbols/symlibcmds.h"
-#include "editor/symbols/symanchor.h"
 
 #include <climits>
 #include <sys/stat.h>
@@ -30,9 +29,6 @@ namespace fs = std::filesystem;
 using namespace symlibcmd;
 
 namespace {
-
-symLibraryHost defaultHost;
-symLibraryHost* installedHost = nullptr;
 
 symLibraryHost& host() { return theSymLibraryHost(); }
 
@@ -171,31 +167,16 @@ void changeToFolderOf(const std::string& path) {
 
 }  // namespace
 
-// ---- the host ---------------------------------------------------------------------------------------
-
-bool symLibraryHost::claimFile(const std::string& path) {
-    int granted = 0;
-    DWORD holder = 0;
-    bridgeClaimFile(path.c_str(), 3, &granted, &holder);
-    return granted != 0;
-}
-
-void symLibraryHost::releaseFile(const std::string& path) { bridgeReleaseFile(path.c_str(), 3); }
-
-int symLibraryHost::autosaveCheck(const std::string&, const std::string&) { return 0; }
-
-bool symLibraryHost::setDocumentPath(symState*, const std::string&) { return false; }
-
-int symLibraryHost::replaceLoadedLibraries(genericLib*, genericLib*) { return 0; }
-
-int symLibraryHost::libraryInOpenDesign(const std::string&) { return 0; }
-
-symLibraryHost& theSymLibraryHost() { return installedHost ? *installedHost : defaultHost; }
-
-symLibraryHost* setSymLibraryHost(symLibraryHost* h) {
-    symLibraryHost* previous = installedHost;
-    installedHost = h;
-    return previous;
+int symReleaseOtherLibrary(genericLib* lib, symState* st) {
+    if (!lib) return 0;
+    const std::string path = lib->fileName();
+    if (path.empty()) return 0;
+    if (st && st->library && symSamePath(st->library->fileName(), path)) return 0;
+    host().releaseFile(path);
+    const std::string plb = symCompanionPath(path);
+    std::error_code ec;
+    if (std::filesystem::exists(plb, ec)) host().releaseFile(plb);
+    return 0;
 }
 
 // ---- paths --------------------------------------------------------------------------------------------

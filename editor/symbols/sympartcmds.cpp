@@ -1,5 +1,4 @@
 #include "editor/symbols/sympartcmds.h"
-#include "editor/symbols/symanchor.h"
 
 #include <stdlib.h>
 #include <strings.h>

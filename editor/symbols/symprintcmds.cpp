@@ -15,6 +15,7 @@
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/libraries/symlib.h"
 #include "editor/symbols/symact.h"
+#include "editor/symbols/symedit.h"
 #include "editor/symbols/symlibcmds.h"
 #include "editor/symbols/symstate.h"
 #include "editor/window/schwnd.h"
@@ -55,11 +56,6 @@ std::vector<libsymdef*> chosenSymbols(symState* st, const std::vector<unsigned c
         out.push_back(s);
     }
     return out;
-}
-
-void repaintWindow(symState* st) {
-    if (!st || !st->window) return;
-    if (auto* m = dynamic_cast<symAct*>(st->window->actions())) m->paint(nullptr);
 }
 
 // A margin the user changed in the dialog is kept; one left as offered (the default of an empty
@@ -207,7 +203,7 @@ int symPrintSymbols(symState* st) {
         setPrintingUnderway(0);
         setCurrentDevice(previous);
     }
-    repaintWindow(st);
+    symShowAnew(st);
     return 0;
 }
 
@@ -243,7 +239,7 @@ int symExportDxf(symState* st) {
         symWaitCursor busy;
         rc = symWriteDxf(path, symbols, choice.content);
     }
-    repaintWindow(st);
+    symShowAnew(st);
     if (rc != 0) {
         host.showStatus("");
         errorBox(((rc == 805 ? cannotOpenText : cannotWriteText) + path).c_str(), ownerOf(st));

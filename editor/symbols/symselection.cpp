@@ -1,5 +1,4 @@
 #include "editor/symbols/symselection.h"
-#include "editor/symbols/symanchor.h"
 
 #include <algorithm>
 #include <cstdlib>

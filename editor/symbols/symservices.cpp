@@ -1,5 +1,5 @@
 #include "editor/symbols/symservices.h"
-#include "editor/symbols/symanchor.h"
+#include "editor/symbols/symstate.h"
 
 #include <algorithm>
 
@@ -15,6 +15,7 @@
 #include "editor/libraries/pkgdef.h"
 #include "editor/libraries/symlib.h"
 #include "editor/symbols/symact.h"
+#include "editor/symbols/symedit.h"
 #include "editor/window/autopan.h"
 #include "editor/window/schwnd.h"
 #include "platform/base/msgloop.h"
@@ -105,10 +106,7 @@ int symKeyDown(symAct& m, int vk) {
     switch (vk) {
     case VK_F2: {
         cfg_GRIDON.setValue(cfg_GRIDON.value ? 0 : 1);
-        drawenv* dev = m.st.device();
-        if (dev) dev->beginDraw(1, nullptr, nullptr);
-        symPaint(m, nullptr);
-        if (dev) dev->endDraw(1, nullptr);
+        symShowAnew(&m.st);
         return 1;
     }
     case VK_F4: item = &cfg_symTextStayOnGrid; break;

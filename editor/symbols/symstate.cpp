@@ -11,10 +11,9 @@
 #include "editor/libraries/pkgdef.h"
 #include "editor/libraries/symlib.h"
 #include "editor/window/schwnd.h"
-#include "editor/symbols/symanchor.h"
 #include "editor/symbols/symedit.h"
 #include "editor/symbols/symextent.h"
-#include "editor/symbols/symlibcmds.h"
+#include "editor/symbols/symlibhost.h"
 
 namespace {
 
@@ -35,12 +34,6 @@ void takeSetting(cfgbool& item, int value) {
 void takeSetting(cfgint& item, int value) {
     if (item.value == value) return;
     item.setValue(value);
-}
-
-std::string withExtension(const std::string& path, const char* ext) {
-    std::filesystem::path p(path);
-    p.replace_extension(ext);
-    return p.string();
 }
 
 }  // namespace
@@ -237,18 +230,6 @@ void symState::markSymbolModified() {
     if (symbol && library) library->dirty = 1;
 }
 
-int symReleaseOtherLibrary(genericLib* lib, symState* st) {
-    if (!lib) return 0;
-    const std::string path = lib->fileName();
-    if (path.empty()) return 0;
-    if (st && st->library && symSamePath(st->library->fileName(), path)) return 0;
-    theSymLibraryHost().releaseFile(path);
-    const std::string plb = withExtension(path, ".plb");
-    std::error_code ec;
-    if (std::filesystem::exists(plb, ec)) theSymLibraryHost().releaseFile(plb);
-    return 0;
-}
-
 // ---- the edit door and the window's notices (symedit.h) -------------------------------------------
 
 namespace {
@@ -298,6 +279,11 @@ box symShownArea(symState& st) {
     // The bounding box is drawn from the drawing origin.
     area = unite(area, box{st.origin.x, st.origin.y, st.origin.x + st.symbol->width, st.origin.y + st.symbol->height});
     return box{area.x1 - margin, area.y1 - margin, area.x2 + margin, area.y2 + margin};
+}
+
+point symbolAnchor(const symState& st, point windowOrigin) {
+    const point o = st.symbol ? st.symbol->origin() : point{};
+    return point{windowOrigin.x + o.x, windowOrigin.y + o.y};
 }
 
 void symEdited(symState* st) {

@@ -161,6 +161,8 @@ private:
     drawenv* deviceOverride_ = nullptr;
 };
 
-// Releases the bridge's hold on a library's file (and on the ".plb" file beside it) unless it is
-// the library the state edits; 0.
-int symReleaseOtherLibrary(genericLib* lib, symState* st);
+// Where the window draws its symbol: the anchor that puts the symbol's point (0, 0) at a window
+// point. The symbol's own origin is where a placed part's anchor goes on a page; the window's hit
+// tests, its selection and the shapes drawn all count from the drawing origin (symbol point (0, 0)),
+// so the symbol is drawn at the drawing origin moved by its own origin.
+point symbolAnchor(const symState& st, point windowOrigin);

@@ -968,7 +968,7 @@ int selection::setLayerVisible(page* pg, int layer, int show) {
                 continue;
             scope.begin();
             schitem* owner = e->owner;
-            schitem* version = owner->makeNewVersion(pg);
+            schitem* version = scope.versionOf(pg, owner);
             attribute* own = version ? version->ownAttributeFor(e->attr) : nullptr;
             e->invalidate(device());
             removeAttribute(owner, e->attr, nullptr);
@@ -1006,7 +1006,7 @@ int selection::applyAttributes(page* pg, schematic* design, attrList* values, in
                 pageModifiedState saved;
                 pg->saveModifiedState(&saved);
                 scope.begin();
-                schitem* version = current->makeNewVersion(pg);
+                schitem* version = scope.versionOf(pg, current);
                 if (!version) continue;
                 const bool madeNow = version != current;
                 attribute* target = version->attributes ? version->attributes->findByName(wanted->name()) : nullptr;
@@ -1070,12 +1070,10 @@ int selection::editAttributes(schematic* design, page* pg, editCommand& scope, i
             pageModifiedState saved;
             pg->saveModifiedState(&saved);
             scope.begin();
-            auto* version = dynamic_cast<block*>(current->makeNewVersion(pg));
+            auto* version = dynamic_cast<block*>(scope.versionOf(pg, current));
             blockSymbol* own = version ? version->privateSymbol() : nullptr;
             const int index = own ? own->findPin(e->pin->getName()) : -1;
             if (index >= 0 && version->editPin(index) == 1) {
-                pg->markModified(1);
-                pg->addTouched(version);
                 e->owner = version;
                 e->pin = own->pins.pinAt(index);
                 e->invalidate(device());
@@ -1098,7 +1096,7 @@ int selection::editAttributes(schematic* design, page* pg, editCommand& scope, i
         pageModifiedState saved;
         pg->saveModifiedState(&saved);
         scope.begin();
-        schitem* version = current->makeNewVersion(pg);
+        schitem* version = scope.versionOf(pg, current);
         const bool madeNow = version && version != current;
         attribute* a = version && version->attributes ? version->attributes->findMatch(e->attr) : nullptr;
         attribute* before = a;
@@ -1158,7 +1156,6 @@ int selection::editItems(schematic* design, page* pg) {
             int did = 0;
             if (segment* version = s->relabel(pg, nullptr, &did); did && version) {
                 changed = 1;
-                pg->markModified(1);
                 setState(item, 0);
                 replaceInList(items, item, version);
                 setState(version, 1);
@@ -1169,7 +1166,7 @@ int selection::editItems(schematic* design, page* pg) {
         pageModifiedState saved;
         pg->saveModifiedState(&saved);
         scope.begin();
-        schitem* version = item->makeNewVersion(pg);
+        schitem* version = scope.versionOf(pg, item);
         int did = version ? (itemEditor ? itemEditor(version, design, pg) : version->edit(design, pg)) : 0;
         if (did) {
             changed = 1;

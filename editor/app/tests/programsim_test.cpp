@@ -12,6 +12,7 @@
 #include "editor/designview/analysis/programsim.h"
 #include "editor/designview/analysis/waveformwindow.h"
 #include "editor/app/tests/simulating.h"
+#include "editor/document/fileclaims.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/window/edstate.h"
@@ -159,6 +160,34 @@ TEST_F(ProgramSimulate, TheBiasPointIsShownOnThePageAfterTheRun) {
     EXPECT_TRUE(has("3.75")) << ::testing::PrintToString(values);
     EXPECT_TRUE(has("5")) << ::testing::PrintToString(values);
     EXPECT_TRUE(has("0V")) << "the ground net " << ::testing::PrintToString(values);
+}
+
+// The run's bias-point file is read once: the table Simulate reads is the one the pages show (the
+// file's claims through the bridge's table are counted), and the values are the run's.
+TEST_F(ProgramSimulate, TheBiasPointFileIsReadOnceForThePages) {
+    if (!haveSimulator()) GTEST_SKIP() << "no ngspice";
+    struct countingClaims : documentFileClaims {
+        documentFileClaims* inner = nullptr;
+        std::vector<std::string> claimed;
+        int claimFile(const std::string& path) override {
+            claimed.push_back(std::filesystem::path(path).filename().string());
+            return inner->claimFile(path);
+        }
+        int releaseFile(const std::string& path) override { return inner->releaseFile(path); }
+    } claims;
+    claims.inner = &fileClaims();
+    setFileClaims(&claims);
+    const bool ran = app->frame()->routeCommand(5638) && idleUntilDone(60000);
+    setFileClaims(claims.inner);
+    ASSERT_TRUE(ran);
+    ASSERT_TRUE(exists("rc.1op")) << sandbox.read("rc.out");
+    EXPECT_EQ(1, std::count(claims.claimed.begin(), claims.claimed.end(), "rc.1op"))
+        << ::testing::PrintToString(claims.claimed);
+    schematic* shown = app->currentDesign();
+    ASSERT_NE(shown, nullptr);
+    const std::vector<std::string> values = biasOnWires(*shown);
+    EXPECT_TRUE(std::any_of(values.begin(), values.end(), [](const std::string& v) { return v.rfind("3.75", 0) == 0; }))
+        << ::testing::PrintToString(values);
 }
 
 // Run Ostle (F12) after a run of the bias point only: no empty waveform window; a box says why

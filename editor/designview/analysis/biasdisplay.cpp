@@ -56,9 +56,9 @@ int biasDigitsOf(const std::vector<schematic*>& designs) {
     return root ? root->simDataSigDigits() : cfg_SimulationDataSigDigits.value;
 }
 
-int showBiasOnPages(const std::vector<schematic*>& designs, const std::string& biasFile, int digits) {
-    std::unique_ptr<biasResultLookup> results = openBiasResults(biasFile, digits);
-    if (!results) return 0;
+namespace {
+
+int showOnPages(const std::vector<schematic*>& designs, biasResultLookup* results, const std::string& biasFile) {
     int shown = 0;
     for (schematic* design : designs) {
         if (!design || !attachNetAliases(*design)) continue;
@@ -67,10 +67,24 @@ int showBiasOnPages(const std::vector<schematic*>& designs, const std::string& b
         design->root()->biasResultsFile = biasFile;
         for (const auto& record : design->pageLocations)
             if (record && record->pg) {
-                record->pg->showBiasVoltages(results.get());
-                record->pg->updateSimViewPoints(results.get());
+                record->pg->showBiasVoltages(results);
+                record->pg->updateSimViewPoints(results);
                 ++shown;
             }
     }
     return shown;
+}
+
+}  // namespace
+
+int showBiasOnPages(const std::vector<schematic*>& designs, const std::string& biasFile, int digits) {
+    std::unique_ptr<biasResultLookup> results = openBiasResults(biasFile, digits);
+    return results ? showOnPages(designs, results.get(), biasFile) : 0;
+}
+
+int showBiasOnPages(const std::vector<schematic*>& designs, biasPointResults& table, const std::string& biasFile,
+                    int digits) {
+    table.setDigits(digits);
+    biasTableLookup results(table);
+    return showOnPages(designs, &results, biasFile);
 }

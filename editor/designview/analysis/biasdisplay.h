@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class biasPointResults;
 class schematic;
 
 // Gives the design the netlist names of its root's alias file ("<root>.als"); false when there is
@@ -14,6 +15,10 @@ bool attachNetAliases(schematic& design);
 // Shows the values of the bias-point file on every page of the designs (each given its aliases
 // first): the number of pages that were given values.
 int showBiasOnPages(const std::vector<schematic*>& designs, const std::string& biasFile, int digits);
+// The same with the table a run has read from the file already (written again with `digits`): the
+// file is not read twice. Pages read later take their values from the file.
+int showBiasOnPages(const std::vector<schematic*>& designs, biasPointResults& table, const std::string& biasFile,
+                    int digits);
 
 // The digits the values of the designs' hierarchy are shown with: their root's (Display Options),
 // else the settings' default.

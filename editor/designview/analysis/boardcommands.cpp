@@ -74,12 +74,17 @@ std::vector<schitem*> selectedItems(schState& st) {
     return out;
 }
 
+// A change of a design's targets (values, swaps, designators, the board's family and its parts)
+// changes what every window of its hierarchy shows, and no page's step carries it: the one place
+// these commands repaint the program's windows.
+void showTargetsOnEveryWindow() { repaintProgramViews(); }
+
 // The targets of the root shown anew on every listed design below it, and its windows repainted.
 void showNewTargets(schematic& root) {
     commandContext* program = programContext();
     if (schematicListMgr* list = program ? program->designList() : nullptr) list->reapplyTargets(&root);
     else root.applyTargets(1);
-    repaintProgramViews();
+    showTargetsOnEveryWindow();
 }
 
 template <typename Body>
@@ -173,7 +178,7 @@ public:
         if (design) showNewTargets(*design->root());
         return 0;
     }
-    void refreshWindows(schematic*) override { repaintProgramViews(); }
+    void refreshWindows(schematic*) override { showTargetsOnEveryWindow(); }
     int createNetlist(schematic* design, const std::string& tool) override {
         layoutToolSpec format;
         if (!design || !designAnalysisHost::layoutSpec(tool, &format)) return 1;
@@ -483,7 +488,7 @@ int fpgaSettingsCommand(designPageView& view, schState& st) {
         design.setImplementation(target.empty() ? nullptr : target.c_str());
     design.touch();
     if (chosenFamily.empty() || !strcasecmp(chosenFamily.c_str(), oldFamily.c_str())) {
-        repaintProgramViews();
+        showTargetsOnEveryWindow();
         return 0;
     }
     if (!oldFamily.empty()) {
@@ -508,7 +513,7 @@ int fpgaSettingsCommand(designPageView& view, schState& st) {
     if (openDesigns* shell = program ? program->designShell() : nullptr)
         for (auto& located : design.pageLocations)
             if (located->pg) refreshPageSymbols(*shell, design, located->pg);
-    repaintProgramViews();
+    showTargetsOnEveryWindow();
     if (rc) errorBoxIdAppend(static_cast<unsigned>(rc), chosenFamily.c_str());
     return rc;
 }
@@ -548,7 +553,7 @@ void backAnnotationSnapshot::restore() {
     else
         for (auto& r : root_.pageLocations)
             if (r->pg) root_.applyTargetsToPage(r->pg);
-    repaintProgramViews();
+    showTargetsOnEveryWindow();
 }
 
 namespace {
@@ -682,7 +687,7 @@ int packageCommand(designPageView& view, schState& st, designAnalysisHost& host)
         }
         boardStatus(view, textAnnotating);
         rc = assignReferenceDesignators(root, static_cast<int>(record.scope), record.refStart);
-        repaintProgramViews();
+        showTargetsOnEveryWindow();
         done = textAnnotationComplete;
     } else {
         boardStatus(view, textUnannotating);
@@ -693,7 +698,7 @@ int packageCommand(designPageView& view, schState& st, designAnalysisHost& host)
             rc = root.unannotateTargets(static_cast<int>(record.scope), st.design == &root ? st.pg : nullptr);
             if (rc == 0) showNewTargets(root);
         }
-        repaintProgramViews();
+        showTargetsOnEveryWindow();
         done = textUnannotationComplete;
     }
     const int saved = host.saveRoot();

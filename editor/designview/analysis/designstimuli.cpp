@@ -3,6 +3,7 @@
 #include "editor/document/designchange.h"
 #include "editor/document/schematic.h"
 #include "editor/model/attribute.h"
+#include "editor/model/editcommand.h"
 #include "editor/model/page.h"
 #include "editor/model/pagelists.h"
 #include "editor/model/pageservices.h"
@@ -66,7 +67,7 @@ void designStimuli::givePortStimulus(int index, std::size_t at, const std::strin
     page* pg = nullptr;
     root_.getPage(index + 1, &pg);
     if (p->setStimulusAttribute(stimulus.c_str(), &root_, pg) != 0 || !pg) return;
-    pg->markModified(0);
+    editCommand::recordsChanged(pg, false);
     designChanged(root_);
     pageChanged_ = true;
 }

@@ -98,11 +98,11 @@ public:
     }
     toolLink* link = nullptr;
     // The run's bias point on every open page of the design's hierarchy.
-    void showBias(simDesign& design, biasPointResults&) override {
+    void showBias(simDesign& design, biasPointResults& values) override {
         std::vector<schematic*> hierarchy;
         designs_.findHierarchy(design.path(), &hierarchy);
         // Every design window repaints (the frame's own repaint leaves its children as they were).
-        if (showBiasOnPages(hierarchy, design.results().biasPointPath(), biasDigitsOf(hierarchy)) > 0)
+        if (showBiasOnPages(hierarchy, values, design.results().biasPointPath(), biasDigitsOf(hierarchy)) > 0)
             repaintProgramViews();
     }
 

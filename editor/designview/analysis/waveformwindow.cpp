@@ -36,6 +36,21 @@ std::map<HWND, std::unique_ptr<waveformView>>& views() {
     return open;
 }
 
+// Each window carries its view's address as a property, so that an entry is known for its own
+// window's: a window layer started anew (a test host does that between programs) drops its
+// windows without a message, and the handle of one may then name another program's window.
+constexpr const char* kViewProperty = "waveformView";
+
+bool ownsView(HWND hwnd, const waveformView* view) {
+    return view && IsWindow(hwnd) && GetProp(hwnd, kViewProperty) == reinterpret_cast<HANDLE>(view);
+}
+
+// The entries whose window went without its last message are let go.
+void forgetDroppedWindows() {
+    for (auto it = views().begin(); it != views().end();)
+        it = ownsView(it->first, it->second.get()) ? std::next(it) : views().erase(it);
+}
+
 std::string number(double v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.4g", v);
@@ -140,6 +155,7 @@ void paint(HWND hwnd, const waveformView& view) {
 
 LRESULT waveformProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto it = views().find(hwnd);
+    if (it != views().end() && !ownsView(hwnd, it->second.get())) it = views().end();
     if (msg == WM_PAINT && it != views().end() && it->second) {
         paint(hwnd, *it->second);
         return 0;
@@ -333,15 +349,17 @@ HWND openWaveformWindow(const waveformView& view, HWND owner) {
         if (!RegisterClass(&wc)) return 0;
     }
     // The window of the same data file shows the new view.
+    forgetDroppedWindows();
     for (auto& [hwnd, shown] : views())
-        if (shown && shown->title == view.title && IsWindow(hwnd)) {
+        if (shown && shown->title == view.title) {
             *shown = view;
             InvalidateRect(hwnd, nullptr, TRUE);
             return hwnd;
         }
     HWND hwnd = CreateWindow(kClass, view.title.c_str(), WS_OVERLAPPEDWINDOW, 60, 60, 760, 520, owner, 0, 0, nullptr);
     if (!hwnd) return 0;
-    views()[hwnd] = std::make_unique<waveformView>(view);
+    auto& shown = views()[hwnd] = std::make_unique<waveformView>(view);
+    SetProp(hwnd, kViewProperty, reinterpret_cast<HANDLE>(shown.get()));
     ShowWindow(hwnd, SW_SHOWNORMAL);
     InvalidateRect(hwnd, nullptr, TRUE);
     return hwnd;
@@ -349,5 +367,5 @@ HWND openWaveformWindow(const waveformView& view, HWND owner) {
 
 const waveformView* waveformViewOf(HWND window) {
     auto it = views().find(window);
-    return it == views().end() ? nullptr : it->second.get();
+    return it == views().end() || !ownsView(window, it->second.get()) ? nullptr : it->second.get();
 }

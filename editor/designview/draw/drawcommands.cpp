@@ -74,7 +74,7 @@ int repeatSegments(schState* st) {
         setSelectionState(copy, 1);
         copy->addToPage(pg, 0);
         pg->stampItem(copy);
-        pg->addTouched(copy);
+        scope.add(pg, copy);
         ++added;
     }
     // Nothing drawn: the step is abandoned and leaves no trace.
@@ -99,7 +99,7 @@ int repeatPlaced(schState* st) {
     copy->addToPage(pg, 0);
     copy->moveBy(point{cfg_autoRptX.value, cfg_autoRptY.value});
     pg->stampItem(copy);
-    pg->addTouched(copy);
+    scope.add(pg, copy);
     scope.commit();
     scope.end();
     mem.placedId = copy->itemId;

@@ -181,7 +181,7 @@ int editDelete(schState* st) {
         if (!owner) continue;
         pageModifiedState saved;
         pg->saveModifiedState(&saved);
-        schitem* version = owner->makeNewVersion(pg);
+        schitem* version = scope.versionOf(pg, owner);
         if (!version) continue;
         bool removed = false;
         if (e->attr && e->pinInst) {
@@ -215,8 +215,7 @@ int editDelete(schState* st) {
         ++changed;
     }
     sel.clear();
-    if (changed) scope.commit();
-    scope.end();
+    scope.finish(changed);
     st->actionState = 1;
     return changed ? 0 : 1;
 }
@@ -239,13 +238,11 @@ int placeSelectionBy(schState* st, point by) {
         if (dynamic_cast<part*>(item)) numberPlacedItem(*st, pg, item, item->itemId);
         item->addToPage(pg, 0);
         pg->stampItem(item);
-        pg->addTouched(item);
+        scope.add(pg, item);
         ++placed;
     }
-    if (placed) scope.commit();
-    scope.end();
     // Segments may have been taken into wires: the selection names what stands on the page.
-    st->first.resync(pg);
+    selsteps::endStep(st, scope, placed);
     st->first.offset = point{};
     if (schitem* f = st->first.items.head ? static_cast<schitem*>(st->first.items.head->data) : nullptr)
         st->first.refPoint = f->positionRef() ? *f->positionRef() : f->anchor;
@@ -340,8 +337,9 @@ namespace {
 
 // An edit of a selected item on the page: a new version takes the item's place in the selection
 // and is changed while it is off its connections. Null when the item cannot be versioned.
-schitem* changeSelectedVersion(selection& sel, page* pg, schitem* item, const std::function<void(schitem*)>& change) {
-    schitem* version = item->makeNewVersion(pg);
+schitem* changeSelectedVersion(editCommand& scope, selection& sel, page* pg, schitem* item,
+                               const std::function<void(schitem*)>& change) {
+    schitem* version = scope.versionOf(pg, item);
     if (!version) return nullptr;
     setSelectionState(item, 0);
     replaceInList(sel.items, item, version);
@@ -350,14 +348,6 @@ schitem* changeSelectedVersion(selection& sel, page* pg, schitem* item, const st
     change(version);
     version->connect(nullptr, 0);
     return version;
-}
-
-// Ends the edit step of a selection command: one step when anything changed, the selection
-// following the page either way (the step's and the selection's notices repaint the windows).
-void endSelectionEdit(schState* st, editCommand& scope, int changed) {
-    if (changed) scope.commit();
-    scope.end();
-    st->first.resync(st->pg);
 }
 
 int turn(schState* st, bool rotate) {
@@ -431,12 +421,12 @@ int turn(schState* st, bool rotate) {
             rotate ? v->rotate(&pivot) : v->mirror(&pivot);
             if (p) joinPlacedPins(pg, p);
         };
-        if (changeSelectedVersion(sel, pg, i, turnIt)) ++changed;
+        if (changeSelectedVersion(scope, sel, pg, i, turnIt)) ++changed;
     }
     for (schitem* i : itemsOf(sel.items)) {
         if (i->selection() != 1 || (i->flags & ITEM_TRANSIENT)) sel.remove(i);
     }
-    endSelectionEdit(st, scope, changed);
+    selsteps::endStep(st, scope, changed);
     // The frame goes round the items where they now stand.
     if (sel.boxValid && sel.bounds(&b)) setSelectionFrame(sel, b);
     return changed ? 0 : 1;
@@ -481,9 +471,9 @@ int editAlign(schState* st, int vertical) {
         const point at = i->positionRef() ? *i->positionRef() : i->anchor;
         const point by = vertical ? point{ref.x - at.x, 0} : point{0, ref.y - at.y};
         if (by.x == 0 && by.y == 0) continue;
-        if (changeSelectedVersion(sel, pg, i, [&](schitem* v) { v->moveBy(by); })) ++moved;
+        if (changeSelectedVersion(scope, sel, pg, i, [&](schitem* v) { v->moveBy(by); })) ++moved;
     }
-    endSelectionEdit(st, scope, moved);
+    selsteps::endStep(st, scope, moved);
     return moved ? 0 : 1;
 }
 
@@ -522,7 +512,7 @@ int editLabel(schState* st) {
         --remaining;
         pageModifiedState saved;
         pg->saveModifiedState(&saved);
-        schitem* version = item->makeNewVersion(pg);
+        schitem* version = scope.versionOf(pg, item);
         if (!version || (version->flags & ITEM_TRANSIENT && version->isDeletionRecord())) continue;
         const bool automatic = cfg_autolabel.value && st->labelName[0];
         int changed = 0, replaced = 0;

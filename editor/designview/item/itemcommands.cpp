@@ -151,7 +151,7 @@ int editGraphicsProperties(schState* st) {
     scope.begin();
     int done = 0;
     for (schitem* item : items) {
-        schitem* version = item->makeNewVersion(pg);
+        schitem* version = scope.versionOf(pg, item);
         gprim* g = version ? version->graphic() : nullptr;
         if (!g) continue;
         item->invalidate(pageDamage(pg));
@@ -199,7 +199,7 @@ int editViews(schState* st) {
                 pageModifiedState saved;
                 pg->saveModifiedState(&saved);
                 scope.begin();
-                auto* version = dynamic_cast<block*>(item->makeNewVersion(pg));
+                auto* version = dynamic_cast<block*>(scope.versionOf(pg, item));
                 if (version && version->privateSymbol()) {
                     version->privateSymbol()->views.clear();
                     for (list2pNode* n = views.head; n; n = n->next)
@@ -239,7 +239,7 @@ int editPinErc(schState* st) {
             pageModifiedState saved;
             pg->saveModifiedState(&saved);
             scope.begin();
-            auto* version = dynamic_cast<block*>(item->makeNewVersion(pg));
+            auto* version = dynamic_cast<block*>(scope.versionOf(pg, item));
             blockSymbol* own = version ? version->privateSymbol() : nullptr;
             auto* dialog = own ? new mgrEdERC(&own->pins, description, 0) : nullptr;
             const int r = dialog ? dialog->runModalHwnd(ownerOf(st)) : IDCANCEL;
@@ -446,7 +446,7 @@ int setSelectedMarkerColor(schState* st, const char* name, COLORREF value) {
     int changed = 0;
     for (schitem* item : selectedItems(sel)) {
         if (!dynamic_cast<marker*>(item)) continue;
-        schitem* version = item->makeNewVersion(pg);
+        schitem* version = scope.versionOf(pg, item);
         auto* m = dynamic_cast<marker*>(version);
         if (!m) continue;
         if (none) m->clearColor();

@@ -13,6 +13,7 @@
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/cfgstore.h"
 #include "editor/foundation/gui/msgboxes.h"
+#include "editor/model/editcommand.h"
 #include "editor/model/page.h"
 #include "editor/model/sheets.h"
 #include "editor/model/zborder.h"
@@ -140,7 +141,7 @@ int editorConfiguration(pageSetupHost& host, pageCommandHost& pages, schState& s
         }
     }
     if (pageSettingsChanged && st.pg) {
-        if (applySheetToWindow(st)) st.pg->markModified(0);
+        if (applySheetToWindow(st)) editCommand::recordsChanged(st.pg, false);
     }
     if (mono != cfg_FORCEMONO.value || pageSettingsChanged) host.invalidateCurrentWindow();
     return 0;

@@ -227,7 +227,7 @@ int editPageInfo(schState& st, pageCommandHost& host) {
     const bool changed = title != st.pg->getTitle() || simulationOnly != (st.pg->isSimulationOnly() != 0);
     st.pg->setTitle(title.c_str());
     st.pg->setSimulationOnly(simulationOnly ? 1 : 0);
-    if (changed) st.pg->markModified(1);
+    if (changed) editCommand::recordsChanged(st.pg, true);
     host.showPage(st, false, true);
     return 0;
 }

@@ -78,7 +78,7 @@ bool setOnVersion(schState* st, editCommand& scope, schitem*& item, const char* 
     pageModifiedState saved;
     pg->saveModifiedState(&saved);
     scope.begin();
-    schitem* version = item->makeNewVersion(pg);
+    schitem* version = scope.versionOf(pg, item);
     attribute* target = version ? attributeOf(version, name) : nullptr;
     if (!target) {
         if (version && version != item) version->revertVersion(pg);
@@ -267,7 +267,7 @@ int editPartModel(schState* st) {
             if (fallback && strcasecmp(fallback, wanted.c_str()) == 0 && !model->isSymbolOwned()) {
                 // The symbol's own default again: the part's value goes and the default applies.
                 scope.begin();
-                schitem* version = item->makeNewVersion(pg);
+                schitem* version = scope.versionOf(pg, item);
                 if (!version) continue;
                 version->removeAttribute(attributeOf(version, "MODEL"), pg, st->design);
                 takeVersion(st->first, pg, item, version);
@@ -316,7 +316,7 @@ int editPartStimulus(schState* st) {
                     pageModifiedState saved;
                     pg->saveModifiedState(&saved);
                     scope.begin();
-                    schitem* version = item->makeNewVersion(pg);
+                    schitem* version = scope.versionOf(pg, item);
                     int labelled = 0, replaced = 0;
                     if (version) version->assignLabel(st->design, 0, nullptr, &labelled, &replaced);
                     asked = true;
@@ -466,7 +466,7 @@ schitem* replaceBlock(schState* st, editCommand& scope, block* item, libsymdef* 
     made->moveBy(at);
     made->addToPage(pg, 0);
     pg->stampItem(made);
-    pg->addTouched(made);
+    scope.add(pg, made);
     // The wires at the block's pins join the part's pins, which stand where the block's stood.
     if (auto* joined = dynamic_cast<epart*>(made)) joinPlacedPins(pg, joined);
     made->invalidate(pageDamage(pg));

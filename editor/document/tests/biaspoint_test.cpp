@@ -67,4 +67,31 @@ TEST(BiasPoint, AFileAnotherProgramHoldsIsNotRead) {
     EXPECT_EQ(0, held.released) << "a claim that was refused is not released";
 }
 
+// A table read with the settings' digits and written again with the design's shows what a read with
+// the design's digits shows: the run's table is handed to the pages rather than read twice.
+TEST(BiasPoint, ValuesWrittenAgainWithOtherDigitsAreThoseOfAReadWithThem) {
+    for (const int digits : {1, 5, 3}) {
+        SCOPED_TRACE(digits);
+        biasPointResults handed(fixture("normal.1op"), 3), read(fixture("normal.1op"), digits);
+        ASSERT_EQ(1, handed.loaded);
+        handed.setDigits(digits);
+        EXPECT_EQ(digits, handed.digits);
+        for (const char* name : {"Out", "x1.r1:1", "D1", "NULL"}) {
+            biasPointEntry a, b;
+            ASSERT_EQ(1, handed.find(name, &a)) << name;
+            ASSERT_EQ(1, read.find(name, &b)) << name;
+            ASSERT_EQ(a.items.size(), b.items.size()) << name;
+            for (std::size_t i = 0; i < a.items.size(); ++i) {
+                EXPECT_EQ(b.items[i].value, a.items[i].value) << name << " " << i;
+                EXPECT_EQ(b.items[i].kind, a.items[i].kind) << name << " " << i;
+            }
+        }
+    }
+    biasPointResults r(fixture("normal.1op"), 3);
+    r.setDigits(5);
+    biasPointEntry e;
+    ASSERT_EQ(1, r.find("Out", &e));
+    EXPECT_EQ("2.5000V", e.items[0].value) << "the digits are written, not kept from the first read";
+}
+
 }  // namespace

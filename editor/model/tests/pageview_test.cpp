@@ -184,11 +184,14 @@ TEST_F(PageViews, ACommandGroupsItsPages) {
 // item back and forth with the same marks and damage. A kept step that touched nothing marks
 // nothing. Bodies do none of this themselves.
 TEST_F(PageViews, TheDoorEndsEveryKindOfStepWithTheMarksAndTheDamage) {
-    enum class kind { overPages, scoped, manual };
+    enum class kind { overPages, scoped, scopedVersions, manual };
     const struct {
         kind how;
         const char* name;
-    } cases[] = {{kind::overPages, "over pages"}, {kind::scoped, "scoped"}, {kind::manual, "manual"}};
+    } cases[] = {{kind::overPages, "over pages"},
+                 {kind::scoped, "scoped"},
+                 {kind::scopedVersions, "scoped, the version asked of the command and the step finished"},
+                 {kind::manual, "manual"}};
     const std::vector<std::string> touched = {"invalidate -12 -12 112 62 1", "invalidate 188 -12 312 62 1"};
     auto liveX = [](page& p) {
         pageItemListIter it(&p.graphics);
@@ -218,6 +221,10 @@ TEST_F(PageViews, TheDoorEndsEveryKindOfStepWithTheMarksAndTheDamage) {
             rect->makeNewVersion(&fresh)->moveBy(point{200, 0});
             move.commit();
             move.end();
+        } else if (c.how == kind::scopedVersions) {
+            editCommand move("Move", &fresh);
+            move.versionOf(&fresh, rect)->moveBy(point{200, 0});
+            move.finish(1);
         } else {
             editCommand::beginManual(&fresh, "Move");
             rect->makeNewVersion(&fresh)->moveBy(point{200, 0});
@@ -258,6 +265,26 @@ TEST_F(PageViews, TheDoorEndsEveryKindOfStepWithTheMarksAndTheDamage) {
         EXPECT_EQ(4, owner.setModifiedCalls);
         EXPECT_TRUE(invalidations(d).empty());
     }
+}
+
+// A change of the page's records that no step carries goes through the door too: the page is marked
+// and its design told (the user's own change) or only its autosave armed; no undo step is made.
+TEST_F(PageViews, RecordsChangedOutsideAStepMarkThePageAndTellTheDesignOnlyForTheUsersEdit) {
+    for (const bool userEdit : {true, false}) {
+        SCOPED_TRACE(userEdit ? "the user's edit" : "a change made for the user");
+        testDesign owner;
+        pageLocation at;
+        page fresh{0, &owner, &at};
+        fresh.state &= ~static_cast<std::uint32_t>(PAGE_MODIFIED);
+        owner.modified = 0;
+        owner.setModifiedCalls = 0;
+        editCommand::recordsChanged(&fresh, userEdit);
+        EXPECT_NE(0u, fresh.state & PAGE_MODIFIED);
+        EXPECT_EQ(1, owner.modified) << "the design's autosave is armed";
+        EXPECT_EQ(userEdit ? 1 : 0, owner.setModifiedCalls);
+        EXPECT_EQ(0, editCommand::undo(&fresh)) << "no undo step";
+    }
+    editCommand::recordsChanged(nullptr, true);  // no page: nothing
 }
 
 // A command that changed nothing leaves no undo step, whatever its kind: Undo names and takes

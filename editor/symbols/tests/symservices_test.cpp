@@ -143,14 +143,16 @@ TEST_F(SymbolServices, FunctionKeysTurnSettingsOnAndShiftTurnsThemOff) {
     pressKey(VK_F6, true);
     EXPECT_TRUE(cfg_symStayOnGrid.differsFromLoaded());
 
-    // F2 inverts the grid display and redraws; twice leaves it as it was, drawn twice.
+    // F2 inverts the grid display and shows the window anew (its paint handler draws it with or
+    // without the grid); twice leaves it as it was, shown anew twice and painted by no key.
     const int grid = cfg_GRIDON.value;
     paint.clear();
     EXPECT_EQ(1, pressKey(VK_F2, false));
     EXPECT_EQ(!grid, cfg_GRIDON.value);
     EXPECT_EQ(1, pressKey(VK_F2, true));
     EXPECT_EQ(grid, cfg_GRIDON.value);
-    EXPECT_EQ(2, countCalls("erasebg"));
+    EXPECT_EQ(2, countCalls("invalidate all 1"));
+    EXPECT_EQ(0, countCalls("erasebg"));
     // Other keys are not the window's.
     EXPECT_EQ(0, pressKey(VK_F3, false));
 }
