@@ -29,6 +29,9 @@ public:
     // The visible items of list `which` (its place in the lists given) whose box meets `area`, in
     // list order.
     void find(int which, const box& area, std::vector<schitem*>& out);
+    // The item's shape changed in place (a wire of the step took a segment): it is looked up where
+    // it now lies too.
+    void reshaped(schitem* item);
 
 private:
     struct entry {
@@ -41,6 +44,7 @@ private:
     void gather();
     void catchUp();
     void add(schitem* item, int which);
+    void placeInCells(std::uint32_t slot);
     static std::int64_t cellKey(std::int32_t cx, std::int32_t cy) {
         return (static_cast<std::int64_t>(cx) << 32) ^ static_cast<std::uint32_t>(cy);
     }
@@ -55,14 +59,30 @@ private:
     std::vector<std::uint32_t> open_;   // items of the open step that may still change, likewise
     std::vector<std::int32_t> counts_;  // each list's length when last looked at
     std::vector<schitem*> tails_;       // and its last item
+    std::unordered_map<const schitem*, std::uint32_t> slotOf_;
+    bool lost_ = false;  // a list lost items since they were gathered: each found is checked
     std::uint64_t nextOrder_ = 0;
     std::uint64_t query_ = 0;
 };
 
-// The wires (0) and buses (1) of a page by extent, and its parts (0) and ports (1) by their placed
-// box: what the pins of moved or placed parts are joined to.
+// The wires (0) and buses (1) of a page by extent, and its parts (0), ports (1), view points (2)
+// and markers (3) by their bounds and placed box together: what the pins of moved or placed parts
+// and the wires made again are joined to. Callers test the exact bounds they join by. A part keeps
+// its shape once placed: only the wires heed `stepSettled`.
 struct nearLookups {
     nearLookups(page* pg, bool stepSettled);
     itemsNear copper;
     itemsNear pinned;
 };
+
+// Lends a page its look-ups for the scope's life: the model's joins of a placed segment (the pins
+// it reaches, the wires it touches) then look up instead of walking the lists.
+class lendNearLookups {
+public:
+    lendNearLookups(page* pg, nearLookups* lookups);
+    ~lendNearLookups();
+    lendNearLookups(const lendNearLookups&) = delete;
+    lendNearLookups& operator=(const lendNearLookups&) = delete;
+};
+// The look-ups lent to the page; null when none is.
+nearLookups* lentNearLookups(const page* pg);

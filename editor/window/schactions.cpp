@@ -585,16 +585,15 @@ std::vector<schitem*> moveInStep(page* pg, const std::vector<schitem*>& moved, w
         v->flags &= ~ITEM_SELECTION;
         versions.push_back(v);
     }
+    // The moved items are where they stay: the wires made again, and then each moved part's pins,
+    // look up what lies near them (a wire made again takes its segments one by one, and says so).
+    nearLookups near(pg, true);
+    lendNearLookups lend(pg, &near);
     std::vector<schAct::wireLegs> remade;
     for (copper* c : plan.order) remade.push_back({c, plan.legs[c]});
     schAct::remakeWires(pg, remade);
-    // The moved items and the wires are where they stay: what lies near each pin is looked up.
-    std::unique_ptr<nearLookups> near;
     for (schitem* v : versions) {
-        auto* p = dynamic_cast<epart*>(v);
-        if (!p) continue;
-        if (!near) near = std::make_unique<nearLookups>(pg, true);
-        joinPins(pg, p, near.get());
+        if (auto* p = dynamic_cast<epart*>(v)) joinPins(pg, p, &near);
     }
     return versions;
 }

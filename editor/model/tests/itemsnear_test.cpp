@@ -75,14 +75,22 @@ TEST_F(NearItems, FindWhatAWalkOfTheListsFindsAsVersionsAreMadeAndItemsComeAndGo
 }
 
 TEST_F(NearItems, AWireOfTheOpenStepIsFoundWhereItNowReaches) {
-    wire* grown = build.addWire({0, 0}, {100, 0});
-    pg.stampItem(grown);
-    itemsNear near(&pg, {&pg.wires, &pg.buses}, extentOf, false);
-    EXPECT_TRUE(found(near, at({3000, 0})).empty());
-    // A segment joins the wire in the same step: the wire now reaches far beyond where it lay.
-    addTo(grown, {100, 0}, {3000, 0});
-    grown->updateBounds();
-    EXPECT_EQ((std::vector<schitem*>{grown}), found(near, at({3000, 0})));
+    for (const bool settled : {false, true}) {
+        wire* grown = build.addWire({0, 0}, {100, 0});
+        pg.stampItem(grown);
+        itemsNear near(&pg, {&pg.wires, &pg.buses}, extentOf, settled);
+        EXPECT_TRUE(found(near, at({3000, 0})).empty());
+        // A segment joins the wire in the same step: the wire now reaches far beyond where it lay.
+        // Looked at one by one, it is found there; filed by place, once it is said to have changed.
+        addTo(grown, {100, 0}, {3000, 0});
+        grown->updateBounds();
+        if (settled) near.reshaped(grown);
+        EXPECT_EQ((std::vector<schitem*>{grown}), found(near, at({3000, 0}))) << settled;
+        list2pPos pos = nullptr;
+        ASSERT_TRUE(pg.wires.find(grown, pos));
+        pg.wires.removeAt(pos);
+        delete grown;
+    }
 }
 
 }  // namespace
