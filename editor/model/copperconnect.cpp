@@ -2,6 +2,7 @@
 // junctions at pins and their dots, joining two coppers, and how a placed wire segment finds its
 // wire.
 #include "editor/model/attribute.h"
+#include "editor/model/itemsnear.h"
 #include "editor/model/conductors.h"
 #include "editor/model/junction.h"
 #include "editor/model/labelindex.h"
@@ -496,15 +497,29 @@ int wireseg::connectAfterPlace(page* pg, list2p* rebuilt) {
     list2p scratch;
     if (!rebuilt) rebuilt = &scratch;
     copper* w = placingCopper(pg, rebuilt, false);
+    nearLookups* near = lentNearLookups(pg);
+    if (near) near->copper.reshaped(w);
     if (!w->labelSegment && hasLabel()) w->labelSegment = this;
-    // The pins that the wire now touches are joined.
+    // The pins that the wire now touches are joined: with look-ups lent, only the items whose box
+    // meets the wire's are looked at, list by list as the walk takes them.
     box wb;
     w->bounds(&wb);
-    forEachPinnedItem(pg, [&](epart* p) {
+    auto join = [&](epart* p) {
         box pb;
         p->bounds(&pb);
         if (pb.intersect(wb) && p->pins) w->connectToPins(p, p->pins, p->pinCount, pg, rebuilt);
-    });
+    };
+    if (near) {
+        std::vector<schitem*> items;
+        for (int which = 0; which < 4; ++which) {
+            near->pinned.find(which, wb, items);
+            for (schitem* item : items) {
+                if (auto* e = dynamic_cast<epart*>(item)) join(e);
+            }
+        }
+    } else {
+        forEachPinnedItem(pg, join);
+    }
     // Buses at either end: each is tapped by the wire (at the start), and buses meeting at one
     // end meet each other.
     for (const point end : {anchor, endPoint}) {
@@ -551,8 +566,17 @@ int wireseg::addToPage(page* pg, int) { return placeOnPage(pg); }
 copper* page::mergeTouchingWires(copper* w, list2p* rebuilt) {
     if (!w) return nullptr;
     list2p set;
+    // Only a wire whose extent meets this one's can touch it: with look-ups lent, those are found.
+    nearLookups* near = lentNearLookups(this);
+    std::vector<schitem*> nearby;
+    if (near) near->copper.find(0, w->extent, nearby);
     pageItemListIter it(&wires);
-    for (schitem* item = it.first(); item; item = it.next()) {
+    std::size_t at = 0;
+    auto nextWire = [&](bool first) -> schitem* {
+        if (near) return at < nearby.size() ? nearby[at++] : nullptr;
+        return first ? it.first() : it.next();
+    };
+    for (schitem* item = nextWire(true); item; item = nextWire(false)) {
         auto* other = static_cast<copper*>(item);
         if (other == w || (other->flags & ITEM_TRANSIENT) || !w->touches(other, nullptr, nullptr)) continue;
         copper* current = other->currentVersionOn(this);
@@ -578,6 +602,7 @@ copper* page::mergeTouchingWires(copper* w, list2p* rebuilt) {
         first->absorbWire(this, all[i], rebuilt);
     }
     first->updateJunctionDots();
+    if (near) near->copper.reshaped(first);
     markModified(1);
     return first;
 }

@@ -1284,10 +1284,17 @@ int page::redo(hierPath*) {
 
 int page::updateTouched(int rejoin) {
     list2p work;
+    // Each wire or part once, in the order first met: a step of the whole page gathers them by a
+    // look-up, not by a search of what was gathered.
+    std::unordered_set<const void*> gathered;
+    list2p met;
     for (list2pNode* n = touched.head; n; n = n->next) {
         auto* item = static_cast<schitem*>(n->data);
         if (item->flags & ITEM_TRANSIENT) continue;
-        item->collectForRejoin(&work);
+        item->collectForRejoin(&met);
+        for (list2pNode* m = met.head; m; m = m->next)
+            if (gathered.insert(m->data).second) work.append(m->data);
+        met.clear();
         if (rejoin) item->addJunctionsToPage(this);
         const schitem* owner = item->ownerCopperConst();
         if (!owner || owner == item) {

@@ -18,6 +18,7 @@
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/foundation/gui/sysenv.h"
+#include "editor/model/itemsnear.h"
 #include "editor/model/editcommand.h"
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
@@ -432,25 +433,49 @@ int schAct::cancelMove(schAct& m, schState& st, point*) {
 namespace {
 
 // The pins of the part joined to the wires and buses that pass there and to the other parts'
-// pins lying on them.
-void joinPins(page* pg, epart* p) {
+// pins lying on them. With look-ups by place, the candidates are those lying near the part, taken
+// in the lists' order as a walk of the lists would meet them.
+void joinPins(page* pg, epart* p, nearLookups* near = nullptr) {
     list2p changes;
+    std::vector<schitem*> candidates;
     for (int i = 0; i < p->pinCount; ++i) {
         const point at = p->pins[i].at;
+        int which = 0;
         for (pageItemList* l : {&pg->wires, &pg->buses}) {
             std::vector<copper*> found;
-            pageItemListIter it(l);
-            for (schitem* item = it.first(); item; item = it.next()) {
+            auto consider = [&](schitem* item) {
                 auto* c = static_cast<copper*>(item);
                 if (!(c->flags & ITEM_TRANSIENT) && c->segmentAt(at) && !c->hasJunctionWith(p, at)) found.push_back(c);
+            };
+            if (near) {
+                near->copper.find(which, box{at.x, at.y, at.x, at.y}, candidates);
+                for (schitem* item : candidates) consider(item);
+            } else {
+                pageItemListIter it(l);
+                for (schitem* item = it.first(); item; item = it.next()) consider(item);
             }
+            ++which;
             for (copper* c : found) {
                 auto* v = static_cast<copper*>(c->makeNewVersion(pg));
                 if (v) v->connectToPin(p, p->pins, i, pg, &changes, nullptr);
             }
         }
     }
-    p->connectPinsOnPage(pg);
+    if (!near) {
+        p->connectPinsOnPage(pg);
+        return;
+    }
+    // The other parts and ports whose placed box meets this one's, as connectPinsOnPage meets them.
+    box mine = p->placedBox;
+    mine.normalize();
+    for (int which = 0; which < 2; ++which) {
+        near->pinned.find(which, mine, candidates);
+        for (schitem* item : candidates) {
+            auto* other = static_cast<epart*>(item);
+            if (other == p || other->itemId == p->itemId) continue;
+            p->connectPinsTo(other, pg);
+        }
+    }
 }
 
 }  // namespace
@@ -560,11 +585,15 @@ std::vector<schitem*> moveInStep(page* pg, const std::vector<schitem*>& moved, w
         v->flags &= ~ITEM_SELECTION;
         versions.push_back(v);
     }
+    // The moved items are where they stay: the wires made again, and then each moved part's pins,
+    // look up what lies near them (a wire made again takes its segments one by one, and says so).
+    nearLookups near(pg, true);
+    lendNearLookups lend(pg, &near);
     std::vector<schAct::wireLegs> remade;
     for (copper* c : plan.order) remade.push_back({c, plan.legs[c]});
     schAct::remakeWires(pg, remade);
     for (schitem* v : versions) {
-        if (auto* p = dynamic_cast<epart*>(v)) joinPins(pg, p);
+        if (auto* p = dynamic_cast<epart*>(v)) joinPins(pg, p, &near);
     }
     return versions;
 }
@@ -771,8 +800,12 @@ int schAct::placeSelection(schAct& m, schState& st, point*) {
     // segment joined into a wire).
     st.lastPlaced.clear();
     for (list2pNode* n = s.items.head; n; n = n->next) items.push_back(static_cast<schitem*>(n->data));
+    // A paste of many items looks up what lies near each one placed, from the step's start: what
+    // the page held before it keeps its shape.
+    std::unique_ptr<nearLookups> near;
     for (schitem* item : items) {
         scope.begin();
+        if (!near) near = std::make_unique<nearLookups>(pg, false);
         item->moveBy(off);
         if (item->flags & ITEM_TRANSIENT) continue;
         item->flags &= ~ITEM_SELECTION;
@@ -815,7 +848,7 @@ int schAct::placeSelection(schAct& m, schState& st, point*) {
             }
             connectMarker(mk, countersOf(st, pg), pg, label.empty() ? nullptr : label.c_str());
         } else if (auto* p = dynamic_cast<epart*>(item); p && !mk) {
-            joinPins(pg, p);
+            joinPins(pg, p, near.get());
             if (auto* op = dynamic_cast<part*>(item); op && op->isOptimizerPart() && st.design)
                 optimizerPartPlaced(*st.design, *op, m.window ? m.window->window : 0);
         }

@@ -96,19 +96,52 @@ def settle(pid, limit=120.0):
     return None
 
 
-def screenshot(display_env, path):
-    """The whole display as a PNG file, from the X server's own dump (xwd, 32-bit pixels)."""
+def display_pixels(display_env):
+    """The whole display as (width, height, rows of packed 32-bit pixels), from the X server's dump."""
     dump = subprocess.run(["xwd", "-root", "-silent"], env=display_env, capture_output=True).stdout
     if len(dump) < 100:
-        return False
+        return None
     head = struct.unpack(">25I", dump[:100])
     width, height, bits, line, colours = head[4], head[5], head[11], head[12], head[19]
     if bits != 32:
-        return False
+        return None
     first = head[0] + colours * 12
+    return width, height, [dump[first + y * line:first + y * line + width * 4] for y in range(height)]
+
+
+def changed_box(before, after):
+    """The box (x1, y1, x2, y2) of the pixels that differ between two dumps of the display; None when none."""
+    if not before or not after:
+        return None
+    width, height, a_rows = before
+    b_rows = after[2]
+    ys = [y for y in range(height) if a_rows[y] != b_rows[y]]
+    if not ys:
+        return None
+    # The page's items are one band of rows; a button a selection enables lies apart, above it.
+    bands, start = [], 0
+    for i in range(1, len(ys) + 1):
+        if i == len(ys) or ys[i] - ys[i - 1] > 12:
+            bands.append(ys[start:i])
+            start = i
+    ys = max(bands, key=lambda b: b[-1] - b[0])
+    x1, x2 = width, -1
+    for y in ys:
+        a, b = a_rows[y], b_rows[y]
+        lo = next(i for i in range(0, len(a), 4) if a[i:i + 4] != b[i:i + 4])
+        hi = next(i for i in range(len(a) - 4, -1, -4) if a[i:i + 4] != b[i:i + 4])
+        x1, x2 = min(x1, lo // 4), max(x2, hi // 4)
+    return x1, ys[0], x2, ys[-1]
+
+
+def screenshot(display_env, path):
+    """The whole display as a PNG file, from the X server's own dump (xwd, 32-bit pixels)."""
+    pixels = display_pixels(display_env)
+    if not pixels:
+        return False
+    width, height, dumped = pixels
     rows = []
-    for y in range(height):
-        px = dump[first + y * line:first + y * line + width * 4]
+    for px in dumped:
         rgb = bytearray(width * 3)
         rgb[0::3], rgb[1::3], rgb[2::3] = px[2::4], px[1::4], px[0::4]
         rows.append(b"\0" + bytes(rgb))
@@ -217,27 +250,38 @@ def write_outside_design(path, parts, per_row, labelled=False):
 
 
 # The edits of a large page, as the user makes them, in this order; each program's keys and mouse for
-# each. Our Select All has no key: the Edit menu is opened by its mnemonic and the item reached with
-# the arrow keys (the menu passes over the greyed items: none is before it on a page opened afresh
-# or just saved, which has no history). A move drags the selection from a point inside its frame
+# each. The move starts in the middle of the area the first Select All changed on the display (where
+# the parts lie, at every size). Our Select All has no key: the Edit menu is opened by its mnemonic
+# and the item reached with the arrow keys (the menu passes over the greyed items: none is before it
+# on a page opened afresh or just saved, which has no history). A move drags the selection from a point inside its frame
 # (ours) or follows the pointer after the outside editor's move key; both land 40 pixels on.
 # File > Save lets our history go: each save follows the steps it lets go.
 EDIT_STEPS = ["select all", "delete", "undo", "redo", "undo 2", "save", "select all 2", "move", "save after move"]
 
 
-def edit_actions(label, window):
+def edit_actions(label, window, grab):
+    """`grab`: a list the run fills with the display point the move starts from (the middle of the
+    area the first Select All changed: where the parts lie, whatever the page's size); left empty,
+    the move starts at a point of the window."""
+    def point_to(display_env, dx, dy):
+        # Where the parts are, else (nothing changed on the display) a point of the window.
+        if grab:
+            xdo(display_env, "mousemove", str(grab[0] + dx), str(grab[1] + dy))
+        else:
+            xdo(display_env, "mousemove", "--window", window, str(640 + dx), str(480 + dy))
+
     def drag(display_env):
-        xdo(display_env, "mousemove", "--window", window, "640", "480")
+        point_to(display_env, 0, 0)
         xdo(display_env, "mousedown", "1")
         for i in range(1, 5):
-            xdo(display_env, "mousemove", "--window", window, str(640 + 10 * i), str(480 + 10 * i))
+            point_to(display_env, 10 * i, 10 * i)
         xdo(display_env, "mouseup", "1")
 
     def outside_move(display_env):
-        xdo(display_env, "mousemove", "--window", window, "640", "480")
+        point_to(display_env, 0, 0)
         xdo(display_env, "key", "m")
         for i in range(1, 5):
-            xdo(display_env, "mousemove", "--window", window, str(640 + 10 * i), str(480 + 10 * i))
+            point_to(display_env, 10 * i, 10 * i)
         xdo(display_env, "click", "1")
 
     if label == "outside":
@@ -272,10 +316,16 @@ def run_edits(prog, display_env, server, shot_folder=None):
             return None
         settle(proc.pid, limit=600)
         xdo(display_env, "windowfocus", "--sync", window)
+        # The pointer over the drawing: the outside editor takes its keys there only.
+        xdo(display_env, "mousemove", "--window", window, "400", "300")
         pids = [proc.pid, server]
         step_cpu(pids, display_env, prog.keys["fit"])
-        actions = edit_actions(prog.label, window)
+        grab = []
+        actions = edit_actions(prog.label, window, grab)
         for name in EDIT_STEPS:
+            if name == "select all":
+                settle(pids, limit=600)
+                unpicked = display_pixels(display_env)
             action = actions[name]
             if callable(action):
                 settle(pids, limit=600)
@@ -288,6 +338,10 @@ def run_edits(prog, display_env, server, shot_folder=None):
                 figures[name] = cpu_of(pids) - before
             else:
                 figures[name] = step_cpu(pids, display_env, action)
+            if name == "select all":
+                area = changed_box(unpicked, display_pixels(display_env))
+                if area:
+                    grab[:] = [(area[0] + area[2]) // 2, (area[1] + area[3]) // 2]
             if shot_folder:
                 screenshot(display_env, os.path.join(shot_folder, f"{prog.label}-{name.replace(' ', '-')}.png"))
     finally:
@@ -363,7 +417,7 @@ def main():
     for needed in (editor, writer):
         if not os.access(needed, os.X_OK):
             sys.exit(f"no {needed}: build the draftwell and editor_app_startup_bench targets")
-    for tool in ("Xvfb", "xdotool") + (("xwd",) if args.shots else ()):
+    for tool in ("Xvfb", "xdotool") + (("xwd",) if args.shots or args.edits else ()):
         if not shutil.which(tool):
             sys.exit(f"{tool} is missing (scripts/deps.sh)")
     outside = shutil.which("xschem")

@@ -2,11 +2,14 @@
 // (each with two attributes and a wire joined to its first pin) on n / 1000 pages, and one ten
 // times as large, in one run. Read: the header and every page; write: every page through the page
 // writer and the save; search: the design-wide item search for the last part's REFDES on the
-// design as read (no page in memory), which reads every page and keeps only the one with the hit.
+// design as read (no page in memory), which reads every page and keeps only the one with the hit;
+// read, rel. read: every page read by the design's absolute file name, and by its name relative
+// to the working folder (each twice in turn, the faster kept).
 // Usage: document_schematic_bench [parts] (default 10000).
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -72,7 +75,7 @@ void fillPage(benchDesign& d, page& pg, int parts, int& refdes) {
 
 struct timings {
     long bytes = 0;
-    double make = 0, copy = 0, read = 0, write = 0, search = 0;
+    double make = 0, copy = 0, read = 0, readRelative = 0, write = 0, search = 0;
     int pagesKept = 0;
 };
 
@@ -116,14 +119,39 @@ int measure(const std::string& folder, int parts, timings& t) {
         criteria.deleteAll(0);
     }
 
-    benchDesign d;
-    start = std::chrono::steady_clock::now();
-    if (int rc = d.read(path.c_str())) return rc;
-    for (int n = 1; n <= d.pageCount(); ++n) {
-        page* pg = nullptr;
-        if (int rc = d.loadPage(n, &pg)) return rc;
+    // Every page read by the design's absolute file name and by its name relative to the working
+    // folder (as a user's command line gives it), each twice in turn, the faster of each kept: the
+    // first read of a run also pays for the memory the process takes afresh.
+    auto readAll = [](benchDesign& design, const char* name) {
+        int rc = design.read(name);
+        for (int n = 1; rc == 0 && n <= design.pageCount(); ++n) {
+            page* pg = nullptr;
+            rc = design.loadPage(n, &pg);
+        }
+        return rc;
+    };
+    char here[4096];
+    if (!::getcwd(here, sizeof here)) return 1;
+    const std::string name = path.substr(folder.size() + 1);
+    t.read = t.readRelative = 1e9;
+    for (int round = 0; round < 2; ++round) {
+        for (const bool relative : {false, true}) {
+            if (relative && ::chdir(folder.c_str()) != 0) return 1;
+            int rc = 0;
+            {
+                benchDesign read;
+                start = std::chrono::steady_clock::now();
+                rc = readAll(read, relative ? name.c_str() : path.c_str());
+                double& best = relative ? t.readRelative : t.read;
+                best = std::min(best, seconds(start));
+            }
+            if (relative && ::chdir(here) != 0) return 1;
+            if (rc) return rc;
+        }
     }
-    t.read = seconds(start);
+
+    benchDesign d;
+    if (int rc = readAll(d, path.c_str())) return rc;
 
     start = std::chrono::steady_clock::now();
     for (auto& r : d.pageLocations) r->pg->markModified(0);
@@ -153,11 +181,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "failed: %d\n", rc);
         return 1;
     }
-    std::printf("%-8s %10s %9s %9s %9s %9s %9s %10s %11s %12s %5s\n", "parts", "bytes", "copy s", "read s", "write s",
-                "search s", "make s", "read/copy", "write/copy", "search/read", "kept");
+    std::printf("%-8s %10s %9s %9s %10s %9s %9s %9s %10s %11s %12s %5s\n", "parts", "bytes", "copy s", "read s",
+                "rel. read", "write s", "search s", "make s", "read/copy", "write/copy", "search/read", "kept");
     for (const auto& [n, t] : {std::pair{parts, small}, std::pair{parts * 10, large}})
-        std::printf("%-8d %10ld %9.3f %9.3f %9.3f %9.3f %9.3f %10.1f %11.1f %12.2f %5d\n", n, t.bytes, t.copy, t.read,
-                    t.write, t.search, t.make, t.read / t.copy, t.write / t.copy, t.search / t.read, t.pagesKept);
+        std::printf("%-8d %10ld %9.3f %9.3f %10.3f %9.3f %9.3f %9.3f %10.1f %11.1f %12.2f %5d\n", n, t.bytes, t.copy,
+                    t.read, t.readRelative, t.write, t.search, t.make, t.read / t.copy, t.write / t.copy,
+                    t.search / t.read, t.pagesKept);
     std::printf("growth x10 size: read %.1f, write %.1f, search %.1f, copy %.1f\n", large.read / small.read,
                 large.write / small.write, large.search / small.search, large.copy / small.copy);
     for (const char* name : {"copy.sch", "written.sch"}) std::remove((std::string(folder) + "/" + name).c_str());
