@@ -159,8 +159,13 @@ soak_run() {
     titles[$title]=$((${titles[$title]:-0} + 1))
     soak_point_in "$target"
     local action=$((RANDOM % 20)) what
-    # Keys go to the window picked, as a user who moves between windows sends them.
-    [ "$action" -ge 8 ] && timeout 5 xdotool windowfocus "$target" 2>/dev/null
+    # Keys go to the window picked, as a user who moves between windows sends them; one in four is
+    # sent to it without the keyboard moving there (as another program's input arrives), which met
+    # toolkit faults that keys through the focus alone did not.
+    local to=()
+    if [ "$action" -ge 8 ]; then
+      if [ $((RANDOM % 4)) -eq 0 ]; then to=(--window "$target"); else timeout 5 xdotool windowfocus "$target" 2>/dev/null; fi
+    fi
     case $action in
       0|1|2) what="click $x,$y"; xdotool mousemove "$x" "$y" click 1 ;;
       3) what="drag $x,$y"
@@ -169,10 +174,10 @@ soak_run() {
       5) what="right $x,$y"; xdotool mousemove "$x" "$y" click 3 ;;
       6) what="shift-click $x,$y"; xdotool keydown shift mousemove "$x" "$y" click 1 keyup shift ;;
       7) what="move $x,$y"; xdotool mousemove "$x" "$y" ;;
-      8|9|10|11|12) key="${soak_keys[$((RANDOM % ${#soak_keys[@]}))]}"; what="key $key"; xdotool key "$key" ;;
-      13|14|15|16) key="alt+${soak_letters[$((RANDOM % ${#soak_letters[@]}))]}"; what="key $key"; xdotool key "$key" ;;
-      17) key="alt+${letters[$((RANDOM % 26))]}"; what="key $key"; xdotool key "$key" ;;
-      18) key="${letters[$((RANDOM % 26))]}"; what="key $key"; xdotool key "$key" ;;
+      8|9|10|11|12) key="${soak_keys[$((RANDOM % ${#soak_keys[@]}))]}"; what="key $key${to[*]:+ (sent)}"; xdotool key "${to[@]}" "$key" ;;
+      13|14|15|16) key="alt+${soak_letters[$((RANDOM % ${#soak_letters[@]}))]}"; what="key $key${to[*]:+ (sent)}"; xdotool key "${to[@]}" "$key" ;;
+      17) key="alt+${letters[$((RANDOM % 26))]}"; what="key $key${to[*]:+ (sent)}"; xdotool key "${to[@]}" "$key" ;;
+      18) key="${letters[$((RANDOM % 26))]}"; what="key $key${to[*]:+ (sent)}"; xdotool key "${to[@]}" "$key" ;;
       19) opener="${soak_openers[$((RANDOM % ${#soak_openers[@]}))]}"; what="keys $opener"
           # shellcheck disable=SC2086
           xdotool key --delay 150 $opener ;;
