@@ -105,7 +105,12 @@ soak_no_answer() {
   for _ in $(seq 60); do
     kill -0 "$program_pid" 2>/dev/null || return 0
     python3 "$root/scripts/xping.py" "$frame" 1 2>/dev/null && return 0
-    [ $? -eq 2 ] && sleep 1
+    if [ $? -eq 2 ]; then
+      # The main window went (a program that closes it, or makes it again): ask the one now shown.
+      sleep 1
+      frame="$(xdotool search --onlyvisible --pid "$program_pid" --name "$soak_main" 2>/dev/null | head -1)"
+      [ -n "$frame" ] || frame=0
+    fi
   done
   hangs=$((hangs + 1))
   echo "step $steps: no answer from $soak_name in 20 s nor in the minute after (hang $hangs)"
