@@ -15,6 +15,8 @@
 #include <wx/printdlg.h>
 #include <wx/window.h>
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -295,6 +297,46 @@ bool pageSetupDialog(const ui::PageSetupRequest& request, ui::PageSetupAnswer& a
     return true;
 }
 
+namespace {
+
+// The folder dialog's answer, taken in place of wxWidgets' own. The desktop's dialog answers a
+// press of Open from the keyboard a moment after the press, and by then the user may have gone to
+// a search or the recent files with nothing selected: an Open that names no folder. wxWidgets
+// reads the first of the folders named regardless and the program ended there. Such an Open is
+// refused (the dialog stays, as it does for an Open the desktop itself finds no folder for).
+struct FolderAnswer {
+    wxDirDialog* dialog = nullptr;
+    std::string folder;
+};
+
+void onFolderResponse(GtkDialog* native, gint response, gpointer data) {
+    auto* answer = static_cast<FolderAnswer*>(data);
+    if (response != GTK_RESPONSE_ACCEPT) {
+        answer->dialog->EndModal(wxID_CANCEL);
+        return;
+    }
+    gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(native));
+    if (!name) return;
+    answer->folder = name;
+    g_free(name);
+    answer->dialog->EndModal(wxID_OK);
+}
+
+// Puts onFolderResponse in the place of wxWidgets' answer (connected with the dialog as its data);
+// false when that answer is not found, and wxWidgets' stays.
+bool answerFolderDialog(wxDirDialog& dlg, FolderAnswer& answer) {
+    auto* native = static_cast<GtkWidget*>(dlg.GetHandle());
+    if (!native || !GTK_IS_DIALOG(native)) return false;
+    const guint response = g_signal_lookup("response", GTK_TYPE_DIALOG);
+    const GSignalMatchType match = static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA);
+    if (g_signal_handlers_disconnect_matched(native, match, response, 0, nullptr, nullptr, &dlg) == 0) return false;
+    answer.dialog = &dlg;
+    g_signal_connect(native, "response", G_CALLBACK(onFolderResponse), &answer);
+    return true;
+}
+
+}  // namespace
+
 bool folderDialog(const ui::FolderDialogRequest& request, std::string& folder) {
     long style = wxDD_DEFAULT_STYLE;
     if (!(request.flags & BIF_EDITBOX)) style |= wxDD_DIR_MUST_EXIST;
@@ -302,8 +344,10 @@ bool folderDialog(const ui::FolderDialogRequest& request, std::string& folder) {
     wxDirDialog dlg(nativeOwner(request.owner),
                     toWx(request.title.empty() ? std::string("Choose a folder") : request.title), pathToWx(start),
                     style);
+    FolderAnswer answer;
+    const bool ours = answerFolderDialog(dlg, answer);
     if (dlg.ShowModal() != wxID_OK) return false;
-    folder = pathFromWx(dlg.GetPath());
+    folder = ours ? answer.folder : pathFromWx(dlg.GetPath());
     if (!request.root.empty() && request.root != "/") {
         // The user cannot leave the root the program gave.
         const std::string& root = request.root;

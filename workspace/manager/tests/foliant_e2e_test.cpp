@@ -463,3 +463,43 @@ TEST(FoliantStart, WithoutADisplayItSaysSoAndEnds) {
             << display << ": " << testsupport::readFile(errors);
     }
 }
+
+// File > New Workspace's folder dialog, Open pressed from the keyboard and at once the dialog's own
+// search (Alt+S): the desktop answers the press a moment later, when the search shows and no
+// folder is selected, an Open that names no folder. The manager lives through it (it ended there,
+// reading the first of no folders), the dialog stays until Escape closes it, Open on
+// the folder shown still opens it as the new workspace, and the manager then closes as asked with no toolkit complaint
+// on its standard error.
+TEST_F(FoliantOnScreen, OpenPressedAsTheFolderDialogGoesToItsSearchIsRefused) {
+    const std::string errors = sandbox / "foliant-errors.txt";
+    ASSERT_EQ(startFoliant(first_, errors), 0);
+    ASSERT_TRUE(waitUntil([] { return linkWindow() != 0 && mainFrame() != 0; }, 30000))
+        << testsupport::readFile(errors);
+    const testsupport::ScreenOf manager(first_.pid());
+    ASSERT_TRUE(manager.keys("^Kelbor Workspace Manager", {"alt+f", "n"}));
+    ASSERT_TRUE(manager.waitForWindow("^New Workspace$")) << testsupport::readFile(errors);
+    ASSERT_TRUE(manager.keys("^New Workspace$", {"alt+o", "alt+s"}));
+    // The toolkit answers the press a quarter of a second after it; the manager is still there a
+    // while after that, and so is its dialog.
+    EXPECT_FALSE(waitUntil([&] { return first_.ended(); }, 2000)) << testsupport::readFile(errors);
+    ASSERT_FALSE(first_.ended()) << testsupport::readFile(errors);
+    EXPECT_FALSE(manager.windows("^New Workspace$").empty());
+    // Escape leaves the search, then closes the dialog.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            manager.keys("^New Workspace$", {"Escape"}, 5000);
+            return manager.windows("^New Workspace$").empty();
+        },
+        30000));
+    // Open on the folder the dialog shows still makes it the new workspace (the frame's title names it).
+    ASSERT_TRUE(manager.keys("^Kelbor Workspace Manager", {"alt+f", "n"}));
+    ASSERT_TRUE(manager.waitForWindow("^New Workspace$")) << testsupport::readFile(errors);
+    ASSERT_TRUE(manager.keys("^New Workspace$", {"alt+o"}));
+    EXPECT_TRUE(manager.waitForWindow("^Kelbor Workspace Manager.*/")) << testsupport::readFile(errors);
+    PostMessage(mainFrame(), WM_CLOSE, 0, 0);
+    int code = -1;
+    ASSERT_TRUE(first_.waitForExit(20000, &code)) << "the manager did not end: " << testsupport::readFile(errors);
+    EXPECT_EQ(code, 0);
+    const std::string said = testsupport::readFile(errors);
+    EXPECT_EQ(std::string::npos, said.find("CRITICAL **")) << said;
+}
