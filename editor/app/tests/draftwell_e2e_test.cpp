@@ -3541,7 +3541,7 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
     key("Return");
 
     // The values: a double click on R's and on C's value opens its editor.
-    for (const auto& [px, py, value] : {std::tuple<int, int, const char*>{155, 108, "2k"}, {235, 108, "100n"}}) {
+    for (const auto& [px, py, value] : {std::tuple<int, int, const char*>{152, 112, "2k"}, {233, 114, "100n"}}) {
         clickAt(px, py, 2);
         ASSERT_TRUE(answerWindow("^Set Attribute Value$", {}, 15000)) << value << read(editor.errors);
         EXPECT_TRUE(settled());
