@@ -60,6 +60,7 @@ Sandbox::Sandbox() {
     setEnv("XDG_CONFIG_HOME", configFolder());
     setEnv("XDG_DATA_HOME", *this / "data");
     setEnv("XDG_CACHE_HOME", *this / "cache");
+    setEnv("XDG_STATE_HOME", *this / "state");
     setEnv("TMPDIR", tempFolder());
     setEnv("KELBOR_REGISTRY_ROOT", registryFolder());
     setEnv("KELBOR_RUNTIME_DIR", runtimeFolder());

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <cstring>
 #include <memory>
 
@@ -14,6 +16,7 @@
 #include "editor/foundation/gui/msgboxes.h"
 #include "platform/base/msgloop.h"
 #include "platform/base/process.h"
+#include "platform/base/system.h"
 #include "runtime/tokenizer.h"
 
 namespace {
@@ -31,6 +34,7 @@ std::size_t placeOfFile(const std::string& argument) {
 struct watchedProgram {
     plat::Process process;
     std::string what, program, setting;
+    std::string output;  // the file the program writes its output to; "" when it writes to ours
     std::chrono::steady_clock::time_point until;
 };
 
@@ -68,10 +72,17 @@ int checkWatchedPrograms() {
         watchedProgram& w = **it;
         if (w.process.ended()) {
             if (w.process.exitCode() != 0)
-                failures.push_back(openFailureText(w.what, w.program, w.process.exitCode(), w.setting));
+                failures.push_back(w.output.empty()
+                                       ? openFailureText(w.what, w.program, w.process.exitCode(), w.setting)
+                                       : toolFailureText(w.program, w.what, w.process.exitCode(),
+                                                         lastLinesOf(w.output, kOutputLines), w.setting));
+            if (!w.output.empty()) std::remove(w.output.c_str());
             it = list.erase(it);
         } else if (now >= w.until) {
             w.process.detach();  // it runs: the program opened the file
+            // Its output goes on to the file, which no one will read: the name goes now, the file
+            // with the program's end.
+            if (!w.output.empty()) std::remove(w.output.c_str());
             it = list.erase(it);
         } else {
             ++it;
@@ -85,14 +96,18 @@ int checkWatchedPrograms() {
     return static_cast<int>(list.size());
 }
 
-int launchWatched(const std::vector<std::string>& arguments, const std::string& what, const std::string& setting) {
+int launchWatched(const std::vector<std::string>& arguments, const std::string& what, const std::string& setting,
+                  const std::string& output) {
     auto w = std::make_unique<watchedProgram>();
     plat::StartOptions options;
     options.arguments = arguments;
+    options.outputFile = output;
     if (arguments.empty() || w->process.start(options) != 0) {
         // Not started: the common start says why.
+        if (!output.empty()) std::remove(output.c_str());
         return runProgram(arguments);
     }
+    w->output = output;
     w->what = what;
     w->program = arguments.front();
     w->setting = setting;
@@ -101,6 +116,56 @@ int launchWatched(const std::vector<std::string>& arguments, const std::string& 
     // Set again at each start: a timer the window layer dropped meanwhile (its reset) comes back.
     watchTimer = SetTimer(0, watchTimer, 100, watchTick);
     return 1;
+}
+
+std::string toolFailureText(const std::string& program, const std::string& what, int status,
+                            const std::vector<std::string>& lastLines, const std::string& setting) {
+    std::string text = program + ", started on " + what + ", ended with status " + std::to_string(status) + ".\n";
+    if (lastLines.empty()) text += "It wrote nothing.\n";
+    else {
+        text += "Its last output:\n";
+        for (const std::string& line : lastLines) text += "    " + line + "\n";
+    }
+    return text + "The setting " + setting + " names the program.";
+}
+
+std::vector<std::string> lastLinesOf(const std::string& file, std::size_t count) {
+    std::vector<std::string> lines;
+    std::ifstream in(file, std::ios::binary);
+    // Only the file's end is read: a program that ran for long may have written much.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    const std::streamoff start = size > kOutputTail ? size - kOutputTail : 0;
+    in.seekg(start);
+    std::string line;
+    bool first = start > 0;  // a line cut by the start of the tail is not shown
+    while (std::getline(in, line)) {
+        if (first) {
+            first = false;
+            continue;
+        }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        lines.push_back(line);
+        if (lines.size() > count) lines.erase(lines.begin());
+    }
+    return lines;
+}
+
+std::string pcbRndStateFolder() {
+    const std::string state = plat::userStateFolder();
+    return state.empty() ? std::string() : state + "/pcb-rnd";
+}
+
+std::vector<std::string> pcbRndArguments(const std::string& commandLine, const std::string& file,
+                                         const std::string& folder) {
+    std::vector<std::string> argv = launchArguments(commandLine, file);
+    if (argv.empty() || folder.empty()) return argv;
+    // Before the settings' own options, so that a command line that names other places wins.
+    const std::vector<std::string> kept = {"-c", "rc/backup_name=" + folder + "/%B.%P.backup", "-c",
+                                           "rc/emergency_name=" + folder + "/PCB.%ld.save"};
+    argv.insert(argv.begin() + 1, kept.begin(), kept.end());
+    return argv;
 }
 
 std::vector<std::string> launchArguments(const std::string& commandLine, const std::string& file) {
@@ -145,14 +210,26 @@ bool programAvailable(const std::string& commandLine) {
 }
 
 namespace {
-int launchClaimed(const char* commandLine, const char* file, const std::string* setting) {
+// pcb-rnd (`pcbRnd`) keeps its backups in its state folder and writes its output to a file there.
+int launchClaimed(const char* commandLine, const char* file, const std::string* setting, bool pcbRnd = false) {
     const std::string name = file ? file : "";
     if (!name.empty() && fileClaims().claimFile(name) != 0) {
         errorBoxIdAppend(msgFileInUse, nullptr);
         return msgFileInUse;
     }
-    const std::vector<std::string> arguments = launchArguments(commandLine ? commandLine : "", name);
-    const int result = setting ? launchWatched(arguments, name, *setting) : runProgram(arguments);
+    std::vector<std::string> arguments;
+    std::string output;
+    if (pcbRnd) {
+        const std::string folder = pcbRndStateFolder();
+        if (!folder.empty() && plat::makeFolders(folder)) {
+            static int runs = 0;
+            output = folder + "/output-" + std::to_string(::getpid()) + "-" + std::to_string(++runs) + ".txt";
+        }
+        arguments = pcbRndArguments(commandLine ? commandLine : "", name, output.empty() ? std::string() : folder);
+    } else {
+        arguments = launchArguments(commandLine ? commandLine : "", name);
+    }
+    const int result = setting ? launchWatched(arguments, name, *setting, output) : runProgram(arguments);
     if (!name.empty()) fileClaims().releaseFile(name);
     return result;
 }
@@ -162,6 +239,10 @@ int launchWithFile(const char* commandLine, const char* file) { return launchCla
 
 int launchWithFile(const char* commandLine, const char* file, const std::string& setting) {
     return launchClaimed(commandLine, file, &setting);
+}
+
+int launchPcbRnd(const char* commandLine, const char* file, const std::string& setting) {
+    return launchClaimed(commandLine, file, &setting, true);
 }
 
 std::string missingToolText(const std::string& tool, const std::string& commandLine, const std::string& setting) {

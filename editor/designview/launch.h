@@ -35,7 +35,11 @@ int launchWithFile(const char* commandLine, const char* file, const std::string&
 // ends so meanwhile is reported in a box that names what could not be opened (`what`), the program
 // with its status and the setting that names the program (`setting`; "" for the desktop's own
 // choice). 1 started, 0 not (after a box that says why).
-int launchWatched(const std::vector<std::string>& arguments, const std::string& what, const std::string& setting);
+// With an output file, the program's output goes there, and a failure is said with the program's
+// status and its last output lines (toolFailureText): the program read the file, and what it wrote
+// says what went wrong better than a guess could. The file is removed when the watch ends.
+int launchWatched(const std::vector<std::string>& arguments, const std::string& what, const std::string& setting,
+                  const std::string& output = std::string());
 // Runs the checks of the watched programs now (the program's loop runs them every tenth of a
 // second); the number still watched.
 int checkWatchedPrograms();
@@ -43,6 +47,28 @@ constexpr int kWatchMs = 20000;
 // The text of the box (status: the program's exit status).
 std::string openFailureText(const std::string& what, const std::string& program, int status,
                             const std::string& setting);
+
+// The text of the box for a watched program with an output file that ended with a failure: the
+// program, the file it was started on, its status, its last output lines and the setting that names it.
+std::string toolFailureText(const std::string& program, const std::string& what, int status,
+                            const std::vector<std::string>& lastLines, const std::string& setting);
+// The last `count` lines of a file that hold more than blanks (of its last kOutputTail bytes).
+std::vector<std::string> lastLinesOf(const std::string& file, std::size_t count);
+constexpr std::size_t kOutputLines = 8;
+constexpr long kOutputTail = 16384;
+
+// pcb-rnd, started by Run Layout Editor, keeps its timed backups and the board it saves when it
+// breaks down in this folder of the user's state ("<userStateFolder>/pcb-rnd"; "" without a home
+// folder), not in the folder it runs in, the design's: that folder keeps only what the user made.
+std::string pcbRndStateFolder();
+// The arguments that start pcb-rnd with the command line and the file (launchArguments), told to
+// keep its backups in `folder` (none when "").
+std::vector<std::string> pcbRndArguments(const std::string& commandLine, const std::string& file,
+                                         const std::string& folder);
+// Starts pcb-rnd on the file as launchWithFile with a setting does, its backups in
+// pcbRndStateFolder() and its output in a file there, so that a failure is said with what pcb-rnd
+// wrote.
+int launchPcbRnd(const char* commandLine, const char* file, const std::string& setting);
 
 // The message shown when the file is held by another program.
 constexpr int msgFileInUse = 2610;  // "The file is being used by another application "

@@ -156,8 +156,24 @@ int Process::start(const StartOptions& options) {
     std::vector<char*> argv = pointersTo(args);
     std::vector<char*> envp = pointersTo(env);
 
+    // The output file is opened here, so that a folder that is missing or not writable fails the start
+    // with its reason instead of leaving a child that cannot write.
+    int output = -1;
+    if (!options.outputFile.empty()) {
+        output = ::open(options.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (output < 0) {
+            const int error = errno;
+            if (channel[0] >= 0) ::close(channel[0]);
+            if (channel[1] >= 0) ::close(channel[1]);
+            return error;
+        }
+    }
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
+    if (output >= 0) {
+        ::posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+        ::posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO);
+    }
     if (!options.folder.empty()) ::posix_spawn_file_actions_addchdir_np(&actions, options.folder.c_str());
     // Duplicating a descriptor onto itself keeps it open across exec: the child gets this one alone.
     if (channel[1] >= 0) ::posix_spawn_file_actions_adddup2(&actions, channel[1], channel[1]);
@@ -174,6 +190,7 @@ int Process::start(const StartOptions& options) {
     ::posix_spawn_file_actions_destroy(&actions);
     ::posix_spawnattr_destroy(&attr);
     if (channel[1] >= 0) ::close(channel[1]);
+    if (output >= 0) ::close(output);
     if (rc != 0) {
         if (channel[0] >= 0) ::close(channel[0]);
         return rc;

@@ -37,6 +37,9 @@ struct StartOptions {
     std::vector<std::string> environment;  // "NAME=value" entries added or replacing inherited ones
     int showCommand = 1;                   // SW_SHOWNORMAL
     int readyTimeoutMs = -1;               // >= 0: wait up to this long for the program to be ready
+    // Not empty: the program's standard output and error go to this file (made, or emptied, with
+    // mode 0600) instead of this process's; the start fails with what opening it reports.
+    std::string outputFile;
 };
 
 enum class ReadyState {

@@ -87,9 +87,11 @@ std::string createUniqueFile(const std::string& folder, const std::string& prefi
     return path;
 }
 
-std::string userConfigFolder() {
+namespace {
+// <$variable>/kelbor when the variable holds an absolute path, else <home>/<underHome>/kelbor.
+std::string userFolder(const char* variable, const char* underHome) {
     std::string base;
-    if (getEnv("XDG_CONFIG_HOME", base) && !base.empty() && base[0] == '/') {
+    if (getEnv(variable, base) && !base.empty() && base[0] == '/') {
         return stripTrailingSlash(base) + "/kelbor";
     }
     std::string home;
@@ -99,8 +101,13 @@ std::string userConfigFolder() {
         home = pw->pw_dir;
     }
     home = stripTrailingSlash(home);
-    return (home == "/" ? std::string() : home) + "/.config/kelbor";
+    return (home == "/" ? std::string() : home) + "/" + underHome + "/kelbor";
 }
+}  // namespace
+
+std::string userConfigFolder() { return userFolder("XDG_CONFIG_HOME", ".config"); }
+
+std::string userStateFolder() { return userFolder("XDG_STATE_HOME", ".local/state"); }
 
 bool makeFolders(const std::string& folder, unsigned mode) {
     if (folder.empty()) return false;

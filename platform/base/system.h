@@ -34,6 +34,11 @@ int openUniqueFile(const std::string& folder, const std::string& prefix, const s
 // variable holds an absolute path, else ~/.config/kelbor. Not created here; "" when the user has
 // no home folder at all.
 std::string userConfigFolder();
+// The suite's folder in the user's state folder (what programs keep between runs that is neither
+// settings nor a user's file: logs, backups of outside tools): $XDG_STATE_HOME/kelbor when that
+// variable holds an absolute path, else ~/.local/state/kelbor. Not created here; "" when the user
+// has no home folder at all.
+std::string userStateFolder();
 // Creates a folder and its missing parents (new ones with `mode`); true when it exists afterwards.
 bool makeFolders(const std::string& folder, unsigned mode = 0700);
 

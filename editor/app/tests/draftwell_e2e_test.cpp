@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -753,26 +754,35 @@ TEST_F(DraftwellOnScreen, PackageLayoutNetlistsAndTheLayoutEditorsBoardFromTheMe
 
 // The shipped digital and board parts (two gates of a 74HC00, a 74HC74, two resistors, an LED, a
 // five-pin header) packaged from the menu, then Tools > Run Layout Editor with the shipped command
-// line: pcb-rnd opens with the board handed over, every part placed with its footprint and every
-// net with its pins (the board it saved counted), shown zoomed onto its parts.
+// line: pcb-rnd opens with the board handed over, every part placed with its footprint inside the
+// board's outline (as pcb-rnd's own centroid export reads the board it saved) and every net with its
+// pins, shown zoomed onto its parts. pcb-rnd's backups go to the user's state folder: the design's
+// folder keeps only what the editor wrote.
 TEST_F(DraftwellOnScreen, RunLayoutEditorOpensPcbRndWithThePartsOfTheBoard) {
     if (std::system("command -v pcb-rnd > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "pcb-rnd is not installed (scripts/deps.sh installs it)";
     const std::string designs = sandbox / "designs";
     copyOf(sharedFixtures() + "/board/starter.sch", designs + "/starter.sch");
-    // pcb-rnd as the shipped settings start it, through a stand-in that tells the test its process.
+    // pcb-rnd as the shipped settings start it, through a stand-in that tells the test its process
+    // and has pcb-rnd back the board up every second.
     const std::string pidFile = sandbox / "pcb-rnd.pid";
     const std::string program =
-        sandbox.file("bin/pcb-rnd", "#!/bin/sh\necho $$ > '" + pidFile + "'\nexec pcb-rnd --gui gtk2_gdk \"$@\"\n");
+        sandbox.file("bin/pcb-rnd", "#!/bin/sh\necho $$ > '" + pidFile +
+                                        "'\nexec pcb-rnd --gui gtk2_gdk -c rc/backup_interval=1 \"$@\"\n");
     ::chmod(program.c_str(), 0755);
     const std::string board = sandbox / "starter.lht";
+    std::string shipped;
+    {
+        std::istringstream lines(read(std::string(SUITE_TESTS_DIR) + "/../share/kelbor/Kelbor.ini"));
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("LARKSPANCMD=pcb-rnd ", 0) == 0) shipped = line.substr(std::strlen("LARKSPANCMD=pcb-rnd "));
+    }
+    ASSERT_NE(shipped.find("rc/action_string="), std::string::npos) << "the shipped command line runs actions";
     const std::string ini =
         sandbox.file("config/kelbor/starter.ini",
                      std::string(kSettings) + "LAYOUTFORMAT=PROTEL\n[KELBOR]\nLIBPATH=" + SUITE_TESTS_DIR +
-                         "/../share/kelbor/lib\nLARKSPANCMD=" + program +
-                         " -c plugins/import_sch/import_fmt=tEDAx -c plugins/import_sch/args=%f -c "
-                         "rc/action_string=ImportSch();SaveTo(LayoutAs," +
-                         board + ")\n[Draftworks INTERFACES]\nPROTEL=EXT:.pro ECOEXT:.was\n");
+                         "/../share/kelbor/lib\nLARKSPANCMD=" + program + " " + shipped + ";SaveTo(LayoutAs," + board +
+                         ")\n[Draftworks INTERFACES]\nPROTEL=EXT:.pro ECOEXT:.was\n");
     editorRun& editor = start({"-i", ini, designs + "/starter.sch"});
     ASSERT_TRUE(waitForLine("page 1 of starter.sch")) << read(editor.errors);
     const HWND frame = FindWindow("KelborFrame", nullptr);
@@ -790,6 +800,42 @@ TEST_F(DraftwellOnScreen, RunLayoutEditorOpensPcbRndWithThePartsOfTheBoard) {
     for (const char* part : {"refdes=U1", "refdes=U2", "refdes=R1", "refdes=R2", "refdes=D1", "refdes=J1",
                              "footprint=dip(14)", "footprint=acy(400)", "footprint=LED5", "footprint=connector(1,5)"})
         EXPECT_NE(saved.find(part), std::string::npos) << part;
+    // Every part's place inside the board: the board's size as pcb-rnd saved it, the places as its
+    // centroid export (XY, in mm) reads the saved board.
+    double width = 0, height = 0;
+    {
+        const std::size_t size = saved.find("ha:size {");
+        ASSERT_NE(size, std::string::npos) << saved;
+        std::istringstream meta(saved.substr(size, saved.find('}', size) - size));
+        for (std::string word, equals, value; meta >> word;)
+            if ((word == "x" || word == "y") && meta >> equals >> value)
+                (word == "x" ? width : height) = std::atof(value.c_str());
+    }
+    ASSERT_GT(width, 0.0);
+    ASSERT_GT(height, 0.0);
+    const std::string xy = sandbox / "starter.xy";
+    const testsupport::ToolAnswer exported =
+        testsupport::runTool({"pcb-rnd", "-x", "XY", "--xy-unit", "mm", "--xyfile", xy, board}, 60000);
+    ASSERT_EQ(exported.code, 0) << exported.err;
+    std::map<std::string, std::pair<double, double>> places;
+    {
+        std::istringstream lines(read(xy));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.empty() || line[0] == '#') continue;
+            // "refdes,\"description\",\"value\",x,y,rotation,side": the description may hold commas.
+            std::vector<std::string> fields;
+            for (std::size_t end = line.size(), comma;
+                 fields.size() < 4 && (comma = line.rfind(',', end - 1)) != std::string::npos; end = comma)
+                fields.push_back(line.substr(comma + 1, end - comma - 1));
+            ASSERT_EQ(fields.size(), 4u) << line;
+            places[line.substr(0, line.find(','))] = {std::atof(fields[3].c_str()), std::atof(fields[2].c_str())};
+        }
+    }
+    EXPECT_EQ(places.size(), 6u) << read(xy);
+    for (const auto& [part, at] : places)
+        EXPECT_TRUE(at.first > 0 && at.first < width && at.second > 0 && at.second < height)
+            << part << " at (" << at.first << ", " << at.second << ") mm, the board " << width << " x " << height
+            << " mm";
 
     // pcb-rnd's window, made large and zoomed onto the parts with its own command line (":"). The
     // size is asked for once pcb-rnd takes commands: until then it gives its window the size it
@@ -817,8 +863,24 @@ TEST_F(DraftwellOnScreen, RunLayoutEditorOpensPcbRndWithThePartsOfTheBoard) {
     command("Zoom(+1.5)");  // a margin round the parts, their labels inside the window
     command("Unselect(All)");
     screenshot("pcb-rnd-board-after-run-layout-editor.png");
+    // pcb-rnd's backup of the board, in the user's state folder.
+    const std::string state = sandbox / "state/kelbor/pcb-rnd";
+    auto named = [](const std::string& folder, const std::string& ending) {
+        std::vector<std::string> found;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+            const std::string name = e.path().filename().string();
+            if (name.size() >= ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+                found.push_back(name);
+        }
+        return found;
+    };
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !named(state, ".backup").empty(); }, 30000))
+        << "no backup in " << state;
     ::kill(pid, SIGTERM);
     EXPECT_TRUE(layout.waitForNoWindow("pcb-rnd$", 30000));
+    for (const char* ending : {".backup", ".save"})
+        EXPECT_EQ(named(designs, ending), std::vector<std::string>{}) << "pcb-rnd's files in the design's folder";
     // Killed within the editor's watch of the programs it starts, pcb-rnd ends with a failure the
     // editor says in a box; a slower run has let the watch go by then and says nothing.
     answerWindow("^(Error|Draftworks)$", {"Return"}, 5000);
@@ -3479,7 +3541,7 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
     key("Return");
 
     // The values: a double click on R's and on C's value opens its editor.
-    for (const auto& [px, py, value] : {std::tuple<int, int, const char*>{155, 108, "2k"}, {235, 108, "100n"}}) {
+    for (const auto& [px, py, value] : {std::tuple<int, int, const char*>{152, 112, "2k"}, {233, 114, "100n"}}) {
         clickAt(px, py, 2);
         ASSERT_TRUE(answerWindow("^Set Attribute Value$", {}, 15000)) << value << read(editor.errors);
         EXPECT_TRUE(settled());

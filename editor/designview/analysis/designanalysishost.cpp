@@ -144,8 +144,9 @@ int designAnalysisHost::launchWithFile(const std::string& command, const std::st
     const char* setting = command == textEditorCommand(cfg_TEXTEDITCMD.value) ? "TEXTEDITCMD"
                           : command == cfg_LARKSPANCMD.value                  ? "LARKSPANCMD"
                                                                               : nullptr;
-    const int started = setting ? ::launchWithFile(command.c_str(), file.c_str(), setting)
-                                : ::launchWithFile(command.c_str(), file.c_str());
+    const int started = setting && startsPcbRnd(command) ? launchPcbRnd(command.c_str(), file.c_str(), setting)
+                        : setting                        ? ::launchWithFile(command.c_str(), file.c_str(), setting)
+                                                         : ::launchWithFile(command.c_str(), file.c_str());
     return started == 1 ? 0 : 1;
 }
 

@@ -144,6 +144,31 @@ TEST_F(StartingPrograms, FailedStartsSayWhy) {
     }
 }
 
+// A program given an output file writes both its outputs there, in the order written, into a file
+// only its user can read; an output file that cannot be made fails the start with the reason.
+TEST_F(StartingPrograms, AnOutputFileTakesBothOutputs) {
+    const std::string output = root + "/output.txt";
+    plat::StartOptions o;
+    o.arguments = {"/bin/sh", "-c", "echo one; echo two >&2; echo three; exit 4"};
+    o.outputFile = output;
+    plat::Process p;
+    ASSERT_EQ(0, p.start(o));
+    int code = -1;
+    ASSERT_TRUE(p.waitForExit(10000, &code));
+    EXPECT_EQ(4, code);
+    std::string written;
+    ASSERT_EQ(0, plat::readWholeFile(output, written));
+    EXPECT_EQ("one\ntwo\nthree\n", written);
+    struct stat st {};
+    ASSERT_EQ(0, ::stat(output.c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777u);
+
+    o.outputFile = root + "/no-folder/output.txt";
+    plat::Process missing;
+    EXPECT_EQ(ENOENT, missing.start(o));
+    EXPECT_EQ(0, missing.pid());
+}
+
 TEST_F(StartingPrograms, DetachedProgramsLeaveNoZombie) {
     int pid = 0;
     {
