@@ -35,6 +35,7 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/graphics.h>
 #include <wx/image.h>
@@ -75,6 +76,10 @@ struct Mirror {
     std::string text;
     DWORD selStart = 0, selEnd = 0;
     SCROLLINFO bars[2];
+    // A frame on its way to the screen: its client area is to come where the ui window is
+    // (`placeAt`), and its outer corner was asked for at `placeOuter` (see placeFrame).
+    enum class Placing { no, shown, corrected } placing = Placing::no;
+    wxPoint placeAt, placeOuter;
 };
 
 struct MirrorState {
@@ -422,12 +427,49 @@ void activeFromNative(HWND hwnd) {
     if (GetActiveWindow() != hwnd) SetActiveWindow(hwnd);
 }
 
+// The outer corner of a shown frame on the screen, its window manager's border included.
+wxPoint outerCorner(wxFrame& frame) {
+    GdkWindow* w = frame.m_widget ? gtk_widget_get_window(frame.m_widget) : nullptr;
+    if (!w) return frame.GetPosition();
+    GdkRectangle r;
+    gdk_window_get_frame_extents(w, &r);
+    return wxPoint(r.x, r.y);
+}
+
+// The outer corner of a frame whose client area is at `client`, kept on the work area of the
+// screen showing that place: the window manager's title bar above the client area never goes
+// above the screen's top (nor the border past its left edge), where the user could no longer take
+// the frame. A client area off every screen leaves the corner as it is.
+wxPoint onWorkArea(wxPoint corner, wxPoint client) {
+    const int at = wxDisplay::GetFromPoint(client);
+    if (at == wxNOT_FOUND) return corner;
+    const wxRect area = wxDisplay(static_cast<unsigned>(at)).GetClientArea();
+    return wxPoint(std::max(corner.x, area.x), std::max(corner.y, area.y));
+}
+
 void geometryFromNative(HWND hwnd) {
     Mirror* m = find(hwnd);
     if (!m || !m->frame || !m->frame->IsShownOnScreen() || m->frame->IsIconized()) return;
-    const wxPoint o = m->window->GetScreenPosition();
+    wxPoint o = m->window->GetScreenPosition();
     const wxSize c = m->frame->GetClientSize();
     if (c.x <= 0 || c.y <= 0) return;
+    if (m->placing == Mirror::Placing::shown && !m->frame->IsMaximized()) {
+        // The first place the frame is shown at. Before it showed, the border the window manager
+        // puts round it was not known (a program's first frame), so its client area may lie lower
+        // and further right than the ui window: where the frame's corner is where it was asked to be,
+        // the frame is moved once by the difference, and the ui window keeps its place. A place the
+        // window manager chose itself (the corner elsewhere) is taken.
+        m->placing = Mirror::Placing::no;
+        if (o != m->placeAt && outerCorner(*m->frame) == m->placeOuter) {
+            m->placing = Mirror::Placing::corrected;
+            Applying a;
+            const wxPoint corner = onWorkArea(m->placeOuter + (m->placeAt - o), m->placeAt);
+            m->frame->Move(m->frame->GetPosition() + (corner - m->placeOuter));
+            o += corner - m->placeOuter;
+        }
+    } else {
+        m->placing = Mirror::Placing::no;
+    }
     RECT r;
     GetWindowRect(hwnd, &r);
     if (r.left == o.x && r.top == o.y && r.right - r.left == c.x && r.bottom - r.top == c.y) return;
@@ -1234,11 +1276,30 @@ void releaseClientSizeRequest(wxFrame& frame) {
         gtk_widget_set_size_request(client, -1, -1);
 }
 
+// A hidden frame goes where its client area comes at the ui window's place: the window manager
+// puts the frame's outer corner where it is asked to, and the client area lies inside the border
+// and below the menu bar. The border is known once the window manager has told the toolkit of a
+// frame of this kind; until then the correction comes after showing (geometryFromNative).
+void placeFrame(Mirror& m) {
+    RECT r;
+    GetWindowRect(m.hwnd, &r);
+    const wxSize outer = m.frame->GetSize(), client = m.frame->GetClientSize();
+    const wxTopLevelWindowGTK::DecorSize& border = m.frame->m_decorSize;
+    m.placeAt = wxPoint(r.left, r.top);
+    m.placeOuter =
+        onWorkArea(m.placeAt - wxPoint(border.left, std::max(outer.y - client.y - border.bottom, 0)), m.placeAt);
+    if (m.frame->GetPosition() != m.placeOuter) m.frame->Move(m.placeOuter);
+}
+
 void applyVisibility(Mirror& m) {
     Applying a;
     if (m.frame) {
         const bool show = IsWindowVisible(m.hwnd) != FALSE;
         if (show != m.frame->IsShown()) {
+            if (show && !IsZoomed(m.hwnd) && !IsIconic(m.hwnd)) {
+                placeFrame(m);
+                m.placing = Mirror::Placing::shown;
+            }
             m.frame->Show(show);
             if (show) releaseClientSizeRequest(*m.frame);
         }
@@ -1261,8 +1322,9 @@ void applyGeometry(Mirror& m) {
         const wxSize c(std::max<LONG>(r.right - r.left, 1), std::max<LONG>(r.bottom - r.top, 1));
         if (m.frame->GetClientSize() != c) m.frame->SetClientSize(c);
         if (!m.frame->IsShown()) {
-            m.frame->Move(r.left, r.top);
-        } else {
+            placeFrame(m);
+        } else if (m.placing == Mirror::Placing::no || m.placeAt != wxPoint(r.left, r.top)) {
+            m.placing = Mirror::Placing::no;  // moved by the program: its place is the one to keep
             // The client area goes where the ui window is; the frame's border lies around it.
             const wxPoint at = m.window->GetScreenPosition();
             if (at.x != r.left || at.y != r.top)

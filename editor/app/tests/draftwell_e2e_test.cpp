@@ -933,26 +933,64 @@ TEST_F(DraftwellOnScreen, MenusOpenAtTheHeightTheirItemsNeed) {
     ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
 }
 
+// A window manager with no settings of the user's (openbox alone) for the test's display, ended
+// with the object.
+struct plainWindowManager {
+    plat::Process process;
+    ::testing::AssertionResult start(testsupport::Sandbox& sandbox) {
+        plat::StartOptions o;
+        o.arguments = {"openbox", "--sm-disable", "--config-file", sandbox.file("openbox.xml", "<openbox_config/>\n")};
+        if (process.start(o) != 0) return ::testing::AssertionFailure() << "openbox did not start";
+        if (!testsupport::waitUntil(
+                [] {
+                    return testsupport::runTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
+                           std::string::npos;
+                },
+                30000))
+            return ::testing::AssertionFailure() << "openbox does not manage the display";
+        return ::testing::AssertionSuccess();
+    }
+    ~plainWindowManager() {
+        if (process.pid() > 0) process.terminate();
+    }
+};
+
+// The program's window opens where it was when the program was last closed, start after start,
+// with no window manager and under one that puts a title bar above the window: the place kept is
+// the client area's, and the window manager's border is not added to it at each start.
+TEST_F(DraftwellOnScreen, TheWindowOpensWhereItWasWhenTheProgramWasClosed) {
+    const bool openbox = testsupport::runTool({"sh", "-c", "command -v openbox"}).code == 0;
+    for (const bool managed : {false, true}) {
+        SCOPED_TRACE(managed ? "under openbox" : "with no window manager");
+        if (managed && !openbox) GTEST_SKIP() << "openbox is not installed";
+        plainWindowManager manager;
+        if (managed) {
+            ASSERT_TRUE(manager.start(sandbox));
+        }
+        std::vector<std::pair<int, int>> places;
+        for (int run = 0; run < 3; ++run) {
+            editorRun& editor = start({"-i", "fixture.ini"});
+            ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
+            ASSERT_TRUE(settled());
+            testsupport::ScreenOf::Box frame;
+            ASSERT_TRUE(screen().box("^Kelbor Draftworks", frame));
+            places.emplace_back(frame.x, frame.y);
+            closeEditor();
+            ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
+            EXPECT_EQ(0, editor.code) << read(editor.errors);
+        }
+        EXPECT_EQ(places[0], places[1]) << "the second start";
+        EXPECT_EQ(places[0], places[2]) << "the third start";
+    }
+}
+
 // On a desktop with a window manager and no settings daemon (openbox alone), the toolkit's own
 // menu-bar key would take F10 before the window hears it: the program turns it off for its
 // windows, so F10 is View Messages there too.
 TEST_F(DraftwellOnScreen, F10OpensTheMessageListUnderAPlainWindowManager) {
     if (testsupport::runTool({"sh", "-c", "command -v openbox"}).code != 0) GTEST_SKIP() << "openbox is not installed";
-    plat::Process manager;
-    plat::StartOptions o;
-    o.arguments = {"openbox", "--sm-disable", "--config-file", sandbox.file("openbox.xml", "<openbox_config/>\n")};
-    ASSERT_EQ(0, manager.start(o));
-    struct ender {
-        plat::Process& p;
-        ~ender() { p.terminate(); }
-    } endManager{manager};
-    ASSERT_TRUE(testsupport::waitUntil(
-        [] {
-            return testsupport::runTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
-                   std::string::npos;
-        },
-        30000))
-        << "openbox manages the display";
+    plainWindowManager manager;
+    ASSERT_TRUE(manager.start(sandbox));
     editorRun& editor = start({"-i", "fixture.ini"});
     ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
     EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"F10"}));
