@@ -19,6 +19,7 @@
 #include "platform/base/nocase.h"
 #include "platform/base/scrollroom.h"
 #include "platform/gfx/device.h"
+#include "platform/gfx/gdi.h"
 #include "platform/ui/comctl.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
@@ -40,6 +41,7 @@
 #include <wx/graphics.h>
 #include <wx/image.h>
 #include <wx/listbox.h>
+#include <wx/odcombo.h>
 #include <wx/radiobut.h>
 #include <wx/scrolbar.h>
 #include <wx/statbox.h>
@@ -62,7 +64,7 @@ namespace wxui::detail {
 
 namespace {
 
-enum class Kind { frame, canvas, button, check, radio, group, label, edit, list, choice, combo, scroll };
+enum class Kind { frame, canvas, button, check, radio, group, label, edit, list, choice, combo, drawnChoice, scroll };
 
 struct Mirror {
     HWND hwnd = 0;
@@ -377,13 +379,14 @@ void listFromNative(HWND hwnd, bool doubleClick) {
 
 void comboSelectionFromNative(HWND hwnd) {
     Mirror* m = find(hwnd);
-    if (!m || (m->kind != Kind::choice && m->kind != Kind::combo)) return;
+    if (!m || (m->kind != Kind::choice && m->kind != Kind::combo && m->kind != Kind::drawnChoice)) return;
     if (!inputAllowed(hwnd)) {
         markDirty(hwnd);
         return;
     }
-    const int sel = m->kind == Kind::choice ? static_cast<wxChoice*>(m->window)->GetSelection()
-                                            : static_cast<wxComboBox*>(m->window)->GetSelection();
+    const int sel = m->kind == Kind::choice        ? static_cast<wxChoice*>(m->window)->GetSelection()
+                    : m->kind == Kind::drawnChoice ? static_cast<wxOwnerDrawnComboBox*>(m->window)->GetSelection()
+                                                   : static_cast<wxComboBox*>(m->window)->GetSelection();
     if (sel != wxNOT_FOUND && sel != static_cast<int>(SendMessage(hwnd, CB_GETCURSEL, 0, 0))) {
         SendMessage(hwnd, CB_SETCURSEL, static_cast<WPARAM>(sel), 0);
         notifyParent(hwnd, CBN_SELCHANGE);
@@ -854,6 +857,94 @@ private:
     HWND hwnd_;
 };
 
+// A drop-down list whose items the program draws (WM_DRAWITEM): the toolkit's drop-down shows the
+// pictures of each item the flush had the program draw, as it stands in the list and chosen, and
+// the field shows the chosen item's plain picture. No program code runs while the toolkit draws.
+class DrawnChoice : public wxOwnerDrawnComboBox {
+public:
+    DrawnChoice(wxWindow* parent, const wxRect& r)
+        : wxOwnerDrawnComboBox(parent, wxID_ANY, wxString(), r.GetPosition(), wxSize(r.width, -1), 0, nullptr,
+                               wxCB_READONLY) {}
+    std::vector<wxBitmap> plain, chosen;
+    int itemHeight = 16;
+
+protected:
+    void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override {
+        if (item < 0 || item >= static_cast<int>(plain.size())) return;
+        const bool lit = (flags & wxODCB_PAINTING_SELECTED) && !(flags & wxODCB_PAINTING_CONTROL);
+        const wxBitmap& b = lit ? chosen[static_cast<std::size_t>(item)] : plain[static_cast<std::size_t>(item)];
+        dc.SetClippingRegion(rect);
+        dc.DrawBitmap(b, rect.x, rect.y + (rect.height - b.GetHeight()) / 2);
+        dc.DestroyClippingRegion();
+    }
+    wxCoord OnMeasureItem(size_t) const override { return itemHeight; }
+    void OnDrawBackground(wxDC& dc, const wxRect& rect, int item, int flags) const override {
+        if (item >= 0 && item < static_cast<int>(plain.size())) return;  // the picture covers it
+        wxOwnerDrawnComboBox::OnDrawBackground(dc, rect, item, flags);
+    }
+};
+
+std::vector<std::string> listItems(HWND h, UINT countMsg, UINT lenMsg, UINT textMsg);
+wxArrayString toWxArray(const std::vector<std::string>& items);
+
+// The program's picture of one item of an owner-drawn combo box, `width` x `height`.
+wxBitmap drawnItem(HWND combo, int item, UINT state, int width, int height) {
+    const HDC dc = plat::gfx::createMemoryDevice(width, height);
+    if (!dc) return wxBitmap(width, height);
+    HGDIOBJ old = SelectObject(dc, static_cast<HGDIOBJ>(SendMessage(combo, WM_GETFONT, 0, 0)));
+    DRAWITEMSTRUCT dis;
+    dis.CtlType = ODT_COMBOBOX;
+    dis.CtlID = static_cast<UINT>(GetDlgCtrlID(combo));
+    dis.itemID = static_cast<UINT>(item);
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = state;
+    dis.hwndItem = combo;
+    dis.hDC = dc;
+    dis.rcItem = RECT{0, 0, width, height};
+    dis.itemData = static_cast<ULONG_PTR>(SendMessage(combo, CB_GETITEMDATA, static_cast<WPARAM>(item), 0));
+    if (HWND parent = GetParent(combo))
+        SendMessage(parent, WM_DRAWITEM, static_cast<WPARAM>(dis.CtlID), reinterpret_cast<LPARAM>(&dis));
+    wxImage image(width, height, false);
+    plat::gfx::PixelView v;
+    if (plat::gfx::devicePixels(dc, v)) {
+        unsigned char* d = image.GetData();
+        for (int y = 0; y < height && y < v.height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t p = x < v.width ? v.at(x, y) : 0xFFFFFFu;
+                *d++ = static_cast<unsigned char>(p >> 16);
+                *d++ = static_cast<unsigned char>(p >> 8);
+                *d++ = static_cast<unsigned char>(p);
+            }
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return wxBitmap(image);
+}
+
+void syncDrawnChoice(Mirror& m) {
+    const HWND h = m.hwnd;
+    auto* c = static_cast<DrawnChoice*>(m.window);
+    const int count = std::max(static_cast<int>(SendMessage(h, CB_GETCOUNT, 0, 0)), 0);
+    const int height = std::max(static_cast<int>(SendMessage(h, CB_GETITEMHEIGHT, 0, 0)), 8);
+    const int width = std::max(c->GetSize().x, 16);
+    c->itemHeight = height;
+    c->plain.clear();
+    c->chosen.clear();
+    for (int i = 0; i < count; ++i) {
+        c->plain.push_back(drawnItem(h, i, 0, width, height));
+        c->chosen.push_back(drawnItem(h, i, ODS_SELECTED | ODS_FOCUS, width, height));
+        if (!IsWindow(h)) return;
+    }
+    std::vector<std::string> items = listItems(h, CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT);
+    if (items != m.items || static_cast<int>(c->GetCount()) != count) {
+        c->Set(toWxArray(items));
+        m.items = std::move(items);
+    }
+    const int sel = static_cast<int>(SendMessage(h, CB_GETCURSEL, 0, 0));
+    if (c->GetSelection() != sel) c->SetSelection(sel >= 0 ? sel : wxNOT_FOUND);
+    c->Refresh();
+}
+
 // ---- Making and keeping mirrors ------------------------------------------------------------------
 
 // A list drawn on a canvas keeps its scroll bar beside its rows while it has more rows than show,
@@ -916,6 +1007,9 @@ Kind kindOf(HWND h) {
         return programSetsListBar(h, style) ? Kind::canvas : Kind::list;
     }
     if (plat::equalNoCase(cls, WC_COMBOBOX)) {
+        // A drop-down list whose items its program draws: a toolkit drop-down showing the pictures the
+        // program drew of its items, so that the list drops down on a click as any other.
+        if ((style & CBS_OWNERDRAWFIXED) && (style & 0x3) == CBS_DROPDOWNLIST) return Kind::drawnChoice;
         if (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) return Kind::canvas;
         return (style & 0x3) == CBS_DROPDOWNLIST ? Kind::choice : Kind::combo;
     }
@@ -1032,6 +1126,14 @@ wxWindow* makeControl(Mirror& m, wxWindow* parent, const wxRect& r) {
     case Kind::choice: {
         auto* c = new wxChoice(parent, wxID_ANY, r.GetPosition(), wxSize(r.width, -1));
         c->Bind(wxEVT_CHOICE, [h](wxCommandEvent&) {
+            if (!applying()) queueAction([h] { comboSelectionFromNative(h); });
+        });
+        w = c;
+        break;
+    }
+    case Kind::drawnChoice: {
+        auto* c = new DrawnChoice(parent, r);
+        c->Bind(wxEVT_COMBOBOX, [h](wxCommandEvent&) {
             if (!applying()) queueAction([h] { comboSelectionFromNative(h); });
         });
         w = c;
@@ -1250,6 +1352,7 @@ void syncNative(Mirror& m) {
         }
         break;
     }
+    case Kind::drawnChoice: syncDrawnChoice(m); break;
     case Kind::scroll: {
         SCROLLINFO si;
         si.fMask = SIF_ALL;
@@ -1333,7 +1436,8 @@ void applyGeometry(Mirror& m) {
         return;
     }
     wxRect r = childRect(m.hwnd);
-    if (m.kind == Kind::choice || (m.kind == Kind::combo && (styleOf(m.hwnd) & 0x3) != CBS_SIMPLE)) {
+    if (m.kind == Kind::choice || m.kind == Kind::drawnChoice ||
+        (m.kind == Kind::combo && (styleOf(m.hwnd) & 0x3) != CBS_SIMPLE)) {
         r.height = m.window->GetBestSize().y;  // the ui layer's height includes the drop-down list
     }
     if (m.window->GetRect() != r) m.window->SetSize(r);

@@ -2816,6 +2816,51 @@ TEST_F(DraftwellOnScreen, MarkerColorDialogOfTheSideBarColoursTheSelectedMarker)
     EXPECT_EQ(0, editor.code);
 }
 
+// The simulation bar's marker colours drop down on a click, each drawn with its colour; a colour
+// picked there colours the selected marker, which the saved design keeps. Pictures of the list
+// dropped down and of the marker coloured.
+TEST_F(DraftwellOnScreen, TheSimulationBarsMarkerColoursDropDownOnAClick) {
+    for (const char* name : {"c.sch", "cmd.slb"})
+        copyOf(sharedFixtures() + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
+    editorRun& editor = start({"-i", "fixture.ini", "c.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of c.sch")) << read(editor.errors);
+    runCommands({57642});  // Edit > Select All
+    RECT list{};
+    for (const std::string& l : answerTo("button.request", "116\n", "button end")) {
+        std::istringstream in(l);
+        std::string word, what;
+        if (in >> word >> what && what == "rect") in >> list.left >> list.top >> list.right >> list.bottom;
+    }
+    ASSERT_GT(list.right - list.left, 20) << "the marker colours stand on the simulation bar";
+    ASSERT_TRUE(settled());
+    const testsupport::ScreenPicture closed = testsupport::grabScreen();
+    ASSERT_TRUE(closed.ok()) << closed.error;
+    const int height = list.bottom - list.top;
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", std::to_string((list.left + list.right) / 2),
+                          std::to_string((list.top + list.bottom) / 2)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    // The list below the field: rows of other pixels than before the click.
+    auto changedBelow = [&](const testsupport::ScreenPicture& now) {
+        int changed = 0;
+        for (int y = list.bottom + 2; y < list.bottom + 4 * height; ++y)
+            for (int x = list.left + 2; x < list.right - 2; ++x) changed += now.at(x, y) != closed.at(x, y);
+        return changed > (list.right - list.left) * height;
+    };
+    EXPECT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0, 15000, changedBelow)) << "the list dropped down";
+    screenPicture("draftwell-marker-colours-dropped.png");
+    EXPECT_TRUE(testsupport::pressKeys({"Down", "Down", "Return"}));
+    ASSERT_TRUE(settled());
+    screenshot("draftwell-marker-colours-picked.png");
+    ASSERT_TRUE(ask("save.request", "", "saved 0")) << read(editor.errors);
+    const std::string saved = read(sandbox / "designs/c.sch");
+    const std::size_t marker = saved.find("part 4 nodeMarker");
+    ASSERT_NE(std::string::npos, marker) << saved;
+    EXPECT_LT(saved.find("COLOR=", marker), saved.find("@conn", marker))
+        << "the marker takes the colour picked: " << saved.substr(marker, 200) << read(editor.errors);
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+}
+
 // Analysis > Display Results on Schematic > Display Options from its key (Ctrl+Shift+C): the
 // dialog shows the design's digits; 6 typed and OK give the design the count, which the saved
 // design keeps. A picture of the dialog.
