@@ -19,6 +19,7 @@
 #include "platform/base/nocase.h"
 #include "platform/base/scrollroom.h"
 #include "platform/gfx/device.h"
+#include "platform/gfx/gdi.h"
 #include "platform/ui/comctl.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
@@ -35,10 +36,12 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/graphics.h>
 #include <wx/image.h>
 #include <wx/listbox.h>
+#include <wx/odcombo.h>
 #include <wx/radiobut.h>
 #include <wx/scrolbar.h>
 #include <wx/statbox.h>
@@ -61,7 +64,7 @@ namespace wxui::detail {
 
 namespace {
 
-enum class Kind { frame, canvas, button, check, radio, group, label, edit, list, choice, combo, scroll };
+enum class Kind { frame, canvas, button, check, radio, group, label, edit, list, choice, combo, drawnChoice, scroll };
 
 struct Mirror {
     HWND hwnd = 0;
@@ -75,6 +78,10 @@ struct Mirror {
     std::string text;
     DWORD selStart = 0, selEnd = 0;
     SCROLLINFO bars[2];
+    // A frame on its way to the screen: its client area is to come where the ui window is
+    // (`placeAt`), and its outer corner was asked for at `placeOuter` (see placeFrame).
+    enum class Placing { no, shown, corrected } placing = Placing::no;
+    wxPoint placeAt, placeOuter;
 };
 
 struct MirrorState {
@@ -372,13 +379,14 @@ void listFromNative(HWND hwnd, bool doubleClick) {
 
 void comboSelectionFromNative(HWND hwnd) {
     Mirror* m = find(hwnd);
-    if (!m || (m->kind != Kind::choice && m->kind != Kind::combo)) return;
+    if (!m || (m->kind != Kind::choice && m->kind != Kind::combo && m->kind != Kind::drawnChoice)) return;
     if (!inputAllowed(hwnd)) {
         markDirty(hwnd);
         return;
     }
-    const int sel = m->kind == Kind::choice ? static_cast<wxChoice*>(m->window)->GetSelection()
-                                            : static_cast<wxComboBox*>(m->window)->GetSelection();
+    const int sel = m->kind == Kind::choice        ? static_cast<wxChoice*>(m->window)->GetSelection()
+                    : m->kind == Kind::drawnChoice ? static_cast<wxOwnerDrawnComboBox*>(m->window)->GetSelection()
+                                                   : static_cast<wxComboBox*>(m->window)->GetSelection();
     if (sel != wxNOT_FOUND && sel != static_cast<int>(SendMessage(hwnd, CB_GETCURSEL, 0, 0))) {
         SendMessage(hwnd, CB_SETCURSEL, static_cast<WPARAM>(sel), 0);
         notifyParent(hwnd, CBN_SELCHANGE);
@@ -422,12 +430,49 @@ void activeFromNative(HWND hwnd) {
     if (GetActiveWindow() != hwnd) SetActiveWindow(hwnd);
 }
 
+// The outer corner of a shown frame on the screen, its window manager's border included.
+wxPoint outerCorner(wxFrame& frame) {
+    GdkWindow* w = frame.m_widget ? gtk_widget_get_window(frame.m_widget) : nullptr;
+    if (!w) return frame.GetPosition();
+    GdkRectangle r;
+    gdk_window_get_frame_extents(w, &r);
+    return wxPoint(r.x, r.y);
+}
+
+// The outer corner of a frame whose client area is at `client`, kept on the work area of the
+// screen showing that place: the window manager's title bar above the client area never goes
+// above the screen's top (nor the border past its left edge), where the user could no longer take
+// the frame. A client area off every screen leaves the corner as it is.
+wxPoint onWorkArea(wxPoint corner, wxPoint client) {
+    const int at = wxDisplay::GetFromPoint(client);
+    if (at == wxNOT_FOUND) return corner;
+    const wxRect area = wxDisplay(static_cast<unsigned>(at)).GetClientArea();
+    return wxPoint(std::max(corner.x, area.x), std::max(corner.y, area.y));
+}
+
 void geometryFromNative(HWND hwnd) {
     Mirror* m = find(hwnd);
     if (!m || !m->frame || !m->frame->IsShownOnScreen() || m->frame->IsIconized()) return;
-    const wxPoint o = m->window->GetScreenPosition();
+    wxPoint o = m->window->GetScreenPosition();
     const wxSize c = m->frame->GetClientSize();
     if (c.x <= 0 || c.y <= 0) return;
+    if (m->placing == Mirror::Placing::shown && !m->frame->IsMaximized()) {
+        // The first place the frame is shown at. Before it showed, the border the window manager
+        // puts round it was not known (a program's first frame), so its client area may lie lower
+        // and further right than the ui window: where the frame's corner is where it was asked to be,
+        // the frame is moved once by the difference, and the ui window keeps its place. A place the
+        // window manager chose itself (the corner elsewhere) is taken.
+        m->placing = Mirror::Placing::no;
+        if (o != m->placeAt && outerCorner(*m->frame) == m->placeOuter) {
+            m->placing = Mirror::Placing::corrected;
+            Applying a;
+            const wxPoint corner = onWorkArea(m->placeOuter + (m->placeAt - o), m->placeAt);
+            m->frame->Move(m->frame->GetPosition() + (corner - m->placeOuter));
+            o += corner - m->placeOuter;
+        }
+    } else {
+        m->placing = Mirror::Placing::no;
+    }
     RECT r;
     GetWindowRect(hwnd, &r);
     if (r.left == o.x && r.top == o.y && r.right - r.left == c.x && r.bottom - r.top == c.y) return;
@@ -812,6 +857,94 @@ private:
     HWND hwnd_;
 };
 
+// A drop-down list whose items the program draws (WM_DRAWITEM): the toolkit's drop-down shows the
+// pictures of each item the flush had the program draw, as it stands in the list and chosen, and
+// the field shows the chosen item's plain picture. No program code runs while the toolkit draws.
+class DrawnChoice : public wxOwnerDrawnComboBox {
+public:
+    DrawnChoice(wxWindow* parent, const wxRect& r)
+        : wxOwnerDrawnComboBox(parent, wxID_ANY, wxString(), r.GetPosition(), wxSize(r.width, -1), 0, nullptr,
+                               wxCB_READONLY) {}
+    std::vector<wxBitmap> plain, chosen;
+    int itemHeight = 16;
+
+protected:
+    void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override {
+        if (item < 0 || item >= static_cast<int>(plain.size())) return;
+        const bool lit = (flags & wxODCB_PAINTING_SELECTED) && !(flags & wxODCB_PAINTING_CONTROL);
+        const wxBitmap& b = lit ? chosen[static_cast<std::size_t>(item)] : plain[static_cast<std::size_t>(item)];
+        dc.SetClippingRegion(rect);
+        dc.DrawBitmap(b, rect.x, rect.y + (rect.height - b.GetHeight()) / 2);
+        dc.DestroyClippingRegion();
+    }
+    wxCoord OnMeasureItem(size_t) const override { return itemHeight; }
+    void OnDrawBackground(wxDC& dc, const wxRect& rect, int item, int flags) const override {
+        if (item >= 0 && item < static_cast<int>(plain.size())) return;  // the picture covers it
+        wxOwnerDrawnComboBox::OnDrawBackground(dc, rect, item, flags);
+    }
+};
+
+std::vector<std::string> listItems(HWND h, UINT countMsg, UINT lenMsg, UINT textMsg);
+wxArrayString toWxArray(const std::vector<std::string>& items);
+
+// The program's picture of one item of an owner-drawn combo box, `width` x `height`.
+wxBitmap drawnItem(HWND combo, int item, UINT state, int width, int height) {
+    const HDC dc = plat::gfx::createMemoryDevice(width, height);
+    if (!dc) return wxBitmap(width, height);
+    HGDIOBJ old = SelectObject(dc, static_cast<HGDIOBJ>(SendMessage(combo, WM_GETFONT, 0, 0)));
+    DRAWITEMSTRUCT dis;
+    dis.CtlType = ODT_COMBOBOX;
+    dis.CtlID = static_cast<UINT>(GetDlgCtrlID(combo));
+    dis.itemID = static_cast<UINT>(item);
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = state;
+    dis.hwndItem = combo;
+    dis.hDC = dc;
+    dis.rcItem = RECT{0, 0, width, height};
+    dis.itemData = static_cast<ULONG_PTR>(SendMessage(combo, CB_GETITEMDATA, static_cast<WPARAM>(item), 0));
+    if (HWND parent = GetParent(combo))
+        SendMessage(parent, WM_DRAWITEM, static_cast<WPARAM>(dis.CtlID), reinterpret_cast<LPARAM>(&dis));
+    wxImage image(width, height, false);
+    plat::gfx::PixelView v;
+    if (plat::gfx::devicePixels(dc, v)) {
+        unsigned char* d = image.GetData();
+        for (int y = 0; y < height && y < v.height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t p = x < v.width ? v.at(x, y) : 0xFFFFFFu;
+                *d++ = static_cast<unsigned char>(p >> 16);
+                *d++ = static_cast<unsigned char>(p >> 8);
+                *d++ = static_cast<unsigned char>(p);
+            }
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return wxBitmap(image);
+}
+
+void syncDrawnChoice(Mirror& m) {
+    const HWND h = m.hwnd;
+    auto* c = static_cast<DrawnChoice*>(m.window);
+    const int count = std::max(static_cast<int>(SendMessage(h, CB_GETCOUNT, 0, 0)), 0);
+    const int height = std::max(static_cast<int>(SendMessage(h, CB_GETITEMHEIGHT, 0, 0)), 8);
+    const int width = std::max(c->GetSize().x, 16);
+    c->itemHeight = height;
+    c->plain.clear();
+    c->chosen.clear();
+    for (int i = 0; i < count; ++i) {
+        c->plain.push_back(drawnItem(h, i, 0, width, height));
+        c->chosen.push_back(drawnItem(h, i, ODS_SELECTED | ODS_FOCUS, width, height));
+        if (!IsWindow(h)) return;
+    }
+    std::vector<std::string> items = listItems(h, CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT);
+    if (items != m.items || static_cast<int>(c->GetCount()) != count) {
+        c->Set(toWxArray(items));
+        m.items = std::move(items);
+    }
+    const int sel = static_cast<int>(SendMessage(h, CB_GETCURSEL, 0, 0));
+    if (c->GetSelection() != sel) c->SetSelection(sel >= 0 ? sel : wxNOT_FOUND);
+    c->Refresh();
+}
+
 // ---- Making and keeping mirrors ------------------------------------------------------------------
 
 // A list drawn on a canvas keeps its scroll bar beside its rows while it has more rows than show,
@@ -874,6 +1007,9 @@ Kind kindOf(HWND h) {
         return programSetsListBar(h, style) ? Kind::canvas : Kind::list;
     }
     if (plat::equalNoCase(cls, WC_COMBOBOX)) {
+        // A drop-down list whose items its program draws: a toolkit drop-down showing the pictures the
+        // program drew of its items, so that the list drops down on a click as any other.
+        if ((style & CBS_OWNERDRAWFIXED) && (style & 0x3) == CBS_DROPDOWNLIST) return Kind::drawnChoice;
         if (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) return Kind::canvas;
         return (style & 0x3) == CBS_DROPDOWNLIST ? Kind::choice : Kind::combo;
     }
@@ -990,6 +1126,14 @@ wxWindow* makeControl(Mirror& m, wxWindow* parent, const wxRect& r) {
     case Kind::choice: {
         auto* c = new wxChoice(parent, wxID_ANY, r.GetPosition(), wxSize(r.width, -1));
         c->Bind(wxEVT_CHOICE, [h](wxCommandEvent&) {
+            if (!applying()) queueAction([h] { comboSelectionFromNative(h); });
+        });
+        w = c;
+        break;
+    }
+    case Kind::drawnChoice: {
+        auto* c = new DrawnChoice(parent, r);
+        c->Bind(wxEVT_COMBOBOX, [h](wxCommandEvent&) {
             if (!applying()) queueAction([h] { comboSelectionFromNative(h); });
         });
         w = c;
@@ -1208,6 +1352,7 @@ void syncNative(Mirror& m) {
         }
         break;
     }
+    case Kind::drawnChoice: syncDrawnChoice(m); break;
     case Kind::scroll: {
         SCROLLINFO si;
         si.fMask = SIF_ALL;
@@ -1234,11 +1379,30 @@ void releaseClientSizeRequest(wxFrame& frame) {
         gtk_widget_set_size_request(client, -1, -1);
 }
 
+// A hidden frame goes where its client area comes at the ui window's place: the window manager
+// puts the frame's outer corner where it is asked to, and the client area lies inside the border
+// and below the menu bar. The border is known once the window manager has told the toolkit of a
+// frame of this kind; until then the correction comes after showing (geometryFromNative).
+void placeFrame(Mirror& m) {
+    RECT r;
+    GetWindowRect(m.hwnd, &r);
+    const wxSize outer = m.frame->GetSize(), client = m.frame->GetClientSize();
+    const wxTopLevelWindowGTK::DecorSize& border = m.frame->m_decorSize;
+    m.placeAt = wxPoint(r.left, r.top);
+    m.placeOuter =
+        onWorkArea(m.placeAt - wxPoint(border.left, std::max(outer.y - client.y - border.bottom, 0)), m.placeAt);
+    if (m.frame->GetPosition() != m.placeOuter) m.frame->Move(m.placeOuter);
+}
+
 void applyVisibility(Mirror& m) {
     Applying a;
     if (m.frame) {
         const bool show = IsWindowVisible(m.hwnd) != FALSE;
         if (show != m.frame->IsShown()) {
+            if (show && !IsZoomed(m.hwnd) && !IsIconic(m.hwnd)) {
+                placeFrame(m);
+                m.placing = Mirror::Placing::shown;
+            }
             m.frame->Show(show);
             if (show) releaseClientSizeRequest(*m.frame);
         }
@@ -1261,8 +1425,9 @@ void applyGeometry(Mirror& m) {
         const wxSize c(std::max<LONG>(r.right - r.left, 1), std::max<LONG>(r.bottom - r.top, 1));
         if (m.frame->GetClientSize() != c) m.frame->SetClientSize(c);
         if (!m.frame->IsShown()) {
-            m.frame->Move(r.left, r.top);
-        } else {
+            placeFrame(m);
+        } else if (m.placing == Mirror::Placing::no || m.placeAt != wxPoint(r.left, r.top)) {
+            m.placing = Mirror::Placing::no;  // moved by the program: its place is the one to keep
             // The client area goes where the ui window is; the frame's border lies around it.
             const wxPoint at = m.window->GetScreenPosition();
             if (at.x != r.left || at.y != r.top)
@@ -1271,7 +1436,8 @@ void applyGeometry(Mirror& m) {
         return;
     }
     wxRect r = childRect(m.hwnd);
-    if (m.kind == Kind::choice || (m.kind == Kind::combo && (styleOf(m.hwnd) & 0x3) != CBS_SIMPLE)) {
+    if (m.kind == Kind::choice || m.kind == Kind::drawnChoice ||
+        (m.kind == Kind::combo && (styleOf(m.hwnd) & 0x3) != CBS_SIMPLE)) {
         r.height = m.window->GetBestSize().y;  // the ui layer's height includes the drop-down list
     }
     if (m.window->GetRect() != r) m.window->SetSize(r);

@@ -995,26 +995,64 @@ TEST_F(DraftwellOnScreen, MenusOpenAtTheHeightTheirItemsNeed) {
     ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
 }
 
+// A window manager with no settings of the user's (openbox alone) for the test's display, ended
+// with the object.
+struct plainWindowManager {
+    plat::Process process;
+    ::testing::AssertionResult start(testsupport::Sandbox& sandbox) {
+        plat::StartOptions o;
+        o.arguments = {"openbox", "--sm-disable", "--config-file", sandbox.file("openbox.xml", "<openbox_config/>\n")};
+        if (process.start(o) != 0) return ::testing::AssertionFailure() << "openbox did not start";
+        if (!testsupport::waitUntil(
+                [] {
+                    return testsupport::runTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
+                           std::string::npos;
+                },
+                30000))
+            return ::testing::AssertionFailure() << "openbox does not manage the display";
+        return ::testing::AssertionSuccess();
+    }
+    ~plainWindowManager() {
+        if (process.pid() > 0) process.terminate();
+    }
+};
+
+// The program's window opens where it was when the program was last closed, start after start,
+// with no window manager and under one that puts a title bar above the window: the place kept is
+// the client area's, and the window manager's border is not added to it at each start.
+TEST_F(DraftwellOnScreen, TheWindowOpensWhereItWasWhenTheProgramWasClosed) {
+    const bool openbox = testsupport::runTool({"sh", "-c", "command -v openbox"}).code == 0;
+    for (const bool managed : {false, true}) {
+        SCOPED_TRACE(managed ? "under openbox" : "with no window manager");
+        if (managed && !openbox) GTEST_SKIP() << "openbox is not installed";
+        plainWindowManager manager;
+        if (managed) {
+            ASSERT_TRUE(manager.start(sandbox));
+        }
+        std::vector<std::pair<int, int>> places;
+        for (int run = 0; run < 3; ++run) {
+            editorRun& editor = start({"-i", "fixture.ini"});
+            ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
+            ASSERT_TRUE(settled());
+            testsupport::ScreenOf::Box frame;
+            ASSERT_TRUE(screen().box("^Kelbor Draftworks", frame));
+            places.emplace_back(frame.x, frame.y);
+            closeEditor();
+            ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
+            EXPECT_EQ(0, editor.code) << read(editor.errors);
+        }
+        EXPECT_EQ(places[0], places[1]) << "the second start";
+        EXPECT_EQ(places[0], places[2]) << "the third start";
+    }
+}
+
 // On a desktop with a window manager and no settings daemon (openbox alone), the toolkit's own
 // menu-bar key would take F10 before the window hears it: the program turns it off for its
 // windows, so F10 is View Messages there too.
 TEST_F(DraftwellOnScreen, F10OpensTheMessageListUnderAPlainWindowManager) {
     if (testsupport::runTool({"sh", "-c", "command -v openbox"}).code != 0) GTEST_SKIP() << "openbox is not installed";
-    plat::Process manager;
-    plat::StartOptions o;
-    o.arguments = {"openbox", "--sm-disable", "--config-file", sandbox.file("openbox.xml", "<openbox_config/>\n")};
-    ASSERT_EQ(0, manager.start(o));
-    struct ender {
-        plat::Process& p;
-        ~ender() { p.terminate(); }
-    } endManager{manager};
-    ASSERT_TRUE(testsupport::waitUntil(
-        [] {
-            return testsupport::runTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
-                   std::string::npos;
-        },
-        30000))
-        << "openbox manages the display";
+    plainWindowManager manager;
+    ASSERT_TRUE(manager.start(sandbox));
     editorRun& editor = start({"-i", "fixture.ini"});
     ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
     EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"F10"}));
@@ -2838,6 +2876,51 @@ TEST_F(DraftwellOnScreen, MarkerColorDialogOfTheSideBarColoursTheSelectedMarker)
     closeEditor();
     ASSERT_TRUE(editor.waitForEnd(20000));
     EXPECT_EQ(0, editor.code);
+}
+
+// The simulation bar's marker colours drop down on a click, each drawn with its colour; a colour
+// picked there colours the selected marker, which the saved design keeps. Pictures of the list
+// dropped down and of the marker coloured.
+TEST_F(DraftwellOnScreen, TheSimulationBarsMarkerColoursDropDownOnAClick) {
+    for (const char* name : {"c.sch", "cmd.slb"})
+        copyOf(sharedFixtures() + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
+    editorRun& editor = start({"-i", "fixture.ini", "c.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of c.sch")) << read(editor.errors);
+    runCommands({57642});  // Edit > Select All
+    RECT list{};
+    for (const std::string& l : answerTo("button.request", "116\n", "button end")) {
+        std::istringstream in(l);
+        std::string word, what;
+        if (in >> word >> what && what == "rect") in >> list.left >> list.top >> list.right >> list.bottom;
+    }
+    ASSERT_GT(list.right - list.left, 20) << "the marker colours stand on the simulation bar";
+    ASSERT_TRUE(settled());
+    const testsupport::ScreenPicture closed = testsupport::grabScreen();
+    ASSERT_TRUE(closed.ok()) << closed.error;
+    const int height = list.bottom - list.top;
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", std::to_string((list.left + list.right) / 2),
+                          std::to_string((list.top + list.bottom) / 2)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    // The list below the field: rows of other pixels than before the click.
+    auto changedBelow = [&](const testsupport::ScreenPicture& now) {
+        int changed = 0;
+        for (int y = list.bottom + 2; y < list.bottom + 4 * height; ++y)
+            for (int x = list.left + 2; x < list.right - 2; ++x) changed += now.at(x, y) != closed.at(x, y);
+        return changed > (list.right - list.left) * height;
+    };
+    EXPECT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0, 15000, changedBelow)) << "the list dropped down";
+    screenPicture("draftwell-marker-colours-dropped.png");
+    EXPECT_TRUE(testsupport::pressKeys({"Down", "Down", "Return"}));
+    ASSERT_TRUE(settled());
+    screenshot("draftwell-marker-colours-picked.png");
+    ASSERT_TRUE(ask("save.request", "", "saved 0")) << read(editor.errors);
+    const std::string saved = read(sandbox / "designs/c.sch");
+    const std::size_t marker = saved.find("part 4 nodeMarker");
+    ASSERT_NE(std::string::npos, marker) << saved;
+    EXPECT_LT(saved.find("COLOR=", marker), saved.find("@conn", marker))
+        << "the marker takes the colour picked: " << saved.substr(marker, 200) << read(editor.errors);
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
 }
 
 // Analysis > Display Results on Schematic > Display Options from its key (Ctrl+Shift+C): the
