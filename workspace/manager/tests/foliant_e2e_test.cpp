@@ -464,37 +464,45 @@ TEST(FoliantStart, WithoutADisplayItSaysSoAndEnds) {
     }
 }
 
-// File > New Workspace's folder dialog, Open pressed from the keyboard and at once the dialog's own
-// search (Alt+S): the desktop answers the press a moment later, when the search shows and no
-// folder is selected, an Open that names no folder. The manager lives through it (it ended there,
-// reading the first of no folders), the dialog stays until Escape closes it, Open on
-// the folder shown still opens it as the new workspace, and the manager then closes as asked with no toolkit complaint
-// on its standard error.
+// File > Open Workspace's folder chooser ("..."), Open pressed from the keyboard and at once the
+// chooser's own search (Alt+S): the desktop answers the press a moment later, when the search shows
+// and no folder is selected, an Open that names no folder. The manager lives through it (it ended
+// there, reading the first of no folders), the chooser stays until Escape closes it, Open on the
+// folder shown still fills the location, which then opens as the workspace, and the manager then
+// closes as asked with no toolkit complaint on its standard error.
 TEST_F(FoliantOnScreen, OpenPressedAsTheFolderDialogGoesToItsSearchIsRefused) {
     const std::string errors = sandbox / "foliant-errors.txt";
+    const std::string chooser = "^Select a +Workspace folder";
     ASSERT_EQ(startFoliant(first_, errors), 0);
     ASSERT_TRUE(waitUntil([] { return linkWindow() != 0 && mainFrame() != 0; }, 30000))
         << testsupport::readFile(errors);
     const testsupport::ScreenOf manager(first_.pid());
-    ASSERT_TRUE(manager.keys("^Kelbor Workspace Manager", {"alt+f", "n"}));
-    ASSERT_TRUE(manager.waitForWindow("^New Workspace$")) << testsupport::readFile(errors);
-    ASSERT_TRUE(manager.keys("^New Workspace$", {"alt+o", "alt+s"}));
+    ASSERT_TRUE(manager.keys("^Kelbor Workspace Manager", {"alt+f", "o"}));
+    ASSERT_TRUE(manager.waitForWindow("^Open Workspace$")) << testsupport::readFile(errors);
+    // The location field has the focus; the button after it opens the chooser.
+    ASSERT_TRUE(manager.keys("^Open Workspace$", {"Tab", "space"}));
+    ASSERT_TRUE(manager.waitForWindow(chooser)) << testsupport::readFile(errors);
+    ASSERT_TRUE(manager.keys(chooser, {"alt+o", "alt+s"}));
     // The toolkit answers the press a quarter of a second after it; the manager is still there a
-    // while after that, and so is its dialog.
+    // while after that, and so is its chooser.
     EXPECT_FALSE(waitUntil([&] { return first_.ended(); }, 2000)) << testsupport::readFile(errors);
     ASSERT_FALSE(first_.ended()) << testsupport::readFile(errors);
-    EXPECT_FALSE(manager.windows("^New Workspace$").empty());
-    // Escape leaves the search, then closes the dialog.
+    EXPECT_FALSE(manager.windows(chooser).empty());
+    // Escape leaves the search, then closes the chooser; the Open Workspace dialog stays.
     EXPECT_TRUE(waitUntil(
         [&] {
-            manager.keys("^New Workspace$", {"Escape"}, 5000);
-            return manager.windows("^New Workspace$").empty();
+            manager.keys(chooser, {"Escape"}, 5000);
+            return manager.windows(chooser).empty();
         },
         30000));
-    // Open on the folder the dialog shows still makes it the new workspace (the frame's title names it).
-    ASSERT_TRUE(manager.keys("^Kelbor Workspace Manager", {"alt+f", "n"}));
-    ASSERT_TRUE(manager.waitForWindow("^New Workspace$")) << testsupport::readFile(errors);
-    ASSERT_TRUE(manager.keys("^New Workspace$", {"alt+o"}));
+    ASSERT_FALSE(manager.windows("^Open Workspace$").empty());
+    // Open on the folder the chooser shows fills the location; Open makes it the workspace (the
+    // frame's title names it).
+    ASSERT_TRUE(manager.keys("^Open Workspace$", {"space"}));
+    ASSERT_TRUE(manager.waitForWindow(chooser)) << testsupport::readFile(errors);
+    ASSERT_TRUE(manager.keys(chooser, {"alt+o"}));
+    ASSERT_TRUE(waitUntil([&] { return manager.windows(chooser).empty(); }, 30000));
+    ASSERT_TRUE(manager.keys("^Open Workspace$", {"alt+o"}));
     EXPECT_TRUE(manager.waitForWindow("^Kelbor Workspace Manager.*/")) << testsupport::readFile(errors);
     PostMessage(mainFrame(), WM_CLOSE, 0, 0);
     int code = -1;
