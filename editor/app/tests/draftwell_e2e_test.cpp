@@ -1839,6 +1839,80 @@ TEST_F(DraftwellOnScreen, APartPlacedTwiceTakesTheNextTwoReferenceDesignators) {
     EXPECT_EQ(0, editor.code);
 }
 
+// Draw > Get New Part (Ctrl+G), R typed into the part browser's name field and Enter, the browser
+// left open over the window's left: the part follows the pointer over the page beside the browser,
+// and a click there places it as R3, which Ctrl+S writes to the design. Pictures while placing and
+// after.
+TEST_F(DraftwellOnScreen, EnterInThePartBrowsersNameFieldPlacesThePart) {
+    copyOf(sharedFixtures() + "/designs/pins.sch", sandbox / "designs/pins.sch");
+    editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
+    runCommands({5126});  // View > Entire Page
+    auto pins = [&]() { return pagePins(answerTo("page.request", "", "page end")); };
+    const auto before = pins();
+    ASSERT_TRUE(before.count("R1.1") && before.count("R2.0"));
+    // Below R2 on the screen; the browser covers both parts.
+    const int y = before.at("R2.0").second + 40;
+    auto text = [](long v) { return std::to_string(v); };
+    const std::string browser = "^Part Browser";
+    bool up = false;
+    for (int tries = 0; tries < 3 && !up; ++tries) {
+        EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"ctrl+g"}));
+        up = screen().focus(browser, 10000);
+    }
+    ASSERT_TRUE(up) << read(editor.errors);
+    EXPECT_EQ("focus Edit 301", focused()) << "the browser opens in its name field";
+    // The page shows right of the browser: a button's width past its Place button (102), whose right
+    // edge lies a margin short of the browser's.
+    RECT place{};
+    for (const std::string& l : answerTo("field.request", "102", "field end")) {
+        std::istringstream in(l);
+        std::string word, what;
+        if (in >> word >> what && what == "rect") in >> place.left >> place.top >> place.right >> place.bottom;
+    }
+    ASSERT_LT(place.left, place.right) << "the browser shows its Place button";
+    const long x = place.right + (place.right - place.left);
+    EXPECT_TRUE(screen().keys(browser, {"ctrl+a"}));
+    EXPECT_TRUE(screen().type(browser, "R"));
+    EXPECT_TRUE(screen().keys(browser, {"Return"}));
+    ASSERT_TRUE(settled());
+    for (int step = 1; step <= 3; ++step)
+        EXPECT_EQ(0, xdotool({"mousemove", "--sync", text(x + 30 - 10 * step), text(y)}));
+    ASSERT_TRUE(settled());
+    screenshot("draftwell-browser-enter-placing.png");
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    std::map<std::string, std::pair<int, int>> after;
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (after = pins()).count("R3.0") > 0; }, 30000))
+        << "Enter in the name field placed R as R3" << read(editor.errors);
+    if (after.count("R3.0")) {
+        EXPECT_NEAR(x, after.at("R3.0").first, 20) << "R3 stands where the page was clicked";
+        EXPECT_NEAR(y, after.at("R3.0").second, 20);
+    }
+    screenshot("draftwell-browser-enter-placed.png");
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"Escape"}));
+    // Ctrl+S, pressed again when the design on the disk did not take R3 for a while: a loaded display
+    // server now and then loses the chord.
+    const std::string design = sandbox / "designs/pins.sch";
+    auto saved = [&] {
+        for (const std::string& l : answerTo("netlist.request", design, "netlist end")) {
+            std::istringstream in(l);
+            std::string word, ref;
+            if (in >> word >> ref && word == "net" && ref == "R3") return true;
+        }
+        return false;
+    };
+    bool written = false;
+    for (int tries = 0; tries < 3 && !written; ++tries) {
+        EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"ctrl+s"}));
+        written = testsupport::waitUntil(saved, 10000);
+    }
+    if (!written) screenshot("draftwell-browser-enter-not-saved.png");
+    EXPECT_TRUE(written) << "the saved design holds R3:\n" << read(design) << read(editor.errors);
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+}
+
 // Draw > Text Box with the mouse, then typing: the text goes into the box in place. "é" is a
 // character of the suite's Windows-1252 and is kept; "→" is not, and the field refuses it where it
 // is typed. A click outside ends the entry, and Esc the entry of a second box; the texts show on
