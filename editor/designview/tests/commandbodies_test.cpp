@@ -586,7 +586,9 @@ TEST_F(CommandBodies, EditsOfAPageOfManyPartsTakeAndGiveBackEveryItemAndConnecti
     // The joins the page's file lists (none here: the wires meet the pins end to end).
     const int junctions = visible(pg->junctions);
     // What a page holds, line by line, as its file says it (the order of the lines aside: a
-    // version taken back may stand elsewhere in its list).
+    // version taken back may stand elsewhere in its list). The design's change record carries the
+    // time of its last edit, which a Delete and an Undo that reach into the next second move on:
+    // only its kind is compared.
     auto lines = [](const std::string& path) {
         std::vector<std::string> out;
         std::string text = testsupport::readFile(path), line;
@@ -595,6 +597,7 @@ TEST_F(CommandBodies, EditsOfAPageOfManyPartsTakeAndGiveBackEveryItemAndConnecti
                 line += c;
                 continue;
             }
+            if (line.rfind("c ", 0) == 0 && line.find(';') != std::string::npos) line = "c <time of the last edit>";
             out.push_back(line);
             line.clear();
         }
