@@ -76,6 +76,20 @@ public:
     }
     bool askDeletePage(schematic&, int) override { return mgrDelPg().run() == 1; }
     int windowsShowingPage(schematic& design, int number) override { return windowsOn(view_, design, number); }
+    void releasePage(schematic& design, int number) override {
+        // Any other window of the program on the page (through another document or level of the
+        // same design too) keeps it.
+        commandContext* program = programContext();
+        if (!program) return;
+        const schState* own = view_.editState();
+        const page* shown = own && own->design == &design ? own->pg : nullptr;
+        for (ui::ChildFrame* f : program->windows()) {
+            auto* other = f ? dynamic_cast<designPageView*>(f->view()) : nullptr;
+            const schState* st = other && other != &view_ ? other->editState() : nullptr;
+            if (st && ((st->design == &design && st->pageNumber == number) || (shown && st->pg == shown))) return;
+        }
+        design.releaseUnchangedPage(number);
+    }
     bool pageInfoDialog(std::string* title, bool* simulationOnly) override {
         mgrEdPg dlg(title->c_str(), *simulationOnly ? 1 : 0);
         if (dlg.runModalHwnd(view_.hwnd()) != 1) return false;

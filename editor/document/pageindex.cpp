@@ -50,6 +50,19 @@ int schematic::unloadPage(int n) {
     return 0;
 }
 
+bool schematic::releaseUnchangedPage(int n) {
+    pageRecord* r = findRecord(n);
+    if (!r || !r->pg) return false;
+    const page* pg = r->pg;
+    if (pg->state & (PAGE_NEW | PAGE_MODIFIED | PAGE_PROBLEMS | PAGE_PARTIAL)) return false;
+    if (r->readPartial || r->fileEndsInside || r->readTookIds || pg->holdsHistory()) return false;
+    // The bytes it is read from again: the design file as read or last saved, or the page's own
+    // temporary page file.
+    if (!r->hasTempFile() && (!pageBytes() || r->length <= 0)) return false;
+    unloadPage(n);
+    return true;
+}
+
 int schematic::readPage(int n, page** out) {
     *out = nullptr;
     pageRecord* r = findRecord(n);
@@ -61,7 +74,9 @@ int schematic::readPage(int n, page** out) {
         // A temporary page file holds what was written of a page; when that page was short, the
         // file is short too, however well it reads.
         const int fromTempFile = r->hasTempFile();
+        const std::uint32_t idsBefore = nextId;
         rc = pg->read();
+        r->readTookIds = nextId != idsBefore ? 1 : 0;
         const int partial = (pg->state & PAGE_PARTIAL) ? 1 : 0;
         r->readPartial = fromTempFile ? (r->readPartial | partial) : partial;
         r->readPartial |= r->fileEndsInside;

@@ -110,6 +110,9 @@ public:
     // The file ends inside the page's block as the index gave it (a copy cut short): the page is
     // short however well what is left reads, and a save refuses the design.
     int fileEndsInside = 0;
+    // The page's read handed out item ids of the design (items that had none in the file): a read
+    // again would hand out others, so the page is not let go to be read again.
+    int readTookIds = 0;
 };
 
 class schematic : public designLink {
@@ -325,6 +328,10 @@ public:
     int readPage(int n, page** out);
     int loadPage(int n, page** out);
     int unloadPage(int n);
+    // Lets page n go when a read of it gives the same page again and nothing of it lives only in
+    // memory: no change, no undo or redo step, a whole read without problems, no ids handed out
+    // by its read. True when it went. The caller makes sure no window shows it.
+    bool releaseUnchangedPage(int n);
     page* insertPage(int n, const char* title);
     // The title block "dfltTitleSym" names, from the design's symbol libraries, placed on the
     // page as an annotation in the bottom right corner of the sheet's drawing area, as part of

@@ -1584,6 +1584,11 @@ int page::deleteSegmentInStep(segment* s) {
     return 0;
 }
 
+bool page::holdsHistory() const {
+    return currentStamp != 1 || highestStamp != 1 || !redoAside_.empty() || parkedJunctions.head || touched.head ||
+           stepBegun || scopeOpen;
+}
+
 void page::clearHistory() {
     settleRedo();
     itemsChanged();

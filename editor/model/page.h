@@ -466,6 +466,9 @@ public:
     // Forgets every earlier version and the redo future: one version of each item stays, at time
     // stamp 1, without ancestor.
     void clearHistory();
+    // The page holds an undo or redo step, or a step still open: versions a read of the page
+    // would not give back.
+    bool holdsHistory() const;
     int transferJunctions(schitem* older, schitem* newer, int mode) { return linkVersions(older, newer, mode); }
 
     // --- simulation view points and interface stimuli (pagesim.cpp) ----------------------------

@@ -6,7 +6,7 @@
 //
 //   1. n parts, 1,000 a page          3. 10 n parts, 1,000 a page (only page 1 is read and drawn)
 //   2. n parts on page 1               4. 10 n parts on page 1     (the page read and drawn is 10x)
-//   5. n parts, 1,000 a page, every page visited in turn after the first (as Page > Next would)
+//   5. n parts, 1,000 a page, every page visited in turn after the first (Navigate > Next Page)
 //   6. 10 n parts, 1,000 a page, every page visited
 // Each with the peak memory of its process (maxrss).
 //
@@ -139,10 +139,10 @@ int measure(const std::string& settings, const std::string& design, bool allPage
         auto* view = dynamic_cast<editDesignView*>(app.frame()->activeView());
         schematic* d = view ? view->design() : nullptr;
         const int pages = d ? d->pageCount() : 0;
+        // Navigate > Next Page, as the user turns the pages: the page left goes as it goes then.
         for (int n = 2; n <= pages && drawn; ++n) {
             drawn = false;
-            if (auto* edit = dynamic_cast<editDesignView*>(view)) edit->showPage(n);
-            else view->setPageNumber(n);
+            app.frame()->routeCommand(cmd::navigateNextPage);
             untilDrawn(app);
         }
     }

@@ -6,7 +6,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "editor/designview/designsave.h"
 #include "editor/designview/editdesignview.h"
+#include "editor/document/schematic.h"
+#include "editor/foundation/zfile.h"
 #include "editor/designview/part/partcommands.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/app/tests/apprun.h"
@@ -37,6 +40,18 @@ protected:
         return b && b != a;
     }
     ui::CommandState update(UINT id) { return app->frame()->routeUpdate(id); }
+    // The page as the design file would hold it.
+    std::string pageText(page& pg) {
+        {
+            zfile out(pathName(sandbox / "page.txt"), "w+b");
+            long length = 0;
+            EXPECT_EQ(0, pg.write(&out, &length));
+            out.close();
+        }
+        return sandbox.read("page.txt");
+    }
+    static constexpr UINT nextPage = 4866, previousPage = 4865, selectAll = 57642, deleteItems = 4358, undo = 57643,
+                          save = 57603;
 };
 
 // Next Page and Previous Page show the page turned to fitted into the window, whatever the
@@ -93,6 +108,90 @@ TEST_F(DesignView, PageTurnsShowThePageFittedWithItsNumberInTheTitle) {
     ASSERT_EQ(1, st->pageNumber);
     EXPECT_TRUE(pinsInside()) << "page 1 fitted";
     EXPECT_NE(std::string::npos, title().find("big.sch  p.1")) << title();
+}
+
+// A page turned away from that holds nothing a read of it would not give back leaves memory and is
+// read again when shown: the same page, the same item ids, the design as unchanged as before.
+TEST_F(DesignView, APageLeftUnchangedIsLetGoAndComesBackAsItWas) {
+    fixture("designs/parts.slb");
+    editDesignView* view = open(fixture("designs/a.sch"));
+    ASSERT_NE(view, nullptr);
+    schState* st = view->editState();
+    ASSERT_TRUE(st && st->design && st->pg);
+    schematic& design = *st->design;
+    const std::string first = pageText(*st->pg);
+    ASSERT_NE(std::string::npos, first.find("REFDES=R2"));
+    const std::uint32_t ids = design.nextId;
+    for (int round = 0; round < 2; ++round) {
+        app->frame()->routeCommand(nextPage);
+        ASSERT_EQ(2, st->pageNumber);
+        EXPECT_EQ(nullptr, design.findRecord(1)->pg) << "page 1 let go, round " << round;
+        app->frame()->routeCommand(previousPage);
+        ASSERT_EQ(1, st->pageNumber);
+        EXPECT_EQ(nullptr, design.findRecord(2)->pg) << "page 2 let go, round " << round;
+        ASSERT_NE(nullptr, st->pg);
+        EXPECT_EQ(first, pageText(*st->pg)) << "round " << round;
+    }
+    EXPECT_EQ(ids, design.nextId) << "the reads handed out no ids";
+    EXPECT_FALSE(hasUnsavedChanges(design));
+    EXPECT_TRUE(responder->boxes().empty()) << "nothing asked";
+}
+
+// Pages visited in turn with edits on them: a page kept with its change (No) stays with its undo
+// steps, one written into its page file (Yes) is let go and comes back with its change; Undo,
+// Save and a reopening show every edit kept.
+TEST_F(DesignView, EditsOnPagesVisitedInTurnAreKeptThroughUndoSaveAndReopening) {
+    fixture("designs/parts.slb");
+    const std::string path = fixture("designs/a.sch");
+    editDesignView* view = open(path);
+    ASSERT_NE(view, nullptr);
+    schState* st = view->editState();
+    ASSERT_TRUE(st && st->design && st->pg);
+    schematic* design = st->design;
+    ASSERT_EQ(3, st->pg->parts.count());
+    const std::string firstBefore = pageText(*st->pg);
+    // Everything on the page deleted, then the page turned with the answer to its question.
+    auto emptyAndTurn = [&](int answer, UINT turn, int to) {
+        app->frame()->routeCommand(selectAll);
+        app->frame()->routeCommand(deleteItems);
+        EXPECT_EQ(0, st->pg->parts.count());
+        responder->onMessageBox(answer, "Save changes to current page?");
+        app->frame()->routeCommand(turn);
+        return st->pageNumber == to;
+    };
+    // Page 1 kept with No on the way to page 2.
+    ASSERT_TRUE(emptyAndTurn(IDNO, nextPage, 2));
+    EXPECT_NE(nullptr, design->findRecord(1)->pg) << "page 1 with its change stays";
+    // Page 2 written with Yes on the way back.
+    ASSERT_EQ(1, st->pg->parts.count());
+    ASSERT_TRUE(emptyAndTurn(IDYES, previousPage, 1));
+    EXPECT_EQ(nullptr, design->findRecord(2)->pg) << "page 2, written into its page file, let go";
+    // Page 1 still has its step: Undo brings the parts back.
+    EXPECT_EQ(0, st->pg->parts.count());
+    app->frame()->routeCommand(undo);
+    EXPECT_EQ(3, st->pg->parts.count());
+    responder->onMessageBox(IDNO, "Save changes to current page?");
+    app->frame()->routeCommand(nextPage);
+    ASSERT_EQ(2, st->pageNumber);
+    EXPECT_EQ(0, st->pg->parts.count()) << "page 2 read back with its change";
+    app->frame()->routeCommand(previousPage);
+    ASSERT_EQ(1, st->pageNumber);
+    EXPECT_EQ(3, st->pg->parts.count());
+    EXPECT_NE(nullptr, st->pg->findAttribute("PAGETITLE", "filter"));
+    app->frame()->routeCommand(save);
+    EXPECT_FALSE(hasUnsavedChanges(*design));
+
+    // Opened again: page 1 as it was before the delete its undo took back, page 2 empty.
+    stop();
+    view = open(path);
+    ASSERT_NE(view, nullptr);
+    st = view->editState();
+    ASSERT_TRUE(st && st->pg);
+    EXPECT_EQ(3, st->pg->parts.count());
+    EXPECT_EQ(firstBefore, pageText(*st->pg));
+    app->frame()->routeCommand(nextPage);
+    ASSERT_EQ(2, st->pageNumber);
+    EXPECT_EQ(0, st->pg->parts.count());
 }
 
 // The status line's command pane names what Repeat would run in the active window: a window

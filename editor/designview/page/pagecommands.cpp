@@ -25,7 +25,8 @@ namespace {
 bool pageNeedsAsking(const page* pg) { return pg && (pg->state & PAGE_MODIFIED) != 0; }
 
 // The state's page let go: the selection emptied and, unless another window still shows it, the
-// windows of that page told to let it go.
+// page let go from memory when nothing of it lives only there (a clean page is read again when
+// next shown; one with changes or undo steps stays).
 void leavePage(schState& st, pageCommandHost& host, bool shownElsewhere) {
     if (!st.pg) return;
     st.first.clear();

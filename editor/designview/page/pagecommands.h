@@ -57,7 +57,8 @@ public:
     virtual bool askDeletePage(schematic& design, int number) = 0;
     // How many windows, this one included, show page `number` of the design.
     virtual int windowsShowingPage(schematic& design, int number) = 0;
-    // The other windows of the page let it go.
+    // The page the window leaves, which no other window shows, is let go when a read of it gives
+    // it back as it is (nothing of it lives only in memory): it is read again when next shown.
     virtual void releasePage(schematic& /*design*/, int /*number*/) {}
     // The other windows of the design number their pages again (pages were inserted or removed).
     virtual void renumberWindows(schematic& /*design*/) {}
