@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+namespace {
+constexpr std::size_t largeHitBuffer = 4096;
+}  // namespace
+
 int itemGrid::cellOf(std::int32_t v) {
     // Page coordinates lie in the 16-bit range; anything beyond is kept on the border cells.
     const std::int32_t clamped = std::clamp<std::int32_t>(v, -32768, 32767);
@@ -133,6 +137,26 @@ void itemGrid::query(const box& area, std::vector<schitem*>& out, std::vector<in
     const int cx2 = std::min(cellOf(x2), cellX_ + cellW_ - 1), cy2 = std::min(cellOf(y2), cellY_ + cellH_ - 1);
     const bool everyCell =
         cellW_ == 0 || (cx1 == cellX_ && cy1 == cellY_ && cx2 == cellX_ + cellW_ - 1 && cy2 == cellY_ + cellH_ - 1);
+    auto slotsInOrder = [&] {
+        const entry* previous = nullptr;
+        for (const entry& e : slots_) {
+            if (!e.live) continue;
+            if (previous && (e.rank < previous->rank || (e.rank == previous->rank && e.order < previous->order)))
+                return false;
+            previous = &e;
+        }
+        return true;
+    };
+    if (everyCell && slotsInOrder()) {
+        // Every slot already lies in the order asked for (as a build of the page's index lays them):
+        // the hits go to the caller as they are met, without a copy of them to sort.
+        for (const entry& e : slots_) {
+            if (!e.live || e.bounds.x2 < x1 || e.bounds.x1 > x2 || e.bounds.y2 < y1 || e.bounds.y1 > y2) continue;
+            out.push_back(e.item);
+            if (ranks) ranks->push_back(e.rank);
+        }
+        return;
+    }
     if (everyCell) {
         for (std::uint32_t s = 0; s < slots_.size(); ++s) take(s);
     } else {
@@ -154,4 +178,7 @@ void itemGrid::query(const box& area, std::vector<schitem*>& out, std::vector<in
         ranks->reserve(hits_.size());
         for (const hit& h : hits_) ranks->push_back(h.rank);
     }
+    // A query over much of a large page (a whole redraw) leaves no buffer of the page's size behind
+    // to lie unused until the next: the caller has the items.
+    if (hits_.capacity() > largeHitBuffer) std::vector<hit>().swap(hits_);
 }

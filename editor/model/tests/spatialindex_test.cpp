@@ -152,6 +152,16 @@ TEST(ItemGrid, QueriesAgreeWithALookAtEveryItemThroughEachWayOfChange) {
     model.agree(areas, "cleared");
     model.insert(5, box{0, 0, 10, 10}, 3);
     model.agree(areas, "one after clearing");
+    // Built in pick order, as a page lays its index out (by rank, then order): an area over every
+    // cell takes the slots as they lie; one item moved to a lower rank puts them out of that order.
+    model.clear();
+    for (std::size_t i = 0; i < count; ++i) model.insert(i, someBox(random), static_cast<int>(i * 8 / count));
+    model.grid.pack();
+    model.agree(areas, "built in pick order");
+    model.remove(count / 2);
+    model.agree(areas, "in pick order, one removed");
+    model.insert(count - 1, someBox(random), 0);
+    model.agree(areas, "one moved out of pick order");
 }
 
 // A table of addresses alone: its value is empty (the check of a page's parts marks junctions so).
