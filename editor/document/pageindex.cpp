@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor/document/designcopy.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/zfile.h"
 #include "editor/model/conductors.h"
@@ -56,9 +57,12 @@ bool schematic::releaseUnchangedPage(int n) {
     const page* pg = r->pg;
     if (pg->state & (PAGE_NEW | PAGE_MODIFIED | PAGE_PROBLEMS | PAGE_PARTIAL)) return false;
     if (r->readPartial || r->fileEndsInside || r->readTookIds || pg->holdsHistory()) return false;
-    // The bytes it is read from again: the design file as read or last saved, or the page's own
-    // temporary page file.
-    if (!r->hasTempFile() && (!pageBytes() || r->length <= 0)) return false;
+    // The bytes it is read from again: the program's own copy of the design file as read or last
+    // saved, or the page's own temporary page file. Without a copy (none could be made) the page
+    // would be read from the design file itself, which another program may have written over:
+    // the page stays.
+    const bool ownCopy = readCopy && readCopy->file();
+    if (!r->hasTempFile() && (!ownCopy || r->length <= 0)) return false;
     unloadPage(n);
     return true;
 }
