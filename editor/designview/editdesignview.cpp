@@ -68,9 +68,15 @@ void editDesignView::pageWasDrawn() {
 }
 
 viewFacts editDesignView::facts() const {
+    const unsigned pass = ui::commandUpdatePass();
+    if (pass && pass == factsPass_) return passFacts_;
     viewFacts f = factsOfView(editing());
     programFrame* main = programFrameOf(this);
     f.partBarVisible = main && main->isBarVisible(1);
+    if (pass) {
+        passFacts_ = f;
+        factsPass_ = pass;
+    }
     return f;
 }
 

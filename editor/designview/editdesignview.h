@@ -17,7 +17,9 @@ public:
     bool onCloseWindow() override;
     bool runCommand(UINT id) override;
     bool updateCommand(ui::CommandState& state) override;
-    // What the update rules read, from this view's window, its frame and the configuration.
+    // What the update rules read, from this view's window, its frame and the configuration; worked
+    // out once for a pass of the frame's questions (a selection of a whole page is walked once, not
+    // once for each button of the bars).
     viewFacts facts() const;
 
 protected:
@@ -26,4 +28,6 @@ protected:
 private:
     // Runs a command by the view's handlers and then the frame layer's other targets.
     bool dispatch(UINT id);
+    mutable viewFacts passFacts_;
+    mutable unsigned factsPass_ = 0;  // the pass `passFacts_` was worked out in
 };

@@ -1175,12 +1175,13 @@ void damageShown(drawenv* sink, schitem* item) {
 // The dots of the step's junctions and of the versions they replace, shown or taken away by an
 // undo or a redo of the step.
 void damageStepJunctions(page& pg, std::int32_t step) {
-    drawenv* sink = pg.damage();
-    if (!sink) return;
+    if (!pg.damage()) return;
     for (jnlist* list : {&pg.junctions, &pg.parkedJunctions})
         for (list2pNode* n = list->head; n; n = n->next) {
             auto* j = static_cast<junction*>(n->data);
             if (j->stamp != step) continue;
+            drawenv* sink = pg.damage();
+            if (!sink) return;
             j->invalidateArea(sink);
             if (auto* older = dynamic_cast<junction*>(j->older)) older->invalidateArea(sink);
         }
@@ -1414,7 +1415,7 @@ void page::restoreRedo() {
 
 void page::abortStep() {
     // An abandoned step leaves the page as it was: what it drew on the recorder is forgotten.
-    damage_.damaged.clear();
+    forgetDamage();
     itemsChanged();
     if (!stepBegun) {
         scopeOpen = stepBegun = 0;
@@ -1706,20 +1707,21 @@ void page::subscribe(pageObserver* observer) {
 
 void page::unsubscribe(pageObserver* observer) {
     observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
-    if (observers_.empty()) damage_.damaged.clear();
+    if (observers_.empty()) forgetDamage();
 }
 
 void page::damageTouched() {
-    drawenv* sink = damage();
-    if (!sink) return;
     // A wire or bus has no area of its own as an item: its segments' lines and labels are its area.
-    auto area = [sink](schitem* item) {
+    auto area = [](drawenv* sink, schitem* item) {
         if (!invalidateConductor(sink, item)) item->invalidate(sink);
     };
     for (list2pNode* n = touched.head; n; n = n->next) {
+        // Asked for each item: a step of a great many items becomes a notice of the whole page.
+        drawenv* sink = damage();
+        if (!sink) return;
         auto* item = static_cast<schitem*>(n->data);
-        if (!(item->flags & ITEM_TRANSIENT)) area(item);
-        if (item->older) area(item->older);
+        if (!(item->flags & ITEM_TRANSIENT)) area(sink, item);
+        if (item->older) area(sink, item->older);
     }
 }
 
@@ -1727,9 +1729,9 @@ void page::notifyChange(pageChangeKind kind, bool wholePage) {
     if (observers_.empty()) return;
     pageChange change;
     change.kind = kind;
-    change.wholePage = wholePage;
+    change.wholePage = wholePage || damageWhole_;
     if (!change.wholePage) change.boxes = damage_.damaged.boxes();
-    damage_.damaged.clear();
+    forgetDamage();
     if (!change.wholePage && change.boxes.empty()) return;
     // A receiver may leave while it hears the notice: each hears it from a copy of the list.
     const std::vector<pageObserver*> receivers = observers_;

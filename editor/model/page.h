@@ -352,8 +352,21 @@ public:
     void unsubscribe(pageObserver* observer);
     int observerCount() const { return static_cast<int>(observers_.size()); }
     // What the model's edits draw on: the recorder of the areas the current edit changed, or null
-    // while nobody listens (the model then draws its edits on nothing at all).
-    drawenv* damage() { return observers_.empty() ? nullptr : &damage_; }
+    // while nobody listens (the model then draws its edits on nothing at all). Past
+    // `wholeViewDamage` drawings since the last notice (an edit of a great many items: Delete of a
+    // whole page, its Undo) null too: the next notice asks the windows for all they show of the
+    // page, which is what the many areas would come to, and each item's area is not worked out.
+    static constexpr int wholeViewDamage = 2048;
+    drawenv* damage() {
+        if (observers_.empty() || damageWhole_) return nullptr;
+        if (++damageDrawn_ > wholeViewDamage) {
+            damageWhole_ = true;
+            return nullptr;
+        }
+        return &damage_;
+    }
+    // A window shows the page (its edits are drawn for it).
+    bool shown() const { return !observers_.empty(); }
     // Sends the areas gathered since the last notice (with `wholePage`, the whole page) to every
     // receiver and forgets them. Commit, undo and redo send their own; a page-wide edit outside an
     // edit step calls `notifyWholePage`.
@@ -681,6 +694,13 @@ private:
     void damageTouched();
     std::vector<pageObserver*> observers_;
     damageRecorder damage_;
+    int damageDrawn_ = 0;       // times `damage()` was asked since the last notice
+    bool damageWhole_ = false;  // the next notice is of the whole page
+    void forgetDamage() {
+        damage_.damaged.clear();
+        damageDrawn_ = 0;
+        damageWhole_ = false;
+    }
     int touchedNotified_ = 0;                                  // undo or redo sent the touched list's areas already
     std::unordered_map<std::int32_t, std::string> stepNames_;  // by time stamp
     // The spatial index and what it was built from.

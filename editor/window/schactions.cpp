@@ -30,6 +30,7 @@
 #include "editor/window/rubberband.h"
 #include "editor/window/schact.h"
 #include "editor/window/schwnd.h"
+#include "editor/window/selectionnotice.h"
 #include "editor/window/showanew.h"
 #include "platform/base/msgloop.h"
 
@@ -703,6 +704,7 @@ int schAct::dropDrag(schAct& m, schState& st, point* target) {
     scope.setJoins(editCommand::joins::asPlanned);
     scope.commit();
     scope.end();
+    heldPickNotices held(s);  // the moved items' picked look told in one notice
     for (schitem* v : versions) s.add(v, 0);
     s.offset = point{0, 0};
     s.refPoint = point{0, 0};

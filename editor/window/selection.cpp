@@ -315,7 +315,8 @@ int selection::add(schitem* item, int withAttached) {
     if (!contains(item)) {
         items.append(item);
         setState(item, 1);
-        item->showSelected(device(), 1);
+        // Among many picked at once, each shows selected when the held notice repaints it.
+        if (!noticesHeld || !shownPageOf(*this)) item->showSelected(device(), 1);
         if (shownPageOf(*this)) announcePicked(*this, item);
     }
     if (withAttached) {
@@ -354,6 +355,7 @@ int selection::clear() {
         marks = nullptr;
     }
     // What was picked is drawn plain again, and the frame goes.
+    heldPickNotices held(*this);
     if (shownPageOf(*this)) {
         eachItem(items, [&](schitem* i) {
             if (i->selection()) announcePicked(*this, i);
@@ -409,6 +411,7 @@ std::vector<schitem*> selection::takeItems() {
 
 int selection::resync(page* pg) {
     int changed = 0;
+    heldPickNotices held(*this);
     pageItemFinder current(pg);
     for (list2pNode* n = items.head; n;) {
         list2pNode* next = n->next;
@@ -618,9 +621,17 @@ int selection::moveAttributes(page* pg, point by, int startStep) {
 // --- drawing and the ghost --------------------------------------------------------------------------
 
 void selection::draw() {
-    eachItem(items, [&](schitem* i) {
-        if (!(i->flags & ITEM_MARKED_DELETE)) i->showSelected(device(), 1);
-    });
+    if (shownPageOf(*this)) {
+        // The page's windows repaint the picked items (a paint draws them selected), in one notice.
+        heldPickNotices held(*this);
+        eachItem(items, [&](schitem* i) {
+            if (!(i->flags & ITEM_MARKED_DELETE)) announcePicked(*this, i);
+        });
+    } else {
+        eachItem(items, [&](schitem* i) {
+            if (!(i->flags & ITEM_MARKED_DELETE)) i->showSelected(device(), 1);
+        });
+    }
     for (list2pNode* n = entries.head; n; n = n->next) static_cast<selectionEntry*>(n->data)->invalidate(device());
     if (marks) rebuildMarks();
 }
@@ -1204,30 +1215,47 @@ int selection::editItems(schematic* design, page* pg) {
 
 // --- what is picked, on the page's windows --------------------------------------------------------
 
+namespace {
+// A change of the page's look that is no edit: it goes out as a page-wide notice of its area, at
+// once or when the held notices are let go.
+void tellPageWindows(selection& sel, page& pg) {
+    if (sel.noticesHeld > 0) sel.noticeDue = true;
+    else pg.notifyChange(pageChangeKind::pageWide);
+}
+}  // namespace
+
 void announcePicked(selection& sel, schitem* item) {
     if (!item) return;
     page* pg = shownPageOf(sel);
-    drawenv* d = pg ? pg->damage() : nullptr;
-    drawenv* on = d ? d : currentDevice;
-    if (!on) return;
-    if (!invalidateConductor(on, item)) item->invalidate(on);
-    box b;
-    item->fullBounds(&b);
-    b.normalize();
-    b.inflate(pixelMargin());
-    on->invalidate(&b, 0);
-    // A change of the page's look that is no edit: it goes out as a page-wide notice of its area.
-    if (d) pg->notifyChange(pageChangeKind::pageWide);
+    const bool toPage = pg && pg->shown();
+    // The page's damage is null once the notice is to be of all the windows show.
+    drawenv* on = toPage ? pg->damage() : currentDevice;
+    if (on) {
+        if (!invalidateConductor(on, item)) item->invalidate(on);
+        box b;
+        item->fullBounds(&b);
+        b.normalize();
+        b.inflate(pixelMargin());
+        on->invalidate(&b, 0);
+    }
+    if (toPage) tellPageWindows(sel, *pg);
 }
 
 void announcePicked(selection& sel, box area) {
     area.normalize();
     page* pg = shownPageOf(sel);
-    drawenv* d = pg ? pg->damage() : nullptr;
-    drawenv* on = d ? d : currentDevice;
-    if (!on) return;
-    on->invalidate(&area, 0);
-    if (d) pg->notifyChange(pageChangeKind::pageWide);
+    const bool toPage = pg && pg->shown();
+    drawenv* on = toPage ? pg->damage() : currentDevice;
+    if (on) on->invalidate(&area, 0);
+    if (toPage) tellPageWindows(sel, *pg);
+}
+
+heldPickNotices::heldPickNotices(selection& sel) : sel_(sel) { ++sel_.noticesHeld; }
+
+heldPickNotices::~heldPickNotices() {
+    if (--sel_.noticesHeld > 0 || !sel_.noticeDue) return;
+    sel_.noticeDue = false;
+    if (page* pg = shownPageOf(sel_); pg && pg->shown()) pg->notifyChange(pageChangeKind::pageWide);
 }
 
 void setSelectionFrame(selection& sel, const box& b) {

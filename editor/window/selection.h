@@ -113,6 +113,10 @@ public:
     schWnd* window = nullptr;
     box boundsBox;
     selectionMarks* marks = nullptr;  // owned
+    // Set while the look of many picked items changes in one go (`heldPickNotices`): the page's
+    // windows hear of it once at the end; `noticeDue` when there is something to tell.
+    int noticesHeld = 0;
+    bool noticeDue = false;
 
     explicit selection(schWnd* w = nullptr) : window(w) {}
     ~selection();

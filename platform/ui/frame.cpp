@@ -822,6 +822,28 @@ bool MainFrame::routeCommand(UINT id) {
     return app && app->runCommand(id);
 }
 
+namespace {
+unsigned& passUnderWay() {
+    static unsigned n = 0;
+    return n;
+}
+unsigned& lastPass() {
+    static unsigned n = 0;
+    return n;
+}
+}  // namespace
+
+unsigned commandUpdatePass() { return passUnderWay(); }
+
+// A pass inside another (an update handler that opens a menu) is part of the outer one.
+CommandUpdatePassScope::CommandUpdatePassScope() : outer_(passUnderWay()) {
+    if (outer_) return;
+    if (++lastPass() == 0) ++lastPass();
+    passUnderWay() = lastPass();
+}
+
+CommandUpdatePassScope::~CommandUpdatePassScope() { passUnderWay() = outer_; }
+
 CommandState MainFrame::routeUpdate(UINT id) {
     CommandState s;
     s.id = id;
@@ -866,6 +888,7 @@ void MainFrame::updateMenu(HMENU popup) {
         }
         if (hasRecent) app->recentFiles()->updateMenu(popup);
     }
+    const CommandUpdatePassScope pass;
     for (int i = 0; i < GetMenuItemCount(popup); ++i) {
         const UINT id = GetMenuItemID(popup, i);
         if (id == 0 || id == static_cast<UINT>(-1) || id >= AFX_IDM_FIRST_MDICHILD) continue;  // children: set above
@@ -881,6 +904,7 @@ void MainFrame::updateMenu(HMENU popup) {
 }
 
 void MainFrame::updateToolBars() {
+    const CommandUpdatePassScope pass;
     for (const BarInfo& b : bars_) {
         if (!isBarVisible(b.bar)) continue;
         for (const ToolButton& t : toolButtons(b.bar)) {

@@ -98,6 +98,22 @@ struct CommandState {
     }
 };
 
+// The frame asks for the states of many commands in a row: a menu's items as it opens, the toolbars'
+// buttons when the program goes idle. Nothing changes between those questions, so a handler may work
+// out once a pass what its commands' states share (a selection's make-up, walked item by item). The
+// number of the pass under way, 0 outside one; each pass has a number of its own.
+unsigned commandUpdatePass();
+class CommandUpdatePassScope {
+public:
+    CommandUpdatePassScope();
+    ~CommandUpdatePassScope();
+    CommandUpdatePassScope(const CommandUpdatePassScope&) = delete;
+    CommandUpdatePassScope& operator=(const CommandUpdatePassScope&) = delete;
+
+private:
+    unsigned outer_;
+};
+
 // Something that handles commands: tables of handlers by id (or id range).
 class CommandTarget {
 public:

@@ -462,6 +462,9 @@ BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR newItem, const c
     const HMENU oldSub = it.sub;
     ui::Item repl;
     if (!ui::fillItem(repl, flags, newItem, text, f.handle)) return FALSE;
+    // An item given what it already is (an update pass names Undo after the same step again)
+    // changes nothing the window shows.
+    if (repl.flags == it.flags && repl.id == it.id && repl.sub == it.sub && repl.text == it.text) return TRUE;
     it = std::move(repl);
     if (oldSub && oldSub != it.sub) ui::destroyTree(oldSub);
     ui::changed(f.handle);

@@ -17,6 +17,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
 
+#include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -54,6 +55,7 @@ struct FrameMenus {
     int nextId = kFirstNativeId;
     int openCount = 0;
     bool dirty = false;
+    bool rebuildDue = false;         // a rebuild of the bar waits for the program's current work to end
     std::set<wxMenu*> openedOnShow;  // popups whose opening was taken when the toolkit showed them
 };
 
@@ -530,7 +532,23 @@ void menuChanged(HWND hwnd) {
         it->second.dirty = it->second.dirty || it->second.shown != GetMenu(top);
         return;
     }
-    rebuild(top);
+    // Another menu bar shows at once. The items of the one shown change in bursts (an update pass
+    // greys or names one item after another, each a change of its own), and the native bar is
+    // built afresh for a change: a burst is shown in one go once the program's current work is
+    // done. A popup opened before then brings its items up to date itself as it opens.
+    if (it->second.shown != GetMenu(top) || !wxTheApp) {
+        rebuild(top);
+        return;
+    }
+    it->second.dirty = true;
+    if (it->second.rebuildDue) return;
+    it->second.rebuildDue = true;
+    wxTheApp->CallAfter([top] {
+        auto due = menus().find(top);
+        if (due == menus().end()) return;
+        due->second.rebuildDue = false;
+        if (due->second.dirty && IsWindow(top)) rebuild(top);
+    });
 }
 
 void frameForgotten(HWND hwnd) {

@@ -539,6 +539,80 @@ TEST_F(ScreenFeedback, AfterEachCommandTheWindowShowsWhatARedrawShows) {
     EXPECT_EQ(2, editors.oneRuns) << "the double click and Edit > Label edited the wire's label";
 }
 
+// A page of many labelled parts, each with a wire to the next along its row: enough that a command
+// over all of them tells the page's windows to repaint all they show rather than each item's place.
+// Select All from the menu, Delete, Undo, Redo, Undo again, Select All, a drag of the whole
+// selection and a click on nothing: after each the window shows what a Redraw shows.
+TEST_F(ScreenFeedback, CommandsOverAWholeLargePageLeaveTheWindowAsARedrawShowsIt) {
+    constexpr int across = 40, down = 32, parts = across * down;
+    std::string body = "*page 1 0 0 0 iC\n@ports\n@parts\n";
+    std::string wires;
+    int next = parts + 1;
+    for (int i = 0; i < parts; ++i) {
+        const int x = 60 + (i % across) * 80, y = 60 + (i / across) * 60;
+        body += "part " + std::to_string(i + 1) + " R " + std::to_string(x) + " " + std::to_string(y) +
+                " h\na 0 ap 13 0 0 0 hln 100 REFDES=R" + std::to_string(i + 1) + "\n";
+        if (i % across == across - 1) continue;
+        const int id = next;
+        next += 2;
+        wires += "w " + std::to_string(id) + "\na 0 sr 3 0 0 0 hln 100 LABEL=W" + std::to_string(i + 1) + "\ns " +
+                 std::to_string(x + 40) + " " + std::to_string(y + 5) + " " + std::to_string(x + 80) + " " +
+                 std::to_string(y + 5) + " " + std::to_string(id + 1) + "\n";
+    }
+    body += "@conn\n" + wires + "@junction\n@attributes\na 0 s 0:13 0 0 0 hln 100 PAGENO=1\n@graphics\n";
+    fixture("commands/cmd.slb");
+    designPath = sandbox.file("large.sch", "*version 16.6 0\nlib \"cmd.slb\" 0\nu " + std::to_string(next) + "\nR? " +
+                                               std::to_string(parts + 1) +
+                                               "\n@libraries\ncmd [.slb]\n@analysis\n@tessary\n@targets\n"
+                                               "@attributes\n@translators\n@setup\n@index\npageloc 1 0 " +
+                                               std::to_string(body.size()) + " large\n@status\n" + body);
+    ASSERT_TRUE(start({"-i", fixtureSettings()}));
+    ASSERT_TRUE(app->openDocumentFile(designPath));
+    ASSERT_NE(nullptr, showing(dynamic_cast<editDesignView*>(app->frame()->activeView())));
+    feedback().status = nullptr;
+    auto route = [&](UINT id) { app->frame()->routeCommand(id); };
+    route(5126);  // View > Entire Page: every part shows
+    ASSERT_EQ(0, differing(now(), redrawn()).count) << "the page as opened";
+    const POINT part = pixelOf(point{60 + 80 * (across / 2), 60 + 60 * (down / 2)});
+    struct step {
+        const char* name;
+        std::function<void()> act;
+    } steps[] = {
+        {"Select All", [&] { route(57642); }},
+        {"Delete", [&] { route(4358); }},
+        {"Undo", [&] { route(57643); }},
+        {"Redo", [&] { route(57644); }},
+        {"Undo again", [&] { route(57643); }},
+        {"Select All again", [&] { route(57642); }},
+        {"the selection dragged",
+         [&] {
+             mouse(WM_MOUSEMOVE, part, 0);
+             mouse(WM_LBUTTONDOWN, part, MK_LBUTTON);
+             for (int i = 1; i <= 4; ++i) mouse(WM_MOUSEMOVE, POINT{part.x + 8 * i, part.y + 6 * i}, MK_LBUTTON);
+             mouse(WM_LBUTTONUP, POINT{part.x + 32, part.y + 24}, 0);
+         }},
+        {"the drag undone", [&] { route(57643); }},
+        {"the drag redone", [&] { route(57644); }},
+        {"nothing picked",
+         [&] {
+             click(pixelOf(point{30, 30}));
+         }},
+    };
+    int visibleParts = -1;
+    for (const step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.act();
+        const pixelBox stale = differing(now(), redrawn());
+        EXPECT_EQ(0, stale.count) << "differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << "," << stale.y2;
+        pageItemListIter it(&st->pg->parts);
+        int count = 0;
+        for (schitem* i = it.first(); i; i = it.next()) count += (i->flags & ITEM_TRANSIENT) ? 0 : 1;
+        if (std::string(s.name) == "Delete") EXPECT_EQ(0, count) << "every part went";
+        if (std::string(s.name) == "Select All") visibleParts = count;
+    }
+    EXPECT_EQ(parts, visibleParts);
+}
+
 // Every paste of a copy follows the pointer and lands where clicked, the second as the first: its
 // ghost shows at the pointer and the copy is put down there.
 TEST_F(ScreenFeedback, EachPasteFollowsThePointerAndLandsWhereClicked) {

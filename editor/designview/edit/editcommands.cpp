@@ -138,6 +138,9 @@ int undoRedo(schState* st, bool undo) {
     if (!st || !st->pg) return 1;
     page* pg = st->pg;
     st->dropPlacement();
+    // The texts of the items the step takes back or brings back are measured on the window's
+    // device, opened once for them all.
+    openDevice open(st);
     const int done = undo ? editCommand::undo(pg) : editCommand::redo(pg);
     if (undo) {
         memoryOf(st).markerSides = 0;
@@ -170,6 +173,7 @@ int editDelete(schState* st) {
     selection& sel = st->first;
     if (sel.items.last < 0 && sel.entries.last < 0) return 1;
     page* pg = st->pg;
+    openDevice open(st);  // the deleted items' texts measured on it, opened once for them all
     sel.computeBounds();
     editCommand scope("Delete", pg);
     scope.begin();
@@ -301,9 +305,13 @@ int editPaste(schState* st, int repeat) {
 int editSelectAll(schState* st) {
     if (!st || !st->pg) return 0;
     st->dropPlacement();
+    openDevice open(st);  // the picked items' texts measured on it, opened once for them all
     list2p found;
     st->pg->selectAll(&found);
-    for (list2pNode* n = found.head; n; n = n->next) st->first.add(static_cast<schitem*>(n->data), 0);
+    {
+        heldPickNotices held(st->first);
+        for (list2pNode* n = found.head; n; n = n->next) st->first.add(static_cast<schitem*>(n->data), 0);
+    }
     selectionBox(st, nullptr);
     return st->first.count();
 }
@@ -326,6 +334,7 @@ int editCopyToClipboard(schState* st) {
     }
     // The marks back on: each picked item's look changed again, and its notice repaints it.
     w->markSelection(1, 1);
+    heldPickNotices held(st->first);
     for (schitem* item : itemsOf(st->first.items)) announcePicked(st->first, item);
     announcePicked(st->first, area);
     return ok ? 0 : 1;
