@@ -3,6 +3,7 @@
 // back into the caller's records. Texts are converted at this edge; file and folder paths are the
 // file system's bytes and pass unconverted.
 #include "platform/wx/wx_internal.h"
+#include "platform/wx/presentation.h"
 #include "platform/wx/text_internal.h"
 
 #include "platform/gfx/device.h"
@@ -13,6 +14,7 @@
 #include <wx/fontdlg.h>
 #include <wx/msgdlg.h>
 #include <wx/printdlg.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 #include <gtk/gtk.h>
@@ -191,6 +193,64 @@ int messageBox(const ui::MessageBoxRequest& request) {
     }
 }
 
+namespace {
+
+// A file or folder chooser is ended only once the toolkit has run the work it still has queued for
+// it. The chooser sets a short timer of its own as the user types a name, and a question it puts
+// to the file system (started by Return, or by a folder change) keeps the chooser itself alive
+// past the dialog's end; the dialog's end takes its file list and fields away but not that timer,
+// which then runs on the list gone (a toolkit critical, which ends the program where criticals are
+// fatal). So a chooser with queued work is kept, hidden and no longer answering the program, and
+// ended from the loop once that work has run.
+bool hasQueuedWork(GtkWidget* widget) {
+    if (g_main_context_find_source_by_user_data(nullptr, widget)) return true;
+    bool queued = false;
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(
+            GTK_CONTAINER(widget),
+            [](GtkWidget* child, gpointer data) {
+                if (hasQueuedWork(child)) *static_cast<bool*>(data) = true;
+            },
+            &queued);
+    return queued;
+}
+
+struct EndingChooser {
+    wxWeakRef<wxDialog> dialog;
+    int checks = 0;
+};
+
+gboolean endChooserWhenIdle(gpointer data) {
+    auto* ending = static_cast<EndingChooser*>(data);
+    wxDialog* dialog = ending->dialog.get();
+    // Gone already (its owner window closed and took it along); or its work has run; or work that
+    // never ends (a hidden chooser should have none): the dialog goes after about ten seconds.
+    if (dialog) {
+        auto* native = static_cast<GtkWidget*>(dialog->GetHandle());
+        if (native && hasQueuedWork(native) && ++ending->checks < 200) return G_SOURCE_CONTINUE;
+        delete dialog;
+    }
+    delete ending;
+    return G_SOURCE_REMOVE;
+}
+
+void endChooser(wxDialog* dialog) {
+    auto* native = static_cast<GtkWidget*>(dialog->GetHandle());
+    if (!native || !hasQueuedWork(native)) {
+        delete dialog;
+        return;
+    }
+    dialog->Hide();
+    // The program has its answer: a late answer of the chooser (a question to the file system
+    // finishing) no longer reaches it.
+    g_signal_handlers_disconnect_by_data(native, dialog);
+    auto* ending = new EndingChooser;
+    ending->dialog = dialog;
+    g_timeout_add(50, endChooserWhenIdle, ending);
+}
+
+}  // namespace
+
 bool fileDialog(const ui::FileDialogRequest& request, ui::FileDialogAnswer& answer) {
     wxString wildcard;
     for (const auto& [description, patterns] : request.filters) {
@@ -202,15 +262,18 @@ bool fileDialog(const ui::FileDialogRequest& request, ui::FileDialogAnswer& answ
     if (request.save && (request.flags & OFN_OVERWRITEPROMPT)) style |= wxFD_OVERWRITE_PROMPT;
     if (!request.save && (request.flags & OFN_FILEMUSTEXIST)) style |= wxFD_FILE_MUST_EXIST;
     if (request.flags & OFN_FORCESHOWHIDDEN) style |= wxFD_SHOW_HIDDEN;
-    wxFileDialog dlg(nativeOwner(request.owner), toWx(request.title), pathToWx(request.initialFolder),
-                     pathToWx(request.fileName), wildcard, style);
+    auto* dlg = new wxFileDialog(nativeOwner(request.owner), toWx(request.title), pathToWx(request.initialFolder),
+                                 pathToWx(request.fileName), wildcard, style);
     if (!request.filters.empty())
-        dlg.SetFilterIndex(std::clamp<int>(request.filterIndex - 1, 0, static_cast<int>(request.filters.size()) - 1));
-    if (dlg.ShowModal() != wxID_OK) return false;
-    answer.path = pathFromWx(dlg.GetPath());
-    answer.filterIndex = request.filters.empty() ? 0 : dlg.GetFilterIndex() + 1;
-    answer.readOnly = false;
-    return !answer.path.empty();
+        dlg->SetFilterIndex(std::clamp<int>(request.filterIndex - 1, 0, static_cast<int>(request.filters.size()) - 1));
+    const bool chosen = dlg->ShowModal() == wxID_OK;
+    if (chosen) {
+        answer.path = pathFromWx(dlg->GetPath());
+        answer.filterIndex = request.filters.empty() ? 0 : dlg->GetFilterIndex() + 1;
+        answer.readOnly = false;
+    }
+    endChooser(dlg);
+    return chosen && !answer.path.empty();
 }
 
 bool colorDialog(const ui::ColorDialogRequest& request, ui::ColorDialogAnswer& answer) {
@@ -341,13 +404,18 @@ bool folderDialog(const ui::FolderDialogRequest& request, std::string& folder) {
     long style = wxDD_DEFAULT_STYLE;
     if (!(request.flags & BIF_EDITBOX)) style |= wxDD_DIR_MUST_EXIST;
     const std::string start = request.initialFolder.empty() ? request.root : request.initialFolder;
-    wxDirDialog dlg(nativeOwner(request.owner),
-                    toWx(request.title.empty() ? std::string("Choose a folder") : request.title), pathToWx(start),
-                    style);
+    auto* dlg = new wxDirDialog(nativeOwner(request.owner),
+                                toWx(request.title.empty() ? std::string("Choose a folder") : request.title),
+                                pathToWx(start), style);
     FolderAnswer answer;
-    const bool ours = answerFolderDialog(dlg, answer);
-    if (dlg.ShowModal() != wxID_OK) return false;
-    folder = ours ? answer.folder : pathFromWx(dlg.GetPath());
+    const bool ours = answerFolderDialog(*dlg, answer);
+    const bool chosen = dlg->ShowModal() == wxID_OK;
+    if (chosen) folder = ours ? answer.folder : pathFromWx(dlg->GetPath());
+    // The answer connected to the dialog is this function's: disconnected before the dialog may
+    // outlive it.
+    if (auto* native = static_cast<GtkWidget*>(dlg->GetHandle())) g_signal_handlers_disconnect_by_data(native, &answer);
+    endChooser(dlg);
+    if (!chosen) return false;
     if (!request.root.empty() && request.root != "/") {
         // The user cannot leave the root the program gave.
         const std::string& root = request.root;
@@ -359,3 +427,65 @@ bool folderDialog(const ui::FolderDialogRequest& request, std::string& folder) {
 }
 
 }  // namespace wxui::detail
+
+namespace wxui {
+
+namespace {
+
+GtkWidget* chooserIn(GtkWidget* widget) {
+    if (GTK_IS_FILE_CHOOSER_WIDGET(widget)) return widget;
+    GtkWidget* found = nullptr;
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(
+            GTK_CONTAINER(widget),
+            [](GtkWidget* child, gpointer data) {
+                auto** out = static_cast<GtkWidget**>(data);
+                if (!*out) *out = chooserIn(child);
+            },
+            &found);
+    return found;
+}
+
+struct HeldChooser {
+    GtkWidget* chooser = nullptr;
+    bool ended = false;
+};
+int choosersLetGo = 0;
+
+gboolean letChooserGo(gpointer data) {
+    auto* held = static_cast<HeldChooser*>(data);
+    if (!held->ended || detail::hasQueuedWork(held->chooser)) return G_SOURCE_CONTINUE;
+    g_object_unref(held->chooser);
+    delete held;
+    ++choosersLetGo;
+    return G_SOURCE_REMOVE;
+}
+
+// Takes the chooser of a file dialog as the dialog is mapped, before the user can reach it.
+gboolean holdOnMap(GSignalInvocationHint*, guint, const GValue* values, gpointer) {
+    auto* object = static_cast<GObject*>(g_value_get_object(&values[0]));
+    if (!GTK_IS_FILE_CHOOSER_DIALOG(object)) return TRUE;
+    GtkWidget* chooser = chooserIn(GTK_WIDGET(object));
+    if (!chooser || g_object_get_data(G_OBJECT(chooser), "kelbor-held")) return TRUE;
+    g_object_set_data(G_OBJECT(chooser), "kelbor-held", chooser);
+    auto* held = new HeldChooser;
+    held->chooser = GTK_WIDGET(g_object_ref(chooser));
+    g_signal_connect(chooser, "destroy",
+                     G_CALLBACK(+[](GtkWidget*, gpointer data) { static_cast<HeldChooser*>(data)->ended = true; }),
+                     held);
+    g_timeout_add(50, letChooserGo, held);
+    return TRUE;
+}
+
+}  // namespace
+
+void holdFileChoosers() {
+    static bool holding = false;
+    if (holding || !wxui::started()) return;
+    holding = true;
+    g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0, holdOnMap, nullptr, nullptr);
+}
+
+int fileChoosersLetGo() { return choosersLetGo; }
+
+}  // namespace wxui

@@ -88,4 +88,11 @@ bool nativeVerticalBar(HWND hwnd, int& position, int& thumb, int& range);
 // it, native controls included. False without a screen or when the file cannot be written.
 bool saveScreenshot(const std::string& path, HWND hwnd = 0);
 
+// For the on-screen tests: each desktop file chooser shown from now on is kept alive past its
+// dialog's end, as a question it puts to the file system keeps it, and let go once its dialog has
+// ended and the toolkit has nothing queued for it.
+void holdFileChoosers();
+// How many of the choosers held have been let go.
+int fileChoosersLetGo();
+
 }  // namespace wxui

@@ -1109,6 +1109,41 @@ TEST_F(DraftwellOnScreen, MenuLettersTypedAsAWindowGoesOrComesOpenTheMenu) {
     EXPECT_EQ(std::string::npos, errors.find("WARNING **")) << errors;
 }
 
+// File > Open and File > Save As ended by Escape just as a name is typed into the file dialog's
+// location or name field: the dialog's chooser sets a short timer of its own on each letter, and a
+// question it has put to the file system (a Return on a name, a folder being read) keeps the
+// chooser past its dialog's end; the test holds it as such a question does. The editor keeps
+// working with no toolkit critical (fatal here, as in the soak), and the chooser is let go.
+TEST_F(DraftwellOnScreen, AFileDialogEndedAsANameIsTypedLeavesTheEditorRunning) {
+    editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
+    ASSERT_TRUE(ask("holdchooser.request", "", "choosers held")) << read(editor.errors);
+    struct dialogCase {
+        const char* letter;  // of the File menu
+        const char* title;
+        const char* toTheField;  // the key that puts the keyboard in the field typed into
+        int escapes;             // that end the dialog from the field (Open's first closes the field)
+    };
+    int dialogs = 0;
+    for (const dialogCase& c : {dialogCase{"o", "^Open$", "ctrl+l", 2}, dialogCase{"a", "^Save As$", "ctrl+a", 1}}) {
+        SCOPED_TRACE(c.title);
+        ASSERT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+f", c.letter}));
+        ASSERT_TRUE(answerWindow(c.title, {c.toTheField}, 30000)) << read(editor.errors);
+        // The letters and the Escapes in one go: the chooser's timer is still to run as the dialog
+        // ends.
+        std::vector<std::string> keys = {"key", "--delay", "1", "z", "z"};
+        keys.insert(keys.end(), c.escapes, "Escape");
+        EXPECT_EQ(0, xdotool(keys));
+        ASSERT_TRUE(screen().waitForNoWindow(c.title)) << read(editor.errors);
+        ASSERT_TRUE(waitForLine("chooser let go " + std::to_string(++dialogs))) << read(editor.errors);
+        ASSERT_TRUE(settled());
+        ASSERT_FALSE(editor.waitForEnd(0)) << read(editor.errors);
+    }
+    ASSERT_TRUE(closeEditorDiscarding(editor)) << read(editor.errors);
+    const std::string errors = read(editor.errors);
+    EXPECT_EQ(std::string::npos, errors.find("CRITICAL **")) << errors;
+}
+
 // Tools > Back Annotate from the menu on the packaged gates: the board tool's layout netlist with
 // its cross-reference, then a hand-written change file of the board tool (U2 renamed U7, pins 1
 // and 2 of U1 swapped) chosen in the Back Annotate dialog and applied from the preview list; the

@@ -85,6 +85,19 @@ void logFrameTitles() {
     }
     testLog("frames end");
 }
+// "<dir>/holdchooser.request": each desktop file chooser shown from then on is held past its
+// dialog's end, as a question it puts to the file system holds it ("choosers held"); "chooser let
+// go <n>" as the n-th is let go (its dialog ended and nothing queued for it).
+int choosersLetGo = 0;
+void holdChoosers() {
+    if (wxui::fileChoosersLetGo() > choosersLetGo) {
+        choosersLetGo = wxui::fileChoosersLetGo();
+        testLog("chooser let go " + std::to_string(choosersLetGo));
+    }
+    if (!takeRequest("holdchooser.request")) return;
+    wxui::holdFileChoosers();
+    testLog("choosers held");
+}
 // "<dir>/focus.request": the window with the keyboard focus, by class and control id ("focus <class>
 // <id>", "focus none"), then "focus end": a test types into a field once the field has the keyboard.
 void logFocus() {
@@ -470,6 +483,7 @@ void testTimer(HWND, UINT, UINT_PTR, DWORD) {
     logNetlist();
     logFrameTitles();
     logFocus();
+    holdChoosers();
     logMenuStates();
     logMenuTips();
     logOpenMenus();
