@@ -200,8 +200,10 @@ namespace {
 // to the file system (started by Return, or by a folder change) keeps the chooser itself alive
 // past the dialog's end; the dialog's end takes its file list and fields away but not that timer,
 // which then runs on the list gone (a toolkit critical, which ends the program where criticals are
-// fatal). So a chooser with queued work is kept, hidden and no longer answering the program, and
-// ended from the loop once that work has run.
+// fatal). So an ended chooser is kept, hidden and no longer answering the program, and ended
+// from the loop once that work has run. An answer of the file system still on its way (a folder's
+// listing finishing) is not queued on any of the chooser's widgets and would reach a file list
+// gone as well: the chooser is kept a second at least, far longer than a local answer takes.
 bool hasQueuedWork(GtkWidget* widget) {
     if (g_main_context_find_source_by_user_data(nullptr, widget)) return true;
     bool queued = false;
@@ -227,7 +229,9 @@ gboolean endChooserWhenIdle(gpointer data) {
     // never ends (a hidden chooser should have none): the dialog goes after about ten seconds.
     if (dialog) {
         auto* native = static_cast<GtkWidget*>(dialog->GetHandle());
-        if (native && hasQueuedWork(native) && ++ending->checks < 200) return G_SOURCE_CONTINUE;
+        const int checks = ++ending->checks;
+        const bool waiting = checks < 20 || (native && hasQueuedWork(native));
+        if (waiting && checks < 200) return G_SOURCE_CONTINUE;
         delete dialog;
     }
     delete ending;
@@ -236,7 +240,7 @@ gboolean endChooserWhenIdle(gpointer data) {
 
 void endChooser(wxDialog* dialog) {
     auto* native = static_cast<GtkWidget*>(dialog->GetHandle());
-    if (!native || !hasQueuedWork(native)) {
+    if (!native) {
         delete dialog;
         return;
     }
