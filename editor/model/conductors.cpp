@@ -454,6 +454,8 @@ void copper::updateBounds() {
         first = false;
     }
     anchor = point{extent.x1, extent.y1};
+    // An edit step joining many items looks coppers up by place: it finds this one where it now lies.
+    if (onPage && onPage->lentLookups()) onPage->coppersReshaped(this);
 }
 
 int copper::absorbWire(page*, copper*, list2p*) { return 0; }

@@ -581,7 +581,12 @@ copper* page::mergeTouchingWires(copper* w, list2p* rebuilt) {
         if (other == w || (other->flags & ITEM_TRANSIENT) || !w->touches(other, nullptr, nullptr)) continue;
         copper* current = other->currentVersionOn(this);
         if (!current) return nullptr;
-        if (current != other) continue;  // its new version is met later in the walk
+        if (current != other) {
+            // Its new version is met later in the walk, at the list's tail; the look-ups meet it
+            // after the wires they found.
+            if (near) nearby.push_back(current);
+            continue;
+        }
         set.append(other);
     }
     if (!set.head) return nullptr;

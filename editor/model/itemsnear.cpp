@@ -9,8 +9,9 @@
 #include "editor/model/symitems.h"
 
 namespace {
-constexpr int cellShift = 8;        // cells of 256 x 256 units
-constexpr int largeCellCount = 64;  // an item meeting more cells is looked at by every look-up
+constexpr int cellShift = 8;         // cells of 256 x 256 units
+constexpr int largeCellCount = 64;   // an item meeting more cells is looked at by every look-up
+constexpr std::size_t endsKept = 8;  // the last items of a list remembered at each look-up
 
 std::int32_t cellOf(std::int32_t v) { return v >> cellShift; }
 }  // namespace
@@ -22,7 +23,7 @@ itemsNear::itemsNear(page* pg, std::vector<pageItemList*> lists, std::function<b
 
 void itemsNear::add(schitem* item, int which) {
     const auto slot = static_cast<std::uint32_t>(entries_.size());
-    entries_.push_back(entry{item, nextOrder_++, which, box{}, 0});
+    entries_.push_back(entry{item, nextOrder_++, which, box{}, 0, false, false});
     slotOf_[item] = slot;
     placeInCells(slot);
 }
@@ -32,13 +33,16 @@ void itemsNear::placeInCells(std::uint32_t slot) {
     e.bounds = bounds_(e.item);
     e.bounds.normalize();
     if (!stepSettled_ && e.item->stamp >= pg_->currentStamp) {
-        open_.push_back(slot);
+        // Looked at afresh by every look-up: named once however often it changes.
+        if (!e.open) open_.push_back(slot);
+        e.open = true;
         return;
     }
     const box& b = e.bounds;
     const std::int32_t x1 = cellOf(b.x1), x2 = cellOf(b.x2), y1 = cellOf(b.y1), y2 = cellOf(b.y2);
     if (static_cast<std::int64_t>(x2 - x1 + 1) * (y2 - y1 + 1) > largeCellCount) {
-        large_.push_back(slot);
+        if (!e.large) large_.push_back(slot);
+        e.large = true;
         return;
     }
     for (std::int32_t cx = x1; cx <= x2; ++cx)
@@ -62,30 +66,49 @@ void itemsNear::gather() {
     lost_ = false;
     nextOrder_ = 0;
     counts_.assign(lists_.size(), 0);
-    tails_.assign(lists_.size(), nullptr);
+    ends_.assign(lists_.size(), {});
     for (std::size_t i = 0; i < lists_.size(); ++i) {
         pageItemList* l = lists_[i];
         for (list2pNode* n = l->head; n; n = n->next) add(static_cast<schitem*>(n->data), static_cast<int>(i));
-        counts_[i] = l->last + 1;
-        tails_[i] = l->tail ? static_cast<schitem*>(l->tail->data) : nullptr;
+        noteEnds(i);
     }
 }
 
+void itemsNear::noteEnds(std::size_t i) {
+    pageItemList* l = lists_[i];
+    counts_[i] = l->last + 1;
+    std::vector<schitem*>& ends = ends_[i];
+    ends.clear();
+    for (list2pNode* n = l->tail; n && ends.size() < endsKept; n = n->prev)
+        ends.push_back(static_cast<schitem*>(n->data));
+    std::reverse(ends.begin(), ends.end());
+}
+
 // The items appended since the last look-up are taken in, oldest first, each after the ones before
-// it (an item taken off and appended again takes its new place). Items taken off are left where
-// they were filed and checked against their list when found. A list whose last item was taken off
-// has its items gathered again.
+// it (an item taken off and appended again takes its new place): those after the last of the
+// items that ended the list then and still stand in it (a step that joins a pasted wire into
+// another takes the last one off). Items taken off are left where they were filed and checked
+// against their list when found. A list that lost all of them has its items gathered again.
 void itemsNear::catchUp() {
     std::vector<schitem*> added;
     for (std::size_t i = 0; i < lists_.size(); ++i) {
         pageItemList* l = lists_[i];
+        const std::vector<schitem*>& ends = ends_[i];
         schitem* tail = l->tail ? static_cast<schitem*>(l->tail->data) : nullptr;
-        if (l->last + 1 == counts_[i] && tail == tails_[i]) continue;
-        list2pPos pos = nullptr;
-        if (tails_[i] && !l->find(tails_[i], pos)) return gather();
+        if (l->last + 1 == counts_[i] && tail == (ends.empty() ? nullptr : ends.back())) continue;
+        schitem* since = nullptr;  // the last item standing where it stood; null: the list's head
+        std::size_t gone = 0;      // the remembered items after it, taken off since
+        if (!ends.empty()) {
+            for (auto it = ends.rbegin(); it != ends.rend() && !since; ++it) {
+                list2pPos pos = nullptr;
+                if (l->find(*it, pos)) since = *it;
+                else ++gone;
+            }
+            if (!since) return gather();
+        }
         added.clear();
         list2pNode* n = l->tail;
-        for (; n && n->data != tails_[i]; n = n->prev) added.push_back(static_cast<schitem*>(n->data));
+        for (; n && n->data != since; n = n->prev) added.push_back(static_cast<schitem*>(n->data));
         for (auto it = added.rbegin(); it != added.rend(); ++it) {
             auto known = slotOf_.find(*it);
             if (known == slotOf_.end()) {
@@ -95,9 +118,8 @@ void itemsNear::catchUp() {
                 placeInCells(known->second);
             }
         }
-        if (l->last + 1 != counts_[i] + static_cast<std::int32_t>(added.size())) lost_ = true;
-        counts_[i] = l->last + 1;
-        tails_[i] = tail;
+        if (gone || l->last + 1 != counts_[i] + static_cast<std::int32_t>(added.size())) lost_ = true;
+        noteEnds(i);
     }
 }
 
@@ -159,19 +181,16 @@ nearLookups::nearLookups(page* pg, bool stepSettled)
           },
           true) {}
 
-namespace {
-const page* lentPage = nullptr;
-nearLookups* lent = nullptr;
-}  // namespace
-
-lendNearLookups::lendNearLookups(page* pg, nearLookups* lookups) {
-    lentPage = pg;
-    lent = lookups;
+lendNearLookups::lendNearLookups(page* pg, nearLookups* lookups) : pg_(pg), before_(pg ? pg->lentLookups_ : nullptr) {
+    if (pg_) pg_->lentLookups_ = lookups;
 }
 
 lendNearLookups::~lendNearLookups() {
-    lentPage = nullptr;
-    lent = nullptr;
+    if (pg_) pg_->lentLookups_ = before_;
 }
 
-nearLookups* lentNearLookups(const page* pg) { return pg && pg == lentPage ? lent : nullptr; }
+nearLookups* lentNearLookups(const page* pg) { return pg ? pg->lentLookups() : nullptr; }
+
+void page::coppersReshaped(schitem* copperItem) {
+    if (lentLookups_) lentLookups_->copper.reshaped(copperItem);
+}

@@ -5,10 +5,11 @@
 //
 // Items appended to the lists while it is in use (the versions the joins make) are taken in at the
 // next look-up; a version that was superseded is left out. The lists must otherwise keep their
-// items where they lie: a list that lost an item, or gained one anywhere but at its tail, makes
-// the items be gathered again. Items of the open step may still change their shape (a pasted
-// segment joins a wire of the step): unless the caller says the step's items are settled, they
-// are looked at one by one, with their bounds as they are then.
+// items where they lie: a list that gained an item anywhere but at its tail, or lost all of the
+// last few items it had when last looked at, makes the items be gathered again. Items of the open
+// step may still change their shape (a pasted segment joins a wire of the step): unless the
+// caller says the step's items are settled, they are looked at one by one, with their bounds as
+// they are then; a wire or bus lent look-ups says so itself when its extent changes.
 #pragma once
 
 #include <cstdint>
@@ -40,9 +41,12 @@ private:
         int which;
         box bounds;
         std::uint64_t seen;
+        bool open;   // in open_
+        bool large;  // in large_
     };
     void gather();
     void catchUp();
+    void noteEnds(std::size_t list);
     void add(schitem* item, int which);
     void placeInCells(std::uint32_t slot);
     static std::int64_t cellKey(std::int32_t cx, std::int32_t cy) {
@@ -55,10 +59,10 @@ private:
     bool stepSettled_;
     std::vector<entry> entries_;
     std::unordered_map<std::int64_t, std::vector<std::uint32_t>> cells_;
-    std::vector<std::uint32_t> large_;  // items over many cells, looked at by every look-up
-    std::vector<std::uint32_t> open_;   // items of the open step that may still change, likewise
-    std::vector<std::int32_t> counts_;  // each list's length when last looked at
-    std::vector<schitem*> tails_;       // and its last item
+    std::vector<std::uint32_t> large_;         // items over many cells, looked at by every look-up
+    std::vector<std::uint32_t> open_;          // items of the open step that may still change, likewise
+    std::vector<std::int32_t> counts_;         // each list's length when last looked at
+    std::vector<std::vector<schitem*>> ends_;  // and its last few items, the last one last
     std::unordered_map<const schitem*, std::uint32_t> slotOf_;
     bool lost_ = false;  // a list lost items since they were gathered: each found is checked
     std::uint64_t nextOrder_ = 0;
@@ -76,13 +80,18 @@ struct nearLookups {
 };
 
 // Lends a page its look-ups for the scope's life: the model's joins of a placed segment (the pins
-// it reaches, the wires it touches) then look up instead of walking the lists.
+// it reaches, the wires it touches) then look up instead of walking the lists. The page holds
+// what it was lent; a scope ended gives the page back what it held before.
 class lendNearLookups {
 public:
     lendNearLookups(page* pg, nearLookups* lookups);
     ~lendNearLookups();
     lendNearLookups(const lendNearLookups&) = delete;
     lendNearLookups& operator=(const lendNearLookups&) = delete;
+
+private:
+    page* pg_;
+    nearLookups* before_;
 };
 // The look-ups lent to the page; null when none is.
 nearLookups* lentNearLookups(const page* pg);

@@ -23,6 +23,8 @@
 
 class pageLocation;  // below
 struct pageReleaseBatch;
+struct nearLookups;
+class lendNearLookups;
 class pindef;
 class symdef;
 class zfile;
@@ -380,6 +382,12 @@ public:
     // or there is no such step.
     std::string undoStepName() const;
     std::string redoStepName() const;
+
+    // The look-ups by place an edit step lent this page for its joins (itemsnear.h), or null.
+    nearLookups* lentLookups() const { return lentLookups_; }
+    // A wire or bus of the page changed its extent in place: the look-ups lent, if any, find it
+    // where it now lies (itemsnear.cpp).
+    void coppersReshaped(schitem* copperItem);
 
     // --- where items lie (spatialindex.h, pagegrid.cpp) -------------------------------------
     // The index of the visible items of the eight item lists, brought up to date first (built
@@ -761,6 +769,10 @@ private:
     // junctions naming it without a walk of every junction (page.cpp).
     friend struct pageReleaseBatch;
     pageReleaseBatch* releaseBatch_ = nullptr;
+    // Set for its scope by `lendNearLookups` only: each page holds its own, so that the joins on
+    // one page never use the look-ups of another.
+    friend class lendNearLookups;
+    nearLookups* lentLookups_ = nullptr;
 };
 
 // `page::findItem` for many ids in turn while the page does not change (a selection following the

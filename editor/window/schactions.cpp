@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_set>
 #include <vector>
@@ -802,12 +803,17 @@ int schAct::placeSelection(schAct& m, schState& st, point*) {
     // segment joined into a wire).
     st.lastPlaced.clear();
     for (list2pNode* n = s.items.head; n; n = n->next) items.push_back(static_cast<schitem*>(n->data));
-    // A paste of many items looks up what lies near each one placed, from the step's start: what
-    // the page held before it keeps its shape.
+    // A paste of many items looks up what lies near each one placed. The page is lent the
+    // look-ups, so that a placed segment finds the pins it reaches and the wires it touches the
+    // same way, and a wire the paste makes or joins says where it now reaches.
     std::unique_ptr<nearLookups> near;
+    std::optional<lendNearLookups> lend;
     for (schitem* item : items) {
         scope.begin();
-        if (!near) near = std::make_unique<nearLookups>(pg, false);
+        if (!near) {
+            near = std::make_unique<nearLookups>(pg, true);
+            lend.emplace(pg, near.get());
+        }
         item->moveBy(off);
         if (item->flags & ITEM_TRANSIENT) continue;
         item->flags &= ~ITEM_SELECTION;
@@ -860,6 +866,8 @@ int schAct::placeSelection(schAct& m, schState& st, point*) {
         st.lastPlaced.push_back(item);
         ++placed;
     }
+    lend.reset();
+    near.reset();
     if (placingMarkers && st.markerSide != -1) st.markerSide = 1 - st.markerSide;
     // The page owns what it took; the working selection no longer names it.
     s.clearLists();

@@ -33,8 +33,15 @@ Medians of the rounds, and the ratios ours / theirs of each round's figures.
 With --edits, the edits of one large page instead (editor_app_startup_bench write N N F labelled:
 n parts on one page, each with its value, each wire with a net name; the outside editor the same):
 Select All, Delete, Undo, Redo, Undo, Save, Select All, a move of the selection by the mouse,
-Save (our Save lets the history go), each the processor time of program and display server from the input until
-both settle; each program once a size, in turn; the ratio ours / theirs and the growth per size.
+Save (our Save lets the history go), then a drag box around the first 10 rows (1,000 parts: the
+whole page at 1,000), Copy/Paste (Ctrl+C, Ctrl+V, the copies taken 40 pixels on and placed with a
+click) and Save, each the processor time of program and display server from the input until both
+settle; each program once a size, in turn; the ratio ours / theirs and the growth per size; "parts
+pasted" counts the parts each saved file gained (at 100,000 parts the rows lie under a pixel
+apart on the display and the box takes about 1,000). The outside editor asks "save file?" before
+it saves a changed sheet: its Yes is pressed within the Save step, so its Save figures time the
+save. (Before, the question stayed open and held every later input: the outside editor's Select
+All, move and Save after the first Save timed nothing; its other steps are measured as before.)
 With --shots, the display as each program left it when it settled after its start-up, in the first
 round, is written to FOLDER as <program>-<design>.png: what each drew (all n parts of the one page).
 Needs Xvfb and xdotool (scripts/deps.sh); runs its own display. Not part of the test suite.
@@ -256,19 +263,82 @@ def write_outside_design(path, parts, per_row, labelled=False):
 # on a page opened afresh or just saved, which has no history). A move drags the selection from a point inside its frame
 # (ours) or follows the pointer after the outside editor's move key; both land 40 pixels on.
 # File > Save lets our history go: each save follows the steps it lets go.
-EDIT_STEPS = ["select all", "delete", "undo", "redo", "undo 2", "save", "select all 2", "move", "save after move"]
+EDIT_STEPS = ["select all", "delete", "undo", "redo", "undo 2", "save", "select all 2", "move", "save after move",
+              "select 1,000", "copy/paste", "save after paste"]
+# The rows of parts a Copy/Paste takes (100 parts a row on both programs' pages).
+PASTED_ROWS = 10
 
 
-def edit_actions(label, window, grab):
+def edit_actions(label, window, grab, area, rows, pids):
     """`grab`: a list the run fills with the display point the move starts from (the middle of the
     area the first Select All changed: where the parts lie, whatever the page's size); left empty,
-    the move starts at a point of the window."""
+    the move starts at a point of the window. `area`: the display area (x1, y1, x2, y2) the
+    parts lie in once the move was saved, filled likewise; `rows`: the rows of parts on the page;
+    `pids`: the program and the display server, waited for between the inputs of a Copy/Paste."""
     def point_to(display_env, dx, dy):
         # Where the parts are, else (nothing changed on the display) a point of the window.
         if grab:
             xdo(display_env, "mousemove", str(grab[0] + dx), str(grab[1] + dy))
         else:
             xdo(display_env, "mousemove", "--window", window, str(640 + dx), str(480 + dy))
+
+    def rows_box():
+        """The display box around the first PASTED_ROWS rows of parts: from a little above and left
+        of the first row to just short of the row after the last one taken."""
+        if not area:
+            return None
+        x1, y1, x2, y2 = area
+        pitch = (y2 - y1) / max(rows, 1)
+        # Below the last row taken: the outside editor's parts fill three quarters of a row's height
+        # and it takes what lies wholly inside the box, ours fill nearly all of it.
+        reach = 0.4 if label == "outside" else -0.2
+        bottom = y1 + pitch * (PASTED_ROWS + reach) if rows > PASTED_ROWS else y2 + 6
+        return x1 - 6, y1 - max(3, round(pitch * 0.3)), x2 + 6, round(bottom)
+
+    def select_rows(display_env):
+        # A click on empty page first (the move left the whole page selected), then a drag box.
+        b = rows_box()
+        if not b:
+            return
+        xdo(display_env, "mousemove", str(b[0]), str(b[1]))
+        xdo(display_env, "click", "1")
+        xdo(display_env, "mousedown", "1")
+        for i in range(1, 5):
+            xdo(display_env, "mousemove", str(b[0] + (b[2] - b[0]) * i // 4), str(b[1] + (b[3] - b[1]) * i // 4))
+        xdo(display_env, "mouseup", "1")
+
+    def copy_paste(display_env):
+        # Copied, pasted where the rows' box begins (both programs' copies follow the pointer), taken
+        # 40 pixels on in four steps and placed with a click; each input waits until the one before
+        # was handled (a click that came before the copies would land on the empty page).
+        b = rows_box()
+        if not b:
+            return
+        xdo(display_env, "key", "ctrl+c")
+        settle(pids)
+        xdo(display_env, "mousemove", str(b[0]), str(b[1]))
+        xdo(display_env, "key", "ctrl+v")
+        settle(pids)
+        for i in range(1, 5):
+            xdo(display_env, "mousemove", str(b[0] + 10 * i), str(b[1] + 10 * i))
+        settle(pids)
+        xdo(display_env, "click", "1")
+
+    def outside_save(display_env):
+        # The outside editor asks "save file?" before it saves a changed sheet: its Yes is pressed
+        # (the question's window named "Ask Save", its Yes the first of its buttons, under its text).
+        xdo(display_env, "key", "ctrl+s")
+        t0 = time.monotonic()
+        while time.monotonic() - t0 < 5.0:
+            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Ask Save$"], env=display_env,
+                               capture_output=True, text=True)
+            if r.stdout.split():
+                question = r.stdout.split()[0]
+                xdo(display_env, "mousemove", "--window", question, "15", "30")
+                xdo(display_env, "click", "1")
+                break
+            time.sleep(0.005)
+        point_to(display_env, 0, 0)
 
     def drag(display_env):
         point_to(display_env, 0, 0)
@@ -285,20 +355,35 @@ def edit_actions(label, window, grab):
         xdo(display_env, "click", "1")
 
     if label == "outside":
-        keys = {"select all": ["key", "ctrl+a"], "delete": ["key", "Delete"], "save": ["key", "ctrl+s"],
+        keys = {"select all": ["key", "ctrl+a"], "delete": ["key", "Delete"], "save": outside_save,
                 "undo": ["key", "u"], "redo": ["key", "shift+u"], "undo 2": ["key", "u"],
-                "select all 2": ["key", "ctrl+a"], "move": outside_move, "save after move": ["key", "ctrl+s"]}
+                "select all 2": ["key", "ctrl+a"], "move": outside_move, "save after move": outside_save,
+                "select 1,000": select_rows, "copy/paste": copy_paste, "save after paste": outside_save}
     else:
         keys = {"select all": ["key", "--delay", "150", "alt+e", "Return"], "delete": ["key", "Delete"],
                 "save": ["key", "ctrl+s"], "undo": ["key", "ctrl+z"], "redo": ["key", "ctrl+y"],
                 "undo 2": ["key", "ctrl+z"], "select all 2": ["key", "--delay", "150", "alt+e", "Return"],
-                "move": drag, "save after move": ["key", "ctrl+s"]}
+                "move": drag, "save after move": ["key", "ctrl+s"], "select 1,000": select_rows,
+                "copy/paste": copy_paste, "save after paste": ["key", "ctrl+s"]}
     return keys
 
 
-def run_edits(prog, display_env, server, shot_folder=None):
+def parts_in(path, label):
+    """The parts a saved page holds: our part records, the outside editor's component lines."""
+    head = "C {" if label == "outside" else "part "
+    try:
+        with open(path) as f:
+            return sum(1 for line in f if line.startswith(head))
+    except OSError:
+        return None
+
+
+def run_edits(prog, display_env, server, shot_folder=None, saved=None, rows=0):
     """Starts the program on its design, then makes the edits in turn: the processor time of each
-    (program and display server, from the input until both settle)."""
+    (program and display server, from the input until both settle). `saved`: the file the program
+    saves to, whose parts are counted before the edits and after the last save (the parts the
+    Copy/Paste added: "pasted"); `rows`: the rows of parts on the page."""
+    before_parts = parts_in(saved, prog.label) if saved else None
     env = dict(prog.env, **display_env)
     proc = subprocess.Popen(prog.argv, cwd=prog.cwd, env=env, stdin=subprocess.DEVNULL,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
@@ -320,13 +405,34 @@ def run_edits(prog, display_env, server, shot_folder=None):
         xdo(display_env, "mousemove", "--window", window, "400", "300")
         pids = [proc.pid, server]
         step_cpu(pids, display_env, prog.keys["fit"])
-        grab = []
-        actions = edit_actions(prog.label, window, grab)
+        grab, area, first_area = [], [], None
+        actions = edit_actions(prog.label, window, grab, area, rows, pids)
         for name in EDIT_STEPS:
             if name == "select all":
                 settle(pids, limit=600)
                 unpicked = display_pixels(display_env)
+            if name == "select 1,000" and prog.label == "outside":
+                # Not timed: the outside editor's page fitted to its window again (the move took the
+                # parts 40 pixels on, beyond its window's edge) and where its parts now lie found as
+                # the first Select All found them. (Ours keeps them in its window; a click on the
+                # empty page beside them takes their selection off first, since our Select All by
+                # the Edit menu would meet Cut while they are selected.)
+                step_cpu(pids, display_env, prog.keys["fit"])
+                settle(pids, limit=600)
+                fitted = display_pixels(display_env)
+                step_cpu(pids, display_env, actions["select all"])
+                area[:] = changed_box(fitted, display_pixels(display_env)) or []
+            elif name == "select 1,000" and first_area:
+                # Right of where the move left them (left of them, on a page of 100,000 parts, lie
+                # the window's tools).
+                xdo(display_env, "mousemove", str(first_area[2] + 48), str((first_area[1] + first_area[3]) // 2))
+                step_cpu(pids, display_env, ["click", "1"])
+                settle(pids, limit=600)
+                fitted = display_pixels(display_env)
+                step_cpu(pids, display_env, actions["select all"])
+                area[:] = changed_box(fitted, display_pixels(display_env)) or []
             action = actions[name]
+            began = time.time()
             if callable(action):
                 settle(pids, limit=600)
                 before = cpu_of(pids)
@@ -338,12 +444,28 @@ def run_edits(prog, display_env, server, shot_folder=None):
                 figures[name] = cpu_of(pids) - before
             else:
                 figures[name] = step_cpu(pids, display_env, action)
+            if name.startswith("save") and saved:
+                # A save may wait on the disk without using the processor: the next input waits
+                # until the file is written (our Edit menu would otherwise still offer Undo first).
+                while time.time() - began < 120:
+                    try:
+                        if os.path.getmtime(saved) >= began:
+                            break
+                    except OSError:
+                        pass
+                    time.sleep(0.01)
+                settle(pids, limit=600)
             if name == "select all":
-                area = changed_box(unpicked, display_pixels(display_env))
-                if area:
-                    grab[:] = [(area[0] + area[2]) // 2, (area[1] + area[3]) // 2]
+                changed = changed_box(unpicked, display_pixels(display_env))
+                if changed:
+                    grab[:] = [(changed[0] + changed[2]) // 2, (changed[1] + changed[3]) // 2]
+                    first_area = list(changed)
             if shot_folder:
-                screenshot(display_env, os.path.join(shot_folder, f"{prog.label}-{name.replace(' ', '-')}.png"))
+                screenshot(display_env, os.path.join(shot_folder, f"{prog.label}-{name.replace(' ', '-').replace('/', '-').replace(',', '')}.png"))
+        if saved:
+            after = parts_in(saved, prog.label)
+            if before_parts is not None and after is not None:
+                figures["pasted"] = after - before_parts
     finally:
         os.killpg(proc.pid, signal.SIGKILL)
         proc.wait()
@@ -379,7 +501,8 @@ def edit_bench(args, writer, editor, outside, work, display_env, server):
             if args.shots:
                 shots = os.path.join(args.shots, f"edit{parts}")
                 os.makedirs(shots, exist_ok=True)
-            results[(parts, p.label)] = run_edits(p, display_env, server, shots)
+            saved = os.path.join(folder, "outside.sch" if p.label == "outside" else "design.sch")
+            results[(parts, p.label)] = run_edits(p, display_env, server, shots, saved, -(-parts // 100))
             print(f"{parts} {p.label}: {results[(parts, p.label)]}", flush=True)
     print(f"{'step':16}" + "".join(f" {f'{n} ours':>11} {f'{n} theirs':>11} {'ratio':>6}" for n in sizes)
           + "".join(f" {f'x{sizes[i + 1] // sizes[i]} ours':>9} {f'x{sizes[i + 1] // sizes[i]} th.':>9}"
@@ -397,6 +520,9 @@ def edit_bench(args, writer, editor, outside, work, display_env, server):
                 b = (results.get((sizes[i + 1], who)) or {}).get(name)
                 line += f" {b / a if a and b is not None else float('nan'):9.1f}"
         print(line)
+    print(f"{'parts pasted':16}" + "".join(
+        f" {(results.get((n, 'ours')) or {}).get('pasted', '-'):>11} {(results.get((n, 'outside')) or {}).get('pasted', '-'):>11} {'':6}"
+        for n in sizes))
 
 
 def main():

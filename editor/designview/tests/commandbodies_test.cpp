@@ -37,7 +37,66 @@
 
 namespace {
 
-class CommandBodies : public CommandFixture {};
+class CommandBodies : public CommandFixture {
+protected:
+    LPARAM pixel(point p) {
+        st->window->device->logicalToDevice(&p);
+        return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
+    }
+    // A box dragged on the page from `corner` to `far`, after a click at `corner` (the one that
+    // activates the window goes no further).
+    void dragBox(point corner, point far) {
+        SendMessage(view->hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, pixel(corner));
+        SendMessage(view->hwnd(), WM_LBUTTONUP, 0, pixel(corner));
+        SendMessage(view->hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, pixel(corner));
+        SendMessage(view->hwnd(), WM_MOUSEMOVE, MK_LBUTTON,
+                    pixel(point{(corner.x + far.x) / 2, (corner.y + far.y) / 2}));
+        SendMessage(view->hwnd(), WM_MOUSEMOVE, MK_LBUTTON, pixel(far));
+        SendMessage(view->hwnd(), WM_LBUTTONUP, 0, pixel(far));
+    }
+};
+
+// A design of one page of `perRow` x `rows` resistors (80 apart in a row, rows 60 apart), each
+// part's pin 2 wired to the next one's pin 1 along its row: with `bends`, the wires unnamed and
+// each row's last part with a wire of two segments going right and down; else each wire named
+// and the row's last part without one. `wires`: the wires it holds.
+std::string manyPartsDesign(int perRow, int rows, bool bends, int* wires) {
+    const int parts = perRow * rows;
+    std::string block = "*page 1 0 0 0 iC\n@ports\n@parts\n";
+    for (int i = 0; i < parts; ++i) {
+        block += "part " + std::to_string(i + 1) + " R " + std::to_string(100 + (i % perRow) * 80) + " " +
+                 std::to_string(100 + (i / perRow) * 60) + " h\na 0 ap 13 0 0 0 hln 100 REFDES=R" +
+                 std::to_string(i + 1) + "\n";
+    }
+    block += "@conn\n";
+    int id = parts + 1;
+    *wires = 0;
+    for (int i = 0; i < parts; ++i) {
+        const bool last = i % perRow == perRow - 1;
+        if (last && !bends) continue;
+        const int x = 100 + (i % perRow) * 80 + 40, y = 105 + (i / perRow) * 60;
+        auto segment = [&](int x1, int y1, int x2, int y2) {
+            block += "s " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) + " " +
+                     std::to_string(y2) + " " + std::to_string(id++) + "\n";
+        };
+        block += "w " + std::to_string(id++) + "\n";
+        if (!bends) block += "a 0 sr 3 0 0 0 hln 100 LABEL=N" + std::to_string(i + 1) + "\n";
+        if (last) {
+            segment(x, y, x + 20, y);
+            segment(x + 20, y, x + 20, y + 40);
+        } else {
+            segment(x, y, x + 40, y);
+        }
+        ++*wires;
+    }
+    block += "@junction\n@attributes\na 0 s 0:13 0 0 0 hln 100 PAGENO=1\n@graphics\n";
+    const std::string head = "*version 16.6 0\nlib \"cmd.slb\" 0\nu " + std::to_string(id) + "\nR? " +
+                             std::to_string(parts + 1) +
+                             "\n@libraries\ncmd [.slb]\n@analysis\n@tessary\n@targets\n@attributes\n@translators\n"
+                             "@setup\n@index\npageloc 1 0 " +
+                             std::to_string(block.size()) + " many\n@status\n";
+    return head + block;
+}
 
 TEST_F(CommandBodies, CopyThenPasteTwiceGivesTwoCopiesAndKeepsTheClipboard) {
     ASSERT_TRUE(open());
@@ -553,31 +612,10 @@ TEST_F(CommandBodies, EditStimuliHandsTheNewLibraryToTheTextEditor) {
 // history was let go, it reads back whole in a new design.
 TEST_F(CommandBodies, EditsOfAPageOfManyPartsTakeAndGiveBackEveryItemAndConnection) {
     constexpr int perRow = 12, rows = 15, parts = perRow * rows;
-    std::string block = "*page 1 0 0 0 iC\n@ports\n@parts\n";
-    for (int i = 0; i < parts; ++i) {
-        block += "part " + std::to_string(i + 1) + " R " + std::to_string(100 + (i % perRow) * 80) + " " +
-                 std::to_string(100 + (i / perRow) * 60) + " h\na 0 ap 13 0 0 0 hln 100 REFDES=R" +
-                 std::to_string(i + 1) + "\n";
-    }
-    block += "@conn\n";
-    int id = parts + 1, wires = 0;
-    for (int i = 0; i < parts; ++i) {
-        if (i % perRow == perRow - 1) continue;  // pin 2 to the next part's pin 1, along a row
-        const int x = 100 + (i % perRow) * 80 + 40, y = 105 + (i / perRow) * 60;
-        const int wireId = id++, segmentId = id++;
-        block += "w " + std::to_string(wireId) + "\na 0 sr 3 0 0 0 hln 100 LABEL=N" + std::to_string(i + 1) + "\ns " +
-                 std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x + 40) + " " + std::to_string(y) +
-                 " " + std::to_string(segmentId) + "\n";
-        ++wires;
-    }
-    block += "@junction\n@attributes\na 0 s 0:13 0 0 0 hln 100 PAGENO=1\n@graphics\n";
-    const std::string head = "*version 16.6 0\nlib \"cmd.slb\" 0\nu " + std::to_string(id) + "\nR? " +
-                             std::to_string(parts + 1) +
-                             "\n@libraries\ncmd [.slb]\n@analysis\n@tessary\n@targets\n@attributes\n@translators\n"
-                             "@setup\n@index\npageloc 1 0 " +
-                             std::to_string(block.size()) + " many\n@status\n";
+    int wires = 0;
+    const std::string design = manyPartsDesign(perRow, rows, false, &wires);
     fixture("commands/cmd.slb");
-    designPath = sandbox.file("many.sch", head + block);
+    designPath = sandbox.file("many.sch", design);
     host = std::make_unique<designHost>(fixtureSettings());
     ASSERT_NE(showing(host->open(designPath)), nullptr);
     page* pg = st->pg;
@@ -625,22 +663,8 @@ TEST_F(CommandBodies, EditsOfAPageOfManyPartsTakeAndGiveBackEveryItemAndConnecti
     EXPECT_EQ(whole, counts());
 
     // A box around the first five rows, copied and pasted: five rows more, joined as theirs are.
-    auto pixel = [&](point p) {
-        st->window->device->logicalToDevice(&p);
-        return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
-    };
     st->first.clear();
-    {
-        const point corner{60, 60}, far{100 + perRow * 80, 100 + 5 * 60 - 20};
-        // A click first: the one that activates the window goes no further.
-        SendMessage(view->hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, pixel(corner));
-        SendMessage(view->hwnd(), WM_LBUTTONUP, 0, pixel(corner));
-        SendMessage(view->hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, pixel(corner));
-        point mid{(corner.x + far.x) / 2, (corner.y + far.y) / 2};
-        SendMessage(view->hwnd(), WM_MOUSEMOVE, MK_LBUTTON, pixel(mid));
-        SendMessage(view->hwnd(), WM_MOUSEMOVE, MK_LBUTTON, pixel(far));
-        SendMessage(view->hwnd(), WM_LBUTTONUP, 0, pixel(far));
-    }
+    dragBox(point{60, 60}, point{100 + perRow * 80, 100 + 5 * 60 - 20});
     const int boxed = 5 * perRow + 5 * (perRow - 1);
     ASSERT_EQ(boxed, st->first.count()) << "the parts and wires of five rows";
     ASSERT_EQ(0, editCopy(st));
@@ -663,6 +687,111 @@ TEST_F(CommandBodies, EditsOfAPageOfManyPartsTakeAndGiveBackEveryItemAndConnecti
     EXPECT_EQ(parts + 5 * perRow, visible(back->parts));
     EXPECT_EQ(wires + 5 * (perRow - 1), visible(back->wires));
     EXPECT_EQ(junctions, visible(back->junctions));
+}
+
+// A page of many parts in rows joined by wires, each row ending in a wire of two segments (past the
+// lengths at which a paste looks up what lies near each copy instead of walking the page): a box
+// around five rows copied and pasted by the mouse half a part on, so that the copies' pins land on
+// the page's wires between their ends, their wires overlap the page's and their bends meet the
+// page's bends. Each copy is joined to what it lands on: an overlapping wire becomes one with the
+// page's and is split at the pins on it, the bends become one wire, the rows below stay as they
+// were.
+TEST_F(CommandBodies, APastePlacedByTheMouseOnAPageOfManyPartsJoinsEachCopyToWhatItLandsOn) {
+    constexpr int perRow = 12, rows = 15, parts = perRow * rows;
+    int wires = 0;
+    const std::string design = manyPartsDesign(perRow, rows, true, &wires);
+    fixture("commands/cmd.slb");
+    // The page's wires as the joins leave them, whatever the ids: each visible wire by its
+    // segments, with each point where it joins a part's pin (the part by its place) or another
+    // wire (by that wire's segments).
+    auto shapeOf = [](copper* c) {
+        std::vector<std::string> legs;
+        for (list2pNode* n = c->segments.head; n; n = n->next) {
+            auto* s = static_cast<segment*>(n->data);
+            if (s->flags & ITEM_TRANSIENT) continue;
+            point a = s->anchor, b = s->endPoint;
+            if (b.x < a.x || (b.x == a.x && b.y < a.y)) std::swap(a, b);
+            legs.push_back(std::to_string(a.x) + "," + std::to_string(a.y) + "-" + std::to_string(b.x) + "," +
+                           std::to_string(b.y));
+        }
+        std::sort(legs.begin(), legs.end());
+        std::string out;
+        for (const std::string& l : legs) out += l + " ";
+        return out;
+    };
+    auto joinsOf = [&](page* pg) {
+        std::vector<std::string> out;
+        pageItemListIter it(&pg->wires);
+        for (schitem* item = it.first(); item; item = it.next()) {
+            auto* w = static_cast<copper*>(item);
+            std::vector<std::string> joins;
+            for (list2pNode* n = w->junctionList.head; n; n = n->next) {
+                auto* j = static_cast<junction*>(n->data);
+                schitem* other = j->getConnectionsOf(w);
+                std::string what = "nothing";
+                if (other && (other == w || other->itemId == w->itemId)) what = "itself";
+                else if (auto* c = dynamic_cast<copper*>(other)) what = "wire " + shapeOf(c);
+                else if (other) {
+                    const point at = other->positionRef() ? *other->positionRef() : other->anchor;
+                    what = "part at " + std::to_string(at.x) + "," + std::to_string(at.y);
+                }
+                joins.push_back(std::to_string(j->anchor.x) + "," + std::to_string(j->anchor.y) + " " + what);
+            }
+            std::sort(joins.begin(), joins.end());
+            std::string line = shapeOf(w) + ":";
+            for (const std::string& j : joins) line += " [" + j + "]";
+            out.push_back(line);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const point by{20, 0};
+    designPath = sandbox.file("many.sch", design);
+    host = std::make_unique<designHost>(fixtureSettings());
+    ASSERT_NE(showing(host->open(designPath)), nullptr);
+    ASSERT_EQ(wires, visible(st->pg->wires));
+    st->first.clear();
+    dragBox(point{60, 60}, point{100 + perRow * 80, 100 + 5 * 60 - 20});
+    // The parts, the wires and the bends' segments of five rows (the last bend's foot lies beyond).
+    ASSERT_EQ(5 * perRow + 5 * (perRow - 1) + 5 + 4, st->first.count());
+    ASSERT_EQ(0, editCopy(st));
+    box rowsBox;
+    ASSERT_TRUE(st->first.bounds(&rowsBox));
+    const point to{rowsBox.x1 + by.x, rowsBox.y1 + by.y};
+    ASSERT_EQ(0, editPaste(st, 0));
+    SendMessage(view->hwnd(), WM_MOUSEMOVE, 0, pixel(to));
+    SendMessage(view->hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, pixel(to));
+    SendMessage(view->hwnd(), WM_LBUTTONUP, 0, pixel(to));
+    ASSERT_EQ(parts + 5 * perRow, visible(st->pg->parts));
+    int there = 0;  // the first part's copy stands where the paste put it
+    pageItemListIter it(&st->pg->parts);
+    for (schitem* p = it.first(); p; p = it.next()) {
+        const point at = p->positionRef() ? *p->positionRef() : p->anchor;
+        if (at.equals(point{100 + by.x, 100 + by.y})) ++there;
+    }
+    EXPECT_EQ(1, there);
+
+    const std::vector<std::string> joins = joinsOf(st->pg);
+    EXPECT_EQ(static_cast<std::size_t>(parts), joins.size()) << "each copied wire became one with the page's";
+    auto has = [&](const std::string& line) { return std::find(joins.begin(), joins.end(), line) != joins.end(); };
+    // The first row's first wire took its copy, which reaches the part after the next, and the pin
+    // of the first part's copy between its ends.
+    EXPECT_TRUE(
+        has("140,105-160,105 160,105-180,105 180,105-200,105 : [160,105 part at 120,100] "
+            "[180,105 part at 180,100] [200,105 part at 200,100]"));
+    // The row's last wire: the next part's copy stands where the row ends.
+    EXPECT_TRUE(
+        has("940,105-960,105 960,105-980,105 980,105-1000,105 : [1000,105 part at 1000,100] "
+            "[960,105 part at 920,100] [980,105 part at 980,100]"));
+    // The bend and its copy are one wire, whose corner joins it to itself and the row's last part.
+    EXPECT_TRUE(
+        has("1020,105-1040,105 1040,105-1040,145 1040,105-1060,105 1060,105-1060,145 : "
+            "[1040,105 itself] [1040,105 part at 1000,100]"));
+    // A row the paste did not reach.
+    EXPECT_TRUE(has("140,405-180,405 :"));
+    const auto joined = std::count_if(joins.begin(), joins.end(),
+                                      [](const std::string& l) { return l.find("part at") != std::string::npos; });
+    EXPECT_EQ(5 * perRow, joined) << "every wire of the five rows joins the copies' pins";
 }
 
 }  // namespace

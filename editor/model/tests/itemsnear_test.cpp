@@ -69,9 +69,59 @@ TEST_F(NearItems, FindWhatAWalkOfTheListsFindsAsVersionsAreMadeAndItemsComeAndGo
     pg.wires.removeAt(pos);
     agree("after a wire was taken off");
     EXPECT_TRUE(found(near, at({5050, 0})).empty());
+    // The list's last wire taken off (a pasted wire joined into another) and wires placed after
+    // it: those are found, the one taken off is not.
+    wire* last = build.addWire({0, 2000}, {100, 2000});
+    agree("after a wire was placed last");
+    pos = nullptr;
+    ASSERT_TRUE(pg.wires.find(last, pos));
+    pg.wires.removeAt(pos);
+    wire* after = build.addWire({0, 2000}, {50, 2000});
+    wire* next = build.addWire({50, 2000}, {50, 2100});
+    agree("after the last wire was taken off and others placed");
+    EXPECT_EQ((std::vector<schitem*>{after, next}), found(near, at({50, 2000})));
     (void)longOne;
-    pg.wires.append(far);  // the page lets it go with the others
+    pg.wires.append(far);  // the page lets them go with the others
+    pg.wires.append(last);
     step.commit();
+}
+
+TEST_F(NearItems, EachPageHoldsTheLookUpsLentToItAndAScopeEndedGivesBackWhatItHeldBefore) {
+    modeltest::testDesign otherDesign;
+    pageLocation otherPlace;
+    page other{0, &otherDesign, &otherPlace};
+    nearLookups mine(&pg, true), theirs(&other, true), inner(&pg, true);
+    EXPECT_EQ(nullptr, lentNearLookups(&pg));
+    {
+        lendNearLookups lendMine(&pg, &mine);
+        lendNearLookups lendTheirs(&other, &theirs);
+        EXPECT_EQ(&mine, lentNearLookups(&pg));
+        EXPECT_EQ(&theirs, lentNearLookups(&other)) << "another page's look-ups are its own";
+        {
+            lendNearLookups again(&pg, &inner);
+            EXPECT_EQ(&inner, lentNearLookups(&pg));
+        }
+        EXPECT_EQ(&mine, lentNearLookups(&pg));
+        EXPECT_EQ(&theirs, lentNearLookups(&other));
+    }
+    EXPECT_EQ(nullptr, lentNearLookups(&pg));
+    EXPECT_EQ(nullptr, lentNearLookups(&other));
+    EXPECT_EQ(nullptr, lentNearLookups(nullptr));
+}
+
+// A wire of the step that grows while the page holds look-ups filed by place is found where it
+// now reaches, without being said to have changed.
+TEST_F(NearItems, AWireGrowingWhileThePageHoldsLookUpsIsFoundWhereItNowReaches) {
+    wire* grown = build.addWire({0, 0}, {100, 0});
+    pg.stampItem(grown);
+    nearLookups near(&pg, true);
+    lendNearLookups lend(&pg, &near);
+    std::vector<schitem*> out;
+    near.copper.find(0, at({3000, 0}), out);
+    EXPECT_TRUE(out.empty());
+    addTo(grown, {100, 0}, {3000, 0});
+    near.copper.find(0, at({3000, 0}), out);
+    EXPECT_EQ((std::vector<schitem*>{grown}), out);
 }
 
 TEST_F(NearItems, AWireOfTheOpenStepIsFoundWhereItNowReaches) {
