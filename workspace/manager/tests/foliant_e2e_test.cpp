@@ -153,6 +153,32 @@ protected:
         ASSERT_NE(link_->id(), 0u);
     }
 
+    // Starts the manager (with `more` in its environment) and opens File > Open Workspace's folder
+    // chooser ("..."): the location field has the focus and the button after it opens the chooser.
+    void openWorkspaceFolderChooser(const std::string& errors, const std::vector<std::string>& more = {}) {
+        ASSERT_EQ(startFoliant(first_, errors, more), 0);
+        ASSERT_TRUE(waitUntil([] { return linkWindow() != 0 && mainFrame() != 0; }, 30000))
+            << testsupport::readFile(errors);
+        const testsupport::ScreenOf manager(first_.pid());
+        ASSERT_TRUE(manager.keys("^Kelbor Workspace Manager", {"alt+f", "o"}));
+        ASSERT_TRUE(manager.waitForWindow("^Open Workspace$")) << testsupport::readFile(errors);
+        ASSERT_TRUE(manager.keys("^Open Workspace$", {"Tab", "space"}));
+        ASSERT_TRUE(manager.waitForWindow(kFolderChooser)) << testsupport::readFile(errors);
+    }
+
+    // Closes the manager as a user asks it to: it ends with code 0 and no toolkit complaint on its
+    // standard error.
+    void closeQuietly(const std::string& errors) {
+        PostMessage(mainFrame(), WM_CLOSE, 0, 0);
+        int code = -1;
+        ASSERT_TRUE(first_.waitForExit(20000, &code)) << "the manager did not end: " << testsupport::readFile(errors);
+        EXPECT_EQ(code, 0);
+        const std::string said = testsupport::readFile(errors);
+        EXPECT_EQ(std::string::npos, said.find("CRITICAL **")) << said;
+    }
+
+    static constexpr const char* kFolderChooser = "^Select a +Workspace folder";
+
     std::unique_ptr<testscreen::DisplayLock> lock_;
     std::unique_ptr<TestLink> link_;
     std::string settingsFile_;
@@ -474,16 +500,10 @@ TEST(FoliantStart, WithoutADisplayItSaysSoAndEnds) {
 // closes as asked with no toolkit complaint on its standard error.
 TEST_F(FoliantOnScreen, OpenPressedAsTheFolderDialogGoesToItsSearchIsRefused) {
     const std::string errors = sandbox / "foliant-errors.txt";
-    const std::string chooser = "^Select a +Workspace folder";
-    ASSERT_EQ(startFoliant(first_, errors), 0);
-    ASSERT_TRUE(waitUntil([] { return linkWindow() != 0 && mainFrame() != 0; }, 30000))
-        << testsupport::readFile(errors);
+    const std::string chooser = kFolderChooser;
+    openWorkspaceFolderChooser(errors);
+    if (HasFatalFailure()) return;
     const testsupport::ScreenOf manager(first_.pid());
-    ASSERT_TRUE(manager.keys("^Kelbor Workspace Manager", {"alt+f", "o"}));
-    ASSERT_TRUE(manager.waitForWindow("^Open Workspace$")) << testsupport::readFile(errors);
-    // The location field has the focus; the button after it opens the chooser.
-    ASSERT_TRUE(manager.keys("^Open Workspace$", {"Tab", "space"}));
-    ASSERT_TRUE(manager.waitForWindow(chooser)) << testsupport::readFile(errors);
     ASSERT_TRUE(manager.keys(chooser, {"alt+o", "alt+s"}));
     // The toolkit answers the press a quarter of a second after it; the manager is still there a
     // while after that, and so is its chooser.
@@ -506,12 +526,7 @@ TEST_F(FoliantOnScreen, OpenPressedAsTheFolderDialogGoesToItsSearchIsRefused) {
     ASSERT_TRUE(waitUntil([&] { return manager.windows(chooser).empty(); }, 30000));
     ASSERT_TRUE(manager.keys("^Open Workspace$", {"alt+o"}));
     EXPECT_TRUE(manager.waitForWindow("^Kelbor Workspace Manager.*/")) << testsupport::readFile(errors);
-    PostMessage(mainFrame(), WM_CLOSE, 0, 0);
-    int code = -1;
-    ASSERT_TRUE(first_.waitForExit(20000, &code)) << "the manager did not end: " << testsupport::readFile(errors);
-    EXPECT_EQ(code, 0);
-    const std::string said = testsupport::readFile(errors);
-    EXPECT_EQ(std::string::npos, said.find("CRITICAL **")) << said;
+    closeQuietly(errors);
 }
 
 // The folder chooser of File > Open Workspace ("...") in its "Other Locations" view (Alt+P takes
@@ -523,16 +538,11 @@ TEST_F(FoliantOnScreen, OpenPressedAsTheFolderDialogGoesToItsSearchIsRefused) {
 // as asked, with no toolkit complaint.
 TEST_F(FoliantOnScreen, AFolderTypedAfterCtrlLInTheChoosersOtherLocationsIsChosen) {
     const std::string errors = sandbox / "foliant-errors.txt";
-    const std::string chooser = "^Select a +Workspace folder";
+    const std::string chooser = kFolderChooser;
     const std::string typed = sandbox.folder("typed");
-    ASSERT_EQ(startFoliant(first_, errors, {"G_DEBUG=fatal-criticals"}), 0);
-    ASSERT_TRUE(waitUntil([] { return linkWindow() != 0 && mainFrame() != 0; }, 30000))
-        << testsupport::readFile(errors);
+    openWorkspaceFolderChooser(errors, {"G_DEBUG=fatal-criticals"});
+    if (HasFatalFailure()) return;
     const testsupport::ScreenOf manager(first_.pid());
-    ASSERT_TRUE(manager.keys("^Kelbor Workspace Manager", {"alt+f", "o"}));
-    ASSERT_TRUE(manager.waitForWindow("^Open Workspace$")) << testsupport::readFile(errors);
-    ASSERT_TRUE(manager.keys("^Open Workspace$", {"Tab", "space"}));
-    ASSERT_TRUE(manager.waitForWindow(chooser)) << testsupport::readFile(errors);
     // One key at a time, each once the chooser has drawn what the one before did.
     for (const char* key : {"alt+p", "End", "Return", "Tab"}) {
         ASSERT_TRUE(manager.keys(chooser, {key})) << key << ": " << testsupport::readFile(errors);
@@ -554,10 +564,5 @@ TEST_F(FoliantOnScreen, AFolderTypedAfterCtrlLInTheChoosersOtherLocationsIsChose
     ASSERT_TRUE(manager.waitForNoWindow(chooser)) << testsupport::readFile(errors);
     ASSERT_TRUE(manager.keys("^Open Workspace$", {"alt+o"}));
     EXPECT_TRUE(manager.waitForWindow("^Kelbor Workspace Manager - +" + typed + "$")) << testsupport::readFile(errors);
-    PostMessage(mainFrame(), WM_CLOSE, 0, 0);
-    int code = -1;
-    ASSERT_TRUE(first_.waitForExit(20000, &code)) << "the manager did not end: " << testsupport::readFile(errors);
-    EXPECT_EQ(code, 0);
-    const std::string said = testsupport::readFile(errors);
-    EXPECT_EQ(std::string::npos, said.find("CRITICAL **")) << said;
+    closeQuietly(errors);
 }
