@@ -283,6 +283,26 @@ void leaveMenuBarKeyToWindows() {
     if (GtkSettings* settings = gtk_settings_get_default()) g_object_set(settings, "gtk-menu-bar-accel", "", nullptr);
 }
 
+// A window hands a key to its focus widget and that widget's parents, and the toolkit refuses a
+// widget that has no window on the X server yet (a critical, which ends the program where
+// criticals are fatal). The desktop's file chooser gives the focus to such a widget: Ctrl+L in its
+// "Other Locations" view makes its location field inside a header that shows only once the
+// chooser is next drawn, and the key's release (or the user's next key, typed quickly) comes
+// before that. The focus widget is given its window before the window hears the key, so the key
+// goes where the chooser meant it to: into the location field, which shows a moment later.
+gboolean readyFocusForKey(GSignalInvocationHint*, guint, const GValue* values, gpointer) {
+    auto* window = static_cast<GObject*>(g_value_get_object(&values[0]));
+    if (!GTK_IS_WINDOW(window)) return TRUE;
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+    if (focus && !gtk_widget_get_realized(focus)) gtk_widget_realize(focus);  // and its parents
+    return TRUE;                                                              // stays for every key
+}
+
+void readyFocusForKeys() {
+    for (const char* signal : {"key-press-event", "key-release-event"})
+        g_signal_add_emission_hook(g_signal_lookup(signal, GTK_TYPE_WIDGET), 0, readyFocusForKey, nullptr, nullptr);
+}
+
 void assertHandler(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
     std::fprintf(stderr, "wx: assertion %s failed in %s (%s:%d): %s\n", static_cast<const char*>(cond.utf8_str()),
                  static_cast<const char*>(func.utf8_str()), static_cast<const char*>(file.utf8_str()), line,
@@ -462,6 +482,7 @@ bool start(int& argc, char** argv) {
     detail::followTheme();
     detail::changeStatesAtOnce();
     detail::leaveMenuBarKeyToWindows();
+    detail::readyFocusForKeys();
     detail::applyProgramIcon();
     detail::useSharedScreenImages(true);
 

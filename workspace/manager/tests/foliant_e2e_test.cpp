@@ -85,12 +85,14 @@ protected:
         plat::disconnectProcesses();
     }
 
-    int startFoliant(plat::Process& p, const std::string& errors) {
+    // `more` is added to the program's environment ("G_DEBUG=fatal-criticals").
+    int startFoliant(plat::Process& p, const std::string& errors, const std::vector<std::string>& more = {}) {
         plat::StartOptions o;
         o.arguments = {
             "/bin/sh", "-c",         "exec \"$0\" \"$@\" 2>'" + errors + "'", std::string(SUITE_BIN_DIR) + "/foliant",
             "-i",      settingsFile_};
         o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1"};
+        o.environment.insert(o.environment.end(), more.begin(), more.end());
         return p.start(o);
     }
 
@@ -150,6 +152,32 @@ protected:
         link_ = std::make_unique<TestLink>(testWindow_);
         ASSERT_NE(link_->id(), 0u);
     }
+
+    // Starts the manager (with `more` in its environment) and opens File > Open Workspace's folder
+    // chooser ("..."): the location field has the focus and the button after it opens the chooser.
+    void openWorkspaceFolderChooser(const std::string& errors, const std::vector<std::string>& more = {}) {
+        ASSERT_EQ(startFoliant(first_, errors, more), 0);
+        ASSERT_TRUE(waitUntil([] { return linkWindow() != 0 && mainFrame() != 0; }, 30000))
+            << testsupport::readFile(errors);
+        const testsupport::ScreenOf manager(first_.pid());
+        ASSERT_TRUE(manager.keys("^Kelbor Workspace Manager", {"alt+f", "o"}));
+        ASSERT_TRUE(manager.waitForWindow("^Open Workspace$")) << testsupport::readFile(errors);
+        ASSERT_TRUE(manager.keys("^Open Workspace$", {"Tab", "space"}));
+        ASSERT_TRUE(manager.waitForWindow(kFolderChooser)) << testsupport::readFile(errors);
+    }
+
+    // Closes the manager as a user asks it to: it ends with code 0 and no toolkit complaint on its
+    // standard error.
+    void closeQuietly(const std::string& errors) {
+        PostMessage(mainFrame(), WM_CLOSE, 0, 0);
+        int code = -1;
+        ASSERT_TRUE(first_.waitForExit(20000, &code)) << "the manager did not end: " << testsupport::readFile(errors);
+        EXPECT_EQ(code, 0);
+        const std::string said = testsupport::readFile(errors);
+        EXPECT_EQ(std::string::npos, said.find("CRITICAL **")) << said;
+    }
+
+    static constexpr const char* kFolderChooser = "^Select a +Workspace folder";
 
     std::unique_ptr<testscreen::DisplayLock> lock_;
     std::unique_ptr<TestLink> link_;
@@ -472,16 +500,10 @@ TEST(FoliantStart, WithoutADisplayItSaysSoAndEnds) {
 // closes as asked with no toolkit complaint on its standard error.
 TEST_F(FoliantOnScreen, OpenPressedAsTheFolderDialogGoesToItsSearchIsRefused) {
     const std::string errors = sandbox / "foliant-errors.txt";
-    const std::string chooser = "^Select a +Workspace folder";
-    ASSERT_EQ(startFoliant(first_, errors), 0);
-    ASSERT_TRUE(waitUntil([] { return linkWindow() != 0 && mainFrame() != 0; }, 30000))
-        << testsupport::readFile(errors);
+    const std::string chooser = kFolderChooser;
+    openWorkspaceFolderChooser(errors);
+    if (HasFatalFailure()) return;
     const testsupport::ScreenOf manager(first_.pid());
-    ASSERT_TRUE(manager.keys("^Kelbor Workspace Manager", {"alt+f", "o"}));
-    ASSERT_TRUE(manager.waitForWindow("^Open Workspace$")) << testsupport::readFile(errors);
-    // The location field has the focus; the button after it opens the chooser.
-    ASSERT_TRUE(manager.keys("^Open Workspace$", {"Tab", "space"}));
-    ASSERT_TRUE(manager.waitForWindow(chooser)) << testsupport::readFile(errors);
     ASSERT_TRUE(manager.keys(chooser, {"alt+o", "alt+s"}));
     // The toolkit answers the press a quarter of a second after it; the manager is still there a
     // while after that, and so is its chooser.
@@ -504,10 +526,43 @@ TEST_F(FoliantOnScreen, OpenPressedAsTheFolderDialogGoesToItsSearchIsRefused) {
     ASSERT_TRUE(waitUntil([&] { return manager.windows(chooser).empty(); }, 30000));
     ASSERT_TRUE(manager.keys("^Open Workspace$", {"alt+o"}));
     EXPECT_TRUE(manager.waitForWindow("^Kelbor Workspace Manager.*/")) << testsupport::readFile(errors);
-    PostMessage(mainFrame(), WM_CLOSE, 0, 0);
-    int code = -1;
-    ASSERT_TRUE(first_.waitForExit(20000, &code)) << "the manager did not end: " << testsupport::readFile(errors);
-    EXPECT_EQ(code, 0);
-    const std::string said = testsupport::readFile(errors);
-    EXPECT_EQ(std::string::npos, said.find("CRITICAL **")) << said;
+    closeQuietly(errors);
+}
+
+// The folder chooser of File > Open Workspace ("...") in its "Other Locations" view (Alt+P takes
+// the keyboard to its places, End to the last of them), then Ctrl+L and a folder typed: the
+// chooser gives the focus to a location field it makes in a header that shows only at its next
+// drawing, and the key's release came before that, to a field the toolkit refuses keys to (a
+// critical, which ended the manager where criticals are fatal, as here). The keys now go into the
+// field, Return chooses the folder typed, and Open makes it the workspace; the manager then closes
+// as asked, with no toolkit complaint.
+TEST_F(FoliantOnScreen, AFolderTypedAfterCtrlLInTheChoosersOtherLocationsIsChosen) {
+    const std::string errors = sandbox / "foliant-errors.txt";
+    const std::string chooser = kFolderChooser;
+    const std::string typed = sandbox.folder("typed");
+    openWorkspaceFolderChooser(errors, {"G_DEBUG=fatal-criticals"});
+    if (HasFatalFailure()) return;
+    const testsupport::ScreenOf manager(first_.pid());
+    // One key at a time, each once the chooser has drawn what the one before did.
+    for (const char* key : {"alt+p", "End", "Return", "Tab"}) {
+        ASSERT_TRUE(manager.keys(chooser, {key})) << key << ": " << testsupport::readFile(errors);
+        ASSERT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0)) << key;
+    }
+    // Ctrl+L pressed and let go at once, as a quick hand does: the release is there before the
+    // chooser draws again.
+    ASSERT_TRUE(manager.focus(chooser));
+    run({"xdotool", "key", "--delay", "0", "ctrl+l"});
+    ASSERT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0));
+    ASSERT_FALSE(first_.ended()) << "the manager ended at Ctrl+L: " << testsupport::readFile(errors);
+    ASSERT_TRUE(manager.type(chooser, typed));
+    ASSERT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0));
+    ASSERT_FALSE(first_.ended()) << testsupport::readFile(errors);
+    const std::string kept = std::string(SUITE_TESTS_DIR) + "/../screen-tests";
+    std::filesystem::create_directories(kept);
+    run({std::string(SUITE_TESTS_DIR) + "/manager/foliant_screenshot", kept + "/foliant-chooser-other-locations.png"});
+    ASSERT_TRUE(manager.keys(chooser, {"Return"}));
+    ASSERT_TRUE(manager.waitForNoWindow(chooser)) << testsupport::readFile(errors);
+    ASSERT_TRUE(manager.keys("^Open Workspace$", {"alt+o"}));
+    EXPECT_TRUE(manager.waitForWindow("^Kelbor Workspace Manager - +" + typed + "$")) << testsupport::readFile(errors);
+    closeQuietly(errors);
 }
