@@ -1,6 +1,8 @@
 // Reading and netlisting large designs, at one size and at ten times it, in one run: the
 // generated designs (testing/designgen.h: a chain of R 1k, C 1p and NMOS parts, every connection
-// a drawn wire)
+// a drawn wire; as heavy as a real page, every part with its footprint, tolerance and part number,
+// every net labelled, the NMOS with four pins; with --light first, the bare chain of three-pin
+// parts and unlabelled nets, whose netlists stay as they were for comparing a netlister change)
 //   flat      N parts, 15,000 a page (100,000 parts: 7 pages), the flat simulator netlist;
 //   distinct  N / 100 distinct blocks of 100 parts, the hierarchical netlist;
 //   copies    N / 1,000 copies of one 100-part block, the hierarchical netlist;
@@ -15,6 +17,7 @@
 // and designs in turn, so that a busy moment of the machine spreads over all of them. Last, the
 // ten-times ratios of time and memory.
 //
+//   design_speed_bench [--light] ...      every form below, on the light designs
 //   design_speed_bench [N [repeats]]      (default 10000 and 3; N at least 1000)
 //   design_speed_bench flat N             one flat run in-process, for a profiler
 //   design_speed_bench read N             reading that design alone, in-process
@@ -61,6 +64,9 @@ using netlistbench::inChild;
 using netlistbench::result;
 
 constexpr int flatPerPage = 15000;
+
+// The designs as a real page has them (designgen's heavy chains), or the bare chains (--light).
+bool heavy = true;
 
 enum class kind { flat, distinct, copies, flatCopies, flatDistinct };
 
@@ -203,9 +209,10 @@ bool writeCase(const std::string& folder, caseFiles& c, bool reuse = false) {
     std::error_code ec;
     const bool written = reuse && std::filesystem::exists(c.top, ec);
     const int rc = written ? 0 : inChild([&] {
-                                     if (c.what == kind::flat) return nlgen::writeChain(c.top, c.parts, flatPerPage);
+                                     if (c.what == kind::flat)
+                                         return nlgen::writeChain(c.top, c.parts, flatPerPage, 0, heavy);
                                      for (const std::string& b : c.blocks)
-                                         if (int e = nlgen::writeChainBlock(b, 100)) return e;
+                                         if (int e = nlgen::writeChainBlock(b, 100, heavy)) return e;
                                      return nlgen::writeBlockRow(c.top, symbols);
                                  }).status;
     if (rc) {
@@ -252,6 +259,12 @@ void printFigures(const caseFiles& c, const figures& f) {
 
 int main(int argc, char** argv) {
     timeStamp::zeroTime = 1;
+    if (argc > 1 && std::string(argv[1]) == "--light") {
+        heavy = false;
+        argv[1] = argv[0];
+        ++argv;
+        --argc;
+    }
     // A folder given after a single case's size keeps that case's files: a timing from outside
     // runs the command again and again, the files written by the first run.
     const bool given = argc > 3;

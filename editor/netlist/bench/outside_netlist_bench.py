@@ -10,13 +10,19 @@ format with no window:
     distinct      N / 100 distinct blocks of 100 parts, the hierarchical netlist;
     flatcopies    N / 100 copies of one 100-part block, flattened;
     flatdistinct  N / 100 distinct blocks of 100 parts, flattened.
+The designs are as heavy as a real page, alike in both formats: every part its value and a
+footprint, tolerance or voltage and part number, every net labelled (the net after part k "N<k>"),
+the NMOS with four pins (bulk on ground); with --light, the bare chains of before (three-pin NMOS,
+only the gates labelled), whose netlists a change of our netlister must keep byte for byte.
 Each case at N and at 10 N. The rounds go over every case and both programs in turn, so that a
 busy moment of the machine spreads over all of them; printed are the medians of the wall time and
 peak memory (maxrss of the process, read through GNU time), the ratios ours / outside (medians of
 each round's ratio), our design bytes over our whole run's wall time (MB/s) and the ten-times ratios.
 
     outside_netlist_bench.py [--build build/release] [--parts 10000] [--rounds 3] [--cases a,b]
-                             [--before FOLDER]
+                             [--before FOLDER] [--light] [--keep FOLDER]
+With --keep, the designs and both programs' netlists are left in FOLDER (made new) instead of a
+folder that is removed at the end.
 With --before, a second build folder of ours (the binary before a change) runs in each round too,
 in turn with the other two on the same files; its medians, its ratios to the outside editor's and
 ours / before are printed after the table.
@@ -33,17 +39,32 @@ import time
 CASES = ("flat", "distinct", "flatcopies", "flatdistinct")
 
 
-def chain_lines(parts, x0, first, last):
+def chain_lines(parts, x0, first, last, heavy=False):
     """Parts in columns of 100 (R, C, NMOS in turn), each part's lower pin wired to the next one's
     upper pin; the gates on the local label VG. `first` and `last` name what the two ends wire to:
-    (symbol, attributes) placed 30 above the first pin and 30 below the last."""
+    (symbol, attributes) placed 30 above the first pin and 30 below the last. With `heavy`, the
+    parts carry what a real page has and every net between two parts is labelled."""
     lines = []
     prev = None
     for i in range(parts):
         col, row = divmod(i, 100)
         x, y = x0 + col * 200, row * 100
         kind = i % 3
-        if kind == 0:
+        if heavy:
+            if kind == 0:
+                lines.append(f"C {{devices/res}} {x} {y} 0 0 {{name=R{i + 1} value=1k footprint=0603 tolerance=1%"
+                             f" partno=RC0603-1K}}")
+            elif kind == 1:
+                lines.append(f"C {{devices/capa}} {x} {y} 0 0 {{name=C{i + 1} value=1p footprint=0402 tolerance=5%"
+                             f" voltage=50V partno=CC0402-1P}}")
+            else:
+                lines.append(f"C {{devices/nmos4}} {x - 20} {y} 0 0 {{name=M{i + 1} model=NMOS1 w=1u l=1u m=1"
+                             f" footprint=SOT23 partno=NM-SOT23}}")
+                lines.append(f"C {{devices/lab_pin}} {x - 40} {y} 0 0 {{name=l{i + 1} lab=VG}}")
+                lines.append(f"C {{devices/lab_pin}} {x} {y} 0 0 {{name=lb{i + 1} lab=0}}")
+            if i > 0:
+                lines.append(f"C {{devices/lab_pin}} {x} {y - 30} 0 0 {{name=ln{i} lab=N{i}}}")
+        elif kind == 0:
             lines.append(f"C {{devices/res}} {x} {y} 0 0 {{name=R{i + 1} value=1k}}")
         elif kind == 1:
             lines.append(f"C {{devices/capa}} {x} {y} 0 0 {{name=C{i + 1} value=1p}}")
@@ -84,13 +105,13 @@ B 5 -2.5 27.5 2.5 32.5 {name=OUT dir=out}
 """
 
 
-def write_outside(folder, case, parts):
+def write_outside(folder, case, parts, heavy):
     """The case's circuit for the outside editor; returns (top file, design bytes)."""
     os.makedirs(folder, exist_ok=True)
     top = os.path.join(folder, "top.sch")
     if case == "flat":
         return top, write(top, chain_lines(parts, 0, ("devices/gnd", "name=l0 lab=0"),
-                                           ("devices/gnd", "name=l00 lab=0")))
+                                           ("devices/gnd", "name=l00 lab=0"), heavy))
     blocks = parts // 100
     names = [f"B{i}" if case in ("distinct", "flatdistinct") else "B" for i in range(blocks)]
     size = 0
@@ -98,7 +119,8 @@ def write_outside(folder, case, parts):
         with open(os.path.join(folder, name + ".sym"), "w") as f:
             f.write(BLOCK_SYMBOL)
         size += write(os.path.join(folder, name + ".sch"),
-                      chain_lines(100, 0, ("devices/ipin", "name=p1 lab=IN"), ("devices/opin", "name=p2 lab=OUT")))
+                      chain_lines(100, 0, ("devices/ipin", "name=p1 lab=IN"), ("devices/opin", "name=p2 lab=OUT"),
+                                  heavy))
     # The top: the blocks in a row, each one's OUT wired to the next one's IN (T0 at the first,
     # driven by V1 to ground).
     lines = ["C {devices/vsource} -200 0 0 0 {name=V1 value=1}",
@@ -134,7 +156,10 @@ def main():
     ap.add_argument("--rounds", type=int, default=3)
     ap.add_argument("--cases", default=",".join(CASES))
     ap.add_argument("--before", default="")
+    ap.add_argument("--light", action="store_true")
+    ap.add_argument("--keep", default="")
     args = ap.parse_args()
+    light = ["--light"] if args.light else []
     before = os.path.join(args.before, "bench", "design_speed_bench") if args.before else ""
     if before and not os.access(before, os.X_OK):
         sys.exit(f"no {before}")
@@ -147,21 +172,23 @@ def main():
     if not outside:
         sys.exit("xschem is missing (scripts/deps.sh)")
     cases = [c for c in args.cases.split(",") if c]
-    work = tempfile.mkdtemp(prefix="outside-netlist-bench-")
+    if args.keep:
+        os.makedirs(args.keep)
+    work = args.keep or tempfile.mkdtemp(prefix="outside-netlist-bench-")
     try:
         runs = []  # (case, parts, ours argv, ours cwd, outside argv, outside cwd, env, bytes)
         for case in cases:
             for parts in (args.parts, args.parts * 10):
                 folder = os.path.join(work, f"{case}{parts}")
                 ours_folder = os.path.join(folder, "ours")
-                ours_argv = [ours, case, str(parts), ours_folder]
+                ours_argv = [ours] + light + [case, str(parts), ours_folder]
                 # The first run writes our files; it is not timed.
                 if subprocess.run(ours_argv, stdout=subprocess.DEVNULL).returncode != 0:
                     sys.exit(f"{' '.join(ours_argv)} failed")
                 ours_bytes = sum(os.path.getsize(os.path.join(ours_folder, f)) for f in os.listdir(ours_folder)
                                  if f.lower().endswith(".sch"))
                 theirs_folder = os.path.join(folder, "outside")
-                top, theirs_bytes = write_outside(theirs_folder, case, parts)
+                top, theirs_bytes = write_outside(theirs_folder, case, parts, not args.light)
                 rc = os.path.join(theirs_folder, "xschemrc")
                 with open(rc, "w") as f:
                     f.write("set XSCHEM_LIBRARY_PATH /usr/share/xschem/xschem_library:" + theirs_folder + "\n"
@@ -209,7 +236,8 @@ def main():
                 om = statistics.median(x[1] / y[1] for x, y in zip(o, b))
                 print(f"{case:13} {parts:7} {bw:8.3f} {rt:6.2f} {bk / 1024:10.1f} {rm:7.2f} {ot:13.2f} {om:6.2f}")
     finally:
-        shutil.rmtree(work, ignore_errors=True)
+        if not args.keep:
+            shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

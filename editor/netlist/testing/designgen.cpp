@@ -66,7 +66,7 @@ int& liveCount() {
 
 class genDesign : public schematic {
 public:
-    modeltest::testSymbol r{'p'}, c{'p'}, v{'p'}, m{'p'}, logic{'p'}, pkg{'p'};
+    modeltest::testSymbol r{'p'}, c{'p'}, v{'p'}, m{'p'}, m4{'p'}, logic{'p'}, pkg{'p'};
     genDesign(const genDesign&) = delete;
     genDesign& operator=(const genDesign&) = delete;
     ~genDesign() override { --liveCount(); }
@@ -88,6 +88,10 @@ public:
         m.addPin("D", -10, 0);
         m.addPin("S", 10, 0);
         m.addPin("G", 0, 10);
+        m4.addPin("D", -10, 0);
+        m4.addPin("S", 10, 0);
+        m4.addPin("G", 0, 10);
+        m4.addPin("B", 0, -10);
     }
     schematic* newDocument() const override { return new genDesign; }
     symdef* findSymbol(const char* name) override {
@@ -96,6 +100,7 @@ public:
             if (it != blockSymbols().end()) return it->second.get();
             if (std::string(name) == "PORT") return &portSymbol('h');
             if (std::string(name) == "GLOBAL") return &portSymbol('g');
+            if (std::string(name) == "NMOS4") return &m4;
         }
         switch (name && *name ? *name : 'R') {
         case 'C': return &c;
@@ -118,6 +123,14 @@ public:
         p->recomputePinPositions();
         for (auto& [n, val] : attrs) p->attributes->append(attribute::attributeByName(n, val));
         return p;
+    }
+    // Attributes kept with the part, their values not shown.
+    static void addHidden(part* p, const std::vector<std::pair<std::string, std::string>>& attrs) {
+        for (const auto& [n, val] : attrs) {
+            attribute* a = attribute::attributeByName(n.c_str(), val.c_str());
+            a->valueLayer = 0;
+            p->attributes->append(a);
+        }
     }
     wire* addWire(page& pg, point a, point b, const char* label = nullptr) {
         return modeltest::pageBuilder(pg).addWire(a, b, label);
@@ -186,23 +199,34 @@ public:
     }
 };
 
+// The hidden attributes of a heavy chain's part of that kind (0 R, 1 C, 2 NMOS).
+static std::vector<std::pair<std::string, std::string>> heavyHidden(int kind) {
+    switch (kind) {
+    case 0: return {{"FOOTPRINT", "0603"}, {"TOLERANCE", "1%"}, {"PARTNO", "RC0603-1K"}};
+    case 1: return {{"FOOTPRINT", "0402"}, {"TOLERANCE", "5%"}, {"VOLTAGE", "50V"}, {"PARTNO", "CC0402-1P"}};
+    default: return {{"FOOTPRINT", "SOT23"}, {"PARTNO", "NM-SOT23"}};
+    }
+}
+
 // A chain of R 1k, C 1p and NMOS parts, `perPage` a page, every connection a drawn wire: each
 // part's second pin and the next part's first pin share a wire; the chain crosses pages by a
 // label, the gates all meet on the labelled net VG, and both ends of the chain are on ground ("0"). With `blockParts`
 // above 0 the chain is cut into blocks of that many parts, each block's nets named apart (distinct blocks).
-int writeChain(const std::string& path, int parts, int perPage, int blockParts) {
+int writeChain(const std::string& path, int parts, int perPage, int blockParts, bool heavy) {
     genDesign d;
     if (int rc = d.createNew(path.c_str())) return rc;
     d.setupFlags = setupConnectViaLabel;
     page* pg = nullptr;
     wire* carry = nullptr;
+    std::string carryLabel;  // the heavy chain's label of the carried wire
     int pageNo = 0;
     for (int i = 0; i < parts; ++i) {
         if (i % perPage == 0) {
             pg = d.insertPage(++pageNo, "chain");
             if (carry) {
-                const std::string label = "CHAIN" + std::to_string(pageNo);
-                carry->attributes->append(attribute::attributeById(ATTR_LABEL, label.c_str()));
+                // A labelled wire crosses by its own label.
+                const std::string label = carryLabel.empty() ? "CHAIN" + std::to_string(pageNo) : carryLabel;
+                if (carryLabel.empty()) carry->attributes->append(attribute::attributeById(ATTR_LABEL, label.c_str()));
                 carry = d.addWire(*pg, point{0, 0}, point{5, 0}, label.c_str());
             }
         }
@@ -219,14 +243,21 @@ int writeChain(const std::string& path, int parts, int perPage, int blockParts) 
                 ? d.addPart(*pg, "R", point{x, 100}, ref.c_str(), {{"VALUE", "1k"}, {"TEMPLATE", resistorTemplate}})
             : kind == 1
                 ? d.addPart(*pg, "C", point{x, 100}, ref.c_str(), {{"VALUE", "1p"}, {"TEMPLATE", capacitorTemplate}})
-                : d.addPart(*pg, "M", point{x, 100}, ref.c_str(), {{"MODEL", "NMOS1"}, {"TEMPLATE", mosTemplate}});
+            : heavy ? d.addPart(*pg, "NMOS4", point{x, 100}, ref.c_str(),
+                                {{"MODEL", "NMOS1"}, {"W", "1u"}, {"L", "1u"}, {"TEMPLATE", mos4Template}})
+                    : d.addPart(*pg, "M", point{x, 100}, ref.c_str(), {{"MODEL", "NMOS1"}, {"TEMPLATE", mosTemplate}});
+        if (heavy) genDesign::addHidden(p, heavyHidden(kind));
         if (!carry) carry = d.addWire(*pg, point{x - 30, 100}, point{x - 10, 100}, "0");  // from ground
         d.join(*pg, p, 0, carry);
-        carry = d.addWire(*pg, point{x + 10, 100}, point{x + 30, 100});
+        // The heavy chain labels every net but the last and those where a block ends (on ground).
+        const bool named = heavy && i + 1 < parts && (blockParts <= 0 || (i + 1) % blockParts != 0);
+        carryLabel = named ? "N" + std::to_string(i + 1) : std::string();
+        carry = d.addWire(*pg, point{x + 10, 100}, point{x + 30, 100}, named ? carryLabel.c_str() : nullptr);
         d.join(*pg, p, 1, carry);
         if (kind == 2) {
             const std::string gate = blockParts > 0 ? "VG" + std::to_string(i / blockParts) : std::string("VG");
             d.join(*pg, p, 2, d.addWire(*pg, point{x, 110}, point{x, 130}, gate.c_str()));
+            if (heavy) d.join(*pg, p, 3, d.addWire(*pg, point{x, 90}, point{x, 70}, "0"));  // bulk on ground
         }
     }
     if (carry) carry->attributes->append(attribute::attributeById(ATTR_LABEL, "0"));  // back to ground
@@ -249,14 +280,16 @@ int writeDesign(const std::string& path, const std::vector<std::vector<partSpec>
             if (ps.symbol == "PORT" || ps.symbol == "GLOBAL")
                 d.placePort(*pg, ps.symbol.c_str(), point{x, 100}, ps.refdes.c_str(),
                             ps.nets.empty() || ps.nets[0].empty() ? ps.refdes.c_str() : ps.nets[0].c_str());
-            else d.placeWired(*pg, ps.symbol.c_str(), point{x, 100}, ps.refdes.c_str(), nets, attrs);
+            else
+                genDesign::addHidden(
+                    d.placeWired(*pg, ps.symbol.c_str(), point{x, 100}, ps.refdes.c_str(), nets, attrs), ps.hidden);
             x += 200;
         }
     }
     return d.save(path.c_str());
 }
 
-int writeChainBlock(const std::string& path, int parts) {
+int writeChainBlock(const std::string& path, int parts, bool heavy) {
     std::vector<partSpec> page{{"PORT", "IN", {}, {}}, {"PORT", "OUT", {}, {}}, {"GLOBAL", "0", {}, {}}};
     for (int i = 0; i < parts; ++i) {
         const std::string a = i == 0 ? "IN" : "N" + std::to_string(i);
@@ -265,8 +298,15 @@ int writeChainBlock(const std::string& path, int parts) {
         switch (i % 3) {
         case 0: page.push_back({"R", "R" + ref, {a, b}, {{"VALUE", "1k"}, {"TEMPLATE", resistorTemplate}}}); break;
         case 1: page.push_back({"C", "C" + ref, {a, b}, {{"VALUE", "1p"}, {"TEMPLATE", capacitorTemplate}}}); break;
-        default: page.push_back({"M", "M" + ref, {a, b, "VG"}, {{"MODEL", "NMOS1"}, {"TEMPLATE", mosTemplate}}});
+        default:
+            if (heavy)
+                page.push_back({"NMOS4",
+                                "M" + ref,
+                                {a, b, "VG", "0"},
+                                {{"MODEL", "NMOS1"}, {"W", "1u"}, {"L", "1u"}, {"TEMPLATE", mos4Template}}});
+            else page.push_back({"M", "M" + ref, {a, b, "VG"}, {{"MODEL", "NMOS1"}, {"TEMPLATE", mosTemplate}}});
         }
+        if (heavy) page.back().hidden = heavyHidden(i % 3);
     }
     return writeDesign(path, {page});
 }

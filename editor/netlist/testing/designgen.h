@@ -19,6 +19,8 @@ constexpr const char* resistorTemplate = "R^@REFDES %1 %2 @VALUE";
 constexpr const char* capacitorTemplate = "C^@REFDES %1 %2 @VALUE";
 constexpr const char* sourceTemplate = "V^@REFDES %1 %2 @VALUE";
 constexpr const char* mosTemplate = "M^@REFDES %D %G %S %S @MODEL";
+// The four-pin NMOS of the heavy chains (symbol "NMOS4": pins "D", "S", "G" and bulk "B").
+constexpr const char* mos4Template = "M^@REFDES %D %G %S %B @MODEL W=@W L=@L";
 
 // One part: its symbol (R, C, V, M), reference, the label of each pin's wire (empty: none) and its
 // attributes.
@@ -27,6 +29,8 @@ struct partSpec {
     std::string refdes;
     std::vector<std::string> nets;
     std::vector<std::pair<std::string, std::string>> attrs;
+    // Attributes kept with the part but not shown on the page (a footprint, a part number).
+    std::vector<std::pair<std::string, std::string>> hidden = {};
 };
 
 // A block symbol of that name (a partSpec's `symbol`): its pins in order and the schematic its
@@ -51,12 +55,15 @@ int writeDesign(const std::string& path, const std::vector<std::vector<partSpec>
 // label, the gates all meet on the labelled net VG, both ends are on ground ("0"). With
 // `blockParts` above 0 the chain is cut
 // into blocks of that many parts whose nets are apart (distinct blocks).
-int writeChain(const std::string& path, int parts, int perPage = 1000, int blockParts = 0);
+// With `heavy`, the chain carries what a real page does: every part its value shown and a
+// footprint, tolerance or size and part number hidden, the NMOS four pins (symbol "NMOS4", bulk on
+// ground), and every net a label: the wire after part k is "N<k>".
+int writeChain(const std::string& path, int parts, int perPage = 1000, int blockParts = 0, bool heavy = false);
 
 // A block for the hierarchical runs: a chain of `parts` R 1k, C 1p and NMOS parts from interface
 // port IN to interface port OUT, every connection a drawn wire, the gates on a local net VG,
-// ground global ("0").
-int writeChainBlock(const std::string& path, int parts);
+// ground global ("0"). With `heavy`, the parts as writeChain's heavy chain has them.
+int writeChainBlock(const std::string& path, int parts, bool heavy = false);
 // A top design of block parts (symbols defined by defineBlockSymbol with pins IN and OUT) in a
 // row, X1, X2..., each block's OUT on the next one's IN (nets T0, T1...), 1,000 a page, and a
 // source V1 from T0 to ground.
