@@ -956,6 +956,17 @@ void keepBarsShown(wxWindow* canvas) {
         gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(widget), FALSE);
 }
 
+// A check box or radio button whose text is wider than its box shows the text cut at the box's
+// end, as the dialog's layout asks; the toolkit would otherwise need the whole text's width, and a
+// button given less than that (a long path filled into a radio's text) fails the toolkit's own
+// layout check. Ellipsized, the text's least width is that of the ellipsis; a text that fits shows
+// whole as before.
+void letTextShrink(wxWindow* control) {
+    GtkWidget* widget = static_cast<GtkWidget*>(control->GetHandle());
+    GtkWidget* child = widget && GTK_IS_BIN(widget) ? gtk_bin_get_child(GTK_BIN(widget)) : nullptr;
+    if (child && GTK_IS_LABEL(child)) gtk_label_set_ellipsize(GTK_LABEL(child), PANGO_ELLIPSIZE_END);
+}
+
 // The ui list box's own vertical bar spans its rows (or has no range while they all fit); a bar
 // with a range of another length was set by the list's program.
 bool programSetsListBar(HWND h, DWORD style) {
@@ -1067,6 +1078,7 @@ wxWindow* makeControl(Mirror& m, wxWindow* parent, const wxRect& r) {
         if (style & BS_LEFTTEXT) s |= wxALIGN_RIGHT;
         auto* c = new wxCheckBox(parent, wxID_ANY, label, r.GetPosition(), r.GetSize(), s);
         c->Bind(wxEVT_CHECKBOX, [h](wxCommandEvent&) { userClick(h); });
+        letTextShrink(c);
         w = c;
         break;
     }
@@ -1075,6 +1087,7 @@ wxWindow* makeControl(Mirror& m, wxWindow* parent, const wxRect& r) {
         if (style & BS_LEFTTEXT) s |= wxALIGN_RIGHT;
         auto* c = new wxRadioButton(parent, wxID_ANY, label, r.GetPosition(), r.GetSize(), s);
         c->Bind(wxEVT_RADIOBUTTON, [h](wxCommandEvent&) { userClick(h); });
+        letTextShrink(c);
         w = c;
         break;
     }

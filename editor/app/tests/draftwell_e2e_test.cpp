@@ -3431,6 +3431,29 @@ TEST_F(DraftwellOnScreen, ANewLibraryPathIsToldToTheWorkspaceManager) {
     if (!liaisor.waitForExit(5000)) ::kill(liaisor.pid(), SIGKILL), liaisor.waitForExit(5000);
 }
 
+// Options > Editor Configuration > App Settings names the settings file in use in a radio's text;
+// a path longer than the radio's box shows cut at its end, and the box opens and closes with the
+// editor running (the toolkit's layout check used to end it, criticals being fatal here).
+TEST_F(DraftwellOnScreen, AppSettingsShowALongSettingsPathCutToItsRadio) {
+    const std::string longSettings =
+        sandbox.file("config/kelbor/" + std::string(70, 'd') + "/" + std::string(70, 'e') + "/long.ini", kSettings);
+    editorRun& editor = start({"-i", longSettings, "a.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+o", "e"}));
+    ASSERT_TRUE(screen().waitForWindow("^Editor Configuration$", 30000)) << read(editor.errors);
+    EXPECT_TRUE(screen().keys("^Editor Configuration$", {"alt+a"}));
+    ASSERT_TRUE(screen().waitForWindow("^App Settings$", 30000)) << read(editor.errors);
+    screenPicture("draftwell-app-settings-long-path.png");
+    EXPECT_TRUE(screen().keys("^App Settings$", {"Escape"}));
+    EXPECT_TRUE(screen().waitForNoWindow("^App Settings$", 10000)) << read(editor.errors);
+    EXPECT_TRUE(screen().keys("^Editor Configuration$", {"Escape"}));
+    EXPECT_TRUE(screen().waitForNoWindow("^Editor Configuration$", 10000)) << read(editor.errors);
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
+    EXPECT_EQ(0, editor.code) << read(editor.errors);
+    EXPECT_EQ(std::string::npos, read(editor.errors).find("CRITICAL")) << read(editor.errors);
+}
+
 // The whole way from the editor to the workspace manager: the bridge, started from the build's
 // folder with the manager beside it, starts the manager when the editor joins it, and the manager
 // opens the workspace of the design the editor opens (its frame's title names the folder).
