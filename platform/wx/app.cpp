@@ -303,6 +303,22 @@ void readyFocusForKeys() {
         g_signal_add_emission_hook(g_signal_lookup(signal, GTK_TYPE_WIDGET), 0, readyFocusForKey, nullptr, nullptr);
 }
 
+// The desktop's file chooser can show the recent files in its file list, and leaves them there
+// when Ctrl+L (or a folder typed) takes it back to browsing a folder: a click in that list then
+// reads the row it hit from the folder's own listing, which is gone when the chooser came from
+// "Other Locations" or a search (a critical, which ends the program where criticals are fatal) or
+// shorter than the list (the program ended). The program's choosers offer no recent files, so the
+// list always holds what it browses: the place is left out of their side bar (the program's value
+// outranks the desktop's settings) and Alt+R, which would go there, is no key of theirs.
+void keepChoosersOffRecentFiles() {
+    if (GtkSettings* settings = gtk_settings_get_default())
+        g_object_set(settings, "gtk-recent-files-enabled", FALSE, nullptr);
+    // The class is kept for the program's life, and its keys with it.
+    auto* chooserClass = g_type_class_ref(GTK_TYPE_FILE_CHOOSER_WIDGET);
+    if (GtkBindingSet* keys = gtk_binding_set_by_class(chooserClass))
+        gtk_binding_entry_remove(keys, GDK_KEY_r, GDK_MOD1_MASK);
+}
+
 void assertHandler(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
     std::fprintf(stderr, "wx: assertion %s failed in %s (%s:%d): %s\n", static_cast<const char*>(cond.utf8_str()),
                  static_cast<const char*>(func.utf8_str()), static_cast<const char*>(file.utf8_str()), line,
@@ -483,6 +499,7 @@ bool start(int& argc, char** argv) {
     detail::changeStatesAtOnce();
     detail::leaveMenuBarKeyToWindows();
     detail::readyFocusForKeys();
+    detail::keepChoosersOffRecentFiles();
     detail::applyProgramIcon();
     detail::useSharedScreenImages(true);
 

@@ -245,6 +245,10 @@ void endChooser(wxDialog* dialog) {
         return;
     }
     dialog->Hide();
+    // The window the dialog was shown over may close before the kept dialog ends: the dialog is no
+    // longer its child, so neither takes the other along.
+    if (wxWindow* owner = dialog->GetParent()) owner->RemoveChild(dialog);
+    gtk_window_set_transient_for(GTK_WINDOW(native), nullptr);
     // The program has its answer: a late answer of the chooser (a question to the file system
     // finishing) no longer reaches it.
     g_signal_handlers_disconnect_by_data(native, dialog);
@@ -368,7 +372,7 @@ namespace {
 
 // The folder dialog's answer, taken in place of wxWidgets' own. The desktop's dialog answers a
 // press of Open from the keyboard a moment after the press, and by then the user may have gone to
-// a search or the recent files with nothing selected: an Open that names no folder. wxWidgets
+// its search with nothing selected: an Open that names no folder. wxWidgets
 // reads the first of the folders named regardless and the program ended there. Such an Open is
 // refused (the dialog stays, as it does for an Open the desktop itself finds no folder for).
 struct FolderAnswer {

@@ -566,3 +566,112 @@ TEST_F(FoliantOnScreen, AFolderTypedAfterCtrlLInTheChoosersOtherLocationsIsChose
     EXPECT_TRUE(manager.waitForWindow("^Kelbor Workspace Manager - +" + typed + "$")) << testsupport::readFile(errors);
     closeQuietly(errors);
 }
+
+// The folder chooser of File > Open Workspace ("...") with folders in the desktop's recent files,
+// taken from its "Other Locations" view (which drops the folder's listing) towards the recent
+// files, by Alt+R or by the side bar's top place, then Ctrl+L and a click on the list's first row.
+// The chooser took Ctrl+L back to browsing a folder but left the recent files in its list, and read
+// the row clicked from a folder listing that was gone (a critical, which ended the manager where
+// criticals are fatal, as here; a segmentation fault where the listing was shorter than the list).
+// The manager lives through it, the chooser closes on Escape leaving the location as it was, and
+// the chooser opened again from that folder chooses the folder clicked in its list, which Open
+// makes the workspace; the manager then closes as asked, with no toolkit complaint.
+TEST_F(FoliantOnScreen, AClickInTheFolderChoosersListAfterCtrlLFromTheRecentPlaceChoosesAFolder) {
+    // The chooser's list and side bar, from the chooser's corner (it is the size the toolkit gives
+    // it under the test's X server, with no window manager): its first row and its top place.
+    constexpr POINT kFirstRow{213, 83}, kTopPlace{63, 21};
+    struct Route {
+        const char* name;
+        std::vector<std::string> keys;  // after "Other Locations" is shown
+        bool clickTopPlace;
+    };
+    for (const Route& route : {Route{"alt+r", {"alt+r"}, false}, Route{"the top place", {}, true}}) {
+        SCOPED_TRACE(route.name);
+        const std::string errors =
+            sandbox / (std::string("foliant-errors-") + (route.clickTopPlace ? "b" : "a") + ".txt");
+        const std::string start = sandbox.folder("start");
+        sandbox.folder("start/picked");
+        std::string recent =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\" "
+            "xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\" "
+            "xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
+        for (const char* name : {"alpha", "beta", "gamma"}) {
+            const std::string file = sandbox.file(std::string("recent/") + name + "/notes.txt", "notes\n");
+            const char* when = "2026-01-01T00:00:00Z";
+            recent += std::string("<bookmark href=\"file://") + file + "\" added=\"" + when + "\" modified=\"" + when +
+                      "\" visited=\"" + when +
+                      "\"><info><metadata owner=\"http://freedesktop.org\"><mime:mime-type type=\"text/plain\"/>"
+                      "<bookmark:applications><bookmark:application name=\"foliant\" exec=\"foliant %u\" "
+                      "modified=\"" +
+                      when + "\" count=\"1\"/></bookmark:applications></metadata></info></bookmark>\n";
+        }
+        sandbox.file("data/recently-used.xbel", recent + "</xbel>\n");
+        // A fresh manager for each way, once the bridge the one before started has gone.
+        first_ = plat::Process();
+        ASSERT_TRUE(waitUntil([] { return !FindWindow(bridgeWindowClass, bridgeWindowTitle); }, 20000));
+
+        ASSERT_EQ(startFoliant(first_, errors, {"G_DEBUG=fatal-criticals"}), 0);
+        ASSERT_TRUE(waitUntil([] { return linkWindow() != 0 && mainFrame() != 0; }, 30000))
+            << testsupport::readFile(errors);
+        const testsupport::ScreenOf manager(first_.pid());
+        const std::string chooser = kFolderChooser;
+        ASSERT_TRUE(manager.keys("^Kelbor Workspace Manager", {"alt+f", "o"}));
+        ASSERT_TRUE(manager.waitForWindow("^Open Workspace$")) << testsupport::readFile(errors);
+        ASSERT_TRUE(manager.keys("^Open Workspace$", {"ctrl+a"}));
+        ASSERT_TRUE(manager.type("^Open Workspace$", start));
+        ASSERT_TRUE(manager.keys("^Open Workspace$", {"Tab", "space"}));
+        ASSERT_TRUE(manager.waitForWindow(chooser)) << testsupport::readFile(errors);
+        ASSERT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0));
+        testsupport::ScreenOf::Box box;
+        ASSERT_TRUE(manager.box(chooser, box));
+        auto click = [&](POINT at) {
+            run({"xdotool", "mousemove", std::to_string(box.x + at.x), std::to_string(box.y + at.y), "click", "1"});
+            ASSERT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0));
+        };
+        // One key at a time, each once the chooser has drawn what the one before did.
+        std::vector<std::string> keys = {"alt+p", "End", "Return"};
+        keys.insert(keys.end(), route.keys.begin(), route.keys.end());
+        for (const std::string& key : keys) {
+            ASSERT_TRUE(manager.keys(chooser, {key})) << key << ": " << testsupport::readFile(errors);
+            ASSERT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0)) << key;
+        }
+        if (route.clickTopPlace) click(kTopPlace);
+        ASSERT_TRUE(manager.keys(chooser, {"ctrl+l"}));
+        ASSERT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0));
+        click(kFirstRow);
+        ASSERT_FALSE(waitUntil([&] { return first_.ended(); }, 1000))
+            << "the manager ended at the click: " << testsupport::readFile(errors);
+        if (!route.clickTopPlace) {
+            const std::string kept = std::string(SUITE_TESTS_DIR) + "/../screen-tests";
+            std::filesystem::create_directories(kept);
+            run({std::string(SUITE_TESTS_DIR) + "/manager/foliant_screenshot",
+                 kept + "/foliant-chooser-after-recent.png"});
+        }
+        // Escape closes the chooser (after whatever it has open); the location stays as typed.
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                manager.keys(chooser, {"Escape"}, 5000);
+                return manager.windows(chooser).empty();
+            },
+            30000));
+        ASSERT_FALSE(first_.ended()) << testsupport::readFile(errors);
+        // Opened again from that folder: its one folder, clicked and opened, becomes the location and
+        // then the workspace.
+        ASSERT_TRUE(manager.keys("^Open Workspace$", {"space"}));
+        ASSERT_TRUE(manager.waitForWindow(chooser)) << testsupport::readFile(errors);
+        ASSERT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0));
+        ASSERT_TRUE(manager.box(chooser, box));
+        click(kFirstRow);
+        ASSERT_TRUE(manager.keys(chooser, {"alt+o"}));
+        ASSERT_TRUE(manager.waitForNoWindow(chooser)) << testsupport::readFile(errors);
+        ASSERT_TRUE(manager.keys("^Open Workspace$", {"alt+o"}));
+        // (The title shortens a long path to its last two folders.)
+        EXPECT_TRUE(manager.waitForWindow("^Kelbor Workspace Manager - .*/start/picked$"))
+            << testsupport::readFile(errors);
+        // A closed chooser is kept until the work it queued has run, ten seconds at most; the first
+        // one, kept past its Open Workspace dialog, ends without it.
+        EXPECT_FALSE(waitUntil([&] { return first_.ended(); }, 11000)) << testsupport::readFile(errors);
+        closeQuietly(errors);
+        if (HasFatalFailure()) return;
+    }
+}
