@@ -8,7 +8,9 @@
 #   soak_letters    the letters of its menu bars' mnemonics (Alt+letter); every other letter is
 #                   sent too, less often, for the dialogs' mnemonics
 #   soak_openers    key sequences that open its other windows ("alt+f l", "F12"), one per entry
-# and may set soak_after_start, a function run once its main window ($frame) shows.
+# and may set soak_after_start, a function run once its main window ($frame) shows, and
+# soak_closed_codes, exit codes other than 0 that the program ends with by design when the input
+# closes it (counted as closed by the input, not as ended runs).
 # and calls `soak_prepare` (the run's folder, the X display, the environment) before writing its
 # files into $work.
 #
@@ -130,9 +132,9 @@ soak_run() {
     if ! kill -0 "$program_pid" 2>/dev/null; then
       wait "$program_pid" 2>/dev/null
       code=$?
-      if [ "$code" -eq 0 ]; then
+      if [ "$code" -eq 0 ] || [[ " ${soak_closed_codes:-} " == *" $code "* ]]; then
         closed=$((closed + 1))
-        echo "step $steps: $soak_name was closed by the input (exit 0)"
+        echo "step $steps: $soak_name was closed by the input (exit $code)"
       else
         ended=$((ended + 1))
         echo "step $steps: $soak_name ended, code $code (ended run $ended, errors$starts.txt)"

@@ -25,6 +25,8 @@ case "$program" in
   glyphkeep)
     soak_name="the library utility"
     soak_main="^Library Expand/Compress"
+    # Closed after a library failed in the session (random input picks broken ones), it ends with 1.
+    soak_closed_codes="1"
     soak_openers=("alt+b" "alt+o" "F1" "alt+e" "alt+c")
     soak_start() {
       (cd "$work/d" && exec "$build/bin/glyphkeep" 2>"$work/errors$starts.txt") &
