@@ -128,6 +128,26 @@ std::vector<std::string> fittedLines(std::string line) {
     return out;
 }
 
+// A message box's text is there to be read. wxWidgets makes the box's text selectable, and so able
+// to take the keyboard (Tab, Shift+Tab or a click puts a caret in it), and the toolkit's caret keys
+// there are not safe: Ctrl+Right after the last word of a text that ends in a full stop or a
+// question mark, as nearly every message does, puts the caret past the text's end, and the caret's
+// next drawing or arrow key meets a toolkit critical (which ends the program where criticals are
+// fatal). As plain text it never has the keyboard: Tab and the arrows move between the buttons,
+// and the buttons' letters, Return and Escape answer as before.
+gboolean plainMessageText(GSignalInvocationHint*, guint, const GValue* values, gpointer) {
+    auto* object = static_cast<GObject*>(g_value_get_object(&values[0]));
+    if (!GTK_IS_MESSAGE_DIALOG(object)) return TRUE;
+    GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(object));
+    gtk_container_forall(
+        GTK_CONTAINER(area),
+        [](GtkWidget* child, gpointer) {
+            if (GTK_IS_LABEL(child)) gtk_label_set_selectable(GTK_LABEL(child), FALSE);
+        },
+        nullptr);
+    return TRUE;  // stays for every box
+}
+
 }  // namespace
 
 std::string fitMessageText(const std::string& text) {
@@ -173,6 +193,10 @@ int messageBox(const ui::MessageBoxRequest& request) {
         if (def == buttons[2]) style |= wxCANCEL_DEFAULT;
     }
     const std::string caption = request.caption.empty() ? std::string("Error") : request.caption;
+    // The box's text is made plain as the box is mapped, before any key can reach it.
+    static const gulong plainText =
+        g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0, plainMessageText, nullptr, nullptr);
+    (void)plainText;
     wxMessageDialog box(nativeOwner(request.owner), toWx(fitMessageText(request.text)), toWx(caption), style);
     if (buttons.size() == 1) {
         box.SetOKLabel(buttonLabel(buttons[0]));

@@ -675,3 +675,41 @@ TEST_F(FoliantOnScreen, AClickInTheFolderChoosersListAfterCtrlLFromTheRecentPlac
         if (HasFatalFailure()) return;
     }
 }
+
+// File > Open Workspace on a folder that does not exist asks whether to make it, in a message box.
+// A message box's text once took the keyboard like a field: Shift+Tab reached it, and Ctrl+Right
+// after its last word put the caret past the end of a text ending in a question mark; the next
+// arrow key then met a toolkit critical, which ended the manager where criticals are fatal (as
+// here). The keys now move between the box's buttons only; Escape answers No, so no folder is made
+// and the Open Workspace dialog stays for another location.
+TEST_F(FoliantOnScreen, ArrowAndWordKeysInAMessageBoxLeaveItsButtonsWorking) {
+    const std::string errors = sandbox / "foliant-errors.txt";
+    const std::string missing = sandbox / "not-there";
+    const std::string box = "^Open Workspace Error$";
+    ASSERT_EQ(startFoliant(first_, errors, {"G_DEBUG=fatal-criticals"}), 0);
+    ASSERT_TRUE(waitUntil([] { return linkWindow() != 0 && mainFrame() != 0; }, 30000))
+        << testsupport::readFile(errors);
+    const testsupport::ScreenOf manager(first_.pid());
+    ASSERT_TRUE(manager.keys("^Kelbor Workspace Manager", {"alt+f", "o"}));
+    ASSERT_TRUE(manager.waitForWindow("^Open Workspace$")) << testsupport::readFile(errors);
+    // The location field has the keyboard as the dialog opens.
+    ASSERT_TRUE(manager.keys("^Open Workspace$", {"ctrl+a"}));
+    ASSERT_TRUE(manager.type("^Open Workspace$", missing));
+    ASSERT_TRUE(manager.keys("^Open Workspace$", {"alt+o"}));
+    ASSERT_TRUE(manager.waitForWindow(box)) << testsupport::readFile(errors);
+    ASSERT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0));
+    const std::string kept = std::string(SUITE_TESTS_DIR) + "/../screen-tests";
+    std::filesystem::create_directories(kept);
+    run({std::string(SUITE_TESTS_DIR) + "/manager/foliant_screenshot", kept + "/foliant-open-workspace-question.png"});
+    ASSERT_TRUE(manager.keys(
+        box, {"shift+Tab", "End", "Left", "ctrl+Right", "ctrl+Right", "Right", "Left", "Home", "shift+End", "ctrl+c"}));
+    // Escape comes after every key before it: once the box has gone, all of them were heard.
+    ASSERT_TRUE(manager.keys(box, {"Escape"})) << testsupport::readFile(errors);
+    ASSERT_TRUE(manager.waitForNoWindow(box)) << testsupport::readFile(errors);
+    ASSERT_FALSE(first_.ended()) << testsupport::readFile(errors);
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    ASSERT_FALSE(manager.windows("^Open Workspace$").empty());
+    ASSERT_TRUE(manager.keys("^Open Workspace$", {"Escape"}));
+    ASSERT_TRUE(manager.waitForNoWindow("^Open Workspace$")) << testsupport::readFile(errors);
+    closeQuietly(errors);
+}
