@@ -858,27 +858,31 @@ std::uintptr_t page::touchedKey(const schitem* item) {
 
 void page::appendTouched(schitem* item, std::uintptr_t key) {
     list2pNode* node = touched.append(item);
-    touchedIndex_.emplace(key, item);
-    auto [at, added] = touchedPlaces_.try_emplace(item, touchedPlace{node, key});
+    touchedUnfiled_.emplace_back(key, item);
+    auto [at, added] = touchedPlaces_.emplace(item, touchedPlace{node, key});
     if (!added) touchedAgain_.push_back({item, touchedPlace{node, key}});
 }
 
+void page::fileTouched() {
+    if (touchedUnfiled_.empty()) return;
+    touchedIndex_.reserve(touchedIndex_.size() + touchedUnfiled_.size());
+    for (const auto& [key, item] : touchedUnfiled_) touchedIndex_.emplace(key, item);
+    touchedUnfiled_.clear();
+}
+
 int page::addTouched(schitem* item) {
-    if (!item) return 0;
-    auto range = touchedIndex_.equal_range(touchedKey(item));
-    for (auto i = range.first; i != range.second; ++i) {
-        if (i->second == item) return 0;
-    }
+    if (!item || touchedPlaces_.contains(item)) return 0;
     appendTouched(item, touchedKey(item));
     return 1;
 }
 
 int page::removeTouched(schitem* item) {
     if (!item) return 0;
-    auto at = touchedPlaces_.find(item);
-    if (at == touchedPlaces_.end()) return 0;
+    touchedPlace* at = touchedPlaces_.find(item);
+    if (!at) return 0;
+    fileTouched();
     // The item's first node in the list goes, with the look-up entry it was filed under.
-    const touchedPlace place = at->second;
+    const touchedPlace place = *at;
     list2pPos pos = place.node;
     touched.removeAt(pos);
     auto range = touchedIndex_.equal_range(place.key);
@@ -892,9 +896,9 @@ int page::removeTouched(schitem* item) {
     auto again = std::find_if(touchedAgain_.begin(), touchedAgain_.end(),
                               [item](const std::pair<schitem*, touchedPlace>& e) { return e.first == item; });
     if (again == touchedAgain_.end()) {
-        touchedPlaces_.erase(at);
+        touchedPlaces_.erase(item);
     } else {
-        at->second = again->second;
+        *at = again->second;
         touchedAgain_.erase(again);
     }
     return 1;
@@ -903,6 +907,7 @@ int page::removeTouched(schitem* item) {
 void page::clearTouched() {
     touched.clear();
     touchedIndex_.clear();
+    touchedUnfiled_.clear();
     touchedPlaces_.clear();
     touchedAgain_.clear();
 }
@@ -916,12 +921,8 @@ schitem* page::versionFor(schitem* item) {
     auto usable = [this](const schitem* t) {
         return !(t->flags & ITEM_REVERTED) && !(t->stamp != 0 && t->stamp < currentStamp);
     };
-    {
-        auto range = touchedIndex_.equal_range(touchedKey(item));
-        for (auto i = range.first; i != range.second; ++i) {
-            if (i->second == item && usable(item)) return item;
-        }
-    }
+    if (usable(item) && touchedPlaces_.contains(item)) return item;
+    fileTouched();
     std::uintptr_t versionKey = item->itemId ? touchedKey(item) : reinterpret_cast<std::uintptr_t>(item);
     auto range = touchedIndex_.equal_range(versionKey);
     for (auto i = range.first; i != range.second; ++i) {
@@ -1286,15 +1287,16 @@ int page::redo(hierPath*) {
 int page::updateTouched(int rejoin) {
     list2p work;
     // Each wire or part once, in the order first met: a step of the whole page gathers them by a
-    // look-up, not by a search of what was gathered.
-    std::unordered_set<const void*> gathered;
+    // look-up, not by a search of what was gathered (a table in one array: no allocation an item).
+    struct gatheredMark {};
+    pointerMap<gatheredMark> gathered;
     list2p met;
     for (list2pNode* n = touched.head; n; n = n->next) {
         auto* item = static_cast<schitem*>(n->data);
         if (item->flags & ITEM_TRANSIENT) continue;
         item->collectForRejoin(&met);
         for (list2pNode* m = met.head; m; m = m->next)
-            if (gathered.insert(m->data).second) work.append(m->data);
+            if (gathered.emplace(m->data, gatheredMark{}).second) work.append(m->data);
         met.clear();
         if (rejoin) item->addJunctionsToPage(this);
         const schitem* owner = item->ownerCopperConst();
@@ -1497,6 +1499,7 @@ bool page::dropEmptyStep() {
 schitem* page::getDeletionRecord(schitem* item) {
     if (!item) return nullptr;
     if (item->itemId) {
+        fileTouched();
         auto range = touchedIndex_.equal_range(touchedKey(item));
         for (auto i = range.first; i != range.second; ++i)
             if ((i->second->flags & ITEM_DELETION_RECORD) && i->second->itemId == item->itemId) return i->second;

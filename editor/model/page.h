@@ -726,15 +726,20 @@ private:
     std::int32_t indexedHighest_ = 0;
     int indexValid_ = 0;
     // The touched items by id, and those without an id by their ancestor, so that finding the
-    // version of an item in a step that touches a whole page stays linear.
+    // version of an item in a step that touches a whole page stays linear. Filed when first asked
+    // for: an undo or redo adds every item of a step and never looks one up, so the items added
+    // since the last question wait in `touchedUnfiled_` (in the order added) until the next.
     std::unordered_multimap<std::uintptr_t, schitem*> touchedIndex_;
+    std::vector<std::pair<std::uintptr_t, schitem*>> touchedUnfiled_;
+    void fileTouched();
     // Where each touched item stands in the list and the key it is filed under, so that an item
-    // leaves the list without a search: its first node here, a second naming of it (rare) apart.
+    // leaves the list without a search and is known to be in it without one: its first node here
+    // (a table in one array, no allocation an item), a second naming of it (rare) apart.
     struct touchedPlace {
         list2pNode* node = nullptr;
         std::uintptr_t key = 0;
     };
-    std::unordered_map<schitem*, touchedPlace> touchedPlaces_;
+    pointerMap<touchedPlace> touchedPlaces_;
     std::vector<std::pair<schitem*, touchedPlace>> touchedAgain_;
     void appendTouched(schitem* item, std::uintptr_t key);
     // The junctions of earlier steps the open step moved between the page and the parked list,

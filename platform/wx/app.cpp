@@ -575,6 +575,10 @@ std::string menuItemTip(HWND frame, UINT command) {
     return ls().started ? detail::nativeMenuItemTip(frame, command) : std::string();
 }
 
+std::string menuItemShown(HWND frame, UINT command) {
+    return ls().started ? detail::nativeMenuItemShown(frame, command) : std::string();
+}
+
 std::string openMenus(HWND frame) { return ls().started ? detail::nativeOpenMenus(frame) : std::string(); }
 
 bool nativeTextFits(HWND hwnd, std::string& detail) {

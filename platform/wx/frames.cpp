@@ -97,7 +97,13 @@ void showShortcut(wxMenuItem* item, const std::string& text) {
         const std::string name = gtkAcceleratorName(text.substr(tab + 1));
         if (!name.empty()) gtk_accelerator_parse(name.c_str(), &key, &mods);
     }
-    gtk_accel_label_set_accel(GTK_ACCEL_LABEL(label), key, key ? mods : static_cast<GdkModifierType>(0));
+    if (!key) mods = static_cast<GdkModifierType>(0);
+    // The same key again leaves the label alone: setting it measures the menu anew.
+    guint shownKey = 0;
+    GdkModifierType shownMods = static_cast<GdkModifierType>(0);
+    gtk_accel_label_get_accel(GTK_ACCEL_LABEL(label), &shownKey, &shownMods);
+    if (shownKey == key && shownMods == mods) return;
+    gtk_accel_label_set_accel(GTK_ACCEL_LABEL(label), key, mods);
 }
 
 // The desktop neither highlights a greyed item nor reports the pointer over it, so its prompt
@@ -110,8 +116,8 @@ void showGreyedPrompt(wxMenuItem* item, UINT command, bool enabled) {
     if (!enabled) {
         if (const std::string* s = ui::findString(0, command)) prompt = s->substr(0, s->find('\n'));
     }
-    if (prompt.empty()) gtk_widget_set_has_tooltip(widget, FALSE);
-    else gtk_widget_set_tooltip_text(widget, toWx(prompt).utf8_str());
+    // An item greyed before and chosen now loses the text too, not only its showing.
+    gtk_widget_set_tooltip_text(widget, prompt.empty() ? nullptr : static_cast<const char*>(toWx(prompt).utf8_str()));
 }
 
 void watchShow(HWND hwnd, wxMenu* native);
@@ -198,6 +204,89 @@ void sync(FrameMenus& fm, wxMenu* native, HMENU menu) {
     remeasure(native);
 }
 
+// Whether the native popup still has the ui popup's shape: the same items in the same places, each
+// of the same kind (separator, submenu, check item or plain item, as `fill` makes them), down
+// through the submenus. Only then can its items be brought up to the ui items where they stand.
+bool sameShape(wxMenu* native, HMENU menu) {
+    const int n = GetMenuItemCount(menu);
+    if (static_cast<int>(native->GetMenuItemCount()) != n) return false;
+    for (int i = 0; i < n; ++i) {
+        const wxMenuItem* it = native->FindItemByPosition(static_cast<std::size_t>(i));
+        const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        if (!it || it->IsSeparator() != ((state & MF_SEPARATOR) != 0)) return false;
+        if (state & MF_SEPARATOR) continue;
+        if (state & MF_POPUP) {
+            if (!it->IsSubMenu() || !sameShape(it->GetSubMenu(), GetSubMenu(menu, i))) return false;
+            continue;
+        }
+        if (it->IsSubMenu() || it->IsCheckable() != ((state & MF_CHECKED) != 0)) return false;
+    }
+    return true;
+}
+
+// Brings a native popup of `sameShape` up to its ui popup as `fill` would have made it: labels,
+// shortcut keys, greying, the prompts of greyed items and the ui items the native ids name.
+void refill(FrameMenus& fm, wxMenu* native, HMENU menu) {
+    fm.popups[native] = menu;
+    const int n = GetMenuItemCount(menu);
+    for (int i = 0; i < n; ++i) {
+        const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        if (state & MF_SEPARATOR) continue;
+        wxMenuItem* it = native->FindItemByPosition(static_cast<std::size_t>(i));
+        const std::string text = textOf(menu, i);
+        const wxString label = labelOf(text);
+        if (it->GetItemLabel() != label) it->SetItemLabel(label);
+        const bool enabled = !(state & (MF_GRAYED | MF_DISABLED));
+        if (it->IsEnabled() != enabled) it->Enable(enabled);
+        if (state & MF_POPUP) {
+            fm.popupIndex[it->GetSubMenu()] = i;
+            refill(fm, it->GetSubMenu(), GetSubMenu(menu, i));
+            continue;
+        }
+        showShortcut(it, text);
+        // The toolkit turns a check item's mark over itself when the item is chosen.
+        if (it->IsCheckable() && !it->IsChecked()) it->Check(true);
+        fm.items[it->GetId()] = NativeItem{menu, GetMenuItemID(menu, i)};
+        showGreyedPrompt(it, GetMenuItemID(menu, i), enabled);
+    }
+}
+
+// A new ui item at a place of the shown bar, or one taken away, needs the bar made afresh; so do
+// the program's additions to the system menu (they follow the last menu's items). Anything else
+// (an item renamed, as Undo and Redo are after each step, greyed or let be chosen again) is
+// brought up to date on the native items where they stand: making the whole bar again for it is
+// most of the time of a small command. True when the bar was brought up to date so.
+bool refreshInPlace(FrameMenus& fm, wxFrame* frame, HMENU bar) {
+    wxMenuBar* nb = frame->GetMenuBar();
+    if (!nb || !bar || fm.shown != bar) return false;
+    if (const HMENU sys = ui::existingSystemMenu(fm.hwnd)) {
+        const int n = GetMenuItemCount(sys);
+        for (int i = 0; i < n; ++i) {
+            const UINT state = GetMenuState(sys, static_cast<UINT>(i), MF_BYPOSITION);
+            if (!(state & (MF_SEPARATOR | MF_POPUP)) && GetMenuItemID(sys, i) < 0xF000) return false;
+        }
+    }
+    const int n = GetMenuItemCount(bar);
+    std::size_t menus = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!(GetMenuState(bar, static_cast<UINT>(i), MF_BYPOSITION) & MF_POPUP)) continue;
+        if (menus >= nb->GetMenuCount() || !sameShape(nb->GetMenu(menus), GetSubMenu(bar, i))) return false;
+        ++menus;
+    }
+    if (menus != nb->GetMenuCount()) return false;
+    menus = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!(GetMenuState(bar, static_cast<UINT>(i), MF_BYPOSITION) & MF_POPUP)) continue;
+        wxMenu* sub = nb->GetMenu(menus);
+        const wxString label = labelOf(textOf(bar, i));
+        if (nb->GetMenuLabel(menus) != label) nb->SetMenuLabel(menus, label);
+        fm.popupIndex[sub] = i;
+        refill(fm, sub, GetSubMenu(bar, i));
+        ++menus;
+    }
+    return true;
+}
+
 // The items a program added to the window's system menu (ids below the system's own), as a native
 // popup whose choices come back as WM_SYSCOMMAND; null when there are none.
 wxMenu* systemAdditions(FrameMenus& fm, HWND hwnd) {
@@ -236,6 +325,7 @@ void rebuild(HWND hwnd) {
     }
     fm.dirty = false;
     const HMENU bar = GetMenu(hwnd);
+    if (refreshInPlace(fm, frame, bar)) return;
     fm.items.clear();
     fm.popups.clear();
     fm.popupIndex.clear();
@@ -502,6 +592,33 @@ std::string nativeMenuItemTip(HWND hwnd, UINT command) {
         gchar* tip = widget ? gtk_widget_get_tooltip_text(widget) : nullptr;
         const std::string text = tip ? fromWx(wxString::FromUTF8(tip)) : std::string();
         g_free(tip);
+        return text;
+    }
+    return std::string();
+}
+
+std::string nativeMenuItemShown(HWND hwnd, UINT command) {
+    wxFrame* frame = nativeFrame(hwnd);
+    auto it = menus().find(hwnd);
+    wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
+    if (!bar || it == menus().end()) return std::string();
+    for (const auto& [nid, item] : it->second.items) {
+        if (item.id != command) continue;
+        wxMenuItem* native = bar->FindItem(nid);
+        if (!native) continue;
+        std::string text = std::string(native->IsEnabled() ? "on " : "off ") + fromWx(native->GetItemLabel());
+        GtkWidget* widget = native->GetMenuItem();
+        GtkWidget* label = widget && GTK_IS_BIN(widget) ? gtk_bin_get_child(GTK_BIN(widget)) : nullptr;
+        if (label && GTK_IS_ACCEL_LABEL(label)) {
+            guint key = 0;
+            GdkModifierType mods = static_cast<GdkModifierType>(0);
+            gtk_accel_label_get_accel(GTK_ACCEL_LABEL(label), &key, &mods);
+            if (key) {
+                gchar* shown = gtk_accelerator_get_label(key, mods);
+                text += "\t" + std::string(shown ? shown : "");
+                g_free(shown);
+            }
+        }
         return text;
     }
     return std::string();

@@ -60,6 +60,10 @@ bool nativeTextFits(HWND hwnd, std::string& detail);
 // The tooltip the desktop shows on the menu item of `command` in the frame's menu bar ("" for none;
 // a greyed item carries its prompt there).
 std::string menuItemTip(HWND frame, UINT command);
+// The menu item of `command` in the frame's menu bar as the desktop shows it: "on" or "off"
+// (greyed), its label and, after a tab, the shortcut key shown beside it ("on &Undo Delete\tCtrl+Z");
+// "" when the bar has no such item.
+std::string menuItemShown(HWND frame, UINT command);
 // The frame's menus open on the screen, one line each: "<items> <height shown> <height its items
 // need>" (a menu cut short shows less than its items need, with scroll arrows).
 std::string openMenus(HWND frame);

@@ -63,6 +63,7 @@ void frameForgotten(HWND hwnd);
 bool openMenuBarByKey(HWND hwnd);
 // The tooltip the native item of the command carries on the frame's menu bar ("" for none).
 std::string nativeMenuItemTip(HWND hwnd, UINT command);
+std::string nativeMenuItemShown(HWND hwnd, UINT command);
 // One line for each popup of the frame's menus on the screen: "<items> <height shown> <height its
 // items need>".
 std::string nativeOpenMenus(HWND hwnd);

@@ -164,6 +164,13 @@ protected:
         return answered;
     }
     std::vector<std::string> answer;
+    // The pins on the current page as the test build's hook reports them ("pin ..." lines).
+    std::vector<std::string> pagePinLines() {
+        std::vector<std::string> found;
+        for (const std::string& l : answerTo("page.request", "", "page end"))
+            if (l.rfind("pin ", 0) == 0) found.push_back(l);
+        return found;
+    }
     // The answer to a request (see ask); a failure of the test, naming the request and what the
     // last editor started wrote to its standard error, when it did not come.
     std::vector<std::string> answerTo(const std::string& request, const std::string& content, const std::string& end) {
@@ -1525,14 +1532,7 @@ TEST_F(DraftwellOnScreen, DeleteAndCtrlZTypedToTheWindowChangeAndRestoreThePage)
     copyOf(sharedFixtures() + "/designs/pins.sch", sandbox / "designs/pins.sch");
     editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
     ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
-    // The pins on the page as the test build's hook reports them.
-    auto pins = [&]() {
-        EXPECT_TRUE(ask("page.request", "", "page end")) << read(editor.errors);
-        std::vector<std::string> found;
-        for (const std::string& l : answer)
-            if (l.rfind("pin ", 0) == 0) found.push_back(l);
-        return found;
-    };
+    auto pins = [&]() { return pagePinLines(); };
     const std::vector<std::string> before = pins();
     ASSERT_EQ(before.size(), 4u) << "two resistors of two pins";
     screenshot("draftwell-keys-before.png");
@@ -1555,6 +1555,84 @@ TEST_F(DraftwellOnScreen, DeleteAndCtrlZTypedToTheWindowChangeAndRestoreThePage)
     closeEditor();
     ASSERT_TRUE(editor.waitForEnd(20000));
     EXPECT_EQ(0, editor.code);
+}
+
+// Edit > Undo and Redo read back from the native menu bar after each key, once the program has
+// brought the items up to date as a dropping menu does (the bar follows in place): the one with a
+// step names it beside its key, the one without is greyed and says why in its tooltip. Delete, Ctrl+Z, Ctrl+Y, Ctrl+Z,
+// Ctrl+Y, then Ctrl+S: the design saved and opened again is the page as the last Redo left it, with no part.
+TEST_F(DraftwellOnScreen, UndoAndRedoNameTheirStepOnTheMenuBarAndTheSaveKeepsTheLastRedo) {
+    const std::string design = copyOf(sharedFixtures() + "/designs/pins.sch", sandbox / "designs/pins.sch");
+    editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
+    auto pins = [&]() { return pagePinLines(); };
+    // Undo's and Redo's items on the bar: "<on|off> <label>\t<key> | <tooltip>".
+    const int undo = 57643, redo = 57644;
+    auto bar = [&]() {
+        std::vector<std::string> items;
+        if (!ask("nativemenus.request", std::to_string(undo) + "\n" + std::to_string(redo) + "\n", "nativemenus end"))
+            return items;
+        std::map<std::string, std::string> tips;
+        for (const std::string& l : answer) {
+            if (l.rfind("nativemenu ", 0) == 0) items.push_back(l.substr(11));
+            if (l.rfind("nativetip ", 0) == 0) {
+                const std::size_t space = l.find(' ', 10);
+                tips[l.substr(10, space - 10)] = space == std::string::npos ? "" : l.substr(space + 1);
+            }
+        }
+        for (std::string& item : items) {
+            const std::string id = item.substr(0, item.find(' '));
+            item = item.substr(item.find(' ') + 1) + " | " + tips[id];
+        }
+        return items;
+    };
+    const std::vector<std::string> before = pins();
+    ASSERT_EQ(before.size(), 4u) << "two resistors of two pins";
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", "600", "700"}));
+    runCommands({57642});  // Edit > Select All
+    const std::vector<std::string> stepTaken = {"on &Undo Delete\tCtrl+Z | ",
+                                                "off &Redo\tCtrl+Y | Redoes the previously undone action"};
+    const std::vector<std::string> stepBack = {"off &Undo\tCtrl+Z | Undoes the last action",
+                                               "on &Redo Delete\tCtrl+Y | "};
+    // Each key, the parts it leaves and the bar it leaves.
+    for (const auto& [key, partsLeft, shown] :
+         {std::tuple<std::string, bool, std::vector<std::string>>{"Delete", false, stepTaken},
+          {"ctrl+z", true, stepBack},
+          {"ctrl+y", false, stepTaken},
+          {"ctrl+z", true, stepBack},
+          {"ctrl+y", false, stepTaken}}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {key}));
+        std::vector<std::string> now;
+        testsupport::waitUntil([&] { return (now = pins()) == (partsLeft ? before : std::vector<std::string>{}); },
+                               30000);
+        EXPECT_EQ(now.size(), partsLeft ? 4u : 0u);
+        std::vector<std::string> items;
+        testsupport::waitUntil([&] { return (items = bar()) == shown; }, 30000, 200);
+        EXPECT_EQ(items, shown);
+    }
+    screenshot("draftwell-undo-redo-bar.png");
+    bool written = false;
+    for (int tries = 0; tries < 3 && !written; ++tries) {
+        EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"ctrl+s"}));
+        written = testsupport::waitUntil(
+            [&] {
+                const std::string text = read(design);
+                return text.find("*page 1") != std::string::npos && text.find("REFDES=R") == std::string::npos;
+            },
+            10000);
+    }
+    EXPECT_TRUE(written) << "the saved design lost its parts:\n" << read(design);
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
+    EXPECT_EQ(0, editor.code);
+
+    editorRun& again = start({"-i", "fixture.ini", "pins.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(again.errors);
+    EXPECT_TRUE(pins().empty()) << "opened again as it was saved";
+    closeEditor();
+    ASSERT_TRUE(again.waitForEnd(20000));
+    EXPECT_EQ(0, again.code);
 }
 
 // Edit > Paste with the pointer over the page: the copy's ghost stands at the pointer and goes

@@ -206,22 +206,29 @@ void logButton() {
     }
     testLog("button end");
 }
+// The menu of the bar holding the command's item, updated by the program as when it drops down;
+// 0 when no menu of the bar holds it.
+HMENU updatedMenuOf(draftwell* app, UINT command) {
+    const HMENU bar = app && app->frame() ? app->frame()->currentMenu() : 0;
+    for (int i = 0; bar && i < GetMenuItemCount(bar); ++i) {
+        const HMENU sub = GetSubMenu(bar, i);
+        if (!sub || GetMenuState(sub, command, MF_BYCOMMAND) == static_cast<UINT>(-1)) continue;
+        app->frame()->updateMenu(sub);
+        return sub;
+    }
+    return 0;
+}
 // "<dir>/menus.request" (command ids, one a line): each command's menu item, updated as when its
 // menu drops down, is logged as read back from the menu ("menu <id> on|off checked|-").
 void logMenuStates() {
     std::vector<UINT> ids;
     if (!takeRequestIds("menus.request", ids)) return;
     draftwell* app = draftwell::get();
-    const HMENU bar = app && app->frame() ? app->frame()->currentMenu() : 0;
     for (UINT c : ids) {
-        for (int i = 0; bar && i < GetMenuItemCount(bar); ++i) {
-            const HMENU sub = GetSubMenu(bar, i);
-            if (!sub || GetMenuState(sub, c, MF_BYCOMMAND) == static_cast<UINT>(-1)) continue;
-            app->frame()->updateMenu(sub);
+        if (const HMENU sub = updatedMenuOf(app, c)) {
             const UINT st = GetMenuState(sub, c, MF_BYCOMMAND);
             testLog("menu " + std::to_string(c) + ((st & MF_GRAYED) ? " off" : " on") +
                     ((st & MF_CHECKED) ? " checked" : " -"));
-            break;
         }
     }
     testLog("menus end");
@@ -254,6 +261,22 @@ void logMenuTips() {
         testLog("menutip " + std::to_string(c) + " " + wxui::menuItemTip(app->frame()->hwnd(), c));
     }
     testLog("menutips end");
+}
+// "<dir>/nativemenus.request" (command ids, one a line): each command's menu item updated by the
+// program as when its menu drops down, then read back from the menu bar as the desktop shows it
+// ("nativemenu <id> <on|off> <label>\t<key>" and "nativetip <id> <its tooltip>", then "nativemenus
+// end"). The bar takes the update once the hook is done: the caller asks again until it shows.
+void logNativeMenus() {
+    std::vector<UINT> ids;
+    if (!takeRequestIds("nativemenus.request", ids)) return;
+    draftwell* app = draftwell::get();
+    for (UINT c : ids) {
+        updatedMenuOf(app, c);
+        const HWND frame = app && app->frame() ? app->frame()->hwnd() : 0;
+        testLog("nativemenu " + std::to_string(c) + " " + (frame ? wxui::menuItemShown(frame, c) : std::string()));
+        testLog("nativetip " + std::to_string(c) + " " + (frame ? wxui::menuItemTip(frame, c) : std::string()));
+    }
+    testLog("nativemenus end");
 }
 // "<dir>/openmenus.request": the menus open on the screen ("openmenu <items> <height shown> <height
 // needed>", then "openmenus end").
@@ -486,6 +509,7 @@ void testTimer(HWND, UINT, UINT_PTR, DWORD) {
     holdChoosers();
     logMenuStates();
     logMenuTips();
+    logNativeMenus();
     logOpenMenus();
     runCommands();
     logPage();
