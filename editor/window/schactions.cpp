@@ -237,9 +237,11 @@ int schAct::trackSelectionBox(schAct&, schState& st, point* at) {
     return 0;
 }
 
-int schAct::boxSelect(schAct&, schState& st, point*) {
+int schAct::boxSelect(schAct& m, schState& st, point* at) {
     if (!st.pg) return 0;
     selection& s = st.first;
+    // The box ends where the button was let go, whatever mouse moves the window was still to hear.
+    if (at && (!s.boxValid || s.dragBox.x2 != at->x || s.dragBox.y2 != at->y)) trackSelectionBox(m, st, at);
     box area = s.dragBox;
     area.normalize();
     if (!st.pg->selectInBox(s.boxValid ? &area : nullptr, &s.items)) return 0;
@@ -955,8 +957,13 @@ void schAct::installActions() {
         unsigned action;
         handler run;
     };
-    // The release that ends a move drops the selection where it is: no alignment target.
-    const handler dropAtRelease = [](schAct& m, schState& st, point*) { return dropDrag(m, st, nullptr); };
+    // The release that ends a move drops the selection where the button was let go (the moves before
+    // it may not all have been heard): no alignment target.
+    const handler dropAtRelease = [](schAct& m, schState& st, point* at) {
+        const selection& s = st.first;
+        if (at && (s.refPoint.x + s.offset.x != at->x || s.refPoint.y + s.offset.y != at->y)) dragTrack(m, st, at);
+        return dropDrag(m, st, nullptr);
+    };
     // Leaving the layout highlight pick: the arrow cursor again.
     const handler arrowCursor = [](schAct&, schState&, point*) {
         if (cursorMgr* c = cursorMgr::current()) c->setKind(curArrow);

@@ -696,6 +696,45 @@ TEST_F(CommandBodies, EditsOfAPageOfManyPartsTakeAndGiveBackEveryItemAndConnecti
 // page's bends. Each copy is joined to what it lands on: an overlapping wire becomes one with the
 // page's and is split at the pins on it, the bends become one wire, the rows below stay as they
 // were.
+// A box drag and a move drag end where the button is let go, though the window heard the last mouse
+// move short of it (moves come faster than a large page redraws them): the box takes every row up to
+// the release, and the move puts the parts where they were let go.
+TEST_F(CommandBodies, ABoxAndAMoveEndWhereTheButtonIsLetGo) {
+    constexpr int perRow = 6, rows = 6;
+    int wires = 0;
+    fixture("commands/cmd.slb");
+    designPath = sandbox.file("many.sch", manyPartsDesign(perRow, rows, false, &wires));
+    host = std::make_unique<designHost>(fixtureSettings());
+    ASSERT_NE(showing(host->open(designPath)), nullptr);
+    auto partsSelected = [&] {
+        int n = 0;
+        for (list2pNode* l = st->first.items.head; l; l = l->next)
+            if (dynamic_cast<part*>(static_cast<schitem*>(l->data))) ++n;
+        return n;
+    };
+    st->first.clear();
+    const point corner{60, 60}, heard{100 + perRow * 80, 100 + 60 - 20}, release{100 + perRow * 80, 100 + 3 * 60 - 20};
+    SendMessage(view->hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, pixel(corner));
+    SendMessage(view->hwnd(), WM_LBUTTONUP, 0, pixel(corner));
+    SendMessage(view->hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, pixel(corner));
+    SendMessage(view->hwnd(), WM_MOUSEMOVE, MK_LBUTTON, pixel(heard));
+    SendMessage(view->hwnd(), WM_LBUTTONUP, 0, pixel(release));
+    EXPECT_EQ(3 * perRow, partsSelected()) << "the box of the first three rows";
+
+    // The selection dragged by its first part: heard 40 on, let go 200 on.
+    const point grip{110, 100}, heardMove{150, 100}, dropped{310, 100};
+    SendMessage(view->hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, pixel(grip));
+    SendMessage(view->hwnd(), WM_MOUSEMOVE, MK_LBUTTON, pixel(heardMove));
+    SendMessage(view->hwnd(), WM_LBUTTONUP, 0, pixel(dropped));
+    int there = 0;
+    pageItemListIter it(&st->pg->parts);
+    for (schitem* p = it.first(); p; p = it.next()) {
+        const point at = p->positionRef() ? *p->positionRef() : p->anchor;
+        if (at.equals(point{100 + 200, 100})) ++there;
+    }
+    EXPECT_EQ(1, there) << "the first part stands 200 on, where it was let go";
+}
+
 TEST_F(CommandBodies, APastePlacedByTheMouseOnAPageOfManyPartsJoinsEachCopyToWhatItLandsOn) {
     constexpr int perRow = 12, rows = 15, parts = perRow * rows;
     int wires = 0;
