@@ -721,18 +721,23 @@ TEST_F(CommandBodies, ABoxAndAMoveEndWhereTheButtonIsLetGo) {
     SendMessage(view->hwnd(), WM_LBUTTONUP, 0, pixel(release));
     EXPECT_EQ(3 * perRow, partsSelected()) << "the box of the first three rows";
 
-    // The selection dragged by its first part: heard 40 on, let go 200 on.
-    const point grip{110, 100}, heardMove{150, 100}, dropped{310, 100};
+    // The selection dragged by its first part: heard 40 on, let go 230 on (the first row's parts
+    // stand 80 apart from 100: at 330 only if moved 230, at 140 only if moved 40).
+    const point grip{110, 100}, heardMove{150, 100}, dropped{340, 100};
     SendMessage(view->hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, pixel(grip));
     SendMessage(view->hwnd(), WM_MOUSEMOVE, MK_LBUTTON, pixel(heardMove));
     SendMessage(view->hwnd(), WM_LBUTTONUP, 0, pixel(dropped));
-    int there = 0;
-    pageItemListIter it(&st->pg->parts);
-    for (schitem* p = it.first(); p; p = it.next()) {
-        const point at = p->positionRef() ? *p->positionRef() : p->anchor;
-        if (at.equals(point{100 + 200, 100})) ++there;
-    }
-    EXPECT_EQ(1, there) << "the first part stands 200 on, where it was let go";
+    auto partsAt = [&](point where) {
+        int n = 0;
+        pageItemListIter it(&st->pg->parts);
+        for (schitem* p = it.first(); p; p = it.next()) {
+            const point at = p->positionRef() ? *p->positionRef() : p->anchor;
+            if (at.equals(where)) ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(1, partsAt(point{330, 100})) << "the first part stands 230 on, where it was let go";
+    EXPECT_EQ(0, partsAt(point{140, 100}));
 }
 
 TEST_F(CommandBodies, APastePlacedByTheMouseOnAPageOfManyPartsJoinsEachCopyToWhatItLandsOn) {
