@@ -45,7 +45,7 @@ void page::rebuildIndex() {
         pageItemList& l = *lists[static_cast<std::size_t>(rank)];
         for (list2pNode* n = l.head; n; n = n->next) {
             auto* item = static_cast<schitem*>(n->data);
-            const std::uint64_t order = *indexOrder_.emplace(item, nextIndexOrder_++).first;
+            const std::uint32_t order = *indexOrder_.emplace(item, nextIndexOrder_++).first;
             if (!(item->flags & ITEM_TRANSIENT) && l.isVisible(item, true)) {
                 box b;
                 item->fullBounds(&b);
@@ -71,6 +71,12 @@ void page::itemsChanged() {
 // When a list changed by more than that step's items, the index is built again at the next query.
 void page::indexStamps(std::int32_t low, std::int32_t high, bool listsMayGrow) {
     if (!indexValid_) return;
+    // Orders are 32 bits: a session that has numbered half of them since the last build numbers
+    // the items afresh by building the index again.
+    if (nextIndexOrder_ >= 0x80000000u) {
+        itemsChanged();
+        return;
+    }
     std::array<std::int32_t, 8> counts{};
     indexSignature(counts.data());
     const auto lists = indexedLists();

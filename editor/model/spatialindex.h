@@ -31,7 +31,7 @@ public:
     // Adds or moves the item: `rank` is its list's place in the page's pick order and `order` its
     // place within the list (queries give items in that order, so that an equal hit keeps the
     // earlier one as a walk of the lists does).
-    void insert(schitem* item, const box& bounds, int rank, std::uint64_t order);
+    void insert(schitem* item, const box& bounds, int rank, std::uint32_t order);
     void remove(schitem* item);
     void clear();
     // Room for this many items, asked once by a build of the whole page.
@@ -54,13 +54,14 @@ public:
 
 private:
     static constexpr std::uint32_t none = 0xFFFFFFFFu;
+    // A page holds one a visible item: kept to the item, its box, its order and rank. An item on
+    // several cells is met in each of them by a query, which takes it in the first of them that
+    // lies in the area only, so a slot needs no mark of the last query that met it.
     struct entry {
-        schitem* item = nullptr;
-        box bounds;  // normalised
-        std::uint64_t order = 0;
-        mutable std::uint64_t seen = 0;
-        int rank = 0;
-        bool live = false;
+        schitem* item = nullptr;  // null: removed, the slot left until the next packing
+        box bounds;               // normalised
+        std::uint32_t order = 0;
+        std::int32_t rank = 0;
     };
     static int cellOf(std::int32_t v);
     std::uint32_t slotOf(const schitem* item) const {
@@ -80,11 +81,10 @@ private:
     std::vector<std::uint32_t> cellStart_;
     std::vector<std::uint32_t> cellSlots_;
     std::vector<std::uint32_t> large_;
-    mutable std::uint64_t queryCount_ = 0;
     // A query's hits with their rank and order, sorted without looking each one up again.
     struct hit {
-        int rank;
-        std::uint64_t order;
+        std::int32_t rank;
+        std::uint32_t order;
         schitem* item;
     };
     mutable std::vector<hit> hits_;

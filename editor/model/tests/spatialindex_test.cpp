@@ -24,7 +24,7 @@ public:
     schitem* item(std::size_t i) { return reinterpret_cast<schitem*>(&storage_[i]); }
 
     void insert(std::size_t i, const box& b, int rank) {
-        const std::uint64_t order = orders_.emplace(item(i), next_).second ? next_++ : orders_[item(i)];
+        const std::uint32_t order = orders_.emplace(item(i), next_).second ? next_++ : orders_[item(i)];
         grid.insert(item(i), b, rank, order);
         held_[item(i)] = {b, rank, order};
     }
@@ -39,7 +39,7 @@ public:
 
     // The items meeting the area by a look at each, by rank and order, with their ranks.
     std::pair<std::vector<schitem*>, std::vector<int>> look(const box& area) const {
-        std::vector<std::tuple<int, std::uint64_t, schitem*>> hits;
+        std::vector<std::tuple<int, std::uint32_t, schitem*>> hits;
         for (const auto& [it, h] : held_) {
             const box& b = h.bounds;
             if (b.xmax() < area.xmin() || b.xmin() > area.xmax() || b.ymax() < area.ymin() || b.ymin() > area.ymax())
@@ -80,12 +80,12 @@ private:
     struct heldItem {
         box bounds;
         int rank;
-        std::uint64_t order;
+        std::uint32_t order;
     };
     std::vector<std::uint64_t> storage_;
-    std::map<schitem*, std::uint64_t> orders_;
+    std::map<schitem*, std::uint32_t> orders_;
     std::map<schitem*, heldItem> held_;
-    std::uint64_t next_ = 0;
+    std::uint32_t next_ = 0;
 };
 
 // Boxes of every kind: small ones, ones corner-first, long ones over many cells, points, and ones
