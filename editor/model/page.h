@@ -719,7 +719,6 @@ private:
     void indexStamps(std::int32_t low, std::int32_t high, bool listsMayGrow);
     void forgetIndexed(schitem* item);
     itemGrid index_;
-    pointerMap<std::uint32_t> indexOrder_;
     std::uint32_t nextIndexOrder_ = 0;  // numbered from 0 again by each build of the index
     std::array<std::int32_t, 8> indexedCounts_{};
     std::int32_t indexedStamp_ = 0;

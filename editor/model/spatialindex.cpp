@@ -14,7 +14,7 @@ int itemGrid::cellOf(std::int32_t v) {
 
 void itemGrid::reserve(std::size_t items) {
     slots_.reserve(items);
-    slotOf_.reserve(items);
+    places_.reserve(items);
 }
 
 void itemGrid::insert(schitem* item, const box& bounds, int rank, std::uint32_t order) {
@@ -28,23 +28,33 @@ void itemGrid::insert(schitem* item, const box& bounds, int rank, std::uint32_t 
     e.bounds.y2 = bounds.ymax();
     e.rank = rank;
     e.order = order;
-    slotOf_.set(item, static_cast<std::uint32_t>(slots_.size()));
+    places_.set(item, place{static_cast<std::uint32_t>(slots_.size()), order});
     slots_.push_back(e);
     ++live_;
 }
 
 void itemGrid::remove(schitem* item) {
-    const std::uint32_t s = slotOf(item);
-    if (s == none) return;
-    slotOf_.erase(item);
-    slots_[s].item = nullptr;
+    place* p = places_.find(item);
+    if (!p || p->slot == none) return;
+    slots_[p->slot].item = nullptr;
+    p->slot = none;
     --live_;
     ++dead_;
 }
 
+void itemGrid::forget(schitem* item) {
+    remove(item);
+    places_.erase(item);
+}
+
+std::pair<std::uint32_t, bool> itemGrid::orderFor(const schitem* item, std::uint32_t next) {
+    const auto [p, added] = places_.emplace(item, place{none, next});
+    return {p->order, added};
+}
+
 void itemGrid::clear() {
     slots_.clear();
-    slotOf_.clear();
+    places_.clear();
     live_ = dead_ = 0;
     packedEnd_ = 0;
     cellX_ = cellY_ = cellW_ = cellH_ = 0;
@@ -66,7 +76,7 @@ void itemGrid::pack() {
             if (slots_[from].item) slots_[to++] = slots_[from];
         slots_.resize(to);
         dead_ = 0;
-        for (std::uint32_t s = 0; s < slots_.size(); ++s) slotOf_.set(slots_[s].item, s);
+        for (std::uint32_t s = 0; s < slots_.size(); ++s) places_.find(slots_[s].item)->slot = s;
     }
     large_.clear();
     cellStart_.clear();

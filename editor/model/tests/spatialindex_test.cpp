@@ -164,6 +164,36 @@ TEST(ItemGrid, QueriesAgreeWithALookAtEveryItemThroughEachWayOfChange) {
     model.agree(areas, "one moved out of pick order");
 }
 
+// The page numbers every item of its lists through the index, shown or not: an item taken off the
+// cells (hidden) keeps its order for when it is shown again, through a packing that drops its slot;
+// a forgotten one (a version let go) loses it, and a clearing loses all.
+TEST(ItemGrid, AnItemOffTheCellsKeepsItsOrderUntilForgotten) {
+    std::vector<std::uint64_t> storage(3);
+    auto item = [&](std::size_t i) { return reinterpret_cast<schitem*>(&storage[i]); };
+    itemGrid grid;
+    EXPECT_EQ(std::make_pair(std::uint32_t{0}, true), grid.orderFor(item(0), 0));
+    EXPECT_EQ(std::make_pair(std::uint32_t{0}, false), grid.orderFor(item(0), 9));
+    EXPECT_EQ(0, grid.contains(item(0)));  // numbered, not on the cells
+    for (std::size_t i = 0; i < 3; ++i) grid.insert(item(i), box{0, 0, 10, 10}, 1, static_cast<std::uint32_t>(i));
+    grid.remove(item(0));
+    grid.remove(item(1));
+    grid.pack();
+    EXPECT_EQ(1u, grid.size());
+    EXPECT_TRUE(grid.hasOrder(item(0)));
+    EXPECT_EQ(std::make_pair(std::uint32_t{1}, false), grid.orderFor(item(1), 9));
+    grid.insert(item(0), box{0, 0, 10, 10}, 1, grid.orderFor(item(0), 9).first);
+    std::vector<schitem*> found;
+    grid.query(box{0, 0, 10, 10}, found);
+    EXPECT_EQ((std::vector<schitem*>{item(0), item(2)}), found);
+    grid.forget(item(0));
+    EXPECT_FALSE(grid.hasOrder(item(0)));
+    EXPECT_EQ(0, grid.contains(item(0)));
+    EXPECT_EQ(std::make_pair(std::uint32_t{9}, true), grid.orderFor(item(0), 9));
+    grid.clear();
+    EXPECT_FALSE(grid.hasOrder(item(1)));
+    EXPECT_FALSE(grid.hasOrder(item(2)));
+}
+
 // A table of addresses alone: its value is empty (the check of a page's parts marks junctions so).
 struct addressMark {};
 
