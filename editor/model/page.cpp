@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <cstring>
+#include <span>
 #include <strings.h>
 #include <unordered_set>
 #include <vector>
@@ -657,14 +658,19 @@ int page::drawArea(drawenv* dev, int mode, const box& area) {
     std::vector<int> ranks;
     spatialIndex().query(area, near, &ranks);
     // By rank (graphics 0, wires 1, buses 2, parts 3, ports 4, annotations 5, view points 6,
-    // markers 7), painted in the order of a whole-page drawing.
-    std::array<std::vector<schitem*>, 8> byRank;
-    for (std::size_t i = 0; i < near.size(); ++i) {
-        const int rank = ranks[i];
-        if (rank >= 0 && rank < 8) byRank[static_cast<std::size_t>(rank)].push_back(near[i]);
-    }
+    // markers 7), painted in the order of a whole-page drawing. The index answers by rank, so each
+    // rank's items are one run of its answer (no copy of them: a page fitted to the window has
+    // every item in the area).
+    std::array<std::size_t, 9> rankStart{};
+    for (int rank = 0; rank <= 8; ++rank)
+        rankStart[static_cast<std::size_t>(rank)] =
+            static_cast<std::size_t>(std::lower_bound(ranks.begin(), ranks.end(), rank) - ranks.begin());
+    auto ofRank = [&](int rank) {
+        return std::span<schitem* const>(near.data() + rankStart[static_cast<std::size_t>(rank)],
+                                         near.data() + rankStart[static_cast<std::size_t>(rank) + 1]);
+    };
     auto drawRank = [&](int rank, bool skipMarked) {
-        for (schitem* item : byRank[static_cast<std::size_t>(rank)]) {
+        for (schitem* item : ofRank(rank)) {
             if (skipMarked && (item->flags & ITEM_MARKED_DELETE)) continue;
             item->draw(dev, mode);
         }
@@ -689,7 +695,7 @@ int page::drawArea(drawenv* dev, int mode, const box& area) {
         auto* j = static_cast<schitem*>(n->data);
         if (!(j->flags & ITEM_MARKED_DELETE) && reach.containsPoint(j->anchor)) j->draw(dev, mode);
     }
-    for (schitem* item : byRank[3])
+    for (schitem* item : ofRank(3))
         if (!(item->flags & ITEM_MARKED_DELETE)) static_cast<part*>(item)->drawPinNumbers(dev);
     drawRank(0, true);
     return 0;

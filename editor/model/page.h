@@ -719,8 +719,7 @@ private:
     void indexStamps(std::int32_t low, std::int32_t high, bool listsMayGrow);
     void forgetIndexed(schitem* item);
     itemGrid index_;
-    pointerMap<std::uint64_t> indexOrder_;
-    std::uint64_t nextIndexOrder_ = 0;
+    std::uint32_t nextIndexOrder_ = 0;  // numbered from 0 again by each build of the index
     std::array<std::int32_t, 8> indexedCounts_{};
     std::int32_t indexedStamp_ = 0;
     std::int32_t indexedHighest_ = 0;

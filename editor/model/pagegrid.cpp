@@ -27,25 +27,23 @@ void page::indexItem(pageItemList& list, int rank, schitem* item) {
     }
     box b;
     item->fullBounds(&b);
-    const auto [order, added] = indexOrder_.emplace(item, nextIndexOrder_);
+    const auto [order, added] = index_.orderFor(item, nextIndexOrder_);
     if (added) ++nextIndexOrder_;
-    index_.insert(item, b, rank, *order);
+    index_.insert(item, b, rank, order);
 }
 
 void page::rebuildIndex() {
     index_.clear();
-    indexOrder_.clear();
     nextIndexOrder_ = 0;
     const auto lists = indexedLists();
     std::size_t items = 0;
     for (pageItemList* l : lists) items += static_cast<std::size_t>(l->last + 1);
     index_.reserve(items);
-    indexOrder_.reserve(items);
     for (int rank = 0; rank < listCount; ++rank) {
         pageItemList& l = *lists[static_cast<std::size_t>(rank)];
         for (list2pNode* n = l.head; n; n = n->next) {
             auto* item = static_cast<schitem*>(n->data);
-            const std::uint64_t order = *indexOrder_.emplace(item, nextIndexOrder_++).first;
+            const std::uint32_t order = index_.orderFor(item, nextIndexOrder_++).first;
             if (!(item->flags & ITEM_TRANSIENT) && l.isVisible(item, true)) {
                 box b;
                 item->fullBounds(&b);
@@ -63,7 +61,6 @@ void page::rebuildIndex() {
 void page::itemsChanged() {
     indexValid_ = 0;
     index_.clear();
-    indexOrder_.clear();
 }
 
 // The items stamped after `low` up to `high` (an edit step; the steps an undo or redo passed) and
@@ -71,6 +68,12 @@ void page::itemsChanged() {
 // When a list changed by more than that step's items, the index is built again at the next query.
 void page::indexStamps(std::int32_t low, std::int32_t high, bool listsMayGrow) {
     if (!indexValid_) return;
+    // Orders are 32 bits: a session that has numbered half of them since the last build numbers
+    // the items afresh by building the index again.
+    if (nextIndexOrder_ >= 0x80000000u) {
+        itemsChanged();
+        return;
+    }
     std::array<std::int32_t, 8> counts{};
     indexSignature(counts.data());
     const auto lists = indexedLists();
@@ -81,7 +84,7 @@ void page::indexStamps(std::int32_t low, std::int32_t high, bool listsMayGrow) {
             auto* item = static_cast<schitem*>(n->data);
             if (item->stamp <= low) break;
             if (item->stamp > high) continue;
-            if (!indexOrder_.contains(item)) ++added;
+            if (!index_.hasOrder(item)) ++added;
         }
         const std::int32_t expected = indexedCounts_[static_cast<std::size_t>(rank)] + (listsMayGrow ? added : 0);
         if (counts[static_cast<std::size_t>(rank)] != expected) {
@@ -109,10 +112,7 @@ void page::indexStamps(std::int32_t low, std::int32_t high, bool listsMayGrow) {
 }
 
 // Versions of the step that go when it is committed leave the index first.
-void page::forgetIndexed(schitem* item) {
-    index_.remove(item);
-    indexOrder_.erase(item);
-}
+void page::forgetIndexed(schitem* item) { index_.forget(item); }
 
 const itemGrid& page::spatialIndex() {
     std::array<std::int32_t, 8> counts{};

@@ -1,7 +1,9 @@
 // A table from an object's address to a small value, held in one array probed in turn (open
 // addressing, linear probing; an erased entry's followers move back, so no marks are left). The
 // page's index keeps one entry per item: a node table made that a node allocation per item and
-// most of the time of indexing a page of many items.
+// most of the time of indexing a page of many items. The array is filled up to three quarters
+// (a table sized for a whole page's items is about two thirds full): at a third full, as it was,
+// the places left empty were the larger part of the page's index.
 #pragma once
 
 #include <cstddef>
@@ -51,9 +53,9 @@ public:
     }
     // Room for this many keys without growing.
     void reserve(std::size_t keys) {
-        if (keys * 2 <= places_.size()) return;
+        if (fits(keys, places_.size())) return;
         std::size_t size = 64;
-        while (size < keys * 2) size *= 2;
+        while (!fits(keys, size)) size *= 2;
         std::vector<place> old(size);
         old.swap(places_);
         for (const place& p : old)
@@ -63,6 +65,8 @@ public:
 
 private:
     static constexpr std::size_t npos = ~std::size_t{0};
+    // At most three quarters of the places hold a key, so that a look-up meets an empty place soon.
+    static bool fits(std::size_t keys, std::size_t places) { return keys * 4 <= places * 3; }
     // A table of addresses alone (an empty Value) takes a pointer's size a place.
     struct place {
         const void* key = nullptr;  // nullptr: empty

@@ -14,10 +14,10 @@ int itemGrid::cellOf(std::int32_t v) {
 
 void itemGrid::reserve(std::size_t items) {
     slots_.reserve(items);
-    slotOf_.reserve(items);
+    places_.reserve(items);
 }
 
-void itemGrid::insert(schitem* item, const box& bounds, int rank, std::uint64_t order) {
+void itemGrid::insert(schitem* item, const box& bounds, int rank, std::uint32_t order) {
     if (!item) return;
     remove(item);
     entry e;
@@ -28,25 +28,33 @@ void itemGrid::insert(schitem* item, const box& bounds, int rank, std::uint64_t 
     e.bounds.y2 = bounds.ymax();
     e.rank = rank;
     e.order = order;
-    e.live = true;
-    slotOf_.set(item, static_cast<std::uint32_t>(slots_.size()));
+    places_.set(item, place{static_cast<std::uint32_t>(slots_.size()), order});
     slots_.push_back(e);
     ++live_;
 }
 
 void itemGrid::remove(schitem* item) {
-    const std::uint32_t s = slotOf(item);
-    if (s == none) return;
-    slotOf_.erase(item);
-    slots_[s].live = false;
-    slots_[s].item = nullptr;
+    place* p = places_.find(item);
+    if (!p || p->slot == none) return;
+    slots_[p->slot].item = nullptr;
+    p->slot = none;
     --live_;
     ++dead_;
 }
 
+void itemGrid::forget(schitem* item) {
+    remove(item);
+    places_.erase(item);
+}
+
+std::pair<std::uint32_t, bool> itemGrid::orderFor(const schitem* item, std::uint32_t next) {
+    const auto [p, added] = places_.emplace(item, place{none, next});
+    return {p->order, added};
+}
+
 void itemGrid::clear() {
     slots_.clear();
-    slotOf_.clear();
+    places_.clear();
     live_ = dead_ = 0;
     packedEnd_ = 0;
     cellX_ = cellY_ = cellW_ = cellH_ = 0;
@@ -65,10 +73,10 @@ void itemGrid::pack() {
         // The removed items' slots go; the others keep their sequence.
         std::size_t to = 0;
         for (std::size_t from = 0; from < slots_.size(); ++from)
-            if (slots_[from].live) slots_[to++] = slots_[from];
+            if (slots_[from].item) slots_[to++] = slots_[from];
         slots_.resize(to);
         dead_ = 0;
-        for (std::uint32_t s = 0; s < slots_.size(); ++s) slotOf_.set(slots_[s].item, s);
+        for (std::uint32_t s = 0; s < slots_.size(); ++s) places_.find(slots_[s].item)->slot = s;
     }
     large_.clear();
     cellStart_.clear();
@@ -123,13 +131,9 @@ void itemGrid::query(const box& area, std::vector<schitem*>& out, std::vector<in
     out.clear();
     if (ranks) ranks->clear();
     hits_.clear();
-    const std::uint64_t mark = ++queryCount_;
     const int x1 = area.xmin(), y1 = area.ymin(), x2 = area.xmax(), y2 = area.ymax();
-    auto take = [&](std::uint32_t s) {
-        const entry& e = slots_[s];
-        if (!e.live || e.seen == mark) return;
-        e.seen = mark;
-        if (e.bounds.x2 < x1 || e.bounds.x1 > x2 || e.bounds.y2 < y1 || e.bounds.y1 > y2) return;
+    auto take = [&](const entry& e) {
+        if (!e.item || e.bounds.x2 < x1 || e.bounds.x1 > x2 || e.bounds.y2 < y1 || e.bounds.y1 > y2) return;
         hits_.push_back(hit{e.rank, e.order, e.item});
     };
     // The packed cells that meet the area; an area over all of them looks at every slot instead.
@@ -140,7 +144,7 @@ void itemGrid::query(const box& area, std::vector<schitem*>& out, std::vector<in
     auto slotsInOrder = [&] {
         const entry* previous = nullptr;
         for (const entry& e : slots_) {
-            if (!e.live) continue;
+            if (!e.item) continue;
             if (previous && (e.rank < previous->rank || (e.rank == previous->rank && e.order < previous->order)))
                 return false;
             previous = &e;
@@ -151,24 +155,28 @@ void itemGrid::query(const box& area, std::vector<schitem*>& out, std::vector<in
         // Every slot already lies in the order asked for (as a build of the page's index lays them):
         // the hits go to the caller as they are met, without a copy of them to sort.
         for (const entry& e : slots_) {
-            if (!e.live || e.bounds.x2 < x1 || e.bounds.x1 > x2 || e.bounds.y2 < y1 || e.bounds.y1 > y2) continue;
+            if (!e.item || e.bounds.x2 < x1 || e.bounds.x1 > x2 || e.bounds.y2 < y1 || e.bounds.y1 > y2) continue;
             out.push_back(e.item);
             if (ranks) ranks->push_back(e.rank);
         }
         return;
     }
     if (everyCell) {
-        for (std::uint32_t s = 0; s < slots_.size(); ++s) take(s);
+        for (const entry& e : slots_) take(e);
     } else {
         for (int cy = cy1; cy <= cy2; ++cy) {
             const std::size_t row = static_cast<std::size_t>(cy - cellY_) * cellW_;
             for (int cx = cx1; cx <= cx2; ++cx) {
                 const std::size_t cell = row + static_cast<std::size_t>(cx - cellX_);
-                for (std::uint32_t i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i) take(cellSlots_[i]);
+                for (std::uint32_t i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i) {
+                    // An item on several cells of the area is taken in the first of them only.
+                    const entry& e = slots_[cellSlots_[i]];
+                    if (std::max(cellOf(e.bounds.x1), cx1) == cx && std::max(cellOf(e.bounds.y1), cy1) == cy) take(e);
+                }
             }
         }
-        for (std::uint32_t s : large_) take(s);
-        for (std::size_t s = packedEnd_; s < slots_.size(); ++s) take(static_cast<std::uint32_t>(s));
+        for (std::uint32_t s : large_) take(slots_[s]);
+        for (std::size_t s = packedEnd_; s < slots_.size(); ++s) take(slots_[s]);
     }
     auto before = [](const hit& a, const hit& b) { return a.rank != b.rank ? a.rank < b.rank : a.order < b.order; };
     if (!std::is_sorted(hits_.begin(), hits_.end(), before)) std::sort(hits_.begin(), hits_.end(), before);

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "editor/foundation/geometry.h"
@@ -31,8 +32,16 @@ public:
     // Adds or moves the item: `rank` is its list's place in the page's pick order and `order` its
     // place within the list (queries give items in that order, so that an equal hit keeps the
     // earlier one as a walk of the lists does).
-    void insert(schitem* item, const box& bounds, int rank, std::uint64_t order);
+    void insert(schitem* item, const box& bounds, int rank, std::uint32_t order);
+    // Takes the item off the cells; its order stays (an item hidden and shown again keeps it).
     void remove(schitem* item);
+    // Takes the item off the cells and lets its order go.
+    void forget(schitem* item);
+    // The item's order, given `next` when it has none yet, and whether it was given now. The
+    // page numbers every item of its lists, shown or not, so that one shown later keeps its place.
+    std::pair<std::uint32_t, bool> orderFor(const schitem* item, std::uint32_t next);
+    bool hasOrder(const schitem* item) const { return places_.contains(item); }
+    // Clears the items and their orders.
     void clear();
     // Room for this many items, asked once by a build of the whole page.
     void reserve(std::size_t items);
@@ -54,22 +63,28 @@ public:
 
 private:
     static constexpr std::uint32_t none = 0xFFFFFFFFu;
+    // A page holds one a visible item: kept to the item, its box, its order and rank. An item on
+    // several cells is met in each of them by a query, which takes it in the first of them that
+    // lies in the area only, so a slot needs no mark of the last query that met it.
     struct entry {
-        schitem* item = nullptr;
-        box bounds;  // normalised
-        std::uint64_t order = 0;
-        mutable std::uint64_t seen = 0;
-        int rank = 0;
-        bool live = false;
+        schitem* item = nullptr;  // null: removed, the slot left until the next packing
+        box bounds;               // normalised
+        std::uint32_t order = 0;
+        std::int32_t rank = 0;
     };
     static int cellOf(std::int32_t v);
     std::uint32_t slotOf(const schitem* item) const {
-        const std::uint32_t* s = slotOf_.find(item);
-        return s ? *s : none;
+        const place* p = places_.find(item);
+        return p ? p->slot : none;
     }
 
     std::vector<entry> slots_;
-    pointerMap<std::uint32_t> slotOf_;
+    // Each numbered item's slot (none while it is off the cells) and order, in one table.
+    struct place {
+        std::uint32_t slot = none;
+        std::uint32_t order = 0;
+    };
+    pointerMap<place> places_;
     std::size_t live_ = 0;  // slots holding an indexed item
     std::size_t dead_ = 0;  // slots of removed items, still in the cells until the next packing
     // The packing: slots below packedEnd_ are on the cells (x from cellX_, cellW_ wide, y from
@@ -80,11 +95,10 @@ private:
     std::vector<std::uint32_t> cellStart_;
     std::vector<std::uint32_t> cellSlots_;
     std::vector<std::uint32_t> large_;
-    mutable std::uint64_t queryCount_ = 0;
     // A query's hits with their rank and order, sorted without looking each one up again.
     struct hit {
-        int rank;
-        std::uint64_t order;
+        std::int32_t rank;
+        std::uint32_t order;
         schitem* item;
     };
     mutable std::vector<hit> hits_;

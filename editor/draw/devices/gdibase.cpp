@@ -498,29 +498,22 @@ const POINT* grMSWBase::turnedLogical(const POINT& pixels) const {
     return nullptr;
 }
 
-std::uint64_t grMSWBase::extentTable::hashOf(std::uint32_t font, const char* text, std::size_t length) {
+std::uint32_t grMSWBase::extentTable::hashOf(std::uint32_t font, const char* text, std::size_t length) {
     std::uint64_t h = 1469598103934665603ULL ^ font;  // FNV-1a over the font index and the bytes
     for (std::size_t i = 0; i < length; ++i) h = (h ^ static_cast<unsigned char>(text[i])) * 1099511628211ULL;
     h ^= h >> 29;
-    return h | 1;  // never 0, the empty mark
-}
-
-const char* grMSWBase::extentTable::textOf(const slot& s) const {
-    if (s.length <= sizeof s.text) return s.text;
-    std::uint32_t at = 0;
-    std::memcpy(&at, s.text, sizeof at);
-    return arena_.data() + at;
+    return static_cast<std::uint32_t>(h ^ (h >> 32)) | 1;  // never 0, the empty mark
 }
 
 const grMSWBase::extentSize* grMSWBase::extentTable::find(std::uint32_t font, const char* text,
                                                           std::size_t length) const {
     if (slots_.empty()) return nullptr;
-    const std::uint64_t h = hashOf(font, text, length);
+    const std::uint32_t h = hashOf(font, text, length);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = h & mask;; i = (i + 1) & mask) {
         const slot& s = slots_[i];
         if (s.hash == 0) return nullptr;
-        if (s.hash == h && s.font == font && s.length == length && std::memcmp(textOf(s), text, length) == 0)
+        if (s.hash == h && s.font == font && s.length == length && std::memcmp(arena_.data() + s.at, text, length) == 0)
             return &s.value;
     }
 }
@@ -542,13 +535,8 @@ const grMSWBase::extentSize& grMSWBase::extentTable::insert(std::uint32_t font, 
     made.hash = hashOf(font, text, length);
     made.font = font;
     made.length = static_cast<std::uint32_t>(length);
-    if (length <= sizeof made.text) {
-        std::memcpy(made.text, text, length);
-    } else {
-        const auto at = static_cast<std::uint32_t>(arena_.size());
-        arena_.append(text, length);
-        std::memcpy(made.text, &at, sizeof at);
-    }
+    made.at = static_cast<std::uint32_t>(arena_.size());
+    arena_.append(text, length);
     made.value = v;
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = made.hash & mask;

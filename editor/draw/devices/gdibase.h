@@ -162,7 +162,7 @@ private:
     // redraw measures each text of the view again (a text too small to read is still measured
     // for the line that stands for it), and the measuring through the context's mapping calls
     // was a quarter of a redraw. The font's own figures are kept with the font, a text's size
-    // with the text. Dropped when the mapping changes, and at 32,768 texts (some 2.5 MB: a page
+    // with the text. Dropped when the mapping changes, and at 32,768 texts (some 2 MB: a page
     // of 10,000 parts has about as many texts as parts; pages visited in turn at one zoom do not
     // pile up).
     struct extentFont {
@@ -182,10 +182,12 @@ private:
     bool measuredValid_ = false;
     TEXTMETRIC measuredFont_{};
     SIZE measuredText_{};
-    // The extents by font index and text: one array of slots probed in turn, a text of up to 16
-    // bytes kept in its slot and a longer one in an arena, grown by doubling and cleared without
-    // freeing. A redraw looks up every text of the view: a node table's scattered nodes made that
-    // a tenth of a redraw, and refilling it at a new zoom a node per text.
+    // The extents by font index and text: one array of slots probed in turn, each text's bytes
+    // in one arena after the other, grown by doubling and cleared without freeing. A redraw looks
+    // up every text of the view: a node table's scattered nodes made that a tenth of a redraw, and
+    // refilling it at a new zoom a node per text. A slot is 32 bytes: the texts of a page are
+    // mostly short and distinct (a part's reference), so room for a text in every slot, used or
+    // not, was more than the texts themselves.
     class extentTable {
     public:
         const extentSize* find(std::uint32_t font, const char* text, std::size_t length) const;
@@ -195,14 +197,13 @@ private:
 
     private:
         struct slot {
-            std::uint64_t hash = 0;  // 0: empty
+            std::uint32_t hash = 0;  // 0: empty
             std::uint32_t font = 0;
             std::uint32_t length = 0;
-            char text[16] = {};  // the text, or its place in the arena (longer texts)
+            std::uint32_t at = 0;  // the text's place in the arena
             extentSize value;
         };
-        static std::uint64_t hashOf(std::uint32_t font, const char* text, std::size_t length);
-        const char* textOf(const slot& s) const;
+        static std::uint32_t hashOf(std::uint32_t font, const char* text, std::size_t length);
         std::vector<slot> slots_;
         std::string arena_;
         std::size_t size_ = 0;

@@ -24,7 +24,7 @@ public:
     schitem* item(std::size_t i) { return reinterpret_cast<schitem*>(&storage_[i]); }
 
     void insert(std::size_t i, const box& b, int rank) {
-        const std::uint64_t order = orders_.emplace(item(i), next_).second ? next_++ : orders_[item(i)];
+        const std::uint32_t order = orders_.emplace(item(i), next_).second ? next_++ : orders_[item(i)];
         grid.insert(item(i), b, rank, order);
         held_[item(i)] = {b, rank, order};
     }
@@ -39,7 +39,7 @@ public:
 
     // The items meeting the area by a look at each, by rank and order, with their ranks.
     std::pair<std::vector<schitem*>, std::vector<int>> look(const box& area) const {
-        std::vector<std::tuple<int, std::uint64_t, schitem*>> hits;
+        std::vector<std::tuple<int, std::uint32_t, schitem*>> hits;
         for (const auto& [it, h] : held_) {
             const box& b = h.bounds;
             if (b.xmax() < area.xmin() || b.xmin() > area.xmax() || b.ymax() < area.ymin() || b.ymin() > area.ymax())
@@ -80,12 +80,12 @@ private:
     struct heldItem {
         box bounds;
         int rank;
-        std::uint64_t order;
+        std::uint32_t order;
     };
     std::vector<std::uint64_t> storage_;
-    std::map<schitem*, std::uint64_t> orders_;
+    std::map<schitem*, std::uint32_t> orders_;
     std::map<schitem*, heldItem> held_;
-    std::uint64_t next_ = 0;
+    std::uint32_t next_ = 0;
 };
 
 // Boxes of every kind: small ones, ones corner-first, long ones over many cells, points, and ones
@@ -162,6 +162,36 @@ TEST(ItemGrid, QueriesAgreeWithALookAtEveryItemThroughEachWayOfChange) {
     model.agree(areas, "in pick order, one removed");
     model.insert(count - 1, someBox(random), 0);
     model.agree(areas, "one moved out of pick order");
+}
+
+// The page numbers every item of its lists through the index, shown or not: an item taken off the
+// cells (hidden) keeps its order for when it is shown again, through a packing that drops its slot;
+// a forgotten one (a version let go) loses it, and a clearing loses all.
+TEST(ItemGrid, AnItemOffTheCellsKeepsItsOrderUntilForgotten) {
+    std::vector<std::uint64_t> storage(3);
+    auto item = [&](std::size_t i) { return reinterpret_cast<schitem*>(&storage[i]); };
+    itemGrid grid;
+    EXPECT_EQ(std::make_pair(std::uint32_t{0}, true), grid.orderFor(item(0), 0));
+    EXPECT_EQ(std::make_pair(std::uint32_t{0}, false), grid.orderFor(item(0), 9));
+    EXPECT_EQ(0, grid.contains(item(0)));  // numbered, not on the cells
+    for (std::size_t i = 0; i < 3; ++i) grid.insert(item(i), box{0, 0, 10, 10}, 1, static_cast<std::uint32_t>(i));
+    grid.remove(item(0));
+    grid.remove(item(1));
+    grid.pack();
+    EXPECT_EQ(1u, grid.size());
+    EXPECT_TRUE(grid.hasOrder(item(0)));
+    EXPECT_EQ(std::make_pair(std::uint32_t{1}, false), grid.orderFor(item(1), 9));
+    grid.insert(item(0), box{0, 0, 10, 10}, 1, grid.orderFor(item(0), 9).first);
+    std::vector<schitem*> found;
+    grid.query(box{0, 0, 10, 10}, found);
+    EXPECT_EQ((std::vector<schitem*>{item(0), item(2)}), found);
+    grid.forget(item(0));
+    EXPECT_FALSE(grid.hasOrder(item(0)));
+    EXPECT_EQ(0, grid.contains(item(0)));
+    EXPECT_EQ(std::make_pair(std::uint32_t{9}, true), grid.orderFor(item(0), 9));
+    grid.clear();
+    EXPECT_FALSE(grid.hasOrder(item(1)));
+    EXPECT_FALSE(grid.hasOrder(item(2)));
 }
 
 // A table of addresses alone: its value is empty (the check of a page's parts marks junctions so).

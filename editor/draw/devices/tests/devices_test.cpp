@@ -2,6 +2,7 @@
 // rendered into a memory device against its reference image, and drawing in the invert mode.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -546,6 +547,35 @@ TEST(Base, ANewTextOfAKnownFontMeasuresAsOnAFreshDevice) {
                     EXPECT_EQ(before.y, after.y) << text << " view " << m.logicalWidth;
                 }
             }
+        }
+}
+
+// The kept extents of many texts, of every length from none to past a slot's worth, at two fonts:
+// a text measured again after the table has grown (twice) and moved its entries answers what its
+// first measuring found, and another font's text of the same bytes its own.
+TEST(Base, TextsMeasuredAgainAfterTheKeptExtentsGrewAnswerAsAtFirst) {
+    memoryView v(300, 200, 600, 400);
+    const fontSpec fonts[] = {{"Arial", 13, 0}, {"Arial", 20, 0}};
+    std::vector<std::string> texts;
+    for (int i = 0; i < 1500; ++i)
+        texts.push_back(std::string(static_cast<std::size_t>(i % 23), 'W') + std::to_string(i) +
+                        std::string(static_cast<std::size_t>(i % 5), 'i'));
+    texts.push_back("");
+    auto measure = [&](const fontSpec& f, const std::string& text) {
+        int h = 0, w = 0;
+        v.dev.setFont(&f);
+        v.dev.textExtent(text.c_str(), 100, 0, &h, &w, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+        return std::pair{h, w};
+    };
+    std::vector<std::pair<int, int>> first;
+    for (const fontSpec& f : fonts)
+        for (const std::string& t : texts) first.push_back(measure(f, t));
+    EXPECT_NE(first.front(), first[texts.size()]);  // the fonts measure apart
+    std::size_t i = 0;
+    for (const fontSpec& f : fonts)
+        for (const std::string& t : texts) {
+            EXPECT_EQ(first[i], measure(f, t)) << "'" << t << "' size " << f.size;
+            ++i;
         }
 }
 
