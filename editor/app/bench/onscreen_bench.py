@@ -36,9 +36,16 @@ Select All, Delete, Undo, Redo, Undo, Save, Select All, a move of the selection 
 Save (our Save lets the history go), then a drag box around the first 10 rows (1,000 parts: the
 whole page at 1,000), Copy/Paste (Ctrl+C, Ctrl+V, the copies taken 40 pixels on and placed with a
 click) and Save, each the processor time of program and display server from the input until both
-settle; each program once a size, in turn; the ratio ours / theirs and the growth per size; "parts
-pasted" counts the parts each saved file gained (at 100,000 parts the rows lie under a pixel
-apart on the display and the box takes about 1,000). The outside editor asks "save file?" before
+settle; each program once a size, in turn; the ratio ours / theirs and the growth per size. The
+steps of a drag (the move, the box) are each waited out, as a hand's pace allows: our editor ends a
+drag where it last drew it. Before the box, not timed, the view is set the same way in both (see
+frame_rows): the rows found where the first Select All found them (ours 40 pixels on, the outside
+editor's page fitted again), then zoomed with each program's own zoom keys about a point of the
+empty page above and left of the first part until the first 10 rows fill most of the window; the
+scale comes from the rows' known width (100 parts at the writer's pitch). The box starts on that
+empty page and ends half a row below the 10th row, short of the 11th row's bottom (both programs
+take only what lies wholly inside). "parts pasted" counts the parts each saved file gained; where
+it is not 1,000 the figures of the box, the Copy/Paste and the Save after it are "void". The outside editor asks "save file?" before
 it saves a changed sheet: its Yes is pressed within the Save step, so its Save figures time the
 save. (Before, the question stayed open and held every later input: the outside editor's Select
 All, move and Save after the first Save timed nothing; its other steps are measured as before.)
@@ -47,6 +54,7 @@ round, is written to FOLDER as <program>-<design>.png: what each drew (all n par
 Needs Xvfb and xdotool (scripts/deps.sh); runs its own display. Not part of the test suite.
 """
 import argparse
+import math
 import os
 import struct
 import shutil
@@ -116,12 +124,19 @@ def display_pixels(display_env):
     return width, height, [dump[first + y * line:first + y * line + width * 4] for y in range(height)]
 
 
-def changed_box(before, after):
-    """The box (x1, y1, x2, y2) of the pixels that differ between two dumps of the display; None when none."""
+def changed_box(before, after, clip=None):
+    """The box (x1, y1, x2, y2) of the pixels that differ between two dumps of the display; None when none.
+    `clip`: a display box (x1, y1, x2, y2) outside which changes are not looked at (a status bar)."""
     if not before or not after:
         return None
     width, height, a_rows = before
     b_rows = after[2]
+    if clip:
+        left, right = max(0, clip[0]), min(width, clip[2])
+        a_rows = [r[left * 4:right * 4] if clip[1] <= y < clip[3] else b"" for y, r in enumerate(a_rows)]
+        b_rows = [r[left * 4:right * 4] if clip[1] <= y < clip[3] else b"" for y, r in enumerate(b_rows)]
+        found = changed_box((right - left, height, a_rows), (right - left, height, b_rows))
+        return found and (found[0] + left, found[1], found[2] + left, found[3])
     ys = [y for y in range(height) if a_rows[y] != b_rows[y]]
     if not ys:
         return None
@@ -265,16 +280,46 @@ def write_outside_design(path, parts, per_row, labelled=False):
 # File > Save lets our history go: each save follows the steps it lets go.
 EDIT_STEPS = ["select all", "delete", "undo", "redo", "undo 2", "save", "select all 2", "move", "save after move",
               "select 1,000", "copy/paste", "save after paste"]
+# The steps whose figures stand only when the Copy/Paste added the 1,000 parts it took.
+PASTE_STEPS = ("select 1,000", "copy/paste", "save after paste")
 # The rows of parts a Copy/Paste takes (100 parts a row on both programs' pages).
 PASTED_ROWS = 10
+PER_ROW = 100
+# Each program's page as the design writer lays it out, in the page's units: the pitch of the
+# columns and rows, and one part as drawn (body, pins, wire and texts) from the top left corner of its
+# drawing. Both programs take into a drag box only what lies wholly inside it.
+LAYOUT = {"ours": {"dx": 42, "dy": 32, "width": 42, "height": 22},
+          "outside": {"dx": 100, "dy": 100, "width": 60, "height": 75}}
+# Pixels between the drag box and the parts: on the empty page before the first row and column (the
+# writer leaves 100 units there), clear of every part, text and wire at the scales the view takes.
+MARGIN = 10
+# The step both programs' zoom keys take, and the share of the room the rows are zoomed to (a margin
+# for a program whose step is a little larger).
+ZOOM_STEP = 1.2
+ZOOM_FILL = 0.85
 
 
-def edit_actions(label, window, grab, area, rows, pids):
+def rows_box(label, frame, rows):
+    """The display box around the first PASTED_ROWS rows of parts (the whole page when it has no
+    more), from the view `frame`: (x, y) the top left of the first part's drawing, x2 the right
+    end of the rows', `scale` pixels a page unit. The box begins on the empty page above and left
+    of the first part; its bottom lies half a row below the last row taken, short of the bottom
+    of the row after it, which the box therefore does not hold whole."""
+    x1, y1, x2, scale = frame
+    lay = LAYOUT[label]
+    if rows <= PASTED_ROWS:
+        bottom = y1 + scale * ((rows - 1) * lay["dy"] + lay["height"]) + MARGIN
+    else:
+        bottom = y1 + scale * ((PASTED_ROWS - 0.5) * lay["dy"] + lay["height"])
+    return x1 - MARGIN, y1 - MARGIN, x2 + MARGIN, round(bottom)
+
+
+def edit_actions(label, window, grab, frame, rows, pids):
     """`grab`: a list the run fills with the display point the move starts from (the middle of the
     area the first Select All changed: where the parts lie, whatever the page's size); left empty,
-    the move starts at a point of the window. `area`: the display area (x1, y1, x2, y2) the
-    parts lie in once the move was saved, filled likewise; `rows`: the rows of parts on the page;
-    `pids`: the program and the display server, waited for between the inputs of a Copy/Paste."""
+    the move starts at a point of the window. `frame`: the view of the rows (rows_box) once the
+    move was saved, filled likewise; `rows`: the rows of parts on the page; `pids`: the program
+    and the display server, waited for between the inputs of a Copy/Paste."""
     def point_to(display_env, dx, dy):
         # Where the parts are, else (nothing changed on the display) a point of the window.
         if grab:
@@ -282,38 +327,28 @@ def edit_actions(label, window, grab, area, rows, pids):
         else:
             xdo(display_env, "mousemove", "--window", window, str(640 + dx), str(480 + dy))
 
-    def rows_box():
-        """The display box around the first PASTED_ROWS rows of parts: from a little above and left
-        of the first row to just short of the row after the last one taken."""
-        if not area:
-            return None
-        x1, y1, x2, y2 = area
-        pitch = (y2 - y1) / max(rows, 1)
-        # Below the last row taken: the outside editor's parts fill three quarters of a row's height
-        # and it takes what lies wholly inside the box, ours fill nearly all of it.
-        reach = 0.4 if label == "outside" else -0.2
-        bottom = y1 + pitch * (PASTED_ROWS + reach) if rows > PASTED_ROWS else y2 + 6
-        return x1 - 6, y1 - max(3, round(pitch * 0.3)), x2 + 6, round(bottom)
-
     def select_rows(display_env):
-        # A click on empty page first (the move left the whole page selected), then a drag box.
-        b = rows_box()
-        if not b:
+        # A drag box from the empty page above and left of the first part (the press on the empty
+        # page takes the selection off first, in both programs), drawn in four steps, each waited
+        # out as a hand's pace allows: our editor ends the box where it last drew it, so a release
+        # that came before the last moves were drawn would take a box cut short.
+        if not frame:
             return
+        b = rows_box(label, frame, rows)
         xdo(display_env, "mousemove", str(b[0]), str(b[1]))
-        xdo(display_env, "click", "1")
         xdo(display_env, "mousedown", "1")
         for i in range(1, 5):
             xdo(display_env, "mousemove", str(b[0] + (b[2] - b[0]) * i // 4), str(b[1] + (b[3] - b[1]) * i // 4))
+            settle(pids)
         xdo(display_env, "mouseup", "1")
 
     def copy_paste(display_env):
         # Copied, pasted where the rows' box begins (both programs' copies follow the pointer), taken
         # 40 pixels on in four steps and placed with a click; each input waits until the one before
         # was handled (a click that came before the copies would land on the empty page).
-        b = rows_box()
-        if not b:
+        if not frame:
             return
+        b = rows_box(label, frame, rows)
         xdo(display_env, "key", "ctrl+c")
         settle(pids)
         xdo(display_env, "mousemove", str(b[0]), str(b[1]))
@@ -340,11 +375,14 @@ def edit_actions(label, window, grab, area, rows, pids):
             time.sleep(0.005)
         point_to(display_env, 0, 0)
 
+    # The moves' steps are waited out as the box's are (select_rows): a release that came before our
+    # editor drew the last steps moved the parts only part of the way.
     def drag(display_env):
         point_to(display_env, 0, 0)
         xdo(display_env, "mousedown", "1")
         for i in range(1, 5):
             point_to(display_env, 10 * i, 10 * i)
+            settle(pids)
         xdo(display_env, "mouseup", "1")
 
     def outside_move(display_env):
@@ -352,6 +390,7 @@ def edit_actions(label, window, grab, area, rows, pids):
         xdo(display_env, "key", "m")
         for i in range(1, 5):
             point_to(display_env, 10 * i, 10 * i)
+            settle(pids)
         xdo(display_env, "click", "1")
 
     if label == "outside":
@@ -366,6 +405,80 @@ def edit_actions(label, window, grab, area, rows, pids):
                 "move": drag, "save after move": ["key", "ctrl+s"], "select 1,000": select_rows,
                 "copy/paste": copy_paste, "save after paste": ["key", "ctrl+s"]}
     return keys
+
+
+def window_box(display_env, window):
+    """The display box (x1, y1, x2, y2) the window covers."""
+    r = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=display_env, capture_output=True,
+                       text=True)
+    v = dict(line.split("=", 1) for line in r.stdout.split() if "=" in line)
+    x, y = int(v.get("X", 0)), int(v.get("Y", 0))
+    return x, y, x + int(v.get("WIDTH", 0)), y + int(v.get("HEIGHT", 0))
+
+
+def frame_rows(prog, window, pids, display_env, select_all, first_area, rows):
+    """Not timed: the view a drag box around the first rows is drawn in, set the same way in both
+    programs; returns its frame (rows_box), None when the parts were not found on the display.
+    Ours keeps the parts in its window: they lie where the first Select All found them, 40 pixels
+    on, still selected, the empty page they left above and left of the first part. The outside
+    editor's move took them beyond its window's edge: its page is fitted to its window again, and
+    where they lie found as the first Select All found them. Then the view is zoomed with the
+    program's own zoom keys about a point of the empty page just above and left of the first part
+    (the page point under the pointer stays under it) until the rows taken fill most of the room
+    right of and below that point: at 100,000 parts they lie under a pixel apart before, at 1,000
+    ours reach the window's edge. Where the rows then lie is what a click on the empty page there
+    changes (it takes the selection off; ours would meet Cut, or an Undo a Save left, before Select
+    All in its Edit menu)."""
+    lay = LAYOUT[prog.label]
+    room = window_box(display_env, window)
+    # The drawing's room in the window: short of a scroll bar on the right and the status bar below.
+    right, bottom = room[2] - 20, room[3] - 40
+
+    def frame_of(found, whole):
+        # The scale from the width of the rows; on a fitted page (`whole`: every row seen) from their
+        # height when that gives less: at a small scale the texts are drawn larger than the parts and
+        # the width overstates it.
+        x1, y1, x2, y2 = found
+        width = (PER_ROW - 1) * lay["dx"] + lay["width"]
+        scale = (x2 - x1) / width
+        if whole:
+            scale = min(scale, (y2 - y1) / ((rows - 1) * lay["dy"] + lay["height"]))
+        return [x1, y1, round(x1 + scale * width), scale]
+
+    def unselected_at(x, y):
+        # What a click on the empty page changes: where the selected parts lie.
+        settle(pids, limit=600)
+        selected = display_pixels(display_env)
+        xdo(display_env, "mousemove", str(x), str(y))
+        step_cpu(pids, display_env, ["click", "1"])
+        settle(pids, limit=600)
+        return changed_box(selected, display_pixels(display_env), (room[0], room[1], right, bottom))
+
+    if prog.label == "outside":
+        step_cpu(pids, display_env, ["key", "Escape"])
+        step_cpu(pids, display_env, prog.keys["fit"])
+        settle(pids, limit=600)
+        fitted = display_pixels(display_env)
+        step_cpu(pids, display_env, select_all)
+        settle(pids, limit=600)
+        found = changed_box(fitted, display_pixels(display_env), (room[0], room[1], right, bottom))
+        frame = frame_of(found, True) if found else None
+    else:
+        frame = frame_of(first_area, True)
+        frame = [frame[0] + 40, frame[1] + 40, frame[2] + 40, frame[3]]
+    if not frame:
+        return None
+    b = rows_box(prog.label, frame, rows)
+    # Out as far as the box needs to lie in the window; else in while the rows keep a margin.
+    room_left = min((right - b[0]) / (b[2] - b[0]), (bottom - b[1]) / (b[3] - b[1]))
+    steps = math.floor(math.log(room_left if room_left < 1 else max(1, ZOOM_FILL * room_left)) / math.log(ZOOM_STEP))
+    xdo(display_env, "mousemove", str(b[0]), str(b[1]))
+    for _ in range(abs(steps)):
+        step_cpu(pids, display_env, prog.keys["in" if steps > 0 else "out"])
+    found = unselected_at(b[0], b[1])
+    # The box's press follows the click at the same point: a pause, so that it is not a double click.
+    time.sleep(1.0)
+    return frame_of(found, False) if found else None
 
 
 def parts_in(path, label):
@@ -405,32 +518,15 @@ def run_edits(prog, display_env, server, shot_folder=None, saved=None, rows=0):
         xdo(display_env, "mousemove", "--window", window, "400", "300")
         pids = [proc.pid, server]
         step_cpu(pids, display_env, prog.keys["fit"])
-        grab, area, first_area = [], [], None
-        actions = edit_actions(prog.label, window, grab, area, rows, pids)
+        grab, frame, first_area = [], [], None
+        actions = edit_actions(prog.label, window, grab, frame, rows, pids)
         for name in EDIT_STEPS:
             if name == "select all":
                 settle(pids, limit=600)
                 unpicked = display_pixels(display_env)
-            if name == "select 1,000" and prog.label == "outside":
-                # Not timed: the outside editor's page fitted to its window again (the move took the
-                # parts 40 pixels on, beyond its window's edge) and where its parts now lie found as
-                # the first Select All found them. (Ours keeps them in its window; a click on the
-                # empty page beside them takes their selection off first, since our Select All by
-                # the Edit menu would meet Cut while they are selected.)
-                step_cpu(pids, display_env, prog.keys["fit"])
-                settle(pids, limit=600)
-                fitted = display_pixels(display_env)
-                step_cpu(pids, display_env, actions["select all"])
-                area[:] = changed_box(fitted, display_pixels(display_env)) or []
-            elif name == "select 1,000" and first_area:
-                # Right of where the move left them (left of them, on a page of 100,000 parts, lie
-                # the window's tools).
-                xdo(display_env, "mousemove", str(first_area[2] + 48), str((first_area[1] + first_area[3]) // 2))
-                step_cpu(pids, display_env, ["click", "1"])
-                settle(pids, limit=600)
-                fitted = display_pixels(display_env)
-                step_cpu(pids, display_env, actions["select all"])
-                area[:] = changed_box(fitted, display_pixels(display_env)) or []
+            if name == "select 1,000" and first_area:
+                # Not timed: the view the box is drawn in (the move took the parts 40 pixels on).
+                frame[:] = frame_rows(prog, window, pids, display_env, actions["select all"], first_area, rows) or []
             action = actions[name]
             began = time.time()
             if callable(action):
@@ -477,8 +573,10 @@ def edit_bench(args, writer, editor, outside, work, display_env, server):
     program and display server per step); the ratio ours / theirs and each program's growth from
     one size to the next."""
     sizes = [int(n) for n in args.edits.split(",")]
-    ours_keys = {"fit": ["key", "ctrl+n"]}
-    theirs_keys = {"fit": ["key", "f"]}
+    # Our View > In and Out with the pointer over the drawing zoom about the pointer, as the outside
+    # editor's keys do.
+    ours_keys = {"fit": ["key", "ctrl+n"], "in": ["key", "ctrl+i"], "out": ["key", "ctrl+o"]}
+    theirs_keys = {"fit": ["key", "f"], "in": ["key", "shift+z"], "out": ["key", "ctrl+z"]}
     results = {}
     for parts in sizes:
         folder = os.path.join(work, f"edit{parts}")
@@ -507,22 +605,32 @@ def edit_bench(args, writer, editor, outside, work, display_env, server):
     print(f"{'step':16}" + "".join(f" {f'{n} ours':>11} {f'{n} theirs':>11} {'ratio':>6}" for n in sizes)
           + "".join(f" {f'x{sizes[i + 1] // sizes[i]} ours':>9} {f'x{sizes[i + 1] // sizes[i]} th.':>9}"
                     for i in range(len(sizes) - 1)))
+    def figure(n, who, name):
+        # A Copy/Paste that did not add the 1,000 parts it took voids the figures of its steps.
+        f = results.get((n, who)) or {}
+        if name in PASTE_STEPS and f.get("pasted") != PASTED_ROWS * PER_ROW:
+            return None
+        return f.get(name)
+
     for name in EDIT_STEPS:
         line = f"{name:16}"
         for n in sizes:
-            a = (results.get((n, "ours")) or {}).get(name)
-            b = (results.get((n, "outside")) or {}).get(name)
-            line += f" {a * 1000 if a is not None else float('nan'):10.1f}m {b * 1000 if b is not None else float('nan'):10.1f}m"
-            line += f" {a / b if a is not None and b else float('nan'):6.2f}"
+            a, b = figure(n, "ours", name), figure(n, "outside", name)
+            line += "".join(f" {v * 1000:10.1f}m" if v is not None else f" {'void':>11}" for v in (a, b))
+            line += f" {a / b:6.2f}" if a is not None and b else f" {'-':>6}"
         for i in range(len(sizes) - 1):
             for who in ("ours", "outside"):
-                a = (results.get((sizes[i], who)) or {}).get(name)
-                b = (results.get((sizes[i + 1], who)) or {}).get(name)
-                line += f" {b / a if a and b is not None else float('nan'):9.1f}"
+                a, b = figure(sizes[i], who, name), figure(sizes[i + 1], who, name)
+                line += f" {b / a:9.1f}" if a and b is not None else f" {'-':>9}"
         print(line)
     print(f"{'parts pasted':16}" + "".join(
         f" {(results.get((n, 'ours')) or {}).get('pasted', '-'):>11} {(results.get((n, 'outside')) or {}).get('pasted', '-'):>11} {'':6}"
         for n in sizes))
+    void = [f"{n} {who}" for n in sizes for who in ("ours", "outside")
+            if results.get((n, who)) and results[(n, who)].get("pasted") != PASTED_ROWS * PER_ROW]
+    if void:
+        print(f"void: the Copy/Paste did not add {PASTED_ROWS * PER_ROW} parts ({', '.join(void)}): its steps'"
+              " figures are not quoted")
 
 
 def main():
