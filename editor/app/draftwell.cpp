@@ -472,7 +472,19 @@ ui::Document* CDraftwellApp::openDocumentFile(const std::string& name) {
         if (previous && !previous->saveModified()) return nullptr;
         ui::Document* opened = symbolTemplate->openDocumentFile(path);
         if (!opened) return nullptr;
-        if (previous && previous != opened) previous->closeAllViews();
+        // One library is open at a time: the one open before is closed. A window of it in the
+        // middle of a command (waiting in a dialog, while the program's other windows still take
+        // input) is closed once the command is done, not under it.
+        if (previous && previous != opened) {
+            bool later = false;
+            for (ui::View* v : previous->views()) {
+                if (auto* symbols = dynamic_cast<CSymView*>(v); symbols && symbols->busy()) {
+                    symbols->closeWhenDone();
+                    later = true;
+                }
+            }
+            if (!later) previous->closeAllViews();
+        }
         return opened;
     }
     ui::Document* opened = ui::Application::openDocumentFile(path);

@@ -297,6 +297,36 @@ TEST_F(SymbolWindow, PackagingNewRunsThePackageWizardAndViewMessagesShowsTheList
     run(32919);
 }
 
+// Another library opened (the part browser's Edit Symbol, File > Open) while the library's window
+// waits in a dialog of its own command (Edit > Pin Type): the other library opens, and the first
+// window is closed once its command is done, not under it. (Before, the window was closed under its
+// dialog and the command went on with its state gone.)
+TEST_F(SymbolWindow, AWindowInTheMiddleOfACommandClosesForAnotherLibraryOnceTheCommandIsDone) {
+    const std::string first = fixture("designs/parts.slb");
+    const std::string other = sandbox / "other.slb";
+    std::filesystem::copy_file(first, other);
+    CSymView* view = open(first);
+    ASSERT_NE(view, nullptr);
+    get("R");
+    ASSERT_NE(view->editState()->symbol, nullptr);
+    ui::Document* openedMeanwhile = nullptr;
+    bool firstStillOpen = false;
+    responder->onDialog("DLGPINTP")
+        .call([&](HWND) {
+            openedMeanwhile = app->openDocumentFile(other);
+            firstStillOpen = app->symbolTemplate->findDocument(first) != nullptr;
+        })
+        .press(IDOK);
+    run(32898);  // Edit > Pin Type
+    ASSERT_NE(nullptr, openedMeanwhile);
+    EXPECT_EQ(other, openedMeanwhile->path());
+    EXPECT_TRUE(firstStillOpen) << "kept while its command waits";
+    EXPECT_EQ(nullptr, app->symbolTemplate->findDocument(first)) << "closed once the command is done";
+    auto* now = dynamic_cast<CSymView*>(app->frame()->activeView());
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(other, now->document()->path());
+}
+
 // Edit > Push from the symbol window: BLK's view opens its schematic in a design window of its own;
 // a symbol without a view asks Set Up Block for the file, names it as the symbol's DEFAULT view and
 // opens a new schematic written under that name with an interface port per visible pin.

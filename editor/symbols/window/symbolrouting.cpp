@@ -26,8 +26,11 @@ bool CSymView::runCommand(UINT id) {
     const bool cancel = id != symcmd::cancel && symbolCommandCancels(id, st ? st->actionState : 0);
     symViewCommandBegin(st, editing_.get(), cancel ? 1 : 0, static_cast<int>(id));
     bodyRan_ = 0;
+    ++busy_;
     const bool handled = dispatch(id);
     if (!*alive) return handled;  // the command closed the window
+    --busy_;
+    if (closedAsAsked()) return handled;
     st = editState();
     symViewCommandEnd(st, editing_.get(), bodyRan_, static_cast<int>(id));
     if (bodyRan_) setRepeatCommand(static_cast<int>(id));

@@ -208,11 +208,32 @@ LRESULT CSymView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     // Esc comes as its command; the other keys go to the symbol editor's own key handling.
     if (msg == WM_KEYDOWN && wParam == VK_ESCAPE) return 0;
-    if (editing_ && forwardToEditWindow(editing_.get(), hwnd(), msg, wParam, lParam, &result)) {
+    bool forwarded = false;
+    if (editing_) {
+        const std::shared_ptr<bool> alive = alive_;
+        ++busy_;
+        forwarded = forwardToEditWindow(editing_.get(), hwnd(), msg, wParam, lParam, &result);
+        if (!*alive) return result;  // what the input did closed the window
+        --busy_;
+        if (closedAsAsked()) return result;
+    }
+    if (forwarded) {
         if (msg == WM_RBUTTONDBLCLK) runCommand(symcmd::repeat);
         return result;
     }
     return ui::View::windowProc(msg, wParam, lParam);
+}
+
+void CSymView::closeWhenDone() {
+    closeWhenDone_ = true;
+    closedAsAsked();
+}
+
+bool CSymView::closedAsAsked() {
+    if (!closeWhenDone_ || busy_ > 0) return false;
+    closeWhenDone_ = false;
+    if (ui::Document* d = document()) d->closeAllViews();
+    return true;
 }
 
 void CSymView::windowGone() {
