@@ -2146,11 +2146,12 @@ TEST_F(DraftwellOnScreen, SymbolWindowDrawsABoxWithTheMouseAndSavesIt) {
     if (HasFatalFailure()) return;
 
     // Graphics > Box, then the first corner clicked, the pointer moved and the second clicked.
-    // (The display hands the keys and the pointer's moves and clicks to the editor in the order
-    // they were made: the menu's choice is made before the first click comes.)
+    // The clicks wait until the editor has taken the menu's choice and the menu has closed: with
+    // every core busy the menu can still hold the pointer when the first click comes.
     EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+g"}));
     screenshot("draftwell-symbol-graphics-menu.png");
     EXPECT_TRUE(testsupport::pressKeys({"b"}));
+    ASSERT_TRUE(settled());
     EXPECT_EQ(0, xdotool({"mousemove", "--sync", "700", "450"}));
     EXPECT_EQ(0, xdotool({"click", "1"}));
     EXPECT_EQ(0, xdotool({"mousemove", "--sync", "760", "500"}));
