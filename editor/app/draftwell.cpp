@@ -472,19 +472,9 @@ ui::Document* CDraftwellApp::openDocumentFile(const std::string& name) {
         if (previous && !previous->saveModified()) return nullptr;
         ui::Document* opened = symbolTemplate->openDocumentFile(path);
         if (!opened) return nullptr;
-        // One library is open at a time: the one open before is closed. A window of it in the
-        // middle of a command (waiting in a dialog, while the program's other windows still take
-        // input) is closed once the command is done, not under it.
-        if (previous && previous != opened) {
-            bool later = false;
-            for (ui::View* v : previous->views()) {
-                if (auto* symbols = dynamic_cast<CSymView*>(v); symbols && symbols->busy()) {
-                    symbols->closeWhenDone();
-                    later = true;
-                }
-            }
-            if (!later) previous->closeAllViews();
-        }
+        // One library is open at a time: the one open before is closed (a window of it in the
+        // middle of a command, waiting in a dialog, once the command is done).
+        if (previous && previous != opened) previous->closeAllViews();
         return opened;
     }
     ui::Document* opened = ui::Application::openDocumentFile(path);
@@ -782,6 +772,8 @@ void draftwell::closeDocumentsBelow(schematic* design) {
         for (ui::Document* d : schematicTemplate->documents()) {
             auto* doc = dynamic_cast<CDraftwellDoc*>(d);
             if (!doc || !doc->design || doc->design == design || doc->design->root() != design) continue;
+            // One whose window closes once its command returns is left to that.
+            if (doc->closing()) continue;
             const int level = designDepth(doc->design);
             if (level > deepestLevel) {
                 deepest = doc;

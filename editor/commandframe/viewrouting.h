@@ -2,6 +2,7 @@
 // whose own runCommand puts their command tables in front of it.
 #pragma once
 
+#include "editor/window/editview.h"
 #include "platform/ui/frame.h"
 
 // The view's base handlers, its document, its frame, the main frame and the application, in that
@@ -28,4 +29,14 @@ inline bool routeHasBody(ui::View& view, UINT id) {
     if (ui::MainFrame* m = c ? c->mainFrame() : nullptr; m && m->updateCommand(s)) return true;
     ui::Application* app = ui::Application::instance();
     return app && app->updateCommand(s);
+}
+
+// A message of the view's window passed on to its editing window (editview.h), the view busy
+// meanwhile (the input may open a dialog that waits): 1 when the editing window took it (result
+// set), 0 when not, -1 when the view is gone (closed by what the input did, or as asked meanwhile).
+inline int forwardWhileBusy(ui::View& view, wnd* editing, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    ui::ViewBusyScope busy(view);
+    const bool taken = forwardToEditWindow(editing, view.hwnd(), msg, wParam, lParam, result);
+    if (!busy.done()) return -1;
+    return taken ? 1 : 0;
 }

@@ -6,6 +6,7 @@
 #include "editor/designview/edit/editcommands.h"
 #include "editor/designview/draw/drawcommands.h"
 #include "editor/commandframe/programframe.h"
+#include "editor/commandframe/viewrouting.h"
 #include "editor/document/schematic.h"
 #include "editor/draw/devices/window.h"
 #include "editor/draw/recdev.h"
@@ -188,7 +189,10 @@ LRESULT designPageView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         eatenRelease_ = 0;
         return 0;
     }
-    if (editing_ && forwardToEditWindow(editing_.get(), hwnd(), msg, wParam, lParam, &result)) {
+    // What the input starts (a double click's dialog) keeps the window until it returns.
+    const int forwarded = editing_ ? forwardWhileBusy(*this, editing_.get(), msg, wParam, lParam, &result) : 0;
+    if (forwarded < 0) return result;  // the window is gone
+    if (forwarded) {
         // A right double click runs the remembered command again, after the window's own handling.
         if (msg == WM_RBUTTONDBLCLK) repeatLast();
         schState* st = editing_->schematicEditState();

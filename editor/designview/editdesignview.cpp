@@ -91,12 +91,18 @@ bool editDesignView::runCommand(UINT id) {
     }
     schState* st = editState();
     designCommandScope scope(*this);
+    // The window, its editing state and its design stay while the command runs (a close asked
+    // meanwhile, from a request of another program served while a dialog of the command waits, is
+    // done once it returns).
+    ui::ViewBusyScope busy(*this);
     const std::shared_ptr<bool> alive = designPageView::alive();
-    return router_.route(id, st ? st->actionState : 0, scope, [this, alive](UINT i) {
-        const bool handled = dispatch(i);
-        if (handled && *alive) router_.bodyDone(i);
-        return handled;
+    const bool handled = router_.route(id, st ? st->actionState : 0, scope, [this, alive](UINT i) {
+        const bool ran = dispatch(i);
+        if (ran && *alive) router_.bodyDone(i);
+        return ran;
     });
+    busy.done();
+    return handled;
 }
 
 bool editDesignView::updateCommand(ui::CommandState& state) {

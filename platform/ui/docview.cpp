@@ -125,9 +125,11 @@ bool Document::saveAs() {
 
 void Document::closeAllViews() {
     std::vector<View*> views = views_;
-    for (View* v : views) {
-        if (v->frame() && v->frame()->hwnd()) DestroyWindow(v->frame()->hwnd());
-    }
+    for (View* v : views) v->closeWindow();
+}
+
+bool Document::closing() const {
+    return std::any_of(views_.begin(), views_.end(), [](const View* v) { return v->closing(); });
 }
 
 // ---- DocTemplate ----------------------------------------------------------------------------------

@@ -253,6 +253,34 @@ LRESULT View::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+View::~View() { *alive_ = false; }
+
+void View::closeWindow() {
+    if (busy_ > 0) {
+        closeWhenDone_ = true;
+        return;
+    }
+    closeWhenDone_ = false;
+    if (frame_ && frame_->hwnd()) DestroyWindow(frame_->hwnd());
+}
+
+ViewBusyScope::ViewBusyScope(View& view) : view_(&view), alive_(view.alive_) { ++view.busy_; }
+
+bool ViewBusyScope::done() {
+    if (ended_) return *alive_;
+    ended_ = true;
+    if (!*alive_) return false;
+    if (--view_->busy_ > 0) return true;
+    MainFrame* main = view_->frame_ ? view_->frame_->mainFrame() : nullptr;
+    if (view_->closeWhenDone_) view_->closeWindow();
+    const bool kept = *alive_;
+    if (main && main->closeWhenDone_ && !main->anyViewBusy()) {
+        main->closeWhenDone_ = false;
+        PostMessage(main->hwnd(), WM_CLOSE, 0, 0);
+    }
+    return kept;
+}
+
 void View::windowGone() {
     Document* doc = document_;
     if (doc) {
@@ -919,6 +947,13 @@ void MainFrame::updateToolBars() {
     }
 }
 
+bool MainFrame::anyViewBusy() const {
+    for (ChildFrame* c : created_) {
+        if (c->view() && c->view()->busy()) return true;
+    }
+    return false;
+}
+
 bool MainFrame::queryClose() {
     Application* app = Application::instance();
     return !app || app->saveAllModified();
@@ -1027,6 +1062,12 @@ LRESULT MainFrame::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_CLOSE:
+        // A window in the middle of a command (waiting in a dialog while another program asks the
+        // program to end) keeps the program until the command returns; the close comes again then.
+        if (anyViewBusy()) {
+            closeWhenDone_ = true;
+            return 0;
+        }
         if (!queryClose()) return 0;
         if (Application* app = Application::instance()) app->closeAllDocuments();
         DestroyWindow(hwnd());

@@ -177,6 +177,15 @@ public:
     // document's question when this is its last window.
     virtual bool onCloseWindow() { return false; }
     LRESULT windowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // A command or mouse action of the view is under way (ViewBusyScope). It may be waiting in a
+    // dialog it opened while the program still serves other programs' requests and its timers: the
+    // view, its window and its document stay until it returns.
+    bool busy() const { return busy_ > 0; }
+    // Closes the view's window without asking: at once, or once what is under way returns.
+    void closeWindow();
+    // Its window is to close once what is under way returns.
+    bool closing() const { return closeWhenDone_; }
+    ~View() override;
 
 protected:
     void windowGone() override;
@@ -184,8 +193,31 @@ protected:
 private:
     friend class ChildFrame;
     friend class DocTemplate;
+    friend class ViewBusyScope;
     Document* document_ = nullptr;
     ChildFrame* frame_ = nullptr;
+    int busy_ = 0;
+    bool closeWhenDone_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// What a view runs (a command, the mouse or key input its window passes on) keeps it busy from the
+// scope's start to done(); a close of the view asked meanwhile is done then, and the main frame's
+// close asked meanwhile is posted again once no view is busy.
+class ViewBusyScope {
+public:
+    explicit ViewBusyScope(View& view);
+    ~ViewBusyScope() { done(); }
+    ViewBusyScope(const ViewBusyScope&) = delete;
+    ViewBusyScope& operator=(const ViewBusyScope&) = delete;
+    // Ends the scope: true when the view is still there (what ran did not close it, nor was it
+    // closed as asked meanwhile). The view is not to be touched after false.
+    bool done();
+
+private:
+    View* view_;
+    std::shared_ptr<bool> alive_;
+    bool ended_ = false;
 };
 
 class Document : public CommandTarget {
@@ -218,8 +250,12 @@ public:
     DocTemplate* docTemplate() const { return template_; }
     const std::vector<View*>& views() const { return views_; }
     void updateAllViews(View* sender, LPARAM hint = 0);
-    // Closes every window of the document without asking (after saveModified said yes).
+    // Closes every window of the document without asking (after saveModified said yes). A window
+    // in the middle of a command closes once the command returns, and the document goes with its
+    // last window.
     void closeAllViews();
+    // A window of the document waits to close until its command returns.
+    bool closing() const;
 
 private:
     friend class DocTemplate;
@@ -379,13 +415,17 @@ public:
     void answerInstanceMessage(const std::string& name);
 
     // Closing the frame: every document is asked (saveModified); false keeps the program running.
+    // While a view is busy the close waits: it is asked again once no view is.
     virtual bool queryClose();
+    // A view of one of the frame's children is in the middle of a command.
+    bool anyViewBusy() const;
     LRESULT windowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
     friend class ChildFrame;
     friend class DocTemplate;
     friend class Application;
+    friend class ViewBusyScope;
     LRESULT clientMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     void childGone(ChildFrame* child);
     void childAdded(ChildFrame* child);
@@ -407,6 +447,7 @@ private:
     RECT normal_{};
     bool menuHelp_ = false;
     UINT instanceMessage_ = 0;
+    bool closeWhenDone_ = false;  // closed while a view was busy
 };
 
 // The recent-file list: most recent first, at most `size` entries (0..16), kept in the profile

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "editor/designview/designsave.h"
+#include "editor/dialogs/finddlg.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/zfile.h"
@@ -296,6 +297,31 @@ TEST_F(DesignView, SpaceAndDeleteStayInTextAndComboControls) {
     EXPECT_EQ(4358, st->toolCommand) << "Delete in the window ran the command";
     DestroyWindow(edit);
     app->removeLoopHooks();
+}
+
+// The program asked to end while a design's window waits in a dialog of its command (the workspace
+// manager's Close All reaches the editor as the close of its main window, through the bridge): the
+// window and its design stay until the command is done, and the program ends then.
+TEST_F(DesignView, TheProgramAskedToEndWhileAWindowWaitsInACommandEndsOnceTheCommandIsDone) {
+    fixture("designs/parts.slb");
+    editDesignView* view = open(fixture("designs/a.sch"));
+    ASSERT_NE(view, nullptr);
+    const HWND main = app->frame()->hwnd();
+    const HWND window = view->hwnd();
+    bool keptWhileWaiting = false;
+    responder->onDialog("DLGSRCH")
+        .call([&](HWND) {
+            SendMessage(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+            keptWhileWaiting = IsWindow(window) && IsWindow(main);
+        })
+        .setText(mgrSrch::idName, "REFDES")
+        .press(IDOK);
+    ASSERT_TRUE(app->frame()->routeCommand(57636));  // Edit > Find
+    EXPECT_TRUE(keptWhileWaiting);
+    MSG msg{};
+    for (int i = 0; i < 200 && IsWindow(main) && PeekMessage(&msg, 0, 0, 0, PM_REMOVE); ++i) DispatchMessage(&msg);
+    EXPECT_FALSE(IsWindow(main)) << "the program ended once the command was done";
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {}
 }
 
 }  // namespace

@@ -95,9 +95,7 @@ public:
         ui::Document* doc = view_.document();
         if (doc && doc->saveModified()) doc->closeAllViews();
     }
-    void closeWindow(schState*) override {
-        if (ui::ChildFrame* frame = view_.frame(); frame && frame->hwnd()) DestroyWindow(frame->hwnd());
-    }
+    void closeWindow(schState*) override { view_.closeWindow(); }
     int writePage(schState* st) override {
         if (!st || !st->pg) return 0;
         int rc = st->pg->write(nullptr, nullptr);

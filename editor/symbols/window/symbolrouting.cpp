@@ -21,16 +21,14 @@ bool CSymView::runCommand(UINT id) {
     if (!c || symbolCommandUnscoped(id)) return ui::View::runCommand(id);
     if (c->flags & symNoBody) return true;
     symState* st = editState();
-    const std::shared_ptr<bool> alive = alive_;
     // Esc's own handler sends the cancel: the bracket does not send it a second time.
     const bool cancel = id != symcmd::cancel && symbolCommandCancels(id, st ? st->actionState : 0);
     symViewCommandBegin(st, editing_.get(), cancel ? 1 : 0, static_cast<int>(id));
     bodyRan_ = 0;
-    ++busy_;
+    ui::ViewBusyScope busy(*this);
     const bool handled = dispatch(id);
-    if (!*alive) return handled;  // the command closed the window
-    --busy_;
-    if (closedAsAsked()) return handled;
+    // The command closed the window, or it was closed meanwhile and is now.
+    if (!busy.done()) return handled;
     st = editState();
     symViewCommandEnd(st, editing_.get(), bodyRan_, static_cast<int>(id));
     if (bodyRan_) setRepeatCommand(static_cast<int>(id));

@@ -111,7 +111,7 @@ bool CSymDoc::onSaveDocument(const std::string&) {
 
 CSymView::CSymView() { addCommands(); }
 
-CSymView::~CSymView() { *alive_ = false; }
+CSymView::~CSymView() = default;
 
 symState* CSymView::editState() const {
     return editing_ && editing_->kind == 1 && editing_->actions() ? static_cast<symState*>(editing_->symEditState())
@@ -208,15 +208,9 @@ LRESULT CSymView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     // Esc comes as its command; the other keys go to the symbol editor's own key handling.
     if (msg == WM_KEYDOWN && wParam == VK_ESCAPE) return 0;
-    bool forwarded = false;
-    if (editing_) {
-        const std::shared_ptr<bool> alive = alive_;
-        ++busy_;
-        forwarded = forwardToEditWindow(editing_.get(), hwnd(), msg, wParam, lParam, &result);
-        if (!*alive) return result;  // what the input did closed the window
-        --busy_;
-        if (closedAsAsked()) return result;
-    }
+    const int forwarded = editing_ ? forwardWhileBusy(*this, editing_.get(), msg, wParam, lParam, &result) : 0;
+    // What the input did closed the window, or it was closed meanwhile and is now.
+    if (forwarded < 0) return result;
     if (forwarded) {
         if (msg == WM_RBUTTONDBLCLK) runCommand(symcmd::repeat);
         return result;
@@ -224,20 +218,7 @@ LRESULT CSymView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     return ui::View::windowProc(msg, wParam, lParam);
 }
 
-void CSymView::closeWhenDone() {
-    closeWhenDone_ = true;
-    closedAsAsked();
-}
-
-bool CSymView::closedAsAsked() {
-    if (!closeWhenDone_ || busy_ > 0) return false;
-    closeWhenDone_ = false;
-    if (ui::Document* d = document()) d->closeAllViews();
-    return true;
-}
-
 void CSymView::windowGone() {
-    *alive_ = false;
     if (editing_) {
         if (schWnd::current() == editing_.get()) schWnd::setCurrent(nullptr);
         attachEditWindow(hwnd(), nullptr);

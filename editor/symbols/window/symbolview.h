@@ -57,11 +57,6 @@ public:
     // The symbol-editor state of the window, null when the window is not of symbol kind or has no
     // action manager.
     symState* editState() const;
-    // A command or mouse action of the window is under way (it may be waiting in a dialog it
-    // opened): the window and its state must stay until it returns.
-    bool busy() const { return busy_ > 0; }
-    // Closes the window's document once what is under way returns (at once when nothing is).
-    void closeWhenDone();
     schWnd* editing() const { return editing_.get(); }
     symAct* actions() const;
     // Opens the library into the window: 0, or 1 when it could not be opened.
@@ -95,11 +90,6 @@ private:
     int bodyRan_ = 0;
     int repeatFlag_ = 0;
     bool activated_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    int busy_ = 0;
-    bool closeWhenDone_ = false;
-    // After what was under way returned: true when the window was closed as asked meanwhile.
-    bool closedAsAsked();
 };
 
 // The symbol-editor state of a symbol window; null without one or for another kind of window.
