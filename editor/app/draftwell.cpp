@@ -455,6 +455,13 @@ ui::Document* CDraftwellApp::openDocumentFile(const std::string& name) {
         editDesignView* view =
             doc && doc->views().size() == 1 ? dynamic_cast<editDesignView*>(doc->views().front()) : nullptr;
         page* pg = nullptr;
+        // A window in the middle of a command (waiting in a dialog while another program asks for
+        // a design) keeps its design: the design opens beside it, and the start is no longer
+        // untouched.
+        if (view && view->busy()) {
+            view = nullptr;
+            self->freshStartFlag = 0;
+        }
         if (view && doc->design && doc->design->getPage(view->pageNumber(), &pg) == 0 && pg &&
             !(pg->state & PAGE_MODIFIED) && !doc->design->needsSave() && doc->path().empty()) {
             if (!doc->onOpenDocument(path)) return openingRefused();

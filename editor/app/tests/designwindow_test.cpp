@@ -299,6 +299,29 @@ TEST_F(DesignView, SpaceAndDeleteStayInTextAndComboControls) {
     app->removeLoopHooks();
 }
 
+// A design opened from elsewhere (another start handing its file over, the tool link's File Open)
+// while the untouched design of the start waits in a dialog of its own window's command (Edit >
+// Find): the design opens in a window of its own, and the command goes on with the design it began
+// on. (Before, the start's design was replaced in its window under the dialog.)
+TEST_F(DesignView, ADesignOpenedWhileTheStartsWindowWaitsInACommandOpensBesideIt) {
+    fixture("designs/parts.slb");
+    const std::string other = fixture("designs/a.sch");
+    editDesignView* start = open("");
+    ASSERT_NE(start, nullptr);
+    schematic* untitled = start->editState()->design;
+    ASSERT_NE(untitled, nullptr);
+    ui::Document* openedMeanwhile = nullptr;
+    responder->onDialog("DLGSRCH")
+        .call([&](HWND) { openedMeanwhile = app->openDocumentFile(other); })
+        .setText(mgrSrch::idName, "REFDES")
+        .press(IDOK);
+    ASSERT_TRUE(app->frame()->routeCommand(57636));  // Edit > Find
+    ASSERT_NE(openedMeanwhile, nullptr);
+    EXPECT_EQ(other, openedMeanwhile->path());
+    EXPECT_NE(openedMeanwhile, start->document()) << "opened beside the window in its command";
+    EXPECT_EQ(untitled, start->editState()->design) << "the command's window kept its design";
+}
+
 // The program asked to end while a design's window waits in a dialog of its command (the workspace
 // manager's Close All reaches the editor as the close of its main window, through the bridge): the
 // window and its design stay until the command is done, and the program ends then.
