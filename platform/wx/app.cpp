@@ -389,9 +389,9 @@ ScreenBackend& screenBackend() {
 
 }  // namespace
 
-void queueAction(std::function<void()> action) {
+bool queueAction(std::function<void()> action) {
     LoopState& s = ls();
-    if (!s.started) return;
+    if (!s.started) return false;
     if (!IsWindow(s.actionWindow)) {
         // Made at the first input rather than at start-up, so that a program may still join the
         // other processes (which must come before its first window) after starting the screen.
@@ -403,10 +403,11 @@ void queueAction(std::function<void()> action) {
             RegisterClass(&wc);
         }
         s.actionWindow = CreateWindowEx(0, kActionClass, "", WS_POPUP, 0, 0, 0, 0, 0, 0, 0, nullptr);
-        if (!s.actionWindow) return;
+        if (!s.actionWindow) return false;
     }
     s.actions.push_back(std::move(action));
     PostMessage(s.actionWindow, kRunAction, 0, 0);
+    return true;
 }
 
 void scheduleFlush() {

@@ -56,6 +56,7 @@
 #include <cstring>
 #include <array>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -202,11 +203,27 @@ void notifyParent(HWND control, WORD code) {
                 static_cast<LPARAM>(control));
 }
 
-// The keys held, for the key state the ui layer keeps (GetKeyState in the program).
+// The keys held, for the key state the ui layer keeps (GetKeyState in the program). The state
+// changes in the queue's order, between the input posted before and after it, as the key messages
+// themselves change it when they are taken: a program still busy when a chord comes (a command's
+// work on a large page) takes the toolkit's events for Ctrl down, S down and Ctrl up at once, and
+// set at once the state would already say Ctrl up when the program takes the S, so that Ctrl+S
+// came as a plain S and did nothing.
 void noteModifiers(const wxKeyboardState& k) {
-    plat::setKeyState(VK_SHIFT, k.ShiftDown());
-    plat::setKeyState(VK_CONTROL, k.RawControlDown());
-    plat::setKeyState(VK_MENU, k.AltDown());
+    struct held {
+        bool shift, control, alt;
+        bool operator==(const held&) const = default;
+    };
+    static std::optional<held> queued;
+    const held now{k.ShiftDown(), k.RawControlDown(), k.AltDown()};
+    if (queued == now) return;
+    const auto apply = [now] {
+        plat::setKeyState(VK_SHIFT, now.shift);
+        plat::setKeyState(VK_CONTROL, now.control);
+        plat::setKeyState(VK_MENU, now.alt);
+    };
+    if (queueAction(apply)) queued = now;
+    else apply();
 }
 
 WPARAM mouseKeys(const wxMouseState& m) {

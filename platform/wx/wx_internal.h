@@ -22,8 +22,9 @@ namespace wxui::detail {
 // Runs `action` from the program's queue, in order with the messages posted before and after it:
 // the user's input that must reach the ui layer as calls rather than messages (a text typed into a
 // native field, a selection made in a native list) goes this way, so that it is handled where a
-// message would be and never inside the toolkit's own event handling.
-void queueAction(std::function<void()> action);
+// message would be and never inside the toolkit's own event handling. False when the loop has not
+// started (nothing was queued).
+bool queueAction(std::function<void()> action);
 // Asks for the mirrors to be brought up to date soon (after the current pump).
 void scheduleFlush();
 

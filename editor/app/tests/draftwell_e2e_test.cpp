@@ -1557,6 +1557,42 @@ TEST_F(DraftwellOnScreen, DeleteAndCtrlZTypedToTheWindowChangeAndRestoreThePage)
     EXPECT_EQ(0, editor.code);
 }
 
+// Ctrl held, then S pressed and Ctrl let go while the editor is busy (as after a move of a whole
+// large page): the editor takes the keys together once it is free, and still saves. The process is
+// held (SIGSTOP) while S and Ctrl's release come and let go after, so that they wait for it as
+// they do for a program at work.
+TEST_F(DraftwellOnScreen, CtrlSFinishedWhileTheEditorIsBusySavesOnceItIsFree) {
+    copyOf(sharedFixtures() + "/designs/pins.sch", sandbox / "designs/pins.sch");
+    const std::string design = sandbox / "designs/pins.sch";
+    editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
+    ASSERT_EQ(pagePinLines().size(), 4u) << "two resistors of two pins";
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", "600", "700"}));
+    runCommands({57642});  // Edit > Select All
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"Delete"}));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return pagePinLines().empty(); }, 30000)) << "Delete took the parts";
+
+    ASSERT_TRUE(screen().focus("^Kelbor Draftworks"));
+    EXPECT_EQ(0, xdotool({"keydown", "ctrl"}));
+    ASSERT_TRUE(settled());
+    const int pid = editor.process.pid();
+    ASSERT_EQ(0, ::kill(pid, SIGSTOP));
+    const int pressed = xdotool({"key", "s", "keyup", "ctrl"});
+    ASSERT_EQ(0, ::kill(pid, SIGCONT));
+    EXPECT_EQ(0, pressed);
+    const bool written = testsupport::waitUntil(
+        [&] {
+            const std::string text = read(design);
+            return text.find("*page 1") != std::string::npos && text.find("REFDES=R") == std::string::npos;
+        },
+        30000);
+    EXPECT_TRUE(written) << "Ctrl+S saved the page without its parts:\n" << read(design);
+    screenshot("draftwell-busy-ctrl-s.png");
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
+    EXPECT_EQ(0, editor.code);
+}
+
 // Edit > Undo and Redo read back from the native menu bar after each key, once the program has
 // brought the items up to date as a dropping menu does (the bar follows in place): the one with a
 // step names it beside its key, the one without is greyed and says why in its tooltip. Delete, Ctrl+Z, Ctrl+Y, Ctrl+Z,

@@ -197,7 +197,8 @@ void registerResources() {
     const auto windowMenu =
         popup("&Window", {menuItem("&New Window", ID_WINDOW_NEW), menuItem("&Cascade", ID_WINDOW_CASCADE),
                           menuItem("&Tile", ID_WINDOW_TILE_HORZ)});
-    const auto helpMenu = popup("&Help", {menuItem("&Screenshot", kScreenshot)});
+    const auto helpMenu =
+        popup("&Help", {menuItem("&Screenshot", kScreenshot), menuItem("&Busy\tCtrl+F7", kBusyCommand)});
     registerMenu("FRAMEDEMO", {fileMenu(false), viewMenu, helpMenu});
     for (const char* kind : {"SCHEMATIC", "SYMBOL"}) {
         registerMenu(
@@ -216,6 +217,7 @@ void registerResources() {
         {FVIRTKEY | FCONTROL, 'M', static_cast<WORD>(kMarkCommand)},
         {FVIRTKEY, VK_F5, static_cast<WORD>(kGridCommand)},
         {FVIRTKEY | FCONTROL, 'P', static_cast<WORD>(kScreenshot)},
+        {FVIRTKEY | FCONTROL, VK_F7, static_cast<WORD>(kBusyCommand)},
     };
     for (const char* kind : {"FRAMEDEMO", "SCHEMATIC", "SYMBOL"}) registerAccelerators(kind, keys);
     registerStrings({{AFX_IDS_IDLEMESSAGE, "For Help, Press F1"},
@@ -265,6 +267,11 @@ std::unique_ptr<ui::Application> makeApplication(const Hooks& h) {
     app->onUpdateCommand(kGridCommand, [](CommandState& s) { s.setCheck(grid() ? 1 : 0); });
     app->onCommand(kScreenshot, [] {
         if (hooks().screenshot) hooks().screenshot();
+    });
+    app->onCommand(kBusyCommand, [] {
+        log("busy");
+        if (hooks().busy) hooks().busy();
+        log("free");
     });
     return app;
 }

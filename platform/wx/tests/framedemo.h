@@ -16,6 +16,7 @@ namespace framedemo {
 constexpr UINT kGridCommand = 32801;  // View > Grid (F5), checked while the grid shows
 constexpr UINT kMarkCommand = 32802;  // Edit > Mark (Ctrl+M): marks the document modified
 constexpr UINT kScreenshot = 32803;   // Help > Screenshot (writes the file given to the program)
+constexpr UINT kBusyCommand = 32804;  // Help > Busy (Ctrl+F7): the program at work until the hook returns
 constexpr UINT kToolBarId = 59392;
 constexpr UINT kPartCombo = 115;    // a drop-down list on the toolbar's last separator
 constexpr UINT kAboutCommand = 16;  // added to the main window's system menu
@@ -24,6 +25,8 @@ const char* const kPrivateFormat = "Kelbor Demo Items";
 struct Hooks {
     std::function<void(const std::string&)> log;
     std::function<void()> screenshot;
+    // Help > Busy: the command's work, which takes the queue's time as a long command does.
+    std::function<void()> busy;
 };
 
 // Registers the resources and makes the application object with its two templates (profile key

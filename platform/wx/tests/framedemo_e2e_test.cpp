@@ -201,4 +201,34 @@ TEST_F(FrameDemoOnScreen, MenusAcceleratorsToolbarChildrenAndClipboard) {
     EXPECT_EQ(s.str(), "") << "the toolkit complained";
 }
 
+// Ctrl held, and the letter of a chord and Ctrl's release typed while the program is at work (as
+// after a command on a large page): the program takes them together once it is free, and the
+// letter still comes with its Control. Ctrl+F7 (Help > Busy) holds the program until the test lets
+// it go, after xdotool has typed N and let Ctrl go.
+TEST_F(FrameDemoOnScreen, AChordFinishedWhileTheProgramIsBusyKeepsItsControl) {
+    const std::string sch = sandbox / "amp.sch";
+    const std::string free = sandbox / "free";
+    std::ofstream(sch) << "amplifier";
+    plat::StartOptions o;
+    o.arguments = {
+        std::string(SUITE_BIN_DIR) + "/wxframedemo", "--log", logPath, "--errors", errPath, "--busy-until", free, sch};
+    o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1"};
+    ASSERT_EQ(program.start(o), 0);
+    ASSERT_TRUE(waitFor("ready")) << "the frame never showed";
+    ASSERT_TRUE(waitFor("activate amp.sch"));
+    auto at = places();
+    // The keyboard to the frame: a click on the child's caption, which is active already.
+    click(at["child-1"].x + 20, at["child-1"].y + 5);
+    run({"xdotool", "keydown", "ctrl", "key", "F7"});
+    ASSERT_TRUE(waitFor("busy")) << "Ctrl+F7 did not reach Help > Busy; log:\n" << testsupport::readFile(logPath);
+    run({"xdotool", "key", "n", "keyup", "ctrl"});
+    std::ofstream(free) << "";
+    ASSERT_TRUE(waitFor("free"));
+    EXPECT_TRUE(waitFor("new Schematic1")) << "Ctrl+N came as N; log:\n" << testsupport::readFile(logPath);
+    EXPECT_EQ(times("char n"), 0u) << testsupport::readFile(logPath);
+
+    ::kill(program.pid(), SIGTERM);
+    program.waitForExit(10000);
+}
+
 }  // namespace

@@ -3,14 +3,18 @@
 // line an event, to standard output or the --log file; once the window has been up for a moment it
 // writes where its parts are on screen ("at NAME x y w h") and "ready". Ctrl+P writes a PNG of the
 // screen to the --screenshot file. --errors sends standard error to a file (the test reads it).
+// Help > Busy (Ctrl+F7) keeps the program at work until the --busy-until file is there.
 //
-//     wxframedemo [--log FILE] [--screenshot FILE.png] [--errors FILE] [FILE...]
+//     wxframedemo [--log FILE] [--screenshot FILE.png] [--errors FILE] [--busy-until FILE] [FILE...]
 #include "platform/wx/presentation.h"
 #include "platform/wx/tests/testicon.h"
 #include "platform/wx/tests/framedemo.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -58,12 +62,15 @@ void logPlaces(HWND, UINT, UINT_PTR id, DWORD) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string logPath, shotPath, errPath;
+    std::string logPath, shotPath, errPath, busyPath;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if ((a == "--log" || a == "--screenshot" || a == "--errors") && i + 1 < argc) {
-            (a == "--log" ? logPath : a == "--screenshot" ? shotPath : errPath) = argv[++i];
+        if ((a == "--log" || a == "--screenshot" || a == "--errors" || a == "--busy-until") && i + 1 < argc) {
+            (a == "--log"          ? logPath
+             : a == "--screenshot" ? shotPath
+             : a == "--errors"     ? errPath
+                                   : busyPath) = argv[++i];
         } else if (!a.empty() && a[0] == '-') {
             std::fprintf(stderr, "wxframedemo: unknown argument \"%s\"\n", a.c_str());
             return 2;
@@ -84,6 +91,11 @@ int main(int argc, char** argv) {
     hooks.log = logLine;
     hooks.screenshot = [shotPath] {
         if (!shotPath.empty()) logLine(wxui::saveScreenshot(shotPath) ? "screenshot written" : "screenshot failed");
+    };
+    hooks.busy = [busyPath] {
+        // Nothing of the program runs meanwhile: the input that comes waits for it.
+        for (int i = 0; i < 6000 && !busyPath.empty() && ::access(busyPath.c_str(), F_OK) != 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     };
     std::unique_ptr<ui::Application> app = framedemo::makeApplication(hooks);
     int show = SW_SHOWNORMAL;
