@@ -40,7 +40,9 @@ settle; each program once a size, in turn; the ratio ours / theirs and the growt
 steps of a drag (the move, the box) are each waited out, as a hand's pace allows: our editor ends a
 drag where it last drew it. Before the box, not timed, the view is set the same way in both (see
 frame_rows): the rows found where the first Select All found them (ours 40 pixels on, the outside
-editor's page fitted again), then zoomed with each program's own zoom keys about a point of the
+editor's page fitted again; at 100,000 parts our fitted view shows the middle of the rows only, and
+is panned to the page's top with View > Pan - New Center, the outside editor's fit showing them
+whole), then zoomed with each program's own zoom keys about a point of the
 empty page above and left of the first part until the first 10 rows fill most of the window; the
 scale comes from the rows' known width (100 parts at the writer's pitch). The box starts on that
 empty page and ends half a row below the 10th row, short of the 11th row's bottom (both programs
@@ -466,6 +468,24 @@ def frame_rows(prog, window, pids, display_env, select_all, first_area, rows):
     else:
         frame = frame_of(first_area, True)
         frame = [frame[0] + 40, frame[1] + 40, frame[2] + 40, frame[3]]
+        # A page taller than our view's least zoom can show (at 100,000 parts) is fitted with its
+        # rows running past the window's top and bottom: the rows seen are shorter than their width
+        # makes them. The view is panned as a user would, with View > Pan - New Center on the top
+        # of the rows seen (the view stops at the page's top edge), and the rows are found again
+        # where a click on the empty page right of them takes the selection off; then selected
+        # again for the steps below, which find them the same way.
+        x1, y1, x2, y2 = first_area
+        width = (PER_ROW - 1) * lay["dx"] + lay["width"]
+        if (y2 - y1) < 0.8 * (x2 - x1) / width * ((rows - 1) * lay["dy"] + lay["height"]):
+            step_cpu(pids, display_env, ["key", "--delay", "150", "alt+v", "c"])
+            settle(pids, limit=600)
+            xdo(display_env, "mousemove", str((x1 + x2) // 2), str(y1))
+            step_cpu(pids, display_env, ["click", "1"])
+            time.sleep(1.0)
+            found = unselected_at(right - 40, (y1 + y2) // 2)
+            time.sleep(1.0)
+            step_cpu(pids, display_env, select_all)
+            frame = frame_of(found, False) if found else None
     if not frame:
         return None
     b = rows_box(prog.label, frame, rows)
