@@ -12,6 +12,7 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/fontdlg.h>
+#include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include <wx/printdlg.h>
 #include <wx/weakref.h>
@@ -281,6 +282,92 @@ void endChooser(wxDialog* dialog) {
     g_timeout_add(50, endChooserWhenIdle, ending);
 }
 
+// The chooser's path bar (the buttons of the folders above the one shown) looks up the icons of
+// its home and desktop buttons on the file system in the background, and forgets them and looks
+// them up again each time its look or its screen changes: as the chooser's window loses the
+// keyboard, as the dialog ends and its widgets are taken apart. A button that goes before its
+// icon comes back (the bar showing another folder, the dialog ended) leaves the answer to an image
+// gone (a toolkit critical, which ends the program where criticals are fatal). The icons are
+// looked up once for each bar, on its first change of look or screen, and again only when the
+// desktop's icon theme changes: the bar's other changes of look and screen leave the icons it has.
+using StyleUpdated = void (*)(GtkWidget*);
+using ScreenChanged = void (*)(GtkWidget*, GdkScreen*);
+StyleUpdated pathBarStyleUpdated = nullptr;
+ScreenChanged pathBarScreenChanged = nullptr;
+GtkWidgetClass* pathBarParent = nullptr;
+
+// True the first time for a bar: its icons are to be looked up.
+bool firstLookOfBar(GtkWidget* bar) {
+    if (g_object_get_data(G_OBJECT(bar), "kelbor-bar-icons")) return false;
+    g_object_set_data(G_OBJECT(bar), "kelbor-bar-icons", bar);
+    return true;
+}
+
+void barStyleUpdated(GtkWidget* bar) {
+    if (firstLookOfBar(bar)) return pathBarStyleUpdated(bar);
+    if (pathBarParent->style_updated) pathBarParent->style_updated(bar);
+}
+
+void barScreenChanged(GtkWidget* bar, GdkScreen* previous) {
+    if (firstLookOfBar(bar)) return pathBarScreenChanged(bar, previous);
+    if (pathBarParent->screen_changed) pathBarParent->screen_changed(bar, previous);
+}
+
+// Once the toolkit has made a chooser (and with it the path bar's kind).
+void keepPathBarIcons() {
+    static bool kept = false;
+    const GType bar = kept ? 0 : g_type_from_name("GtkPathBar");
+    if (!bar) return;
+    kept = true;
+    auto* barClass = GTK_WIDGET_CLASS(g_type_class_ref(bar));  // kept for the program's life
+    pathBarParent = GTK_WIDGET_CLASS(g_type_class_peek_parent(barClass));
+    if (barClass->style_updated && barClass->style_updated != barStyleUpdated) {
+        pathBarStyleUpdated = barClass->style_updated;
+        barClass->style_updated = barStyleUpdated;
+    }
+    if (barClass->screen_changed && barClass->screen_changed != barScreenChanged) {
+        pathBarScreenChanged = barClass->screen_changed;
+        barClass->screen_changed = barScreenChanged;
+    }
+}
+
+// The file dialog's answer to the chooser, in place of wxWidgets' own. The desktop's dialog answers
+// a press of Open from the keyboard a moment after the press (and Return on a name typed once the
+// file system has said the file is there), and by then the user may have gone to its search, where
+// nothing is selected: an Open that names no file on the disk. wxWidgets tested the file's name it
+// was given, none, for being there (a toolkit critical, which ends the program where criticals are
+// fatal). Such an Open is refused and the dialog stays, as it does for an Open the desktop itself
+// finds no file for. Otherwise the answer is wxWidgets' own: a file that must be there and is not
+// is named in its box and the dialog stays; the dialog ends with OK, or Cancel for any other answer.
+void onFileResponse(GtkDialog* native, gint response, gpointer data) {
+    auto* dialog = static_cast<wxFileDialog*>(data);
+    if (response == GTK_RESPONSE_ACCEPT) {
+        gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(native));
+        if (!name) return;
+        const bool there = g_file_test(name, G_FILE_TEST_EXISTS);
+        g_free(name);
+        if ((dialog->GetWindowStyle() & wxFD_FILE_MUST_EXIST) && !there) {
+            wxMessageDialog box(dialog, _("Please choose an existing file."), _("Error"), wxOK | wxICON_ERROR);
+            box.ShowModal();
+            return;
+        }
+    }
+    wxCommandEvent event(wxEVT_BUTTON, response == GTK_RESPONSE_ACCEPT ? wxID_OK : wxID_CANCEL);
+    event.SetEventObject(dialog);
+    dialog->HandleWindowEvent(event);
+}
+
+// Puts onFileResponse in the place of wxWidgets' answer, both connected with the dialog as their
+// data (so that the dialog's end disconnects it); wxWidgets' stays when it is not found.
+void answerFileDialog(wxFileDialog& dlg) {
+    auto* native = static_cast<GtkWidget*>(dlg.GetHandle());
+    if (!native || !GTK_IS_FILE_CHOOSER(native)) return;
+    const guint response = g_signal_lookup("response", GTK_TYPE_DIALOG);
+    const GSignalMatchType match = static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA);
+    if (g_signal_handlers_disconnect_matched(native, match, response, 0, nullptr, nullptr, &dlg) == 0) return;
+    g_signal_connect(native, "response", G_CALLBACK(onFileResponse), &dlg);
+}
+
 }  // namespace
 
 bool fileDialog(const ui::FileDialogRequest& request, ui::FileDialogAnswer& answer) {
@@ -298,6 +385,8 @@ bool fileDialog(const ui::FileDialogRequest& request, ui::FileDialogAnswer& answ
                                  pathToWx(request.fileName), wildcard, style);
     if (!request.filters.empty())
         dlg->SetFilterIndex(std::clamp<int>(request.filterIndex - 1, 0, static_cast<int>(request.filters.size()) - 1));
+    answerFileDialog(*dlg);
+    keepPathBarIcons();
     const bool chosen = dlg->ShowModal() == wxID_OK;
     if (chosen) {
         answer.path = pathFromWx(dlg->GetPath());
@@ -441,6 +530,7 @@ bool folderDialog(const ui::FolderDialogRequest& request, std::string& folder) {
                                 pathToWx(start), style);
     FolderAnswer answer;
     const bool ours = answerFolderDialog(*dlg, answer);
+    keepPathBarIcons();
     const bool chosen = dlg->ShowModal() == wxID_OK;
     if (chosen) folder = ours ? answer.folder : pathFromWx(dlg->GetPath());
     // The answer connected to the dialog is this function's: disconnected before the dialog may

@@ -1151,6 +1151,53 @@ TEST_F(DraftwellOnScreen, AFileDialogEndedAsANameIsTypedLeavesTheEditorRunning) 
     EXPECT_EQ(std::string::npos, errors.find("CRITICAL **")) << errors;
 }
 
+// File > Open with a design's path typed into the dialog's location field, Open pressed from the
+// keyboard and at once the dialog's own search (Alt+S): the desktop answers the press a moment
+// later, once the search shows with nothing selected, an Open that names no file. The editor lives
+// through it (it ended there, on a toolkit critical) and the dialog stays, showing the search;
+// the path typed again opens the design.
+TEST_F(DraftwellOnScreen, OpenPressedAsTheFileDialogGoesToItsSearchIsRefusedAndTheDialogStays) {
+    editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
+    const std::string other = sandbox / "designs/b.sch";
+    ASSERT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+f", "o"}));
+    ASSERT_TRUE(answerWindow("^Open$", {"ctrl+l"}, 30000)) << read(editor.errors);
+    ASSERT_TRUE(screen().type("^Open$", other));
+    // The dialog takes the name typed a moment after the last letter, and its file list then shows
+    // no selected file any more (no row in the selection's blue).
+    testsupport::ScreenOf::Box dialog;
+    ASSERT_TRUE(screen().box("^Open$", dialog));
+    const auto noRowSelected = [&](const testsupport::ScreenPicture& now) {
+        for (int y = dialog.y + 75; y < dialog.y + dialog.height - 100; y += 2)
+            for (int x = dialog.x + 170; x < dialog.x + dialog.width - 10; x += 8) {
+                const std::uint32_t p = now.at(x, y);
+                const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                if (b > 200 && r < 90 && g > 100 && g < 170) return false;
+            }
+        return true;
+    };
+    ASSERT_TRUE(
+        testsupport::waitForSteadyScreen(dialog.x, dialog.y, dialog.width, dialog.height, 15000, noRowSelected));
+    ASSERT_TRUE(answerWindow("^Open$", {"alt+o", "alt+s"}, 5000));
+    // The toolkit answers the press a quarter of a second after it: the editor and its dialog are
+    // still there a while after that.
+    EXPECT_FALSE(editor.waitForEnd(2000)) << read(editor.errors);
+    ASSERT_FALSE(editor.ended) << read(editor.errors);
+    EXPECT_FALSE(screen().windows("^Open$").empty());
+    screenPicture("draftwell-open-search-refused.png");
+    bool gone = false;
+    for (int tries = 0; tries < 3 && !gone; ++tries) {
+        if (answerWindow("^Open$", {"ctrl+l", "ctrl+a"}, 5000) && screen().type("^Open$", other))
+            answerWindow("^Open$", {"Return"}, 5000);
+        gone = screen().waitForNoWindow("^Open$", 10000);
+    }
+    ASSERT_TRUE(gone) << read(editor.errors);
+    ASSERT_TRUE(waitForLine("page 1 of b.sch")) << read(editor.errors);
+    ASSERT_TRUE(closeEditorDiscarding(editor)) << read(editor.errors);
+    const std::string errors = read(editor.errors);
+    EXPECT_EQ(std::string::npos, errors.find("CRITICAL **")) << errors;
+}
+
 // Tools > Back Annotate from the menu on the packaged gates: the board tool's layout netlist with
 // its cross-reference, then a hand-written change file of the board tool (U2 renamed U7, pins 1
 // and 2 of U1 swapped) chosen in the Back Annotate dialog and applied from the preview list; the
