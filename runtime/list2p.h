@@ -21,9 +21,11 @@ using list2pCompare = int (*)(const void* a, const void* b);
 
 class list2p {
 public:
-    std::int32_t last = -1;  // number of elements minus 1; -1 when empty
+    // The count last: a list that is a class's base leaves its tail free for a small member of
+    // the class (a page's item lists, held by every wire and part, are 8 bytes smaller).
     list2pNode* head = nullptr;
     list2pNode* tail = nullptr;
+    std::int32_t last = -1;  // number of elements minus 1; -1 when empty
 
     list2p() = default;
     // Frees the nodes that are left, never the elements. Most lists are empty when they go (a

@@ -142,10 +142,7 @@ int pageItemList::addUnique(void* element, list2pPos& pos) {
     return 1;
 }
 
-void pageItemList::setPage(page* pg) {
-    owner = pg;
-    currentStamp = pg ? &pg->currentStamp : nullptr;
-}
+void pageItemList::setPage(page* pg) { currentStamp = pg ? &pg->currentStamp : nullptr; }
 
 int pageItemList::verify(page*) {
     for (list2pNode* n = head; n; n = n->next) {

@@ -1,5 +1,5 @@
 // The page's item lists and their iterators. A `pageItemList` is a `list2p` of item pointers with a
-// back pointer to its page; it never owns its items (the page deletes them). The iterators apply the
+// pointer to its page's time stamp; it never owns its items (the page deletes them). The iterators apply the
 // visibility rule: an item is visible when it is not superseded, its time stamp is not later than
 // the page's current time stamp and, where the caller asks, it is not a deletion record. A list
 // without a page (the parked junctions, a wire's own junction list) is iterated raw.
@@ -25,15 +25,18 @@ class schGraph;
 class setviewpt;
 
 class pageItemList : public list2p {
+private:
+    // First, so that it lies in the base's free tail: every wire and part holds a list.
+    bool indexable_ = false;
+
 public:
-    page* owner = nullptr;
-    const std::int32_t* currentStamp = nullptr;  // the page's current time stamp
+    const std::int32_t* currentStamp = nullptr;  // the page's current time stamp; null without a page
 
     pageItemList() = default;
     explicit pageItemList(page* pg) { setPage(pg); }
-    virtual ~pageItemList();
+    ~pageItemList();
     // Each visible item passes its own check and no item pointer occurs twice; 1 when sound.
-    virtual int verify(page* pg);
+    int verify(page* pg);
 
     void setPage(page* pg);
     // The list's own changes keep the look-up of `find` (below) in step.
@@ -95,7 +98,6 @@ private:
         void operator()(nodeIndex* index) const;
     };
     mutable std::unique_ptr<nodeIndex, nodeIndexDeleter> index_;
-    bool indexable_ = false;
     void noteAdded(list2pNode* n);
     void noteRemoving(list2pNode* n);
     void noteSynced() const;

@@ -38,8 +38,8 @@ TEST_F(PageTest, NewPage) {
     EXPECT_EQ(0, pg.getNumber());
     where.number = 3;
     EXPECT_EQ(3, pg.getNumber());
-    EXPECT_EQ(nullptr, pg.parkedJunctions.owner);
-    EXPECT_EQ(&pg, pg.junctions.owner);
+    EXPECT_EQ(nullptr, pg.parkedJunctions.currentStamp);
+    EXPECT_EQ(&pg.currentStamp, pg.junctions.currentStamp);
 }
 
 TEST_F(PageTest, AddRemoveAndFindEveryKind) {
