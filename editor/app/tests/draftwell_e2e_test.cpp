@@ -2560,11 +2560,18 @@ TEST_F(DraftwellOnScreen, OptionsDialogsFromTheMenuKeepTheTypedChoicesInTheSaved
     EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 33077, 0));  // Options > Netlist Setting...
     ASSERT_TRUE(screen().waitForWindow("^Netlist Setting$")) << read(editor.errors);
     screenshot("draftwell-netlist-setting-opened.png");
-    // From the check box the next stop is NEW, which opens the empty row for typing.
-    EXPECT_TRUE(screen().keys("^Netlist Setting$", {"alt+r", "alt+m", "Tab", "space"}));
+    // From the check box the next stop is NEW, which opens the empty row for typing. Each key goes
+    // once the one before has moved the keyboard: a letter's focus and Tab's are taken in turn.
+    std::string focus;
+    EXPECT_TRUE(screen().keys("^Netlist Setting$", {"alt+r", "alt+m"}));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (focus = focused()) == "focus Button 1086"; }, 30000))
+        << "the check box did not take the keyboard with its letter: " << focus;
+    EXPECT_TRUE(screen().keys("^Netlist Setting$", {"Tab"}));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (focus = focused()) == "focus Button 1009"; }, 30000))
+        << "Tab from the check box did not go to NEW: " << focus;
+    EXPECT_TRUE(screen().keys("^Netlist Setting$", {"space"}));
     // The row's field opens once the dialog has handled the button's press, which may come after
     // the keys typed next: they are typed once the field has the keyboard.
-    std::string focus;
     EXPECT_TRUE(testsupport::waitUntil([&] { return (focus = focused()).rfind("focus Edit ", 0) == 0; }, 30000))
         << "the new row's field never took the keyboard: " << focus;
     EXPECT_TRUE(testsupport::typeText("mine", 50));
