@@ -75,6 +75,21 @@ void partBrowser::buildPartList() {
     built_ = true;
     selection_ = -1;
     status_.clear();
+    // The part shown belongs to the libraries as they were read before, which may be gone now: it
+    // is looked up again by its name in these.
+    if (!previewName_.empty()) {
+        symlib* from = nullptr;
+        if (libsymdef* def = findIn(libraries_, previewName_, &from)) {
+            previewSymbol_ = def;
+            description_ = def->description;
+            previewWidth_ = def->width;
+            previewHeight_ = def->height;
+            const std::string file = from ? from->fileName() : std::string();
+            libraryName_ = file.substr(file.find_last_of('/') + 1);
+        } else {
+            dropPreview();
+        }
+    }
 }
 
 void partBrowser::ensurePartList() {
@@ -212,6 +227,14 @@ void partBrowser::doubleClick(int index) {
 
 bool partBrowser::editSymbol() {
     if (!previewSymbol_ || previewName_.empty() || !host_.confirmLibraryEdit()) return false;
+    // Another window may have read a library again while the question waited (or since the part
+    // was shown), letting go of the definition shown: the part is taken from the libraries as they
+    // are now.
+    ensurePartList();
+    if (!previewSymbol_) {
+        host_.messageBox(msgPbPartNotFound, partBrowserMessageText(msgPbPartNotFound));
+        return false;
+    }
     const libsymdef* definition = previewSymbol_;
     if (auto* base = dynamic_cast<const libsymdef*>(definition->akoBase)) {
         const char* baseName = definition->akoBaseName();

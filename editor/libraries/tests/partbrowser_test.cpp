@@ -2,6 +2,7 @@
 // type-ahead, placing and the description search modes.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,39 @@ TEST_F(PartBrowser, EditSymbolAsksFirstAndOpensThePreviewedOrItsBasePart) {
     EXPECT_TRUE(b.editSymbol());
     EXPECT_EQ(std::vector<int>({msgPbEditAko, msgPbEditAko}), host.asked);
     EXPECT_EQ(std::vector<std::string>({"LM741", "OPAMP", "OPAMP2"}), host.edited);
+}
+
+// The symbol window saved the library of the part shown while Edit Symbol's question waited: the
+// library was read again and the one shown let go. The part opened is the one read now; a part
+// no longer in any library is named as not found.
+TEST_F(PartBrowser, EditSymbolTakesThePartFromALibraryReadAgainWhileItsQuestionWaited) {
+    auto shown = std::make_unique<symlib>();
+    ASSERT_EQ(0, shown->load(sandbox.file("kinds.slb", libraryOf({{"OPAMP", "op amp", false}}))));
+    host.libs = {&discrete, shown.get()};
+    partBrowser b(host, "Place");
+    b.ensurePartList();
+    b.nameEdited("OPAMP");
+    ASSERT_EQ("OPAMP", b.previewName());
+
+    auto readAgain = std::make_unique<symlib>();
+    ASSERT_EQ(0, readAgain->load(sandbox.file("kinds.slb", libraryOf({{"OPAMP", "op amp, saved", false}}))));
+    host.whileAsked = [&] {
+        host.libs = {&discrete, readAgain.get()};
+        host.changed = true;
+        shown.reset();
+    };
+    EXPECT_TRUE(b.editSymbol());
+    EXPECT_EQ(std::vector<std::string>({"OPAMP"}), host.edited);
+    EXPECT_EQ("op amp, saved", b.description());
+
+    host.whileAsked = [&] {
+        host.libs = {&discrete};
+        host.changed = true;
+        readAgain.reset();
+    };
+    EXPECT_FALSE(b.editSymbol());
+    EXPECT_EQ(std::vector<int>({msgPbPartNotFound}), host.boxes);
+    EXPECT_EQ(1u, host.edited.size());
 }
 
 TEST_F(PartBrowser, DescriptionSearchModes) {

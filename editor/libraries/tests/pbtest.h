@@ -2,6 +2,7 @@
 // records what the browser asks of the application.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,8 +45,9 @@ struct scriptedHost : partBrowserHost {
     int closed = 0;
     bool libraryEditAgreed = true;  // the answer to the library-editing warning
     int libraryEditQuestions = 0;
-    std::vector<std::string> edited;  // the symbols opened in the symbol editor
-    int abortAfter = -1;              // progress calls before the user aborts
+    std::function<void()> whileAsked;  // what other windows do while the library question waits
+    std::vector<std::string> edited;   // the symbols opened in the symbol editor
+    int abortAfter = -1;               // progress calls before the user aborts
     int progressCalls = 0;
 
     std::vector<symlib*> browseLibraries() override { return libs; }
@@ -67,6 +69,7 @@ struct scriptedHost : partBrowserHost {
     void closeBrowser() override { ++closed; }
     bool confirmLibraryEdit() override {
         ++libraryEditQuestions;
+        if (whileAsked) whileAsked();
         return libraryEditAgreed;
     }
     bool openSymbolEditor(const libsymdef* definition) override {
