@@ -79,16 +79,8 @@ void partBrowser::buildPartList() {
     // is looked up again by its name in these.
     if (!previewName_.empty()) {
         symlib* from = nullptr;
-        if (libsymdef* def = findIn(libraries_, previewName_, &from)) {
-            previewSymbol_ = def;
-            description_ = def->description;
-            previewWidth_ = def->width;
-            previewHeight_ = def->height;
-            const std::string file = from ? from->fileName() : std::string();
-            libraryName_ = file.substr(file.find_last_of('/') + 1);
-        } else {
-            dropPreview();
-        }
+        if (libsymdef* def = findIn(libraries_, previewName_, &from)) showDefinition(previewName_, def, from);
+        else dropPreview();
     }
 }
 
@@ -198,6 +190,11 @@ bool partBrowser::selectPart(const std::string& name) {
         host_.messageBox(msgPbPartNotFound, partBrowserMessageText(msgPbPartNotFound));
         return false;
     }
+    showDefinition(name, def, from);
+    return true;
+}
+
+void partBrowser::showDefinition(const std::string& name, libsymdef* def, symlib* from) {
     previewName_ = name;
     description_ = def->description;
     if (from) {
@@ -209,7 +206,6 @@ bool partBrowser::selectPart(const std::string& name) {
     previewWidth_ = def->width;
     previewHeight_ = def->height;
     previewSymbol_ = def;
-    return true;
 }
 
 void partBrowser::selectionChanged(int index) {

@@ -128,6 +128,8 @@ private:
     int findRecord(const std::string& name) const;  // binary search in the sorted list
     int firstVisibleFrom(int start, const std::string& prefix) const;
     void dropPreview();
+    // The preview, description and library name of a definition found under that name.
+    void showDefinition(const std::string& name, libsymdef* def, symlib* from);
 
     partBrowserHost& host_;
     std::vector<record> records_;
