@@ -344,9 +344,10 @@ void onFileResponse(GtkDialog* native, gint response, gpointer data) {
     if (response == GTK_RESPONSE_ACCEPT) {
         gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(native));
         if (!name) return;
-        const bool there = g_file_test(name, G_FILE_TEST_EXISTS);
+        const bool mustExist = (dialog->GetWindowStyle() & wxFD_FILE_MUST_EXIST) != 0;
+        const bool there = !mustExist || g_file_test(name, G_FILE_TEST_EXISTS);
         g_free(name);
-        if ((dialog->GetWindowStyle() & wxFD_FILE_MUST_EXIST) && !there) {
+        if (!there) {
             wxMessageDialog box(dialog, _("Please choose an existing file."), _("Error"), wxOK | wxICON_ERROR);
             box.ShowModal();
             return;
