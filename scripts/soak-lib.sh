@@ -93,11 +93,15 @@ soak_windows() { xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null; 
 soak_point_in() {
   local X=0 Y=0 WIDTH=1280 HEIGHT=1024 WINDOW SCREEN
   eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9-]+$')"
-  [ "$WIDTH" -gt 2 ] || WIDTH=2
-  [ "$HEIGHT" -gt 2 ] || HEIGHT=2
-  x=$((X + 1 + RANDOM % (WIDTH - 1))) y=$((Y + 1 + RANDOM % (HEIGHT - 1)))
-  # Only the part of the window on the screen can be clicked.
-  x=$((x < 0 ? 0 : x > 1279 ? 1279 : x)) y=$((y < 0 ? 0 : y > 1023 ? 1023 : y))
+  # Only the part of the window on the screen can be clicked: the point is drawn from that part
+  # (a window wholly off the screen gives a point at the nearest edge).
+  local left=$((X < 0 ? 0 : X)) top=$((Y < 0 ? 0 : Y))
+  local right=$((X + WIDTH > 1280 ? 1280 : X + WIDTH)) bottom=$((Y + HEIGHT > 1024 ? 1024 : Y + HEIGHT))
+  [ "$left" -lt 1279 ] || left=1278
+  [ "$top" -lt 1023 ] || top=1022
+  [ "$right" -gt $((left + 2)) ] || right=$((left + 2))
+  [ "$bottom" -gt $((top + 2)) ] || bottom=$((top + 2))
+  x=$((left + 1 + RANDOM % (right - left - 1))) y=$((top + 1 + RANDOM % (bottom - top - 1)))
 }
 
 # No answer: a program on its way out (the input chose Exit, and it writes its settings on a busy
