@@ -15,6 +15,7 @@
 #include "editor/foundation/gui/commondlg.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/foundation/gui/sysenv.h"
+#include "editor/foundation/nameutil.h"
 #include "editor/libraries/liblist.h"
 #include "editor/libraries/pkgdef.h"
 #include "editor/libraries/symlib.h"
@@ -339,10 +340,19 @@ int symStoreSymbol(symState* st) {
     if (!st || !st->symbol || !st->symbolModified() || !st->library) return 0;
     libsymdef* sym = st->symbol;
     if (!sym->entry || sym->entry->name.empty()) {
-        mgrEdit1 ask(symbolNamePrompt, saveAsTitle, "", 81, 0);
-        if (ask.runModalHwnd(ownerOf(st)) != IDOK || !ask.text() || !*ask.text()) return 1;
-        if (!sym->entry) return 1;
-        sym->entry->rename(ask.text(), st->library.get());
+        // The library's index cannot hold a name with a blank in it (the file would not read back):
+        // such a name is refused with its reason and asked again.
+        for (;;) {
+            mgrEdit1 ask(symbolNamePrompt, saveAsTitle, "", 81, 0);
+            if (ask.runModalHwnd(ownerOf(st)) != IDOK || !ask.text() || !*ask.text()) return 1;
+            if (const int refused = checkName(ask.text())) {
+                errorBoxIdAppend(static_cast<unsigned>(refused), ask.text());
+                continue;
+            }
+            if (!sym->entry) return 1;
+            sym->entry->rename(ask.text(), st->library.get());
+            break;
+        }
     }
     if (!sym->entry || sym->entry->name.empty()) return 1;
     std::string name;

@@ -349,6 +349,26 @@ TEST_F(SymbolLibraryCommands, ThePinCheckAsksOneQuestionInItsOrderAndNoStops) {
     EXPECT_TRUE(responder->unused().empty());
 }
 
+// The library's index has no room for a blank in a name: a name with one is refused with its reason
+// and asked again, and the library saved reads back with the name given next.
+TEST_F(SymbolLibraryCommands, ANameWithABlankIsRefusedAndAskedAgainSoTheLibraryReadsBack) {
+    symNewLibrary(st.get(), 0);
+    putSymbol(nullptr, {{"A", "1", 0, 20}});
+    for (const char* refused : {" ", "TWO WORDS"}) responder->onDialog("DLGEDIT1").type(301, refused).press(IDOK);
+    responder->onDialog("DLGEDIT1").type(301, "AMP").press(IDOK);
+    responder->onFileDialog(folder + "/blank.slb");
+    responder->onMessageBox(IDNO, "configured libraries");
+    EXPECT_EQ(0, symSaveLibraryAs(st.get()));
+    const std::vector<std::string> texts = boxTexts();
+    ASSERT_EQ(3u, texts.size());
+    for (int i : {0, 1}) EXPECT_EQ(0u, texts[i].find("Spaces are not allowed in symbol or package names")) << texts[i];
+    EXPECT_NE(std::string::npos, texts[1].find("TWO WORDS"));
+    symlib reread;
+    ASSERT_EQ(0, reread.load(folder + "/blank.slb"));
+    EXPECT_NE(nullptr, reread.loadSymbol("AMP"));
+    EXPECT_TRUE(responder->unused().empty());
+}
+
 TEST_F(SymbolLibraryCommands, TheSaveQuestionsComeBeforeAnOpenAndCancelStopsIt) {
     const std::string slb = savedPair("q.slb");
     putSymbol("CHANGED", {{"A", "1", 0, 20}});
