@@ -222,6 +222,11 @@ int libraryEdited(openDesigns& shell, genericLib* symbols, genericLib* packages)
 
 int pagesLeftOnOldDefinitions() { return unresolvedPages; }
 
+void keepLibraryForTheRun(genericLib* lib) {
+    if (lib && std::find(keptLibraries().begin(), keptLibraries().end(), lib) == keptLibraries().end())
+        keptLibraries().push_back(lib);
+}
+
 int libraryListChanged(openDesigns& shell) {
     if (shell.takeListsNeedRebuild()) {
         theSymbolLibraries().libraries.clear();

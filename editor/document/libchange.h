@@ -44,6 +44,8 @@ int libraryEdited(openDesigns& shell, genericLib* symbols, genericLib* packages)
 // The pages the last symbol reload left on their old definitions (a symbol gone with nothing to
 // stand in for it): while it is not 0, the libraries replaced then must not be deleted.
 int pagesLeftOnOldDefinitions();
+// A library object something may still point into, kept until the process ends instead of deleted.
+void keepLibraryForTheRun(genericLib* lib);
 // The library list of the settings changed: the lists reloaded, then the symbols. 0.
 int libraryListChanged(openDesigns& shell);
 // The files of every cached symbol and package library closed. 0.

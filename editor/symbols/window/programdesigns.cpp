@@ -45,3 +45,13 @@ bool openDesignUsesLibrary(const std::string& path) {
             if (l && symSamePath(l->fileName(), path)) return true;
     return false;
 }
+
+bool openDesignListsLibrary(const genericLib* library) {
+    if (!library) return false;
+    for (schematic* d : programDesigns().designs())
+        for (const liblist* list :
+             {static_cast<const liblist*>(&d->symbolLibraries), static_cast<const liblist*>(&d->packageLibraries)})
+            for (const genericLib* l : list->libraries)
+                if (l == library) return true;
+    return false;
+}

@@ -7,6 +7,10 @@
 
 #include "editor/document/opendesigns.h"
 
+class genericLib;
+
 openDesigns& programDesigns();
 // True when an open design's symbol library list holds the library of that file.
 bool openDesignUsesLibrary(const std::string& path);
+// True when an open design's symbol or package library list holds that very library object.
+bool openDesignListsLibrary(const genericLib* library);

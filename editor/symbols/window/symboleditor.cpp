@@ -499,7 +499,14 @@ public:
     int replaceLoadedLibraries(genericLib* oldSymbols, genericLib* oldPackages) override {
         return libraryEdited(programDesigns(), oldSymbols, oldPackages);
     }
-    bool replacedCopyInUse(genericLib*) override { return pagesLeftOnOldDefinitions() != 0; }
+    // An update of the open designs that stopped before their lists were made again (the written
+    // file could not be read back) leaves them on the old object: it stays, as it does while a page
+    // still points into it.
+    bool replacedCopyInUse(genericLib* copy) override {
+        if (pagesLeftOnOldDefinitions() == 0 && !openDesignListsLibrary(copy)) return false;
+        keepLibraryForTheRun(copy);
+        return true;
+    }
     int reloadChangedSymbols() override { return ::reloadChangedSymbols(programDesigns()); }
     void libraryPathChanged() override { notifyLibPathChanged(programDesigns()); }
     int libraryInOpenDesign(const std::string& path) override { return openDesignUsesLibrary(path) ? 1 : 0; }

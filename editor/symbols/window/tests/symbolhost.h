@@ -122,6 +122,9 @@ public:
 
     // ---- commandContext ----
     schematicListMgr* designList() override { return nullptr; }
+    // The open designs a library change reaches: none unless a test sets them.
+    openDesigns* designShell() override { return shell; }
+    openDesigns* shell = nullptr;
     programSimulation* simulation() override { return nullptr; }
     HWND mainWindow() override { return frame_ ? frame_->hwnd() : 0; }
     void status(const std::string& text) override { statuses.push_back(text); }

@@ -13,6 +13,8 @@
 #include <vector>
 #include "editor/draw/devices/printer.h"
 #include "editor/draw/zrect.h"
+#include "editor/document/schematic.h"
+#include "editor/document/tests/fakeshell.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/printersettings.h"
 #include "editor/libraries/symlib.h"
@@ -284,6 +286,40 @@ TEST_F(SymbolWindow, SaveWritesTheLibraryAndRepaintsItsWindow) {
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(1, r->body->pins.count()) << "the deleted pin is gone from the file";
     EXPECT_NE(nullptr, back.loadSymbol("C")) << "the other symbol stays";
+}
+
+// A save whose update of the open designs stops before their lists are made again (the written
+// file does not read back) leaves them on the library object they list: it stays, and what looks at
+// the designs' libraries afterwards (whether to offer the library for the configured list) finds
+// it whole.
+TEST_F(SymbolWindow, ALibraryAnOpenDesignStillListsStaysWhenTheDesignsUpdateFails) {
+    const std::string path = fixture("designs/parts.slb");
+    auto* listed = new symlib();
+    ASSERT_EQ(0, listed->load(path));
+    theSymbolLibraries().addToCache(listed);
+    schematic design;
+    design.symbolLibraries.libraries.push_back(listed);
+    doctest::fakeShell shell;
+    shell.open = {&design};
+    CSymView* view = open(path);
+    ASSERT_NE(view, nullptr);
+    host->shell = &shell;
+    symState* st = view->editState();
+    ASSERT_NE(st, nullptr);
+    get("R");
+    ASSERT_NE(st->symbol, nullptr);
+    // A name the library's index cannot hold (no longer given through the window's own prompts)
+    // stands for any write that does not read back.
+    st->symbol->entry->rename(" ", st->library.get());
+    st->markSymbolModified();
+    responder->onMessageBox(IDYES, "Continue save?");
+    responder->onMessageBox(IDOK, "updating the open designs");
+    run(32879);
+    ASSERT_EQ(1u, design.symbolLibraries.libraries.size());
+    EXPECT_EQ(listed, design.symbolLibraries.libraries.front());
+    EXPECT_EQ(path, listed->fileName());
+    EXPECT_NE(nullptr, listed->index().find("C"));
+    design.symbolLibraries.libraries.clear();
 }
 
 // Commands of the Graphics, Edit and Part menus run from their menu ids through the program's
