@@ -498,6 +498,7 @@ int bus::setSegmentLabel(page* pg, segment* s, const char* textValue, int) {
             carrier.itemId = receiver->itemId;
             carrier.addSegment(s);
             if (attribute* shown = carrier.setLabel(s, textValue)) {
+                if (!s->attributes) s->attributes = new attrList;
                 if (attribute* label = s->attributes->findById(ATTR_LABEL)) s->dropAttribute(label);
                 s->attributes->append(shown);
                 s->layoutLabel(shown);

@@ -44,9 +44,10 @@ void segment::operator delete(void* p, std::size_t bytes) { segmentPool.give(p, 
 void* wire::operator new(std::size_t bytes) { return wirePool.take(bytes); }
 void wire::operator delete(void* p, std::size_t bytes) { wirePool.give(p, bytes); }
 
+// A segment, like a wire or bus, makes its attribute list when it first gets an attribute: most
+// hold none, and a large page holds many of them.
 segment::segment(const point* at) {
     if (at) anchor = endPoint = *at;
-    attributes = new attrList;
 }
 
 int segment::containsPoint(const point& p) const {
@@ -314,18 +315,21 @@ char* segment::readInCopper(zfile* f, char* line, int size, int* message, copper
     }
     int err = 0;
     if (!f->readLine(line, size, &err)) return nullptr;
-    if (!attributes) attributes = new attrList;
     char* next = line;
     if (echo && echo->bytes && std::strcmp(line, echo->bytes) == 0) {
         auto* a = new attribute(*echo->made);
+        if (!attributes) attributes = new attrList;
         attributes->append(a);
         addReadFlags(a, ATTR_DELETABLE);
         echo->taken = true;
         next = f->readLine(line, size, &err);
     }
-    if (next && skipRecordLetter(line, 'a')) next = attributes->read(f, line, size, &err, ATTR_DELETABLE);
+    if (next && skipRecordLetter(line, 'a')) {
+        if (!attributes) attributes = new attrList;
+        next = attributes->read(f, line, size, &err, ATTR_DELETABLE);
+    }
     if (err && message) *message = msgRecordInvalidFormat;
-    if (owner && !owner->labelSegment && attributes->findById(ATTR_LABEL)) owner->labelSegment = this;
+    if (owner && !owner->labelSegment && segment::hasLabel()) owner->labelSegment = this;
     return next;
 }
 
@@ -422,7 +426,7 @@ int busseg::linkIntoList(page*) { return 0; }
 
 // --- copper -------------------------------------------------------------------------------------
 
-copper::copper() { attributes = new attrList; }
+copper::copper() = default;
 
 copper::~copper() {
     for (list2pNode* n = segments.head; n; n = n->next) {
@@ -807,6 +811,7 @@ char* readCopper(copper* c, zfile* f, char* line, int size, int* message, bool m
     if (next && skipRecordLetter(line, 'a')) {
         const std::size_t length = std::strlen(line);
         if (length < sizeof firstLine) std::memcpy(firstLine, line, length + 1);
+        if (!c->attributes) c->attributes = new attrList;
         next = c->attributes->read(f, line, size, &err, ATTR_DELETABLE);
         if (err && message) *message = msgRecordInvalidFormat;
         // A line gives one attribute or fails the read: the one attribute is that line's.
@@ -832,7 +837,8 @@ char* readCopper(copper* c, zfile* f, char* line, int size, int* message, bool m
         // A segment's attributes are the copper's too (a label written on a segment names the
         // wire), as when a segment is drawn onto it; a segment holding no more than the copy of
         // the copper's one attribute brings nothing the copper lacks.
-        if (!(first && echo.taken && s->attributes->last == 0)) c->shareSegmentAttributes(s->attributes);
+        if (s->attributes && !(first && echo.taken && s->attributes->last == 0))
+            c->shareSegmentAttributes(s->attributes);
         if (!c->labelSegment && s->hasLabel()) c->labelSegment = s;
         // The bounds grow by each segment as updateBounds unites them (a segment read is live).
         box b;

@@ -59,6 +59,7 @@ public:
     copper* owner = nullptr;          // not owned
     copper* previousOwner = nullptr;  // the wire it was taken from during the current edit
 
+    // No attribute list until the segment gets its first attribute.
     explicit segment(const point* at = nullptr);
     // The owner drops the segment from its segment list first.
     ~segment() override;
@@ -230,7 +231,7 @@ public:
     culist* ancestors = nullptr;  // older versions; the list is owned, not the versions
     page* onPage = nullptr;       // the page the copper was last entered on
 
-    // A fresh empty attribute list: a copper always has one.
+    // No attribute list until the copper gets its first attribute (as a segment).
     copper();
     ~copper() override;
 

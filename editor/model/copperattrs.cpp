@@ -128,7 +128,8 @@ int wire::setSegmentLabel(page* pg, segment* s, const char* textValue, int) {
 }
 
 int copper::setAttribute(attribute* x, page*, list2p*) {
-    if (!x || !attributes) return 1;
+    if (!x) return 1;
+    if (!attributes) attributes = new attrList;
     attribute* m = attributes->findMatch(x);
     if (m) {
         m = ownAttributeFor(m);
@@ -158,7 +159,7 @@ int copper::setAttribute(attribute* x, page*, list2p*) {
 }
 
 attribute* copper::setLabel(segment* s, const char* textValue) {
-    if (!attributes) return nullptr;
+    if (!attributes) attributes = new attrList;
     attribute* label = attributes->findById(ATTR_LABEL);
     if (label) {
         label = ownAttributeFor(label);
@@ -183,12 +184,13 @@ void copper::removeLabel() {
 }
 
 void copper::shareSegmentAttributes(attrList* fromSegment) {
-    if (!fromSegment || !attributes) return;
+    if (!fromSegment) return;
     for (list2pNode* n = fromSegment->head; n; n = n->next) {
         attribute* a = fromSegment->at(n);
         if (a->isBiasValue()) continue;
-        attribute* m = attributes->findMatch(a);
+        attribute* m = attributes ? attributes->findMatch(a) : nullptr;
         if (!m) {
+            if (!attributes) attributes = new attrList;
             attributes->append(a->cloneAttribute());
         } else if (!equalNoCase(m->value, a->value)) {
             ownAttributeFor(m)->setValue(a->value);
@@ -210,10 +212,11 @@ void copper::dropSegmentLabels(attrList* fromSegment) {
 }
 
 void copper::mergeAttributes(const attrList* from) {
-    if (!from || !attributes) return;
+    if (!from) return;
     for (list2pNode* n = from->head; n; n = n->next) {
         attribute* a = from->at(n);
         if (a->isBiasValue()) continue;
+        if (!attributes) attributes = new attrList;
         attribute* copy = a->cloneAttribute();
         if (attributes->merge(copy) == 0) copy->resetDisplay();
         else delete copy;
@@ -314,6 +317,7 @@ namespace {
 
 // The survivor's own copy of the attribute (a shared one replaced, a missing one appended).
 attribute* ownMatch(copper* c, const attribute* a) {
+    if (!c->attributes) c->attributes = new attrList;
     attribute* m = c->attributes->findMatch(a);
     if (!m) {
         m = a->cloneAttribute();
@@ -327,7 +331,7 @@ attribute* ownMatch(copper* c, const attribute* a) {
 
 int copper::mergeAttributeConflicts(copper* const* wires, int count, attrList* conflicts, attrList* firstSeen,
                                     page* pg) {
-    if (!pg || !attributes) return 0;
+    if (!pg) return 0;
     int result = 0;
     for (list2pNode* n = conflicts ? conflicts->head : nullptr; n; n = n->next) {
         attribute* c = conflicts->at(n);
@@ -339,14 +343,15 @@ int copper::mergeAttributeConflicts(copper* const* wires, int count, attrList* c
         if (c->isBiasValue()) {
             mine->setValue(c->value);
             for (int i = 0; i < count; ++i) {
-                attribute* theirs = wires[i] && wires[i] != this ? wires[i]->attributes->findMatch(c) : nullptr;
+                attribute* theirs =
+                    wires[i] && wires[i] != this && wires[i]->attributes ? wires[i]->attributes->findMatch(c) : nullptr;
                 if (theirs && std::string(theirs->value) != mine->value) wires[i]->setAttribute(mine, pg, nullptr);
             }
             continue;
         }
         std::vector<std::string> values;
         for (int i = 0; i < count; ++i) {
-            attribute* theirs = wires[i] ? wires[i]->attributes->findMatch(c) : nullptr;
+            attribute* theirs = wires[i] && wires[i]->attributes ? wires[i]->attributes->findMatch(c) : nullptr;
             if (!theirs || !*theirs->value) continue;
             bool known = false;
             for (const std::string& v : values) known = known || v == theirs->value;
@@ -359,7 +364,8 @@ int copper::mergeAttributeConflicts(copper* const* wires, int count, attrList* c
         if (dialogs && dialogs->reconcileValues(c->name(), shown.data(), static_cast<int>(shown.size()), &chosen))
             mine->setValue(chosen.c_str());
         for (int i = 0; i < count; ++i) {
-            attribute* theirs = wires[i] && wires[i] != this ? wires[i]->attributes->findMatch(c) : nullptr;
+            attribute* theirs =
+                wires[i] && wires[i] != this && wires[i]->attributes ? wires[i]->attributes->findMatch(c) : nullptr;
             if (theirs && std::string(theirs->value) != mine->value) wires[i]->setAttribute(mine, pg, nullptr);
         }
     }
@@ -370,10 +376,10 @@ int copper::mergeAttributeConflicts(copper* const* wires, int count, attrList* c
 // --- removing, searching, simulation results ----------------------------------------------------
 
 attribute* copper::removeAttribute(attribute* x, page* pg, schematic*) {
-    if (!x || !attributes) return x;
+    if (!x) return x;
     if (x->isBiasValue()) {
         // A simulation result is emptied, not removed.
-        if (attribute* m = attributes->findMatch(x)) ownAttributeFor(m)->setValue("");
+        if (attribute* m = attributes ? attributes->findMatch(x) : nullptr) ownAttributeFor(m)->setValue("");
         return nullptr;
     }
     list2p scratch;
@@ -389,7 +395,7 @@ attribute* copper::removeAttribute(attribute* x, page* pg, schematic*) {
         }
         return x;
     }
-    attribute* m = attributes->findMatch(x);
+    attribute* m = attributes ? attributes->findMatch(x) : nullptr;
     if (!m) return x;
     attributes->removeAndDelete(m);
     if (isLabel(x)) {
@@ -411,7 +417,6 @@ bool netNamesMatch(const char* name, const char* wanted) {
 }  // namespace
 
 int copper::matches(attrList* search, list2p* hits) {
-    if (!attributes) return 0;
     for (list2pNode* n = search ? search->head : nullptr; n; n = n->next) {
         const attribute* c = search->at(n);
         if (strcasecmp(c->name(), "HASSIGNAL") == 0) {
@@ -419,7 +424,7 @@ int copper::matches(attrList* search, list2p* hits) {
             continue;
         }
         bool found = false;
-        for (list2pNode* m = attributes->head; m && !found; m = m->next) {
+        for (list2pNode* m = attributes ? attributes->head : nullptr; m && !found; m = m->next) {
             const attribute* a = attributes->at(m);
             found = strcasecmp(a->name(), c->name()) == 0 && wildcardMatch(c->value, a->value);
         }
@@ -436,8 +441,8 @@ int copper::matches(attrList* search, list2p* hits) {
 }
 
 int copper::setAttributeEverywhere(const attribute* x, int create) {
-    if (!x || !attributes) return 0;
-    attribute* m = attributes->findMatch(x);
+    if (!x) return 0;
+    attribute* m = attributes ? attributes->findMatch(x) : nullptr;
     bool onSegment = false;
     if (m) {
         m->flags &= ~ATTR_BORROWED;
@@ -452,6 +457,7 @@ int copper::setAttributeEverywhere(const attribute* x, int create) {
     } else if (create) {
         m = x->cloneAttribute();
         m->resetDisplay();
+        if (!attributes) attributes = new attrList;
         attributes->append(m);
     }
     if (!onSegment && create) {

@@ -159,6 +159,7 @@ segment* copper::splitAt(segment* s, const point& p, page* pg, list2p* changes) 
             const bool inY = a->anchor.y >= far.ymin() && a->anchor.y <= far.ymax() && far.ymin() != far.ymax();
             if ((id == ATTR_LABEL || id == ATTR_TAG) && (inX || inY)) {
                 s->attributes->remove(a);
+                if (!n->attributes) n->attributes = new attrList;
                 n->attributes->append(a);
                 if (id == ATTR_LABEL && labelSegment == s) labelSegment = n;
             }
@@ -227,9 +228,10 @@ void copper::takeSegmentsOf(copper* other) {
             attribute* a = other->attributes->at(other->attributes->head);
             const bool shared = other->attributes->isShared(a) || (a->flags & ATTR_SYMBOL_OWNED);
             other->attributes->remove(a);
-            if (attributes->findMatch(a)) {
+            if (attributes && attributes->findMatch(a)) {
                 if (!shared) delete a;
             } else {
+                if (!attributes) attributes = new attrList;
                 attributes->append(shared ? a->cloneAttribute() : a);
             }
         }
@@ -731,9 +733,10 @@ int copper::removeSegment(page* pg, segment* r, list2p* changes, copper** cameAw
             n->junctionList.append(j);
             unlist(junctionList, j);
         }
-        for (list2pNode* an = attributes->head; an; an = an->next) {
+        for (list2pNode* an = attributes ? attributes->head : nullptr; an; an = an->next) {
             attribute* at = attributes->at(an);
-            if (at->id == ATTR_LABEL || n->attributes->findMatch(at)) continue;
+            if (at->id == ATTR_LABEL || (n->attributes && n->attributes->findMatch(at))) continue;
+            if (!n->attributes) n->attributes = new attrList;
             n->attributes->append(at->cloneAttribute());
         }
         // Each part settles the junctions at r's ends as if r had left it alone.

@@ -454,6 +454,7 @@ int copper::mergeLabels(copper* const* wires, int count, page* pg) {
     attribute* mine = attributes ? attributes->findById(ATTR_LABEL) : nullptr;
     if (!mine && !chosen.empty()) {
         mine = attribute::attributeById(ATTR_LABEL, "", 3);
+        if (!attributes) attributes = new attrList;
         attributes->append(mine);
     }
     if (mine) mine->setValue(chosen.c_str());

@@ -170,16 +170,18 @@ int schitem::drawDragImage(drawenv* dev, int, int, int, int) { return 0; }
 int schitem::drawDragImageDefault(drawenv* dev, int dx, int dy, int a) { return drawDragImage(dev, dx, dy, a, 1); }
 
 int schitem::editAttributes(schematic* design, page* pg, int) {
-    if (!attributes) return 0;
+    // A wire, a bus and their segments make their list at their first attribute: without one
+    // they are edited as an empty list.
+    if (!attributes && !dynamic_cast<segment*>(this) && !dynamic_cast<copper*>(this)) return 0;
     attributeDialogs* dialogs = currentAttributeDialogs();
     if (!dialogs) return 0;
     attrList working;
-    working.copyAll(attributes);
+    if (attributes) working.copyAll(attributes);
     char description[100] = "";
     describe(description, sizeof description);
     int result = 0;
     if (dialogs->editList(&working, this, pg, description)) {
-        for (list2pNode* n = attributes->head; n; n = n->next) {
+        for (list2pNode* n = attributes ? attributes->head : nullptr; n; n = n->next) {
             eraseAttribute(pageDamage(pg), attributes->at(n));
             invalidateAttribute(pageDamage(pg), attributes->at(n), 0);
         }
@@ -804,7 +806,8 @@ int schitem::copyFrom(page* pg, const schitem& source) {
     itemId = source.itemId;
     anchor = source.anchor;
     flags = source.flags;
-    if (source.attributes) {
+    // A source without attributes gives a copy that has no list of its own yet either.
+    if (source.attributes && (source.attributes->head || attributes)) {
         if (!attributes) attributes = new attrList;
         else attributes->dropAppended();
         // A new version shares its attributes with the older one, which the page's history

@@ -38,6 +38,7 @@ result run(long wires) {
         s->endPoint = b;
         s->itemId = pg->nextItemId();
         w->addSegment(s);
+        w->attributes = new attrList;
         w->attributes->append(attribute::attributeById(ATTR_LABEL, ("N" + std::to_string(i)).c_str()));
         w->addToPage(pg, 0);
     }

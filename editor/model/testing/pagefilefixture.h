@@ -83,6 +83,7 @@ C* addCopper(page& pg, designLink& d, point from, point to, const char* label) {
     s->endPoint = to;
     s->itemId = d.nextItemId();
     c->addSegment(s);
+    if (!c->attributes) c->attributes = new attrList;
     c->attributes->append(attribute::attributeById(ATTR_LABEL, label));
     c->addToPage(&pg, 0);
     return c;

@@ -78,6 +78,7 @@ C* conductor(C* c, point from, point to, const char* label, std::uint32_t id, st
     c->addSegment(s);
     if (label) {
         // The label segment carries the LABEL on the drawing as well.
+        if (!c->attributes) c->attributes = new attrList;
         c->attributes->append(attribute::attributeById(ATTR_LABEL, label));
         if (!s->attributes) s->attributes = new attrList;
         s->attributes->append(attribute::attributeById(ATTR_LABEL, label));

@@ -139,7 +139,7 @@ TEST_F(BusEdit, PlacingABusSegment) {
     busseg* named = placeBus(point{0, 0}, point{100, 0}, "D[0-3]");
     ASSERT_NE(nullptr, named->owner);
     EXPECT_STREQ("D[0-3]", named->owner->attributes->getValueById(ATTR_LABEL));
-    EXPECT_EQ(nullptr, named->attributes->findById(ATTR_LABEL));
+    EXPECT_TRUE(!named->attributes || !named->attributes->findById(ATTR_LABEL));
     EXPECT_EQ(1, named->owner->verify(0));
 
     bus* existing = build.addBus(point{0, 200}, point{100, 200}, "E[0-3]");
@@ -181,7 +181,7 @@ TEST_F(BusEdit, LabelPassesOfThePage) {
     EXPECT_EQ(segOf(b), b->labelSegment);  // the segment still carrying the LABEL
     bus* bare = build.addBus(point{0, 500}, point{100, 500});
     segOf(bare)->setMemberName("Q[0-1]");
-    bare->attributes->append(attribute::attributeById(ATTR_LABEL, "Q[0-1]", 3));
+    listOf(bare)->append(attribute::attributeById(ATTR_LABEL, "Q[0-1]", 3));
     pg.resetBusLabelSegments();
     EXPECT_EQ(nullptr, bare->attributes->findById(ATTR_LABEL));  // no named segment is left
 }
@@ -243,8 +243,8 @@ TEST_F(BusEdit, RelabellingASegment) {
     bus* chain = build.addBus(point{0, 200}, point{50, 200});
     segment* mid = addTo(chain, point{50, 200}, point{100, 200});
     addTo(chain, point{100, 200}, point{150, 200});
-    chain->attributes->append(attribute::attributeById(ATTR_LABEL, "A[0-3]", 3));
-    mid->attributes->append(attribute::attributeById(ATTR_LABEL, "A[0-3]", 3));
+    listOf(chain)->append(attribute::attributeById(ATTR_LABEL, "A[0-3]", 3));
+    listOf(mid)->append(attribute::attributeById(ATTR_LABEL, "A[0-3]", 3));
     chain->labelSegment = mid;
     chain->setSegmentLabel(&pg, mid, "B[0-1]", 0);
     copper* whole = nullptr;

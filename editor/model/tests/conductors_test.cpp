@@ -183,6 +183,7 @@ TEST(SegmentRelease, DeletesItsOwnAttributesAndNoOther) {
         elsewhere->flags |= ATTR_ELSEWHERE;
         attribute* instance = new targetAttr("1;2:", "INST", "3");
         auto* s = new wireseg;
+        s->attributes = new attrList;
         if (withSaved) s->savedAttributes = new attrList;
         const std::size_t othersOnly = attributesInUse();
         attribute* own = attribute::attributeByName("OWN", "4");
@@ -214,6 +215,7 @@ TEST_F(WireRecords, LabelSegmentIsWrittenFirstAndReadsBack) {
         w.addSegment(s);
     }
     auto* third = static_cast<segment*>(w.segments.tail->data);
+    third->attributes = new attrList;
     third->attributes->append(attribute::attributeById(ATTR_LABEL, "CLK"));
     w.labelSegment = third;
     int rc = -1;

@@ -26,8 +26,8 @@ TEST_F(CopperAttributes, SettingALabelCopiesASharedOne) {
     wire* older = build.addWire(point{0, 0}, point{50, 0}, "A");
     attribute* shared = older->attributes->findById(ATTR_LABEL);
     wire newer;
-    newer.attributes->borrowAll(older->attributes);
-    addTo(&newer, point{0, 0}, point{50, 0})->attributes->append(attribute::attributeById(ATTR_LABEL, "A", 3));
+    listOf(&newer)->borrowAll(older->attributes);
+    listOf(addTo(&newer, point{0, 0}, point{50, 0}))->append(attribute::attributeById(ATTR_LABEL, "A", 3));
     std::unique_ptr<attribute> x(attribute::attributeById(ATTR_LABEL, "B", 3));
     newer.setAttribute(x.get(), &pg, &changes);
     EXPECT_STREQ("A", shared->value);
@@ -43,7 +43,7 @@ TEST_F(CopperAttributes, AnEmptiedLabel) {
     segment* labelled = firstSeg(w);
     segment* other = addTo(w, point{50, 0}, point{50, 50});
     labelled->attributes->removeAndDelete(labelled->attributes->findById(ATTR_LABEL));
-    other->attributes->append(attribute::attributeById(ATTR_LABEL, "A", 3));
+    listOf(other)->append(attribute::attributeById(ATTR_LABEL, "A", 3));
     std::unique_ptr<attribute> empty(attribute::attributeById(ATTR_LABEL, "", 3));
     w->setAttribute(empty.get(), &pg, &changes);
     EXPECT_EQ(other, w->labelSegment);
@@ -51,7 +51,7 @@ TEST_F(CopperAttributes, AnEmptiedLabel) {
     EXPECT_STREQ("", w->attributes->getValueById(ATTR_LABEL));
 
     wire* bare = build.addWire(point{0, 200}, point{50, 200});
-    bare->attributes->append(attribute::attributeById(ATTR_LABEL, "Q", 3));
+    listOf(bare)->append(attribute::attributeById(ATTR_LABEL, "Q", 3));
     bare->setAttribute(empty.get(), &pg, &changes);
     EXPECT_EQ(nullptr, bare->attributes->findById(ATTR_LABEL));
 }
@@ -66,12 +66,12 @@ TEST_F(CopperAttributes, Removing) {
 
     auto* bias = attribute::attributeByName("V", "1.5");
     bias->savedLayer = 33;
-    w->attributes->append(bias);
+    listOf(w)->append(bias);
     EXPECT_EQ(nullptr, w->removeAttribute(bias, nullptr, nullptr));
     ASSERT_NE(nullptr, w->attributes->findByName("V"));
     EXPECT_STREQ("", w->attributes->findByName("V")->value);
 
-    w->attributes->append(attribute::attributeByName("COLOR2", "red"));
+    listOf(w)->append(attribute::attributeByName("COLOR2", "red"));
     std::unique_ptr<attribute> wanted(attribute::attributeByName("COLOR2", ""));
     EXPECT_EQ(nullptr, w->removeAttribute(wanted.get(), nullptr, nullptr));
     EXPECT_EQ(nullptr, w->attributes->findByName("COLOR2"));
@@ -84,7 +84,7 @@ TEST_F(CopperAttributes, SearchWithHasSignal) {
     segment* selected = addTo(d, point{0, 100}, point{50, 100});
     selected->flags |= 1;
     wire* bare = build.addWire(point{100, 0}, point{150, 0});
-    bare->attributes->append(attribute::attributeByName("VALUE", "10k"));
+    listOf(bare)->append(attribute::attributeByName("VALUE", "10k"));
     struct {
         copper* c;
         const char* name;
@@ -126,7 +126,7 @@ TEST_F(CopperAttributes, SimulationResultsOnAWire) {
     addTo(named, point{10, 300}, point{10, 400});
     wire older;
     older.itemId = named->itemId;
-    older.attributes->append(attribute::attributeByName("V", "0"));
+    listOf(&older)->append(attribute::attributeByName("V", "0"));
     named->stamp = 5;
     older.stamp = 2;
     named->setAncestor(&older);
@@ -151,8 +151,8 @@ TEST_F(CopperAttributes, WithdrawingFromOlderVersions) {
     auto* tag = attribute::attributeById(ATTR_TAG, "T");
     segment* a = addTo(&oldest, point{0, 0}, point{10, 0});
     segment* b = addTo(&older, point{0, 0}, point{10, 0});
-    a->attributes->append(tag);
-    b->attributes->append(tag);
+    listOf(a)->append(tag);
+    listOf(b)->append(tag);
     older.setAncestor(&oldest);
     current.setAncestor(&older);
     EXPECT_EQ(1, current.withdrawAttributeFromAncestors(tag));

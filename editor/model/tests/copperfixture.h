@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
 #include "editor/model/page.h"
 #include "editor/model/testing/pagefixture.h"
@@ -19,6 +20,13 @@ protected:
 
     void SetUp() override { scope.begin(); }
     void TearDown() override { scope.commit(); }
+
+    // The item's attribute list, made as its first attribute makes it (a wire, a bus and a
+    // segment have none until then).
+    static attrList* listOf(schitem* item) {
+        if (!item->attributes) item->attributes = new attrList;
+        return item->attributes;
+    }
 
     // A segment of the copper's kind from a to b with a fresh id, appended to the copper.
     segment* addTo(copper* c, point a, point b) {

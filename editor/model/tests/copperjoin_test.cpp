@@ -67,6 +67,7 @@ TEST_F(CopperJoin, ReceiverSegmentWithinADonorSegment) {
         wire* a = receiver(c.receiverSegs);
         auto* inner = static_cast<segment*>(a->segments.head->data);
         const std::uint32_t innerId = inner->itemId;
+        inner->attributes = new attrList;
         inner->attributes->append(attribute::attributeById(ATTR_TAG, "T1"));
         wire* b = donor({0, 0, 100, 0});
         const std::uint32_t donorSegId = static_cast<segment*>(b->segments.head->data)->itemId;
@@ -185,14 +186,14 @@ TEST_F(CopperJoin, DifferingValuesAreReconciledOnAMerge) {
     dialogs.pick = "10k";
     wire* a = build.addWire(point{0, 0}, point{50, 0});
     wire* b = build.addWire(point{100, 0}, point{150, 0});
-    a->attributes->append(attribute::attributeByName("VALUE", "1k"));
-    b->attributes->append(attribute::attributeByName("VALUE", "10k"));
+    listOf(a)->append(attribute::attributeByName("VALUE", "1k"));
+    listOf(b)->append(attribute::attributeByName("VALUE", "10k"));
     auto* bias = attribute::attributeByName("V", "1.0");
     bias->savedLayer = 32;
-    a->attributes->append(bias);
+    listOf(a)->append(bias);
     auto* bias2 = attribute::attributeByName("V", "2.0");
     bias2->savedLayer = 32;
-    b->attributes->append(bias2);
+    listOf(b)->append(bias2);
     point from{50, 0};
     auto* s = new wireseg(&from);
     s->endPoint = point{100, 0};

@@ -39,6 +39,7 @@ template <class C>
 std::unique_ptr<C> labelled(const char* label, std::uint32_t id) {
     auto c = std::make_unique<C>();
     c->itemId = id;
+    if (label && !c->attributes) c->attributes = new attrList;
     if (label) c->attributes->append(attribute::attributeById(ATTR_LABEL, label));
     return c;
 }

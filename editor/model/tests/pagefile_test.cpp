@@ -21,6 +21,7 @@
 #include "editor/foundation/zfile.h"
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
+#include "editor/model/editcommand.h"
 #include "editor/model/itemsupport.h"
 #include "editor/model/heldjunction.h"
 #include "editor/model/junction.h"
@@ -1096,6 +1097,96 @@ TEST_F(PageFile, AWireOrBusReadIsOnItsPageAndItsSegmentTakesALabel) {
         EXPECT_EQ(1, changed);
         EXPECT_EQ(1, pg->signalNameInUse(nullptr, r.label));
     }
+}
+
+// A wire read without attribute lines, and its segment, hold no attribute list; the attribute
+// dialog edits it as an empty list, and a label typed on the segment makes the lists of the step's
+// versions, Undo gives back the wire without one and the
+// page writes as read, Redo the label, which the page writes and reads back. A copy of the bare
+// segment (Copy, a placement) has no list either.
+TEST_F(PageFile, AWireReadWithoutAttributesTakesItsFirstLabelThroughUndoRedoAndSave) {
+    const std::string text =
+        "*page 1 0 0 0 iA\n@ports\n@parts\n@conn\nw 7\ns 110 100 200 100 8\n"
+        "@junction\n@attributes\n@graphics\n";
+    std::unique_ptr<zfile> file;
+    pageLocation where;
+    where.number = 1;
+    int status = -1;
+    auto pg = readPage(text, where, file, &status);
+    ASSERT_EQ(0, status);
+    auto current = [&]() {
+        cuiter it(&pg->wires);
+        return it.first();
+    };
+    copper* read = current();
+    ASSERT_NE(nullptr, read);
+    auto* bare = static_cast<segment*>(read->segments.head->data);
+    EXPECT_EQ(nullptr, read->attributes);
+    EXPECT_EQ(nullptr, bare->attributes);
+    EXPECT_EQ(text, writePage(*pg, "bare.sch"));
+
+    std::unique_ptr<schitem> copy(bare->clone());
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(nullptr, copy->attributes);
+    copy.reset();
+
+    // Edit > Attributes on the bare wire shows its empty list; Cancel changes nothing, OK with an
+    // attribute added gives the wire's version its first, which Undo takes back.
+    struct addingDialogs : modeltest::scriptedAttributeDialogs {
+        int editList(attrList* working, schitem* item, page* p, const char* description) override {
+            const int ok = scriptedAttributeDialogs::editList(working, item, p, description);
+            if (ok) working->append(attribute::attributeByName("COLOR", "red"));
+            return ok;
+        }
+    } dialogs;
+    dialogs.answer = 0;
+    EXPECT_EQ(0, editCommand::editAttributes(pg.get(), read, nullptr, "Edit Attributes"));
+    EXPECT_EQ(1, dialogs.listRuns);
+    EXPECT_EQ(read, current());
+    EXPECT_EQ(nullptr, read->attributes);
+    dialogs.answer = 1;
+    EXPECT_EQ(1, editCommand::editAttributes(pg.get(), read, nullptr, "Edit Attributes"));
+    EXPECT_EQ(2, dialogs.listRuns);
+    ASSERT_NE(read, current());
+    ASSERT_NE(nullptr, current()->findAttribute("COLOR"));
+    EXPECT_NE(std::string::npos, writePage(*pg, "colored.sch").find("COLOR=red\n"));
+    ASSERT_EQ(1, pg->undo());
+    EXPECT_EQ(read, current());
+    EXPECT_EQ(nullptr, read->attributes);
+    EXPECT_EQ(text, writePage(*pg, "uncolored.sch"));
+
+    {
+        pageEditScope step(pg.get());
+        step.begin();
+        int changed = 0;
+        segment* mine = bare->relabel(pg.get(), "N1", &changed);
+        ASSERT_NE(nullptr, mine);
+        EXPECT_EQ(1, changed);
+        ASSERT_NE(nullptr, mine->attributes);
+        EXPECT_STREQ("N1", mine->attributes->getValueById(ATTR_LABEL));
+        step.commit();
+    }
+    ASSERT_NE(nullptr, current()->findAttribute("LABEL"));
+    EXPECT_STREQ("N1", current()->findAttribute("LABEL")->value);
+    EXPECT_EQ(nullptr, read->attributes) << "the version read stays without a list";
+    const std::string labelled = writePage(*pg, "labelled.sch");
+    EXPECT_NE(std::string::npos, labelled.find("LABEL=N1\n")) << labelled;
+
+    ASSERT_EQ(1, pg->undo());
+    EXPECT_EQ(read, current());
+    EXPECT_EQ(nullptr, current()->findAttribute("LABEL"));
+    EXPECT_EQ(text, writePage(*pg, "undone.sch"));
+    ASSERT_EQ(1, pg->redo());
+    ASSERT_NE(nullptr, current()->findAttribute("LABEL"));
+    EXPECT_STREQ("N1", current()->findAttribute("LABEL")->value);
+    EXPECT_EQ(labelled, writePage(*pg, "redone.sch"));
+
+    std::unique_ptr<zfile> again;
+    pageLocation back;
+    back.number = 1;
+    auto reread = readPage(labelled, back, again, &status, "labelled-in.sch");
+    ASSERT_EQ(0, status);
+    EXPECT_EQ(labelled, writePage(*reread, "reread.sch"));
 }
 
 // The label a file gives a whole wire or bus shows on one segment as a copy flagged derived (never

@@ -293,7 +293,9 @@ TEST_F(WireEdit, BusAbsorbsACoveredBus) {
     scope.begin();
     bus* a = build.addBus(point{0, 0}, point{100, 0}, "D[0-3]");
     bus* b = build.addBus(point{20, 0}, point{60, 0});
-    static_cast<segment*>(b->segments.head->data)->attributes->append(attribute::attributeById(ATTR_TAG, "B1"));
+    auto* bare = static_cast<segment*>(b->segments.head->data);
+    bare->attributes = new attrList;
+    bare->attributes->append(attribute::attributeById(ATTR_TAG, "B1"));
     list2p changes;
     EXPECT_EQ(1, a->absorbBus(&pg, b, &changes));
     ASSERT_EQ(1, a->segmentCount());

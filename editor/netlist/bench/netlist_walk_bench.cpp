@@ -59,6 +59,7 @@ struct chainDesign {
                 if (carry) {
                     // The chain leaves the page through a label and enters the next one by it.
                     const std::string label = "CHAIN" + std::to_string(pageNo);
+                    if (!carry->attributes) carry->attributes = new attrList;
                     carry->attributes->append(attribute::attributeById(ATTR_LABEL, label.c_str()));
                     carry = b.addWire(*pg, point{0, 0}, point{5, 0}, label.c_str());
                 }

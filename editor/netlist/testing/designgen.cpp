@@ -212,6 +212,14 @@ static std::vector<std::pair<std::string, std::string>> heavyHidden(int kind) {
 // part's second pin and the next part's first pin share a wire; the chain crosses pages by a
 // label, the gates all meet on the labelled net VG, and both ends of the chain are on ground ("0"). With `blockParts`
 // above 0 the chain is cut into blocks of that many parts, each block's nets named apart (distinct blocks).
+namespace {
+// A wire's attribute list, made as its first attribute makes it.
+attrList* labelOf(wire* w) {
+    if (!w->attributes) w->attributes = new attrList;
+    return w->attributes;
+}
+}  // namespace
+
 int writeChain(const std::string& path, int parts, int perPage, int blockParts, bool heavy) {
     genDesign d;
     if (int rc = d.createNew(path.c_str())) return rc;
@@ -226,13 +234,13 @@ int writeChain(const std::string& path, int parts, int perPage, int blockParts, 
             if (carry) {
                 // A labelled wire crosses by its own label.
                 const std::string label = carryLabel.empty() ? "CHAIN" + std::to_string(pageNo) : carryLabel;
-                if (carryLabel.empty()) carry->attributes->append(attribute::attributeById(ATTR_LABEL, label.c_str()));
+                if (carryLabel.empty()) labelOf(carry)->append(attribute::attributeById(ATTR_LABEL, label.c_str()));
                 carry = d.addWire(*pg, point{0, 0}, point{5, 0}, label.c_str());
             }
         }
         if (blockParts > 0 && i % blockParts == 0 && carry) {
             // A block ends on ground; the next one starts apart.
-            carry->attributes->append(attribute::attributeById(ATTR_LABEL, "0"));
+            labelOf(carry)->append(attribute::attributeById(ATTR_LABEL, "0"));
             carry = nullptr;
         }
         const int x = (i % perPage) * 40 + 20;
@@ -260,7 +268,7 @@ int writeChain(const std::string& path, int parts, int perPage, int blockParts, 
             if (heavy) d.join(*pg, p, 3, d.addWire(*pg, point{x, 90}, point{x, 70}, "0"));  // bulk on ground
         }
     }
-    if (carry) carry->attributes->append(attribute::attributeById(ATTR_LABEL, "0"));  // back to ground
+    if (carry) labelOf(carry)->append(attribute::attributeById(ATTR_LABEL, "0"));  // back to ground
     return d.save(path.c_str());
 }
 

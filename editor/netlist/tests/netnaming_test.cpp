@@ -401,6 +401,8 @@ TEST_F(NamingTest, NetAttributesAndTerminalsAsNets) {
     part* r1 = bd.addPart(p, *r, point{0, 0}, "R1");
     wire* a = bd.addWire(p, point{0, 0}, point{5, 0});
     wire* b = bd.addWire(p, point{0, 0}, point{0, 5});
+    a->attributes = new attrList;
+    b->attributes = new attrList;
     a->attributes->append(attribute::attributeByName("WIDTH", "10"));
     b->attributes->append(attribute::attributeByName("WIDTH", "20"));
     b->attributes->append(attribute::attributeByName("CLASS", "PWR"));
