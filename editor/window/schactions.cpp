@@ -756,6 +756,9 @@ int schAct::dropDrag(schAct& m, schState& st, point* target) {
         if (auto* seg = dynamic_cast<segment*>(item)) segments.push_back(seg);
         else moved.push_back(item);
     }
+    // The box shows from the start of the drop: the wires' plan and letting the drag go take a
+    // while of their own on a large page.
+    dropProgress progress(pg, moved.size() * 2 + segments.size());
     wirePlan plan;
     if (cfg_rubberband.value && m.drag) planFromDrag(*m.drag, point{s.refPoint.x + off.x, s.refPoint.y + off.y}, plan);
     else planFromSegments(segments, off, plan);
@@ -764,7 +767,6 @@ int schAct::dropDrag(schAct& m, schState& st, point* target) {
     s.clear();
     editCommand scope("Move", pg);
     scope.begin();
-    dropProgress progress(pg, moved.size() + plan.order.size() + moved.size());
     const std::vector<schitem*> versions = moveInStep(pg, moved, plan, off, &progress);
     if (progress.cancelled()) {
         // The move is given up: the page, its history and the selection as before the drag.
