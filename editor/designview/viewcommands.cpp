@@ -678,6 +678,79 @@ std::string undoRedoText(bool undo, const std::string& stepName) {
     return text.substr(0, key) + " " + stepName + (key == std::string::npos ? "" : text.substr(key));
 }
 
+namespace {
+
+// What the menus read from the members of the first selection set. A whole large page selected
+// is many items to ask: the answers are worked out once for each change of the set or of its page
+// (their revisions) and kept for every update of the menus and bars until the next change. Only
+// the selection's fields of the value are filled.
+using selectionFacts = viewFacts;
+
+struct selectionFactsKey {
+    const ::selection* set = nullptr;
+    std::uint64_t setRevision = 0;
+    const page* pg = nullptr;
+    std::uint64_t pageRevision = 0;
+    bool operator==(const selectionFactsKey&) const = default;
+};
+
+int selectionWalks = 0;
+
+selectionFacts walkSelection(schState* st) {
+    ++selectionWalks;
+    selectionFacts f;
+    const ::selection& sel = st->first;
+    list2pIter it(&sel.items);
+    int primitiveKind = -1;  // the display kind shared so far (-1 none yet, -2 none shared)
+    for (void* e = it.first(); e; e = it.next()) {
+        auto* item = static_cast<schitem*>(e);
+        // Graphics Properties: every item carries display properties of the same kind (a shape or
+        // a text; a picture has none the dialogs edit).
+        gprim* g = item->graphic();
+        const int kind = g ? g->kind() : -2;
+        if (kind < 0 || kind > 1 || (primitiveKind != -1 && primitiveKind != kind)) primitiveKind = -2;
+        else primitiveKind = kind;
+        auto* definition = dynamic_cast<libsymdef*>(item->symbolDef());
+        f.anyNamedViews = f.anyNamedViews || (!item->isBlock() && definition && definition->hasNamedViews());
+        f.anyBlock = f.anyBlock || item->isBlock();
+        f.anyCanRotate = f.anyCanRotate || item->canRotate();
+        f.anyCanMirror = f.anyCanMirror || item->canMirror();
+        f.anySymbolNotBlock = f.anySymbolNotBlock || (item->symbolDef() && !item->isBlock());
+        f.anyHasModel = f.anyHasModel || item->findAttribute("MODEL") != nullptr;
+        char text[64], type[64];
+        int width = 0;
+        f.anyStimulus = f.anyStimulus || item->stimulusInfo(text, sizeof text, &width, type, sizeof type) > 0;
+        // Wires and buses (through a segment), ports and markers carry a label.
+        f.anyCanLabel =
+            f.anyCanLabel || dynamic_cast<segment*>(item) || dynamic_cast<port*>(item) || dynamic_cast<marker*>(item);
+    }
+    f.propertyKind = primitiveKind < 0 ? 0 : primitiveKind + 1;
+    // The selection's result values: all shown, or not all (which is what the check tells).
+    auto results = [st](int layer, int& count, int& shown) {
+        int state = -1;
+        count = st->first.countOnLayer(layer, &state);
+        shown = state == 1 ? count : 0;
+    };
+    results(LAYER_SIM_VOLTAGES, f.voltageAttrs, f.voltageAttrsShown);
+    results(LAYER_SIM_CURRENTS, f.currentAttrs, f.currentAttrsShown);
+    return f;
+}
+
+const selectionFacts& factsOfSelection(schState* st) {
+    static selectionFactsKey key;
+    static selectionFacts facts;
+    const selectionFactsKey now{&st->first, st->first.revision(), st->pg, st->pg ? st->pg->revision() : 0};
+    if (!(now == key)) {
+        facts = walkSelection(st);
+        key = now;
+    }
+    return facts;
+}
+
+}  // namespace
+
+int selectionFactsWalks() { return selectionWalks; }
+
 viewFacts factsOfView(schWnd* window) {
     viewFacts f;
     f.layoutCommand = cfg_LARKSPANCMD.value;
@@ -713,40 +786,21 @@ viewFacts factsOfView(schWnd* window) {
     f.clipboardFull = clipboardSet().count() > 0;
     const ::selection& sel = st->first;
     f.boxValid = sel.boxValid != 0;
-    list2pIter it(&sel.items);
-    int primitiveKind = -1;  // the display kind shared so far (-1 none yet, -2 none shared)
-    for (void* e = it.first(); e; e = it.next()) {
-        auto* item = static_cast<schitem*>(e);
-        ++f.selectedItems;
-        // Graphics Properties: every item carries display properties of the same kind (a shape or
-        // a text; a picture has none the dialogs edit).
-        gprim* g = item->graphic();
-        const int kind = g ? g->kind() : -2;
-        if (kind < 0 || kind > 1 || (primitiveKind != -1 && primitiveKind != kind)) primitiveKind = -2;
-        else primitiveKind = kind;
-        auto* definition = dynamic_cast<libsymdef*>(item->symbolDef());
-        f.anyNamedViews = f.anyNamedViews || (!item->isBlock() && definition && definition->hasNamedViews());
-        f.anyBlock = f.anyBlock || item->isBlock();
-        f.anyCanRotate = f.anyCanRotate || item->canRotate();
-        f.anyCanMirror = f.anyCanMirror || item->canMirror();
-        f.anySymbolNotBlock = f.anySymbolNotBlock || (item->symbolDef() && !item->isBlock());
-        f.anyHasModel = f.anyHasModel || item->findAttribute("MODEL") != nullptr;
-        char text[64], type[64];
-        int width = 0;
-        f.anyStimulus = f.anyStimulus || item->stimulusInfo(text, sizeof text, &width, type, sizeof type) > 0;
-        // Wires and buses (through a segment), ports and markers carry a label.
-        f.anyCanLabel =
-            f.anyCanLabel || dynamic_cast<segment*>(item) || dynamic_cast<port*>(item) || dynamic_cast<marker*>(item);
-    }
-    f.propertyKind = primitiveKind < 0 ? 0 : primitiveKind + 1;
-    // The selection's result values: all shown, or not all (which is what the check tells).
-    auto results = [st](int layer, int& count, int& shown) {
-        int state = -1;
-        count = st->first.countOnLayer(layer, &state);
-        shown = state == 1 ? count : 0;
-    };
-    results(LAYER_SIM_VOLTAGES, f.voltageAttrs, f.voltageAttrsShown);
-    results(LAYER_SIM_CURRENTS, f.currentAttrs, f.currentAttrsShown);
+    const selectionFacts& picked = factsOfSelection(st);
+    f.selectedItems = sel.count();
+    f.anyCanLabel = picked.anyCanLabel;
+    f.anyHasModel = picked.anyHasModel;
+    f.anyStimulus = picked.anyStimulus;
+    f.anySymbolNotBlock = picked.anySymbolNotBlock;
+    f.anyBlock = picked.anyBlock;
+    f.anyNamedViews = picked.anyNamedViews;
+    f.anyCanRotate = picked.anyCanRotate;
+    f.anyCanMirror = picked.anyCanMirror;
+    f.propertyKind = picked.propertyKind;
+    f.voltageAttrs = picked.voltageAttrs;
+    f.voltageAttrsShown = picked.voltageAttrsShown;
+    f.currentAttrs = picked.currentAttrs;
+    f.currentAttrsShown = picked.currentAttrsShown;
     f.voltagesLayerVisible = theLayers().isVisible(LAYER_SIM_VOLTAGES) != 0;
     f.currentsLayerVisible = theLayers().isVisible(LAYER_SIM_CURRENTS) != 0;
     return f;

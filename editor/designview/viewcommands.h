@@ -126,3 +126,6 @@ const viewCommand* viewCommandTable(int* count);
 
 // The facts of a real editing window (null: none) and the program's configuration.
 viewFacts factsOfView(schWnd* window);
+// How often `factsOfView` has asked the members of a selection set (once for each change of the
+// set or of its page, however many updates read the facts meanwhile).
+int selectionFactsWalks();

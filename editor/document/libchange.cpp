@@ -55,6 +55,8 @@ int ask(openDesigns& shell, cfgbool& setting, int message, const char* text) {
 
 int refreshPageSymbols(openDesigns& shell, schematic& design, page* pg) {
     if (!pg) return 0;
+    // The items' symbols may change below without an edit step.
+    pg->touch();
     designLibraryLookup source(design, shell.markerLibraries());
     int result = 0, changed = 0;
     auto each = [&](pageItemList& list) {

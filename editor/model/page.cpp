@@ -220,6 +220,7 @@ page::page(int, designLink* owningDesign, pageLocation* loc)
       markers(this),
       location(loc),
       design(owningDesign) {
+    touch();
     for (pageItemList* l : {static_cast<pageItemList*>(&junctions), static_cast<pageItemList*>(&parts),
                             static_cast<pageItemList*>(&ports), static_cast<pageItemList*>(&wires),
                             static_cast<pageItemList*>(&graphics), static_cast<pageItemList*>(&buses),
@@ -346,7 +347,13 @@ std::uint32_t page::nextItemId() { return design ? design->nextItemId() : 0; }
 
 // --- adding and removing ------------------------------------------------------------------------
 
+void page::touch() {
+    static std::uint64_t last = 0;
+    revision_ = ++last;
+}
+
 void page::markModified(int notifyDesign) {
+    touch();
     state |= PAGE_MODIFIED | PAGE_CHANGED;
     // Every change arms the design's autosave and its change mark; only an edit of the user's
     // gives the design a new change time.
@@ -845,11 +852,13 @@ int page::linkVersions(schitem* item, schitem* other, int mode) {
 // --- time stamps and versions -------------------------------------------------------------------
 
 void page::advanceTimestamp() {
+    touch();
     ++currentStamp;
     if (currentStamp > highestStamp) highestStamp = currentStamp;
 }
 
 void page::stepBack() {
+    touch();
     if (currentStamp > 1) --currentStamp;
 }
 
@@ -1194,6 +1203,7 @@ void damageStepJunctions(page& pg, std::int32_t step) {
 }  // namespace
 
 int page::undo(hierPath*) {
+    touch();
     const std::int32_t stampBefore = currentStamp;
     clearTouched();
     int changed = 0;
@@ -1243,6 +1253,7 @@ int page::undo(hierPath*) {
 }
 
 int page::redo(hierPath*) {
+    touch();
     const std::int32_t stampBefore = currentStamp;
     clearTouched();
     int changed = 0;
@@ -1643,6 +1654,7 @@ void page::beginStep() {
 }
 
 void page::commitStep() {
+    touch();
     const int begun = stepBegun;
     settleRedo();
     if (!touchedNotified_) damageTouched();
@@ -1732,6 +1744,7 @@ void page::damageTouched() {
 }
 
 void page::notifyChange(pageChangeKind kind, bool wholePage) {
+    touch();
     if (observers_.empty()) return;
     pageChange change;
     change.kind = kind;

@@ -374,6 +374,11 @@ public:
     // edit step calls `notifyWholePage`.
     void notifyChange(pageChangeKind kind, bool wholePage = false);
     void notifyWholePage() { notifyChange(pageChangeKind::pageWide, true); }
+    // A number that changes whenever the page's items may have changed (an edit step begun, given
+    // up or committed, an undo, a redo, a page-wide edit, the symbols looked up again), unique over
+    // every page of the run: what was worked out from the items holds while the number stands.
+    std::uint64_t revision() const { return revision_; }
+    void touch();
 
     // --- step names (editcommand.h) ----------------------------------------------------------
     // Names the current edit step for the Undo and Redo menu items ("Move", "Edit Attributes").
@@ -701,6 +706,7 @@ private:
     // The touched items and their ancestors gathered into the damage (commit, undo, redo).
     void damageTouched();
     std::vector<pageObserver*> observers_;
+    std::uint64_t revision_ = 0;
     damageRecorder damage_;
     int damageDrawn_ = 0;       // times `damage()` was asked since the last notice
     bool damageWhole_ = false;  // the next notice is of the whole page

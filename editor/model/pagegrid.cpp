@@ -59,6 +59,7 @@ void page::rebuildIndex() {
 }
 
 void page::itemsChanged() {
+    touch();
     indexValid_ = 0;
     index_.clear();
 }

@@ -664,6 +664,7 @@ void rbDragSession::draw(drawenv* device) {
     for (rbBaseObj* o : objects) {
         rbWireSeg* s = o->asSegment();
         if (!s || ((s->freedom & RB_ALL_FIXED) == RB_ALL_FIXED && !s->isEngineMade())) continue;
+        if (outlineMoving && s->moving()) continue;
         point a{s->x1, s->y1}, b{s->x2, s->y2};
         device->logicalToDevice(&a);
         device->logicalToDevice(&b);

@@ -231,6 +231,9 @@ public:
     int savedCursor = 0;
     int hSpreading = 0, vSpreading = 0;
     int cursorKind = 0;  // the cursor the last move showed (22: a wire touches another net)
+    // The moving segments are not drawn (the selection's ghost is its outline, which holds them):
+    // only the legs the drag stretches are.
+    int outlineMoving = 0;
 
     // A grid step of 0 or less is taken as 10.
     rbDragSession(int rubberbandOn, int orthogonalOn, int grid);

@@ -173,6 +173,8 @@ pageView* schAct::viewOf(page* pg) {
 }
 
 int schAct::paint(box* area) {
+    // The page is half remade under a drop's progress box: the window is painted again at its end.
+    if (st.pg && st.pg == paintsHeldOn) return 0;
     drawenv* dev = window->device;
     box r;
     if (area) {

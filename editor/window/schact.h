@@ -18,6 +18,7 @@
 
 #include "editor/window/actionmgr.h"
 #include "editor/window/edstate.h"
+#include "platform/base/types.h"
 
 class editCommand;
 class attribute;
@@ -35,6 +36,10 @@ class schWnd;
 namespace schActMessages {
 constexpr int offPage = 2631;
 constexpr const char* offPageText = "Placement not done. Items were about to be placed off the page.";
+// A zoom step the device refused (the zoom at its limit): the view stays and the status line says so.
+constexpr const char* zoomInLimit = "Cannot zoom in any further";
+constexpr const char* zoomOutLimit = "Cannot zoom out any further";
+constexpr const char* movingItems = "Moving items...";
 }  // namespace schActMessages
 
 namespace schedit {
@@ -262,7 +267,17 @@ public:
     // that no wire takes a leg of another still to go (its junctions would name a version the
     // history lets go).
     using wireLegs = std::pair<copper*, std::vector<std::pair<point, point>>>;
-    static void remakeWires(page* pg, const std::vector<wireLegs>& wires);
+    // `going` (when given) is asked after each wire: false stops the remaking (the caller gives
+    // the step up).
+    static void remakeWires(page* pg, const std::vector<wireLegs>& wires, const std::function<bool()>& going = nullptr);
+    // A drop of this many items or more shows the program's progress box ("Moving items...")
+    // with its Cancel while it remakes the page; a Cancel gives the move up, the page and its
+    // undo history as before the drag. `dropProgressShown` hears of the box once it is open.
+    static int dropProgressItems;
+    static void (*dropProgressShown)(HWND box);
+    // The page a drop is remaking while its progress box answers the user: a paint of a window
+    // showing it meanwhile draws nothing (the window is painted again once the drop ends).
+    static const page* paintsHeldOn;
     // Placing new, pasted or marker items that follow the mouse: 0, 1 with nothing to place, or
     // 2631 when an item would land off the page (nothing is placed then).
     static int placeSelection(schAct& m, schState& st, point* p);

@@ -3,6 +3,7 @@
 // of the selection with the mouse up to its drop. The handlers are installed by action number.
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "editor/draw/drawenv.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/msgboxes.h"
+#include "editor/foundation/gui/progressdlg.h"
 #include "editor/foundation/gui/sysenv.h"
 #include "editor/model/itemsnear.h"
 #include "editor/model/editcommand.h"
@@ -292,6 +294,7 @@ int schAct::viewPick(schAct& m, schState& st, point* at) {
     if (!dev || !at) return 0;
     st.history.pushCurrent(st, dev);
     const int delta = cfg_zoomdelta.value;
+    const int zoomBefore = dev->zoom;
     point centre = *at;
     switch (st.actionState) {
     case 13:
@@ -324,6 +327,8 @@ int schAct::viewPick(schAct& m, schState& st, point* at) {
     m.setCursor(0);
     if (m.window) m.window->updateScrollBars();
     m.showStatus(nullptr);
+    if ((st.actionState == 13 || st.actionState == 14) && dev->zoom == zoomBefore)
+        m.showStatus(st.actionState == 13 ? schActMessages::zoomInLimit : schActMessages::zoomOutLimit);
     st.savedZoom = dev->zoom;
     return 0;
 }
@@ -353,6 +358,7 @@ void schAct::beginRubberBand(schAct& m, schState& st, point p) {
     std::vector<schitem*> lifted;
     for (list2pNode* n = s.items.head; n; n = n->next) lifted.push_back(static_cast<schitem*>(n->data));
     m.drag = std::make_unique<rbDragSession>(cfg_rubberband.value, cfg_orthogonal.value, cfg_schgridsize.value);
+    m.drag->outlineMoving = s.ghostIsOutline();
     if (st.pg) collectRubberBand(*m.drag, *st.pg, lifted);
     m.drag->begin(p, nullptr);
 }
@@ -494,7 +500,7 @@ void schAct::remakeWire(page* pg, copper* w, const std::vector<std::pair<point, 
     remakeWires(pg, {wireLegs{w, legs}});
 }
 
-void schAct::remakeWires(page* pg, const std::vector<wireLegs>& wires) {
+void schAct::remakeWires(page* pg, const std::vector<wireLegs>& wires, const std::function<bool()>& going) {
     // What each wire is, taken before it goes: a wire new in this very step is deleted, not kept
     // for undo.
     std::vector<bool> isBus;
@@ -524,8 +530,16 @@ void schAct::remakeWires(page* pg, const std::vector<wireLegs>& wires) {
             if (copper* now = dynamic_cast<copper*>(into->makeNewVersion(pg))) now->mergeAttributes(kept[i].get());
         }
         kept[i]->deleteAll(0);
+        if (going && !going()) {
+            for (std::size_t j = i + 1; j < kept.size(); ++j) kept[j]->deleteAll(0);
+            return;
+        }
     }
 }
+
+int schAct::dropProgressItems = 20000;
+void (*schAct::dropProgressShown)(HWND box) = nullptr;
+const page* schAct::paintsHeldOn = nullptr;
 
 namespace {
 
@@ -576,12 +590,58 @@ void planFromSegments(const std::vector<segment*>& selected, point off, wirePlan
     }
 }
 
+// The program's progress box over a drop of many items (from `schAct::dropProgressItems` on): it
+// opens with the work's size, answers the user (its Cancel, the other windows' paints) every few
+// pieces of work and closes when it goes. Without the program's box the work runs through.
+class dropProgress {
+public:
+    dropProgress(page* pg, std::size_t work) : total_(std::max<std::size_t>(work, 1)) {
+        progressDlg* box = progressDlg::current();
+        if (!box || work < static_cast<std::size_t>(std::max(1, schAct::dropProgressItems)) || box->box()) return;
+        if (box->start(schActMessages::movingItems, 0, 0) != 0 || !box->box()) return;
+        box_ = box;
+        pg_ = pg;
+        schAct::paintsHeldOn = pg;
+        if (schAct::dropProgressShown) schAct::dropProgressShown(box->box());
+    }
+    ~dropProgress() { close(); }
+    dropProgress(const dropProgress&) = delete;
+    dropProgress& operator=(const dropProgress&) = delete;
+
+    // One more piece done; false once the user cancelled.
+    bool step() {
+        if (!box_) return true;
+        if (box_->runState() != 0) return false;
+        if (done_++ % 128 != 0) return true;
+        return box_->setPercent(static_cast<int>(std::min<std::size_t>(99, done_ * 100 / total_))) == 0;
+    }
+    bool cancelled() const { return box_ && box_->runState() == 1; }
+    // The box goes and the page's windows paint it again whole.
+    void close() {
+        if (!box_) return;
+        box_->close();
+        box_ = nullptr;
+        schAct::paintsHeldOn = nullptr;
+        if (pg_) pg_->notifyWholePage();
+    }
+
+private:
+    progressDlg* box_ = nullptr;
+    page* pg_ = nullptr;
+    std::size_t total_ = 1;
+    std::size_t done_ = 0;
+};
+
 // In the page's open step: the items' versions move by `off` (parts let go of their pin junctions
 // first), the planned wires are made again and the moved parts join what now lies at their pins.
-// The versions made.
-std::vector<schitem*> moveInStep(page* pg, const std::vector<schitem*>& moved, wirePlan& plan, point off) {
+// The versions made; with `progress`, nothing more once the user cancelled (the caller gives the
+// step up).
+std::vector<schitem*> moveInStep(page* pg, const std::vector<schitem*>& moved, wirePlan& plan, point off,
+                                 dropProgress* progress = nullptr) {
+    auto going = [progress] { return !progress || progress->step(); };
     std::vector<schitem*> versions;
     for (schitem* item : moved) {
+        if (!going()) return versions;
         schitem* v = item->makeNewVersion(pg);
         if (!v) continue;
         if (auto* p = dynamic_cast<epart*>(v)) p->dragBy(nullptr, off, 0);
@@ -595,8 +655,9 @@ std::vector<schitem*> moveInStep(page* pg, const std::vector<schitem*>& moved, w
     lendNearLookups lend(pg, &near);
     std::vector<schAct::wireLegs> remade;
     for (copper* c : plan.order) remade.push_back({c, plan.legs[c]});
-    schAct::remakeWires(pg, remade);
+    schAct::remakeWires(pg, remade, progress ? std::function<bool()>(going) : nullptr);
     for (schitem* v : versions) {
+        if (!going()) return versions;
         if (auto* p = dynamic_cast<epart*>(v)) joinPins(pg, p, &near);
     }
     return versions;
@@ -687,13 +748,17 @@ int schAct::dropDrag(schAct& m, schState& st, point* target) {
         s.draw();
         return 0;
     }
-    std::vector<schitem*> moved;
+    std::vector<schitem*> moved, picked;
     std::vector<segment*> segments;
     for (list2pNode* n = s.items.head; n; n = n->next) {
         auto* item = static_cast<schitem*>(n->data);
+        picked.push_back(item);
         if (auto* seg = dynamic_cast<segment*>(item)) segments.push_back(seg);
         else moved.push_back(item);
     }
+    // The box shows from the start of the drop: the wires' plan and letting the drag go take a
+    // while of their own on a large page.
+    dropProgress progress(pg, moved.size() * 2 + segments.size());
     wirePlan plan;
     if (cfg_rubberband.value && m.drag) planFromDrag(*m.drag, point{s.refPoint.x + off.x, s.refPoint.y + off.y}, plan);
     else planFromSegments(segments, off, plan);
@@ -702,11 +767,24 @@ int schAct::dropDrag(schAct& m, schState& st, point* target) {
     s.clear();
     editCommand scope("Move", pg);
     scope.begin();
-    const std::vector<schitem*> versions = moveInStep(pg, moved, plan, off);
+    const std::vector<schitem*> versions = moveInStep(pg, moved, plan, off, &progress);
+    if (progress.cancelled()) {
+        // The move is given up: the page, its history and the selection as before the drag.
+        scope.cancel();
+        progress.close();
+        s.offset = point{0, 0};
+        s.refPoint = point{0, 0};
+        heldPickNotices held(s);
+        for (schitem* item : picked) s.add(item, 0);
+        s.resync(pg);
+        s.draw();
+        return 0;
+    }
     // The move's plan carried or cut the wires: the end of the step keeps its connections.
     scope.setJoins(editCommand::joins::asPlanned);
     scope.commit();
     scope.end();
+    progress.close();
     heldPickNotices held(s);  // the moved items' picked look told in one notice
     for (schitem* v : versions) s.add(v, 0);
     s.offset = point{0, 0};

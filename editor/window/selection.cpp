@@ -107,6 +107,7 @@ void selectionItems::sync() const {
 }
 
 list2pNode* selectionItems::append(void* element) {
+    ++edits_;
     sync();
     list2pNode* n = list2p::append(element);
     place& p = places_[element];
@@ -130,6 +131,7 @@ void selectionItems::dropNode(list2pNode* node) {
 }
 
 void selectionItems::removeAt(list2pPos& pos) {
+    ++edits_;
     sync();
     if (pos) dropNode(pos);
     list2p::removeAt(pos);
@@ -137,6 +139,7 @@ void selectionItems::removeAt(list2pPos& pos) {
 }
 
 void selectionItems::clear() {
+    ++edits_;
     list2p::clear();
     places_.clear();
     noteSynced();
@@ -177,6 +180,7 @@ void selectionItems::replace(const void* oldItem, void* newItem) {
     sync();
     auto at = places_.find(oldItem);
     if (at == places_.end() || oldItem == newItem) return;
+    ++edits_;
     const place was = at->second;
     places_.erase(at);
     int left = was.count;
@@ -400,6 +404,17 @@ int selection::forget(schitem* item) {
         marks = nullptr;
     }
     return held;
+}
+
+std::uint64_t selection::revision() const {
+    const shape now{items.head, items.tail,   entries.head,  entries.tail,
+                    items.last, entries.last, items.edits(), entries.edits()};
+    if (!(now == shape_) || !revision_) {
+        static std::uint64_t last = 0;
+        shape_ = now;
+        revision_ = ++last;
+    }
+    return revision_;
 }
 
 std::vector<schitem*> selection::takeItems() {
@@ -677,6 +692,27 @@ void invalidateMoved(drawenv* dev, box b, point o, int margin) {
 // whole with their attribute texts and the drag box. A ghost drawn straight on the window and
 // taken away by drawing the items over it in their own colours left copies behind (the trail),
 // and a paint in between left pieces of it.
+int selection::ghostOutlineItems = 10000;
+
+// The items' extent is asked of every item once for each change of the set (a drag's steps share
+// it): each item's full bounds measure its texts.
+void selection::takeGhostExtent() {
+    const std::uint64_t now = revision();
+    if (now == ghostExtentRevision_) return;
+    ghostExtentRevision_ = now;
+    ghostAny_ = false;
+    ghostExtent_ = box{};
+    eachItem(items, [&](schitem* i) {
+        if (inFlux(i) || i->ownerCopper()) return;
+        box b;
+        i->fullBounds(&b);
+        b.normalize();
+        if (ghostAny_) ghostExtent_.unite(b);
+        else ghostExtent_ = b;
+        ghostAny_ = true;
+    });
+}
+
 void selection::drawItemsMoving(bool erase) {
     point o = snapped(offset, false);
     if (drawenv* dev = device()) {
@@ -689,15 +725,28 @@ void selection::drawItemsMoving(bool erase) {
             else all = b;
             any = true;
         };
-        eachItem(items, [&](schitem* i) {
-            if (inFlux(i) || i->ownerCopper()) return;
-            if (o.x == 0 && o.y == 0 && !(i->flags & ITEM_MARKED_DELETE)) return;
-            box b;
-            i->fullBounds(&b);
-            take(b);
-        });
-        if (boxValid) take(dragBox);
-        if (any) invalidateMoved(dev, all, o, ghostMargin(dev));
+        const int margin = ghostMargin(dev);
+        if (ghostIsOutline()) {
+            // Only the outline's edges are painted again.
+            takeGhostExtent();
+            if (ghostAny_ && (o.x != 0 || o.y != 0)) {
+                const box& e = ghostExtent_;
+                for (const box& edge : {box{e.x1, e.y1, e.x2, e.y1}, box{e.x1, e.y2, e.x2, e.y2},
+                                        box{e.x1, e.y1, e.x1, e.y2}, box{e.x2, e.y1, e.x2, e.y2}})
+                    invalidateMoved(dev, edge, o, margin);
+            }
+            if (boxValid) invalidateMoved(dev, dragBox, o, margin);
+        } else {
+            eachItem(items, [&](schitem* i) {
+                if (inFlux(i) || i->ownerCopper()) return;
+                if (o.x == 0 && o.y == 0 && !(i->flags & ITEM_MARKED_DELETE)) return;
+                box b;
+                i->fullBounds(&b);
+                take(b);
+            });
+            if (boxValid) take(dragBox);
+            if (any) invalidateMoved(dev, all, o, margin);
+        }
     }
     ++(erase ? ghostErases : ghostDraws);
 }
@@ -733,11 +782,21 @@ void selection::paintSelected(drawenv* dev, bool withBox) {
 void selection::paintGhost(drawenv* dev) {
     if (!dev) return;
     point o = snapped(offset, false);
-    eachItem(items, [&](schitem* i) {
-        if (inFlux(i) || i->ownerCopper()) return;
-        if (o.x == 0 && o.y == 0 && !(i->flags & ITEM_MARKED_DELETE)) return;
-        i->drawSelectedAt(dev, o.x, o.y);
-    });
+    if (ghostIsOutline()) {
+        takeGhostExtent();
+        if (ghostAny_ && (o.x != 0 || o.y != 0)) {
+            box b{ghostExtent_.x1 + o.x, ghostExtent_.y1 + o.y, ghostExtent_.x2 + o.x, ghostExtent_.y2 + o.y};
+            int op = dev->setRasterOp(ROP_INVERT);
+            dev->drawRect(&b);
+            dev->setRasterOp(op);
+        }
+    } else {
+        eachItem(items, [&](schitem* i) {
+            if (inFlux(i) || i->ownerCopper()) return;
+            if (o.x == 0 && o.y == 0 && !(i->flags & ITEM_MARKED_DELETE)) return;
+            i->drawSelectedAt(dev, o.x, o.y);
+        });
+    }
     // Segments are not drawn here: the drag's rubber band draws the moving ones with their wires.
     if (boxValid) {
         box b{dragBox.x1 + o.x, dragBox.y1 + o.y, dragBox.x2 + o.x, dragBox.y2 + o.y};

@@ -86,7 +86,12 @@ public:
     // Every node holding `oldItem` holds `newItem` instead.
     void replace(const void* oldItem, void* newItem);
     // The list was changed from outside (its nodes' items set): the look-up is made again.
-    void changed() { indexedLast_ = -2; }
+    void changed() {
+        indexedLast_ = -2;
+        ++edits_;
+    }
+    // How many changes the list has had through the calls above.
+    std::uint64_t edits() const { return edits_; }
 
 private:
     struct place {
@@ -97,15 +102,37 @@ private:
     mutable list2pNode* indexedHead_ = nullptr;
     mutable list2pNode* indexedTail_ = nullptr;
     mutable std::int32_t indexedLast_ = -2;
+    std::uint64_t edits_ = 0;
     void sync() const;
     void noteSynced() const;
     void dropNode(list2pNode* node);
 };
 
+// The picked attributes and pins, counting the changes made through it.
+class selectionEntries : public list2p {
+public:
+    list2pNode* append(void* element) {
+        ++edits_;
+        return list2p::append(element);
+    }
+    void removeAt(list2pPos& pos) {
+        ++edits_;
+        list2p::removeAt(pos);
+    }
+    void clear() {
+        ++edits_;
+        list2p::clear();
+    }
+    std::uint64_t edits() const { return edits_; }
+
+private:
+    std::uint64_t edits_ = 0;
+};
+
 class selection {
 public:
-    selectionItems items;  // schitem*, not owned (except in a state's copy buffer)
-    list2p entries;        // selectionEntry*, owned
+    selectionItems items;      // schitem*, not owned (except in a state's copy buffer)
+    selectionEntries entries;  // selectionEntry*, owned
     point refPoint;
     point offset;
     box dragBox;
@@ -143,6 +170,11 @@ public:
     void copyTo(selection& other);
     void copyFrom(selection& other);
     int count() const { return items.last + 1; }
+    // A number that changes whenever the members may have changed (items or entries added,
+    // removed or replaced by their versions), unique over every set of the run: with the page's
+    // revision it keys what the menus work out from the members, so that a large set is walked
+    // once per change rather than at every update of the menus and bars.
+    std::uint64_t revision() const;
     int contains(schitem* item) const;
 
     int addAttribute(schitem* owner, attribute* a, pinInstance* pin);
@@ -218,7 +250,32 @@ public:
     int ghostDraws = 0;
     int ghostErases = 0;
 
+    // From this many items on, the ghost of a move is the outline of the items' extent rather
+    // than every item: a step of the pointer then paints the outline's edges, not the whole
+    // page under a ghost that covers it.
+    static int ghostOutlineItems;
+    // 1 when a move of the set shows its ghost as the outline.
+    int ghostIsOutline() const { return count() >= ghostOutlineItems; }
+
 private:
+    struct shape {
+        const void* itemsHead = nullptr;
+        const void* itemsTail = nullptr;
+        const void* entriesHead = nullptr;
+        const void* entriesTail = nullptr;
+        int itemsLast = -2;
+        int entriesLast = -2;
+        std::uint64_t itemEdits = 0;
+        std::uint64_t entryEdits = 0;
+        bool operator==(const shape&) const = default;
+    };
+    mutable shape shape_;
+    mutable std::uint64_t revision_ = 0;
+    // The extent of the ghost's items (their full bounds), for the revision it was taken at.
+    box ghostExtent_{};
+    bool ghostAny_ = false;
+    std::uint64_t ghostExtentRevision_ = 0;
+    void takeGhostExtent();
     // The picked attributes edited first by `editItems`; 1 when one changed.
     int editAttributes(schematic* design, page* pg, editCommand& scope, int& remaining, bool& stop);
     void drawItemsMoving(bool erase);

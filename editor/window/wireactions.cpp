@@ -5,6 +5,7 @@
 // pointer move between them share one undo step. Also the orthogonal switch while drawing or
 // moving, and the hover cursor over the selection.
 #include <cstdlib>
+#include <vector>
 
 #include "editor/document/schematic.h"
 #include "editor/draw/devices/window.h"
@@ -552,7 +553,29 @@ void schAct::orthogonalOff() {
     }
 }
 
-void schAct::drawFeedback(box*) {
+namespace {
+
+// A move of a set that shows its ghost as an outline paints strips of the window at each step: the
+// picked items there (found through the page's index), not every picked item, take their selected
+// look again.
+void paintPickedIn(schState& st, drawenv* dev, const box& area) {
+    std::vector<schitem*> found;
+    st.pg->itemsIn(area, found);
+    auto show = [dev](schitem* i) {
+        if (i->selection() == 1 && !(i->flags & ITEM_MARKED_DELETE)) i->showSelected(dev, 1);
+    };
+    for (schitem* i : found) {
+        if (auto* c = dynamic_cast<copper*>(i)) {
+            for (list2pNode* n = c->segments.head; n; n = n->next) show(static_cast<schitem*>(n->data));
+        } else {
+            show(i);
+        }
+    }
+}
+
+}  // namespace
+
+void schAct::drawFeedback(box* area) {
     // The page was painted again under the rubber legs: they are drawn once more on it.
     rubber(*this, st.leg);
     rubber(*this, st.elbowLeg);
@@ -563,7 +586,9 @@ void schAct::drawFeedback(box*) {
     const int s = st.actionState;
     drawenv* dev = window ? window->device : nullptr;
     const bool placing = s == schedit::stPlacing || s == schedit::stPlacingMarkers || s == schedit::stPasting;
-    if (!placing) st.first.paintSelected(dev, s != schedit::stMoving);
+    if (!placing && s == schedit::stMoving && area && dev && st.pg && st.first.ghostIsOutline())
+        paintPickedIn(st, dev, *area);
+    else if (!placing) st.first.paintSelected(dev, s != schedit::stMoving);
     if (placing || s == schedit::stMoving) st.first.paintGhost(dev);
     if (drag) drag->repaint();
 }

@@ -572,7 +572,11 @@ def run_edits(prog, display_env, server, shot_folder=None, saved=None, rows=0):
                     time.sleep(0.01)
                 settle(pids, limit=600)
             if name == "select all":
-                changed = changed_box(unpicked, display_pixels(display_env))
+                # Within the drawing: the status line may say something of the Fit before (ours at
+                # 100,000 parts says the page cannot be shown whole), which is no picked part.
+                room = window_box(display_env, window)
+                changed = changed_box(unpicked, display_pixels(display_env),
+                                      (room[0], room[1], room[2] - 20, room[3] - 40))
                 if changed:
                     grab[:] = [(changed[0] + changed[2]) // 2, (changed[1] + changed[3]) // 2]
                     first_area = list(changed)

@@ -716,6 +716,7 @@ int zoomToFit(schState* st, int, int noRedraw) {
     openDevice open(st);
     drawenv* dev = open.dev;
     int l = 0, t = 0, r = 0, b = 0;
+    bool cut = false;
     st->history.pushCurrent(*st, dev);
     if (st->pg->extents(&l, &t, &r, &b)) {
         point origin{0, 0};
@@ -725,8 +726,13 @@ int zoomToFit(schState* st, int, int noRedraw) {
         dev->zoomToArea(&area);
         st->centreX = (area.x1 + area.x2) / 2;
         st->centreY = (area.y1 + area.y2) / 2;
+        // The device's least zoom may not take in items spread wider than its extents reach.
+        point origin, size;
+        dev->getView(&origin, &size, 0);
+        cut = l < origin.x || t < origin.y || r > origin.x + size.x || b > origin.y + size.y;
     }
     afterViewChange(st, noRedraw);
+    if (cut) showStatus(st, editmsg::fitTooLarge);
     return 0;
 }
 
@@ -790,6 +796,13 @@ bool pointerInside(schWnd* w, POINT* at) {
     *at = p;
     return true;
 }
+
+// The device refused the step (the zoom at its limit, or an extent it cannot map): the view stays
+// as it was and the status line says why.
+int zoomRefused(schState* st, int in) {
+    showStatus(st, in ? schActMessages::zoomInLimit : schActMessages::zoomOutLimit);
+    return 0;
+}
 }  // namespace
 
 int viewZoomInOut(schState* st, int in, int aboutCentre, int repeat) {
@@ -810,7 +823,9 @@ int viewZoomInOut(schState* st, int in, int aboutCentre, int repeat) {
         st->history.pushCurrent(*st, dev);
         point before{pointer.x, pointer.y};
         dev->deviceToLogical(&before);
+        const int zoomBefore = dev->zoom;
         dev->zoomBy(in ? cfg_zoomdelta.value : -cfg_zoomdelta.value, nullptr);
+        if (dev->zoom == zoomBefore) return zoomRefused(st, in);
         point after{pointer.x, pointer.y};
         dev->deviceToLogical(&after);
         dev->scrollBy(before.x - after.x, before.y - after.y);
@@ -827,8 +842,10 @@ int viewZoomInOut(schState* st, int in, int aboutCentre, int repeat) {
     dev->getView(&origin, &size, 0);
     point centre{origin.x + size.x / 2, origin.y + size.y / 2};
     if (s != 1 && !aboutCentre) centre = point{st->x, st->y};
+    const int zoomBefore = dev->zoom;
     st->history.pushCurrent(*st, dev);
     dev->zoomBy(in ? cfg_zoomdelta.value : -cfg_zoomdelta.value, &centre);
+    if (dev->zoom == zoomBefore) return zoomRefused(st, in);
     st->savedZoom = dev->zoom;
     st->pg->updateTextExtents();
     afterViewChange(st, 0);

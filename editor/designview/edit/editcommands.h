@@ -41,6 +41,7 @@ constexpr const char* undoQuestion = "This operation cannot be undone.\r\nContin
 constexpr const char* undoLossQuestion =
     "This operation cannot be undone and undo information will be lost.\r\nContinue?";
 constexpr const char* continueEditing = "Continue editing selected items?    ";
+constexpr const char* fitTooLarge = "The page's items are too far apart to show whole: the window shows their middle";
 }  // namespace editmsg
 
 // What the commands remember of one window between runs.
