@@ -19,6 +19,8 @@ State& st() { return plat::detail::state(); }
 
 constexpr HWND kThreadOnly = static_cast<HWND>(-1);
 
+int dispatching = 0;  // DispatchMessage calls running now (see plat::dispatchDepth)
+
 bool inRange(UINT msg, UINT min, UINT max) {
     if (min == 0 && max == 0) return true;
     if (min <= max) return msg >= min && msg <= max;
@@ -279,6 +281,10 @@ LRESULT DispatchMessage(const MSG* msg) {
     const bool input =
         (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || m == WM_COMMAND;
     if (input && !plat::detail::inputAllowed(msg->hwnd)) return 0;
+    struct depthScope {
+        depthScope() { ++dispatching; }
+        ~depthScope() { --dispatching; }
+    } depth;
     if (msg->message == WM_PAINT) return plat::detail::deliverPaint(msg->hwnd, msg->wParam, msg->lParam);
     const WNDPROC proc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(msg->hwnd, GWLP_WNDPROC));
     return CallWindowProc(proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
@@ -415,6 +421,8 @@ std::vector<WaitSource> waitSources() {
     for (auto& s : st().sources) out.push_back(WaitSource{s.id, s.fd, s.events});
     return out;
 }
+
+int dispatchDepth() { return dispatching; }
 
 int serviceWaitSources(int timeoutMs) {
     std::vector<pollfd> fds;

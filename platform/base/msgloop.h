@@ -119,6 +119,9 @@ std::vector<WaitSource> waitSources();
 // Polls the wait sources once, waiting up to timeoutMs (-1: no limit; 0: not at all), and runs the
 // callbacks of the ready ones. Returns how many ran.
 int serviceWaitSources(int timeoutMs);
+// How many DispatchMessage calls are running now: above 0, a message's handler is pumping the
+// queue itself (a long operation's progress box, a loop of its own).
+int dispatchDepth();
 
 // For a foreign event loop that drives this queue: called whenever there is new work (a message
 // posted, the quit request, an invalidated window, a timer set or killed, wait sources changed).

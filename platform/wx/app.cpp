@@ -31,7 +31,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <poll.h>
+#include <unistd.h>
 #include <deque>
 #include <map>
 #include <memory>
@@ -78,7 +80,10 @@ struct LoopState {
     std::deque<std::function<void()>> actions;
     HWND actionWindow = 0;
     bool flushScheduled = false;
-    int screenSource = 0;   // the X connection as a wait source of the queue
+    int screenSource = 0;  // the X connection as a wait source of the queue
+    int kickSource = 0;    // the read end of kickPipe as a wait source of the queue
+    int kickPipe[2] = {-1, -1};
+    bool kicked = false;    // a byte waits in kickPipe
     bool yielding = false;  // serving the screen from inside a pump of the program's own
     bool pumpAfterYield = false;
 };
@@ -190,11 +195,23 @@ void serveScreen(int, short) {
     }
 }
 
+// The pipe's byte, written by scheduleFlush while a handler pumps the queue itself: what changed in
+// the program's windows (a progress box just opened, its percent) goes to the screen now, as when
+// the display has something (serveScreen).
+void serveKick(int fd, short revents) {
+    LoopState& s = ls();
+    char bytes[16];
+    while (::read(fd, bytes, sizeof bytes) > 0) {}
+    s.kicked = false;
+    if (plat::dispatchDepth() > 0) serveScreen(fd, revents);
+}
+
 void syncWaitSources() {
     LoopState& s = ls();
     std::vector<plat::WaitSource> now = plat::waitSources();
-    // The toolkit watches its own connection.
-    now.erase(std::remove_if(now.begin(), now.end(), [&](const plat::WaitSource& w) { return w.id == s.screenSource; }),
+    // The toolkit watches its own connection; the kick only matters while the program pumps itself.
+    now.erase(std::remove_if(now.begin(), now.end(),
+                             [&](const plat::WaitSource& w) { return w.id == s.screenSource || w.id == s.kickSource; }),
               now.end());
     for (auto it = s.watches.begin(); it != s.watches.end();) {
         bool keep = false;
@@ -412,6 +429,13 @@ bool queueAction(std::function<void()> action) {
 
 void scheduleFlush() {
     LoopState& s = ls();
+    // A handler that pumps the queue itself (a long operation's progress box) keeps the toolkit's
+    // loop from running the flush below: the pipe wakes that pump, which applies the change to the
+    // screen there and then (serveKick).
+    if (!s.kicked && s.kickPipe[1] >= 0 && plat::dispatchDepth() > 0) {
+        const char byte = 1;
+        s.kicked = ::write(s.kickPipe[1], &byte, 1) == 1;
+    }
     if (s.flushScheduled || !wxTheApp) return;
     s.flushScheduled = true;
     wxTheApp->CallAfter([] {
@@ -508,6 +532,8 @@ bool start(int& argc, char** argv) {
     plat::setQueueWakeup([] { detail::wakeup(); });
     if (const int fd = detail::screenConnectionFd(); fd >= 0)
         s.screenSource = plat::addWaitSource(fd, POLLIN, detail::serveScreen);
+    if (::pipe2(s.kickPipe, O_NONBLOCK | O_CLOEXEC) == 0)
+        s.kickSource = plat::addWaitSource(s.kickPipe[0], POLLIN, detail::serveKick);
     detail::schedulePump();
     return true;
 }
@@ -547,6 +573,13 @@ void stop() {
     plat::setQueueWakeup(nullptr);
     if (s.screenSource) plat::removeWaitSource(s.screenSource);
     s.screenSource = 0;
+    if (s.kickSource) plat::removeWaitSource(s.kickSource);
+    s.kickSource = 0;
+    for (int& fd : s.kickPipe) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+    s.kicked = false;
     ui::setBackend(nullptr);
     ui::setScreenDialogFont(std::string(), 0);
     detail::destroyAllMirrors();
