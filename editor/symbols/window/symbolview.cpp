@@ -172,9 +172,12 @@ int CSymView::openLibrary(const std::string& path) {
     return 0;
 }
 
-int CSymView::editPart(const std::string& name) {
+int CSymView::editPart(const std::string& wanted) {
     symState* st = editState();
-    if (!st || !editing_ || name.empty()) return 1;
+    if (!st || !editing_ || wanted.empty()) return 1;
+    // The name may belong to a definition of a loaded library (the part browser's Edit Symbol): the
+    // question to save the part shown first can rewrite that library and let the definition go.
+    const std::string name = wanted;
     editing_->makeCurrent();
     drawenv* dev = editing_->device;
     dev->beginDraw(1, nullptr, nullptr);

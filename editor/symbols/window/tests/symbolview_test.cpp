@@ -322,6 +322,32 @@ TEST_F(SymbolWindow, ALibraryAnOpenDesignStillListsStaysWhenTheDesignsUpdateFail
     design.symbolLibraries.libraries.clear();
 }
 
+// The part browser's Edit Symbol hands the window the name of a definition in the program's copy of
+// the library. When the window already shows that library with a changed part, Yes to saving it
+// rewrites the library and lets the copy go: the part asked for is still the one shown.
+TEST_F(SymbolWindow, EditSymbolOfALoadedCopyAfterSavingTheChangedPartShowsThePartAskedFor) {
+    const std::string path = fixture("designs/parts.slb");
+    auto* loaded = new symlib();
+    ASSERT_EQ(0, loaded->load(path));
+    theSymbolLibraries().addToCache(loaded);
+    theSymbolLibraries().libraries.push_back(loaded);
+    CSymView* view = open(path);
+    ASSERT_NE(view, nullptr);
+    symState* st = view->editState();
+    ASSERT_NE(st, nullptr);
+    get("R");
+    ASSERT_NE(st->symbol, nullptr);
+    st->markSymbolModified();
+    indexlib* asked = loaded->index().find("C");
+    ASSERT_NE(asked, nullptr);
+    responder->onMessageBox(IDYES, "Save changes to part R?");
+    responder->onMessageBox(IDYES, "Continue save?");
+    ASSERT_NE(nullptr, draftwellsym::openSymbolWindow(path, asked->name));
+    ASSERT_NE(st->symbol, nullptr);
+    ASSERT_NE(st->symbol->entry, nullptr);
+    EXPECT_EQ("C", st->symbol->entry->name);
+}
+
 // Commands of the Graphics, Edit and Part menus run from their menu ids through the program's
 // dialogs, answered by script.
 TEST_F(SymbolWindow, DrawingAndPartCommandsRunThroughTheProgramsDialogs) {
