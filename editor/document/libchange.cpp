@@ -24,8 +24,9 @@ std::vector<genericLib*>& keptLibraries() {
     return *kept;
 }
 
-void addRetired(retiredLibraries* retired, genericLib* lib) {
-    if (retired && lib && std::find(retired->begin(), retired->end(), lib) == retired->end()) retired->push_back(lib);
+// Adds `lib` to `list` unless it is null or already there (a library must be deleted once).
+void addOnce(std::vector<genericLib*>* list, genericLib* lib) {
+    if (list && lib && std::find(list->begin(), list->end(), lib) == list->end()) list->push_back(lib);
 }
 
 int unresolvedPages = 0;  // pages left with an old definition by the last reloadChangedSymbols
@@ -143,7 +144,7 @@ int reloadLibraryFiles(genericLib* symbols, genericLib* packages, int* changed, 
         genericLib* fresh = newSymbols.release();
         if (genericLib* old = swapIn(theSymbolLibraries(), fresh)) {
             if (changed) *changed = 1;
-            addRetired(retired, old);
+            addOnce(retired, old);
             if (markers) markers->replaceSameFile(fresh);
         }
     }
@@ -151,7 +152,7 @@ int reloadLibraryFiles(genericLib* symbols, genericLib* packages, int* changed, 
         genericLib* fresh = newPackages.release();
         if (genericLib* old = swapIn(thePackageLibraries(), fresh)) {
             if (changed) *changed = 1;
-            addRetired(retired, old);
+            addOnce(retired, old);
         }
     }
     return 0;
@@ -186,7 +187,7 @@ int libraryFileDeleted(openDesigns& shell, const std::string& path, int* changed
         symbolMgr.removeAll(symbols);
         if (markers) markers->removeAll(symbols);
         symbols->closeFile();
-        addRetired(retired, symbols);
+        addOnce(retired, symbols);
         if (symbolFound && changed) *changed = 1;
     }
     genericLib* packages = packageMgr.findByFileName(path);
@@ -194,7 +195,7 @@ int libraryFileDeleted(openDesigns& shell, const std::string& path, int* changed
     if (packages) {
         packageMgr.removeAll(packages);
         packages->closeFile();
-        addRetired(retired, packages);
+        addOnce(retired, packages);
         if (changed) *changed = 1;
     }
     const std::vector<schematic*> designs = shell.designs();
@@ -224,10 +225,7 @@ int libraryEdited(openDesigns& shell, genericLib* symbols, genericLib* packages)
 
 int pagesLeftOnOldDefinitions() { return unresolvedPages; }
 
-void keepLibraryForTheRun(genericLib* lib) {
-    if (lib && std::find(keptLibraries().begin(), keptLibraries().end(), lib) == keptLibraries().end())
-        keptLibraries().push_back(lib);
-}
+void keepLibraryForTheRun(genericLib* lib) { addOnce(&keptLibraries(), lib); }
 
 int libraryListChanged(openDesigns& shell) {
     if (shell.takeListsNeedRebuild()) {

@@ -203,6 +203,8 @@ void serveKick(int fd, short revents) {
     char bytes[16];
     while (::read(fd, bytes, sizeof bytes) > 0) {}
     s.kicked = false;
+    // A byte written during a pump can be read after the pump ended, by the toolkit's own loop,
+    // whose deferred flush then does the work.
     if (plat::dispatchDepth() > 0) serveScreen(fd, revents);
 }
 
