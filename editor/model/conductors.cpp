@@ -1,5 +1,6 @@
 #include "editor/model/conductors.h"
 #include "editor/model/conductorarea.h"
+#include "editor/model/remadecopper.h"
 
 #include "editor/model/attribute.h"
 #include "editor/model/itemsupport.h"
@@ -870,6 +871,21 @@ int writeCopper(copper* c, zfile* f, char letter) {
 }
 
 }  // namespace
+
+// Unlike a merge of two coppers' attributes (where the copper kept shows its own), these are the
+// copper's own under a new form: hidden here, a label the user saw would go from the window and,
+// written hidden, stay gone when the file is opened again.
+void takeReplacedAttributes(copper* now, const attrList* from) {
+    if (!now || !from) return;
+    for (list2pNode* n = from->head; n; n = n->next) {
+        attribute* a = from->at(n);
+        if (a->isBiasValue()) continue;
+        if (!now->attributes) now->attributes = new attrList;
+        attribute* copy = a->cloneAttribute();
+        if (now->attributes->merge(copy) != 0) delete copy;
+    }
+    if (!now->labelSegment) showWholeLabel(now);
+}
 
 char* wire::read(zfile* f, char* line, int size, int* message) {
     return readCopper(this, f, line, size, message, false);

@@ -29,6 +29,7 @@
 #include "editor/model/modelhooks.h"
 #include "editor/model/page.h"
 #include "editor/model/pindef.h"
+#include "editor/model/remadecopper.h"
 #include "editor/model/symitems.h"
 #include "editor/window/rubberband.h"
 #include "editor/window/schact.h"
@@ -527,7 +528,8 @@ void schAct::remakeWires(page* pg, const std::vector<wireLegs>& wires, const std
             if (!(s->flags & ITEM_TRANSIENT) && s->owner) into = s->owner;
         }
         if (into) {
-            if (copper* now = dynamic_cast<copper*>(into->makeNewVersion(pg))) now->mergeAttributes(kept[i].get());
+            if (copper* now = dynamic_cast<copper*>(into->makeNewVersion(pg)))
+                takeReplacedAttributes(now, kept[i].get());
         }
         kept[i]->deleteAll(0);
         if (going && !going()) {

@@ -1,0 +1,102 @@
+// A wire's label through a move that stretches or carries the wire, headless: the part dragged
+// with the mouse, the design saved and opened again by a new run of the program.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editor/app/tests/apprun.h"
+#include "editor/commandframe/commandids.h"
+#include "editor/designview/editdesignview.h"
+#include "editor/model/attribute.h"
+#include "editor/model/conductors.h"
+#include "editor/model/page.h"
+#include "editor/model/pagelists.h"
+#include "editor/window/edstate.h"
+
+namespace {
+
+class MovedLabels : public AppRunTest {
+protected:
+    void SetUp() override {
+        AppRunTest::SetUp();
+        fixture("designs/parts.slb");
+        design = fixture("designs/a.sch");
+        settings = sandbox.file("fixture.ini", "[Draftworks]\nAUTOSAVE=0\n");
+    }
+    schState* open() {
+        if (!start({"-i", settings}) || !app->openDocumentFile(design)) return nullptr;
+        view = dynamic_cast<editDesignView*>(app->frame()->activeView());
+        schState* st = view ? view->editState() : nullptr;
+        return st && st->pg && st->window && st->window->device ? st : nullptr;
+    }
+    void command(UINT id) { app->frame()->routeCommand(id); }
+    void drag(point from, point to) {
+        sendPageMouse(view, WM_LBUTTONDOWN, from, MK_LBUTTON);
+        for (int i = 1; i <= 4; ++i)
+            sendPageMouse(view, WM_MOUSEMOVE, point{from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4},
+                          MK_LBUTTON);
+        sendPageMouse(view, WM_LBUTTONUP, to, 0);
+    }
+    // The label the window draws for the wire named `name`: a segment's LABEL whose value shows.
+    static bool labelShown(page* pg, const char* name) {
+        pageItemListIter it(&pg->wires);
+        for (schitem* item = it.first(); item; item = it.next()) {
+            auto* w = static_cast<copper*>(item);
+            const char* label = w->attributes ? w->attributes->getValueById(ATTR_LABEL) : nullptr;
+            if (!label || std::string(label) != name) continue;
+            for (list2pNode* n = w->segments.head; n; n = n->next) {
+                auto* s = static_cast<segment*>(n->data);
+                const attribute* a = s->attributes ? s->attributes->findById(ATTR_LABEL) : nullptr;
+                if (a && a->valueLayer != 0 && a->value && std::string(a->value) == name) return true;
+            }
+        }
+        return false;
+    }
+
+    std::string design, settings;
+    editDesignView* view = nullptr;
+};
+
+// R1's pin 1 ends the wire "IN" and its pin 2 starts the wire that runs on to R2: a drag of R1
+// alone stretches both, a drag of everything carries them. Either way "IN" and "OUT" show on the
+// window after the drop and again once the design is saved and opened by a new run.
+TEST_F(MovedLabels, AMoveThatStretchesOrCarriesALabelledWireKeepsItsLabelShown) {
+    struct moveCase {
+        const char* what;
+        bool everything;
+    };
+    for (const moveCase& c : {moveCase{"R1 alone", false}, moveCase{"everything", true}}) {
+        SCOPED_TRACE(c.what);
+        design = fixture("designs/a.sch");
+        schState* st = open();
+        ASSERT_NE(st, nullptr);
+        command(cmd::viewFit);
+        // A click on the empty page first: the window takes the clicks that follow.
+        sendPageMouse(view, WM_LBUTTONDOWN, point{700, 500}, MK_LBUTTON);
+        sendPageMouse(view, WM_LBUTTONUP, point{700, 500}, 0);
+        ASSERT_TRUE(labelShown(st->pg, "IN"));
+        ASSERT_TRUE(labelShown(st->pg, "OUT"));
+        const point r1{220, 200};
+        if (c.everything) {
+            command(57642);  // Edit > Select All
+        } else {
+            sendPageMouse(view, WM_LBUTTONDOWN, r1, MK_LBUTTON);
+            sendPageMouse(view, WM_LBUTTONUP, r1, 0);
+        }
+        const int stamp = st->pg->currentStamp;
+        drag(r1, point{r1.x + 40, r1.y + 40});
+        ASSERT_EQ(stamp + 1, st->pg->currentStamp) << "moved";
+        EXPECT_TRUE(labelShown(st->pg, "IN")) << "after the drop";
+        EXPECT_TRUE(labelShown(st->pg, "OUT")) << "after the drop";
+        command(ID_FILE_SAVE);
+        stop();
+
+        st = open();
+        ASSERT_NE(st, nullptr);
+        EXPECT_TRUE(labelShown(st->pg, "IN")) << "opened again";
+        EXPECT_TRUE(labelShown(st->pg, "OUT")) << "opened again";
+        stop();
+    }
+}
+
+}  // namespace

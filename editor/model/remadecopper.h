@@ -1,0 +1,10 @@
+// A wire or bus made again from new segments (a drop that stretched or carried it) and the
+// attributes of the one it replaces.
+#pragma once
+
+class attrList;
+class copper;
+
+// `now` takes copies of the attributes in `from` it lacks (not simulation results), each shown as
+// it was; a label of the whole wire shows again on one of its segments when none shows one.
+void takeReplacedAttributes(copper* now, const attrList* from);
