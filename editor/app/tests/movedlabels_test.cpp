@@ -20,7 +20,6 @@ protected:
     void SetUp() override {
         AppRunTest::SetUp();
         fixture("designs/parts.slb");
-        design = fixture("designs/a.sch");
         settings = sandbox.file("fixture.ini", "[Draftworks]\nAUTOSAVE=0\n");
     }
     schState* open() {
@@ -63,11 +62,15 @@ protected:
 TEST_F(MovedLabels, AMoveThatStretchesOrCarriesALabelledWireKeepsItsLabelShown) {
     struct moveCase {
         const char* what;
+        const char* file;
         bool everything;
     };
-    for (const moveCase& c : {moveCase{"R1 alone", false}, moveCase{"everything", true}}) {
+    // In segmentlabel.sch the wire's own copy of "IN" is hidden and its segment shows the label.
+    for (const moveCase& c :
+         {moveCase{"R1 alone", "designs/a.sch", false}, moveCase{"everything", "designs/a.sch", true},
+          moveCase{"R1 alone, the label on a segment", "moves/segmentlabel.sch", false}}) {
         SCOPED_TRACE(c.what);
-        design = fixture("designs/a.sch");
+        design = fixture(c.file);
         schState* st = open();
         ASSERT_NE(st, nullptr);
         command(cmd::viewFit);
