@@ -292,8 +292,8 @@ int mgrEdAt::deleteAttribute() {
     // What showed before comes back: the item's own attribute behind an instance attribute, else
     // the symbol's.
     const attribute* behind = nullptr;
-    if (a->isInstanceAttribute() && item_ && item_->savedAttributes)
-        behind = item_->savedAttributes->findByName(a->name());
+    if (const attrList* saved = a->isInstanceAttribute() && item_ ? item_->savedAttributes() : nullptr)
+        behind = saved->findByName(a->name());
     const symdef* symbol = item_ ? item_->symbolDef() : nullptr;
     if (!behind && symbol && symbol->defaultAttributes()) behind = symbol->defaultAttributes()->findByName(a->name());
     if (behind) {

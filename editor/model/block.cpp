@@ -228,7 +228,7 @@ block* copyBlock(const block& source, page* pg) {
         // The block's list shares attributes its private symbol owns (a new block's REFDES): the
         // copy names its own symbol's, since the source's go with the source.
         for (list2pNode *d = from->defaults.head, *mine = s->defaults.head; d && mine; d = d->next, mine = mine->next) {
-            for (attrList* list : {b->attributes, b->savedAttributes})
+            for (attrList* list : {b->attributes, b->savedAttributes()})
                 if (list) list->replaceInPlace(from->defaults.at(d), s->defaults.at(mine));
         }
     }

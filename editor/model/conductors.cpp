@@ -60,7 +60,7 @@ segment::~segment() {
     // Without saved attributes nothing else can hold one of the own part: the whole own part goes
     // here in one walk, the shown copies with the rest the item's release would drop, and the
     // emptied list with them, which leaves that release nothing to do.
-    if (attributes && !savedAttributes) {
+    if (attributes && !savedAttributes()) {
         for (list2pNode* n = attributes->tail; n && n->data != attributes->mark; n = n->prev) {
             attribute* a = attributes->at(n);
             if (!(a->flags & ATTR_SYMBOL_OWNED & ~ATTR_DERIVED) && !a->isInstanceAttribute()) delete a;

@@ -102,7 +102,8 @@ int part::displaceAttribute(attribute* a) {
         return 0;
     }
     if (!attributes) attributes = new attrList;
-    if (!savedAttributes) savedAttributes = new attrList;
+    attrList* saved = savedAttributes();
+    if (!saved) setSavedAttributes(saved = new attrList);
     attribute* overridden = a->isPredefined() ? attributes->findById(a->id) : nullptr;
     if (!overridden) overridden = attributes->findByName(a->name());
     if (overridden && overridden != a) {
@@ -110,7 +111,7 @@ int part::displaceAttribute(attribute* a) {
         a->flags |= ATTR_CHANGEABLE | ATTR_DELETABLE;
         attributes->remove(overridden);
         if (overridden->isInstanceAttribute()) static_cast<targetAttr*>(overridden)->giveUp();
-        else savedAttributes->list2p::prepend(overridden);
+        else saved->list2p::prepend(overridden);
     }
     attributes->list2p::prepend(a);
     if (!attributes->mark) attributes->mark = a;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <unordered_map>
 #include <vector>
 
 #include "editor/draw/drawenv.h"
@@ -26,6 +27,13 @@ void dropOwnPart(attrList*& list) {
     list = nullptr;
 }
 
+// The saved attributes of the items that have them. Never destroyed: items of static owners may
+// go after it at exit.
+std::unordered_map<const schitem*, attrList*>& savedLists() {
+    static auto* lists = new std::unordered_map<const schitem*, attrList*>;
+    return *lists;
+}
+
 bool isSimulationLayer(const attribute* a) {
     return a->valueLayer == LAYER_SIM_CURRENTS || a->valueLayer == LAYER_SIM_VOLTAGES || a->isBiasValue();
 }
@@ -42,28 +50,38 @@ int isPickBetter(const pickRecord& candidate, const pickRecord& best) {
 schitem::~schitem() {
     announceItemGone(this);
     // An item of no attributes (every junction) has nothing to let go.
-    if (attributes || savedAttributes) releaseItemAttributes(*this);
+    if (attributes || savedAttributes()) releaseItemAttributes(*this);
+}
+
+attrList* schitem::savedAttributes() const {
+    const auto& lists = savedLists();
+    if (lists.empty()) return nullptr;
+    const auto found = lists.find(this);
+    return found == lists.end() ? nullptr : found->second;
+}
+
+void schitem::setSavedAttributes(attrList* list) {
+    if (list) savedLists()[this] = list;
+    else if (!savedLists().empty()) savedLists().erase(this);
 }
 
 void releaseItemAttributes(schitem& item) {
-    attrList*& savedAttributes = item.savedAttributes;
     // The saved attributes first: with an ancestor only the own part goes; otherwise every
     // attribute that is not symbol-owned.
-    if (savedAttributes) {
+    if (attrList* saved = item.savedAttributes()) {
+        item.setSavedAttributes(nullptr);
         if (item.older) {
             // An attribute an instance value displaced may still be shared with the older
             // version (flagged borrowed): that one stays the older version's.
-            for (list2pNode* n = savedAttributes->head; n; n = n->next) {
-                attribute* a = savedAttributes->at(n);
+            for (list2pNode* n = saved->head; n; n = n->next) {
+                attribute* a = saved->at(n);
                 if (!(a->flags & (ATTR_BORROWED | ATTR_SYMBOL_OWNED)) && !a->isInstanceAttribute()) delete a;
             }
-            savedAttributes->releaseAll();
-            delete savedAttributes;
-            savedAttributes = nullptr;
+            saved->releaseAll();
+            delete saved;
         } else {
-            savedAttributes->deleteAll(ATTR_SYMBOL_OWNED);
-            delete savedAttributes;
-            savedAttributes = nullptr;
+            saved->deleteAll(ATTR_SYMBOL_OWNED);
+            delete saved;
         }
     }
     dropOwnPart(item.attributes);
@@ -150,10 +168,10 @@ attribute* schitem::removeAttribute(attribute* a, page*, schematic*) {
     attributes->remove(a);
     attribute* displaced = nullptr;
     if (a->isInstanceAttribute()) {
-        if (savedAttributes) {
-            displaced = savedAttributes->findByName(a->name());
+        if (attrList* saved = savedAttributes()) {
+            displaced = saved->findByName(a->name());
             if (displaced) {
-                savedAttributes->remove(displaced);
+                saved->remove(displaced);
                 attributes->prependMarked(displaced);
             }
         }
@@ -417,12 +435,13 @@ int schitem::matches(attrList* search, list2p* hits) {
 int schitem::displaceAttribute(attribute* instanceAttribute) {
     if (!instanceAttribute) return 0;
     if (!attributes) attributes = new attrList;
-    if (!savedAttributes) savedAttributes = new attrList;
+    attrList* saved = savedAttributes();
+    if (!saved) setSavedAttributes(saved = new attrList);
     attribute* existing = attributes->findByName(instanceAttribute->name());
     if (existing) {
         attributes->remove(existing);
         if (existing->isInstanceAttribute()) static_cast<targetAttr*>(existing)->giveUp();
-        else savedAttributes->list2p::prepend(existing);
+        else saved->list2p::prepend(existing);
     }
     attributes->append(instanceAttribute);
     return 0;
@@ -445,9 +464,9 @@ void takeInstanceAttributes(attrList* list, std::vector<attribute*>* out) {
 int schitem::removeTargetAttributes() {
     if (!attributes) return 0;
     takeInstanceAttributes(attributes, nullptr);
-    if (savedAttributes) {
-        for (list2pNode* n = savedAttributes->tail; n; n = n->prev) attributes->list2p::prepend(n->data);
-        savedAttributes->releaseAll();
+    if (attrList* saved = savedAttributes()) {
+        for (list2pNode* n = saved->tail; n; n = n->prev) attributes->list2p::prepend(n->data);
+        saved->releaseAll();
     }
     return 0;
 }
@@ -463,9 +482,9 @@ int schitem::releaseTargetAttributes(page* pg) {
             pg->heldInstanceAttributes->append(a);
         }
     }
-    if (savedAttributes) {
-        for (list2pNode* n = savedAttributes->tail; n; n = n->prev) attributes->list2p::prepend(n->data);
-        savedAttributes->releaseAll();
+    if (attrList* saved = savedAttributes()) {
+        for (list2pNode* n = saved->tail; n; n = n->prev) attributes->list2p::prepend(n->data);
+        saved->releaseAll();
     }
     return 0;
 }
@@ -484,10 +503,10 @@ int schitem::keepTargetAttributes() {
         attributes->remove(a);
         attributes->append(plain);
     }
-    if (savedAttributes) {
-        savedAttributes->releaseAll();
-        delete savedAttributes;
-        savedAttributes = nullptr;
+    if (attrList* saved = savedAttributes()) {
+        setSavedAttributes(nullptr);
+        saved->releaseAll();
+        delete saved;
     }
     return 0;
 }
@@ -642,18 +661,19 @@ int schitem::detachFromHistory() {
             }
         }
     }
-    if (older && savedAttributes) {
+    attrList* saved = older ? savedAttributes() : nullptr;
+    if (saved) {
         std::vector<attribute*> front;
-        for (list2pNode* n = savedAttributes->head; n && savedAttributes->mark; n = n->next) {
-            front.push_back(savedAttributes->at(n));
-            if (n->data == savedAttributes->mark) break;
+        for (list2pNode* n = saved->head; n && saved->mark; n = n->next) {
+            front.push_back(saved->at(n));
+            if (n->data == saved->mark) break;
         }
         for (attribute* a : front) {
             a->flags &= ~ATTR_BORROWED;
             if (a->isSymbolOwned() || a->isInstanceAttribute()) continue;
             attribute* copy = a->cloneAttribute();
-            savedAttributes->remove(a);
-            savedAttributes->append(copy);
+            saved->remove(a);
+            saved->append(copy);
         }
     }
     older = nullptr;
@@ -816,11 +836,12 @@ int schitem::copyFrom(page* pg, const schitem& source) {
         if (pg) attributes->borrowAll(source.attributes);
         else attributes->copyAsOwn(source.attributes);
     }
-    if (source.savedAttributes) {
-        if (savedAttributes) savedAttributes->dropAppended();
-        else savedAttributes = new attrList;
-        if (pg) savedAttributes->borrowAll(source.savedAttributes);
-        else savedAttributes->copyAsOwn(source.savedAttributes);
+    if (const attrList* from = source.savedAttributes()) {
+        attrList* saved = savedAttributes();
+        if (saved) saved->dropAppended();
+        else setSavedAttributes(saved = new attrList);
+        if (pg) saved->borrowAll(from);
+        else saved->copyAsOwn(from);
     }
     return 0;
 }
@@ -837,7 +858,8 @@ attribute* schitem::findAttribute(const char* name) const {
 }
 
 attribute* schitem::findSavedAttribute(const char* name) const {
-    return savedAttributes ? savedAttributes->findByName(name) : nullptr;
+    const attrList* saved = savedAttributes();
+    return saved ? saved->findByName(name) : nullptr;
 }
 
 int schitem::hierarchicalNetName(int, hierPath*, char* out, int size) {

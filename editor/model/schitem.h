@@ -79,11 +79,10 @@ public:
     // first small member: a read page holds several items a part.
     std::uint32_t itemId = 0;  // shared by all versions; 0 until assigned
     std::uint32_t flags = 0;
-    point anchor;                         // placement point in page coordinates
-    attrList* attributes = nullptr;       // owned; a leading run may be shared with older versions
-    attrList* savedAttributes = nullptr;  // own attributes displaced by instance attributes
-    schitem* older = nullptr;             // the ancestor: the version this one replaces
-    std::int32_t stamp = 0;               // edit step in which this version became current
+    point anchor;                    // placement point in page coordinates
+    attrList* attributes = nullptr;  // owned; a leading run may be shared with older versions
+    schitem* older = nullptr;        // the ancestor: the version this one replaces
+    std::int32_t stamp = 0;          // edit step in which this version became current
 
     schitem() = default;
     schitem(const schitem&) = delete;
@@ -94,6 +93,13 @@ public:
     int isSelected() const { return selection() == 1; }
     int isDeletionRecord() const { return (flags & ITEM_DELETION_RECORD) ? 1 : 0; }
     int isSuperseded() const { return (flags & ITEM_SUPERSEDED) ? 1 : 0; }
+
+    // The own attributes that instance attributes displaced (owned; a leading run may be shared
+    // with older versions, as in `attributes`), or null. Few items have any: the lists are kept
+    // beside the items, looked up by the item, so that the others carry no pointer for them.
+    attrList* savedAttributes() const;
+    // Makes `list` the item's saved attributes (null: none); a list it had is not deleted.
+    void setSavedAttributes(attrList* list);
 
     // --- the virtual operations, by role ---------------------------------------------------
 

@@ -184,15 +184,15 @@ int basepart::changeSymbol(page*, const char* newName, symdef* newSymbol, int ke
     }
     // Saved attributes: a saved default follows the new symbol (or goes); the others become
     // changeable own attributes.
-    if (savedAttributes) {
+    if (attrList* saved = savedAttributes()) {
         const attrList* defaults = newSymbol ? newSymbol->defaultAttributes() : nullptr;
-        for (list2pNode* n = savedAttributes->head; n;) {
-            attribute* a = savedAttributes->at(n);
+        for (list2pNode* n = saved->head; n;) {
+            attribute* a = saved->at(n);
             n = n->next;
             if (a->isSymbolOwned()) {
                 attribute* replacement = defaults ? defaults->findMatch(a) : nullptr;
-                if (replacement) savedAttributes->replaceInPlace(a, replacement);
-                else savedAttributes->remove(a);
+                if (replacement) saved->replaceInPlace(a, replacement);
+                else saved->remove(a);
             } else {
                 a->flags |= ATTR_CHANGEABLE | ATTR_DELETABLE;
             }

@@ -263,8 +263,8 @@ int basepart::writeCommonRecord(zfile* f, const char* keyword) {
     if (attributes) {
         if (int rc = attributes->write(f, ATTR_SYMBOL_OWNED)) return rc;
     }
-    if (savedAttributes) {
-        if (int rc = savedAttributes->write(f, ATTR_SYMBOL_OWNED)) return rc;
+    if (const attrList* saved = savedAttributes()) {
+        if (int rc = saved->write(f, ATTR_SYMBOL_OWNED)) return rc;
     }
     return 0;
 }
@@ -513,7 +513,7 @@ attribute* basepart::removeAttribute(attribute* a, page* pg, schematic* design) 
     if (a->valueLayer == LAYER_SIM_CURRENTS || a->valueLayer == LAYER_SIM_VOLTAGES)
         return schitem::removeAttribute(a, pg, design);
     if (!attributes->contains(a)) return a;
-    if (a->isInstanceAttribute() && savedAttributes) return schitem::removeAttribute(a, pg, design);
+    if (a->isInstanceAttribute() && savedAttributes()) return schitem::removeAttribute(a, pg, design);
     if (a->flags & ATTR_SYMBOL_OWNED) return a;
     const attrList* defaults = symbol ? symbol->defaultAttributes() : nullptr;
     attribute* symbolOwn = defaults ? defaults->findByName(a->name()) : nullptr;

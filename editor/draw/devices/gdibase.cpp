@@ -498,49 +498,51 @@ const POINT* grMSWBase::turnedLogical(const POINT& pixels) const {
     return nullptr;
 }
 
-std::uint32_t grMSWBase::extentTable::hashOf(std::uint32_t font, const char* text, std::size_t length) {
+std::size_t grMSWBase::extentTable::hashOf(std::uint32_t font, const char* text, std::size_t length) {
     std::uint64_t h = 1469598103934665603ULL ^ font;  // FNV-1a over the font index and the bytes
     for (std::size_t i = 0; i < length; ++i) h = (h ^ static_cast<unsigned char>(text[i])) * 1099511628211ULL;
     h ^= h >> 29;
-    return static_cast<std::uint32_t>(h ^ (h >> 32)) | 1;  // never 0, the empty mark
+    return static_cast<std::size_t>(h ^ (h >> 32));
 }
 
 const grMSWBase::extentSize* grMSWBase::extentTable::find(std::uint32_t font, const char* text,
                                                           std::size_t length) const {
-    if (slots_.empty()) return nullptr;
-    const std::uint32_t h = hashOf(font, text, length);
+    if (slots_.empty() || length == 0 || length > longest || font > 0xFFFF) return nullptr;
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = hashOf(font, text, length) & mask;; i = (i + 1) & mask) {
         const slot& s = slots_[i];
-        if (s.hash == 0) return nullptr;
-        if (s.hash == h && s.font == font && s.length == length && std::memcmp(arena_.data() + s.at, text, length) == 0)
+        if (s.length == 0) return nullptr;
+        if (s.length == length && s.font == font && std::memcmp(arena_.data() + s.at, text, length) == 0)
             return &s.value;
     }
 }
 
 const grMSWBase::extentSize& grMSWBase::extentTable::insert(std::uint32_t font, const char* text, std::size_t length,
                                                             const extentSize& v) {
+    if (length == 0 || length > longest || font > 0xFFFF) {
+        unkept_ = v;
+        return unkept_;
+    }
     if ((size_ + 1) * 4 > slots_.size() * 3) {
         std::vector<slot> old(std::max<std::size_t>(1024, slots_.size() * 2));
         old.swap(slots_);
         const std::size_t mask = slots_.size() - 1;
         for (const slot& s : old) {
-            if (s.hash == 0) continue;
-            std::size_t i = s.hash & mask;
-            while (slots_[i].hash != 0) i = (i + 1) & mask;
+            if (s.length == 0) continue;
+            std::size_t i = hashOf(s.font, arena_.data() + s.at, s.length) & mask;
+            while (slots_[i].length != 0) i = (i + 1) & mask;
             slots_[i] = s;
         }
     }
     slot made;
-    made.hash = hashOf(font, text, length);
-    made.font = font;
-    made.length = static_cast<std::uint32_t>(length);
+    made.font = static_cast<std::uint16_t>(font);
+    made.length = static_cast<std::uint16_t>(length);
     made.at = static_cast<std::uint32_t>(arena_.size());
     arena_.append(text, length);
     made.value = v;
     const std::size_t mask = slots_.size() - 1;
-    std::size_t i = made.hash & mask;
-    while (slots_[i].hash != 0) i = (i + 1) & mask;
+    std::size_t i = hashOf(font, text, length) & mask;
+    while (slots_[i].length != 0) i = (i + 1) & mask;
     slots_[i] = made;
     ++size_;
     return slots_[i].value;

@@ -185,9 +185,10 @@ private:
     // The extents by font index and text: one array of slots probed in turn, each text's bytes
     // in one arena after the other, grown by doubling and cleared without freeing. A redraw looks
     // up every text of the view: a node table's scattered nodes made that a tenth of a redraw, and
-    // refilling it at a new zoom a node per text. A slot is 32 bytes: the texts of a page are
+    // refilling it at a new zoom a node per text. A slot is 24 bytes: the texts of a page are
     // mostly short and distinct (a part's reference), so room for a text in every slot, used or
-    // not, was more than the texts themselves.
+    // not, was more than the texts themselves; nor does a slot keep its hash, which a look-up
+    // tells apart from the font and length it compares first. A text of 64 KB or more is not kept.
     class extentTable {
     public:
         const extentSize* find(std::uint32_t font, const char* text, std::size_t length) const;
@@ -197,16 +198,17 @@ private:
 
     private:
         struct slot {
-            std::uint32_t hash = 0;  // 0: empty
-            std::uint32_t font = 0;
-            std::uint32_t length = 0;
             std::uint32_t at = 0;  // the text's place in the arena
+            std::uint16_t font = 0;
+            std::uint16_t length = 0;  // 0: empty (an empty text is never measured)
             extentSize value;
         };
-        static std::uint32_t hashOf(std::uint32_t font, const char* text, std::size_t length);
+        static constexpr std::size_t longest = 0xFFFF;
+        static std::size_t hashOf(std::uint32_t font, const char* text, std::size_t length);
         std::vector<slot> slots_;
         std::string arena_;
         std::size_t size_ = 0;
+        extentSize unkept_;  // what insert answers for a text it does not keep
     };
     std::vector<extentFont> extentFonts_;
     // A new text of a font already measured is measured on a context of its own that stays in

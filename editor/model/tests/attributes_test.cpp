@@ -2,6 +2,8 @@
 // the attribute dialog round, instance attributes and the search match.
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "editor/draw/recdev.h"
 #include "editor/model/attribute.h"
 #include "editor/model/testing/capture.h"
@@ -123,8 +125,50 @@ TEST(ItemAttributes, InstanceAttributesDisplaceAndComeBack) {
     ASSERT_NE(nullptr, plain);
     EXPECT_EQ(0, plain->isInstanceAttribute());
     EXPECT_STREQ("1%", plain->value);
-    EXPECT_EQ(nullptr, p->savedAttributes);
+    EXPECT_EQ(nullptr, p->savedAttributes());
     delete kept;
+}
+
+TEST(ItemAttributes, AnItemMadeWhereAnotherWasLetGoHasNoneOfItsDisplacedAttributes) {
+    // Pools hand a let-go item's place to the next item: what the item had displaced must go with
+    // it, for a plain item and for a version that shares its ancestor's displaced attributes.
+    struct displaced {
+        bool asVersion;
+    };
+    for (const displaced c : {displaced{false}, displaced{true}}) {
+        SCOPED_TRACE(c.asVersion ? "version" : "item");
+        part ancestor;
+        ancestor.attributes = new attrList;
+        ancestor.attributes->append(attribute::attributeByName("VALUE", "1k"));
+        auto* instanceValue = new targetAttr("1;5:");
+        instanceValue->setString("VALUE");
+        instanceValue->setValue("2k");
+        ancestor.displaceAttribute(instanceValue);
+        ASSERT_NE(nullptr, ancestor.findSavedAttribute("VALUE"));
+
+        alignas(part) unsigned char place[sizeof(part)];
+        auto* gone = ::new (place) part;
+        attribute* ownInstanceValue = nullptr;  // instance attributes are their holder's to delete
+        if (c.asVersion) {
+            gone->older = &ancestor;
+            gone->copyFrom(nullptr, ancestor);
+        } else {
+            gone->attributes = new attrList;
+            gone->attributes->append(attribute::attributeByName("VALUE", "1k"));
+            gone->displaceAttribute(ownInstanceValue = instanceValue->cloneAttribute());
+        }
+        ASSERT_NE(nullptr, gone->savedAttributes());
+        gone->~part();
+        delete ownInstanceValue;
+
+        auto* next = ::new (place) part;
+        EXPECT_EQ(nullptr, next->savedAttributes());
+        EXPECT_EQ(nullptr, next->findSavedAttribute("VALUE"));
+        next->~part();
+        EXPECT_NE(nullptr, ancestor.findSavedAttribute("VALUE")) << "the ancestor keeps its own";
+        ancestor.removeAttribute(instanceValue, nullptr, nullptr);
+        delete instanceValue;
+    }
 }
 
 TEST(ItemAttributes, SearchMatches) {

@@ -184,7 +184,7 @@ TEST(SegmentRelease, DeletesItsOwnAttributesAndNoOther) {
         attribute* instance = new targetAttr("1;2:", "INST", "3");
         auto* s = new wireseg;
         s->attributes = new attrList;
-        if (withSaved) s->savedAttributes = new attrList;
+        if (withSaved) s->setSavedAttributes(new attrList);
         const std::size_t othersOnly = attributesInUse();
         attribute* own = attribute::attributeByName("OWN", "4");
         attribute* shown = attribute::attributeById(ATTR_LABEL, "OUT", LAYER_WIRELABEL);

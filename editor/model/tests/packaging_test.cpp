@@ -344,8 +344,8 @@ TEST_F(Packaging, InstanceAttributesOverrideAndPackagingFollows) {
     EXPECT_EQ(gate, item.attributes->findById(ATTR_GATE));
     EXPECT_STREQ("U1B", value(ATTR_REFDES));
     EXPECT_EQ("4,5,6", numbers());
-    ASSERT_NE(nullptr, item.savedAttributes);
-    EXPECT_STREQ("A", item.savedAttributes->getValueById(ATTR_GATE));
+    ASSERT_NE(nullptr, item.savedAttributes());
+    EXPECT_STREQ("A", item.savedAttributes()->getValueById(ATTR_GATE));
 
     // One for an instance below this part stays aside.
     auto* below = new targetAttr("1;7:2;9:", "VALUE", "10k");

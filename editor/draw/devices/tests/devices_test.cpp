@@ -561,6 +561,9 @@ TEST(Base, TextsMeasuredAgainAfterTheKeptExtentsGrewAnswerAsAtFirst) {
         texts.push_back(std::string(static_cast<std::size_t>(i % 23), 'W') + std::to_string(i) +
                         std::string(static_cast<std::size_t>(i % 5), 'i'));
     texts.push_back("");
+    // Too long to keep, measured first: it measures as itself, and a kept text it begins with as
+    // that text, when the kept extents have grown after it.
+    texts.insert(texts.begin(), texts[1400] + std::string(65536, 'W'));
     auto measure = [&](const fontSpec& f, const std::string& text) {
         int h = 0, w = 0;
         v.dev.setFont(&f);
@@ -571,6 +574,7 @@ TEST(Base, TextsMeasuredAgainAfterTheKeptExtentsGrewAnswerAsAtFirst) {
     for (const fontSpec& f : fonts)
         for (const std::string& t : texts) first.push_back(measure(f, t));
     EXPECT_NE(first.front(), first[texts.size()]);  // the fonts measure apart
+    EXPECT_GT(first[0].second, first[1401].second);
     std::size_t i = 0;
     for (const fontSpec& f : fonts)
         for (const std::string& t : texts) {
