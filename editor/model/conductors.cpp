@@ -500,6 +500,21 @@ void copper::bounds(box* out) {
     if (out) *out = extent;
 }
 
+void copper::fullBounds(box* out) {
+    if (!out) return;
+    *out = extent;
+    out->normalize();
+    point origin{};
+    for (list2pNode* n = segments.head; n; n = n->next) {
+        auto* s = static_cast<segment*>(n->data);
+        box texts;
+        if ((s->flags & ITEM_TRANSIENT) || !s->attributes || !s->attributes->unionBox(&origin, nullptr, 0, 0, &texts))
+            continue;
+        texts.normalize();
+        out->unite(texts);
+    }
+}
+
 int copper::setPage(page* pg, int) {
     onPage = pg;
     return 0;

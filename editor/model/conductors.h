@@ -447,6 +447,9 @@ public:
     schitem* ownerCopper() override { return this; }
     const schitem* ownerCopperConst() const override { return this; }
     void bounds(box* out) override;
+    // The segments' bounds with the texts they show (a label reaches past its segment's line): a
+    // paint of an area the label alone meets draws it again.
+    void fullBounds(box* out) override;
     int setPage(page* pg, int flag) override;
     int draw(drawenv* dev, int mode) override;
     // Records an older copper version: the first one is also the ancestor link; an entry of the
