@@ -20,6 +20,7 @@
 #include "editor/draw/layers.h"
 #include "editor/model/testing/capture.h"
 #include "editor/model/conductors.h"
+#include "editor/window/schact.h"
 #include "editor/window/schwnd.h"
 #include "editor/window/selection.h"
 #include "platform/gfx/device.h"
@@ -345,13 +346,22 @@ TEST_F(ScreenFeedback, AMovedPartAndItsTextsShowAsARedrawShowsThem) {
 // brought down to one item): R1 picked with a box, then dragged away from R2, to which a wire joins
 // it. At each step of the pointer the window shows what a Redraw shows (the step paints the strips
 // along the outline's and the frame's edges, where they were and where they are), and after the
-// drop too. The wire is stretched, its end at R2 where it was; Undo takes the move back.
+// drop too, made under the progress box a drop of many items shows (here every drop shows it): the
+// window's paints held while the box is up, it shows what a Redraw shows once the box closed. The
+// wire is stretched, its end at R2 where it was; Undo takes the move back.
 TEST_F(ScreenFeedback, ALargeSelectionsOutlineFollowsThePointerAndLeavesNoTrail) {
-    struct outlineFrom {
-        const int saved = selection::ghostOutlineItems;
-        explicit outlineFrom(int n) { selection::ghostOutlineItems = n; }
-        ~outlineFrom() { selection::ghostOutlineItems = saved; }
-    } outline(1);
+    struct largeFrom {
+        const int outline = selection::ghostOutlineItems, progress = schAct::dropProgressItems;
+        largeFrom() { selection::ghostOutlineItems = schAct::dropProgressItems = 1; }
+        ~largeFrom() {
+            selection::ghostOutlineItems = outline;
+            schAct::dropProgressItems = progress;
+            schAct::dropProgressShown = nullptr;
+        }
+    } large;
+    static int boxes = 0;
+    boxes = 0;
+    schAct::dropProgressShown = [](HWND) { ++boxes; };
     const std::string body =
         "*page 1 0 0 0 iB\n@ports\n@parts\npart 1 R 200 195 h\na 0 ap 13 0 0 0 hln 100 "
         "REFDES=R1\npart 2 R 340 195 h\na 0 ap 13 0 0 0 hln 100 REFDES=R2\n@conn\nw 3\n"
@@ -400,6 +410,7 @@ TEST_F(ScreenFeedback, ALargeSelectionsOutlineFollowsThePointerAndLeavesNoTrail)
         shownAsRedrawn(("step " + std::to_string(i)).c_str());
     }
     mouse(WM_LBUTTONUP, POINT{from.x - 60, from.y + 80}, 0);
+    EXPECT_EQ(1, boxes) << "the drop showed its progress box";
     shownAsRedrawn("dropped");
     const point* at = item(1)->positionRef();
     ASSERT_NE(nullptr, at);
