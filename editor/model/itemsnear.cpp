@@ -9,8 +9,8 @@
 #include "editor/model/symitems.h"
 
 namespace {
-constexpr int cellShift = 8;         // cells of 256 x 256 units
-constexpr int largeCellCount = 64;   // an item meeting more cells is looked at by every look-up
+constexpr int cellShift = 6;         // cells of 64 x 64 units
+constexpr int largeCellCount = 256;  // an item meeting more cells is looked at by every look-up
 constexpr std::size_t endsKept = 8;  // the last items of a list remembered at each look-up
 
 std::int32_t cellOf(std::int32_t v) { return v >> cellShift; }

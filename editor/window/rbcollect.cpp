@@ -1,7 +1,5 @@
 // Filling a drag from a page: the lifted items move, the wires and buses joined to them stretch,
 // and the pins of everything else stand still (a wire dragged onto one is a conflict).
-#include <unordered_set>
-
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
 #include "editor/model/page.h"
@@ -9,15 +7,16 @@
 #include "editor/window/rubberband.h"
 
 namespace {
-struct pointHash {
-    size_t operator()(const point& p) const {
-        return std::hash<long long>()((static_cast<long long>(p.x) << 32) ^ static_cast<unsigned>(p.y));
-    }
+// The places where lifted items end, looked up for every segment of the page's wires.
+class pointSet {
+public:
+    void reserve(std::size_t n) { table_.reserve(n); }
+    void insert(const point& p) { table_.at(rbKeyTable::placeKey(p.x, p.y)) = this; }
+    bool count(const point& p) const { return table_.contains(rbKeyTable::placeKey(p.x, p.y)); }
+
+private:
+    rbKeyTable table_;
 };
-struct pointEq {
-    bool operator()(const point& a, const point& b) const { return a.x == b.x && a.y == b.y; }
-};
-using pointSet = std::unordered_set<point, pointHash, pointEq>;
 
 const char* labelOf(copper* c) {
     attribute* a = c ? c->findAttribute("LABEL") : nullptr;
@@ -42,8 +41,15 @@ bool live(const schitem* s) { return !(s->flags & (ITEM_TRANSIENT | ITEM_SUPERSE
 }  // namespace
 
 void collectRubberBand(rbDragSession& drag, page& pg, const std::vector<schitem*>& lifted, const point* handle) {
-    std::unordered_set<schitem*> moving(lifted.begin(), lifted.end());
+    struct itemSet {
+        rbKeyTable table;
+        bool count(const schitem* it) const { return table.contains(rbKeyTable::itemKey(it)); }
+    } moving;
+    moving.table.reserve(lifted.size());
+    for (schitem* it : lifted) moving.table.at(rbKeyTable::itemKey(it)) = it;
     pointSet movingPoints;
+    movingPoints.reserve(lifted.size() * 2);
+    drag.objects.reserve(lifted.size() * 2);
     for (schitem* it : lifted) {
         box b;
         if (auto* s = dynamic_cast<segment*>(it)) {

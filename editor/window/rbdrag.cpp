@@ -117,18 +117,21 @@ rbDragSession::~rbDragSession() {
 }
 
 rbVertex* rbDragSession::vertexAt(point p, int moving) {
-    auto& slot = vertices[{p.x, p.y}];
+    void*& slot = vertexByPlace.at(rbKeyTable::placeKey(p.x, p.y));
     if (!slot) {
-        slot = std::make_unique<rbVertex>();
-        slot->x = p.x, slot->y = p.y;
+        rbVertex& v = vertices.emplace_back();
+        v.x = p.x, v.y = p.y;
+        slot = &v;
     }
-    ++(moving ? slot->movingEnds : slot->fixedEnds);
-    return slot.get();
+    auto* v = static_cast<rbVertex*>(slot);
+    ++(moving ? v->movingEnds : v->fixedEnds);
+    return v;
 }
 
 void rbDragSession::begin(point at, const point* handle) {
     resetGlobals();
     current = beginPoint = at;
+    vertexByPlace.reserve(objects.size());
     for (rbBaseObj* o : objects) o->registerVertices(*this);
     if (!rubberband) {
         for (rbBaseObj* o : objects) o->releaseMoving();
@@ -173,8 +176,8 @@ void rbDragSession::begin(point at, const point* handle) {
 }
 
 void rbDragSession::resolveTees() {
-    for (auto& [key, vp] : vertices) {
-        rbVertex* v = vp.get();
+    for (rbVertex& vertex : vertices) {
+        rbVertex* v = &vertex;
         if (v->movingEnds != 1 || v->fixedEnds != 2 || v->segs.size() != 3) continue;
         bool hBar = v->hSegs.size() == 2 && v->vSegs.size() == 1;
         bool vBar = v->vSegs.size() == 2 && v->hSegs.size() == 1;
@@ -195,7 +198,7 @@ void rbDragSession::resolveTees() {
 namespace {
 void replaceInVertex(rbVertex* v, rbBaseObj* from, rbBaseObj* to) {
     if (!v) return;
-    for (auto* list : {&v->hBuses, &v->vBuses, &v->hSegs, &v->vSegs, &v->segs, &v->pins, &v->objects})
+    for (auto* list : {&v->hBuses, &v->vBuses, &v->hSegs, &v->vSegs, &v->segs, &v->pins})
         std::replace(list->begin(), list->end(), from, to);
 }
 
@@ -340,10 +343,12 @@ int isZRun(rbWireSeg* s1, rbWireSeg* s2, rbWireSeg* s3) {
 }  // namespace
 
 void rbDragSession::scanZRuns() {
+    // A run is three segments standing still: a moving one takes no part (a page lifted whole
+    // has nothing to group).
     std::map<schitem*, std::vector<rbWireSeg*>, std::greater<>> groups;
     for (rbBaseObj* o : objects) {
         rbWireSeg* s = o->asSegment();
-        if (s && s->wireItem() && !s->isEngineMade()) groups[s->wireItem()].push_back(s);
+        if (s && !s->moving() && s->wireItem() && !s->isEngineMade()) groups[s->wireItem()].push_back(s);
     }
     for (auto& [w, segs] : groups) {
         std::vector<std::array<rbWireSeg*, 3>> runs;

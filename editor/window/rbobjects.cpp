@@ -114,7 +114,6 @@ void rbWireSeg::registerVertices(rbDragSession& s) {
     for (int end = 0; end < 2; ++end) {
         rbVertex* v = s.vertexAt(end == 0 ? point{x1, y1} : point{x2, y2}, moving());
         (end == 0 ? vertexA : vertexB) = v;
-        v->objects.push_back(this);
         v->segs.push_back(this);
         if (o == 0) v->hSegs.push_back(this);
         if (o == 1) v->vSegs.push_back(this);
@@ -247,7 +246,6 @@ rbPin::rbPin(point at, schitem* it, int ref, int pinWidth, int moving)
 
 void rbPin::registerVertices(rbDragSession& s) {
     vertexA = vertexB = s.vertexAt(point{x1, y1}, moving());
-    vertexA->objects.push_back(this);
     vertexA->pins.push_back(this);
 }
 

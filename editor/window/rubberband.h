@@ -10,7 +10,10 @@
 // page's edits. `collectRubberBand` fills a drag from a page and the items being dragged.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <utility>
@@ -40,14 +43,118 @@ enum : unsigned {
 // Object flags.
 enum : unsigned { RB_MOVING = 0x1, RB_NEW_LEG = 0x2, RB_Z_CANDIDATE = 0x4 };
 
+// The objects of one kind ending at a vertex: almost always one or two, held in place (a drag of
+// a whole large page has a few hundred thousand vertices, and a list on the heap for each kind at
+// each made the drag's start and end mostly the allocator's work).
+class rbRefs {
+public:
+    rbRefs() = default;
+    ~rbRefs() {
+        if (data_ != inline_) delete[] data_;
+    }
+    rbRefs(const rbRefs&) = delete;
+    rbRefs& operator=(const rbRefs&) = delete;
+
+    void push_back(rbBaseObj* o) {
+        if (size_ == capacity_) {
+            auto* grown = new rbBaseObj*[capacity_ * 2];
+            std::copy(data_, data_ + size_, grown);
+            if (data_ != inline_) delete[] data_;
+            data_ = grown;
+            capacity_ *= 2;
+        }
+        data_[size_++] = o;
+    }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    rbBaseObj* operator[](std::size_t i) const { return data_[i]; }
+    rbBaseObj** begin() { return data_; }
+    rbBaseObj** end() { return data_ + size_; }
+    rbBaseObj* const* begin() const { return data_; }
+    rbBaseObj* const* end() const { return data_ + size_; }
+
+private:
+    static constexpr std::size_t inlineCount = 2;
+    rbBaseObj* inline_[inlineCount] = {};
+    rbBaseObj** data_ = inline_;
+    std::size_t size_ = 0, capacity_ = inlineCount;
+};
+
+// A table from 64-bit keys (a place, an item's address) to pointers, open-addressed in one array:
+// a drag of a whole large page looks up a few hundred thousand places, where a table of nodes on
+// the heap spent its time missing the cache and in the allocator. A key absent reads null.
+class rbKeyTable {
+public:
+    static std::uint64_t placeKey(int x, int y) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
+    }
+    static std::uint64_t itemKey(const void* p) {
+        return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
+    }
+
+    void reserve(std::size_t n) {
+        if (n * 2 > slots_.size()) rehash(n * 2);
+    }
+    // The value kept for the key; a new key's reads null until set.
+    void*& at(std::uint64_t key) {
+        if ((count_ + 1) * 2 > slots_.size()) rehash(std::max<std::size_t>(16, slots_.size() * 2));
+        std::size_t i = home(key);
+        while (slots_[i].used && slots_[i].key != key) i = (i + 1) & mask_;
+        if (!slots_[i].used) {
+            slots_[i].used = true;
+            slots_[i].key = key;
+            slots_[i].value = nullptr;
+            ++count_;
+        }
+        return slots_[i].value;
+    }
+    void* find(std::uint64_t key) const {
+        if (slots_.empty()) return nullptr;
+        for (std::size_t i = home(key); slots_[i].used; i = (i + 1) & mask_)
+            if (slots_[i].key == key) return slots_[i].value;
+        return nullptr;
+    }
+    bool contains(std::uint64_t key) const {
+        if (slots_.empty()) return false;
+        for (std::size_t i = home(key); slots_[i].used; i = (i + 1) & mask_)
+            if (slots_[i].key == key) return true;
+        return false;
+    }
+
+private:
+    struct slot {
+        std::uint64_t key = 0;
+        void* value = nullptr;
+        bool used = false;
+    };
+    std::size_t home(std::uint64_t key) const {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_) & mask_;
+    }
+    void rehash(std::size_t wanted) {
+        std::size_t size = 16;
+        int bits = 4;
+        while (size < wanted) size *= 2, ++bits;
+        std::vector<slot> old;
+        old.swap(slots_);
+        slots_.assign(size, slot{});
+        mask_ = size - 1;
+        shift_ = 64 - bits;
+        count_ = 0;
+        for (const slot& s : old)
+            if (s.used) at(s.key) = s.value;
+    }
+    std::vector<slot> slots_;
+    std::size_t mask_ = 0, count_ = 0;
+    int shift_ = 60;
+};
+
 // One distinct end point of the drag and what ends there.
 struct rbVertex {
-    std::vector<rbBaseObj*> hBuses, vBuses;  // bus segments ending here, by orientation
-    std::vector<rbBaseObj*> hSegs, vSegs;    // wire and bus segments, by orientation
-    std::vector<rbBaseObj*> segs;            // every segment ending here (diagonals too)
-    std::vector<rbBaseObj*> pins;
-    std::vector<rbBaseObj*> objects;  // every object registered here
-    int movingH = 0, movingV = 0;     // moving segments, by orientation
+    rbRefs hBuses, vBuses;  // bus segments ending here, by orientation
+    rbRefs hSegs, vSegs;    // wire and bus segments, by orientation
+    rbRefs segs;            // every segment ending here (diagonals too)
+    rbRefs pins;
+    int movingH = 0, movingV = 0;  // moving segments, by orientation
     int x = 0, y = 0;
     int movingEnds = 0, fixedEnds = 0;
     rbWireSeg* xStub = nullptr;
@@ -223,7 +330,9 @@ public:
     int orthogonal = 1;
     int gridStep = 10;
     std::vector<rbBaseObj*> objects;  // owned
-    std::map<std::pair<int, int>, std::unique_ptr<rbVertex>> vertices;
+    // The vertices in the order first met, and each by its place.
+    std::deque<rbVertex> vertices;
+    rbKeyTable vertexByPlace;
     std::vector<point> conflicts;
     std::vector<rbZWire*> horizontalZ;  // owned
     std::vector<rbZWire*> verticalZ;    // owned

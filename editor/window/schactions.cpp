@@ -352,7 +352,10 @@ int schAct::editAt(schAct& m, schState& st, point*) {
 
 void schAct::beginRubberBand(schAct& m, schState& st, point p) {
     selection& s = st.first;
-    if (s.boxValid) {
+    // A large selection's frame stays where the window shows it: a move draws it as the outline's
+    // edges are drawn, and its steps paint its edges again (painting the whole frame here cost a
+    // paint of all it holds).
+    if (s.boxValid && !s.ghostIsOutline()) {
         s.drawDragBox();
         s.invalidateDragBox();
     }

@@ -727,15 +727,23 @@ void selection::drawItemsMoving(bool erase) {
         };
         const int margin = ghostMargin(dev);
         if (ghostIsOutline()) {
-            // Only the outline's edges are painted again.
+            // Only the edges of the outline and of the frame are painted again: both are drawn
+            // as rectangles' edges.
+            auto edges = [&](box e) {
+                e.normalize();
+                for (box edge : {box{e.x1, e.y1, e.x2, e.y1}, box{e.x1, e.y2, e.x2, e.y2}, box{e.x1, e.y1, e.x1, e.y2},
+                                 box{e.x2, e.y1, e.x2, e.y2}}) {
+                    if (!holdStrips_) {
+                        invalidateMoved(dev, edge, o, margin);
+                        continue;
+                    }
+                    heldStrips_.push_back(box{edge.x1 + o.x - margin, edge.y1 + o.y - margin, edge.x2 + o.x + margin,
+                                              edge.y2 + o.y + margin});
+                }
+            };
             takeGhostExtent();
-            if (ghostAny_ && (o.x != 0 || o.y != 0)) {
-                const box& e = ghostExtent_;
-                for (const box& edge : {box{e.x1, e.y1, e.x2, e.y1}, box{e.x1, e.y2, e.x2, e.y2},
-                                        box{e.x1, e.y1, e.x1, e.y2}, box{e.x2, e.y1, e.x2, e.y2}})
-                    invalidateMoved(dev, edge, o, margin);
-            }
-            if (boxValid) invalidateMoved(dev, dragBox, o, margin);
+            if (ghostAny_ && (o.x != 0 || o.y != 0)) edges(ghostExtent_);
+            if (boxValid) edges(dragBox);
         } else {
             eachItem(items, [&](schitem* i) {
                 if (inFlux(i) || i->ownerCopper()) return;
@@ -811,9 +819,28 @@ void selection::paintGhost(drawenv* dev) {
     }
 }
 
+void selection::paintHeldStrips() {
+    holdStrips_ = false;
+    if (heldStrips_.empty()) return;
+    std::vector<box> strips;
+    strips.swap(heldStrips_);
+    drawenv* dev = device();
+    if (!dev) return;
+    for (box& b : strips) {
+        dev->invalidate(&b, 0);
+        dev->update();
+    }
+}
+
 void selection::moveTo(point pointer, int clamp) {
     point cand{pointer.x - refPoint.x, pointer.y - refPoint.y};
     if (cand.equals(offset)) return;
+    // An outline's edges are painted strip by strip once the step is made.
+    holdStrips_ = ghostIsOutline();
+    struct paintAtEnd {
+        selection& s;
+        ~paintAtEnd() { s.paintHeldStrips(); }
+    } atEnd{*this};
     schWnd* w = ownerWindow();
     int snap = w ? w->stateOption2() : 0;
     if (clamp && items.last >= 0) {

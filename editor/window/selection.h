@@ -276,6 +276,12 @@ private:
     bool ghostAny_ = false;
     std::uint64_t ghostExtentRevision_ = 0;
     void takeGhostExtent();
+    // While a step of the pointer moves the outline, the strips along its edges that want painting:
+    // painted one by one once it stands at the new offset (the window keeps one area to paint, and
+    // the four edges of an outline around the whole page made that area the whole window).
+    bool holdStrips_ = false;
+    std::vector<box> heldStrips_;
+    void paintHeldStrips();
     // The picked attributes edited first by `editItems`; 1 when one changed.
     int editAttributes(schematic* design, page* pg, editCommand& scope, int& remaining, bool& stop);
     void drawItemsMoving(bool erase);

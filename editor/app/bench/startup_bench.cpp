@@ -223,13 +223,36 @@ int editSteps(const std::string& settings, const std::string& design) {
     step("Redo", command(cmd::editRedo));
     step("Undo", command(cmd::editUndo));
     step("Save", command(cmd::fileSave));
+    {
+        // Not timed: a click on the empty page, as the user's hand first does, so that the window
+        // takes the press that starts the drag (the first click on it only makes it the current).
+        const point empty = pixelOf(point{first.x1 - 20, first.y1 - 20});
+        mouse(WM_LBUTTONDOWN, empty, MK_LBUTTON);
+        mouse(WM_LBUTTONUP, empty, 0);
+        settleWindow();
+    }
     step("Select All", command(cmd::editSelectAll));
+    // The drag's pieces as well: the press, the first pointer step (which lifts the selection and
+    // works out what its wires do), each later step, and the drop.
+    std::string pieces;
     step("Move (drag)", [&] {
         const point from = pixelOf(grab);
-        mouse(WM_LBUTTONDOWN, from, MK_LBUTTON);
-        for (int i = 1; i <= 4; ++i) mouse(WM_MOUSEMOVE, point{from.x + 10 * i, from.y + 10 * i}, MK_LBUTTON);
-        mouse(WM_LBUTTONUP, point{from.x + 40, from.y + 40}, 0);
+        auto piece = [&](const char* name, const auto& body) {
+            const double before = cpuSeconds();
+            body();
+            settleWindow();
+            char text[64];
+            std::snprintf(text, sizeof text, "  %-20s %10.1f\n", name, (cpuSeconds() - before) * 1000.0);
+            pieces += text;
+        };
+        piece("press", [&] { mouse(WM_LBUTTONDOWN, from, MK_LBUTTON); });
+        for (int i = 1; i <= 4; ++i)
+            piece(i == 1 ? "first step" : "later step", [&] {
+                mouse(WM_MOUSEMOVE, point{from.x + 10 * i, from.y + 10 * i}, MK_LBUTTON);
+            });
+        piece("drop", [&] { mouse(WM_LBUTTONUP, point{from.x + 40, from.y + 40}, 0); });
     });
+    std::fputs(pieces.c_str(), stdout);
     step("Save", command(cmd::fileSave));
     step("Select 10 rows", [&] {
         // A click on empty page first: the box then picks afresh.

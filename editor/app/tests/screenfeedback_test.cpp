@@ -19,7 +19,10 @@
 #include "editor/draw/devices/window.h"
 #include "editor/draw/layers.h"
 #include "editor/model/testing/capture.h"
+#include "editor/model/conductors.h"
+#include "editor/window/schact.h"
 #include "editor/window/schwnd.h"
+#include "editor/window/selection.h"
 #include "platform/gfx/device.h"
 #include "platform/base/window.h"
 #include "platform/ui/controls.h"
@@ -99,6 +102,21 @@ protected:
         click(at);
         mouse(WM_RBUTTONDOWN, at, MK_RBUTTON);
         mouse(WM_RBUTTONUP, at, 0);
+    }
+    // A design of one page (its text from "*page" on, parts of the fixture library), opened and
+    // shown with the status texts going to the program's status line; `nextId` and `nextRef`: the
+    // design's next item id and next R number.
+    bool openPage(const std::string& name, const std::string& body, int nextId, int nextRef) {
+        fixture("commands/cmd.slb");
+        designPath = sandbox.file(name + ".sch", "*version 16.6 0\nlib \"cmd.slb\" 0\nu " + std::to_string(nextId) +
+                                                     "\nR? " + std::to_string(nextRef) +
+                                                     "\n@libraries\ncmd [.slb]\n@analysis\n@tessary\n@targets\n"
+                                                     "@attributes\n@translators\n@setup\n@index\npageloc 1 0 " +
+                                                     std::to_string(body.size()) + " " + name + "\n@status\n" + body);
+        if (!start({"-i", fixtureSettings()}) || !app->openDocumentFile(designPath)) return false;
+        if (!showing(dynamic_cast<editDesignView*>(app->frame()->activeView()))) return false;
+        feedback().status = nullptr;
+        return true;
     }
     // What a Redraw shows: the whole window painted afresh.
     picture redrawn() {
@@ -322,6 +340,94 @@ TEST_F(ScreenFeedback, AMovedPartAndItsTextsShowAsARedrawShowsThem) {
     placed = differing(now(), redrawn());
     EXPECT_EQ(0, placed.count) << "differs in " << placed.x1 << "," << placed.y1 << "-" << placed.x2 << ","
                                << placed.y2;
+}
+
+// A selection large enough to show its ghost as the outline of its extent (here the threshold is
+// brought down to one item): R1 picked with a box, then dragged away from R2, to which a wire joins
+// it. At each step of the pointer the window shows what a Redraw shows (the step paints the strips
+// along the outline's and the frame's edges, where they were and where they are), and after the
+// drop too, made under the progress box a drop of many items shows (here every drop shows it): the
+// window's paints held while the box is up, it shows what a Redraw shows once the box closed. The
+// wire is stretched, its end at R2 where it was; Undo takes the move back.
+TEST_F(ScreenFeedback, ALargeSelectionsOutlineFollowsThePointerAndLeavesNoTrail) {
+    struct largeFrom {
+        const int outline = selection::ghostOutlineItems, progress = schAct::dropProgressItems;
+        largeFrom() { selection::ghostOutlineItems = schAct::dropProgressItems = 1; }
+        ~largeFrom() {
+            selection::ghostOutlineItems = outline;
+            schAct::dropProgressItems = progress;
+            schAct::dropProgressShown = nullptr;
+        }
+    } large;
+    static int boxes = 0;
+    boxes = 0;
+    schAct::dropProgressShown = [](HWND) { ++boxes; };
+    const std::string body =
+        "*page 1 0 0 0 iB\n@ports\n@parts\npart 1 R 200 195 h\na 0 ap 13 0 0 0 hln 100 "
+        "REFDES=R1\npart 2 R 340 195 h\na 0 ap 13 0 0 0 hln 100 REFDES=R2\n@conn\nw 3\n"
+        "s 240 200 340 200 4\n@junction\n@attributes\na 0 s 0:13 0 0 0 hln 100 PAGENO=1\n"
+        "@graphics\n";
+    ASSERT_TRUE(openPage("wired", body, 5, 3));
+    auto ends = [&] {
+        std::vector<std::pair<int, int>> out;
+        pageItemListIter it(&st->pg->wires);
+        for (schitem* w = it.first(); w; w = it.next()) {
+            if (w->flags & ITEM_TRANSIENT) continue;
+            for (list2pNode* n = static_cast<copper*>(w)->segments.head; n; n = n->next) {
+                auto* s = static_cast<segment*>(n->data);
+                if (s->flags & ITEM_TRANSIENT) continue;
+                out.push_back({s->anchor.x, s->anchor.y});
+                out.push_back({s->endPoint.x, s->endPoint.y});
+            }
+        }
+        return out;
+    };
+    auto has = [](const std::vector<std::pair<int, int>>& v, int x, int y) {
+        return std::find(v.begin(), v.end(), std::make_pair(x, y)) != v.end();
+    };
+    auto shownAsRedrawn = [&](const char* when) {
+        const picture shown = now();  // before the Redraw
+        const pixelBox stale = differing(shown, redrawn());
+        EXPECT_EQ(0, stale.count) << when << ": differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << ","
+                                  << stale.y2;
+    };
+    // A box around R1 picks it and leaves its frame.
+    click(pixelOf(point{150, 350}));  // the window takes the presses that follow
+    const POINT corner = pixelOf(point{180, 170}), far = pixelOf(point{260, 230});
+    mouse(WM_MOUSEMOVE, corner, 0);
+    mouse(WM_LBUTTONDOWN, corner, MK_LBUTTON);
+    mouse(WM_MOUSEMOVE, far, MK_LBUTTON);
+    mouse(WM_LBUTTONUP, far, 0);
+    ASSERT_EQ(1, st->first.count());
+    ASSERT_TRUE(st->first.ghostIsOutline());
+    ASSERT_TRUE(st->first.boxValid);
+    shownAsRedrawn("picked");
+    const POINT from = pixelOf(point{220, 200});
+    mouse(WM_LBUTTONDOWN, from, MK_LBUTTON);
+    for (int i = 1; i <= 4; ++i) {
+        mouse(WM_MOUSEMOVE, POINT{from.x - 15 * i, from.y + 20 * i}, MK_LBUTTON);
+        ASSERT_EQ(12, st->actionState) << "moving";
+        shownAsRedrawn(("step " + std::to_string(i)).c_str());
+    }
+    mouse(WM_LBUTTONUP, POINT{from.x - 60, from.y + 80}, 0);
+    EXPECT_EQ(1, boxes) << "the drop showed its progress box";
+    shownAsRedrawn("dropped");
+    const point* at = item(1)->positionRef();
+    ASSERT_NE(nullptr, at);
+    ASSERT_NE(200, at->x) << "R1 moved";
+    const int dx = at->x - 200, dy = at->y - 195;
+    const auto moved = ends();
+    EXPECT_TRUE(has(moved, 340, 200)) << "the wire keeps its end at R2";
+    EXPECT_TRUE(has(moved, 240 + dx, 200 + dy)) << "the wire reaches R1's pin where it is now";
+    EXPECT_FALSE(has(moved, 240, 200)) << "nothing ends where R1's pin was";
+    app->frame()->routeCommand(57643);  // Undo
+    ASSERT_NE(nullptr, item(1)->positionRef());
+    EXPECT_EQ(200, item(1)->positionRef()->x) << "the move undone";
+    EXPECT_EQ(195, item(1)->positionRef()->y);
+    const auto undone = ends();
+    EXPECT_TRUE(has(undone, 240, 200) && has(undone, 340, 200)) << "the wire as it was";
+    EXPECT_FALSE(has(undone, 240 + dx, 200 + dy));
+    shownAsRedrawn("undone");
 }
 
 // A part turned while it floats (Ctrl+R) turns about the pointer and shows as it will land (the
@@ -560,16 +666,7 @@ TEST_F(ScreenFeedback, CommandsOverAWholeLargePageLeaveTheWindowAsARedrawShowsIt
                  std::to_string(y + 5) + " " + std::to_string(id + 1) + "\n";
     }
     body += "@conn\n" + wires + "@junction\n@attributes\na 0 s 0:13 0 0 0 hln 100 PAGENO=1\n@graphics\n";
-    fixture("commands/cmd.slb");
-    designPath = sandbox.file("large.sch", "*version 16.6 0\nlib \"cmd.slb\" 0\nu " + std::to_string(next) + "\nR? " +
-                                               std::to_string(parts + 1) +
-                                               "\n@libraries\ncmd [.slb]\n@analysis\n@tessary\n@targets\n"
-                                               "@attributes\n@translators\n@setup\n@index\npageloc 1 0 " +
-                                               std::to_string(body.size()) + " large\n@status\n" + body);
-    ASSERT_TRUE(start({"-i", fixtureSettings()}));
-    ASSERT_TRUE(app->openDocumentFile(designPath));
-    ASSERT_NE(nullptr, showing(dynamic_cast<editDesignView*>(app->frame()->activeView())));
-    feedback().status = nullptr;
+    ASSERT_TRUE(openPage("large", body, next, parts + 1));
     auto route = [&](UINT id) { app->frame()->routeCommand(id); };
     route(5126);  // View > Entire Page: every part shows
     ASSERT_EQ(0, differing(now(), redrawn()).count) << "the page as opened";
