@@ -123,6 +123,13 @@ protected:
         InvalidateRect(window(), nullptr, TRUE);
         return now();
     }
+    // Where the window as it stands differs from a Redraw: the shown pixels are taken first (the
+    // order of a call's arguments is not fixed, and a Redraw taken first would be compared with
+    // itself).
+    pixelBox staleNow() {
+        const picture shown = now();
+        return differing(shown, redrawn());
+    }
     // Pixels in a page box.
     pixelBox pixelsOf(box b) {
         const POINT a = pixelOf(point{b.x1, b.y1}), c = pixelOf(point{b.x2, b.y2});
@@ -289,23 +296,23 @@ TEST_F(ScreenFeedback, ASelectionBoxGoesWithTheSelection) {
         mouse(WM_MOUSEMOVE, POINT{from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4}, MK_LBUTTON);
     mouse(WM_LBUTTONUP, to, 0);
     ASSERT_EQ(1, st->first.count()) << "the box picked R1";
-    pixelBox stale = differing(now(), redrawn());
+    pixelBox stale = staleNow();
     EXPECT_EQ(0, stale.count) << "picked: differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << ","
                               << stale.y2;
     click(pixelOf(point{150, 350}));
     ASSERT_EQ(0, st->first.count());
-    stale = differing(now(), redrawn());
+    stale = staleNow();
     EXPECT_EQ(0, stale.count) << "let go: differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << ","
                               << stale.y2;
     // Copy gives a part picked with a click its box: shown at once, and gone with the selection.
     click(pixelOf(point{220, 200}));
     app->frame()->routeCommand(57634);
     ASSERT_TRUE(st->first.boxValid);
-    stale = differing(now(), redrawn());
+    stale = staleNow();
     EXPECT_EQ(0, stale.count) << "copied: differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << ","
                               << stale.y2;
     click(pixelOf(point{150, 350}));
-    stale = differing(now(), redrawn());
+    stale = staleNow();
     EXPECT_EQ(0, stale.count) << "let go again: differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << ","
                               << stale.y2;
 }
@@ -328,7 +335,7 @@ TEST_F(ScreenFeedback, AMovedPartAndItsTextsShowAsARedrawShowsThem) {
     // A pasted copy put down, then moved in its turn.
     pasteOnce(point{120, 330});  // R1 is still picked
     ASSERT_EQ(1, st->actionState);
-    pixelBox placed = differing(now(), redrawn());
+    pixelBox placed = staleNow();
     EXPECT_EQ(0, placed.count) << "differs in " << placed.x1 << "," << placed.y1 << "-" << placed.x2 << ","
                                << placed.y2;
     const POINT copy = pixelOf(point{150, 340});
@@ -337,7 +344,7 @@ TEST_F(ScreenFeedback, AMovedPartAndItsTextsShowAsARedrawShowsThem) {
     mouse(WM_LBUTTONDOWN, copy, MK_LBUTTON);
     for (int i = 1; i <= 4; ++i) mouse(WM_MOUSEMOVE, POINT{copy.x + 25 * i, copy.y - 10 * i}, MK_LBUTTON);
     mouse(WM_LBUTTONUP, POINT{copy.x + 100, copy.y - 40}, 0);
-    placed = differing(now(), redrawn());
+    placed = staleNow();
     EXPECT_EQ(0, placed.count) << "differs in " << placed.x1 << "," << placed.y1 << "-" << placed.x2 << ","
                                << placed.y2;
 }
@@ -475,7 +482,7 @@ TEST_F(ScreenFeedback, AFloatingPartTurnsAboutThePointerAndLandsWhereClicked) {
     EXPECT_GT(b.y2 - b.y1, b.x2 - b.x1);
     EXPECT_TRUE(b.x1 - 15 <= at.x && at.x <= b.x2 + 15 && b.y1 - 15 <= at.y && at.y <= b.y2 + 15)
         << "landed at " << b.x1 << "," << b.y1 << "-" << b.x2 << "," << b.y2;
-    const pixelBox stale = differing(now(), redrawn());
+    const pixelBox stale = staleNow();
     EXPECT_EQ(0, stale.count) << "landed: differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << ","
                               << stale.y2;
 }
@@ -639,7 +646,7 @@ TEST_F(ScreenFeedback, AfterEachCommandTheWindowShowsWhatARedrawShows) {
     for (const step& s : steps) {
         SCOPED_TRACE(s.name);
         s.act();
-        const pixelBox stale = differing(now(), redrawn());
+        const pixelBox stale = staleNow();
         EXPECT_EQ(0, stale.count) << "differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << "," << stale.y2;
     }
     EXPECT_EQ(2, editors.oneRuns) << "the double click and Edit > Label edited the wire's label";
@@ -669,7 +676,7 @@ TEST_F(ScreenFeedback, CommandsOverAWholeLargePageLeaveTheWindowAsARedrawShowsIt
     ASSERT_TRUE(openPage("large", body, next, parts + 1));
     auto route = [&](UINT id) { app->frame()->routeCommand(id); };
     route(5126);  // View > Entire Page: every part shows
-    ASSERT_EQ(0, differing(now(), redrawn()).count) << "the page as opened";
+    ASSERT_EQ(0, staleNow().count) << "the page as opened";
     const POINT part = pixelOf(point{60 + 80 * (across / 2), 60 + 60 * (down / 2)});
     struct step {
         const char* name;
@@ -699,7 +706,7 @@ TEST_F(ScreenFeedback, CommandsOverAWholeLargePageLeaveTheWindowAsARedrawShowsIt
     for (const step& s : steps) {
         SCOPED_TRACE(s.name);
         s.act();
-        const pixelBox stale = differing(now(), redrawn());
+        const pixelBox stale = staleNow();
         EXPECT_EQ(0, stale.count) << "differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << "," << stale.y2;
         pageItemListIter it(&st->pg->parts);
         int count = 0;
