@@ -890,6 +890,17 @@ int writeCopper(copper* c, zfile* f, char letter) {
 // Unlike a merge of two coppers' attributes (where the copper kept shows its own), these are the
 // copper's own under a new form: hidden here, a label the user saw would go from the window and,
 // written hidden, stay gone when the file is opened again.
+attrList* attributesAsShown(const copper* w) {
+    auto* kept = new attrList;
+    if (!w || !w->attributes) return kept;
+    for (list2pNode* n = w->attributes->head; n; n = n->next) kept->append(w->attributes->at(n)->cloneAttribute());
+    const attrList* onSegment = w->labelSegment ? w->labelSegment->attributes : nullptr;
+    const attribute* shown = onSegment ? onSegment->findById(ATTR_LABEL) : nullptr;
+    attribute* label = kept->findById(ATTR_LABEL);
+    if (shown && shown->valueLayer != 0 && label && label->valueLayer == 0) label->valueLayer = shown->valueLayer;
+    return kept;
+}
+
 void takeReplacedAttributes(copper* now, const attrList* from) {
     if (!now || !from) return;
     for (list2pNode* n = from->head; n; n = n->next) {

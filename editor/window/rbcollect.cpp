@@ -3,6 +3,7 @@
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
 #include "editor/model/page.h"
+#include "editor/model/pointermap.h"
 #include "editor/model/symitems.h"
 #include "editor/window/rubberband.h"
 
@@ -42,11 +43,11 @@ bool live(const schitem* s) { return !(s->flags & (ITEM_TRANSIENT | ITEM_SUPERSE
 
 void collectRubberBand(rbDragSession& drag, page& pg, const std::vector<schitem*>& lifted, const point* handle) {
     struct itemSet {
-        rbKeyTable table;
-        bool count(const schitem* it) const { return table.contains(rbKeyTable::itemKey(it)); }
+        pointerMap<char> table;
+        bool count(const schitem* it) const { return table.contains(it); }
     } moving;
     moving.table.reserve(lifted.size());
-    for (schitem* it : lifted) moving.table.at(rbKeyTable::itemKey(it)) = it;
+    for (schitem* it : lifted) moving.table.set(it, 1);
     pointSet movingPoints;
     movingPoints.reserve(lifted.size() * 2);
     drag.objects.reserve(lifted.size() * 2);

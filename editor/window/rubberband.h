@@ -80,16 +80,13 @@ private:
     std::size_t size_ = 0, capacity_ = inlineCount;
 };
 
-// A table from 64-bit keys (a place, an item's address) to pointers, open-addressed in one array:
+// A table from places (64-bit keys) to pointers, open-addressed in one array:
 // a drag of a whole large page looks up a few hundred thousand places, where a table of nodes on
 // the heap spent its time missing the cache and in the allocator. A key absent reads null.
 class rbKeyTable {
 public:
     static std::uint64_t placeKey(int x, int y) {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
-    }
-    static std::uint64_t itemKey(const void* p) {
-        return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
     }
 
     void reserve(std::size_t n) {

@@ -511,16 +511,7 @@ void schAct::remakeWires(page* pg, const std::vector<wireLegs>& wires, const std
     std::vector<std::unique_ptr<attrList>> kept;
     for (const auto& [w, legs] : wires) {
         isBus.push_back(dynamic_cast<class bus*>(w) != nullptr);
-        kept.push_back(std::make_unique<attrList>());
-        if (w->attributes)
-            for (list2pNode* n = w->attributes->head; n; n = n->next)
-                kept.back()->append(w->attributes->at(n)->cloneAttribute());
-        // A label that one of its segments shows (the wire's own copy hidden) shows on the wire
-        // made again, whose segments are new.
-        const attrList* onSegment = w->labelSegment ? w->labelSegment->attributes : nullptr;
-        const attribute* shown = onSegment ? onSegment->findById(ATTR_LABEL) : nullptr;
-        attribute* label = kept.back()->findById(ATTR_LABEL);
-        if (shown && shown->valueLayer != 0 && label && label->valueLayer == 0) label->valueLayer = shown->valueLayer;
+        kept.emplace_back(attributesAsShown(w));
     }
     // The older versions stay for undo, with their attributes.
     for (const auto& [w, legs] : wires) pg->deleteInStep(w);
