@@ -2,6 +2,15 @@
 
 namespace {
 bool hasSize(const viewState& v) { return v.viewWidth > 0 && v.viewHeight > 0; }
+
+// What the window shows of the page, as its device maps it. The view's extent is only what the
+// zoom was asked to take in: the device keeps the zoom the same across and down, so a window of
+// another shape than a fitted area shows more of the page on one side, and edits there are seen.
+box shownArea(drawenv* device) {
+    point origin, size;
+    device->getView(&origin, &size, 0);
+    return box{origin.x, origin.y, origin.x + size.x, origin.y + size.y};
+}
 }  // namespace
 
 pageView::pageView(page* pg, drawenv* device) : page_(pg), device_(device) {
@@ -17,7 +26,7 @@ void pageView::paint(const box* area, int mode) {
     if (area) {
         page_->drawArea(device_, mode, *area);
     } else if (hasSize(device_->view())) {
-        page_->drawArea(device_, mode, device_->view().visibleArea());
+        page_->drawArea(device_, mode, shownArea(device_));
     } else {
         page_->draw(device_, mode);
     }
@@ -32,11 +41,11 @@ void pageView::pageChanged(page& pg, const pageChange& change) {
     if (!device_) return;
     const viewState& v = device_->view();
     if (change.wholePage) {
-        box all = v.visibleArea();
+        box all = shownArea(device_);
         device_->invalidate(hasSize(v) ? &all : nullptr, 1);
         return;
     }
-    const box visible = v.visibleArea();
+    const box visible = hasSize(v) ? shownArea(device_) : box{};
     for (box b : change.boxes) {
         if (hasSize(v) && !b.intersect(visible)) continue;
         device_->invalidate(&b, 1);

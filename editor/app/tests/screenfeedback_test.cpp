@@ -93,6 +93,22 @@ protected:
         mouse(WM_LBUTTONDOWN, p, MK_LBUTTON);
         mouse(WM_LBUTTONUP, p, 0);
     }
+    // A box dragged with the mouse from one page point to another: it picks what lies inside.
+    void boxPick(point from, point to) {
+        const POINT corner = pixelOf(from), far = pixelOf(to);
+        mouse(WM_MOUSEMOVE, corner, 0);
+        mouse(WM_LBUTTONDOWN, corner, MK_LBUTTON);
+        mouse(WM_MOUSEMOVE, far, MK_LBUTTON);
+        mouse(WM_LBUTTONUP, far, 0);
+    }
+    // A press at one page point, four pointer steps on the way and the release at the other.
+    void dragAcross(point from, point to) {
+        const POINT a = pixelOf(from), b = pixelOf(to);
+        mouse(WM_LBUTTONDOWN, a, MK_LBUTTON);
+        for (int i = 1; i <= 4; ++i)
+            mouse(WM_MOUSEMOVE, POINT{a.x + (b.x - a.x) * i / 4, a.y + (b.y - a.y) * i / 4}, MK_LBUTTON);
+        mouse(WM_LBUTTONUP, b, 0);
+    }
     // Copy and Paste of what is picked, the copy put down with a click at the page point and the
     // paste ended with a right click.
     void pasteOnce(point where) {
@@ -400,11 +416,7 @@ TEST_F(ScreenFeedback, ALargeSelectionsOutlineFollowsThePointerAndLeavesNoTrail)
     };
     // A box around R1 picks it and leaves its frame.
     click(pixelOf(point{150, 350}));  // the window takes the presses that follow
-    const POINT corner = pixelOf(point{180, 170}), far = pixelOf(point{260, 230});
-    mouse(WM_MOUSEMOVE, corner, 0);
-    mouse(WM_LBUTTONDOWN, corner, MK_LBUTTON);
-    mouse(WM_MOUSEMOVE, far, MK_LBUTTON);
-    mouse(WM_LBUTTONUP, far, 0);
+    boxPick(point{180, 170}, point{260, 230});
     ASSERT_EQ(1, st->first.count());
     ASSERT_TRUE(st->first.ghostIsOutline());
     ASSERT_TRUE(st->first.boxValid);
@@ -435,6 +447,66 @@ TEST_F(ScreenFeedback, ALargeSelectionsOutlineFollowsThePointerAndLeavesNoTrail)
     EXPECT_TRUE(has(undone, 240, 200) && has(undone, 340, 200)) << "the wire as it was";
     EXPECT_FALSE(has(undone, 240 + dx, 200 + dy));
     shownAsRedrawn("undone");
+}
+
+// View > Fit on a design too tall for the usual zoom steps (its mapping is the fitted area's own)
+// leaves the window room beside it: the zoom is the same across and down, so the window shows more
+// than the fitted area. R1 dragged out into that room shows where it lands, and its undo clears it
+// there; a drop of many items (here every drop, under the progress box) paints the whole window
+// again, that room too. A picture dragged out there is drawn there, by a Redraw too.
+TEST_F(ScreenFeedback, AnEditBesideAFittedDesignShowsInTheRoomTheWindowHasLeft) {
+    const std::string body =
+        "*page 1 0 0 0 iB\n@ports\n@parts\npart 1 R 200 100 h\na 0 ap 13 0 0 0 hln 100 "
+        "REFDES=R1\npart 2 R 200 40000 h\na 0 ap 13 0 0 0 hln 100 REFDES=R2\n@conn\n@junction\n@attributes\n"
+        "a 0 s 0:13 0 0 0 hln 100 PAGENO=1\n@graphics\n";
+    // A picture among the parts, for the user to drag out.
+    const std::string bitmap = std::string(SUITE_TEST_FIXTURES) + "/pictures/info24.bmp";
+    ASSERT_TRUE(openPage("narrow", body + "i 34 i b 200 20000 360 24000 \"" + bitmap + "\"\n", 3, 3));
+    app->frame()->routeCommand(5121);  // View > Fit
+    ASSERT_EQ(0, staleNow().count) << "the design fitted";
+    RECT client{};
+    GetClientRect(window(), &client);
+    ASSERT_LT(pixelOf(point{21000, 100}).x, client.right - 20)
+        << "the window shows the page well past the design's right edge";
+    click(pixelOf(point{10000, 20000}));  // the window takes the presses that follow
+    struct largeFrom {
+        const int outline = selection::ghostOutlineItems, progress = schAct::dropProgressItems;
+        ~largeFrom() {
+            selection::ghostOutlineItems = outline;
+            schAct::dropProgressItems = progress;
+        }
+    } restore;
+    for (const bool underTheBox : {false, true}) {
+        SCOPED_TRACE(underTheBox ? "a drop under the progress box" : "a drop of one part");
+        if (underTheBox) selection::ghostOutlineItems = schAct::dropProgressItems = 1;
+        // R1 is a pixel or two at this zoom: a box around it picks it, and a press in the box drags.
+        boxPick(point{0, 0}, point{1500, 600});
+        ASSERT_EQ(1, st->first.count());
+        dragAcross(point{700, 300}, point{20700, 300});
+        ASSERT_GT(item(1)->positionRef()->x, 10000) << "R1 moved out beside the design";
+        pixelBox stale = staleNow();
+        EXPECT_EQ(0, stale.count) << "dropped: differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << ","
+                                  << stale.y2;
+        click(pixelOf(point{10000, 20000}));
+        app->frame()->routeCommand(57643);  // Undo
+        ASSERT_EQ(200, item(1)->positionRef()->x) << "the move undone";
+        stale = staleNow();
+        EXPECT_EQ(0, stale.count) << "undone: differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << ","
+                                  << stale.y2;
+    }
+    // The picture dragged out there shows where it lands, in a Redraw too.
+    click(pixelOf(point{10000, 20000}));
+    boxPick(point{0, 19900}, point{1500, 24100});
+    ASSERT_EQ(1, st->first.count());
+    dragAcross(point{700, 22000}, point{20700, 22000});
+    click(pixelOf(point{10000, 10000}));
+    const picture shown = redrawn();
+    const POINT a = pixelOf(point{20200, 20000}), b = pixelOf(point{20360, 24000});
+    int painted = 0;
+    for (int y = a.y + 1; y < b.y; ++y)
+        for (int x = a.x + 1; x < b.x; ++x) painted += shown.at(x, y) != shown.at(client.right - 2, 2) ? 1 : 0;
+    ASSERT_GT((b.x - a.x) * (b.y - a.y), 8) << "the picture spans a few pixels";
+    EXPECT_GT(painted, (b.x - a.x) * (b.y - a.y) / 4) << "the picture shows where it was dragged";
 }
 
 // A part turned while it floats (Ctrl+R) turns about the pointer and shows as it will land (the

@@ -955,9 +955,12 @@ int grMSWBase::drawPolyline(point* pts, int n) {
 }
 
 namespace {
-bool overlapsView(const box& r, const drawenv& d) {
-    return !(r.x2 < d.viewOrigin.x || r.y2 < d.viewOrigin.y || r.x1 > d.viewOrigin.x + d.viewWidth ||
-             r.y1 > d.viewOrigin.y + d.viewHeight);
+// Against what the device shows, as it maps it: a window keeps the zoom the same across and down,
+// so it may show more than the extent the view was asked to take in.
+bool overlapsView(const box& r, drawenv& d) {
+    point o, size;
+    d.getView(&o, &size, 0);
+    return !(r.x2 < o.x || r.y2 < o.y || r.x1 > o.x + size.x || r.y1 > o.y + size.y);
 }
 }  // namespace
 
