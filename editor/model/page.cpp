@@ -1099,11 +1099,21 @@ void releaseFromJunctionsInBatch(pageReleaseBatch& batch, page& pg, schitem* ite
 
 // No junction names a version the page lets go: a junction of the redo future forgets that side;
 // one on the page is handed to the item's version that stands now, or, with none, leaves the page
-// with the connection it made.
-void releaseFromJunctions(page& pg, schitem* item) {
+// with the connection it made. `listing`, when given, lists every junction that can name the item:
+// when none of them does, the page's lists (long on a large page, and walked for each item a
+// step deletes) are not walked.
+void releaseFromJunctions(page& pg, schitem* item, const jnlist* listing) {
     if (pageReleaseBatch* batch = pageReleaseBatch::of(pg)) {
         releaseFromJunctionsInBatch(*batch, pg, item);
         return;
+    }
+    if (listing) {
+        bool named = false;
+        for (list2pNode* n = listing->head; n && !named; n = n->next) {
+            const auto* j = static_cast<const junction*>(n->data);
+            named = j->side[0].item == item || j->side[1].item == item;
+        }
+        if (!named) return;
     }
     for (list2pNode* n = pg.parkedJunctions.head; n; n = n->next) {
         auto* j = static_cast<junction*>(n->data);
@@ -1144,11 +1154,11 @@ void releaseFromJunctions(page& pg, schitem* item) {
 // A part version the history lets go settles its instance attributes first (the item never
 // deletes them itself). The step's touched list does not own what it names: the version leaves
 // it, and a wire's or bus's version takes its segments out too (a split made in the step put
-// its new segment there).
-void dropVersion(page& pg, schitem* item) {
+// its new segment there). `listing`: as for releaseFromJunctions.
+void dropVersion(page& pg, schitem* item, const jnlist* listing = nullptr) {
     if (auto* p = dynamic_cast<part*>(item)) p->dropInstanceAttributes(&pg);
     if (auto* j = dynamic_cast<junction*>(item)) pageReleaseBatch::junctionGone(pg, j);
-    else releaseFromJunctions(pg, item);
+    else releaseFromJunctions(pg, item, listing);
     if (pg.touched.head) {
         pg.removeTouched(item);
         if (auto* c = dynamic_cast<copper*>(item))
@@ -1549,7 +1559,9 @@ int page::deleteInStep(schitem* item) {
     removeTouched(version);
     item->invalidate(damage());
     schitem* record = getDeletionRecord(item);
-    dropVersion(*this, version);
+    // The version was made here and goes at once: a junction came to name it only by being handed
+    // over from the item, which hands only the junctions the version lists too.
+    dropVersion(*this, version, version->junctions());
     return record ? 0 : 1;
 }
 

@@ -31,7 +31,8 @@ Medians of the rounds, and the ratios ours / theirs of each round's figures.
                                      [--earlier OTHER_BUILD/bin/draftwell] [--shots FOLDER]
   editor/app/bench/onscreen_bench.py --edits 1000,10000,100000 [--build build/rel] [--shots FOLDER]
 With --edits, the edits of one large page instead (editor_app_startup_bench write N N F labelled:
-n parts on one page, each with its value, each wire with a net name; the outside editor the same):
+n parts on one page, each with its value, each wire with a net name and listed as joined to its
+pin, as a page our editor saved lists it; the outside editor the same):
 Select All, Delete, Undo, Redo, Undo, Save, Select All, a move of the selection by the mouse,
 Save (our Save lets the history go), then a drag box around the first 10 rows (1,000 parts: the
 whole page at 1,000), Copy/Paste (Ctrl+C, Ctrl+V, the copies taken 40 pixels on and placed with a

@@ -93,6 +93,10 @@ long writeDesign(const std::string& path, int parts, int perPage, bool packed = 
             if (labelled) block += "a 0 sp 11 0 12 18 hln 100 VALUE=" + std::to_string(1 + i % 97) + "k\n";
         }
         block += "@conn\n";
+        // A page the editor saved lists each wire's end on a pin as a junction: the labelled page,
+        // the one edited, has them as such a page has.
+        std::string junctions;
+        const int firstPart = id - (last - first);
         for (int i = first; i < last; ++i) {
             const int x = 100 + ((i - first) % perRow) * dx, y = 105 + ((i - first) / perRow) * dy;
             const int wireId = id++, segmentId = id++;
@@ -101,8 +105,12 @@ long writeDesign(const std::string& path, int parts, int perPage, bool packed = 
             if (labelled) block += "a 0 sr 3 0 0 0 hln 100 LABEL=N" + std::to_string(i + 1) + "\n";
             block += "s " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x) + " " +
                      std::to_string(y) + " " + std::to_string(segmentId) + "\n";
+            if (labelled)
+                junctions += "j " + std::to_string(x) + " " + std::to_string(y) + "\n+ p " +
+                             std::to_string(firstPart + (i - first)) + " 1\n+ w " + std::to_string(wireId) + "\n";
         }
-        block += "@junction\n@attributes\na 0 s 0:13 0 0 0 hln 100 PAGENO=" + std::to_string(page) + "\n@graphics\n";
+        block += "@junction\n" + junctions + "@attributes\na 0 s 0:13 0 0 0 hln 100 PAGENO=" + std::to_string(page) +
+                 "\n@graphics\n";
         index += "pageloc " + std::to_string(page) + " " + std::to_string(data.size()) + " " +
                  std::to_string(block.size()) + " generated\n";
         data += block;
