@@ -19,6 +19,7 @@
 #include "editor/model/junction.h"
 #include "editor/model/markerplace.h"
 #include "editor/model/modelhooks.h"
+#include "editor/model/pointermap.h"
 #include "editor/model/schgraph.h"
 #include "editor/model/sheets.h"
 #include "editor/model/symitems.h"
@@ -1000,14 +1001,26 @@ void forgetJunction(junction* j);
 // version a batch lets go and kept by what the letting go changes (a side handed to the version
 // that stands, a junction deleted). Nothing else changes a junction while a batch walks, so every
 // junction naming a version is found here; each one found is still looked at as the walk of the
-// list looked at it (in the list, naming the version).
+// list looked at it (in the list, naming the version). The look-ups are tables in one array and
+// the junctions filed under an item a chain in one more: a save after an edit of a whole large
+// page lets a version of every item go, where tables of nodes spent their time missing the cache
+// and in the allocator, making and freeing a node or two for every junction of the page.
 struct pageReleaseBatch {
+    // A junction filed under an item; the item's entries are a chain, the last filed first.
+    struct filed {
+        junction* j = nullptr;
+        std::uint32_t order = 0;  // the junction's place in the page's list
+        std::uint32_t next = 0;   // the item's next entry (its index + 1), 0 after the last
+    };
+    struct goneMark {};
+
     page& pg;
     bool holder;  // false inside an outer batch of the page, which keeps the look-up
     bool built = false;
-    std::unordered_map<const schitem*, std::vector<junction*>> onPage, parked;
-    std::unordered_map<const junction*, std::size_t> order;  // the place in the page's list
-    std::unordered_set<const junction*> gone;
+    std::vector<filed> entries;
+    pointerMap<std::uint32_t> onPage, parked;  // an item's first entry (its index + 1)
+    pointerFilter named;                       // the items filed in either
+    pointerMap<goneMark> gone;
 
     explicit pageReleaseBatch(page& p) : pg(p), holder(!p.releaseBatch_) {
         if (holder) pg.releaseBatch_ = this;
@@ -1020,25 +1033,31 @@ struct pageReleaseBatch {
 
     static pageReleaseBatch* of(page& p) { return p.releaseBatch_; }
     static void junctionGone(page& p, const junction* j) {
-        if (p.releaseBatch_ && p.releaseBatch_->built) p.releaseBatch_->gone.insert(j);
+        if (p.releaseBatch_ && p.releaseBatch_->built) p.releaseBatch_->gone.emplace(j, goneMark{});
     }
-    static void file(std::unordered_map<const schitem*, std::vector<junction*>>& by, junction* j) {
+    void file(pointerMap<std::uint32_t>& by, junction* j, std::uint32_t order) {
         for (const junctionSide& side : j->side) {
             if (!side.item) continue;
-            std::vector<junction*>& list = by[side.item];
-            if (list.empty() || list.back() != j) list.push_back(j);
+            named.add(side.item);
+            std::uint32_t& first = *by.emplace(side.item, 0).first;
+            if (first && entries[first - 1].j == j) continue;
+            entries.push_back(filed{j, order, first});
+            first = static_cast<std::uint32_t>(entries.size());
         }
     }
     void build() {
         if (built) return;
         built = true;
-        std::size_t at = 0;
-        for (list2pNode* n = pg.junctions.head; n; n = n->next) {
-            auto* j = static_cast<junction*>(n->data);
-            order.emplace(j, at++);
-            file(onPage, j);
-        }
-        for (list2pNode* n = pg.parkedJunctions.head; n; n = n->next) file(parked, static_cast<junction*>(n->data));
+        std::size_t count = 0, parkedCount = 0;
+        for (list2pNode* n = pg.junctions.head; n; n = n->next) ++count;
+        for (list2pNode* n = pg.parkedJunctions.head; n; n = n->next) ++parkedCount;
+        entries.reserve(2 * (count + parkedCount));
+        named.reset(2 * (count + parkedCount));
+        onPage.reserve(2 * count);
+        parked.reserve(2 * parkedCount);
+        std::uint32_t at = 0;
+        for (list2pNode* n = pg.junctions.head; n; n = n->next) file(onPage, static_cast<junction*>(n->data), at++);
+        for (list2pNode* n = pg.parkedJunctions.head; n; n = n->next) file(parked, static_cast<junction*>(n->data), 0);
     }
 };
 
@@ -1046,31 +1065,35 @@ namespace {
 
 void releaseFromJunctionsInBatch(pageReleaseBatch& batch, page& pg, schitem* item) {
     batch.build();
+    // Most versions a save lets go are named by no junction.
+    if (!batch.named.mayHold(item)) return;
     auto names = [item](const junction* j) { return j->side[0].item == item || j->side[1].item == item; };
-    if (auto at = batch.parked.find(item); at != batch.parked.end()) {
-        for (junction* j : at->second) {
+    if (const std::uint32_t* first = batch.parked.find(item)) {
+        for (std::uint32_t e = *first; e; e = batch.entries[e - 1].next) {
+            junction* j = batch.entries[e - 1].j;
             list2pPos pos = nullptr;
-            if (batch.gone.count(j) || !pg.parkedJunctions.find(j, pos)) continue;
+            if (batch.gone.contains(j) || !pg.parkedJunctions.find(j, pos)) continue;
             for (junctionSide& side : j->side)
                 if (side.item == item) side.item = nullptr;
         }
-        batch.parked.erase(at);
+        batch.parked.erase(item);
     }
-    auto at = batch.onPage.find(item);
-    if (at == batch.onPage.end()) return;
-    std::vector<junction*> naming;
-    for (junction* j : at->second) {
+    const std::uint32_t* first = batch.onPage.find(item);
+    if (!first) return;
+    // Each with its place in the page's list.
+    std::vector<std::pair<std::uint32_t, junction*>> naming;
+    for (std::uint32_t e = *first; e; e = batch.entries[e - 1].next) {
+        const pageReleaseBatch::filed& f = batch.entries[e - 1];
         list2pPos pos = nullptr;
-        if (!batch.gone.count(j) && pg.junctions.find(j, pos) && names(j)) naming.push_back(j);
+        if (!batch.gone.contains(f.j) && pg.junctions.find(f.j, pos) && names(f.j)) naming.emplace_back(f.order, f.j);
     }
-    batch.onPage.erase(at);
+    batch.onPage.erase(item);
     // In the order of the page's list, as a walk of it meets them.
-    std::sort(naming.begin(), naming.end(),
-              [&batch](const junction* a, const junction* b) { return batch.order[a] < batch.order[b]; });
+    std::sort(naming.begin(), naming.end());
     naming.erase(std::unique(naming.begin(), naming.end()), naming.end());
     schitem* now = nullptr;
     bool looked = false;
-    for (junction* j : naming) {
+    for (const auto& [order, j] : naming) {
         if (!looked) {
             now = pg.findItem(item->itemId);
             if (now == item || (now && now->isDeletionRecord())) now = nullptr;
@@ -1083,7 +1106,7 @@ void releaseFromJunctionsInBatch(pageReleaseBatch& batch, page& pg, schitem* ite
                 list->addUnique(j, pos);
             }
             // Other sides of the same id took `now` too: it is filed under it.
-            pageReleaseBatch::file(batch.onPage, j);
+            batch.file(batch.onPage, j, order);
         } else {
             for (junctionSide& side : j->side)
                 if (side.item == item) side.item = nullptr;
@@ -1091,7 +1114,7 @@ void releaseFromJunctionsInBatch(pageReleaseBatch& batch, page& pg, schitem* ite
             list2pPos pos = nullptr;
             if (pg.junctions.find(j, pos)) pg.junctions.removeAt(pos);
             pg.removeTouched(j);
-            batch.gone.insert(j);
+            batch.gone.emplace(j, pageReleaseBatch::goneMark{});
             delete j;
         }
     }

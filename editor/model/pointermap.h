@@ -62,6 +62,11 @@ public:
             if (p.key) places_[placeOf(p.key)] = p;
     }
     std::size_t size() const { return size_; }
+    template <class Visit>
+    void forEachKey(Visit&& visit) const {
+        for (const place& p : places_)
+            if (p.key) visit(p.key);
+    }
 
 private:
     static constexpr std::size_t npos = ~std::size_t{0};
@@ -86,4 +91,46 @@ private:
     }
     std::vector<place> places_;
     std::size_t size_ = 0;
+};
+
+// The addresses a large table may hold, as one bit for each address's hash in an array some eight
+// bits an address long: a look-up of an address the table does not hold, which most of the look-ups
+// are when a save lets a version of every item of a large page go, is answered here, in an array
+// that stays in the cache, instead of by a miss of the cache at the table's place for it. A bit set
+// only says "maybe" (another address may have set it): the table answers then. Bits are not taken
+// back; an empty filter holds every address.
+class pointerFilter {
+public:
+    // Made afresh for about `keys` addresses, each to be added; below `least`, none is made.
+    void reset(std::size_t keys, std::size_t least = 4096) {
+        bits_.clear();
+        if (keys < least) return;
+        std::size_t size = 4096;
+        int shift = 64 - 12;
+        while (size < keys * 8) size *= 2, --shift;
+        bits_.assign(size / 64, 0);
+        shift_ = shift;
+    }
+    void clear() { bits_.clear(); }
+    bool active() const { return !bits_.empty(); }
+    // Addresses it was made for: more make its answers "maybe" more often.
+    std::size_t room() const { return bits_.size() * 8; }
+    void add(const void* key) {
+        if (bits_.empty()) return;
+        const std::size_t b = bitOf(key);
+        bits_[b >> 6] |= std::uint64_t{1} << (b & 63);
+    }
+    bool mayHold(const void* key) const {
+        if (bits_.empty()) return true;
+        const std::size_t b = bitOf(key);
+        return (bits_[b >> 6] >> (b & 63)) & 1;
+    }
+
+private:
+    std::size_t bitOf(const void* key) const {
+        const auto v = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
+        return static_cast<std::size_t>(((v >> 4) * 0x9E3779B97F4A7C15ULL) >> shift_);
+    }
+    std::vector<std::uint64_t> bits_;
+    int shift_ = 52;
 };

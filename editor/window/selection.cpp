@@ -98,9 +98,9 @@ void selectionItems::noteSynced() const {
 
 void selectionItems::sync() const {
     if (indexedLast_ == last && indexedHead_ == head && indexedTail_ == tail) return;
-    places_.clear();
+    clearPlaces();
     for (list2pNode* n = head; n; n = n->next) {
-        place& p = places_[n->data];
+        place& p = placeFor(n->data);
         if (!p.count++) p.first = n;
     }
     noteSynced();
@@ -110,18 +110,18 @@ list2pNode* selectionItems::append(void* element) {
     ++edits_;
     sync();
     list2pNode* n = list2p::append(element);
-    place& p = places_[element];
+    place& p = placeFor(element);
     if (!p.count++) p.first = n;
     noteSynced();
     return n;
 }
 
 void selectionItems::dropNode(list2pNode* node) {
-    auto at = places_.find(node->data);
-    if (at == places_.end()) return;
-    place& p = at->second;
+    place* at = placeOf(node->data);
+    if (!at) return;
+    place& p = *at;
     if (--p.count == 0) {
-        places_.erase(at);
+        forgetPlace(node->data);
     } else if (p.first == node) {
         // Another node holds it further on (rare): the next one is its first now.
         list2pNode* n = node->next;
@@ -141,22 +141,22 @@ void selectionItems::removeAt(list2pPos& pos) {
 void selectionItems::clear() {
     ++edits_;
     list2p::clear();
-    places_.clear();
+    clearPlaces();
     noteSynced();
 }
 
 int selectionItems::find(const void* element, list2pPos& pos) const {
     sync();
-    auto at = places_.find(element);
-    if (at == places_.end()) return 0;
-    if (at->second.first->data != element) {
+    const place* at = placeOf(element);
+    if (!at) return 0;
+    if (at->first->data != element) {
         // A node given another item as a plain list: looked at again.
         indexedLast_ = -2;
         sync();
-        at = places_.find(element);
-        if (at == places_.end()) return 0;
+        at = placeOf(element);
+        if (!at) return 0;
     }
-    pos = at->second.first;
+    pos = at->first;
     return 1;
 }
 
@@ -178,25 +178,25 @@ int selectionItems::addUnique(void* element, list2pPos& pos) {
 
 void selectionItems::replace(const void* oldItem, void* newItem) {
     sync();
-    auto at = places_.find(oldItem);
-    if (at == places_.end() || oldItem == newItem) return;
+    const place* at = placeOf(oldItem);
+    if (!at || oldItem == newItem) return;
     ++edits_;
-    const place was = at->second;
-    places_.erase(at);
+    const place was = *at;
+    forgetPlace(oldItem);
     int left = was.count;
     for (list2pNode* n = was.first; n && left > 0; n = n->next) {
         if (n->data != oldItem) continue;
         n->data = newItem;
         --left;
-        place& p = places_[newItem];
+        place& p = placeFor(newItem);
         if (!p.count++ || p.first == nullptr) p.first = n;
     }
     // The new item may have stood before: its first node is the earlier of the two.
-    auto now = places_.find(newItem);
-    if (now != places_.end() && now->second.count > was.count) {
+    place* now = placeOf(newItem);
+    if (now && now->count > was.count) {
         for (list2pNode* n = head; n; n = n->next)
             if (n->data == newItem) {
-                now->second.first = n;
+                now->first = n;
                 break;
             }
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "editor/foundation/geometry.h"
+#include "editor/model/pointermap.h"
 #include "runtime/list2p.h"
 
 class attrList;
@@ -98,7 +99,37 @@ private:
         list2pNode* first = nullptr;  // the item's first node
         int count = 0;                // nodes holding it
     };
-    mutable std::unordered_map<const void*, place> places_;
+    // By item, in one array, with a filter of the items it may hold: a selection of a whole large
+    // page is asked about every version a save lets go, none of which it holds, where a table of
+    // nodes missed the cache at each. A null item (never picked) has its place beside the table.
+    mutable pointerMap<place> places_;
+    mutable pointerFilter held_;
+    mutable place nullPlace_;
+    place* placeOf(const void* element) const {
+        if (!element) return nullPlace_.count ? &nullPlace_ : nullptr;
+        return held_.mayHold(element) ? places_.find(element) : nullptr;
+    }
+    place& placeFor(const void* element) const {
+        if (!element) return nullPlace_;
+        const auto [at, added] = places_.emplace(element, place{});
+        if (!added) return *at;
+        if (held_.active() ? places_.size() > held_.room() : places_.size() >= 4096) {
+            held_.reset(2 * places_.size());
+            places_.forEachKey([this](const void* key) { held_.add(key); });
+        } else {
+            held_.add(element);
+        }
+        return *at;
+    }
+    void forgetPlace(const void* element) const {
+        if (element) places_.erase(element);
+        else nullPlace_ = place{};
+    }
+    void clearPlaces() const {
+        places_.clear();
+        held_.clear();
+        nullPlace_ = place{};
+    }
     mutable list2pNode* indexedHead_ = nullptr;
     mutable list2pNode* indexedTail_ = nullptr;
     mutable std::int32_t indexedLast_ = -2;

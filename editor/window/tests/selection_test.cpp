@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <vector>
 
 #include "editor/document/schematic.h"
 #include "editor/draw/recdev.h"
@@ -537,6 +539,64 @@ TEST_F(SelectionTest, FixturePageFindDragAndFeedback) {
     rec.clear();
     drag.erase();
     EXPECT_EQ(rec.text(), drawn);
+}
+
+}  // namespace
+
+namespace {
+
+// The picked items' list of a selection of a whole large page (thousands of items: past the length
+// at which it keeps a filter of what it may hold): appended, taken out, replaced, changed as a plain
+// list and cleared, it holds what it was given and nothing else, at every length it passes through.
+TEST(SelectionItems, ALargeListHoldsWhatItWasGivenAndNothingElse) {
+    constexpr std::size_t count = 12000;
+    std::vector<std::uint64_t> storage(2 * count);
+    auto item = [&](std::size_t i) { return static_cast<void*>(&storage[i]); };
+    selectionItems list;
+    auto holdsExactly = [&](const std::set<std::size_t>& held) {
+        for (std::size_t i = 0; i < storage.size(); ++i) ASSERT_EQ(held.count(i) == 1, list.holds(item(i)) == 1) << i;
+    };
+    std::set<std::size_t> held;
+    for (std::size_t i = 0; i < count; ++i) {
+        list.append(item(i));
+        held.insert(i);
+        if (i == 100 || i == 4095 || i == 4096 || i == 9000) holdsExactly(held);
+    }
+    // Every third taken out, from the head on.
+    for (list2pNode* n = list.head; n;) {
+        list2pNode* next = n->next;
+        const auto i = static_cast<std::size_t>(static_cast<std::uint64_t*>(n->data) - storage.data());
+        if (i % 3 == 0) {
+            list2pPos pos = n;
+            list.removeAt(pos);
+            held.erase(i);
+        }
+        n = next;
+    }
+    holdsExactly(held);
+    // Every fifth left replaced by an item of the other half, which it never held.
+    for (std::size_t i = 1; i < count; i += 5) {
+        if (!held.count(i)) continue;
+        list.replace(item(i), item(count + i));
+        held.erase(i);
+        held.insert(count + i);
+    }
+    holdsExactly(held);
+    // The nodes given other items as a plain list: looked at again.
+    std::set<std::size_t> now;
+    for (list2pNode* n = list.head; n; n = n->next) {
+        const auto i = static_cast<std::size_t>(static_cast<std::uint64_t*>(n->data) - storage.data());
+        const std::size_t other = i < count ? i + count : i - count;
+        n->data = item(other);
+        now.insert(other);
+    }
+    list.changed();
+    holdsExactly(now);
+    list.clear();
+    holdsExactly({});
+    list2pPos pos = nullptr;
+    EXPECT_EQ(1, list.addUnique(item(7), pos));
+    holdsExactly({7});
 }
 
 }  // namespace
