@@ -298,6 +298,9 @@ void childEnvironment(const std::string& folder) {
     ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
     ::setenv("KELBOR_REGISTRY_ROOT", (folder + "/registry").c_str(), 1);
     ::setenv("KELBOR_RUNTIME_DIR", (folder + "/run").c_str(), 1);
+    // The child works where its design is: a save's backup copy goes beside it, not where the
+    // bench was started.
+    if (::chdir(folder.c_str()) != 0) std::perror(folder.c_str());
 }
 
 // The settings and the part library beside the designs.
@@ -318,8 +321,8 @@ result runChild(const char* self, const std::string& folder, const std::string& 
         ::dup2(pipeFds[1], 1);
         ::close(pipeFds[0]);
         childEnvironment(folder);
-        ::execl(self, self, allPages ? "--measure-all" : "--measure", (folder + "/bench.ini").c_str(), design.c_str(),
-                static_cast<char*>(nullptr));
+        ::execl("/proc/self/exe", self, allPages ? "--measure-all" : "--measure", (folder + "/bench.ini").c_str(),
+                design.c_str(), static_cast<char*>(nullptr));
         std::_Exit(127);
     }
     ::close(pipeFds[1]);
@@ -355,17 +358,17 @@ int main(int argc, char** argv) {
     }
     if (argc == 4 && std::string(argv[1]) == "--edit") return editSteps(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "edit") {
-        const std::string folder = argv[2];
+        const std::string folder = std::filesystem::absolute(argv[2]).string();
         childEnvironment(folder);
-        ::execl(argv[0], argv[0], "--edit", (folder + "/bench.ini").c_str(), (folder + "/design.sch").c_str(),
+        ::execl("/proc/self/exe", argv[0], "--edit", (folder + "/bench.ini").c_str(), (folder + "/design.sch").c_str(),
                 static_cast<char*>(nullptr));
         return 127;
     }
     if (argc >= 3 && std::string(argv[1]) == "open") {
-        const std::string folder = argv[2];
+        const std::string folder = std::filesystem::absolute(argv[2]).string();
         childEnvironment(folder);
         const bool all = argc > 3 && std::string(argv[3]) == "all";
-        ::execl(argv[0], argv[0], all ? "--measure-all" : "--measure", (folder + "/bench.ini").c_str(),
+        ::execl("/proc/self/exe", argv[0], all ? "--measure-all" : "--measure", (folder + "/bench.ini").c_str(),
                 (folder + "/design.sch").c_str(), static_cast<char*>(nullptr));
         return 127;
     }
