@@ -206,7 +206,8 @@ void schematic::collectHeldTargets(std::unordered_set<const attribute*>& held) {
             for (list2pNode* n = items->head; n; n = n->next) {
                 const auto* p = dynamic_cast<const part*>(static_cast<schitem*>(n->data));
                 if (!p) continue;
-                for (const attrList* list : {p->attributes, p->otherInstanceAttributes}) {
+                for (const attrList* list : {static_cast<const attrList*>(p->attributes),
+                                             static_cast<const attrList*>(p->otherInstanceAttributes())}) {
                     if (!list) continue;
                     for (list2pNode* m = list->head; m; m = m->next)
                         if (list->at(m)->isInstanceAttribute()) held.insert(list->at(m));

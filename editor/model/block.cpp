@@ -219,7 +219,6 @@ block* copyBlock(const block& source, page* pg) {
         return nullptr;
     }
     b->copyPlacement(source);
-    b->packageDef = source.packageDef;
     b->packageData = source.packageData;
     b->onPage = source.onPage;
     auto* s = new blockSymbol;

@@ -98,10 +98,7 @@ int replacePartAttribute(part& p, attribute* old, attribute* fresh, page* pg) {
     return 0;
 }
 
-void part::bindPackage(packageView* p) {
-    packageData = p;
-    packageDef = p ? p->libraryPackage() : nullptr;
-}
+void part::bindPackage(packageView* p) { packageData = p; }
 
 void part::setAttributeFlag(attribute* a, unsigned flag) {
     if (!a) return;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <cstring>
 #include <span>
 #include <strings.h>
@@ -31,8 +32,6 @@ void designLink::translatorValue(const char*, char* buffer, int size) {
 
 // --- pageItemList -------------------------------------------------------------------------------
 
-pageItemList::~pageItemList() = default;
-
 // The nodes of a long list by item, with the list's ends and length when it was made: a list
 // changed only through its own operations keeps them; one that differs was changed as a plain
 // list and is looked at again.
@@ -56,81 +55,145 @@ struct pageItemList::nodeIndex {
     }
 };
 
-void pageItemList::nodeIndexDeleter::operator()(nodeIndex* index) const { delete index; }
-
 namespace {
 // Shorter lists are searched: the look-up pays for itself only past this length.
 constexpr std::int32_t indexedLength = 32;
+
+// The look-ups of the lists that have one now: a few lists of each page open, so the lists
+// themselves (every wire and part holds one) carry no pointer for them. Never destroyed, as a
+// page may go after the statics do.
+using nodeIndexTable = std::unordered_map<const pageItemList*, std::unique_ptr<pageItemList::nodeIndex>>;
+nodeIndexTable& nodeIndexes() {
+    static auto* table = new nodeIndexTable;
+    return *table;
+}
+
+// Where each list with a page finds the page's time stamp, by the list's number; the numbers of
+// lists gone are given again. Number 0 stands for no page.
+std::vector<const std::int32_t*>& stampTable() {
+    static auto* table = new std::vector<const std::int32_t*>(1, nullptr);
+    return *table;
+}
+std::vector<std::uint32_t>& freeStampSlots() {
+    static auto* slots = new std::vector<std::uint32_t>;
+    return *slots;
+}
 }  // namespace
 
+const std::int32_t* const* pageItemList::stampSlots_ = nullptr;
+
+pageItemList::nodeIndex& pageItemList::nodeIndexOf() const { return *nodeIndexes().find(this)->second; }
+
+pageItemList::nodeIndex& pageItemList::newNodeIndex() const {
+    std::unique_ptr<nodeIndex>& index = nodeIndexes()[this];
+    index = std::make_unique<nodeIndex>();
+    indexed_ = 1;
+    return *index;
+}
+
+void pageItemList::dropIndex() const {
+    nodeIndexes().erase(this);
+    indexed_ = 0;
+}
+
+void pageItemList::letGo() {
+    if (indexed_) dropIndex();
+    setPage(nullptr);
+}
+
+void pageItemList::setPage(page* pg) {
+    std::vector<const std::int32_t*>& table = stampTable();
+    if (stampSlot_) {
+        table[stampSlot_] = nullptr;
+        freeStampSlots().push_back(stampSlot_);
+        stampSlot_ = 0;
+    }
+    if (!pg) return;
+    std::uint32_t slot;
+    if (!freeStampSlots().empty()) {
+        slot = freeStampSlots().back();
+        freeStampSlots().pop_back();
+        table[slot] = &pg->currentStamp;
+    } else {
+        slot = static_cast<std::uint32_t>(table.size());
+        table.push_back(&pg->currentStamp);
+        stampSlots_ = table.data();
+    }
+    stampSlot_ = slot;
+}
+
 void pageItemList::noteSynced() const {
-    index_->head = head;
-    index_->tail = tail;
-    index_->headItem = head ? head->data : nullptr;
-    index_->tailItem = tail ? tail->data : nullptr;
-    index_->last = last;
+    nodeIndex& index = nodeIndexOf();
+    index.head = head;
+    index.tail = tail;
+    index.headItem = head ? head->data : nullptr;
+    index.tailItem = tail ? tail->data : nullptr;
+    index.last = last;
 }
 
 void pageItemList::noteAdded(list2pNode* n) {
+    nodeIndex& index = nodeIndexOf();
     const bool atTail = n == tail, atHead = n == head;
-    const bool before = atTail ? index_->tail == n->prev && index_->head == head &&
-                                     index_->headItem == (head ? head->data : nullptr) &&
-                                     index_->tailItem == (n->prev ? n->prev->data : nullptr)
-                               : atHead && index_->head == n->next && index_->tail == tail &&
-                                     index_->tailItem == (tail ? tail->data : nullptr) &&
-                                     index_->headItem == (n->next ? n->next->data : nullptr);
-    if (index_->last + 1 != last || !before) {
-        index_.reset();  // changed meanwhile as a plain list: made again when next asked
+    const bool before = atTail ? index.tail == n->prev && index.head == head &&
+                                     index.headItem == (head ? head->data : nullptr) &&
+                                     index.tailItem == (n->prev ? n->prev->data : nullptr)
+                               : atHead && index.head == n->next && index.tail == tail &&
+                                     index.tailItem == (tail ? tail->data : nullptr) &&
+                                     index.headItem == (n->next ? n->next->data : nullptr);
+    if (index.last + 1 != last || !before) {
+        dropIndex();  // changed meanwhile as a plain list: made again when next asked
         return;
     }
-    index_->add(n, n == head);
+    index.add(n, n == head);
     noteSynced();
 }
 
 void pageItemList::noteRemoving(list2pNode* n) {
-    if (!index_->matches(*this)) {
-        index_.reset();
+    nodeIndex& index = nodeIndexOf();
+    if (!index.matches(*this)) {
+        dropIndex();
         return;
     }
-    auto at = index_->nodes.find(n->data);
-    if (at == index_->nodes.end() || at->second != n) return;
+    auto at = index.nodes.find(n->data);
+    if (at == index.nodes.end() || at->second != n) return;
     // Another node holding the item (a list never should) takes over as its first.
-    list2pNode* other = index_->repeated ? n->next : nullptr;
+    list2pNode* other = index.repeated ? n->next : nullptr;
     while (other && other->data != n->data) other = other->next;
     if (other) at->second = other;
-    else index_->nodes.erase(at);
+    else index.nodes.erase(at);
 }
 
 list2pNode* pageItemList::insertAfter(void* element, list2pPos& pos) {
-    index_.reset();
+    if (indexed_) dropIndex();
     return list2p::insertAfter(element, pos);
 }
 
 list2pNode* pageItemList::insertBefore(void* element, list2pPos& pos) {
-    index_.reset();
+    if (indexed_) dropIndex();
     return list2p::insertBefore(element, pos);
 }
 
 int pageItemList::find(const void* element, list2pPos& pos) const {
     if (!indexable_ || last < indexedLength) {
-        index_.reset();
+        if (indexed_) dropIndex();
         return list2p::find(element, pos);
     }
-    if (index_ && !index_->matches(*this)) index_.reset();
+    if (indexed_ && !nodeIndexOf().matches(*this)) dropIndex();
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!index_) {
-            index_.reset(new nodeIndex);
-            index_->nodes.reserve(static_cast<std::size_t>(last) + 1);
-            for (list2pNode* n = head; n; n = n->next) index_->add(n);
+        if (!indexed_) {
+            nodeIndex& index = newNodeIndex();
+            index.nodes.reserve(static_cast<std::size_t>(last) + 1);
+            for (list2pNode* n = head; n; n = n->next) index.add(n);
             noteSynced();
         }
-        auto at = index_->nodes.find(element);
-        if (at == index_->nodes.end()) return 0;
+        nodeIndex& index = nodeIndexOf();
+        auto at = index.nodes.find(element);
+        if (at == index.nodes.end()) return 0;
         if (at->second->data == element) {
             pos = at->second;
             return 1;
         }
-        index_.reset();  // a node given another item as a plain list: looked at again
+        dropIndex();  // a node given another item as a plain list: looked at again
     }
     return 0;
 }
@@ -142,8 +205,6 @@ int pageItemList::addUnique(void* element, list2pPos& pos) {
     else pos = append(element);
     return 1;
 }
-
-void pageItemList::setPage(page* pg) { currentStamp = pg ? &pg->currentStamp : nullptr; }
 
 int pageItemList::verify(page*) {
     for (list2pNode* n = head; n; n = n->next) {
@@ -174,7 +235,7 @@ schitem* pageItemList::nextVisible(list2pPos* pos) const {
 }
 
 int pageItemList::count() const {
-    if (!currentStamp) return last + 1;
+    if (!stampSlot_) return last + 1;
     int n = 0;
     for (list2pNode* node = head; node; node = node->next) {
         if (isVisible(static_cast<schitem*>(node->data), true)) ++n;

@@ -82,7 +82,7 @@ int page::resetInstanceAttributes() {
                 for (list2pNode* n = items->head; n; n = n->next) {
                     auto* p = dynamic_cast<part*>(static_cast<schitem*>(n->data));
                     if (!p) continue;
-                    for (attrList* list : {p->attributes, p->otherInstanceAttributes}) {
+                    for (attrList* list : {p->attributes, p->otherInstanceAttributes()}) {
                         if (!list) continue;
                         for (list2pNode* m = list->head; m;) {
                             attribute* a = list->at(m);

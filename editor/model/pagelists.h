@@ -1,5 +1,5 @@
-// The page's item lists and their iterators. A `pageItemList` is a `list2p` of item pointers with a
-// pointer to its page's time stamp; it never owns its items (the page deletes them). The iterators apply the
+// The page's item lists and their iterators. A `pageItemList` is a `list2p` of item pointers that
+// knows where its page's time stamp is found; it never owns its items (the page deletes them). The iterators apply the
 // visibility rule: an item is visible when it is not superseded, its time stamp is not later than
 // the page's current time stamp and, where the caller asks, it is not a deletion record. A list
 // without a page (the parked junctions, a wire's own junction list) is iterated raw.
@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "editor/model/schitem.h"
 #include "runtime/list2p.h"
@@ -26,40 +25,50 @@ class setviewpt;
 
 class pageItemList : public list2p {
 private:
-    // First, so that it lies in the base's free tail: every wire and part holds a list.
-    bool indexable_ = false;
+    // In the base's free tail, so that the list is no larger than a `list2p`: every wire and part
+    // holds one. Whether the list keeps a look-up of its nodes (`keepNodeIndex`) and has one made
+    // now (the look-ups live beside the lists, keyed by the list), and the number under which its
+    // page's time stamp is found (0: no page).
+    std::uint32_t indexable_ : 1 = 0;
+    mutable std::uint32_t indexed_ : 1 = 0;
+    std::uint32_t stampSlot_ : 30 = 0;
+
+    // The time stamps of the pages of lists that have one, by number; number 0 is never given.
+    static const std::int32_t* const* stampSlots_;
 
 public:
-    const std::int32_t* currentStamp = nullptr;  // the page's current time stamp; null without a page
-
     pageItemList() = default;
     explicit pageItemList(page* pg) { setPage(pg); }
-    ~pageItemList();
+    ~pageItemList() {
+        if (indexed_ || stampSlot_) letGo();
+    }
     // Each visible item passes its own check and no item pointer occurs twice; 1 when sound.
     int verify(page* pg);
 
     void setPage(page* pg);
+    // The page's current time stamp; null without a page.
+    const std::int32_t* currentStamp() const { return stampSlot_ ? stampSlots_[stampSlot_] : nullptr; }
     // The list's own changes keep the look-up of `find` (below) in step.
     list2pNode* append(void* element) {
         list2pNode* n = list2p::append(element);
-        if (index_) noteAdded(n);
+        if (indexed_) noteAdded(n);
         return n;
     }
     list2pNode* prepend(void* element) {
         list2pNode* n = list2p::prepend(element);
-        if (index_) noteAdded(n);
+        if (indexed_) noteAdded(n);
         return n;
     }
     list2pNode* insertAfter(void* element, list2pPos& pos);
     list2pNode* insertBefore(void* element, list2pPos& pos);
     void removeAt(list2pPos& pos) {
-        if (index_ && pos) noteRemoving(pos);
+        if (indexed_ && pos) noteRemoving(pos);
         list2p::removeAt(pos);
-        if (index_) noteSynced();
+        if (indexed_) noteSynced();
     }
     void clear() {
         list2p::clear();
-        index_.reset();
+        if (indexed_) dropIndex();
     }
     // 1 and the position on the node holding that pointer; 0 and the position unchanged. A long
     // list answers from a look-up of its items' nodes, made at the first question and kept by
@@ -73,9 +82,9 @@ public:
 
     // The visibility rule; a list without a page shows every item.
     bool isVisible(const schitem* item, bool skipDeletionRecords) const {
-        if (!currentStamp) return true;
+        if (!stampSlot_) return true;
         if (item->flags & ITEM_SUPERSEDED) return false;
-        if (item->stamp > *currentStamp) return false;
+        if (item->stamp > *stampSlots_[stampSlot_]) return false;
         return !(skipDeletionRecords && (item->flags & ITEM_DELETION_RECORD));
     }
     // Free-standing visible walk (deletion records skipped); null at the end.
@@ -92,16 +101,21 @@ public:
         return 0;
     }
 
-private:
+    // The look-up of a long list's nodes by item (page.cpp).
     struct nodeIndex;
-    struct nodeIndexDeleter {
-        void operator()(nodeIndex* index) const;
-    };
-    mutable std::unique_ptr<nodeIndex, nodeIndexDeleter> index_;
+
+private:
+    // The list's look-up (indexed_ set), made anew, let go of.
+    nodeIndex& nodeIndexOf() const;
+    nodeIndex& newNodeIndex() const;
+    void dropIndex() const;
+    // Lets go of the look-up and the page's number as the list goes.
+    void letGo();
     void noteAdded(list2pNode* n);
     void noteRemoving(list2pNode* n);
     void noteSynced() const;
 };
+static_assert(sizeof(pageItemList) == sizeof(list2p), "the flags and page number fit in the base's tail");
 
 class pageItemListIter : public list2pIter {
 public:

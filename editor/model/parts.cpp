@@ -97,8 +97,9 @@ int part::stimulusInfo(char* buf, int size, int* width, char* typeBuf, int typeS
 int part::displaceAttribute(attribute* a) {
     if (!a) return 0;
     if (a->isInstanceAttribute() && static_cast<targetAttr*>(a)->hasDeeperLevel()) {
-        if (!otherInstanceAttributes) otherInstanceAttributes = new attrList;
-        otherInstanceAttributes->append(a);
+        attrList* others = otherInstanceAttributes();
+        if (!others) setOtherInstanceAttributes(others = new attrList);
+        others->append(a);
         return 0;
     }
     if (!attributes) attributes = new attrList;
@@ -124,7 +125,7 @@ int part::displaceAttribute(attribute* a) {
 }
 
 int part::removeTargetAttributes() {
-    if (otherInstanceAttributes) otherInstanceAttributes->releaseAll();
+    if (attrList* others = otherInstanceAttributes()) others->releaseAll();
     epart::removeTargetAttributes();
     // The part's own PKGREF and GATE are back: REFDES and the pin numbers follow them.
     deriveRefdes(0);
@@ -140,7 +141,8 @@ namespace {
 // below it.
 std::vector<targetAttr*> instanceAttributesOf(const part& p) {
     std::vector<targetAttr*> out;
-    for (const attrList* list : {p.attributes, p.otherInstanceAttributes}) {
+    for (const attrList* list :
+         {static_cast<const attrList*>(p.attributes), static_cast<const attrList*>(p.otherInstanceAttributes())}) {
         if (!list) continue;
         for (list2pNode* n = list->head; n; n = n->next) {
             attribute* a = list->at(n);
@@ -156,7 +158,7 @@ bool holds(const schitem* item, const targetAttr* t) {
     const auto* p = dynamic_cast<const part*>(item);
     if (!p) return false;
     return (p->attributes && p->attributes->contains(t)) ||
-           (p->otherInstanceAttributes && p->otherInstanceAttributes->contains(t));
+           (p->otherInstanceAttributes() && p->otherInstanceAttributes()->contains(t));
 }
 
 // Another version of any part of the page (current, in the history or touched in the step) still
@@ -217,7 +219,7 @@ int part::dropInstanceAttributes(page* pg) {
     const std::vector<targetAttr*> instances = instanceAttributesOf(*this);
     for (targetAttr* t : instances) {
         unlinkAll(attributes, t);
-        unlinkAll(otherInstanceAttributes, t);
+        unlinkAll(otherInstanceAttributes(), t);
     }
     if (!pg) return 0;
     for (targetAttr* t : instances) {
@@ -249,10 +251,10 @@ int part::dropInstanceAttributes(page* pg) {
 }
 
 int part::keepTargetAttributes() {
-    if (otherInstanceAttributes) {
-        otherInstanceAttributes->releaseAll();
-        delete otherInstanceAttributes;
-        otherInstanceAttributes = nullptr;
+    if (attrList* others = otherInstanceAttributes()) {
+        setOtherInstanceAttributes(nullptr);
+        others->releaseAll();
+        delete others;
     }
     return epart::keepTargetAttributes();
 }

@@ -261,15 +261,16 @@ int part::resolveView(std::string* path, std::vector<targetAttr*>* childAttribut
         if (found) return found;
     }
     if (path) *path = resolved;
-    if (childAttributes && otherInstanceAttributes && !extensionMatchesSetting(resolved.c_str()))
+    if (childAttributes && otherInstanceAttributes() && !extensionMatchesSetting(resolved.c_str()))
         collectChildAttributes(baseNameOf(resolved), childAttributes);
     return 0;
 }
 
 void part::collectChildAttributes(const std::string& childName, std::vector<targetAttr*>* out) {
     const std::string designPath = onPage && onPage->design ? onPage->design->instancePath() : std::string();
-    for (list2pNode* n = otherInstanceAttributes->head; n; n = n->next) {
-        attribute* a = otherInstanceAttributes->at(n);
+    const attrList* others = otherInstanceAttributes();
+    for (list2pNode* n = others->head; n; n = n->next) {
+        attribute* a = others->at(n);
         if (!a->isInstanceAttribute()) continue;
         auto* t = static_cast<targetAttr*>(a);
         // The page's swapping works with the cursor where it stands: it is put back.

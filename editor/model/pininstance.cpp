@@ -303,15 +303,16 @@ int epart::detachFromHistory() {
 attribute* epart::pickAttribute(point* p, schitem** owner, int a, pickRecord* out) {
     pickRecord best;
     attribute* found = basepart::pickAttribute(p, owner, a, &best);
-    lastPickedPin = nullptr;
+    pinInstance* picked = nullptr;
     for (int i = 0; i < pinCount; ++i) {
         pickRecord r;
         attribute* hit = pins[i].hitAttribute(p, &r);
         if (!hit || (found && !isPickBetter(r, best))) continue;
         found = hit;
         best = r;
-        lastPickedPin = &pins[i];
+        picked = &pins[i];
     }
+    rememberPickedPin(picked);
     if (found && owner) *owner = this;
     if (found && out) *out = best;
     return found;

@@ -3,7 +3,9 @@
 // page's index keeps one entry per item: a node table made that a node allocation per item and
 // most of the time of indexing a page of many items. The array is filled up to three quarters
 // (a table sized for a whole page's items is about two thirds full): at a third full, as it was,
-// the places left empty were the larger part of the page's index.
+// the places left empty were the larger part of the page's index. A table made large enough at
+// once takes just the places that fill to three quarters, not the next power of two (a page's
+// index then takes a fifth less); one that grows by its additions doubles.
 #pragma once
 
 #include <cstddef>
@@ -22,9 +24,13 @@ public:
     bool contains(const void* key) const { return find(key) != nullptr; }
     // The key's value, and whether it was added (an existing key keeps its value).
     std::pair<Value*, bool> emplace(const void* key, Value value) {
-        reserve(size_ + 1);
-        const std::size_t i = placeOf(key);
-        if (places_[i].key) return {&places_[i].value, false};
+        std::size_t i = placeOf(key);
+        if (i != npos && places_[i].key) return {&places_[i].value, false};
+        // Only a key added asks for room: a table made large enough at once for its keys stays so.
+        if (!fits(size_ + 1, places_.size())) {
+            reserve(size_ + 1);
+            i = placeOf(key);
+        }
         places_[i] = place{key, value};
         ++size_;
         return {&places_[i].value, true};
@@ -33,13 +39,13 @@ public:
     bool erase(const void* key) {
         std::size_t hole = placeOf(key);
         if (hole == npos || !places_[hole].key) return false;
-        const std::size_t mask = places_.size() - 1;
+        const std::size_t count = places_.size();
         places_[hole] = place{};
         --size_;
         // Later entries of the run move back into the hole where it lies on their way from home.
-        for (std::size_t j = (hole + 1) & mask; places_[j].key; j = (j + 1) & mask) {
-            const std::size_t home = hashOf(places_[j].key) & mask;
-            if (((j - home) & mask) >= ((j - hole) & mask)) {
+        for (std::size_t j = following(hole, count); places_[j].key; j = following(j, count)) {
+            const std::size_t home = homeOf(places_[j].key, count);
+            if (distance(home, j, count) >= distance(hole, j, count)) {
                 places_[hole] = places_[j];
                 places_[j] = place{};
                 hole = j;
@@ -54,8 +60,8 @@ public:
     // Room for this many keys without growing.
     void reserve(std::size_t keys) {
         if (fits(keys, places_.size())) return;
-        std::size_t size = 64;
-        while (!fits(keys, size)) size *= 2;
+        std::size_t size = places_.empty() ? 64 : places_.size() * 2;
+        if (!fits(keys, size)) size = (keys * 4 + 2) / 3;
         std::vector<place> old(size);
         old.swap(places_);
         for (const place& p : old)
@@ -77,16 +83,24 @@ private:
         const void* key = nullptr;  // nullptr: empty
         [[no_unique_address]] Value value{};
     };
-    static std::size_t hashOf(const void* key) {
+    // The key's first place of `count`: the high half of the product of a hash and the count,
+    // so that any count of places is met evenly.
+    static std::size_t homeOf(const void* key, std::size_t count) {
         const auto v = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
-        return static_cast<std::size_t>((v >> 4) * 0x9E3779B97F4A7C15ULL >> 20);
+        const unsigned __int128 h = (v >> 4) * 0x9E3779B97F4A7C15ULL;
+        return static_cast<std::size_t>((h * count) >> 64);
+    }
+    static std::size_t following(std::size_t i, std::size_t count) { return i + 1 == count ? 0 : i + 1; }
+    // Steps from `from` forward to `to`, past the end round to the start.
+    static std::size_t distance(std::size_t from, std::size_t to, std::size_t count) {
+        return to >= from ? to - from : to + count - from;
     }
     // Where the key is, else the empty place it would take; npos while the table is empty.
     std::size_t placeOf(const void* key) const {
         if (places_.empty()) return npos;
-        const std::size_t mask = places_.size() - 1;
-        std::size_t i = hashOf(key) & mask;
-        while (places_[i].key && places_[i].key != key) i = (i + 1) & mask;
+        const std::size_t count = places_.size();
+        std::size_t i = homeOf(key, count);
+        while (places_[i].key && places_[i].key != key) i = following(i, count);
         return i;
     }
     std::vector<place> places_;

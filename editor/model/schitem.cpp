@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
-#include <unordered_map>
 #include <vector>
 
 #include "editor/draw/drawenv.h"
@@ -14,6 +13,7 @@
 #include "editor/model/modelhooks.h"
 #include "editor/model/page.h"
 #include "editor/model/pageshed.h"
+#include "editor/model/sidelists.h"
 
 namespace {
 
@@ -27,10 +27,9 @@ void dropOwnPart(attrList*& list) {
     list = nullptr;
 }
 
-// The saved attributes of the items that have them. Never destroyed: items of static owners may
-// go after it at exit.
-std::unordered_map<const schitem*, attrList*>& savedLists() {
-    static auto* lists = new std::unordered_map<const schitem*, attrList*>;
+// The saved attributes of the items that have them.
+listsBesideItems& savedLists() {
+    static auto* lists = new listsBesideItems;
     return *lists;
 }
 
@@ -53,17 +52,9 @@ schitem::~schitem() {
     if (attributes || savedAttributes()) releaseItemAttributes(*this);
 }
 
-attrList* schitem::savedAttributes() const {
-    const auto& lists = savedLists();
-    if (lists.empty()) return nullptr;
-    const auto found = lists.find(this);
-    return found == lists.end() ? nullptr : found->second;
-}
+attrList* schitem::savedAttributes() const { return savedLists().find(this); }
 
-void schitem::setSavedAttributes(attrList* list) {
-    if (list) savedLists()[this] = list;
-    else if (!savedLists().empty()) savedLists().erase(this);
-}
+void schitem::setSavedAttributes(attrList* list) { savedLists().set(this, list); }
 
 void releaseItemAttributes(schitem& item) {
     // The saved attributes first: with an ancestor only the own part goes; otherwise every

@@ -13,6 +13,7 @@
 #include "editor/draw/layers.h"
 #include "editor/model/attribute.h"
 #include "editor/model/sharedtexts.h"
+#include "editor/model/sidelists.h"
 #include "editor/model/itemsupport.h"
 #include "editor/model/junction.h"
 #include "editor/model/modelhooks.h"
@@ -588,7 +589,22 @@ int epart::setRefdes(const char* text) {
     return result;
 }
 
-epart::~epart() { delete[] pins; }
+namespace {
+// The item of the last pick of an item's attributes and the pin record whose attribute won.
+struct pickedPin {
+    const epart* item = nullptr;
+    pinInstance* pin = nullptr;
+} lastPick;
+}  // namespace
+
+pinInstance* epart::lastPickedPin() const { return lastPick.item == this ? lastPick.pin : nullptr; }
+
+void epart::rememberPickedPin(pinInstance* pin) { lastPick = pickedPin{this, pin}; }
+
+epart::~epart() {
+    if (lastPick.item == this) lastPick = pickedPin{};
+    delete[] pins;
+}
 
 void releasePartPins(epart& p) { p.allocatePins(0); }
 
@@ -868,24 +884,35 @@ void releaseUnusedPageBlocks() {
 void* part::operator new(std::size_t bytes) { return partPool.take(bytes); }
 void part::operator delete(void* p, std::size_t bytes) { partPool.give(p, bytes); }
 
+namespace {
+listsBesideItems& otherInstanceLists() {
+    static auto* lists = new listsBesideItems;
+    return *lists;
+}
+}  // namespace
+
+attrList* part::otherInstanceAttributes() const { return otherInstanceLists().find(this); }
+
+void part::setOtherInstanceAttributes(attrList* list) { otherInstanceLists().set(this, list); }
+
 part::~part() {
-    if (otherInstanceAttributes) {
-        otherInstanceAttributes->dropAppended();
-        delete otherInstanceAttributes;
+    if (attrList* others = otherInstanceAttributes()) {
+        setOtherInstanceAttributes(nullptr);
+        others->dropAppended();
+        delete others;
     }
 }
 
 int part::copyPartFrom(page* pg, const part& source) {
     if (copySymbolItem(*this, pg, source)) return 1;
-    packageDef = source.packageDef;
     packageData = source.packageData;
     onPage = source.onPage;
     // A new version keeps the values for the instances below it (shared; nothing is copied), so
     // that a part moved or edited still hands them to its child.
-    if (pg && source.otherInstanceAttributes) {
-        otherInstanceAttributes = new attrList;
-        for (list2pNode* n = source.otherInstanceAttributes->head; n; n = n->next)
-            otherInstanceAttributes->append(source.otherInstanceAttributes->at(n));
+    if (const attrList* others = pg ? source.otherInstanceAttributes() : nullptr) {
+        auto* kept = new attrList;
+        for (list2pNode* n = others->head; n; n = n->next) kept->append(others->at(n));
+        setOtherInstanceAttributes(kept);
     }
     return 0;
 }

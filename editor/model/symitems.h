@@ -339,9 +339,13 @@ public:
     void detachPinBiasValues();
     int detachFromHistory() override;
     // The item's attributes and then its pins'; the record of a pin attribute that won is kept
-    // in `lastPickedPin` (null when an item attribute won).
+    // as `lastPickedPin` (null when an item attribute won).
     attribute* pickAttribute(point* p, schitem** owner, int a, pickRecord* out) override;
-    pinInstance* lastPickedPin = nullptr;
+    // The pin record of the last pick of this item's attributes, while that pick was the last of
+    // any item's (one is kept for the process, so that items carry no pointer for it).
+    pinInstance* lastPickedPin() const;
+    // Makes `pin` (null: none) this item's last picked pin.
+    void rememberPickedPin(pinInstance* pin);
     int replacePinAttribute(pinInstance* pin, attribute* oldAttribute, attribute* newAttribute) override;
     int removePinAttribute(pinInstance* pin, attribute* a) override;
     int applyPinAttribute(pinInstance* pin, attribute* a, int* flag) override;
@@ -393,9 +397,13 @@ public:
     static void* operator new(std::size_t bytes);
     static void operator delete(void* p, std::size_t bytes);
 
-    pkgdef* packageDef = nullptr;                 // not owned (the item's `package`)
-    attrList* otherInstanceAttributes = nullptr;  // owned; made on first use
     page* onPage = nullptr;
+    // The instance values the part keeps for items below it (owned; made on first use), or null.
+    // Few parts hold any: the lists are kept beside the parts, looked up by the part, so that the
+    // others carry no pointer for them.
+    attrList* otherInstanceAttributes() const;
+    // Makes `list` the part's list of them (null: none); a list it had is not deleted.
+    void setOtherInstanceAttributes(attrList* list);
 
     part() = default;
     ~part() override;
@@ -407,7 +415,8 @@ public:
     int write(zfile* f, int writeFlags) override;
     int linkIntoList(page* pg) override;
     int setPage(page* pg, int flag) override;
-    pkgdef* package() override { return packageDef; }
+    // The library object of the bound package, for netlisters (not owned); null without one.
+    pkgdef* package() override { return packageData ? packageData->libraryPackage() : nullptr; }
     schitem* newVersionCopy(page* pg) override;
     schitem* makeDeletionRecord(page* pg) override;
     int revertVersion(page* pg) override;
@@ -415,7 +424,7 @@ public:
     // --- packaging (packaging.cpp) --------------------------------------------------------
     packageView* packageData = nullptr;  // the bound package as the model sees it; not owned
 
-    // Binds the package (null: none); `packageDef` follows.
+    // Binds the package (null: none); `package()` follows.
     void bindPackage(packageView* p);
     // Sets 0x20 (fixed by the user) or 0x40 (assigned automatically) and clears the other.
     static void setAttributeFlag(attribute* a, unsigned flag);

@@ -60,7 +60,7 @@ TEST_F(PartLink, APackageAnswersThePartsPackaging) {
     // Two package types and a class order that prefers neither: the type stays for the user.
     thePackageClassIndex().classOrder() = {"SMD"};
     ASSERT_EQ(0, item.updatePackageInfo(&libs, nullptr));
-    EXPECT_EQ(&p, item.packageDef);
+    EXPECT_EQ(&p, item.package());
     attribute* type = item.attributes->findById(ATTR_PKGTYPE);
     ASSERT_NE(nullptr, type);
     EXPECT_STREQ("", type->value);

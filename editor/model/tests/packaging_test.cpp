@@ -352,14 +352,14 @@ TEST_F(Packaging, InstanceAttributesOverrideAndPackagingFollows) {
     below->cursor = below->target;
     item.displaceAttribute(below);
     EXPECT_EQ(nullptr, item.attributes->findByName("VALUE"));
-    ASSERT_NE(nullptr, item.otherInstanceAttributes);
-    EXPECT_TRUE(item.otherInstanceAttributes->contains(below));
+    ASSERT_NE(nullptr, item.otherInstanceAttributes());
+    EXPECT_TRUE(item.otherInstanceAttributes()->contains(below));
 
     item.removeTargetAttributes();
     EXPECT_STREQ("A", value(ATTR_GATE));
     EXPECT_STREQ("U1A", value(ATTR_REFDES));
     EXPECT_EQ("1,2,3", numbers());
-    EXPECT_EQ(0, item.otherInstanceAttributes->count());
+    EXPECT_EQ(0, item.otherInstanceAttributes()->count());
     delete gate;
     delete below;
 }

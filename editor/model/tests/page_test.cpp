@@ -38,8 +38,8 @@ TEST_F(PageTest, NewPage) {
     EXPECT_EQ(0, pg.getNumber());
     where.number = 3;
     EXPECT_EQ(3, pg.getNumber());
-    EXPECT_EQ(nullptr, pg.parkedJunctions.currentStamp);
-    EXPECT_EQ(&pg.currentStamp, pg.junctions.currentStamp);
+    EXPECT_EQ(nullptr, pg.parkedJunctions.currentStamp());
+    EXPECT_EQ(&pg.currentStamp, pg.junctions.currentStamp());
 }
 
 TEST_F(PageTest, AddRemoveAndFindEveryKind) {
@@ -298,6 +298,30 @@ TEST_F(PageTest, TimeStamps) {
     EXPECT_EQ(3, pg.highestStamp);
     pg.advanceTimestamp();
     EXPECT_EQ(3, pg.highestStamp);
+}
+
+// A page's lists show its items by that page's time stamp alone, while other pages come and go (the
+// places a page let go of leaves are taken by the next page made).
+TEST_F(PageTest, ListsFollowTheirOwnPagesTimeStampWhileOtherPagesComeAndGo) {
+    pageLocation whereOther, whereLater;
+    auto other = std::make_unique<page>(0, &design, &whereOther);
+    part* mine = build.addPart("R", {100, 100}, "R1");
+    other.reset();
+    page later{0, &design, &whereLater};
+    pageBuilder laterBuild{later};
+    part* theirs = laterBuild.addPart("R", {100, 100}, "R2");
+    mine->stamp = theirs->stamp = 2;  // made in a step still to come on either page
+
+    later.advanceTimestamp();
+    EXPECT_EQ(theirs, partiter(later.parts).first());
+    EXPECT_EQ(nullptr, partiter(pg.parts).first());
+    pg.advanceTimestamp();
+    EXPECT_EQ(mine, partiter(pg.parts).first());
+    later.stepBack();
+    EXPECT_EQ(nullptr, partiter(later.parts).first());
+    EXPECT_EQ(mine, partiter(pg.parts).first());
+    EXPECT_EQ(1, pg.parts.count());
+    EXPECT_EQ(0, later.parts.count());
 }
 
 TEST_F(PageTest, DrawsTheSimulationOnlyBanner) {

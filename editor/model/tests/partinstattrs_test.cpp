@@ -257,10 +257,10 @@ TEST_F(PartInstanceValues, ANewVersionKeepsTheValuesForInstancesBelowIt) {
     below->flags |= ATTR_ELSEWHERE;
     design.taken.append(below);
     current()->displaceAttribute(below);
-    ASSERT_NE(nullptr, current()->otherInstanceAttributes);
+    ASSERT_NE(nullptr, current()->otherInstanceAttributes());
     movePart();
-    ASSERT_NE(nullptr, current()->otherInstanceAttributes);
-    EXPECT_TRUE(current()->otherInstanceAttributes->contains(below)) << "the moved part still hands it to its child";
+    ASSERT_NE(nullptr, current()->otherInstanceAttributes());
+    EXPECT_TRUE(current()->otherInstanceAttributes()->contains(below)) << "the moved part still hands it to its child";
     deletePart();
     EXPECT_EQ(1, below->removed);
     ASSERT_EQ(1, pg.undo());

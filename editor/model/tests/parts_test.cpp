@@ -253,12 +253,12 @@ TEST_F(PartViews, ResolveViewHandsOverTheChildsInstanceAttributes) {
         {"9;9:\"mid\";2;7:\"child\";1;5:", false},
         {"1;3:\"mid\";2;7:\"child\";1;8:\"leaf\";1;2:", true},
     };
-    item.otherInstanceAttributes = new attrList;
+    item.setOtherInstanceAttributes(new attrList);
     std::vector<targetAttr*> all;
     for (const auto& c : cases) {
         auto* t = new targetAttr(c.target, "VALUE", "10k");
         t->cursor = t->target + 4;  // where a page's swapping left it
-        item.otherInstanceAttributes->append(t);
+        item.otherInstanceAttributes()->append(t);
         all.push_back(t);
     }
     std::string path, view;
@@ -276,7 +276,7 @@ TEST_F(PartViews, ResolveViewHandsOverTheChildsInstanceAttributes) {
     handed.clear();
     ASSERT_EQ(0, item.resolveView(&path, &handed, &view));
     EXPECT_TRUE(handed.empty());
-    item.otherInstanceAttributes->deleteAll(0);
+    item.otherInstanceAttributes()->deleteAll(0);
     item.onPage = nullptr;
 }
 

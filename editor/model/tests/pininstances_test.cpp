@@ -189,7 +189,7 @@ TEST_F(PinInstances, VersionsShareCopiesOwnAndPicksFindPinTexts) {
     pickRecord rec;
     EXPECT_EQ(a, item->pickAttribute(&p, &owner, 0, &rec));
     EXPECT_EQ(item.get(), owner);
-    EXPECT_EQ(&pin(0), item->lastPickedPin);
+    EXPECT_EQ(&pin(0), item->lastPickedPin());
 }
 
 TEST_F(PinInstances, PinNetNamesAndRefusedEdits) {
