@@ -395,6 +395,8 @@ void page::deleteEveryItem() {
     deleteItems(viewPoints, true);
     deleteItems(markers, true);
     deleteItems(parkedJunctions, false);
+    for (schitem* item : stepLeftovers_) delete item;
+    stepLeftovers_.clear();
     clearTouched();
 }
 
@@ -1238,17 +1240,33 @@ void releaseFromJunctions(page& pg, schitem* item, const jnlist* listing) {
 // A part version the history lets go settles its instance attributes first (the item never
 // deletes them itself). The step's touched list does not own what it names: the version leaves
 // it, and a wire's or bus's version takes its segments out too (a split made in the step put
-// its new segment there). `listing`: as for releaseFromJunctions.
-void dropVersion(page& pg, schitem* item, const jnlist* listing = nullptr) {
+// its new segment there).
+void settleLeaving(page& pg, schitem* item) {
     if (auto* p = dynamic_cast<part*>(item)) p->dropInstanceAttributes(&pg);
-    if (auto* j = dynamic_cast<junction*>(item)) pageReleaseBatch::junctionGone(pg, j);
-    else releaseFromJunctions(pg, item, listing);
     if (pg.touched.head) {
         pg.removeTouched(item);
         if (auto* c = dynamic_cast<copper*>(item))
             for (list2pNode* n = c->segments.head; n; n = n->next) pg.removeTouched(static_cast<schitem*>(n->data));
     }
+}
+
+// Lets a version go: settled, out of every junction, deleted. `listing`: as for
+// releaseFromJunctions.
+void dropVersion(page& pg, schitem* item, const jnlist* listing = nullptr) {
+    settleLeaving(pg, item);
+    if (auto* j = dynamic_cast<junction*>(item)) pageReleaseBatch::junctionGone(pg, j);
+    else releaseFromJunctions(pg, item, listing);
     delete item;
+}
+
+// A junction the item lists names it.
+bool namedByListed(schitem* item) {
+    const jnlist* own = item->junctions();
+    for (list2pNode* n = own ? own->head : nullptr; n; n = n->next) {
+        const auto* j = static_cast<const junction*>(n->data);
+        if (j->side[0].item == item || j->side[1].item == item) return true;
+    }
+    return false;
 }
 
 // Takes the junction out of the junction lists of the items on its sides and of their earlier
@@ -1524,6 +1542,7 @@ void page::restoreRedo() {
 }
 
 void page::abortStep() {
+    letGoOfStepLeftovers();
     // An abandoned step leaves the page as it was: what it drew on the recorder is forgotten.
     forgetDamage();
     itemsChanged();
@@ -1589,6 +1608,7 @@ bool page::dropEmptyStep() {
         if (ours(static_cast<schitem*>(n->data))) return false;
     for (list2pNode* n = parkedJunctions.head; n; n = n->next)
         if (ours(static_cast<schitem*>(n->data))) return false;
+    letGoOfStepLeftovers();
     stepBack();
     if (redoAside_.empty()) {
         discardRedo();
@@ -1635,7 +1655,16 @@ int page::deleteInStep(schitem* item) {
         schitem* older = item->older;
         item->removeFromPage(this, 0);
         removeTouched(item);
-        dropVersion(*this, item);
+        if (namedByListed(item)) {
+            dropVersion(*this, item);
+        } else {
+            // No junction on the page names it (one that does is in its list). A parked one may,
+            // unlisted (a side handed over while parked): such sides are cleared when the step
+            // ends, for all of the step's leftovers in one walk.
+            settleLeaving(*this, item);
+            item->flags |= ITEM_TRANSIENT;
+            stepLeftovers_.push_back(item);
+        }
         if (!older) return 0;
         return getDeletionRecord(older) ? 0 : 1;
     }
@@ -1698,12 +1727,24 @@ int page::deleteSegmentInStep(segment* s) {
     return 0;
 }
 
+void page::letGoOfStepLeftovers() {
+    if (stepLeftovers_.empty()) return;
+    std::vector<schitem*> going;
+    going.swap(stepLeftovers_);
+    pageReleaseBatch batch(*this);
+    for (schitem* item : going) {
+        releaseFromJunctions(*this, item, nullptr);
+        delete item;
+    }
+}
+
 bool page::holdsHistory() const {
     return currentStamp != 1 || highestStamp != 1 || !redoAside_.empty() || parkedJunctions.head || touched.head ||
            stepBegun || scopeOpen;
 }
 
 void page::clearHistory() {
+    letGoOfStepLeftovers();
     settleRedo();
     itemsChanged();
     pageReleaseBatch batch(*this);
@@ -1750,6 +1791,7 @@ void page::beginStep() {
 }
 
 void page::commitStep() {
+    letGoOfStepLeftovers();
     touch();
     const int begun = stepBegun;
     settleRedo();

@@ -753,6 +753,12 @@ private:
     std::unordered_map<junction*, bool> stepJunctionHome_;
     void noteJunctionMove(junction* j, bool wasOnPage);
     void restoreStepJunctions();
+    // Versions the open step made and deleted again, off the page already, that only a parked
+    // junction can still name: they are let go of together when the step ends, so that deleting
+    // many such items (a wire whose part went earlier in the step) does not walk the parked
+    // junctions once for each.
+    std::vector<schitem*> stepLeftovers_;
+    void letGoOfStepLeftovers();
     // The redo future a begun step holds back: the versions, junctions and step names later than
     // the stamp the step began from. Their stamps are lifted by `asideLift`, so they stay later
     // than every stamp the step can reach (unseen, never taken for the step's own) while keeping
