@@ -3139,8 +3139,23 @@ TEST_F(DraftwellOnScreen, MarkerColorDialogOfTheSideBarColoursTheSelectedMarker)
     const std::string dialog = "^Marker Color$";
     ASSERT_TRUE(screen().focus(dialog)) << read(editor.errors);
     screenshot("draftwell-marker-color.png");
-    // The list opens on the bar's None; the second colour after it, then OK.
-    EXPECT_TRUE(screen().keys(dialog, {"Down", "Down", "Return"}));
+    // The list opens on the bar's None; the second colour after it, then OK once the field shows
+    // the colour (on a busy machine a Return typed at once could close the dialog on None).
+    testsupport::ScreenOf::Box box;
+    ASSERT_TRUE(screen().box(dialog, box));
+    ASSERT_TRUE(testsupport::waitForSteadyScreen(box.x, box.y, box.width, box.height));
+    const testsupport::ScreenPicture onNone = testsupport::grabScreen();
+    ASSERT_TRUE(onNone.ok()) << onNone.error;
+    EXPECT_TRUE(screen().keys(dialog, {"Down", "Down"}));
+    EXPECT_TRUE(testsupport::waitForSteadyScreen(box.x, box.y, box.width, box.height, 15000,
+                                                 [&](const testsupport::ScreenPicture& now) {
+                                                     for (int y = box.y; y < box.y + box.height; ++y)
+                                                         for (int x = box.x; x < box.x + box.width; ++x)
+                                                             if (now.at(x, y) != onNone.at(x, y)) return true;
+                                                     return false;
+                                                 }))
+        << "the field shows the colour picked";
+    EXPECT_TRUE(screen().keys(dialog, {"Return"}));
     EXPECT_TRUE(screen().waitForNoWindow(dialog)) << "OK closed the dialog";
     ASSERT_TRUE(waitForLine("commands end")) << read(editor.errors);
     screenshot("draftwell-marker-colored.png");
