@@ -941,7 +941,13 @@ void page::appendTouched(schitem* item, std::uintptr_t key) {
 
 void page::fileTouched() {
     if (touchedUnfiled_.empty()) return;
-    touchedIndex_.reserve(touchedIndex_.size() + touchedUnfiled_.size());
+    // Room made only when the table is full, and then for twice as many: a reserve of the exact
+    // count rehashed the whole table whenever the count moved, up or down (a delete files and
+    // lets go of an entry or two for each item it takes).
+    const std::size_t needed = touchedIndex_.size() + touchedUnfiled_.size();
+    if (static_cast<double>(needed) >
+        static_cast<double>(touchedIndex_.bucket_count()) * touchedIndex_.max_load_factor())
+        touchedIndex_.reserve(2 * needed);
     for (const auto& [key, item] : touchedUnfiled_) touchedIndex_.emplace(key, item);
     touchedUnfiled_.clear();
 }
