@@ -429,7 +429,9 @@ def frame_rows(prog, window, pids, display_env, select_all, first_area, rows):
     program's own zoom keys about a point of the empty page just above and left of the first part
     (the page point under the pointer stays under it) until the rows taken fill most of the room
     right of and below that point: at 100,000 parts they lie under a pixel apart before, at 1,000
-    ours reach the window's edge. Where the rows then lie is what a click on the empty page there
+    ours reach the window's edge; rows that then run past the window's right edge (a first zoom in
+    from ours fitted below its least step, at 100,000 parts) are zoomed out a step at a time until
+    they end inside it. Where the rows then lie is what a click on the empty page there
     changes (it takes the selection off; ours would meet Cut, or an Undo a Save left, before Select
     All in its Edit menu)."""
     lay = LAYOUT[prog.label]
@@ -497,6 +499,17 @@ def frame_rows(prog, window, pids, display_env, select_all, first_area, rows):
     for _ in range(abs(steps)):
         step_cpu(pids, display_env, prog.keys["in" if steps > 0 else "out"])
     found = unselected_at(b[0], b[1])
+    # A zoom in from a view off the program's usual steps (ours at 100,000 parts, fitted below its
+    # least step) may go further than one step: rows running past the window's right edge would
+    # give a scale too large. Out a step at a time, as a user would, until they end inside it.
+    for _ in range(4):
+        if not found or found[2] < right - 4:
+            break
+        time.sleep(1.0)
+        step_cpu(pids, display_env, select_all)
+        xdo(display_env, "mousemove", str(b[0]), str(b[1]))
+        step_cpu(pids, display_env, prog.keys["out"])
+        found = unselected_at(b[0], b[1])
     # The box's press follows the click at the same point: a pause, so that it is not a double click.
     time.sleep(1.0)
     return frame_of(found, False) if found else None
