@@ -18,6 +18,7 @@
 
 #include "editor/draw/damage.h"
 #include "editor/model/pagelists.h"
+#include "editor/model/pointermap.h"
 #include "editor/model/spatialindex.h"
 #include "editor/model/symbolmessages.h"
 

@@ -39,6 +39,8 @@ bool isSimulationLayer(const attribute* a) {
 
 }  // namespace
 
+std::uint32_t& indexSlotOf(schitem* item) { return item->indexSlot; }
+
 int isPickBetter(const pickRecord& candidate, const pickRecord& best) {
     if (candidate.rank != best.rank) return candidate.rank < best.rank ? 1 : 0;
     if (candidate.distanceToShape != best.distanceToShape)

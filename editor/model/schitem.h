@@ -75,14 +75,18 @@ enum : std::uint32_t {
 
 class schitem {
 public:
-    // Ordered so that no member leaves a gap and the last word's tail takes a derived item's
-    // first small member: a read page holds several items a part.
+    // Ordered so that no member leaves a gap: a read page holds several items a part.
     std::uint32_t itemId = 0;  // shared by all versions; 0 until assigned
     std::uint32_t flags = 0;
     point anchor;                    // placement point in page coordinates
     attrList* attributes = nullptr;  // owned; a leading run may be shared with older versions
     schitem* older = nullptr;        // the ancestor: the version this one replaces
     std::int32_t stamp = 0;          // edit step in which this version became current
+    // The item's slot in its page's spatial index (spatialindex.h), which alone reads it and takes
+    // it only where that slot holds this item: a number left from another index, a cleared one or
+    // a copy names nothing. Kept here rather than in a table of the index: at a page of 10,000
+    // parts that table was 0.4 MB.
+    std::uint32_t indexSlot = 0xFFFFFFFFu;
 
     schitem() = default;
     schitem(const schitem&) = delete;

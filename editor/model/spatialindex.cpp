@@ -12,49 +12,66 @@ int itemGrid::cellOf(std::int32_t v) {
     return (clamped + 32768) >> cellShift;
 }
 
-void itemGrid::reserve(std::size_t items) {
-    slots_.reserve(items);
-    places_.reserve(items);
+void itemGrid::reserve(std::size_t items) { slots_.reserve(items); }
+
+itemGrid::entry itemGrid::entryOf(schitem* item, const box& bounds, int rank, std::uint32_t order) {
+    entry e;
+    e.item = item;
+    e.bounds = box{bounds.xmin(), bounds.ymin(), bounds.xmax(), bounds.ymax()};
+    e.rank = rank;
+    e.order = order;
+    return e;
+}
+
+void itemGrid::append(schitem* item, const box& bounds, int rank, std::uint32_t order) {
+    indexSlotOf(item) = static_cast<std::uint32_t>(slots_.size());
+    slots_.push_back(entryOf(item, bounds, rank, order));
 }
 
 void itemGrid::insert(schitem* item, const box& bounds, int rank, std::uint32_t order) {
     if (!item) return;
-    remove(item);
-    entry e;
-    e.item = item;
-    e.bounds.x1 = bounds.xmin();
-    e.bounds.y1 = bounds.ymin();
-    e.bounds.x2 = bounds.xmax();
-    e.bounds.y2 = bounds.ymax();
-    e.rank = rank;
-    e.order = order;
-    places_.set(item, place{static_cast<std::uint32_t>(slots_.size()), order});
-    slots_.push_back(e);
+    const std::uint32_t s = slotOf(item);
+    if (s != none && s >= packedEnd_) {
+        // A loose slot is on no cell: it takes the new place as it stands.
+        if (slots_[s].rank == offCells) ++live_;
+        slots_[s] = entryOf(item, bounds, rank, order);
+        return;
+    }
+    if (s != none) {
+        // The cells name the packed slot: it is left, forgotten, until the next packing.
+        if (slots_[s].rank != offCells) --live_;
+        slots_[s].item = nullptr;
+        ++dead_;
+    }
+    append(item, bounds, rank, order);
     ++live_;
 }
 
 void itemGrid::remove(schitem* item) {
-    place* p = places_.find(item);
-    if (!p || p->slot == none) return;
-    slots_[p->slot].item = nullptr;
-    p->slot = none;
+    const std::uint32_t s = slotOf(item);
+    if (s == none || slots_[s].rank == offCells) return;
+    slots_[s].rank = offCells;
     --live_;
     ++dead_;
 }
 
 void itemGrid::forget(schitem* item) {
-    remove(item);
-    places_.erase(item);
+    const std::uint32_t s = slotOf(item);
+    if (s == none) return;
+    if (slots_[s].rank != offCells) --live_;
+    slots_[s].item = nullptr;
+    ++dead_;
 }
 
-std::pair<std::uint32_t, bool> itemGrid::orderFor(const schitem* item, std::uint32_t next) {
-    const auto [p, added] = places_.emplace(item, place{none, next});
-    return {p->order, added};
+std::pair<std::uint32_t, bool> itemGrid::orderFor(schitem* item, std::uint32_t next) {
+    const std::uint32_t s = slotOf(item);
+    if (s != none) return {slots_[s].order, false};
+    append(item, box{}, offCells, next);
+    return {next, true};
 }
 
 void itemGrid::clear() {
     slots_.clear();
-    places_.clear();
     live_ = dead_ = 0;
     packedEnd_ = 0;
     cellX_ = cellY_ = cellW_ = cellH_ = 0;
@@ -70,13 +87,17 @@ void itemGrid::tidy() {
 
 void itemGrid::pack() {
     if (dead_) {
-        // The removed items' slots go; the others keep their sequence.
+        // The forgotten items' slots go; the others keep their sequence, and each item learns
+        // where its slot went.
         std::size_t to = 0;
-        for (std::size_t from = 0; from < slots_.size(); ++from)
-            if (slots_[from].item) slots_[to++] = slots_[from];
+        for (std::size_t from = 0; from < slots_.size(); ++from) {
+            if (!slots_[from].item) continue;
+            slots_[to] = slots_[from];
+            indexSlotOf(slots_[to].item) = static_cast<std::uint32_t>(to);
+            ++to;
+        }
         slots_.resize(to);
         dead_ = 0;
-        for (std::uint32_t s = 0; s < slots_.size(); ++s) places_.find(slots_[s].item)->slot = s;
     }
     large_.clear();
     cellStart_.clear();
@@ -93,6 +114,10 @@ void itemGrid::pack() {
         const box& b = slots_[s].bounds;
         span& c = spans[s];
         c = span{cellOf(b.x1), cellOf(b.y1), cellOf(b.x2), cellOf(b.y2)};
+        if (!slots_[s].shown()) {
+            c.cx2 = c.cx1 - 1;  // numbered only: on no cell
+            continue;
+        }
         const long long cells = static_cast<long long>(c.cx2 - c.cx1 + 1) * (c.cy2 - c.cy1 + 1);
         if (cells > largeCellCount) {
             large_.push_back(s);
@@ -133,7 +158,7 @@ void itemGrid::query(const box& area, std::vector<schitem*>& out, std::vector<in
     hits_.clear();
     const int x1 = area.xmin(), y1 = area.ymin(), x2 = area.xmax(), y2 = area.ymax();
     auto take = [&](const entry& e) {
-        if (!e.item || e.bounds.x2 < x1 || e.bounds.x1 > x2 || e.bounds.y2 < y1 || e.bounds.y1 > y2) return;
+        if (!e.shown() || e.bounds.x2 < x1 || e.bounds.x1 > x2 || e.bounds.y2 < y1 || e.bounds.y1 > y2) return;
         hits_.push_back(hit{e.rank, e.order, e.item});
     };
     // The packed cells that meet the area; an area over all of them looks at every slot instead.
@@ -144,7 +169,7 @@ void itemGrid::query(const box& area, std::vector<schitem*>& out, std::vector<in
     auto slotsInOrder = [&] {
         const entry* previous = nullptr;
         for (const entry& e : slots_) {
-            if (!e.item) continue;
+            if (!e.shown()) continue;
             if (previous && (e.rank < previous->rank || (e.rank == previous->rank && e.order < previous->order)))
                 return false;
             previous = &e;
@@ -155,7 +180,7 @@ void itemGrid::query(const box& area, std::vector<schitem*>& out, std::vector<in
         // Every slot already lies in the order asked for (as a build of the page's index lays them):
         // the hits go to the caller as they are met, without a copy of them to sort.
         for (const entry& e : slots_) {
-            if (!e.item || e.bounds.x2 < x1 || e.bounds.x1 > x2 || e.bounds.y2 < y1 || e.bounds.y1 > y2) continue;
+            if (!e.shown() || e.bounds.x2 < x1 || e.bounds.x1 > x2 || e.bounds.y2 < y1 || e.bounds.y1 > y2) continue;
             out.push_back(e.item);
             if (ranks) ranks->push_back(e.rank);
         }

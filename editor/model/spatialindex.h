@@ -12,7 +12,8 @@
 // rectangle of cells, each a run of one shared array of slot numbers: a page's first drawing
 // indexes every item, and one pass over packed arrays is a fraction of what a cell table filled
 // item by item costs. Items inserted after the last packing are looked at one by one until the
-// next; a removed item's slot stays, marked, until then.
+// next; a removed item's slot stays, marked, until then. Each item keeps the number of its slot
+// (`schitem::indexSlot`), so that finding an item's place asks no table.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +21,12 @@
 #include <vector>
 
 #include "editor/foundation/geometry.h"
-#include "editor/model/pointermap.h"
 
 class schitem;
+
+// The number of its slot the item keeps (`schitem::indexSlot`, schitem.cpp): out of line, so that
+// the index stands below the items.
+std::uint32_t& indexSlotOf(schitem* item);
 
 class itemGrid {
 public:
@@ -39,8 +43,8 @@ public:
     void forget(schitem* item);
     // The item's order, given `next` when it has none yet, and whether it was given now. The
     // page numbers every item of its lists, shown or not, so that one shown later keeps its place.
-    std::pair<std::uint32_t, bool> orderFor(const schitem* item, std::uint32_t next);
-    bool hasOrder(const schitem* item) const { return places_.contains(item); }
+    std::pair<std::uint32_t, bool> orderFor(schitem* item, std::uint32_t next);
+    bool hasOrder(const schitem* item) const { return slotOf(item) != none; }
     // Clears the items and their orders.
     void clear();
     // Room for this many items, asked once by a build of the whole page.
@@ -50,12 +54,15 @@ public:
     void tidy();
     // Packs the cells of every item now.
     void pack();
-    int contains(const schitem* item) const { return slotOf(item) != none ? 1 : 0; }
+    int contains(const schitem* item) const {
+        const std::uint32_t s = slotOf(item);
+        return s != none && slots_[s].rank != offCells ? 1 : 0;
+    }
     std::size_t size() const { return live_; }
     // The rank the item was indexed with; -1 when it is not indexed.
     int rankOf(const schitem* item) const {
         const std::uint32_t s = slotOf(item);
-        return s == none ? -1 : slots_[s].rank;
+        return s == none ? -1 : slots_[s].rank;  // offCells is -1
     }
     // The items whose box meets the area (inclusive), each once, by rank and then order; with
     // `ranks`, each item's rank at the same place.
@@ -63,30 +70,31 @@ public:
 
 private:
     static constexpr std::uint32_t none = 0xFFFFFFFFu;
-    // A page holds one a visible item: kept to the item, its box, its order and rank. An item on
+    // A page holds one a numbered item: kept to the item, its box, its order and rank. An item on
     // several cells is met in each of them by a query, which takes it in the first of them that
-    // lies in the area only, so a slot needs no mark of the last query that met it.
+    // lies in the area only, so a slot needs no mark of the last query that met it. An item
+    // numbered but off the cells keeps its slot, with no rank, for its order.
     struct entry {
-        schitem* item = nullptr;  // null: removed, the slot left until the next packing
+        schitem* item = nullptr;  // null: forgotten, the slot left until the next packing
         box bounds;               // normalised
         std::uint32_t order = 0;
-        std::int32_t rank = 0;
+        std::int32_t rank = 0;  // offCells: numbered, not on the cells
+        bool shown() const { return item && rank != offCells; }
     };
+    static constexpr std::int32_t offCells = -1;
     static int cellOf(std::int32_t v);
+    // The item's slot: the one it names when that slot holds it.
     std::uint32_t slotOf(const schitem* item) const {
-        const place* p = places_.find(item);
-        return p ? p->slot : none;
+        const std::uint32_t s = item ? indexSlotOf(const_cast<schitem*>(item)) : none;
+        return s < slots_.size() && slots_[s].item == item ? s : none;
     }
+    static entry entryOf(schitem* item, const box& bounds, int rank, std::uint32_t order);
+    // A new slot at the end for the item.
+    void append(schitem* item, const box& bounds, int rank, std::uint32_t order);
 
     std::vector<entry> slots_;
-    // Each numbered item's slot (none while it is off the cells) and order, in one table.
-    struct place {
-        std::uint32_t slot = none;
-        std::uint32_t order = 0;
-    };
-    pointerMap<place> places_;
-    std::size_t live_ = 0;  // slots holding an indexed item
-    std::size_t dead_ = 0;  // slots of removed items, still in the cells until the next packing
+    std::size_t live_ = 0;  // slots holding an item on the cells
+    std::size_t dead_ = 0;  // slots forgotten or taken off the cells since the last packing
     // The packing: slots below packedEnd_ are on the cells (x from cellX_, cellW_ wide, y from
     // cellY_, cellH_ high; cell i holds cellSlots_[cellStart_[i] .. cellStart_[i + 1]]) or on
     // large_. Slots from packedEnd_ on are looked at one by one.

@@ -141,11 +141,12 @@ public:
 
 class basepart : public schitem {
 public:
-    // The rotation first: it fills the tail of the item's fields, so no member leaves a gap.
-    int rotation = 0;            // 0, 900, 1800, 2700 (the item's `angle`)
+    // Ordered so that no member leaves a gap here or in a part: the turn and the mirror are half
+    // words, which keeps a part at 136 bytes beside the item's slot in the page's index.
     char* symbolName = nullptr;  // owned heap copy
     symdef* symbol = nullptr;    // not owned
-    int mirrored = 0;
+    std::int16_t rotation = 0;   // 0, 900, 1800, 2700 (the item's `angle`)
+    std::int16_t mirrored = 0;
     box placedBox;  // bounds of the placed symbol and its pins; all zero without a symbol
 
     basepart() = default;

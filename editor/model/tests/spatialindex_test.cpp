@@ -13,15 +13,27 @@
 #include <vector>
 
 #include "editor/model/pointermap.h"
+#include "editor/model/schitem.h"
 #include "editor/model/spatialindex.h"
 
 namespace {
 
-// The index never looks into an item: addresses of a plain array stand for the items.
+// The index looks into an item for its slot only: items that are nothing else stand for the
+// page's.
+class bareItem : public schitem {
+public:
+    char* read(zfile*, char*, int, int*) override { return nullptr; }
+    int write(zfile*, int) override { return 0; }
+    schitem* clone() override { return nullptr; }
+    int addToPage(page*, int) override { return 0; }
+    int removeFromPage(page*, int) override { return 0; }
+    int linkIntoList(page*) override { return 0; }
+};
+
 class GridModel {
 public:
     explicit GridModel(std::size_t items) : storage_(items) {}
-    schitem* item(std::size_t i) { return reinterpret_cast<schitem*>(&storage_[i]); }
+    schitem* item(std::size_t i) { return &storage_[i]; }
 
     void insert(std::size_t i, const box& b, int rank) {
         const std::uint32_t order = orders_.emplace(item(i), next_).second ? next_++ : orders_[item(i)];
@@ -82,7 +94,7 @@ private:
         int rank;
         std::uint32_t order;
     };
-    std::vector<std::uint64_t> storage_;
+    std::vector<bareItem> storage_;
     std::map<schitem*, std::uint32_t> orders_;
     std::map<schitem*, heldItem> held_;
     std::uint32_t next_ = 0;
@@ -168,8 +180,8 @@ TEST(ItemGrid, QueriesAgreeWithALookAtEveryItemThroughEachWayOfChange) {
 // cells (hidden) keeps its order for when it is shown again, through a packing that drops its slot;
 // a forgotten one (a version let go) loses it, and a clearing loses all.
 TEST(ItemGrid, AnItemOffTheCellsKeepsItsOrderUntilForgotten) {
-    std::vector<std::uint64_t> storage(3);
-    auto item = [&](std::size_t i) { return reinterpret_cast<schitem*>(&storage[i]); };
+    std::vector<bareItem> storage(3);
+    auto item = [&](std::size_t i) { return static_cast<schitem*>(&storage[i]); };
     itemGrid grid;
     EXPECT_EQ(std::make_pair(std::uint32_t{0}, true), grid.orderFor(item(0), 0));
     EXPECT_EQ(std::make_pair(std::uint32_t{0}, false), grid.orderFor(item(0), 9));
@@ -192,6 +204,17 @@ TEST(ItemGrid, AnItemOffTheCellsKeepsItsOrderUntilForgotten) {
     grid.clear();
     EXPECT_FALSE(grid.hasOrder(item(1)));
     EXPECT_FALSE(grid.hasOrder(item(2)));
+    // Each item keeps the number of its slot: after a clearing the number an item kept names the
+    // slot of another, and the item is not taken for that one.
+    grid.insert(item(0), box{0, 0, 10, 10}, 1, 0);
+    grid.clear();
+    grid.insert(item(2), box{0, 0, 10, 10}, 1, 0);
+    EXPECT_EQ(item(0)->indexSlot, item(2)->indexSlot);
+    EXPECT_FALSE(grid.hasOrder(item(0)));
+    EXPECT_EQ(-1, grid.rankOf(item(0)));
+    grid.remove(item(0));
+    grid.forget(item(0));
+    EXPECT_EQ(1, grid.contains(item(2)));
 }
 
 // A table of addresses alone: its value is empty (the check of a page's parts marks junctions so).
