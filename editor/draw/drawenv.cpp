@@ -62,6 +62,12 @@ void drawenv::getView(point* origin, point* size, int) {
     }
 }
 
+box drawenv::shownArea() {
+    point origin, size;
+    getView(&origin, &size, 0);
+    return box{origin.x, origin.y, origin.x + size.x, origin.y + size.y};
+}
+
 void drawenv::getDeviceSize(int*, int*) {}
 
 int drawenv::setUnits(int unit, int newScale) {

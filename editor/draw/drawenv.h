@@ -99,6 +99,10 @@ public:
     // --- state and view ---------------------------------------------------------------------
     virtual COLORREF backgroundColor();  // the colour of the BACKGROUND layer
     virtual void getView(point* origin, point* size, int ignored);
+    // What the device shows of the page, as it maps it (getView's origin and size). A window keeps
+    // the zoom the same across and down, so it may show more than the extent the view was asked
+    // to take in.
+    box shownArea();
     virtual void getDeviceSize(int* width, int* height);  // physical size; base: nothing written
     virtual int setUnits(int unit, int newScale);
     virtual void setPageOffset(double x, double y, int isMetric);

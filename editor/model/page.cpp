@@ -122,8 +122,7 @@ void pageItemList::setPage(page* pg) {
     stampSlot_ = slot;
 }
 
-void pageItemList::noteSynced() const {
-    nodeIndex& index = nodeIndexOf();
+void pageItemList::noteSynced(nodeIndex& index) const {
     index.head = head;
     index.tail = tail;
     index.headItem = head ? head->data : nullptr;
@@ -145,22 +144,23 @@ void pageItemList::noteAdded(list2pNode* n) {
         return;
     }
     index.add(n, n == head);
-    noteSynced();
+    noteSynced(index);
 }
 
-void pageItemList::noteRemoving(list2pNode* n) {
+pageItemList::nodeIndex* pageItemList::noteRemoving(list2pNode* n) {
     nodeIndex& index = nodeIndexOf();
     if (!index.matches(*this)) {
         dropIndex();
-        return;
+        return nullptr;
     }
     auto at = index.nodes.find(n->data);
-    if (at == index.nodes.end() || at->second != n) return;
+    if (at == index.nodes.end() || at->second != n) return &index;
     // Another node holding the item (a list never should) takes over as its first.
     list2pNode* other = index.repeated ? n->next : nullptr;
     while (other && other->data != n->data) other = other->next;
     if (other) at->second = other;
     else index.nodes.erase(at);
+    return &index;
 }
 
 list2pNode* pageItemList::insertAfter(void* element, list2pPos& pos) {
@@ -1132,6 +1132,15 @@ struct pageReleaseBatch {
 
 namespace {
 
+// A junction of the list names the item on one of its sides.
+bool namesItem(const jnlist* listing, const schitem* item) {
+    for (list2pNode* n = listing ? listing->head : nullptr; n; n = n->next) {
+        const auto* j = static_cast<const junction*>(n->data);
+        if (j->side[0].item == item || j->side[1].item == item) return true;
+    }
+    return false;
+}
+
 void releaseFromJunctionsInBatch(pageReleaseBatch& batch, page& pg, schitem* item) {
     batch.build();
     // Most versions a save lets go are named by no junction.
@@ -1199,14 +1208,7 @@ void releaseFromJunctions(page& pg, schitem* item, const jnlist* listing) {
         releaseFromJunctionsInBatch(*batch, pg, item);
         return;
     }
-    if (listing) {
-        bool named = false;
-        for (list2pNode* n = listing->head; n && !named; n = n->next) {
-            const auto* j = static_cast<const junction*>(n->data);
-            named = j->side[0].item == item || j->side[1].item == item;
-        }
-        if (!named) return;
-    }
+    if (listing && !namesItem(listing, item)) return;
     for (list2pNode* n = pg.parkedJunctions.head; n; n = n->next) {
         auto* j = static_cast<junction*>(n->data);
         for (junctionSide& side : j->side)
@@ -1266,14 +1268,7 @@ void dropVersion(page& pg, schitem* item, const jnlist* listing = nullptr) {
 }
 
 // A junction the item lists names it.
-bool namedByListed(schitem* item) {
-    const jnlist* own = item->junctions();
-    for (list2pNode* n = own ? own->head : nullptr; n; n = n->next) {
-        const auto* j = static_cast<const junction*>(n->data);
-        if (j->side[0].item == item || j->side[1].item == item) return true;
-    }
-    return false;
-}
+bool namedByListed(schitem* item) { return namesItem(item->junctions(), item); }
 
 // Takes the junction out of the junction lists of the items on its sides and of their earlier
 // versions.

@@ -62,9 +62,10 @@ public:
     list2pNode* insertAfter(void* element, list2pPos& pos);
     list2pNode* insertBefore(void* element, list2pPos& pos);
     void removeAt(list2pPos& pos) {
-        if (indexed_ && pos) noteRemoving(pos);
+        nodeIndex* index = indexed_ && pos ? noteRemoving(pos) : nullptr;
         list2p::removeAt(pos);
-        if (indexed_) noteSynced();
+        if (index) noteSynced(*index);
+        else if (indexed_) noteSynced();
     }
     void clear() {
         list2p::clear();
@@ -112,8 +113,10 @@ private:
     // Lets go of the look-up and the page's number as the list goes.
     void letGo();
     void noteAdded(list2pNode* n);
-    void noteRemoving(list2pNode* n);
-    void noteSynced() const;
+    // The look-up, still kept, for the removal's noteSynced; null when it was let go of.
+    nodeIndex* noteRemoving(list2pNode* n);
+    void noteSynced() const { noteSynced(nodeIndexOf()); }
+    void noteSynced(nodeIndex& index) const;
 };
 static_assert(sizeof(pageItemList) == sizeof(list2p), "the flags and page number fit in the base's tail");
 

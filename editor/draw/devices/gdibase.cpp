@@ -955,12 +955,10 @@ int grMSWBase::drawPolyline(point* pts, int n) {
 }
 
 namespace {
-// Against what the device shows, as it maps it: a window keeps the zoom the same across and down,
-// so it may show more than the extent the view was asked to take in.
+// Against what the device shows (drawenv::shownArea), not the view's extent alone.
 bool overlapsView(const box& r, drawenv& d) {
-    point o, size;
-    d.getView(&o, &size, 0);
-    return !(r.x2 < o.x || r.y2 < o.y || r.x1 > o.x + size.x || r.y1 > o.y + size.y);
+    const box shown = d.shownArea();
+    return !(r.x2 < shown.x1 || r.y2 < shown.y1 || r.x1 > shown.x2 || r.y1 > shown.y2);
 }
 }  // namespace
 
