@@ -4651,8 +4651,15 @@ TEST_F(DraftwellOnScreen, GraphicsPropertiesChangesTheLineOfASelectedBox) {
     EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(ex), at(ey)}));
     EXPECT_EQ(0, xdotool({"click", "1"}));
     ASSERT_TRUE(settled());
-    ASSERT_TRUE(ask("menus.request", "4373\n", "menus end")) << read(editor.errors);
-    EXPECT_TRUE(waitForLine("menu 4373 on -", 1000)) << "Edit > Graphics Properties is enabled for the box";
+    // The display server may hand the click on after the editor last came round its loop: asked
+    // until the box is picked (Graphics Properties comes on), not once.
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            return ask("menus.request", "4373\n", "menus end") &&
+                   std::find(answer.begin(), answer.end(), "menu 4373 on -") != answer.end();
+        },
+        10000))
+        << "Edit > Graphics Properties is enabled for the box: " << read(editor.errors);
     const HWND frame = FindWindow("KelborFrame", nullptr);
     ASSERT_NE(0u, frame);
     EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 4373, 0));
