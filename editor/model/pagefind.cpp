@@ -1,6 +1,7 @@
 // Finding and picking on a page: the item under a point, the connectable items at a point, the
 // title block and the extents of the drawing. Every walk uses the lists' visibility rule and
 // changes nothing but its out-parameters.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <initializer_list>
@@ -327,20 +328,24 @@ attribute* page::pickAttributeAt(point* p, schitem** owner, int* sub, pickRecord
     if (sub) *sub = 0;
     if (!p) return nullptr;
     attribute* found = nullptr;
-    pageItemList* lists[] = {&wires, &buses, &parts, &ports, &annotations, &viewPoints, &markers};
-    for (pageItemList* l : lists) {
-        pageItemListIter it(l);
-        for (schitem* item = it.first(); item; item = it.next()) {
-            schitem* itemOwner = nullptr;
-            pickRecord record;
-            resetPick(&record);
-            attribute* a = item->pickAttribute(p, &itemOwner, 0, &record);
-            if (!a || (found && !isPickBetter(record, bestRecord))) continue;
-            found = a;
-            bestRecord = record;
-            if (owner) *owner = itemOwner ? itemOwner : item;
-            if (sub) *sub = record.detail;
-        }
+    // A text is hit only inside its box, which lies in its item's full bounds: the items whose
+    // bounds come near the point are asked (every one was, each click, a walk of the page), with
+    // the reach of an item's pick (a text measured at another zoom may stand a little wider), in
+    // the lists' order (wires, buses, parts, ports, annotations, view points, markers; graphics
+    // have no attributes), so that an equal hit keeps the earlier one as before.
+    const int reach = std::max(pickTolerance(), wirePickTolerance()) + pickMargin;
+    std::vector<schitem*> near;
+    itemsIn(box{p->x - reach, p->y - reach, p->x + reach, p->y + reach}, near);
+    for (schitem* item : near) {
+        schitem* itemOwner = nullptr;
+        pickRecord record;
+        resetPick(&record);
+        attribute* a = item->pickAttribute(p, &itemOwner, 0, &record);
+        if (!a || (found && !isPickBetter(record, bestRecord))) continue;
+        found = a;
+        bestRecord = record;
+        if (owner) *owner = itemOwner ? itemOwner : item;
+        if (sub) *sub = record.detail;
     }
     return found;
 }

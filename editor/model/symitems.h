@@ -278,6 +278,9 @@ public:
     const jnlist* junctionsConst() const override { return &pinJunctions; }
     int addJunction(junction* j) override;
     int isConnector() override { return 0; }
+    // The item's own bounds and the shown attributes of its pins, which lie at the pins' ends and
+    // may run past the symbol.
+    void fullBounds(box* out) override;
     // Builds the pin records from the symbol (when missing) and places every pin for the anchor,
     // angle and mirror.
     void recomputePinPositions();

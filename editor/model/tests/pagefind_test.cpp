@@ -721,7 +721,8 @@ TEST_F(PageFindTest, PickAttributeAtKeepsTheNearestAndItsOwner) {
     second->itemId = design.nextItemId();
     first->addToPage(&pg, 0);
     second->addToPage(&pg, 0);
-    point at{10, 10};
+    // On both parts: an item is asked for its texts where its bounds (here its anchor) come near.
+    point at{0, 0};
     schitem* owner = nullptr;
     int sub = -1;
     pickRecord best;
@@ -732,6 +733,46 @@ TEST_F(PageFindTest, PickAttributeAtKeepsTheNearestAndItsOwner) {
     EXPECT_EQ(second->text, pg.pickAttributeAt(&at, &owner, &sub, &best));
     EXPECT_EQ(second, owner);
     EXPECT_EQ(1, best.rank);
+    // Far from both: neither is asked.
+    point far{5000, 5000};
+    EXPECT_EQ(nullptr, pg.pickAttributeAt(&far, &owner, &sub, &best));
+    EXPECT_EQ(nullptr, owner);
+}
+
+// A pin's shown attribute whose text runs past the part's symbol is still the part's: the part's
+// bounds take the text in, so a click on its far end picks it.
+TEST_F(PageFindTest, APinAttributeRunningPastTheSymbolIsPickedAtItsFarEnd) {
+    nullDevice device;
+    currentDeviceScope deviceScope{&device};
+    testSymbol symbol('p');
+    symbol.addPin("A", 0, 0);
+    part* p = build.addPart("RES", point{100, 100});
+    p->bindSymbol(&symbol);
+    p->recomputePinPositions();
+    p->recomputeBox();
+    ASSERT_EQ(1, p->pinCount);
+    std::unique_ptr<attribute> tag(attribute::attributeByName("TAG", "A TEXT FAR LONGER THAN THE SYMBOL IS WIDE"));
+    p->pins[0].setAttributeValue(tag.get(), p->anchor, symbol.origin(), 0, 0);
+    attribute* shown = p->pins[0].findAttributeByName("TAG");
+    ASSERT_NE(nullptr, shown);
+    point pageOrigin{0, 0};
+    box text;
+    shown->layout(&pageOrigin, nullptr, 0, 0, &text);
+    text.normalize();
+    box own = p->placedBox;
+    own.normalize();
+    // The text's end that lies farther from the symbol.
+    point end{text.x2 - own.x2 > own.x1 - text.x1 ? text.x2 - 1 : text.x1 + 1, (text.y1 + text.y2) / 2};
+    ASSERT_FALSE(own.containsPoint(end)) << "the text runs past the symbol";
+    box all;
+    p->fullBounds(&all);
+    EXPECT_TRUE(all.containsPoint(end));
+    pg.itemsChanged();
+    schitem* owner = nullptr;
+    int sub = 0;
+    pickRecord best;
+    EXPECT_EQ(shown, pg.pickAttributeAt(&end, &owner, &sub, &best));
+    EXPECT_EQ(p, owner);
 }
 
 TEST_F(PageFindTest, BlockPinAndBlockAtSkipOrdinaryParts) {
