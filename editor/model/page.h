@@ -402,6 +402,9 @@ public:
     // The visible items whose full bounds meet the area, in the pick order (graphics, wires,
     // buses, parts, ports, annotations, view points, markers; list order within each).
     void itemsIn(const box& area, std::vector<schitem*>& out);
+    // The same for the items that may answer a pick at the point (the pick tolerances and the
+    // reach of a selection handle; pagefind.cpp).
+    void itemsInPickReach(const point& p, std::vector<schitem*>& out);
     // Code that moves or reshapes items outside an edit step (a reader, a page-wide edit that
     // changes items in place) says so here; the index is built again at the next query.
     void itemsChanged();

@@ -27,6 +27,11 @@ namespace {
 constexpr int pickMargin = 4;
 }  // namespace
 
+void page::itemsInPickReach(const point& p, std::vector<schitem*>& near) {
+    const int reach = std::max(pickTolerance(), wirePickTolerance()) + pickMargin;
+    itemsIn(box{p.x - reach, p.y - reach, p.x + reach, p.y + reach}, near);
+}
+
 int page::wirePickTolerance() {
     int t = pickTolerance() / 2;
     return t < 3 ? t : 3;
@@ -99,14 +104,8 @@ schitem* page::pickAt(point* p, pickRecord* best) {
     // Only an item whose bounds come within the tolerance of the point can be hit: the spatial
     // index gives those, in the lists' order (graphics, wires, buses, parts, ports, annotations,
     // view points, markers), so that an equal hit keeps the earlier one as before.
-    const int reach = (tolerance > wireTolerance ? tolerance : wireTolerance) + pickMargin;
-    box area;
-    area.x1 = p->x - reach;
-    area.y1 = p->y - reach;
-    area.x2 = p->x + reach;
-    area.y2 = p->y + reach;
     std::vector<schitem*> near;
-    itemsIn(area, near);
+    itemsInPickReach(*p, near);
     const itemGrid& grid = spatialIndex();
     schitem* winner = nullptr;
     for (schitem* item : near) {
@@ -333,9 +332,8 @@ attribute* page::pickAttributeAt(point* p, schitem** owner, int* sub, pickRecord
     // the reach of an item's pick (a text measured at another zoom may stand a little wider), in
     // the lists' order (wires, buses, parts, ports, annotations, view points, markers; graphics
     // have no attributes), so that an equal hit keeps the earlier one as before.
-    const int reach = std::max(pickTolerance(), wirePickTolerance()) + pickMargin;
     std::vector<schitem*> near;
-    itemsIn(box{p->x - reach, p->y - reach, p->x + reach, p->y + reach}, near);
+    itemsInPickReach(*p, near);
     for (schitem* item : near) {
         schitem* itemOwner = nullptr;
         pickRecord record;

@@ -162,6 +162,10 @@ int pinInstance::setLayerVisible(int layer, int visible) {
     return changed;
 }
 
+int pinInstance::attributeBounds(box* out) const {
+    return attributes ? attributes->unionBox(&pageOrigin, nullptr, 0, 0, out) : 0;
+}
+
 int pinInstance::countAttributesOnLayer(int layer, int* state) const {
     if (!attributes) return 0;
     int count = 0;

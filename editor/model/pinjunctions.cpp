@@ -58,10 +58,8 @@ void epart::fullBounds(box* out) {
     if (!out) return;
     basepart::fullBounds(out);
     for (int i = 0; i < pinCount; ++i) {
-        if (!pins[i].attributes) continue;
-        point pageOrigin{0, 0};  // a pin's attributes are placed on the page itself
         box texts;
-        if (!pins[i].attributes->unionBox(&pageOrigin, nullptr, 0, 0, &texts)) continue;
+        if (!pins[i].attributeBounds(&texts)) continue;
         texts.normalize();
         out->unite(texts);
     }

@@ -111,6 +111,8 @@ public:
     void clearBiasValues();
     void detachBiasValues();
     void updateAttributeExtents();
+    // The union of the shown attributes' boxes on the page; 0 when none shows.
+    int attributeBounds(box* out) const;
     // Shows or hides the attributes whose saved layer is `layer`; the number changed.
     int setLayerVisible(int layer, int visible);
     // The attributes of the layer; *state: -1 none seen, 0 / 1 all hidden / shown, 2 mixed.
