@@ -127,11 +127,16 @@ int grWindow::beginDraw(int ownDC, box* paintArea, void* context) {
     SetBkMode(dc, TRANSPARENT);
     SetBkColor(dc, backgroundColor());
     if (!ownDC && paintArea) {
-        point a{paintInfo.rcPaint.left, paintInfo.rcPaint.top}, b{paintInfo.rcPaint.right, paintInfo.rcPaint.bottom};
+        // The area reaches a pixel past the painted one on each side: zoomed out, a pixel holds
+        // several page units, and an item whose point rounds into the painted pixels from just
+        // outside them was left out (its pixels erased, not drawn again).
+        const RECT& r = paintInfo.rcPaint;
+        point inner{r.left, r.top}, a{r.left - 1, r.top - 1}, b{r.right + 1, r.bottom + 1};
+        deviceToLogical(&inner);
         deviceToLogical(&a);
         deviceToLogical(&b);
-        if (a.x > -scrollMargin.x) --a.x;
-        if (a.y > -scrollMargin.y) --a.y;
+        a.x = inner.x > -scrollMargin.x ? std::max(std::min(a.x, inner.x - 1), -scrollMargin.x) : inner.x;
+        a.y = inner.y > -scrollMargin.y ? std::max(std::min(a.y, inner.y - 1), -scrollMargin.y) : inner.y;
         *paintArea = box{a.x, a.y, b.x, b.y};
     }
     ++drawDepth;

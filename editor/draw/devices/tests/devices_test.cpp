@@ -108,6 +108,12 @@ protected:
         RegisterClass(&wc);
         return CreateWindowEx(0, "DeviceTestWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, 0, 0, 0, nullptr);
     }
+    // One unit a pixel at 100 percent, as the editing window sets its page size (in a pass).
+    static void unitAPixel(grWindow& dev) {
+        dev.pageWidth = GetDeviceCaps(dev.dc, HORZRES);
+        dev.pageHeight = GetDeviceCaps(dev.dc, VERTRES);
+        dev.zoomBy(0, nullptr);
+    }
 };
 
 TEST_F(WindowDevice, ZoomCentresAndCountsOverscroll) {
@@ -145,10 +151,7 @@ TEST_F(WindowDevice, ZoomToATallAreaShowsAllOfIt) {
     ASSERT_NE(0u, w);
     grWindow dev(w);
     ASSERT_EQ(1, dev.beginDraw(1, nullptr, nullptr));
-    // One unit a pixel at 100 percent, as the editing window sets its page size.
-    dev.pageWidth = GetDeviceCaps(dev.dc, HORZRES);
-    dev.pageHeight = GetDeviceCaps(dev.dc, VERTRES);
-    dev.zoomBy(0, nullptr);
+    unitAPixel(dev);
     box area{0, 0, 4100, 15400};
     dev.zoomToArea(&area);
     point origin, size;
@@ -162,6 +165,48 @@ TEST_F(WindowDevice, ZoomToATallAreaShowsAllOfIt) {
     dev.zoomBy(25, nullptr);  // and a step in from there moves
     EXPECT_GT(dev.zoom, fitted);
     dev.endDraw(1, nullptr);
+    DestroyWindow(w);
+}
+
+// Zoomed out to a pixel of several page units, a paint's area holds every page point that falls in
+// the pixels to paint: an item whose point rounds into them from just outside is drawn again there
+// (its pixels are erased with the rest). At each zoom step out, for painted columns and rows
+// along the window.
+TEST_F(WindowDevice, APaintsAreaHoldsEveryPointThatFallsInItsPixels) {
+    HWND w = makeWindow();
+    ASSERT_NE(0u, w);
+    grWindow dev(w);
+    ASSERT_EQ(1, dev.beginDraw(1, nullptr, nullptr));
+    unitAPixel(dev);
+    dev.endDraw(1, nullptr);
+    for (const int zoom : {100, 40, 17, 9}) {
+        SCOPED_TRACE("zoom " + std::to_string(zoom));
+        ASSERT_EQ(1, dev.beginDraw(1, nullptr, nullptr));
+        box all{0, 0, 40000 * 10 / zoom, 30000 * 10 / zoom};
+        dev.zoomToArea(&all);
+        dev.endDraw(1, nullptr);
+        for (int left = 5; left < 300; left += 37) {
+            RECT strip{left, left / 2, left + 6, left / 2 + 5};
+            InvalidateRect(w, &strip, FALSE);
+            box asked;
+            ASSERT_EQ(1, dev.beginDraw(0, &asked, nullptr));
+            int missed = 0;
+            for (int x = asked.x1 - 60; x <= asked.x2 + 60; ++x) {
+                point p{x, asked.y1 + 1};
+                dev.logicalToDevice(&p);
+                if (p.x >= strip.left && p.x < strip.right && (x < asked.x1 || x > asked.x2)) ++missed;
+            }
+            for (int y = asked.y1 - 60; y <= asked.y2 + 60; ++y) {
+                point p{asked.x1 + 1, y};
+                dev.logicalToDevice(&p);
+                if (p.y >= strip.top && p.y < strip.bottom && (y < asked.y1 || y > asked.y2)) ++missed;
+            }
+            dev.endDraw(0, nullptr);
+            EndPaint(w, &dev.paintInfo);
+            EXPECT_EQ(0, missed) << "strip at " << left << " (area " << asked.x1 << "," << asked.y1 << "-" << asked.x2
+                                 << "," << asked.y2 << ")";
+        }
+    }
     DestroyWindow(w);
 }
 
