@@ -36,7 +36,7 @@ void designLink::translatorValue(const char*, char* buffer, int size) {
 // changed only through its own operations keeps them; one that differs was changed as a plain
 // list and is looked at again.
 struct pageItemList::nodeIndex {
-    std::unordered_map<const void*, list2pNode*> nodes;  // each item's first node
+    pointerMap<list2pNode*> nodes;  // each item's first node
     list2pNode* head = nullptr;
     list2pNode* tail = nullptr;
     const void* headItem = nullptr;  // a node taken and given again holds another item
@@ -48,10 +48,10 @@ struct pageItemList::nodeIndex {
     }
     bool repeated = false;  // an item held by two nodes (a list never should)
     void add(list2pNode* n, bool atHead = false) {
-        auto [at, added] = nodes.try_emplace(n->data, n);
+        auto [at, added] = nodes.emplace(n->data, n);
         if (added) return;
         repeated = true;
-        if (atHead) at->second = n;  // put before the node that was first
+        if (atHead) *at = n;  // put before the node that was first
     }
 };
 
@@ -153,13 +153,13 @@ pageItemList::nodeIndex* pageItemList::noteRemoving(list2pNode* n) {
         dropIndex();
         return nullptr;
     }
-    auto at = index.nodes.find(n->data);
-    if (at == index.nodes.end() || at->second != n) return &index;
+    list2pNode** at = index.nodes.find(n->data);
+    if (!at || *at != n) return &index;
     // Another node holding the item (a list never should) takes over as its first.
     list2pNode* other = index.repeated ? n->next : nullptr;
     while (other && other->data != n->data) other = other->next;
-    if (other) at->second = other;
-    else index.nodes.erase(at);
+    if (other) *at = other;
+    else index.nodes.erase(n->data);
     return &index;
 }
 
@@ -187,10 +187,10 @@ int pageItemList::find(const void* element, list2pPos& pos) const {
             noteSynced();
         }
         nodeIndex& index = nodeIndexOf();
-        auto at = index.nodes.find(element);
-        if (at == index.nodes.end()) return 0;
-        if (at->second->data == element) {
-            pos = at->second;
+        list2pNode* const* at = index.nodes.find(element);
+        if (!at) return 0;
+        if ((*at)->data == element) {
+            pos = *at;
             return 1;
         }
         dropIndex();  // a node given another item as a plain list: looked at again
