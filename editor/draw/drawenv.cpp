@@ -140,6 +140,9 @@ int drawenv::isTextLegible(int) { return 0; }
 int drawenv::copyToClipboard(box*) { return 0; }
 void drawenv::invalidate(box*, int) {}
 void drawenv::update() {}
+int drawenv::keepBackdrop() { return 0; }
+int drawenv::paintFromBackdrop(const box&) { return 0; }
+void drawenv::dropBackdrop() {}
 
 int drawenv::drawLine(int, int, int, int) { return 0; }
 int drawenv::lineTo(int, int) { return 0; }

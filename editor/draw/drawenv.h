@@ -146,6 +146,13 @@ public:
     virtual int copyToClipboard(box* area);
     virtual void invalidate(box* area, int erase);
     virtual void update();
+    // A copy of the device's pixels as they stand, to paint an area from again while what lies
+    // under a drag does not change (`paintFromBackdrop`) instead of drawing the items there once
+    // more. The copy holds only for the view it was taken at: a paint after a scroll or a zoom
+    // gets 0 and draws. Base: none is kept (0).
+    virtual int keepBackdrop();
+    virtual int paintFromBackdrop(const box& area);
+    virtual void dropBackdrop();
 
     // --- drawing ----------------------------------------------------------------------------
     virtual int drawLine(int x1, int y1, int x2, int y2);

@@ -340,6 +340,11 @@ public:
     // The moving segments are not drawn (the selection's ghost is its outline, which holds them):
     // only the legs the drag stretches are.
     int outlineMoving = 0;
+    // The window's pixels of the page under the outline, kept once a step is painted
+    // (schAct::keepMoveBackdrop): 0 not yet, 1 kept (at the page's revision below), -1 not kept
+    // for this move.
+    int backdrop = 0;
+    std::uint64_t backdropRevision = 0;
 
     // A grid step of 0 or less is taken as 10.
     rbDragSession(int rubberbandOn, int orthogonalOn, int grid);

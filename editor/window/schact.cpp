@@ -184,6 +184,7 @@ int schAct::paint(box* area) {
         dev->getView(&o, &s, 0);
         r = box{o.x, o.y, o.x + s.x, o.y + s.y};
     }
+    if (paintMoveFromBackdrop(r)) return 0;
     dev->eraseBackground(&r);
     if (st.pg) {
         int w = 0, h = 0, letter = 'A', style = 0;
@@ -204,6 +205,57 @@ int schAct::paint(box* area) {
     }
     drawFeedback(&r);
     return 0;
+}
+
+// A large selection is moved as the outline of its extent; the page under it does not change until
+// the drop. At a large page's fitted view the outline's edges lie over thousands of items, which a
+// step drew again where the outline was and where it is: once a step has been painted, the window's
+// pixels of the page are kept, and each later paint copies them back and draws the outline over
+// them. Legs the drag stretches are drawn straight on the window: while any is shown nothing is kept
+// (they would be in the pixels).
+int schAct::movesPaintFromBackdrop = 1;
+
+bool schAct::paintMoveFromBackdrop(const box& area) {
+    drawenv* dev = window->device;
+    const bool moving =
+        drag && drag->outlineMoving && st.actionState == schedit::stMoving && st.pg && st.first.ghostIsOutline();
+    if (!moving) {
+        dev->dropBackdrop();
+        return false;
+    }
+    if (!movesPaintFromBackdrop || drag->backdrop != 1) return false;
+    if (drag->backdropRevision != st.pg->revision() || !dev->paintFromBackdrop(area)) {
+        drag->backdrop = -1;
+        dev->dropBackdrop();
+        return false;
+    }
+    st.first.paintGhost(dev);
+    drag->repaint();
+    return true;
+}
+
+void schAct::keepMoveBackdrop() {
+    selection& s = st.first;
+    if (!movesPaintFromBackdrop || !drag || drag->backdrop != 0 || !drag->outlineMoving || !s.ghostIsOutline() ||
+        st.actionState != schedit::stMoving || !st.pg || !window || !window->device)
+        return;
+    grWindow* dev = window->device;
+    // Painted up to date, the window shows what a Redraw shows: the page, the pick, and the outline
+    // and frame inverted over them. Not with a leg or a dragged text shown.
+    const bool legsShown = drag->dirty.right >= drag->dirty.left;
+    if (legsShown || s.entries.head || !dev->window || !IsWindowVisible(dev->window)) return;
+    RECT pending{};
+    if (GetUpdateRect(dev->window, &pending, FALSE)) UpdateWindow(dev->window);
+    if (GetUpdateRect(dev->window, &pending, FALSE)) return;
+    if (!dev->beginDraw(1, nullptr, nullptr)) return;
+    // Inverted once more the outline leaves the page's pixels, which are kept; once more again it
+    // stands as it stood.
+    s.paintGhost(dev);
+    const int kept = dev->keepBackdrop();
+    s.paintGhost(dev);
+    dev->endDraw(1, nullptr);
+    drag->backdrop = kept ? 1 : -1;
+    drag->backdropRevision = st.pg->revision();
 }
 
 void schAct::updateTitle() {

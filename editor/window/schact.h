@@ -215,6 +215,9 @@ public:
     // The feedback of the operation under way (selection, ghost, rubber legs, shapes) over the
     // area; the editing subsystems draw it.
     virtual void drawFeedback(box* area);
+    // 0 keeps a large selection's move from painting the page under its outline from the pixels
+    // kept at its first paint: every paint draws the page (a Redraw to compare with).
+    static int movesPaintFromBackdrop;
 
     schState st;
     schWnd* window;
@@ -278,6 +281,12 @@ public:
     // The page a drop is remaking while its progress box answers the user: a paint of a window
     // showing it meanwhile draws nothing (the window is painted again once the drop ends).
     static const page* paintsHeldOn;
+    // A paint of a large selection's move from the kept pixels: the area copied from them, the
+    // ghost drawn over it. False: the paint draws the page.
+    bool paintMoveFromBackdrop(const box& area);
+    // Keeps the window's pixels of the page and the pick under a large selection's move, once a
+    // step of it has been painted.
+    void keepMoveBackdrop();
     // Placing new, pasted or marker items that follow the mouse: 0, 1 with nothing to place, or
     // 2631 when an item would land off the page (nothing is placed then).
     static int placeSelection(schAct& m, schState& st, point* p);

@@ -399,6 +399,7 @@ int schAct::beginMoveDrag(schAct& m, schState& st, point* at) {
         st.actionState = 12;
         s.computeBounds();
         if (at) s.moveTo(*at, 1);
+        m.keepMoveBackdrop();
     } else {
         beginSelectionBox(m, st, at);
     }
@@ -419,6 +420,7 @@ int schAct::dragTrack(schAct& m, schState& st, point* at) {
     // placement is then refused.
     s.moveTo(p, m.drag ? 1 : 0);
     if (m.drag) {
+        m.keepMoveBackdrop();
         point off = s.offset;
         if (m.window && m.window->stateOption2())
             off = point{snapToGrid(off.x, cfg_schgridsize.value), snapToGrid(off.y, cfg_schgridsize.value)};

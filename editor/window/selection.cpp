@@ -679,6 +679,21 @@ int ghostMargin(drawenv* dev) {
     return std::max(2, 300 / std::max(1, dx) + 1);
 }
 
+// A rectangle's edges inverted. `fixedPen`: with a thin solid line whatever the paint drew before
+// it, so that inverted once more with the same pen they are taken away to the pixel (a move of an
+// outline keeps the page's pixels so).
+void invertEdges(drawenv* dev, box b, bool fixedPen) {
+    const int op = dev->setRasterOp(ROP_INVERT);
+    const int width = fixedPen ? dev->setLineWidth(0) : 0;
+    const int style = fixedPen ? dev->setLineStyle(SOLIDLINE) : 0;
+    dev->drawRect(&b);
+    if (fixedPen) {
+        dev->setLineStyle(style);
+        dev->setLineWidth(width);
+    }
+    dev->setRasterOp(op);
+}
+
 void invalidateMoved(drawenv* dev, box b, point o, int margin) {
     b.normalize();
     b.x1 += o.x - margin, b.y1 += o.y - margin, b.x2 += o.x + margin, b.y2 += o.y + margin;
@@ -793,10 +808,9 @@ void selection::paintGhost(drawenv* dev) {
     if (ghostIsOutline()) {
         takeGhostExtent();
         if (ghostAny_ && (o.x != 0 || o.y != 0)) {
-            box b{ghostExtent_.x1 + o.x, ghostExtent_.y1 + o.y, ghostExtent_.x2 + o.x, ghostExtent_.y2 + o.y};
-            int op = dev->setRasterOp(ROP_INVERT);
-            dev->drawRect(&b);
-            dev->setRasterOp(op);
+            invertEdges(dev,
+                        box{ghostExtent_.x1 + o.x, ghostExtent_.y1 + o.y, ghostExtent_.x2 + o.x, ghostExtent_.y2 + o.y},
+                        true);
         }
     } else {
         eachItem(items, [&](schitem* i) {
@@ -807,10 +821,7 @@ void selection::paintGhost(drawenv* dev) {
     }
     // Segments are not drawn here: the drag's rubber band draws the moving ones with their wires.
     if (boxValid) {
-        box b{dragBox.x1 + o.x, dragBox.y1 + o.y, dragBox.x2 + o.x, dragBox.y2 + o.y};
-        int op = dev->setRasterOp(ROP_INVERT);
-        dev->drawRect(&b);
-        dev->setRasterOp(op);
+        invertEdges(dev, box{dragBox.x1 + o.x, dragBox.y1 + o.y, dragBox.x2 + o.x, dragBox.y2 + o.y}, ghostIsOutline());
     }
     point t = snapped(offset, true);
     for (list2pNode* n = t.x || t.y ? entries.head : nullptr; n; n = n->next) {

@@ -20,6 +20,7 @@
 #include "editor/draw/layers.h"
 #include "editor/model/testing/capture.h"
 #include "editor/model/conductors.h"
+#include "editor/window/rubberband.h"
 #include "editor/window/schact.h"
 #include "editor/window/schwnd.h"
 #include "editor/window/selection.h"
@@ -133,6 +134,16 @@ protected:
         if (!showing(dynamic_cast<editDesignView*>(app->frame()->activeView()))) return false;
         feedback().status = nullptr;
         return true;
+    }
+    void dragOutlineAsARedrawShowsIt(point start);
+    // R1 and R2 side by side, a wire from R1's right pin to R2's left one.
+    bool openWiredPage() {
+        const std::string body =
+            "*page 1 0 0 0 iB\n@ports\n@parts\npart 1 R 200 195 h\na 0 ap 13 0 0 0 hln 100 "
+            "REFDES=R1\npart 2 R 340 195 h\na 0 ap 13 0 0 0 hln 100 REFDES=R2\n@conn\nw 3\n"
+            "s 240 200 340 200 4\n@junction\n@attributes\na 0 s 0:13 0 0 0 hln 100 PAGENO=1\n"
+            "@graphics\n";
+        return openPage("wired", body, 5, 3);
     }
     // What a Redraw shows: the whole window painted afresh.
     picture redrawn() {
@@ -385,12 +396,7 @@ TEST_F(ScreenFeedback, ALargeSelectionsOutlineFollowsThePointerAndLeavesNoTrail)
     static int boxes = 0;
     boxes = 0;
     schAct::dropProgressShown = [](HWND) { ++boxes; };
-    const std::string body =
-        "*page 1 0 0 0 iB\n@ports\n@parts\npart 1 R 200 195 h\na 0 ap 13 0 0 0 hln 100 "
-        "REFDES=R1\npart 2 R 340 195 h\na 0 ap 13 0 0 0 hln 100 REFDES=R2\n@conn\nw 3\n"
-        "s 240 200 340 200 4\n@junction\n@attributes\na 0 s 0:13 0 0 0 hln 100 PAGENO=1\n"
-        "@graphics\n";
-    ASSERT_TRUE(openPage("wired", body, 5, 3));
+    ASSERT_TRUE(openWiredPage());
     auto ends = [&] {
         std::vector<std::pair<int, int>> out;
         pageItemListIter it(&st->pg->wires);
@@ -447,6 +453,75 @@ TEST_F(ScreenFeedback, ALargeSelectionsOutlineFollowsThePointerAndLeavesNoTrail)
     EXPECT_TRUE(has(undone, 240, 200) && has(undone, 340, 200)) << "the wire as it was";
     EXPECT_FALSE(has(undone, 240 + dx, 200 + dy));
     shownAsRedrawn("undone");
+}
+
+// A large selection's outline dragged in four steps and dropped: at each step and after the drop
+// the window shows what a Redraw that draws the whole page shows (not from the pixels a move keeps
+// of the page). `start`: where the drag starts.
+void ScreenFeedback::dragOutlineAsARedrawShowsIt(point start) {
+    struct largeFrom {
+        const int outline = selection::ghostOutlineItems, progress = schAct::dropProgressItems;
+        largeFrom() { selection::ghostOutlineItems = 1, schAct::dropProgressItems = 1000000; }
+        ~largeFrom() {
+            selection::ghostOutlineItems = outline;
+            schAct::dropProgressItems = progress;
+            schAct::movesPaintFromBackdrop = 1;
+        }
+    } large;
+    auto* actions = dynamic_cast<schAct*>(view->editing()->actions());
+    ASSERT_NE(nullptr, actions);
+    auto shownAsDrawn = [&](const std::string& when) {
+        const picture shown = now();
+        schAct::movesPaintFromBackdrop = 0;
+        const picture drawn = redrawn();
+        schAct::movesPaintFromBackdrop = 1;
+        const pixelBox stale = differing(shown, drawn);
+        EXPECT_EQ(0, stale.count) << when << ": differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << ","
+                                  << stale.y2;
+    };
+    app->frame()->routeCommand(57642);  // Select All
+    ASSERT_GE(st->first.count(), 3);
+    ASSERT_TRUE(st->first.ghostIsOutline());
+    const POINT from = pixelOf(start);
+    mouse(WM_LBUTTONDOWN, from, MK_LBUTTON);
+    for (int i = 1; i <= 4; ++i) {
+        mouse(WM_MOUSEMOVE, POINT{from.x - 7 * i, from.y + 9 * i}, MK_LBUTTON);
+        ASSERT_EQ(12, st->actionState) << "moving";
+        const std::string step = "step " + std::to_string(i);
+        shownAsDrawn(step);
+        ASSERT_NE(nullptr, actions->drag);
+        EXPECT_EQ(1, actions->drag->backdrop) << step << ": the page's pixels are kept";
+    }
+    mouse(WM_LBUTTONUP, POINT{from.x - 28, from.y + 36}, 0);
+    shownAsDrawn("dropped");
+}
+
+// R1, R2 and the wire between them, all picked: the outline moves with no leg to stretch, so once
+// a step is painted the window keeps its pixels of the page and later steps paint from them.
+TEST_F(ScreenFeedback, AnOutlineWithNoLegToStretchShowsEachStepAsARedrawShowsIt) {
+    ASSERT_TRUE(openWiredPage());
+    click(pixelOf(point{150, 350}));  // the window takes the presses that follow
+    dragOutlineAsARedrawShowsIt(point{220, 200});
+    ASSERT_NE(nullptr, item(1)->positionRef());
+    EXPECT_NE(200, item(1)->positionRef()->x) << "R1 moved";
+}
+
+// The same over rows of parts fitted to the window, where a pixel holds several units of the page:
+// a part whose point rounds into a painted strip from just outside it is drawn there again.
+TEST_F(ScreenFeedback, AnOutlineDraggedOverAFittedPageShowsEachStepAsARedrawShowsIt) {
+    std::string parts;
+    int id = 1;
+    for (int row = 0; row < 40; ++row)
+        for (int column = 0; column < 60; ++column, ++id)
+            parts += "part " + std::to_string(id) + " R " + std::to_string(200 + 42 * column) + " " +
+                     std::to_string(200 + 32 * row) + " h\na 0 ap 13 0 0 0 hln 100 REFDES=R" + std::to_string(id) +
+                     "\n";
+    const std::string body = "*page 1 0 0 0 iB\n@ports\n@parts\n" + parts +
+                             "@conn\n@junction\n@attributes\na 0 s 0:13 0 0 0 hln 100 PAGENO=1\n@graphics\n";
+    ASSERT_TRUE(openPage("rows", body, id + 1, id));
+    app->frame()->routeCommand(5121);  // View > Fit
+    click(pixelOf(point{100, 100}));   // the window takes the presses that follow
+    dragOutlineAsARedrawShowsIt(point{200 + 42 * 30, 200 + 32 * 20});
 }
 
 // View > Fit on a design too tall for the usual zoom steps (its mapping is the fitted area's own)

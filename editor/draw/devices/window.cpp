@@ -21,6 +21,7 @@ grWindow::grWindow(HWND w) : window(w) { ++liveWindowDevices; }
 grWindow::~grWindow() {
     --liveWindowDevices;
     dcStack.clear();
+    dropBackdrop();
 }
 
 void grWindow::getClientSize(int* width, int* height) {
@@ -395,6 +396,55 @@ int grWindow::drawGrid(box* area) {
     DeleteDC(colourRow);
     DeleteDC(maskRow);
     return 0;
+}
+
+grWindow::backdropView grWindow::viewNow() {
+    backdropView v;
+    point a{0, 0}, b{1 << 14, 1 << 14};
+    logicalToDevice(&a);
+    logicalToDevice(&b);
+    v.originX = a.x, v.originY = a.y, v.farX = b.x, v.farY = b.y;
+    RECT rc{};
+    if (window) GetClientRect(window, &rc);
+    v.width = rc.right - rc.left;
+    v.height = rc.bottom - rc.top;
+    return v;
+}
+
+int grWindow::keepBackdrop() {
+    dropBackdrop();
+    if (!dc) return 0;
+    const backdropView v = viewNow();
+    if (v.width <= 0 || v.height <= 0) return 0;
+    backdrop_ = plat::gfx::createMemoryDevice(v.width, v.height);
+    if (!backdrop_) return 0;
+    pixelMode();
+    BitBlt(backdrop_, 0, 0, v.width, v.height, dc, 0, 0, SRCCOPY);
+    applyMapping();
+    backdropView_ = v;
+    return 1;
+}
+
+int grWindow::paintFromBackdrop(const box& area) {
+    if (!dc || !backdrop_ || !(viewNow() == backdropView_)) return 0;
+    point a{area.x1, area.y1}, b{area.x2, area.y2};
+    logicalToDevice(&a);
+    logicalToDevice(&b);
+    // The area's pixels and one more on each side, as the drawing of the area covers them; the
+    // paint's clip keeps the copy inside what the paint was asked for.
+    const int x1 = std::max(0, std::min(a.x, b.x) - 1), y1 = std::max(0, std::min(a.y, b.y) - 1);
+    const int x2 = std::min(backdropView_.width, std::max(a.x, b.x) + 2);
+    const int y2 = std::min(backdropView_.height, std::max(a.y, b.y) + 2);
+    if (x2 <= x1 || y2 <= y1) return 1;
+    pixelMode();
+    BitBlt(dc, x1, y1, x2 - x1, y2 - y1, backdrop_, x1, y1, SRCCOPY);
+    applyMapping();
+    return 1;
+}
+
+void grWindow::dropBackdrop() {
+    if (backdrop_) DeleteDC(backdrop_);
+    backdrop_ = 0;
 }
 
 int grWindow::copyToClipboard(box* area) {

@@ -50,6 +50,9 @@ public:
     int copyToClipboard(box* area) override;
     void invalidate(box* area, int erase) override;
     void update() override;
+    int keepBackdrop() override;
+    int paintFromBackdrop(const box& area) override;
+    void dropBackdrop() override;
     int paintBackgroundOn(void* deviceContext, box* r) override;
     int drawHandle(point* p, int w, int h) override;
     void getClientSize(int* width, int* height) override;
@@ -75,6 +78,18 @@ protected:
         int own;
     };
     std::vector<stacked> dcStack;
+
+private:
+    // The kept pixels (a memory device of the client's size) and the view they were taken at:
+    // where two page points fell in pixels, and the client's size.
+    struct backdropView {
+        int originX = 0, originY = 0, farX = 0, farY = 0;
+        int width = 0, height = 0;
+        bool operator==(const backdropView&) const = default;
+    };
+    backdropView viewNow();
+    HDC backdrop_ = 0;
+    backdropView backdropView_;
 };
 
 class grODWin : public grWindow {
