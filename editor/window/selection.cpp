@@ -794,11 +794,7 @@ void selection::paintSelected(drawenv* dev, bool withBox) {
     eachItem(items, [&](schitem* i) {
         if (i->selection() == 1 && !inFlux(i) && !(i->flags & ITEM_MARKED_DELETE)) i->showSelected(dev, 1);
     });
-    if (withBox && boxValid) {
-        int op = dev->setRasterOp(ROP_INVERT);
-        dev->drawRect(&dragBox);
-        dev->setRasterOp(op);
-    }
+    if (withBox && boxValid) invertEdges(dev, dragBox, false);
     if (marks) marks->drawAll(dev);
 }
 
@@ -892,10 +888,7 @@ void selection::drawDragBox() {
     drawenv* dev = device();
     if (!dev) return;
     point o = snapped(offset, false);
-    box b{dragBox.x1 + o.x, dragBox.y1 + o.y, dragBox.x2 + o.x, dragBox.y2 + o.y};
-    int op = dev->setRasterOp(ROP_INVERT);
-    dev->drawRect(&b);
-    dev->setRasterOp(op);
+    invertEdges(dev, box{dragBox.x1 + o.x, dragBox.y1 + o.y, dragBox.x2 + o.x, dragBox.y2 + o.y}, false);
 }
 
 void selection::invalidateDragBox() {
