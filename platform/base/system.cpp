@@ -171,7 +171,11 @@ bool useDesktopDateFormat() {
 
 bool growHeapInSteps(std::size_t reserve) {
     if (reserve == 0 || reserve > static_cast<std::size_t>(INT_MAX)) return false;
-    return mallopt(M_TOP_PAD, static_cast<int>(reserve)) == 1;
+    if (mallopt(M_TOP_PAD, static_cast<int>(reserve)) != 1) return false;
+    // Setting the pad stops the allocator from raising its mapping threshold as large blocks are
+    // freed, which it otherwise does up to 32 MB: left at 128 kB, every table of a large page (a
+    // few hundred kB to some MB) was mapped anew at each edit and its pages faulted in again.
+    return mallopt(M_MMAP_THRESHOLD, heapBlockLimit) == 1;
 }
 
 }  // namespace plat

@@ -46,8 +46,11 @@ bool makeFolders(const std::string& folder, unsigned mode = 0700);
 // a program that builds tens of megabytes of small objects at start asks the kernel for more heap
 // a few times instead of hundreds. The pages are the kernel's small ones, each given on first touch:
 // a large page is cleared whole at its first touch, and on a virtual machine its fault can take
-// many times longer while the host finds the memory. Call it first thing in main, once. False
-// where the allocator does not grow the heap by `sbrk` (under a sanitizer, for instance).
+// many times longer while the host finds the memory. Blocks up to `heapBlockLimit` come from the
+// heap too, and are used again once freed, rather than each mapped on its own. Call it first thing
+// in main, once. False where the allocator does not grow the heap by `sbrk` (under a sanitizer,
+// for instance).
+constexpr int heapBlockLimit = 32 << 20;
 bool growHeapInSteps(std::size_t reserve);
 
 // The full path of the running program, and its folder (no trailing separator).

@@ -54,6 +54,7 @@
 #include "editor/window/schwnd.h"
 #include "platform/ui/frame.h"
 #include "platform/base/msgloop.h"
+#include "platform/base/system.h"
 #include "platform/base/window.h"
 
 namespace {
@@ -343,6 +344,9 @@ result runChild(const char* self, const std::string& folder, const std::string& 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The heap as draftwell's own main sets it, so that the editor measured here allocates as the
+    // program does.
+    plat::growHeapInSteps(std::size_t{16} << 20);
     if (argc == 4 && std::string(argv[1]) == "--measure") return measure(argv[2], argv[3], false);
     if (argc == 4 && std::string(argv[1]) == "--measure-all") return measure(argv[2], argv[3], true);
     if ((argc == 5 || argc == 6) && std::string(argv[1]) == "write") {

@@ -123,5 +123,10 @@ TEST(System, TheHeapGrowsInStepsAndKeepsItsReserveWhenBlocksAreFreed) {
         for (void* b : blocks) std::free(b);
         EXPECT_LE(growths, round == 0 ? 2 : 0) << "round " << round;
     }
+    // A block larger than the heap has free at its top (the tables of a large page) makes the heap
+    // grow too, so that once freed it is taken again there, not mapped anew with pages to fault in.
+    void* large = std::malloc(24 << 20);
+    EXPECT_LT(reinterpret_cast<std::uintptr_t>(large), heapEnd());
+    std::free(large);
 #endif
 }
