@@ -134,16 +134,18 @@ void itemsNear::find(int which, const box& where, std::vector<schitem*>& out) {
         entry& e = entries_[slot];
         if (e.seen == query_ || e.which != which) return;
         e.seen = query_;
-        // An item taken off its list may be deleted already (a version dropped by the step): it
-        // is checked against its list before anything of it is read.
+        // The box kept for it rules most out with nothing of the item read. An item taken off its
+        // list may be deleted already (a version dropped by the step): it is checked against its
+        // list before anything of it is read.
+        if (!fresh && !e.bounds.intersect(area)) return;
         pageItemList* l = lists_[static_cast<std::size_t>(which)];
         list2pPos pos = nullptr;
         if (lost_ && !l->find(e.item, pos)) return;
         if (fresh) {
             e.bounds = bounds_(e.item);
             e.bounds.normalize();
+            if (!e.bounds.intersect(area)) return;
         }
-        if (!e.bounds.intersect(area)) return;
         if (!l->isVisible(e.item, true)) return;
         hits.emplace_back(e.order, e.item);
     };

@@ -1749,6 +1749,17 @@ void page::clearHistory() {
     settleRedo();
     itemsChanged();
     pageReleaseBatch batch(*this);
+    // A parked junction goes out of the junction lists of the items it named before it is deleted
+    // (a part's list would name it otherwise, and its next version would hand it on). They go
+    // first, while every item they name stands: the versions let go below then have none of them
+    // to look for (an edit of a whole page parks a junction for every one it remade).
+    for (list2pNode* n = parkedJunctions.head; n; n = n->next) {
+        auto* j = static_cast<junction*>(n->data);
+        forgetJunction(j);
+        pageReleaseBatch::junctionGone(*this, j);
+        delete j;
+    }
+    parkedJunctions.clear();
     for (const steppedList& sl : steppedLists(*this)) {
         for (list2pNode* n = sl.list->tail; n;) {
             list2pNode* previous = n->prev;
@@ -1759,15 +1770,6 @@ void page::clearHistory() {
         }
     }
     currentStamp = highestStamp = 1;
-    // A parked junction goes out of the junction lists of the items it named before it is deleted
-    // (a part's list would name it otherwise, and its next version would hand it on).
-    for (list2pNode* n = parkedJunctions.head; n; n = n->next) {
-        auto* j = static_cast<junction*>(n->data);
-        forgetJunction(j);
-        pageReleaseBatch::junctionGone(*this, j);
-        delete j;
-    }
-    parkedJunctions.clear();
     auto stampOne = [](schitem* item) {
         item->stamp = 1;
         if (schitem* owner = item->ownerCopper()) owner->stamp = 1;
