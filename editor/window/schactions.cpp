@@ -4,10 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <unordered_set>
 #include <vector>
 #include <strings.h>
@@ -29,6 +27,7 @@
 #include "editor/model/modelhooks.h"
 #include "editor/model/page.h"
 #include "editor/model/pindef.h"
+#include "editor/model/pointermap.h"
 #include "editor/model/remadecopper.h"
 #include "editor/model/symitems.h"
 #include "editor/window/rubberband.h"
@@ -549,13 +548,20 @@ namespace {
 
 using legList = std::vector<std::pair<point, point>>;
 
-// The wires a drop makes again, in the order met, with the segments each is made of.
+// The wires a drop makes again, in the order met, with the segments each is made of (a drag of a
+// whole large page remakes a hundred thousand wires, each met at every segment: a table in one
+// array finds a wire's place, where a tree of nodes missed the cache at each of its levels).
 struct wirePlan {
     std::vector<copper*> order;
-    std::map<copper*, legList> legs;
+    std::vector<legList> legs;  // by the wire's place in `order`
+    pointerMap<std::uint32_t> placeOf;
     legList& of(copper* c) {
-        if (!legs.count(c)) order.push_back(c);
-        return legs[c];
+        const auto [at, added] = placeOf.emplace(c, static_cast<std::uint32_t>(order.size()));
+        if (added) {
+            order.push_back(c);
+            legs.emplace_back();
+        }
+        return legs[*at];
     }
 };
 
@@ -564,14 +570,14 @@ void planFromDrag(rbDragSession& drag, point to, wirePlan& plan) {
     drag.moveTo(nullptr, to);
     std::vector<rbBaseObj*> changed;
     drag.collectChanged(changed);
-    std::set<copper*> touched;
+    pointerMap<bool> touched;
     for (rbBaseObj* o : changed) {
-        if (auto* c = dynamic_cast<copper*>(o->wireOf())) touched.insert(c);
+        if (auto* c = dynamic_cast<copper*>(o->wireOf())) touched.emplace(c, true);
     }
     for (rbBaseObj* o : drag.objects) {
         rbWireSeg* seg = o->asSegment();
         auto* c = seg ? dynamic_cast<copper*>(seg->wireOf()) : nullptr;
-        if (c && touched.count(c)) plan.of(c).push_back({point{seg->x1, seg->y1}, point{seg->x2, seg->y2}});
+        if (c && touched.contains(c)) plan.of(c).push_back({point{seg->x1, seg->y1}, point{seg->x2, seg->y2}});
     }
 }
 
@@ -580,7 +586,8 @@ void planFromSegments(const std::vector<segment*>& selected, point off, wirePlan
     for (segment* seg : selected) {
         if (seg->owner) plan.of(seg->owner);
     }
-    for (copper* c : plan.order) {
+    for (std::size_t i = 0; i < plan.order.size(); ++i) {
+        copper* c = plan.order[i];
         for (list2pNode* n = c->segments.head; n; n = n->next) {
             auto* seg = static_cast<segment*>(n->data);
             if (seg->flags & ITEM_TRANSIENT) continue;
@@ -589,7 +596,7 @@ void planFromSegments(const std::vector<segment*>& selected, point off, wirePlan
                 a = point{a.x + off.x, a.y + off.y};
                 b = point{b.x + off.x, b.y + off.y};
             }
-            plan.legs[c].push_back({a, b});
+            plan.legs[i].push_back({a, b});
         }
     }
 }
@@ -658,7 +665,8 @@ std::vector<schitem*> moveInStep(page* pg, const std::vector<schitem*>& moved, w
     nearLookups near(pg, true);
     lendNearLookups lend(pg, &near);
     std::vector<schAct::wireLegs> remade;
-    for (copper* c : plan.order) remade.push_back({c, plan.legs[c]});
+    remade.reserve(plan.order.size());
+    for (std::size_t i = 0; i < plan.order.size(); ++i) remade.push_back({plan.order[i], std::move(plan.legs[i])});
     schAct::remakeWires(pg, remade, progress ? std::function<bool()>(going) : nullptr);
     for (schitem* v : versions) {
         if (!going()) return versions;
