@@ -24,7 +24,7 @@ itemsNear::itemsNear(page* pg, std::vector<pageItemList*> lists, std::function<b
 void itemsNear::add(schitem* item, int which) {
     const auto slot = static_cast<std::uint32_t>(entries_.size());
     entries_.push_back(entry{item, nextOrder_++, which, box{}, 0, false, false});
-    slotOf_[item] = slot;
+    slotOf_.set(item, slot);
     placeInCells(slot);
 }
 
@@ -53,8 +53,7 @@ void itemsNear::placeInCells(std::uint32_t slot) {
 }
 
 void itemsNear::reshaped(schitem* item) {
-    auto at = slotOf_.find(item);
-    if (at != slotOf_.end()) placeInCells(at->second);
+    if (const std::uint32_t* at = slotOf_.find(item)) placeInCells(*at);
 }
 
 void itemsNear::gather() {
@@ -67,6 +66,11 @@ void itemsNear::gather() {
     nextOrder_ = 0;
     counts_.assign(lists_.size(), 0);
     ends_.assign(lists_.size(), {});
+    std::size_t items = 0;
+    for (const pageItemList* l : lists_) items += static_cast<std::size_t>(l->last + 1);
+    entries_.reserve(items);
+    slotOf_.reserve(items);
+    cells_.reserve(items);
     for (std::size_t i = 0; i < lists_.size(); ++i) {
         pageItemList* l = lists_[i];
         for (list2pNode* n = l->head; n; n = n->next) add(static_cast<schitem*>(n->data), static_cast<int>(i));
@@ -110,12 +114,11 @@ void itemsNear::catchUp() {
         list2pNode* n = l->tail;
         for (; n && n->data != since; n = n->prev) added.push_back(static_cast<schitem*>(n->data));
         for (auto it = added.rbegin(); it != added.rend(); ++it) {
-            auto known = slotOf_.find(*it);
-            if (known == slotOf_.end()) {
-                add(*it, static_cast<int>(i));
+            if (const std::uint32_t* known = slotOf_.find(*it)) {
+                entries_[*known].order = nextOrder_++;
+                placeInCells(*known);
             } else {
-                entries_[known->second].order = nextOrder_++;
-                placeInCells(known->second);
+                add(*it, static_cast<int>(i));
             }
         }
         if (gone || l->last + 1 != counts_[i] + static_cast<std::int32_t>(added.size())) lost_ = true;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "editor/foundation/geometry.h"
+#include "editor/model/pointermap.h"
 
 class page;
 class pageItemList;
@@ -63,8 +64,8 @@ private:
     std::vector<std::uint32_t> open_;          // items of the open step that may still change, likewise
     std::vector<std::int32_t> counts_;         // each list's length when last looked at
     std::vector<std::vector<schitem*>> ends_;  // and its last few items, the last one last
-    std::unordered_map<const schitem*, std::uint32_t> slotOf_;
-    bool lost_ = false;  // a list lost items since they were gathered: each found is checked
+    pointerMap<std::uint32_t> slotOf_;         // an item's entry
+    bool lost_ = false;                        // a list lost items since they were gathered: each found is checked
     std::uint64_t nextOrder_ = 0;
     std::uint64_t query_ = 0;
 };
