@@ -1760,23 +1760,27 @@ void page::clearHistory() {
         delete j;
     }
     parkedJunctions.clear();
-    for (const steppedList& sl : steppedLists(*this)) {
-        for (list2pNode* n = sl.list->tail; n;) {
-            list2pNode* previous = n->prev;
-            auto* item = static_cast<schitem*>(n->data);
-            if (!(item->flags & ITEM_SUPERSEDED) && item->stamp <= currentStamp) item->detachFromHistory();
-            else deleteListItem(*this, *sl.list, n, sl.isPart);
-            n = previous;
-        }
-    }
-    currentStamp = highestStamp = 1;
     auto stampOne = [](schitem* item) {
         item->stamp = 1;
         if (schitem* owner = item->ownerCopper()) owner->stamp = 1;
     };
+    // An item that stays takes the first stamp as it is met (it stays visible: the current stamp
+    // is at least 1), so that the lists of a large page are walked once, not twice.
+    for (const steppedList& sl : steppedLists(*this)) {
+        for (list2pNode* n = sl.list->tail; n;) {
+            list2pNode* previous = n->prev;
+            auto* item = static_cast<schitem*>(n->data);
+            if (!(item->flags & ITEM_SUPERSEDED) && item->stamp <= currentStamp) {
+                item->detachFromHistory();
+                stampOne(item);
+            } else {
+                deleteListItem(*this, *sl.list, n, sl.isPart);
+            }
+            n = previous;
+        }
+    }
+    currentStamp = highestStamp = 1;
     for (list2pNode* n = junctions.head; n; n = n->next) stampOne(static_cast<schitem*>(n->data));
-    for (const steppedList& sl : steppedLists(*this))
-        for (list2pNode* n = sl.list->tail; n; n = n->prev) stampOne(static_cast<schitem*>(n->data));
     clearTouched();
 }
 
