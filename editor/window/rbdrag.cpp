@@ -176,8 +176,8 @@ void rbDragSession::begin(point at, const point* handle) {
 }
 
 void rbDragSession::resolveTees() {
-    for (rbVertex& vertex : vertices) {
-        rbVertex* v = &vertex;
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        rbVertex* v = &vertices[i];
         if (v->movingEnds != 1 || v->fixedEnds != 2 || v->segs.size() != 3) continue;
         bool hBar = v->hSegs.size() == 2 && v->vSegs.size() == 1;
         bool vBar = v->vSegs.size() == 2 && v->hSegs.size() == 1;

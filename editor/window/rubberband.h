@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <utility>
@@ -45,39 +44,47 @@ enum : unsigned { RB_MOVING = 0x1, RB_NEW_LEG = 0x2, RB_Z_CANDIDATE = 0x4 };
 
 // The objects of one kind ending at a vertex: almost always one or two, held in place (a drag of
 // a whole large page has a few hundred thousand vertices, and a list on the heap for each kind at
-// each made the drag's start and end mostly the allocator's work).
+// each made the drag's start and end mostly the allocator's work). More take an array of their
+// own, whose pointer shares the place of the two held in place: a vertex has six of these, and
+// their size is most of what a drag of a large page holds.
 class rbRefs {
 public:
     rbRefs() = default;
     ~rbRefs() {
-        if (data_ != inline_) delete[] data_;
+        if (onHeap()) delete[] heap_;
     }
     rbRefs(const rbRefs&) = delete;
     rbRefs& operator=(const rbRefs&) = delete;
 
     void push_back(rbBaseObj* o) {
-        if (size_ == capacity_) {
-            auto* grown = new rbBaseObj*[capacity_ * 2];
-            std::copy(data_, data_ + size_, grown);
-            if (data_ != inline_) delete[] data_;
-            data_ = grown;
-            capacity_ *= 2;
-        }
-        data_[size_++] = o;
+        if (size_ == capacity_) grow();
+        data()[size_++] = o;
     }
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    rbBaseObj* operator[](std::size_t i) const { return data_[i]; }
-    rbBaseObj** begin() { return data_; }
-    rbBaseObj** end() { return data_ + size_; }
-    rbBaseObj* const* begin() const { return data_; }
-    rbBaseObj* const* end() const { return data_ + size_; }
+    rbBaseObj* operator[](std::size_t i) const { return data()[i]; }
+    rbBaseObj** begin() { return data(); }
+    rbBaseObj** end() { return data() + size_; }
+    rbBaseObj* const* begin() const { return data(); }
+    rbBaseObj* const* end() const { return data() + size_; }
 
 private:
-    static constexpr std::size_t inlineCount = 2;
-    rbBaseObj* inline_[inlineCount] = {};
-    rbBaseObj** data_ = inline_;
-    std::size_t size_ = 0, capacity_ = inlineCount;
+    static constexpr std::uint32_t inlineCount = 2;
+    bool onHeap() const { return capacity_ > inlineCount; }
+    rbBaseObj** data() { return onHeap() ? heap_ : inline_; }
+    rbBaseObj* const* data() const { return onHeap() ? heap_ : inline_; }
+    void grow() {
+        auto* grown = new rbBaseObj*[capacity_ * 2];
+        std::copy(data(), data() + size_, grown);
+        if (onHeap()) delete[] heap_;
+        heap_ = grown;  // the ones held in place were copied first
+        capacity_ *= 2;
+    }
+    union {
+        rbBaseObj* inline_[inlineCount] = {};
+        rbBaseObj** heap_;
+    };
+    std::uint32_t size_ = 0, capacity_ = inlineCount;
 };
 
 // A table from places (64-bit keys) to pointers, open-addressed in one array:
@@ -166,6 +173,25 @@ struct rbVertex {
     int single() const { return segs.size() == 1 && ends() == 2; }
     // Makes (at most once per kind) a zero-length leg here: kind 0 free in x, 1 in y, 2 both.
     rbWireSeg* insertStub(int kind, rbBaseObj* source, std::vector<rbBaseObj*>& out);
+};
+
+// The vertices of a drag, each where it was made until the drag ends, in blocks of many: a
+// double-ended queue of vertices as large as these gave each its own block from the allocator.
+class rbVertexStore {
+public:
+    rbVertex& emplace_back() {
+        if (size_ == blocks_.size() * blockSize) blocks_.push_back(std::make_unique<rbVertex[]>(blockSize));
+        rbVertex& v = blocks_[size_ / blockSize][size_ % blockSize];
+        ++size_;
+        return v;
+    }
+    std::size_t size() const { return size_; }
+    rbVertex& operator[](std::size_t i) { return blocks_[i / blockSize][i % blockSize]; }
+
+private:
+    static constexpr std::size_t blockSize = 256;
+    std::vector<std::unique_ptr<rbVertex[]>> blocks_;
+    std::size_t size_ = 0;
 };
 
 class rbDragSession;
@@ -328,7 +354,7 @@ public:
     int gridStep = 10;
     std::vector<rbBaseObj*> objects;  // owned
     // The vertices in the order first met, and each by its place.
-    std::deque<rbVertex> vertices;
+    rbVertexStore vertices;
     rbKeyTable vertexByPlace;
     std::vector<point> conflicts;
     std::vector<rbZWire*> horizontalZ;  // owned
