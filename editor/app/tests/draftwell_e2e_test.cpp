@@ -4648,18 +4648,24 @@ TEST_F(DraftwellOnScreen, GraphicsPropertiesChangesTheLineOfASelectedBox) {
     const testsupport::ScreenPicture before = testsupport::grabScreen();
     ASSERT_TRUE(before.ok()) << before.error;
     const std::uint32_t line = before.at(ex, ey);
-    EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(ex), at(ey)}));
-    EXPECT_EQ(0, xdotool({"click", "1"}));
-    ASSERT_TRUE(settled());
     // The display server may hand the click on after the editor last came round its loop: asked
-    // until the box is picked (Graphics Properties comes on), not once.
-    EXPECT_TRUE(testsupport::waitUntil(
-        [&] {
-            return ask("menus.request", "4373\n", "menus end") &&
-                   std::find(answer.begin(), answer.end(), "menu 4373 on -") != answer.end();
-        },
-        10000))
-        << "Edit > Graphics Properties is enabled for the box: " << read(editor.errors);
+    // until the box is picked (Graphics Properties comes on), not once. A click that reaches the
+    // window before it is made the active one at start, with no move of the pointer since, only
+    // activates it: the hand moves onto the edge again and clicks once more, as a user does.
+    bool picked = false;
+    for (int tries = 0; tries < 3 && !picked; ++tries) {
+        EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(ex + 8), at(ey)}));
+        EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(ex), at(ey)}));
+        EXPECT_EQ(0, xdotool({"click", "1"}));
+        ASSERT_TRUE(settled());
+        picked = testsupport::waitUntil(
+            [&] {
+                return ask("menus.request", "4373\n", "menus end") &&
+                       std::find(answer.begin(), answer.end(), "menu 4373 on -") != answer.end();
+            },
+            10000);
+    }
+    EXPECT_TRUE(picked) << "Edit > Graphics Properties is enabled for the box: " << read(editor.errors);
     const HWND frame = FindWindow("KelborFrame", nullptr);
     ASSERT_NE(0u, frame);
     EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 4373, 0));
