@@ -570,9 +570,10 @@ void planFromDrag(rbDragSession& drag, point to, wirePlan& plan) {
     drag.moveTo(nullptr, to);
     std::vector<rbBaseObj*> changed;
     drag.collectChanged(changed);
-    pointerMap<bool> touched;
+    struct touchedMark {};  // a set of addresses: a place is a pointer's size
+    pointerMap<touchedMark> touched;
     for (rbBaseObj* o : changed) {
-        if (auto* c = dynamic_cast<copper*>(o->wireOf())) touched.emplace(c, true);
+        if (auto* c = dynamic_cast<copper*>(o->wireOf())) touched.emplace(c, touchedMark{});
     }
     for (rbBaseObj* o : drag.objects) {
         rbWireSeg* seg = o->asSegment();
