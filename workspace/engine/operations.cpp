@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/base/atomicfile.h"
+#include "platform/base/nocase.h"
 #include "platform/base/system.h"
 #include "runtime/filequeries.h"
 #include "runtime/profilepaths.h"
@@ -26,19 +27,22 @@
 
 namespace {
 
-// The names of an entry's names text (",r,res," or "R"), without the commas.
-std::vector<std::string> entryNames(const std::string& names) {
+// The non-empty pieces of a text between the separators.
+std::vector<std::string> piecesOf(const std::string& text, char separator) {
     std::vector<std::string> out;
     std::size_t from = 0;
-    while (from <= names.size()) {
-        const std::size_t comma = names.find(',', from);
-        const std::size_t end = comma == std::string::npos ? names.size() : comma;
-        if (end > from) out.push_back(names.substr(from, end - from));
-        if (comma == std::string::npos) break;
-        from = comma + 1;
+    while (from <= text.size()) {
+        const std::size_t at = text.find(separator, from);
+        const std::size_t end = at == std::string::npos ? text.size() : at;
+        if (end > from) out.push_back(text.substr(from, end - from));
+        if (at == std::string::npos) break;
+        from = at + 1;
     }
     return out;
 }
+
+// The names of an entry's names text (",r,res," or "R"), without the commas.
+std::vector<std::string> entryNames(const std::string& names) { return piecesOf(names, ','); }
 
 std::string longForm(const char* path) {
     std::string p = path ? path : "";
@@ -69,6 +73,42 @@ bool copyFileBytes(const std::string& source, const std::string& target) {
     }
     ::close(in);
     return ok && out.commit() == 0;
+}
+
+// `path` as seen from the folder `from` when both lie in `root`: "sys_libs/lib/analog.slb" from
+// the root, "../sys_libs/lib/analog.slb" from a folder below it. Any other path stays as it is.
+std::string relativeInside(const std::string& path, const std::string& from, const std::string& root) {
+    if (root.empty() || !isPathWithin(path, root) || !isPathWithin(from, root)) return path;
+    std::string to = path, here = from;
+    cleanPathSeparators(to);
+    cleanPathSeparators(here);
+    const std::vector<std::string> t = piecesOf(to, '/'), f = piecesOf(here, '/');
+    std::size_t common = 0;
+    while (common < t.size() && common < f.size() && plat::equalNoCase(t[common], f[common])) ++common;
+    std::string out;
+    for (std::size_t i = common; i < f.size(); ++i) out += "../";
+    for (std::size_t i = common; i < t.size(); ++i) out += t[i] + (i + 1 < t.size() ? "/" : "");
+    return out.empty() ? path : out;
+}
+
+// True when a folder between `root` (itself not looked at) and the file `target` below it is a
+// symbolic link: what is written there would land wherever the link leads. Folders that do not
+// exist yet end the walk; they are made as real folders.
+bool linkAmongFolders(const std::string& root, const std::string& target) {
+    if (!isPathWithin(target, root)) return true;
+    std::string folder = root;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    const std::string below = target.substr(std::min(target.size(), folder.size()));
+    std::size_t at = below.find_first_not_of('/');
+    for (;;) {
+        const std::size_t slash = below.find('/', at);
+        if (at == std::string::npos || slash == std::string::npos) return false;
+        folder += "/" + below.substr(at, slash - at);
+        struct stat st {};
+        if (::lstat(onDiskPath(folder).c_str(), &st) != 0) return false;
+        if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode)) return true;
+        at = below.find_first_not_of('/', slash);
+    }
 }
 
 }  // namespace
@@ -822,6 +862,13 @@ bool IFOcopy::copyCurrentItem() {
     for (libraryRecords* records : {&symbolLibraries, &modelLibraries, &packageLibraries})
         for (libraryRecord& r : *records) r.referenced = false;
     const std::string target = targetPath;
+    if (confined && linkAmongFolders(destination, target)) {
+        // Outside data decides the names: nothing of it is written beyond the destination.
+        ++failedCopies;
+        DME_callBackAction a(DME_callBackAction::CannotWriteFile);
+        report(a, nullptr, nullptr);
+        return false;
+    }
     createDirectoryPath(directoryNoSeparator(target));
     struct stat placed {};
     const bool link = ::lstat(onDiskPath(target).c_str(), &placed) == 0 && S_ISLNK(placed.st_mode);
@@ -861,18 +908,26 @@ bool IFOcopy::resolveReference(std::string& path, bool system, int) {
         if (it != plan.end()) path = it->second;
     }
     // A file that names a localized library already: the library line is not added again.
+    bool localized = false;
     for (libraryRecords* records : {&symbolLibraries, &modelLibraries, &packageLibraries}) {
         if (system && records == &modelLibraries) continue;
         auto r = std::find_if(records->begin(), records->end(),
                               [&](const libraryRecord& l) { return pathsEqual(l.path, path); });
         if (r != records->end()) {
             r->referenced = true;
+            localized = true;
             break;
         }
     }
     if (current) {
         const std::string dir = directoryPart(path);
-        if (pathsEqual(dir, directoryPart(targetPath)) || isSystemLibraryPath(dir.c_str())) path = fileNamePart(path);
+        if (pathsEqual(dir, directoryPart(targetPath)) || isSystemLibraryPath(dir.c_str())) {
+            path = fileNamePart(path);
+        } else if (localized) {
+            // A localized library lies in the copy: the copied file names it from where it lies
+            // itself, so the copy keeps finding its libraries wherever it is moved.
+            path = relativeInside(path, directoryPart(targetPath), destination);
+        }
     }
     return true;
 }
@@ -976,6 +1031,9 @@ void IFOarchive::run() {
         cancel();
         return;
     }
+    // An archive never holds itself: the earlier archive of this name, which the new one replaces,
+    // is no file of the workspace to pack, or every run would pack all the runs before it.
+    if (fileItem* earlier = sourceWorkspace->findItem(archivePath.c_str())) earlier->deselect();
     IFOcopy::run();
     // An archive is put in place whole or not at all: after a cancel or an error in gathering its
     // files, an earlier archive of that name stays as it was and no new one appears.
@@ -1022,6 +1080,7 @@ IFOrestore::IFOrestore(callBack* c, const char* archive, copyOptions* o, workspa
     finishText = archivePath;
     tempDirectory = makePrivateWorkFolder("KBR");
     if (restoreWorkspace) destination = restoreWorkspace->getPath();
+    confined = true;
 }
 
 IFOrestore::~IFOrestore() { removePrivateWorkFolder(tempDirectory); }

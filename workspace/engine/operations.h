@@ -109,6 +109,9 @@ protected:
     libraryRecords symbolLibraries, modelLibraries, packageLibraries;
     bool schematicFileSeen = false, netlistSeen = false;
     int copies = 0, failedCopies = 0;
+    // The files come from outside (an archive): no folder on the way to a target below the
+    // destination may be a link.
+    bool confined = false;
 };
 
 class IFOmove : public IFOcopy {

@@ -446,12 +446,14 @@ int referenceScanner::fileValueLine() {
 }
 
 void referenceScanner::pageLine() {
+    // The change records end at the first page, whether or not the design is being written: a
+    // scan that only gathers what the design uses reads its part lines after it.
+    inStatus = false;
     if (!out) return;
     const long pos = position();
     const bool first = !pageSeen;
     pageSeen = true;
     if (pagesStart < 0) pagesStart = pos;
-    inStatus = false;
     const int number = std::atoi(line.c_str() + 5);
     for (std::size_t i = 0; i < pages.size(); ++i) {
         if (pages[i].number != number || pages[i].start >= 0) continue;

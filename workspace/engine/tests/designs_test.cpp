@@ -8,16 +8,19 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "editor/document/schematic.h"
 #include "editor/foundation/zfile.h"
+#include "editor/libraries/genericlib.h"
 #include "editor/libraries/liblist.h"
 #include "editor/model/testing/capture.h"
 #include "testsupport/sandbox.h"
 #include "workspace/engine/checkpoint.h"
+#include "workspace/engine/library.h"
 #include "workspace/engine/workspace.h"
 
 namespace fs = std::filesystem;
@@ -163,3 +166,96 @@ TEST_F(EngineDesigns, CheckpointsTakenAndRestoredReadWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// The board starter design as the editor saved it (its change records stand before the first
+// page), with the installation's libraries in a folder of the sandbox the settings file names.
+class EngineLocalizedCopy : public testsupport::SandboxTest {
+protected:
+    void SetUp() override {
+        SandboxTest::SetUp();
+        installed = sandbox.folder("install/lib");
+        const std::string shipped = std::string(SUITE_BIN_DIR) + "/../share/kelbor/lib";
+        for (const char* library : {"analog", "digital", "board"})
+            for (const char* extension : {".slb", ".plb"})
+                fs::copy_file(shipped + "/" + library + extension, installed + "/" + library + extension);
+        const std::string ini = sandbox.file("Kelbor.ini", "[KELBOR]\nLIBPATH=\"" + installed + "\"\n");
+        sandbox.setEnv("KELBORINIPATH", ini);
+        SetIniFileContext(ini.c_str(), nullptr);
+        fs::create_directories(sandbox / "board");
+        fs::copy_file(std::string(SUITE_TEST_FIXTURES) + "/starter/starter.sch", sandbox / "board/starter.sch");
+    }
+    void TearDown() override {
+        RemoveIniFileContext();
+        theSymbolLibraries().clear();
+        thePackageLibraries().clear();
+        zfilePool::destroyAll();
+        SandboxTest::TearDown();
+    }
+    std::string installed;
+};
+
+// The names of the "@libraries" section of a design's text, one a line.
+std::vector<std::string> libraryLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t at = text.find("\n@libraries\n");
+    if (at == std::string::npos) return lines;
+    at += 12;
+    while (at < text.size() && text[at] != '@') {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+// Copied with every dependency and its libraries localized, the editor's own design takes along a
+// library of the parts it places for each library it names, names each from its own folder, and
+// opens in the editor with every part found when the copy has moved and the installation is gone.
+TEST_F(EngineLocalizedCopy, AnEditorSavedDesignCopiedWithLocalizedLibrariesOpensAfterTheCopyMoved) {
+    {
+        DME_Status status;
+        std::unique_ptr<workspace> ws(OpenWorkspace(status, (sandbox / "board").c_str()));
+        ASSERT_NE(ws, nullptr);
+        ws->deselectAll();
+        ws->findItemByPath("starter.sch")->select();
+        overwritingClient client;
+        copyOptions all{DME_localizeEnum::LocalizeAll, false, false};
+        ws->copySelected(&client, (sandbox / "copy").c_str(), &all);
+        EXPECT_TRUE(client.problems.empty()) << client.problems.front();
+    }
+    const std::vector<std::string> lines = libraryLines(sandbox.read("copy/starter.sch"));
+    ASSERT_EQ(lines.size(), 3u) << sandbox.read("copy/starter.sch");
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(line.rfind("\"sys_libs/", 0), 0u);  // named from the design's folder
+    }
+    // Each localized library holds what the design places of it, and nothing else.
+    const std::map<std::string, std::vector<std::string>> placed = {
+        {"analog.slb", {"R"}}, {"digital.slb", {"74HC00", "74HC74"}}, {"board.slb", {"LED", "HDR1X5"}}};
+    const std::string localized = sandbox / ("copy/sys_libs" + installed);
+    for (const auto& [file, names] : placed) {
+        SCOPED_TRACE(file);
+        genericLib library;
+        ASSERT_EQ(library.load(localized + "/" + file), 0);
+        EXPECT_EQ(library.index().liveTotal(), static_cast<int>(names.size()));
+        for (const std::string& name : names) EXPECT_NE(library.index().find(name.c_str()), nullptr) << name;
+    }
+    fs::remove_all(sandbox / "install");
+    fs::rename(sandbox / "copy", sandbox / "moved");
+    modeltest::reportCapture capture;
+    schematic design;
+    EXPECT_EQ(0, design.read((sandbox / "moved/starter.sch").c_str()));
+    std::string missing;
+    for (const std::string& m : design.missingLibraries) missing += m + " ";
+    EXPECT_TRUE(design.missingLibraries.empty()) << missing;
+    page* pg = nullptr;
+    ASSERT_EQ(0, design.loadPage(1, &pg));
+    std::string all;
+    for (const std::string& m : capture.messages) all += m + "\n";
+    EXPECT_TRUE(capture.messages.empty()) << all;
+}

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -375,3 +376,61 @@ TEST(EngineArchiveActions, EveryResultHasItsReport) {
 }
 
 }  // namespace
+
+namespace {
+
+// The names an archive holds, in its order.
+std::vector<std::string> archivedNames(const std::string& archivePath, const std::string& into) {
+    fs::create_directories(into);
+    archiveFile unpacked;
+    EXPECT_EQ(extractArchive(unpacked, archivePath.c_str(), into.c_str()), archOk);
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(into)) names.push_back(fs::relative(e.path(), into).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+// Archived again and again into the workspace's own folder (where the archive command puts it),
+// all the workspace's files are packed each time, never the archive the run replaces.
+TEST_F(EngineOperations, AnArchiveOfAllWorkspaceFilesNeverHoldsItsPredecessor) {
+    fs::copy_file(std::string(SUITE_TEST_FIXTURES) + "/starter/starter.sch", src + "/starter.sch");
+    const std::string archivePath = src + "/ws.arc";
+    std::uintmax_t firstSize = 0;
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        auto ws = open(src);
+        ws->deselectAll();
+        ws->selectWorkspaceItems();
+        scriptedClient client;
+        ws->archiveSelected(&client, archivePath.c_str(), &options);
+        ASSERT_TRUE(client.has("DoneWritingArchive"));
+        const std::vector<std::string> names = archivedNames(archivePath, sandbox / ("unpacked" + std::to_string(run)));
+        EXPECT_EQ(names, (std::vector<std::string>{"notes.txt", "starter.sch", "top.sch"}));
+        if (run == 0) firstSize = fs::file_size(archivePath);
+        EXPECT_EQ(fs::file_size(archivePath), firstSize);
+    }
+}
+
+// An archive's folder met by a link among the destination's folders: the restore writes nothing
+// through it, says which file it could not write, and restores the rest.
+TEST_F(EngineOperations, ARestoreWritesNothingThroughALinkAmongTheDestinationsFolders) {
+    sandbox.file("packed/sub/evil.txt", "landed outside");
+    sandbox.file("packed/deeper/sub/far.txt", "also outside");
+    fs::copy_file(std::string(SUITE_TEST_FIXTURES) + "/starter/starter.sch", sandbox / "packed/starter.sch");
+    archiveFile packed;
+    ASSERT_EQ(createArchive(packed, (sandbox / "packed").c_str(), (sandbox / "evil.arc").c_str(), nullptr), archOk);
+    const std::string outside = sandbox.folder("outside");
+    sandbox.folder("restored/deeper");
+    fs::create_directory_symlink(outside, sandbox / "restored/sub");
+    fs::create_directory_symlink(outside, sandbox / "restored/deeper/sub");
+    auto target = open(sandbox / "restored");
+    scriptedClient client;
+    target->restoreArchive(&client, (sandbox / "evil.arc").c_str(), &options);
+    EXPECT_TRUE(fs::is_empty(outside));
+    EXPECT_TRUE(client.has("CannotWriteFile evil.txt"));
+    EXPECT_TRUE(client.has("CannotWriteFile far.txt"));
+    EXPECT_TRUE(fs::is_symlink(sandbox / "restored/sub"));
+    EXPECT_TRUE(fs::exists(sandbox / "restored/starter.sch"));
+}

@@ -487,8 +487,6 @@ TEST_F(EngineScan, LocalizeAllWritesTheUsedDefinitionsOfThePartLibraries) {
     for (const char* name : {"R", "ROOT"}) EXPECT_NE(check.index().find(name), nullptr) << name;
     for (const char* name : {"LOOPA", "CHAIN", "MID"}) EXPECT_EQ(check.index().find(name), nullptr) << name;
     const std::string copied = sandbox.read("copy/mini.sch");
-    EXPECT_NE(copied.find("@libraries\n\"" + localized.substr(0, localized.size() - 4) + "\"  [.slb]\n"),
-              std::string::npos)
-        << copied;
+    EXPECT_NE(copied.find("@libraries\n\"sys_libs" + root + "/syslib/parts\"  [.slb]\n"), std::string::npos) << copied;
     EXPECT_TRUE(fs::exists(root + "/syslib/parts.slb"));  // the installation's library stays as it was
 }

@@ -554,9 +554,8 @@ TEST_F(ManagerApp, WorkspaceCopyWithSystemLibrariesWritesTheLocalizedLibrary) {
               "*version 8.0 0000000000\n@index\nsymloc R 0 27  \nsymloc L 27 27  \n*symbol R\na COMPONENT=RPKG\n"
               "*symbol L\na COMPONENT=LPKG\n");
     const std::string copied = sandbox.read("copy/amp.sch");
-    EXPECT_NE(copied.find("@libraries\n\"" + destination + "/sys_libs" + syslib + "/parts\"  [.slb]\n"),
-              std::string::npos)
-        << copied;
+    // Named from the design's own folder: the copy finds it wherever the copy goes.
+    EXPECT_NE(copied.find("@libraries\n\"sys_libs" + syslib + "/parts\"  [.slb]\n"), std::string::npos) << copied;
     EXPECT_EQ(testsupport::readFile(destination + "/sys_libs/board.map"), "map\n");
     EXPECT_EQ(testsupport::readFile(destination + "/sys_libs/user.cdf"), "cdf\n");
     EXPECT_TRUE(responder().unused().empty());
@@ -600,7 +599,7 @@ TEST_F(ManagerApp, WorkspaceCopyNamesTheLocalizedLibraryOnlyInTheTopDesignWhenIt
         responder().onMessageBox(IDOK, "Simulation data must be current");
         responder().onMessageBox(IDYES, "does not exist");
         ASSERT_TRUE(view->runCommand(kCmdWksCopy));
-        const std::string localizedLine = "\"" + destination + "/sys_libs" + syslib + "/parts\"  [.slb]\n";
+        const std::string localizedLine = "\"sys_libs" + syslib + "/parts\"  [.slb]\n";
         EXPECT_EQ(testsupport::readFile(destination + "/sys_libs" + syslib + "/parts.slb"),
                   "*version 8.0 0000000000\n@index\nsymloc R 0 27  \n*symbol R\na COMPONENT=RPKG\n");
         const std::string top = sandbox.read("copy-" + std::string(c.name) + "/top.sch");
