@@ -43,7 +43,8 @@ constexpr const char* textStartingStimulusEditor = "Starting Stimulus Editor..."
 constexpr const char* textUnableToStartStimulusEditor = "Unable to start Stimulus Editor";
 constexpr const char* textStartingLayoutEditor = "Starting Larkspan...";
 constexpr const char* textHandingBoardOver = "Writing the board for pcb-rnd...";
-constexpr const char* textNotPackaged = "Warning:  the schematic has not been packaged.Do you want to package it?    ";
+constexpr const char* textNotPackaged =
+    "Warning:  the schematic has not been packaged.  Do you want to package it?    ";
 constexpr const char* textAppendPageNumber =
     "The Restricted Operation 'Append Page number to wire labels' option is enabled.\nThis option should not be "
     "enabled for draftworks that are to be simulated.\nUse Options\\Restricted Operations to disable this option.";

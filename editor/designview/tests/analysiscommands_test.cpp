@@ -445,6 +445,10 @@ TEST(AnalysisCommands, RunLayoutEditorHandsPcbRndTheBoard) {
         host.handoverStatus = r.handover;
         EXPECT_EQ(runLayoutEditor(host), r.result);
         EXPECT_EQ(host.asked.size(), r.packaged ? 0u : 1u);
+        // The question reads as two sentences.
+        if (!r.packaged && !host.asked.empty())
+            EXPECT_NE(host.asked[0].find("not been packaged.  Do you want to package it?"), std::string::npos)
+                << host.asked[0];
         EXPECT_EQ(host.packagings, r.packagings);
         EXPECT_EQ(static_cast<int>(host.handedOver.size()), r.handovers);
         EXPECT_EQ(static_cast<int>(host.launched.size()), r.launches);

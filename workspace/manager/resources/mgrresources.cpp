@@ -59,7 +59,7 @@ void registerStringTable() {
         {228, "&Kelbor A/D"},
         {IDS_APPS_TOOLBAR, "Application Toolbar"},
         {IDS_NO_ASSOCIATION,
-         "Cannot find or execute the associated application.  Verify that the file type\nhas an associated application "
+         "Cannot find or execute the associated application.  Verify that the file type has an associated application "
          "registered with the system."},
         {IDS_BROWSER_ERROR, "System error launching default browser."},
         {kSupportAddressString, "https://support.kelbor.example/workspace-manager"},
@@ -151,7 +151,7 @@ void registerMenus() {
                 menuItem("&Paste\tCtrl+V", ID_EDIT_PASTE), menuSeparator(), menuItem("&Delete\tDel", ID_EDIT_DELETE),
                 menuSeparator(), menuItem("&Localize", ID_LOCALIZE), menuItem("&Go To Definition", ID_GO_TO_DEFINITION),
                 menuSeparator(), menuItem("P&roperties", ID_PROPERTIES)}),
-         popup("&Workspace",
+         popup("W&orkspace",
                {menuItem("&Copy...", ID_COPY_DLG), menuItem("&Move...", ID_MOVE_DLG),
                 menuItem("&Delete...", ID_DELETE_DLG), menuItem("&Archive...", ID_ARCHIVE),
                 menuItem("&Restore...", ID_RESTORE), menuSeparator(), menuItem("Add &Object...", ID_ADD_OBJECT)}),

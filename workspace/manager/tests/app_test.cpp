@@ -15,7 +15,9 @@
 #include "workspace/manager/tests/mgrtest.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <unistd.h>
 
 using namespace mgr;
@@ -200,7 +202,9 @@ TEST_F(ManagerApp, OpenItemByType) {
     ASSERT_NE(bare, nullptr);
     openItem(doc, bare, 0);
     EXPECT_EQ(launched.size(), 1u);
-    EXPECT_EQ(responder().boxes().size(), 1u);
+    ASSERT_EQ(responder().boxes().size(), 1u);
+    // One paragraph: the box breaks its lines where they are full, not inside the sentence.
+    EXPECT_EQ(responder().boxes()[0].text.find('\n'), std::string::npos) << responder().boxes()[0].text;
 
     // A file of a suite tool without a bridge: nothing starts and nothing is told.
     fileItem* sch = doc->m_workspace->findItem((folder + "/board.net").c_str());
@@ -657,7 +661,19 @@ TEST_F(ManagerApp, WorkspaceCommandsHaveMenusAndKeys) {
     EXPECT_EQ(popupTexts(menu, "&Edit"),
               (std::vector<std::string>{"Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V", "-", "&Delete\tDel", "-",
                                         "&Localize", "&Go To Definition", "-", "P&roperties"}));
-    EXPECT_EQ(popupTexts(menu, "&Workspace"),
+    // Each menu of the bar has a key of its own: Alt and that letter open it and no other.
+    for (const HMENU bar : {app->mainFrame()->currentMenu()}) {
+        std::map<char, std::string> taken;
+        for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+            char text[128] = {};
+            GetMenuString(bar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+            const char* amp = std::strchr(text, '&');
+            ASSERT_NE(amp, nullptr) << text;
+            const char key = static_cast<char>(std::tolower(static_cast<unsigned char>(amp[1])));
+            EXPECT_TRUE(taken.emplace(key, text).second) << text << " and " << taken[key] << " share Alt+" << key;
+        }
+    }
+    EXPECT_EQ(popupTexts(menu, "W&orkspace"),
               (std::vector<std::string>{"&Copy...", "&Move...", "&Delete...", "&Archive...", "&Restore...", "-",
                                         "Add &Object..."}));
     const std::vector<std::string> viewMenu = popupTexts(menu, "&View");

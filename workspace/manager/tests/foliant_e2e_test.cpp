@@ -375,7 +375,7 @@ TEST_F(FoliantOnScreen, TheTreeStaysDrawnWhileADialogIsOpen) {
         for (int x = left; x < right; ++x) text += (before.at(x, y) & 0xFFFFFF) < 0x606060 ? 1 : 0;
     ASSERT_GT(text, 50) << "the opened tree does not reach below the dialog";
 
-    press({"alt+w", "c"});
+    press({"alt+o", "c"});
     ASSERT_TRUE(manager.waitForWindow("^Copy Workspace$"));
     testsupport::ScreenOf::Box dialog;
     ASSERT_TRUE(manager.box("^Copy Workspace$", dialog));
