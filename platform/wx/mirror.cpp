@@ -848,9 +848,17 @@ private:
         if (!applying()) queueAction([h = hwnd_] { geometryFromNative(h); });
     }
 
+    // The user brought the window to the front: it becomes the active window, and it is told with
+    // WM_ACTIVATEAPP (wParam TRUE) even when the ui layer had it active all along (the layer hears
+    // nothing of another program's windows), so that it can look again at what may have changed
+    // meanwhile.
     void onActivate(wxActivateEvent& e) {
         e.Skip();
-        if (e.GetActive() && !applying()) queueAction([h = hwnd_] { activeFromNative(h); });
+        if (e.GetActive() && !applying())
+            queueAction([h = hwnd_] {
+                activeFromNative(h);
+                if (IsWindow(h)) PostMessage(h, WM_ACTIVATEAPP, TRUE, 0);
+            });
     }
 
     void onCharHook(wxKeyEvent& e) {

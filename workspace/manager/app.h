@@ -72,6 +72,8 @@ public:
 
     // Builds the tree again from the document's workspace.
     void rebuildTree();
+    // Builds it again keeping the open nodes open and the caret where it was.
+    void refreshFromRoot();
     HWND treeControl() const { return m_tree; }
     // Counts the selected nodes (the items with TVIS_SELECTED) by kind; commands are enabled from
     // the last count.
@@ -135,6 +137,7 @@ private:
     WksNode* focusNode() const;
     bool openTest() const;
     void openFocusItem();
+    bool openNodeAtCursor();
     HTREEITEM m_focusItem = 0;
     void setViewMode(int mode);
     HWND m_tree = 0;

@@ -116,7 +116,15 @@ std::string clipboardPayload(HWND owner) {
     return text;
 }
 
-FileOperations::FileOperations(workspace* ws, OperationHost host) : m_ws(ws), m_host(host) {}
+namespace {
+int operationsRunning = 0;
+}  // namespace
+
+FileOperations::FileOperations(workspace* ws, OperationHost host) : m_ws(ws), m_host(host) { ++operationsRunning; }
+
+FileOperations::~FileOperations() { --operationsRunning; }
+
+int FileOperations::running() { return operationsRunning; }
 
 std::vector<std::string> FileOperations::allPaths() const {
     std::vector<std::string> paths;

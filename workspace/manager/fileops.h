@@ -42,6 +42,12 @@ std::string clipboardPayload(HWND owner);
 class FileOperations {
 public:
     FileOperations(workspace* ws, OperationHost host);
+    ~FileOperations();
+    FileOperations(const FileOperations&) = delete;
+    FileOperations& operator=(const FileOperations&) = delete;
+    // Operations under way in the program: while one runs, the workspaces' items stay as they are
+    // (it holds them), so nothing rescans a workspace.
+    static int running();
 
     // The items the window's selection collected (the workspace's) and further files by path.
     std::vector<fileItem*> m_collectedItems;

@@ -384,6 +384,11 @@ LRESULT CMainFrame::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (GetMenuItemID(popup, 0) == ID_TOOL_DRAFTWORKS) updateToolsPopup(popup);
         break;
     }
+    case WM_ACTIVATEAPP:
+        // The user came back to the program: the workspace in front shows its folder as it is now.
+        if (wParam)
+            if (ui::View* view = activeView()) view->onActivateView(true);
+        break;
     case WM_DROPFILES:
         // Files dropped on the frame itself open nothing (the tree views take their own drops).
         SetActiveWindow(hwnd());

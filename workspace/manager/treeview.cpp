@@ -294,6 +294,24 @@ void CWksTreeView::openFocusItem() {
         openItem(dynamic_cast<CWksTreeDoc*>(document()), n->item, hwnd());
 }
 
+// A double click on a node's icon, label or state icon opens a top-level file or a checkpoint
+// instead of expanding it; elsewhere, or on another node, the control does what it does.
+bool CWksTreeView::openNodeAtCursor() {
+    TVHITTESTINFO hit;
+    GetCursorPos(&hit.pt);
+    ScreenToClient(m_tree, &hit.pt);
+    SendMessage(m_tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    if (!hit.hItem || !(hit.flags & TVHT_ONITEM)) return false;
+    TVITEM tv;
+    tv.mask = TVIF_PARAM | TVIF_HANDLE;
+    tv.hItem = hit.hItem;
+    if (!SendMessage(m_tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&tv))) return false;
+    auto* node = reinterpret_cast<WksNode*>(tv.lParam);
+    if (!node || !(isTopLevelFile(*node) || isCheckpointNode(*node))) return false;
+    openItem(dynamic_cast<CWksTreeDoc*>(document()), node->item, hwnd());
+    return true;
+}
+
 void CWksTreeView::setViewMode(int mode) {
     if (m_viewMode == mode) return;
     m_viewMode = mode;
@@ -372,8 +390,87 @@ void CWksTreeView::onInitialUpdate() {
     if (document()) m_systemLibraryWorkspace = isSystemLibraryFolder(document()->path()) ? 1 : 0;
 }
 
+// Coming to the front, the tree shows the folder as it is now: files added, changed or removed
+// by other programs meanwhile. Not while a dialog of the program is up or an operation runs: they
+// hold the workspace's items and the tree's selection.
 void CWksTreeView::onActivateView(bool active) {
-    if (active && m_tree && !SendMessage(m_tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)) rebuildTree();
+    if (!active || !m_tree) return;
+    if (!SendMessage(m_tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)) {
+        rebuildTree();
+        return;
+    }
+    const CDesignMgrApp* app = CDesignMgrApp::get();
+    const CMainFrame* main = app ? app->frame() : nullptr;
+    if (FileOperations::running() || (main && !IsWindowEnabled(main->hwnd()))) return;
+    auto* doc = dynamic_cast<CWksTreeDoc*>(document());
+    if (!doc || !doc->m_workspace) return;
+    HCURSOR old = SetCursor(LoadCursor(0, IDC_WAIT));
+    doc->rescanWorkspace();
+    refreshFromRoot();
+    SetCursor(old);
+}
+
+namespace {
+
+// The texts of the nodes from the root down to `item`: a node's place that outlives the tree's
+// items.
+std::vector<std::string> nodeTextPath(HWND tree, HTREEITEM item) {
+    std::vector<std::string> texts;
+    for (HTREEITEM h = item; h;
+         h = static_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_PARENT, static_cast<LPARAM>(h)))) {
+        char buffer[1024] = {};
+        TVITEM tv;
+        tv.mask = TVIF_TEXT | TVIF_HANDLE;
+        tv.hItem = h;
+        tv.pszText = buffer;
+        tv.cchTextMax = sizeof buffer;
+        SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&tv));
+        texts.insert(texts.begin(), buffer);
+    }
+    return texts;
+}
+
+// The item at a text path, expanding the nodes on the way when `expand`; null when a text is
+// no longer there.
+HTREEITEM itemAtTextPath(HWND tree, const std::vector<std::string>& texts, bool expand) {
+    HTREEITEM h = static_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    for (std::size_t depth = 0; h && depth < texts.size(); ++depth) {
+        while (h && nodeTextPath(tree, h).back() != texts[depth])
+            h = static_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_NEXT, static_cast<LPARAM>(h)));
+        if (!h || depth + 1 == texts.size()) break;
+        if (expand) SendMessage(tree, TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(h));
+        h = static_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_CHILD, static_cast<LPARAM>(h)));
+    }
+    return h;
+}
+
+}  // namespace
+
+// The tree built again from the rescanned workspace, with the nodes that were open opened again
+// and the caret where it was, as far as those nodes are still there.
+void CWksTreeView::refreshFromRoot() {
+    std::vector<std::vector<std::string>> open;
+    std::vector<HTREEITEM> all;
+    std::function<void(HTREEITEM)> walk = [&](HTREEITEM h) {
+        for (; h; h = static_cast<HTREEITEM>(SendMessage(m_tree, TVM_GETNEXTITEM, TVGN_NEXT, static_cast<LPARAM>(h)))) {
+            if (!(SendMessage(m_tree, TVM_GETITEMSTATE, static_cast<WPARAM>(h), TVIS_EXPANDED) & TVIS_EXPANDED))
+                continue;
+            open.push_back(nodeTextPath(m_tree, h));
+            walk(static_cast<HTREEITEM>(SendMessage(m_tree, TVM_GETNEXTITEM, TVGN_CHILD, static_cast<LPARAM>(h))));
+        }
+    };
+    walk(static_cast<HTREEITEM>(SendMessage(m_tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)));
+    const std::vector<std::string> caret = m_focusItem ? nodeTextPath(m_tree, m_focusItem) : std::vector<std::string>();
+    SendMessage(m_tree, WM_SETREDRAW, FALSE, 0);
+    rebuildTree();
+    for (const auto& texts : open)
+        if (HTREEITEM h = itemAtTextPath(m_tree, texts, true))
+            SendMessage(m_tree, TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(h));
+    if (!caret.empty())
+        if (HTREEITEM h = itemAtTextPath(m_tree, caret, false))
+            SendMessage(m_tree, TVM_SELECTITEM, TVGN_CARET, static_cast<LPARAM>(h));
+    SendMessage(m_tree, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(m_tree, nullptr, TRUE);
 }
 
 HTREEITEM CWksTreeView::insertNode(HTREEITEM parent, WksNode& node) {
@@ -437,6 +534,7 @@ LRESULT CWksTreeView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             openFocusItem();
             return 1;
         }
+        if (hdr && hdr->hwndFrom == m_tree && hdr->code == NM_DBLCLK) return openNodeAtCursor() ? 1 : 0;
         if (hdr && hdr->hwndFrom == m_tree && hdr->code == NM_RCLICK) {
             POINT pt{};
             GetCursorPos(&pt);

@@ -1,6 +1,7 @@
 #include "editor/report/tests/fakeviewer.h"
 #include "platform/base/msgloop.h"
 #include "platform/base/profile.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/msgbox.h"
 #include "runtime/shellutil.h"
 #include "workspace/engine/fileitem.h"
@@ -845,4 +846,110 @@ TEST_F(ManagerApp, GoToDefinitionOpensTheWorkspaceOfAnOutsideFile) {
     ASSERT_NE(libView, nullptr);
     EXPECT_EQ(libView->selectedFiles(),
               std::vector<fileItem*>{dynamic_cast<CWksTreeDoc*>(opened)->m_workspace->findItem(part.c_str())});
+}
+
+namespace {
+
+// A double click of the left button on an item's label, as the mouse gives it to the tree.
+void doubleClickItem(HWND tree, HTREEITEM item) {
+    RECT r{};
+    *reinterpret_cast<HTREEITEM*>(&r) = item;
+    ASSERT_TRUE(SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    POINT screen{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(tree, &screen);
+    SetCursorPos(screen.x, screen.y);
+    SendMessage(tree, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessage(tree, WM_LBUTTONUP, 0, at);
+    SendMessage(tree, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    SendMessage(tree, WM_LBUTTONUP, 0, at);
+}
+
+HTREEITEM childNamed(HWND tree, HTREEITEM parent, const std::string& text) {
+    for (HTREEITEM c = nextItem(tree, TVGN_CHILD, parent); c; c = nextItem(tree, TVGN_NEXT, c))
+        if (itemText(tree, c) == text) return c;
+    return 0;
+}
+
+bool expanded(HWND tree, HTREEITEM item) {
+    return (SendMessage(tree, TVM_GETITEMSTATE, static_cast<WPARAM>(item), TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+}
+
+// The board starter design and a user file in a workspace of their own, opened in the program:
+// its tree, filled.
+HWND openBoardWorkspace(CDesignMgrApp& app, testsupport::Sandbox& sandbox, CWksTreeView** view) {
+    const std::string folder = sandbox.folder("board");
+    std::filesystem::copy_file(std::string(SUITE_TEST_FIXTURES) + "/board/starter.sch", folder + "/starter.sch");
+    sandbox.file("board/notes.xyz", "n");
+    ui::Document* doc = app.openWorkspaceFolder(folder, nullptr);
+    *view = doc ? dynamic_cast<CWksTreeView*>(doc->views()[0]) : nullptr;
+    if (!*view) return 0;
+    const HWND tree = (*view)->treeControl();
+    if (!nextItem(tree, TVGN_ROOT, 0)) (*view)->rebuildTree();
+    return tree;
+}
+
+}  // namespace
+
+// A double click on a design the editor saved, or on a user file, opens it and leaves its node as
+// it was; on a category it opens the category as the tree always does.
+TEST_F(ManagerApp, ADoubleClickOpensATopLevelFileInsteadOfExpandingIt) {
+    ASSERT_TRUE(start());
+    CWksTreeView* view = nullptr;
+    const HWND tree = openBoardWorkspace(*app, sandbox, &view);
+    ASSERT_NE(tree, 0u);
+    const std::string folder = sandbox / "board";
+    const HTREEITEM root = nextItem(tree, TVGN_ROOT, 0);
+    std::vector<std::vector<std::string>> launched;
+    const documentLauncher old = setDocumentLauncher([&](const std::vector<std::string>& argv) {
+        launched.push_back(argv);
+        return 0;
+    });
+
+    const HTREEITEM user = childNamed(tree, root, "User Files");
+    ASSERT_NE(user, 0u);
+    doubleClickItem(tree, user);
+    EXPECT_TRUE(expanded(tree, user));  // a category opens
+    const HTREEITEM notes = childNamed(tree, user, "notes.xyz");
+    ASSERT_NE(notes, 0u);
+    doubleClickItem(tree, notes);
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0].back(), folder + "/notes.xyz");
+
+    const HTREEITEM designs = childNamed(tree, root, "Draftworks");
+    ASSERT_NE(designs, 0u);
+    SendMessage(tree, TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(designs));
+    const HTREEITEM starter = childNamed(tree, designs, "starter.sch");
+    ASSERT_NE(starter, 0u);
+    ASSERT_NE(nextItem(tree, TVGN_CHILD, starter), 0u) << "the design's node has dependencies to show";
+    doubleClickItem(tree, starter);
+    EXPECT_FALSE(expanded(tree, starter));
+    EXPECT_EQ(nextItem(tree, TVGN_CARET, 0), starter);
+    setDocumentLauncher(old);
+}
+
+// Files another program added or removed show when the user comes back to the program, with the
+// open nodes still open.
+TEST_F(ManagerApp, ComingBackToTheProgramShowsTheFolderAsItIsNow) {
+    ASSERT_TRUE(start());
+    CWksTreeView* view = nullptr;
+    const HWND tree = openBoardWorkspace(*app, sandbox, &view);
+    ASSERT_NE(tree, 0u);
+    const std::string folder = sandbox / "board";
+    HTREEITEM user = childNamed(tree, nextItem(tree, TVGN_ROOT, 0), "User Files");
+    ASSERT_NE(user, 0u);
+    SendMessage(tree, TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(user));
+    ASSERT_NE(childNamed(tree, user, "notes.xyz"), 0u);
+
+    sandbox.file("board/added.xyz", "from outside");
+    std::filesystem::remove(folder + "/notes.xyz");
+    // What the screen layer posts when the user brings the frame to the front.
+    PostMessage(app->frame()->hwnd(), WM_ACTIVATEAPP, TRUE, 0);
+    MSG m;
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+    user = childNamed(tree, nextItem(tree, TVGN_ROOT, 0), "User Files");
+    ASSERT_NE(user, 0u);
+    EXPECT_TRUE(expanded(tree, user));
+    EXPECT_NE(childNamed(tree, user, "added.xyz"), 0u);
+    EXPECT_EQ(childNamed(tree, user, "notes.xyz"), 0u);
 }
