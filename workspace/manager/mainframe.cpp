@@ -38,8 +38,13 @@ LRESULT linkWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     const UINT comeForward = RegisterWindowMessage(kComeForwardMessage);
     if (msg == comeForward && comeForward != 0) {
         if (g_frame) {
-            if (IsIconic(g_frame->hwnd())) ShowWindow(g_frame->hwnd(), SW_RESTORE);
-            SetForegroundWindow(g_frame->hwnd());
+            const HWND frame = g_frame->hwnd();
+            if (IsIconic(frame)) ShowWindow(frame, SW_RESTORE);
+            // Minimised or covered by the user through the window manager, which the window layer
+            // does not hear of: the frame is brought to the top of the screen whatever the layer
+            // thinks it is, out of the minimised state with it.
+            BringWindowToTop(frame);
+            SetForegroundWindow(frame);
         }
         return static_cast<LRESULT>(comeForward);
     }

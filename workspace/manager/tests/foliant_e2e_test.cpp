@@ -713,3 +713,66 @@ TEST_F(FoliantOnScreen, ArrowAndWordKeysInAMessageBoxLeaveItsButtonsWorking) {
     ASSERT_TRUE(manager.waitForNoWindow("^Open Workspace$")) << testsupport::readFile(errors);
     closeQuietly(errors);
 }
+
+namespace {
+
+// A window manager with no settings of the user's (openbox alone) for the test's display, ended
+// with the object.
+struct PlainWindowManager {
+    plat::Process process;
+    ::testing::AssertionResult start(testsupport::Sandbox& sandbox) {
+        plat::StartOptions o;
+        o.arguments = {"openbox", "--sm-disable", "--config-file", sandbox.file("openbox.xml", "<openbox_config/>\n")};
+        if (process.start(o) != 0) return ::testing::AssertionFailure() << "openbox did not start";
+        if (!testsupport::waitUntil(
+                [] {
+                    return testsupport::runTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
+                           std::string::npos;
+                },
+                30000))
+            return ::testing::AssertionFailure() << "openbox does not manage the display";
+        return ::testing::AssertionSuccess();
+    }
+    ~PlainWindowManager() {
+        if (process.pid() > 0) process.terminate();
+    }
+};
+
+}  // namespace
+
+// Under a window manager, the user minimises the program through it and then starts the program
+// again: the second start ends, and the first window comes back out of the minimised state to the
+// front, with the keyboard.
+TEST_F(FoliantOnScreen, StartedAgainTheProgramBringsItsMinimisedWindowBack) {
+    if (testsupport::runTool({"sh", "-c", "command -v openbox"}).code != 0) GTEST_SKIP() << "openbox is not installed";
+    PlainWindowManager manager;
+    ASSERT_TRUE(manager.start(sandbox));
+    const std::string errors = sandbox / "foliant-errors.txt";
+    ASSERT_EQ(startFoliant(first_, errors), 0);
+    const testsupport::ScreenOf screen(first_.pid());
+    const std::string title = "^Kelbor Workspace Manager";
+    ASSERT_TRUE(screen.waitForWindow(title)) << testsupport::readFile(errors);
+    ASSERT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0));
+    const std::vector<unsigned long> shown = screen.windows(title);
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string window = std::to_string(shown[0]);
+    run({"xdotool", "windowminimize", "--sync", window});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen.windows(title).empty(); }, 30000)) << "not minimised";
+
+    ASSERT_EQ(startFoliant(second_, sandbox / "second-errors.txt"), 0);
+    int code = -1;
+    ASSERT_TRUE(second_.waitForExit(20000, &code));
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !screen.windows(title).empty(); }, 30000))
+        << "the first window stays minimised";
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            return testsupport::runTool({"xdotool", "getactivewindow"}).out.find(window) == 0;
+        },
+        30000))
+        << "the first window is not the active one: " << testsupport::runTool({"xdotool", "getactivewindow"}).out;
+    const std::string kept = std::string(SUITE_TESTS_DIR) + "/../screen-tests";
+    std::filesystem::create_directories(kept);
+    run({std::string(SUITE_TESTS_DIR) + "/manager/foliant_screenshot", kept + "/foliant-brought-back.png"});
+    closeQuietly(errors);
+}
