@@ -776,3 +776,39 @@ TEST_F(FoliantOnScreen, StartedAgainTheProgramBringsItsMinimisedWindowBack) {
     run({std::string(SUITE_TESTS_DIR) + "/manager/foliant_screenshot", kept + "/foliant-brought-back.png"});
     closeQuietly(errors);
 }
+
+// Workspace > Delete of a design another program holds (it claimed the design at the bridge, as
+// the editor does with a design it has open): nothing is deleted and the user is told.
+TEST_F(FoliantOnScreen, WorkspaceDeleteLeavesADesignAnotherProgramHolds) {
+    namespace fs = std::filesystem;
+    const std::string board = sandbox.folder("board");
+    fs::copy_file(std::string(SUITE_TEST_FIXTURES) + "/board/starter.sch", board + "/starter.sch");
+    sandbox.file("board/notes.xyz", "n\n");
+    {
+        ui::Application profile(mgr::kRegistryKey, "Workspace Manager\\16.6.0");
+        profile.writeProfileString("Settings", "Open Workspace", board);
+        profile.writeProfileInt("Options", "Reload Last Wks", 1);
+    }
+    const std::string errors = sandbox / "foliant-errors.txt";
+    startRegistered(errors);
+    if (HasFatalFailure()) return;
+    int granted = 0;
+    DWORD holder = 0;
+    bridgeClaimFile((board + "/starter.sch").c_str(), 3, &granted, &holder);
+    ASSERT_EQ(granted, 1);
+    const testsupport::ScreenOf manager(first_.pid());
+    const std::string title = "^Kelbor Workspace Manager - +" + board + "$";
+    ASSERT_TRUE(manager.waitForWindow(title)) << testsupport::readFile(errors);
+    ASSERT_TRUE(manager.keys(title, {"alt+o", "d"}));
+    ASSERT_TRUE(manager.waitForWindow("^Delete Workspace$")) << testsupport::readFile(errors);
+    ASSERT_TRUE(manager.keys("^Delete Workspace$", {"Return"}));
+    const bool told = waitUntil([&] { return !manager.windows("^Delete Files$").empty(); }, 30000);
+    const std::string kept = std::string(SUITE_TESTS_DIR) + "/../screen-tests";
+    fs::create_directories(kept);
+    run({std::string(SUITE_TESTS_DIR) + "/manager/foliant_screenshot", kept + "/foliant-delete-held.png"});
+    EXPECT_TRUE(told) << "nothing was said";
+    EXPECT_TRUE(fs::exists(board + "/starter.sch"));
+    EXPECT_TRUE(fs::exists(board + "/notes.xyz"));
+    if (told) EXPECT_TRUE(manager.keys("^Delete Files$", {"Return"}));
+    bridgeReleaseFile((board + "/starter.sch").c_str(), 3);
+}
