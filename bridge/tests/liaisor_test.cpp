@@ -6,6 +6,7 @@
 #include "bridge/tests/bridgecore.h"
 #include "platform/base/msgloop.h"
 #include "platform/base/process.h"
+#include "platform/base/runtimedir.h"
 #include "platform/base/system.h"
 #include "platform/base/window.h"
 #include "platform/base/xproc.h"
@@ -16,6 +17,11 @@
 #include "testsupport/screen.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -317,6 +323,94 @@ TEST_F(LiaisorTest, AHundredClientsAtOnceUnderLoad) {
     // The bridge still serves, and no entry of the clients is left behind.
     EXPECT_EQ(0, ask(observer, IPC_FIND_APP, "load"));
     EXPECT_EQ(0, ask(observer, IPC_FILE_OPEN, file(sandbox / "load0.sch", 3)));
+}
+
+// The processor time the process has had so far, in clock ticks (user and system).
+long long processorTicks(pid_t pid) {
+    std::istringstream in(testsupport::readFile("/proc/" + std::to_string(pid) + "/stat"));
+    std::string field;
+    long long ticks = 0;
+    // Fields 14 and 15 (after the command's name in parentheses, which holds no space here).
+    for (int i = 1; i <= 15 && in >> field; ++i) {
+        if (i >= 14) ticks += std::atoll(field.c_str());
+    }
+    return ticks;
+}
+
+TEST_F(LiaisorTest, AProcessHoldingMoreConnectionsThanTheBridgeMayOpenIsRefusedAndTheOthersServed) {
+    // The bridge may open 64 descriptors here; a process of the same user makes ten times as many
+    // connections to its socket and holds them.
+    plat::Process& bridge =
+        start({"/bin/sh", "-c", "ulimit -n 64 && exec \"$0\" \"$@\"", bin + "/liaisor", "-Embedding"});
+    HWND a = connect("a");
+    ASSERT_NE(0u, bridgeLink().bridgeWindow);
+    const std::string socketPath =
+        sandbox.runtimeFolder() + "/p" + std::to_string(plat::handleProcessPart(bridgeLink().bridgeWindow)) + ".sock";
+    rlimit files{};
+    ASSERT_EQ(0, ::getrlimit(RLIMIT_NOFILE, &files));
+    const rlimit saved = files;
+    files.rlim_cur = std::min<rlim_t>(files.rlim_max, 2048);
+    ASSERT_EQ(0, ::setrlimit(RLIMIT_NOFILE, &files));
+    std::vector<int> held;
+    int refusedAtOnce = 0;
+    for (int i = 0; i < 640; ++i) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        ASSERT_GE(fd, 0);
+        // A connection the bridge does not take waits in its socket's queue; when that is full the
+        // connect fails: the queue is given time to be taken before the next one.
+        bool made = false;
+        pumpUntil(
+            [&] {
+                return (made = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) ||
+                       errno != EAGAIN;
+            },
+            30000);
+        if (!made) {
+            ::close(fd);
+            ++refusedAtOnce;
+            break;
+        }
+        held.push_back(fd);
+    }
+    EXPECT_EQ(0, refusedAtOnce) << "connections left waiting in the bridge's queue until it was full (after "
+                                << held.size() << ")";
+    // The bridge still serves the program connected before, and idles: it does not come back to
+    // its socket again and again (a second of processor time over a hundred requests and a pause).
+    const long long before = processorTicks(bridge.pid());
+    for (int i = 0; i < 100; ++i) ASSERT_GE(ask(a, IPC_COMMAND, "LIAISOR_ANY_APPS_RUNNING"), 1) << i;
+    pumpUntil([] { return false; }, 3000);
+    EXPECT_LT(processorTicks(bridge.pid()) - before, ::sysconf(_SC_CLK_TCK)) << "the bridge spins";
+    EXPECT_FALSE(bridge.waitForExit(0)) << "the bridge ended";
+    // Once they close, a program starting later is served.
+    for (int fd : held) ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    const std::string path = sandbox.file("later.sch", "x");
+    start({std::string(SUITE_TESTS_DIR) + "/bridge/bridge_stressclient", "later", path, "1", "0", "60000"});
+    EXPECT_NE(0, ask(a, IPC_FIND_APP, "later"));
+}
+
+TEST_F(LiaisorTest, WithoutASystemRuntimeFolderTheProgramsMeetInTheUsersCache) {
+    // No runtime folder named for the test and none of the system's: the folder every program of
+    // the user finds is one in the user's cache, which no other user can make first.
+    plat::disconnectProcesses();
+    sandbox.unsetEnv(plat::kRuntimeFolderVariable);
+    sandbox.setEnv("XDG_RUNTIME_DIR", sandbox / "no-such-folder");
+    const std::string folder = plat::runtimeFolder();
+    ASSERT_EQ(0u, folder.rfind(sandbox / "cache/", 0)) << folder << ": " << plat::runtimeFolderProblem();
+    ASSERT_EQ(0, plat::connectProcesses());
+    plat::Process& bridge = startBridge();
+    HWND a = connect("a");
+    ASSERT_NE(0u, bridgeLink().bridgeWindow);
+    const std::string socket =
+        folder + "/p" + std::to_string(plat::handleProcessPart(bridgeLink().bridgeWindow)) + ".sock";
+    EXPECT_TRUE(fs::is_socket(socket)) << socket;
+    const std::string path = sandbox.file("met.sch", "x");
+    start({std::string(SUITE_TESTS_DIR) + "/bridge/bridge_stressclient", "met", path, "1", "0", "60000"});
+    EXPECT_NE(0, ask(a, IPC_FIND_APP, "met"));
+    EXPECT_FALSE(bridge.waitForExit(0));
 }
 
 TEST_F(LiaisorTest, AClientStartsTheBridgeBesideItself) {

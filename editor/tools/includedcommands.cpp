@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -12,11 +13,6 @@
 #include <set>
 
 namespace {
-
-std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::string trimmed(const std::string& text) {
     const std::size_t b = text.find_first_not_of(" \t\r\n");
@@ -30,63 +26,96 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-bool isRegularFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 std::string realPath(const std::string& path) {
     char resolved[PATH_MAX];
     return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
-// The first word of a line and the file name after it (in double or single quotes, or up to the
-// next blank).
-struct lineWords {
-    std::string keyword;
-    std::string name;
-    int count = 0;  // words after the keyword
-};
-
-lineWords wordsOf(const std::string& line) {
-    lineWords w;
-    std::size_t at = line.find_first_of(" \t");
-    w.keyword = lower(line.substr(0, at));
-    while (at != std::string::npos && at < line.size()) {
-        at = line.find_first_not_of(" \t", at);
-        if (at == std::string::npos) break;
-        std::string word;
-        if (line[at] == '"' || line[at] == '\'') {
-            const std::size_t close = line.find(line[at], at + 1);
-            word = line.substr(at + 1, close == std::string::npos ? std::string::npos : close - at - 1);
-            at = close == std::string::npos ? std::string::npos : close + 1;
-        } else {
-            const std::size_t end = line.find_first_of(" \t", at);
-            word = line.substr(at, end == std::string::npos ? std::string::npos : end - at);
-            at = end;
-        }
-        if (w.count++ == 0) w.name = word;
-    }
-    return w;
+bool startsNoCase(const std::string& text, const char* prefix) {
+    std::size_t i = 0;
+    for (; prefix[i]; ++i)
+        if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    return true;
 }
 
-// The file a name in `from` leads to as ngspice looks for it; "" when there is none.
-std::string locate(const std::string& name, const std::string& from, const std::string& runFolder) {
-    if (name.empty()) return std::string();
-    if (name.rfind("~/", 0) == 0) {
-        const char* home = std::getenv("HOME");
-        return home && isRegularFile(home + name.substr(1)) ? home + name.substr(1) : std::string();
+// A line as ngspice takes it: up to its first NUL byte (its reader keeps C strings), without the
+// blanks it drops before the first word, and without the end of line.
+std::string cardOf(const std::string& line) { return trimmed(line.substr(0, line.find('\0'))); }
+
+// A comment: "*" not followed by "#" ("*#" lines are commands wherever they stand).
+bool isComment(const std::string& card) { return card[0] == '*' && (card.size() < 2 || card[1] != '#'); }
+
+// Where ngspice would take commands from a card: a control block opened by any card beginning
+// ".control" (or ".exec"), a "*#" command line, and a backquote, which runs a command wherever the
+// command reader meets it. The circuit's own control block is the editor's; the circuit gives
+// commands only by a "*#" line or a first line that makes the whole file a command script.
+bool givesCommands(const std::string& card, bool isCircuit, int number) {
+    if (startsNoCase(card, "*#")) return true;
+    if (isCircuit) return number == 1 && startsNoCase(card, "*ng_script");
+    if (isComment(card)) return false;
+    return startsNoCase(card, ".control") || startsNoCase(card, ".exec") || startsNoCase(card, "shell") ||
+           card.find('`') != std::string::npos;
+}
+
+// The names a ".inc..." or ".lib..." card may give: ngspice takes the word after the keyword, in
+// double quotes or up to a blank, once end-of-line comments (";", "$", "//") are cut. Every
+// reading it might make is a candidate, so that no file ngspice opens is left unread.
+std::vector<std::string> namesOn(const std::string& card) {
+    std::vector<std::string> names;
+    std::size_t at = card.find_first_of(" \t");
+    if (at == std::string::npos || (at = card.find_first_not_of(" \t", at)) == std::string::npos) return names;
+    std::string word;
+    if (card[at] == '"') {
+        const std::size_t close = card.find('"', at + 1);
+        word = card.substr(at + 1, close == std::string::npos ? std::string::npos : close - at - 1);
+    } else {
+        word = card.substr(at, card.find_first_of(" \t", at) - at);
     }
-    if (name[0] == '/') return isRegularFile(name) ? name : std::string();
-    for (const std::string& folder : {folderOf(from), runFolder})
-        if (isRegularFile(folder + "/" + name)) return folder + "/" + name;
-    return std::string();
+    auto add = [&names](const std::string& name) {
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    };
+    for (const std::string& whole : {word, card.substr(at)}) {
+        add(whole);
+        for (std::size_t cut = 0; cut < whole.size(); ++cut)
+            if (whole[cut] == ';' || whole[cut] == '$' || whole.compare(cut, 2, "//") == 0 || whole[cut] == ' ' ||
+                whole[cut] == '\t')
+                add(trimmed(whole.substr(0, cut)));
+        if (whole.size() >= 2 && (whole[0] == '\'' || whole[0] == '"'))
+            add(whole.substr(
+                1, whole.find(whole[0], 1) == std::string::npos ? std::string::npos : whole.find(whole[0], 1) - 1));
+    }
+    return names;
+}
+
+std::string homeFolder() {
+    const char* home = std::getenv("HOME");
+    return home ? std::string(home) : std::string();
+}
+
+// The things a name in `from` may lead to as ngspice looks for it (existing paths of any kind).
+std::vector<std::string> locate(const std::string& name, const std::string& from, const std::string& runFolder) {
+    std::vector<std::string> tried;
+    if (name.rfind("~/", 0) == 0) {
+        if (!homeFolder().empty()) tried.push_back(homeFolder() + name.substr(1));
+    } else if (name[0] == '/') {
+        tried.push_back(name);
+    } else {
+        tried.push_back(folderOf(from) + "/" + name);
+        tried.push_back(runFolder + "/" + name);
+    }
+    std::vector<std::string> found;
+    struct stat st {};
+    for (const std::string& path : tried)
+        if (::stat(path.c_str(), &st) == 0) found.push_back(path);
+    return found;
 }
 
 struct scan {
     std::string runFolder;
     std::set<std::string> seen;
     std::vector<includedCommand> found;
+
+    void report(const std::string& file, int line, const std::string& text) { found.push_back({file, line, text}); }
 
     void file(const std::string& path, bool isCircuit, int depth) {
         const std::string real = realPath(path);
@@ -95,37 +124,46 @@ struct scan {
         std::string line;
         bool reported = false;
         for (int number = 1; std::getline(in, line); ++number) {
-            const std::string text = trimmed(line);
-            if (text.empty() || text[0] == '*') continue;
-            const lineWords w = wordsOf(text);
-            // A control block (".exec" runs before the circuit is read) and the command that
-            // starts programs; the circuit's own block is the editor's.
-            const bool commands = w.keyword == ".control" || w.keyword == ".exec" || w.keyword == "shell";
-            if (commands && !isCircuit && !reported) {
-                found.push_back({real, number, text});
+            const std::string card = cardOf(line);
+            if (card.empty()) continue;
+            if (!reported && givesCommands(card, isCircuit, number)) {
+                report(real, number, card);
                 reported = true;
             }
-            // ".lib name" alone inside a library opens a section, unless the name is a file.
-            const bool includes = w.keyword == ".include" || w.keyword == ".inc" || w.keyword == ".lib";
-            if (!includes || w.count == 0) continue;
-            const std::string target = locate(w.name, real, runFolder);
-            if (!target.empty()) file(target, false, depth + 1);
+            if (isComment(card) || !(startsNoCase(card, ".inc") || startsNoCase(card, ".lib"))) continue;
+            for (const std::string& name : namesOn(card))
+                for (const std::string& target : locate(name, real, runFolder)) {
+                    struct stat st {};
+                    if (::stat(target.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+                    if (S_ISREG(st.st_mode)) {
+                        file(target, false, depth + 1);
+                    } else if (!reported) {
+                        // A pipe or a device gives what it will when ngspice reads it: what it
+                        // holds cannot be looked at beforehand.
+                        report(real, number, card);
+                        reported = true;
+                    }
+                }
         }
     }
 
-    // ngspice reads a ".spiceinit" in the folder it runs in as commands: setting options there is
-    // what such a file is for; anything else is a command.
+    // ngspice reads a ".spiceinit" in the folder it runs in (else the user's own in the home
+    // folder) as commands, every line of it: one that came with a design gives the simulator
+    // commands as soon as it holds a line that is not a comment.
     void startupFile() {
         const std::string path = runFolder + "/.spiceinit";
-        if (!isRegularFile(path)) return;
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return;
+        if (!S_ISREG(st.st_mode)) {
+            report(realPath(path), 1, ".spiceinit");
+            return;
+        }
         std::ifstream in(path, std::ios::binary);
         std::string line;
         for (int number = 1; std::getline(in, line); ++number) {
-            const std::string text = trimmed(line);
-            if (text.empty() || text[0] == '*' || text[0] == '#') continue;
-            const std::string keyword = wordsOf(text).keyword;
-            if (keyword == "set" || keyword == "unset" || keyword == "option" || keyword == "echo") continue;
-            found.push_back({realPath(path), number, text});
+            const std::string card = cardOf(line);
+            if (card.empty() || isComment(card)) continue;
+            report(realPath(path), number, card);
             return;
         }
     }

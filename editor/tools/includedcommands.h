@@ -1,10 +1,11 @@
-// Commands that files read by a simulator run would give it. ngspice runs the ".control" block of
-// any file a circuit includes (and a ".spiceinit" in the folder it runs in), and "shell" there
-// starts any program: a design or model file received from elsewhere would run programs when the
-// user simulates. Before ngspice runs a circuit, the files it would read are looked through, the
-// ones the circuit includes followed as ngspice follows them (".include", ".inc", ".lib" with a
-// file, nested, a relative name from the folder of the file naming it, then from the run's
-// folder). A file of models, subcircuits and parameters only has nothing to show.
+// Commands that files read by a simulator run would give it. ngspice runs the control block of
+// any file a circuit includes, "*#" lines, and a ".spiceinit" in the folder it runs in, and "shell"
+// or a backquote there starts any program: a design or model file received from elsewhere would
+// run programs when the user simulates. Before ngspice runs a circuit, the files it would read are
+// looked through as ngspice reads them (any card beginning ".inc" or ".lib" names a file, any card
+// beginning ".control" opens a block, in any letter case; nested; a relative name from the folder
+// of the file naming it, then from the run's folder). A file of models, subcircuits and parameters
+// only has nothing to show.
 #pragma once
 
 #include <string>
@@ -17,9 +18,9 @@ struct includedCommand {
     std::string text;  // the line as it stands, blanks around it removed
 };
 
-// The files that `circuit` includes (not the circuit itself: its own control block is the
-// editor's), and a ".spiceinit" in `runFolder` that does more than set options: one entry per
-// file that gives commands, in the order met.
+// The files that `circuit` includes (the circuit itself only for a "*#" line or a first line that
+// makes it a command script: its own control block is the editor's), and a ".spiceinit" in
+// `runFolder` with any command in it: one entry per file that gives commands, in the order met.
 std::vector<includedCommand> commandsInIncludedFiles(const std::string& circuit, const std::string& runFolder);
 
 // The question put to the user before such a run: the file, its line and what it holds.

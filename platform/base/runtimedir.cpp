@@ -5,8 +5,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace plat {
 
@@ -51,12 +54,57 @@ std::string folderInside(const std::string& dir, const char* name) {
     return (dir == "/" ? std::string() : dir) + "/" + name;
 }
 
+// A folder of this user's that others may not write, following links (a home reached through one
+// is common): what it holds, nobody else can take or replace.
+bool ownedBase(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && path[0] == '/' && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+std::string homeFolder() {
+    std::string home;
+    if (getEnv("HOME", home) && !home.empty() && home[0] == '/') return withoutTrailingSlash(home);
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+        return withoutTrailingSlash(found->pw_dir);
+    return std::string();
+}
+
+// Without a system runtime folder: one in the user's cache folder ($XDG_CACHE_HOME, else
+// ~/.cache, made when missing), which nobody else can make first, as they could a name in /tmp. Its name carries the
+// machine's, as a home may be shared by machines whose programs must not meet. "" when the user has
+// no such folder, or when the sockets' paths in it would be longer than a socket's address holds.
+std::string cacheRuntimeFolder() {
+    std::string cache;
+    if (!getEnv("XDG_CACHE_HOME", cache) || cache.empty() || cache[0] != '/') {
+        const std::string home = homeFolder();
+        if (!ownedBase(home)) return std::string();
+        cache = home + "/.cache";
+    }
+    cache = withoutTrailingSlash(cache);
+    if (::mkdir(cache.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
+    if (!ownedBase(cache)) return std::string();
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0 || host[0] == '\0' || std::strchr(host, '/'))
+        std::strcpy(host, "host");
+    const std::string dir = folderInside(cache, "kelbor-runtime-") + host;
+    constexpr std::size_t kLongestSocketName = sizeof "/p1023.sock";
+    if (dir.size() + kLongestSocketName > sizeof(sockaddr_un{}.sun_path)) return std::string();
+    return dir;
+}
+
+std::string tmpFolder() { return "/tmp/kelbor-" + std::to_string(::geteuid()); }
+
 // The candidate the search ends at: the one whose refusal leaves the programs without a folder.
 std::string lastCandidate() {
     std::string dir;
     if (getEnv(kRuntimeFolderVariable, dir)) return withoutTrailingSlash(dir);
     if (const std::string system = systemRuntimeFolder(); !system.empty()) return folderInside(system, "kelbor");
-    return "/tmp/kelbor-" + std::to_string(::geteuid());
+    if (std::string cached = cacheRuntimeFolder(); !cached.empty()) return cached;
+    return tmpFolder();
 }
 
 }  // namespace
@@ -71,7 +119,10 @@ std::string runtimeFolder() {
         const std::string ours = folderInside(system, "kelbor");
         if (ensurePrivateFolder(ours)) return ours;
     }
-    std::string fallback = "/tmp/kelbor-" + std::to_string(::geteuid());
+    if (const std::string cached = cacheRuntimeFolder(); !cached.empty()) {
+        return ensurePrivateFolder(cached) ? cached : std::string();
+    }
+    std::string fallback = tmpFolder();
     return ensurePrivateFolder(fallback) ? fallback : std::string();
 }
 

@@ -14,7 +14,11 @@ inline constexpr const char* kRuntimeFolderVariable = "KELBOR_RUNTIME_DIR";
 //   <system runtime folder>/kelbor, the system's folder being $XDG_RUNTIME_DIR when set, else
 //     /run/user/<uid>, when it is a folder of this user that others may not write and the
 //     subfolder can be made safe (nobody else can make a folder there first);
-//   /tmp/kelbor-<uid>, where another user could have made a folder of that name first.
+//   else <cache folder>/kelbor-runtime-<host name>, the cache folder being $XDG_CACHE_HOME, or
+//     ~/.cache (made when missing), when it is this user's and others may not write it: nobody
+//     else can make a folder there first, as they could in /tmp;
+//   /tmp/kelbor-<uid> only for a user with no such folder (no home of their own), where another
+//     user could have made a folder of that name first.
 // Each candidate must be a real folder (not a link), owned by this user, mode no wider than 0700;
 // a candidate that is not is refused, never repaired or used.
 std::string runtimeFolder();

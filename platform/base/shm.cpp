@@ -5,8 +5,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <map>
+#include <utility>
 #include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -71,6 +75,97 @@ std::string freshName(const std::string& key) {
     return key + buf;
 }
 
+// ---- What killed programs left ----------------------------------------------------------------
+//
+// The next opener of a name removes what an ended run left under it (see NamedUse), but an object
+// whose name is never opened again in its runtime folder (a folder that went, a program that ran
+// once) would stay in /dev/shm for good. So a process, at its first named object, looks at all of
+// this user's objects there and removes those no process has open. A process has an object open
+// while it holds it mapped, or, between making it and mapping it, holds a descriptor of it; both
+// are read from /proc, the descriptors first (so an object mapped and its descriptor closed
+// meanwhile is still seen). The look is made at most once a minute for each runtime folder.
+
+using FileId = std::pair<dev_t, ino_t>;
+
+// The objects (and semaphores) of this user in /dev/shm, their names there by the file each is.
+std::map<FileId, std::string> usersObjects() {
+    std::map<FileId, std::string> found;
+    const std::string prefix = "kelbor-" + std::to_string(::geteuid()) + "-";
+    DIR* dir = ::opendir("/dev/shm");
+    if (!dir) return found;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        const bool semaphore = name.compare(0, 4, "sem.") == 0;
+        if (name.compare(semaphore ? 4 : 0, prefix.size(), prefix) != 0) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid()) {
+            continue;
+        }
+        found[{st.st_dev, st.st_ino}] = name;
+    }
+    ::closedir(dir);
+    return found;
+}
+
+// Takes out of `objects` those the process `pid` has open.
+void dropHeldBy(const std::string& pid, std::map<FileId, std::string>& objects, dev_t shmDevice) {
+    const std::string fdDir = "/proc/" + pid + "/fd";
+    if (DIR* fds = ::opendir(fdDir.c_str())) {
+        while (const dirent* e = ::readdir(fds)) {
+            struct stat st {};
+            if (e->d_name[0] != '.' && ::fstatat(::dirfd(fds), e->d_name, &st, 0) == 0 && st.st_dev == shmDevice)
+                objects.erase({st.st_dev, st.st_ino});
+        }
+        ::closedir(fds);
+    }
+    FILE* maps = std::fopen(("/proc/" + pid + "/maps").c_str(), "re");
+    if (!maps) return;
+    char line[4096];
+    while (std::fgets(line, sizeof line, maps)) {
+        if (!std::strstr(line, "/dev/shm/")) continue;
+        unsigned long long inode = 0;
+        if (std::sscanf(line, "%*s %*s %*s %*s %llu", &inode) == 1)
+            objects.erase({shmDevice, static_cast<ino_t>(inode)});
+    }
+    std::fclose(maps);
+}
+
+void removeObjectsOfEndedPrograms() {
+    std::map<FileId, std::string> objects = usersObjects();
+    if (objects.empty()) return;
+    const dev_t shmDevice = objects.begin()->first.first;
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return;
+    while (const dirent* e = ::readdir(proc)) {
+        if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
+        struct stat st {};
+        // Another user's process cannot have this user's objects (mode 0600) open.
+        if (::fstatat(::dirfd(proc), e->d_name, &st, 0) != 0 || st.st_uid != ::geteuid()) continue;
+        dropHeldBy(e->d_name, objects, shmDevice);
+        if (objects.empty()) break;
+    }
+    ::closedir(proc);
+    for (const auto& [id, name] : objects) ::unlink(("/dev/shm/" + name).c_str());
+}
+
+// At the first named object of this process (of a child after fork too), unless another process
+// of the runtime folder looked within the last minute.
+void removeLeftObjectsOnce(const std::string& namedFolder) {
+    static pid_t doneBy = 0;
+    if (doneBy == ::getpid()) return;
+    doneBy = ::getpid();
+    const std::string stamp = namedFolder + "/.left-objects-removed";
+    struct stat st {};
+    if (::lstat(stamp.c_str(), &st) == 0 && std::time(nullptr) - st.st_mtime < 60) return;
+    const int fd = ::open(stamp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+        ::futimens(fd, nullptr);
+        ::close(fd);
+    }
+    removeObjectsOfEndedPrograms();
+}
+
 }  // namespace
 
 std::string posixObjectName(const char* kind, const std::string& name) {
@@ -96,6 +191,7 @@ int NamedUse::open(const char* kind, const std::string& name, const std::functio
     if (fd_ >= 0) return EBUSY;
     const std::string runtime = runtimeFolder();
     if (runtime.empty() || !ensurePrivateFolder(runtime + "/named")) return EACCES;
+    removeLeftObjectsOnce(runtime + "/named");
     const std::string key = posixObjectName(kind, name);
     path_ = runtime + "/named/" + key.substr(1) + ".lock";
 

@@ -20,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -35,6 +36,9 @@ constexpr const char* kTableName = "windows";
 constexpr std::size_t kMaxPendingBytes = 10000 * sizeof(Frame);
 // Bytes read from one connection before the frames read are handled.
 constexpr std::size_t kReadChunkLimit = 1 << 20;
+// Connections taken from the listening socket in one round; what waits beyond them is taken at the
+// next round of the loop, so that a process that keeps connecting cannot hold this one there.
+constexpr int kAcceptsPerRound = 64;
 
 // ---- The table of process parts and published windows -----------------------------------------
 //
@@ -216,6 +220,8 @@ private:
     // Handles what is ready, waiting up to timeoutMs for something to be (-1: no limit).
     void serve(int timeoutMs = 0);
     void acceptAll();
+    void refuseWaitingConnection();
+    void listenAgain();
     void receive(const ConnPtr& c);
     void handle(const ConnPtr& c, const Frame& f);
     void queue(const ConnPtr& c, const Frame& f);
@@ -241,6 +247,16 @@ private:
     int sourceId_ = 0;
     std::uint64_t nextConnId_ = 1;  // 0 names the listening socket in the epoll set
     std::map<std::uint64_t, ConnPtr> conns_;
+    // Connections other processes made to this one, and how many of them are served at once: half
+    // the descriptors the process may open (the rest stay for its files, windows and programs),
+    // at most one for each process part.
+    std::size_t incoming_ = 0;
+    std::size_t incomingLimit_ = 0;
+    // A descriptor held in reserve: when the process has none left, it is let go to take a waiting
+    // connection off the listening socket and close it at once. Otherwise the connection would stay
+    // waiting, and the listening socket ready for ever, with the loop coming back to it at once.
+    int spareFd_ = -1;
+    bool listenPaused_ = false;  // out of the epoll set until a connection closes
     std::map<unsigned, ConnPtr> byPart_;
     std::set<HWND> published_;
     int readyFd_ = -2;  // -2: not looked for yet
@@ -372,6 +388,12 @@ int Transport::connect() {
     ev.data.u64 = 0;
     if (::epoll_ctl(epollFd_, EPOLL_CTL_ADD, listenFd_, &ev) != 0) return undo(errno);
     if (!plat::setProcessPart(part_)) return undo(EBUSY);
+    rlimit files{};
+    const rlim_t open = ::getrlimit(RLIMIT_NOFILE, &files) == 0 ? files.rlim_cur : 1024;
+    incomingLimit_ = static_cast<std::size_t>(std::clamp<rlim_t>(open / 2, 8, plat::kMaxProcessPart));
+    incoming_ = 0;
+    listenPaused_ = false;
+    spareFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     plat::setRemoteWindowProvider(this);
     connected_ = true;
     armWaitSource();
@@ -398,6 +420,8 @@ void Transport::disconnect() {
     ::close(epollFd_);
     ::close(listenFd_);
     epollFd_ = listenFd_ = -1;
+    if (spareFd_ >= 0) ::close(spareFd_);
+    spareFd_ = -1;
     ::unlink(socketPath(part_).c_str());
     if (plat::remoteWindowProvider() == this) plat::setRemoteWindowProvider(nullptr);
     if (plat::windowCount() == 0) plat::setProcessPart(0);
@@ -550,6 +574,7 @@ ConnPtr Transport::addConn(int fd, bool outgoing, unsigned part) {
     }
     conns_[c->id] = c;
     if (outgoing) byPart_[part] = c;
+    else ++incoming_;
     return c;
 }
 
@@ -678,22 +703,53 @@ void Transport::kill(const ConnPtr& c) {
     if (c->outgoing) {
         auto it = byPart_.find(c->part);
         if (it != byPart_.end() && it->second == c) byPart_.erase(it);
+    } else if (incoming_ > 0) {
+        --incoming_;
     }
+    listenAgain();  // a descriptor is free again
 }
 
 void Transport::acceptAll() {
-    for (;;) {
+    for (int round = 0; round < kAcceptsPerRound; ++round) {
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+            // Out of descriptors (this process's or the system's) or of memory: the connection
+            // waiting is refused, and those being served go on.
+            refuseWaitingConnection();
             return;
         }
-        if (!peerIsSameUser(fd)) {
-            ::close(fd);  // another user's process: not served
+        // Another user's process is not served; past the limit, a process of this user that keeps
+        // connecting is refused rather than let take every descriptor of this one.
+        if (!peerIsSameUser(fd) || incoming_ >= incomingLimit_) {
+            ::close(fd);
             continue;
         }
         addConn(fd, false, 0);
     }
+}
+
+void Transport::refuseWaitingConnection() {
+    if (spareFd_ >= 0) {
+        ::close(spareFd_);
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+        spareFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) return;
+    }
+    // No descriptor to take it with: the listening socket is left out of the loop until one of
+    // this process's connections closes, rather than found ready again and again meanwhile.
+    if (!listenPaused_ && ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, listenFd_, nullptr) == 0) listenPaused_ = true;
+}
+
+void Transport::listenAgain() {
+    if (spareFd_ < 0 && connected_) spareFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (!listenPaused_ || epollFd_ < 0 || listenFd_ < 0) return;
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = 0;
+    if (::epoll_ctl(epollFd_, EPOLL_CTL_ADD, listenFd_, &ev) == 0) listenPaused_ = false;
 }
 
 void Transport::serve(int timeoutMs) {

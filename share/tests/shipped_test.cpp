@@ -22,6 +22,7 @@
 #include "editor/libraries/symlib.h"
 #include "editor/model/attribute.h"
 #include "editor/model/pindef.h"
+#include "editor/netlist/layout/tedaxnetlist.h"
 #include "platform/base/profile.h"
 #include "testsupport/sandbox.h"
 
@@ -238,7 +239,8 @@ TEST_F(ShippedLibraries, DigitalAndBoardStarterPartsPackage) {
 }
 
 // Every package type the shipped packages name has a footprint in the shipped maps of the nine
-// layout tools, and pcb-rnd, reading them all from its own netlist form, places every one.
+// layout tools that Run Layout Editor hands over, and pcb-rnd, reading them all from its own netlist form, places every
+// one.
 TEST_F(ShippedLibraries, EveryShippedPackageTypeHasAFootprintPcbRndPlaces) {
     std::map<std::string, std::string> footprints;  // package type (upper case) -> footprint
     std::string first;
@@ -279,6 +281,8 @@ TEST_F(ShippedLibraries, EveryShippedPackageTypeHasAFootprintPcbRndPlaces) {
     }
     EXPECT_GE(types.size(), 20u);
     for (const std::string& type : types) EXPECT_TRUE(footprints.count(type)) << type << " has no footprint";
+    // Every one is handed over: none would have pcb-rnd run more than its own generators.
+    for (const auto& [type, footprint] : footprints) EXPECT_TRUE(pcbRndRunsNothing(footprint)) << footprint;
 
     if (std::system("command -v pcb-rnd > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "pcb-rnd is not installed (scripts/deps.sh installs it)";

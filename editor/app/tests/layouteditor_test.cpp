@@ -10,13 +10,32 @@
 
 #include "editor/app/mainframe.h"
 #include "editor/app/tests/apprun.h"
+#include "editor/app/tests/messagerows.h"
+#include "editor/commandframe/designmessages.h"
 #include "platform/base/msgloop.h"
 #include "platform/base/system.h"
 #include "testsupport/screen.h"
 
 namespace {
 
-class RunLayoutEditor : public AppRunTest {};
+class RunLayoutEditor : public AppRunTest {
+protected:
+    // The starter design in its own folder, the editor started on it with pcb-rnd's stand-in as
+    // the layout editor and the shipped maps on the library path. The design's folder.
+    std::string startOnStarter(const std::string& standIn) {
+        ::chmod(standIn.c_str(), 0755);
+        const std::string folder = sandbox.folder("designs");
+        std::filesystem::rename(fixture("board/starter.sch"), folder + "/starter.sch");
+        const std::string lib = (std::filesystem::path(SUITE_TESTS_DIR).parent_path() / "share/kelbor/lib").string();
+        const std::string settings =
+            sandbox.file("layout.ini", "[Draftworks]\nAUTOSAVE=0\nLAYOUTFORMAT=PROTEL\n[KELBOR]\nLIBPATH=" + lib +
+                                           "\nLARKSPANCMD=" + standIn +
+                                           " -c plugins/import_sch/import_fmt=tEDAx -c plugins/import_sch/args=%f\n"
+                                           "[Draftworks INTERFACES]\nPROTEL=EXT:.pro ECOEXT:.was\n");
+        EXPECT_TRUE(start({"-i", settings, folder + "/starter.sch"}));
+        return folder;
+    }
+};
 
 TEST_F(RunLayoutEditor, APcbRndThatEndsWithAFailureIsSaidWithItsStatusAndLastOutput) {
     const std::string arguments = sandbox / "arguments.txt";
@@ -27,17 +46,8 @@ TEST_F(RunLayoutEditor, APcbRndThatEndsWithAFailureIsSaidWithItsStatusAndLastOut
                                         "'\necho 'I: Executing startup action ImportSch()'\necho\n"
                                         "echo 'E: tEDAx: footprint dip(14) not found' >&2\necho 'W: board left empty'\n"
                                         "exit 3\n");
-    ::chmod(standIn.c_str(), 0755);
-    const std::string folder = sandbox.folder("designs");
-    const std::string design = folder + "/starter.sch";
-    std::filesystem::rename(fixture("board/starter.sch"), design);
-    const std::string lib = (std::filesystem::path(SUITE_TESTS_DIR).parent_path() / "share/kelbor/lib").string();
-    const std::string settings =
-        sandbox.file("layout.ini", "[Draftworks]\nAUTOSAVE=0\nLAYOUTFORMAT=PROTEL\n[KELBOR]\nLIBPATH=" + lib +
-                                       "\nLARKSPANCMD=" + standIn +
-                                       " -c plugins/import_sch/import_fmt=tEDAx -c plugins/import_sch/args=%f\n"
-                                       "[Draftworks INTERFACES]\nPROTEL=EXT:.pro ECOEXT:.was\n");
-    ASSERT_TRUE(start({"-i", settings, design}));
+    const std::string folder = startOnStarter(standIn);
+    ASSERT_TRUE(app);
     auto entries = [](const std::string& at) {
         std::set<std::string> names;
         std::error_code ec;
@@ -78,6 +88,38 @@ TEST_F(RunLayoutEditor, APcbRndThatEndsWithAFailureIsSaidWithItsStatusAndLastOut
     EXPECT_EQ(entries(state), std::set<std::string>{});
     for (const std::string& name : entries(folder))
         EXPECT_TRUE(name.rfind("starter", 0) == 0) << name << " in the design's folder";
+}
+
+// A layout map beside the design, as it came with it, gives a package type a footprint that pcb-rnd
+// would run through the shell: Run Layout Editor starts nothing and hands no such footprint over,
+// and the design's messages name the footprint with the map file and its line.
+TEST_F(RunLayoutEditor, AFootprintThatWouldRunAProgramIsRefusedNamingTheMapLine) {
+    const std::string started = sandbox / "started.txt";
+    const std::string folder =
+        startOnStarter(sandbox.file("bin/pcb-rnd", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + started + "'\n"));
+    ASSERT_TRUE(app);
+    const std::string map = sandbox.file("designs/protel.xpk", "# the board's own footprints\nAX400 dip(1;id>X)\n");
+
+    responder->onMessageBox(IDYES, "has not been packaged");
+    responder->onDialog("DLGANNO").press(IDOK);  // Package, as it stands
+    responder->onMessageBox(IDOK, "netlist not created");
+    std::string listed;
+    responder->onDialog("DLGMSGLIST")
+        .call([&listed](HWND dialog) {
+            for (const std::string& row : messageListRows(dialog)) listed += row + "\n";
+        })
+        .press(IDCANCEL);
+    ASSERT_TRUE(app->frame()->routeCommand(32851));  // Tools > Run Layout Editor
+    plat::pumpPending();
+    for (const std::string& line : designmessages::lines(app->currentDesign())) listed += line + "\n";
+    EXPECT_NE(listed.find("dip(1;id>X)"), std::string::npos) << listed;
+    EXPECT_NE(listed.find(map + ", line 2"), std::string::npos) << listed;
+    EXPECT_FALSE(std::filesystem::exists(started)) << sandbox.read("started.txt");
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (e.path().extension() == ".tdx")
+            EXPECT_EQ(sandbox.read("designs/" + e.path().filename().string()).find("id>X"), std::string::npos);
+    EXPECT_TRUE(responder->unused().empty());
 }
 
 }  // namespace

@@ -66,4 +66,52 @@ TEST_F(SimulateIncludedCommands, AFileGivingTheSimulatorCommandsIsNamedAndAskedO
     }
 }
 
+// Every way ngspice takes commands from what comes with a design, each spelt as ngspice reads it:
+// the run is asked of first, naming the file and line, and No runs nothing.
+TEST_F(SimulateIncludedCommands, EveryWayTheSimulatorReadsCommandsIsAskedOf) {
+    if (!haveSimulator()) GTEST_SKIP() << "no ngspice";
+    const std::string marker = sandbox / "ran";
+    const std::string block = ".control\nshell touch " + marker + "\n.endc\n";
+    struct spelling {
+        const char* what;
+        std::string library;     // models.lib
+        std::string included;    // deep/more.inc
+        std::string spiceinit;   // the run folder's .spiceinit ("" none)
+        std::string file, line;  // what the question names
+    };
+    const std::string more = sandbox / "deep/more.inc", lib = sandbox / "models.lib", init = sandbox / ".spiceinit";
+    const spelling spellings[] = {
+        {"an include spelt .inclu", ".inclu \"deep/more.inc\"\n", block, "", more, ", line 1"},
+        {"an include spelt .incx", ".incx deep/more.inc\n", block, "", more, ", line 1"},
+        {"an include in capitals with a comment after the name", ".INCLUDE deep/more.inc;the models\n", block, "", more,
+         ", line 1"},
+        {"a block opened by .controlx running a backquote", "* models\n.controlx\necho `touch " + marker + "`\n.endc\n",
+         "", "", lib, ", line 2"},
+        {"a .spiceinit setting a variable from a backquote", "* models\n", "",
+         "* start\nset x = `touch " + marker + "`\n", init, ", line 2"},
+        {"a .spiceinit echoing a backquote", "* models\n", "", "echo `touch " + marker + "`\n", init, ", line 1"},
+    };
+    std::filesystem::create_directories(sandbox / "deep");
+    for (const spelling& s : spellings) {
+        SCOPED_TRACE(s.what);
+        sandbox.file("models.lib", s.library + ".subckt UNUSED 1 2\nR1 1 2 1k\n.ends\n");
+        sandbox.file("deep/more.inc", s.included);
+        std::filesystem::remove(init);
+        if (!s.spiceinit.empty()) sandbox.file(".spiceinit", s.spiceinit);
+        std::filesystem::remove(marker);
+        std::filesystem::remove(sandbox / "rc.out");
+        const std::size_t shown = responder->boxes().size();
+        responder->onMessageBox(IDNO, s.line);
+        ASSERT_TRUE(app->frame()->routeCommand(5638));  // Analysis > Simulate
+        ASSERT_TRUE(idleUntilDone(60000));
+        EXPECT_FALSE(std::filesystem::exists(marker));
+        EXPECT_EQ(1u, responder->boxes().size() - shown);
+        if (responder->boxes().size() == shown) continue;
+        const std::string& text = responder->boxes().back().text;
+        EXPECT_NE(std::string::npos, text.find(s.file + s.line)) << text;
+        EXPECT_FALSE(std::filesystem::exists(sandbox / "rc.out"));
+    }
+    std::filesystem::remove(init);
+}
+
 }  // namespace

@@ -124,9 +124,9 @@ std::string nameMap::locate(const std::string& fileName, const std::string& dire
 
 void nameMap::read(std::istream& in) {
     std::string line;
-    while (std::getline(in, line)) {
+    for (int number = 1; std::getline(in, line); ++number) {
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-        addLine(line);
+        addLine(line, number);
     }
 }
 
@@ -135,13 +135,14 @@ void nameMap::readText(const std::string& text) {
     read(in);
 }
 
-void nameMap::addLine(const std::string& line) {
+void nameMap::addLine(const std::string& line, int number) {
     if (line.empty() || line[0] == '#') return;
     const std::size_t namesAt = skipBlanks(line, 0);
     if (namesAt >= line.size()) return;
     const std::size_t namesEnd = tokenEnd(line, namesAt);
     const std::string names = line.substr(namesAt, namesEnd - namesAt);
     nameMapRecord record;
+    record.line = number;
     const std::size_t valueAt = skipBlanks(line, namesEnd);
     if (valueAt < line.size()) {
         const std::size_t valueEnd = tokenEnd(line, valueAt);
@@ -199,6 +200,13 @@ nameMapRecord* nameMap::find(const char* name) const {
 std::string nameMap::translation(const std::string& name) const {
     nameMapRecord* r = find(name.c_str());
     return r ? r->resolve(*this) : std::string();
+}
+
+int nameMap::lineOf(const std::string& name) const {
+    const nameMapRecord* r = find(name.c_str());
+    // An alias takes the translation of the line it names; a circle of aliases ends the walk.
+    for (std::size_t steps = 0; r && r->alias && steps <= entries_.size(); ++steps) r = find(r->value.c_str());
+    return r && !r->alias ? r->line : 0;
 }
 
 std::string nameMap::findNameOf(const std::string& value) const {

@@ -20,6 +20,7 @@ class nameMapRecord {
 public:
     std::string value;
     bool alias = false;
+    int line = 0;  // the line of the map it was read from (from 1; 0: not read from a file)
 
     // The translation: the value, or the translation of the alias's name; "error" for a name on a
     // circle of aliases (said once on the standard error stream). The answer of an alias is kept.
@@ -56,6 +57,9 @@ public:
     nameMapRecord* find(const char* name) const;
     // The translation of the name ("" when its record's translation is empty).
     std::string translation(const std::string& name) const;
+    // The line of the map that gives the name's translation (through its aliases); 0 when no line
+    // does (the empty default).
+    int lineOf(const std::string& name) const;
     // The name of the newest entry whose record's value equals the text ignoring case; otherwise
     // the text itself.
     std::string findNameOf(const std::string& value) const;
@@ -71,7 +75,7 @@ private:
         std::string name;
         nameMapRecord* record;
     };
-    void addLine(const std::string& line);
+    void addLine(const std::string& line, int number);
 
     mutable std::deque<nameMapRecord> records_;           // stable addresses; resolving caches in them
     std::vector<entry> entries_;                          // in reading order: the newest is the last

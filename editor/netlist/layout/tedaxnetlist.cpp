@@ -4,6 +4,9 @@
 #include "editor/netlist/netlistreporter.h"
 #include "editor/netlist/nets.h"
 
+#include <cctype>
+#include <cstring>
+
 namespace {
 
 std::string baseNameOf(const std::string& path) {
@@ -21,7 +24,22 @@ std::string firstValue(const pbtreeNode& node, const char* name) {
     return std::string();
 }
 
+bool plainCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
 }  // namespace
+
+bool pcbRndRunsNothing(const std::string& footprint) {
+    // "backend@name" picks the footprint reader by name: only pcb-rnd's own library is wanted.
+    if (footprint.find('@') != std::string::npos) return false;
+    const std::size_t open = footprint.find('(');
+    if (open == std::string::npos) return true;
+    if (open == 0 || !plainCharacter(footprint[0]) || footprint.back() != ')') return false;
+    for (std::size_t i = 0; i < open; ++i)
+        if (!plainCharacter(footprint[i]) && std::strchr("_-.", footprint[i]) == nullptr) return false;
+    for (std::size_t i = open + 1; i + 1 < footprint.size(); ++i)
+        if (!plainCharacter(footprint[i]) && std::strchr(" ,._=+-:%", footprint[i]) == nullptr) return false;
+    return true;
+}
 
 std::string tedaxField(const std::string& text) {
     std::string out;
@@ -53,8 +71,12 @@ int tedaxNetlist::writeParts(std::string& out, const pbtree& packages) {
         const nlPartRec* first = node.records.empty() ? nullptr : node.records.front();
         if (type.empty() && first && first->package) type = first->package->defaultPackageType();
         std::string footprint;
+        std::string origin;  // where the footprint comes from, as the user finds it
         if (!type.empty()) {
             mapPinName(type, footprint);
+            if (!valueMap().translation(type).empty())
+                origin = valueMap().path() + ", line " + std::to_string(valueMap().lineOf(type));
+            else origin = "its package type";
         } else if (first) {
             const std::string shown = node.name.empty() ? std::string("<unnamed>") : node.name;
             netlistReporter& reporter = theNetlistReporter();
@@ -66,6 +88,11 @@ int tedaxNetlist::writeParts(std::string& out, const pbtree& packages) {
             reporter.popContext();
             walkStatus_ = msgNetlistWarnings;
             footprint = node.value;
+            origin = "its part name";
+        }
+        if (!footprint.empty() && !pcbRndRunsNothing(footprint)) {
+            refuseFootprint(node, footprint, origin);
+            footprint.clear();
         }
         if (!footprint.empty()) out += "footprint " + name + " " + tedaxField(footprint) + "\n";
         const std::string value = firstValue(node, "value");
@@ -73,6 +100,22 @@ int tedaxNetlist::writeParts(std::string& out, const pbtree& packages) {
         if (!node.value.empty()) out += "device " + name + " " + tedaxField(node.value) + "\n";
     }
     return walkStatus_;
+}
+
+void tedaxNetlist::refuseFootprint(const pbtreeNode& node, const std::string& footprint, const std::string& origin) {
+    const nlPartRec* first = node.records.empty() ? nullptr : node.records.front();
+    const std::string shown = node.name.empty() ? std::string("<unnamed>") : node.name;
+    netlistReporter& reporter = theNetlistReporter();
+    if (first) reporter.pushContext(first->implementation.c_str(), first->partId, 0);
+    reporter.reportTextAt(msgFootprintRunsProgram,
+                          layoutFormat("Footprint \"%s\" of %s, from %s, would have pcb-rnd run a program: the board "
+                                       "is not handed over.",
+                                       {footprint, shown, origin})
+                              .c_str(),
+                          first ? first->xPos : -1, first ? first->yPos : -1,
+                          first ? first->partId : netlistReporter::currentItem, shown.c_str(), nullptr);
+    if (first) reporter.popContext();
+    walkStatus_ = msgErc;
 }
 
 int tedaxNetlist::writeNets(std::string& out, sbtree& nets, netList&) {

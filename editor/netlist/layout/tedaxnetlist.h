@@ -10,6 +10,12 @@
 //   conn <net> <package> <pin>        each terminal of each net the netlist writes
 //   end netlist
 // Blanks, tabs and backslashes in a field are escaped with a backslash.
+//
+// pcb-rnd takes a footprint with "(" as a parametric one: it runs the generator named before it
+// (a path runs that file) through the shell with the text between the parentheses. A footprint
+// from a map or a part that would have it run anything but a generator of its own library on plain
+// parameters is refused (error 2487, naming the map file and line or the part) and the board is not
+// handed over.
 #pragma once
 
 #include <string>
@@ -28,7 +34,17 @@ public:
     int writeNets(std::string& out, sbtree& nets, netList& allNets) override;
     void trailer(std::string& out) override;
     const nlPartRec* partClass(const nlPartRec& part) override { return &part; }
+
+private:
+    void refuseFootprint(const pbtreeNode& node, const std::string& footprint, const std::string& origin);
 };
+
+constexpr int msgFootprintRunsProgram = 2487;  // "Footprint %s of %s, from %s, would have pcb-rnd run a program"
+
+// True when pcb-rnd runs nothing of the footprint's choosing: a name without "(" (a library file,
+// read), or a generator of pcb-rnd's library by a plain name with parameters the shell takes as
+// they stand (letters, digits, blanks and ",._=+-:%").
+bool pcbRndRunsNothing(const std::string& footprint);
 
 // One tEDAx field: "\" before a blank, a tab ("\t") and a backslash.
 std::string tedaxField(const std::string& text);

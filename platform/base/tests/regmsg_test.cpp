@@ -203,3 +203,33 @@ TEST_F(RuntimeFolder, XdgRuntimeDirGetsTheSuitesSubfolder) {
         plat::unsetEnv("XDG_RUNTIME_DIR");
     }
 }
+
+// Without a system runtime folder the programs meet in the user's cache folder, where no other
+// user can make the folder first (as they could /tmp/kelbor-<uid>); a cache folder others may
+// write is not used.
+TEST_F(RuntimeFolder, WithoutASystemFolderTheUsersCacheHoldsIt) {
+    // The sandbox puts the variables back when it goes.
+    sandbox->unsetEnv(plat::kRuntimeFolderVariable);
+    sandbox->setEnv("XDG_RUNTIME_DIR", root + "/no-system-runtime-folder");
+    char host[256] = {};
+    ASSERT_EQ(0, ::gethostname(host, sizeof host - 1));
+
+    const std::string cache = root + "/cache-home";
+    sandbox->setEnv("XDG_CACHE_HOME", cache);  // made when missing
+    EXPECT_EQ(cache + "/kelbor-runtime-" + host, plat::runtimeFolder());
+    EXPECT_EQ(0700u, modeOf(cache + "/kelbor-runtime-" + host));
+    EXPECT_EQ("", plat::runtimeFolderProblem());
+
+    sandbox->unsetEnv("XDG_CACHE_HOME");
+    const std::string home = root + "/home-of-user";
+    ASSERT_EQ(0, ::mkdir(home.c_str(), 0755));
+    sandbox->setEnv("HOME", home);
+    EXPECT_EQ(home + "/.cache/kelbor-runtime-" + host, plat::runtimeFolder());
+    EXPECT_EQ(0700u, modeOf(home + "/.cache"));
+
+    const std::string open = root + "/open-cache";
+    ASSERT_EQ(0, ::mkdir(open.c_str(), 0700));
+    ASSERT_EQ(0, ::chmod(open.c_str(), 0777));
+    sandbox->setEnv("XDG_CACHE_HOME", open);
+    EXPECT_EQ(std::string::npos, plat::runtimeFolder().find(open)) << "a cache folder others may write";
+}

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -145,6 +146,63 @@ TEST_F(NamedObjects, BlockLeftByACrashedProcessIsMadeAfresh) {
     ASSERT_EQ(0, block.open(kSlots, 128));
     EXPECT_TRUE(block.created());
     EXPECT_EQ(0, static_cast<const unsigned char*>(block.data())[0]);
+}
+
+// A killed program's objects whose names are never opened again in its runtime folder (a test's
+// folder that went, a program that ran once) are removed at the next start of any program of the
+// user, whatever its runtime folder; those a living program holds stay.
+TEST_F(NamedObjects, ObjectsOfAKilledProgramGoAtTheNextStart) {
+    // The name the mark of `kind` `name` in the current runtime folder gives, as a file of /dev/shm.
+    auto markedFile = [](const char* kind, const std::string& name) {
+        const std::string key = plat::detail::posixObjectName(kind, name);
+        const std::string object = testsupport::readFile(plat::runtimeFolder() + "/named" + key + ".lock");
+        if (object.empty()) return std::string();
+        return std::string(std::strcmp(kind, "sem") == 0 ? "/dev/shm/sem." : "/dev/shm/") + object.substr(1);
+    };
+    Child holder([](Child& self) {
+        plat::SharedBlock block;
+        if (block.open("held@living", 64) != 0) return 1;
+        self.tell();
+        self.hear();
+        return 0;
+    });
+    ASSERT_TRUE(holder.ready());
+    Child killed([](Child& self) {
+        plat::SharedBlock block;
+        plat::NamedSemaphore sem;
+        plat::NamedMutex mutex;
+        if (block.open("once@killed", 256) != 0 || sem.open("once@killed", 1, 2) != 0 ||
+            mutex.open("once@killed") != 0) {
+            return 1;
+        }
+        self.tell();
+        self.hear();
+        return 0;
+    });
+    ASSERT_TRUE(killed.ready());
+    const std::vector<std::string> left = {markedFile("shm", "once@killed"), markedFile("sem", "once@killed"),
+                                           markedFile("mutex", "once@killed")};
+    const std::string held = markedFile("shm", "held@living");
+    for (const std::string& path : left) ASSERT_EQ(0, ::access(path.c_str(), F_OK)) << path;
+    killed.killNow();
+    for (const std::string& path : left) ASSERT_EQ(0, ::access(path.c_str(), F_OK)) << path;
+
+    // A program of another runtime folder starts and opens a name of its own.
+    sandbox.setEnv(plat::kRuntimeFolderVariable, root + "/another-run");
+    Child later([](Child& self) {
+        plat::SharedBlock block;
+        if (block.open("other@later", 64) != 0) return 1;
+        self.tell();
+        self.hear();
+        return 0;
+    });
+    ASSERT_TRUE(later.ready());
+    for (const std::string& path : left) EXPECT_NE(0, ::access(path.c_str(), F_OK)) << path << " is still there";
+    EXPECT_EQ(0, ::access(held.c_str(), F_OK)) << held << " of a living program went";
+    later.go();
+    EXPECT_EQ(0, later.exitCode());
+    holder.go();
+    EXPECT_EQ(0, holder.exitCode());
 }
 
 // Another user who takes the names the objects would have had (here: folders squatting them) no

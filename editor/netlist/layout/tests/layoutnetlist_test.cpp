@@ -495,6 +495,17 @@ TEST(TedaxField, EscapesBlanksTabsAndBackslashes) {
     for (const auto& [in, out] : cases) EXPECT_EQ(tedaxField(in), out) << in;
 }
 
+// Footprints pcb-rnd runs nothing for: library files, and its own generators on plain parameters;
+// any other parametric name, and a name choosing another footprint reader, is refused.
+TEST(PcbRndFootprint, OnlyALibraryGeneratorOnPlainParametersPasses) {
+    for (const char* passes : {"0805", "TO92", "TACT_6x6_4p", "acy(400)", "dip(14)", "connector(1,10)",
+                               "so(8, pitch=1.27mm)", "Some Footprint.fp", "/usr/share/fp/x.fp"})
+        EXPECT_TRUE(pcbRndRunsNothing(passes)) << passes;
+    for (const char* refused : {"dip(1;id>X)", "dip(`id`)", "dip($(id))", "dip(8)|id", "dip(8);id", "/tmp/x(1)",
+                                "../x(1)", "(1)", "dip(8", "dip(8)x", "dip('8')", "dip(8\n)", "wget@fp/x", "dip(*)"})
+        EXPECT_FALSE(pcbRndRunsNothing(refused)) << refused;
+}
+
 // A small S-expression reader for the EDIF files: lists, atoms and strings.
 struct sexpr {
     bool list = false;
