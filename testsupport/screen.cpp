@@ -1,4 +1,5 @@
 #include "testsupport/screen.h"
+#include "testsupport/sandbox.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -335,6 +336,27 @@ ScreenPicture grabScreen(int ms) {
     }
     return ::testing::AssertionFailure() << "the screen in (" << x << ", " << y << ", " << width << " x " << height
                                          << ") did not settle within " << ms << " ms: " << seen;
+}
+
+::testing::AssertionResult PlainWindowManager::start(const std::string& folder) {
+    const std::string settings = folder + "/openbox.xml";
+    if (!writeFile(settings, "<openbox_config/>\n"))
+        return ::testing::AssertionFailure() << "cannot write " << settings;
+    plat::StartOptions o;
+    o.arguments = {"openbox", "--sm-disable", "--config-file", settings};
+    if (process_.start(o) != 0) return ::testing::AssertionFailure() << "openbox did not start";
+    if (!waitUntil(
+            [] {
+                return runTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
+                       std::string::npos;
+            },
+            30000))
+        return ::testing::AssertionFailure() << "openbox does not manage the display";
+    return ::testing::AssertionSuccess();
+}
+
+PlainWindowManager::~PlainWindowManager() {
+    if (process_.pid() > 0) process_.terminate();
 }
 
 }  // namespace testsupport

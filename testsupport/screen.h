@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/process.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -98,5 +100,17 @@ ScreenPicture grabScreen(int ms = 15000);
 // put it); false with xdotool's complaint when xdotool failed.
 ::testing::AssertionResult pressKeys(const std::vector<std::string>& keys);
 ::testing::AssertionResult typeText(const std::string& text, int delayMs = 40);
+
+// A window manager with no settings of the user's (openbox alone) on the test's display, for as
+// long as the object lives.
+class PlainWindowManager {
+public:
+    // Starts it (its settings file in `folder`) and waits until it manages the display.
+    ::testing::AssertionResult start(const std::string& folder);
+    ~PlainWindowManager();
+
+private:
+    plat::Process process_;
+};
 
 }  // namespace testsupport

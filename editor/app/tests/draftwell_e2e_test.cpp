@@ -1002,28 +1002,6 @@ TEST_F(DraftwellOnScreen, MenusOpenAtTheHeightTheirItemsNeed) {
     ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
 }
 
-// A window manager with no settings of the user's (openbox alone) for the test's display, ended
-// with the object.
-struct plainWindowManager {
-    plat::Process process;
-    ::testing::AssertionResult start(testsupport::Sandbox& sandbox) {
-        plat::StartOptions o;
-        o.arguments = {"openbox", "--sm-disable", "--config-file", sandbox.file("openbox.xml", "<openbox_config/>\n")};
-        if (process.start(o) != 0) return ::testing::AssertionFailure() << "openbox did not start";
-        if (!testsupport::waitUntil(
-                [] {
-                    return testsupport::runTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
-                           std::string::npos;
-                },
-                30000))
-            return ::testing::AssertionFailure() << "openbox does not manage the display";
-        return ::testing::AssertionSuccess();
-    }
-    ~plainWindowManager() {
-        if (process.pid() > 0) process.terminate();
-    }
-};
-
 // The program's window opens where it was when the program was last closed, start after start,
 // with no window manager and under one that puts a title bar above the window: the place kept is
 // the client area's, and the window manager's border is not added to it at each start.
@@ -1032,9 +1010,9 @@ TEST_F(DraftwellOnScreen, TheWindowOpensWhereItWasWhenTheProgramWasClosed) {
     for (const bool managed : {false, true}) {
         SCOPED_TRACE(managed ? "under openbox" : "with no window manager");
         if (managed && !openbox) GTEST_SKIP() << "openbox is not installed";
-        plainWindowManager manager;
+        testsupport::PlainWindowManager manager;
         if (managed) {
-            ASSERT_TRUE(manager.start(sandbox));
+            ASSERT_TRUE(manager.start(sandbox.path()));
         }
         std::vector<std::pair<int, int>> places;
         for (int run = 0; run < 3; ++run) {
@@ -1058,8 +1036,8 @@ TEST_F(DraftwellOnScreen, TheWindowOpensWhereItWasWhenTheProgramWasClosed) {
 // windows, so F10 is View Messages there too.
 TEST_F(DraftwellOnScreen, F10OpensTheMessageListUnderAPlainWindowManager) {
     if (testsupport::runTool({"sh", "-c", "command -v openbox"}).code != 0) GTEST_SKIP() << "openbox is not installed";
-    plainWindowManager manager;
-    ASSERT_TRUE(manager.start(sandbox));
+    testsupport::PlainWindowManager manager;
+    ASSERT_TRUE(manager.start(sandbox.path()));
     editorRun& editor = start({"-i", "fixture.ini"});
     ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
     EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"F10"}));

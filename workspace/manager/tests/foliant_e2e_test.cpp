@@ -714,39 +714,13 @@ TEST_F(FoliantOnScreen, ArrowAndWordKeysInAMessageBoxLeaveItsButtonsWorking) {
     closeQuietly(errors);
 }
 
-namespace {
-
-// A window manager with no settings of the user's (openbox alone) for the test's display, ended
-// with the object.
-struct PlainWindowManager {
-    plat::Process process;
-    ::testing::AssertionResult start(testsupport::Sandbox& sandbox) {
-        plat::StartOptions o;
-        o.arguments = {"openbox", "--sm-disable", "--config-file", sandbox.file("openbox.xml", "<openbox_config/>\n")};
-        if (process.start(o) != 0) return ::testing::AssertionFailure() << "openbox did not start";
-        if (!testsupport::waitUntil(
-                [] {
-                    return testsupport::runTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
-                           std::string::npos;
-                },
-                30000))
-            return ::testing::AssertionFailure() << "openbox does not manage the display";
-        return ::testing::AssertionSuccess();
-    }
-    ~PlainWindowManager() {
-        if (process.pid() > 0) process.terminate();
-    }
-};
-
-}  // namespace
-
 // Under a window manager, the user minimises the program through it and then starts the program
 // again: the second start ends, and the first window comes back out of the minimised state to the
 // front, with the keyboard.
 TEST_F(FoliantOnScreen, StartedAgainTheProgramBringsItsMinimisedWindowBack) {
     if (testsupport::runTool({"sh", "-c", "command -v openbox"}).code != 0) GTEST_SKIP() << "openbox is not installed";
-    PlainWindowManager manager;
-    ASSERT_TRUE(manager.start(sandbox));
+    testsupport::PlainWindowManager manager;
+    ASSERT_TRUE(manager.start(sandbox.path()));
     const std::string errors = sandbox / "foliant-errors.txt";
     ASSERT_EQ(startFoliant(first_, errors), 0);
     const testsupport::ScreenOf screen(first_.pid());
