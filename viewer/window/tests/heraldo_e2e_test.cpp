@@ -124,6 +124,8 @@ protected:
         return {};
     }
     std::string run(std::vector<std::string> args) {
+        // xdotool as every on-screen test runs it (a move with --sync as testsupport::movePointer).
+        if (!args.empty() && args[0] == "xdotool") return testsupport::runTool(args, 30000).out;
         const std::string out = sandbox / "out.txt";
         std::vector<std::string> shell = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > '" + out + "'"};
         shell.insert(shell.end(), args.begin(), args.end());

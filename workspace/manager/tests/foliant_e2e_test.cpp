@@ -115,6 +115,12 @@ protected:
     }
 
     std::string run(std::vector<std::string> args) {
+        // xdotool as every on-screen test runs it (a move with --sync as testsupport::movePointer).
+        if (!args.empty() && args[0] == "xdotool") {
+            const testsupport::ToolAnswer a = testsupport::runTool(args, 30000);
+            EXPECT_EQ(a.code, 0) << args[1] << ": " << a.err;
+            return a.out;
+        }
         const std::string out = sandbox / "out.txt";
         std::vector<std::string> shell = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > '" + out + "'"};
         shell.insert(shell.end(), args.begin(), args.end());
