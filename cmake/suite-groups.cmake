@@ -104,8 +104,9 @@ else()
         "set_tests_properties(${q_open}${exe_name}.${suite}${q_close} PROPERTIES WORKING_DIRECTORY ${q_open}${SUITE_WORKDIR}${q_close} TIMEOUT ${timeout}${env_property})\n")
     endif()
     # A case on the screen plays a whole session step by step (the longest compares the window with
-    # its redrawn self after each of some twenty commands): it has three times a case's time.
-    math(EXPR serial_timeout "${SUITE_TIMEOUT} * 3")
+    # its redrawn self after each of some twenty commands, five minutes beside the other cases on a
+    # machine busy with builds): the limit, there only to end a hang, is six times a case's time.
+    math(EXPR serial_timeout "${SUITE_TIMEOUT} * 6")
     foreach(name IN LISTS serial_${key})
       set(full "${suite}.${name}")
       set(launcher "")
