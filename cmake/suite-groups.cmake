@@ -10,9 +10,12 @@
 # failed case must fail. Suites listed in SUITE_ISOLATED (their cases rely on a process's first use
 # of something kept for the process) get a test per case too.
 #
+# A case whose name also matches SUITE_SCREEN_PATTERN runs through SUITE_SCREEN_LAUNCHER, on a
+# virtual screen of its own, so that such cases can run side by side.
+#
 # Set before including: SUITE_EXE, SUITE_OUT (the CTest file written), SUITE_WORKDIR, SUITE_ENV (a
 # list of VAR=VALUE), SUITE_TIMEOUT (seconds a single case may take), SUITE_SERIAL_PATTERN,
-# SUITE_ISOLATED.
+# SUITE_SCREEN_PATTERN, SUITE_SCREEN_LAUNCHER, SUITE_ISOLATED.
 
 # CTest reads this file with every policy at its oldest: take today's behaviour (IN_LIST, quoted
 # arguments never read as variable names).
@@ -101,12 +104,17 @@ else()
         "set_tests_properties(${q_open}${exe_name}.${suite}${q_close} PROPERTIES WORKING_DIRECTORY ${q_open}${SUITE_WORKDIR}${q_close} TIMEOUT ${timeout}${env_property})\n")
     endif()
     # A case on the screen plays a whole session step by step (the longest compares the window with
-    # its redrawn self after each of some twenty commands): it has three times a case's time.
-    math(EXPR serial_timeout "${SUITE_TIMEOUT} * 3")
+    # its redrawn self after each of some twenty commands, five minutes beside the other cases on a
+    # machine busy with builds): the limit, there only to end a hang, is six times a case's time.
+    math(EXPR serial_timeout "${SUITE_TIMEOUT} * 6")
     foreach(name IN LISTS serial_${key})
       set(full "${suite}.${name}")
+      set(launcher "")
+      if(SUITE_SCREEN_PATTERN AND SUITE_SCREEN_LAUNCHER AND "${full}" MATCHES "${SUITE_SCREEN_PATTERN}")
+        set(launcher "/bin/sh ${q_open}${SUITE_SCREEN_LAUNCHER}${q_close} ")
+      endif()
       string(APPEND text
-        "add_test(${q_open}${full}${q_close} ${q_open}${SUITE_EXE}${q_close} ${q_open}--gtest_filter=${full}${q_close})\n"
+        "add_test(${q_open}${full}${q_close} ${launcher}${q_open}${SUITE_EXE}${q_close} ${q_open}--gtest_filter=${full}${q_close})\n"
         "set_tests_properties(${q_open}${full}${q_close} PROPERTIES WORKING_DIRECTORY ${q_open}${SUITE_WORKDIR}${q_close} TIMEOUT ${serial_timeout}${serial_env_property}"
         " SKIP_REGULAR_EXPRESSION ${q_open}\\[  SKIPPED \\]${q_close})\n")
     endforeach()

@@ -80,9 +80,11 @@ function(suite_test_paths target)
 endfunction()
 
 # Test cases that drive a real screen with synthetic input (names with OnScreen or Scaled) or start a
-# crowd of processes (UnderLoad): scripts/test.sh runs them one at a time after the others, each in a
-# process of its own.
+# crowd of processes (UnderLoad) each run in a process of its own. Those on a screen run on one of
+# their own (scripts/own-display.sh starts a virtual X server for each), so scripts/test.sh runs them
+# side by side; those that start a crowd run one at a time after the others.
 set(SUITE_SERIAL_TESTS "OnScreen|Scaled|UnderLoad")
+set(SUITE_SCREEN_TESTS "OnScreen|Scaled")
 
 function(suite_tests)
   cmake_parse_arguments(A "" "NAME" "SOURCES;DEPS;ENV;ISOLATED" ${ARGN})
@@ -114,11 +116,14 @@ function(suite_tests)
   file(GENERATE OUTPUT "${include_file}" CONTENT
 "set(SUITE_EXE [==[$<TARGET_FILE:${A_NAME}>]==])
 set(SUITE_OUT [==[${groups_file}]==])
-if(NOT EXISTS \"\${SUITE_OUT}\" OR \"\${SUITE_EXE}\" IS_NEWER_THAN \"\${SUITE_OUT}\")
+if(NOT EXISTS \"\${SUITE_OUT}\" OR \"\${SUITE_EXE}\" IS_NEWER_THAN \"\${SUITE_OUT}\"
+   OR [==[${PROJECT_SOURCE_DIR}/cmake/suite-groups.cmake]==] IS_NEWER_THAN \"\${SUITE_OUT}\")
   set(SUITE_WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
   set(SUITE_ENV [==[${A_ENV}]==])
   set(SUITE_TIMEOUT 120)
   set(SUITE_SERIAL_PATTERN [==[${SUITE_SERIAL_TESTS}]==])
+  set(SUITE_SCREEN_PATTERN [==[${SUITE_SCREEN_TESTS}]==])
+  set(SUITE_SCREEN_LAUNCHER [==[${PROJECT_SOURCE_DIR}/scripts/own-display.sh]==])
   set(SUITE_ISOLATED [==[${A_ISOLATED}]==])
   include([==[${PROJECT_SOURCE_DIR}/cmake/suite-groups.cmake]==])
 endif()

@@ -16,7 +16,8 @@
 #
 # Each step picks one of the program's mapped windows (its main frame, another frame, a dialog, a
 # floating bar, an open menu), gives it the keyboard and sends it a click, a drag, a double or
-# right click, a key, an accelerator, an Alt+letter, or a sequence that opens another window. A run
+# right click, a key, an accelerator, an Alt+letter (half of them with the menu it opens walked with
+# Down, Right, Return...), or a sequence that opens another window. A run
 # that ends by itself with code 0 (the input chose Exit) is started again; one that ends otherwise
 # (a GLib critical, a sanitizer report, a crash) is an ended run. Every few steps the program is
 # asked whether it still serves its events (scripts/xping.py, the desktop's ping, answered by the
@@ -186,7 +187,14 @@ soak_run() {
       6) what="shift-click $x,$y"; xdotool keydown shift mousemove "$x" "$y" click 1 keyup shift ;;
       7) what="move $x,$y"; xdotool mousemove "$x" "$y" ;;
       8|9|10|11|12) key="${soak_keys[$((RANDOM % ${#soak_keys[@]}))]}"; what="key $key${to[*]:+ (sent)}"; xdotool key "${to[@]}" "$key" ;;
-      13|14|15|16) key="alt+${soak_letters[$((RANDOM % ${#soak_letters[@]}))]}"; what="key $key${to[*]:+ (sent)}"; xdotool key "${to[@]}" "$key" ;;
+      13|14|15|16) key="alt+${soak_letters[$((RANDOM % ${#soak_letters[@]}))]}"
+          # Half the time the menu opened is walked as a user does: down its items, into a submenu,
+          # and the item reached chosen or the menu left.
+          local walk=() moves=(Down Down Down Right Left Up Return Escape)
+          if [ $((RANDOM % 2)) -eq 0 ]; then
+            for _ in $(seq $((1 + RANDOM % 5))); do walk+=("${moves[$((RANDOM % ${#moves[@]}))]}"); done
+          fi
+          what="key $key${walk[*]:+ ${walk[*]}}${to[*]:+ (sent)}"; xdotool key --delay 60 "${to[@]}" "$key" "${walk[@]}" ;;
       17) key="alt+${letters[$((RANDOM % 26))]}"; what="key $key${to[*]:+ (sent)}"; xdotool key "${to[@]}" "$key" ;;
       18) key="${letters[$((RANDOM % 26))]}"; what="key $key${to[*]:+ (sent)}"; xdotool key "${to[@]}" "$key" ;;
       19) opener="${soak_openers[$((RANDOM % ${#soak_openers[@]}))]}"; what="keys $opener"

@@ -75,24 +75,29 @@ if [ "$#" -gt 0 ]; then
 fi
 # CTest runs each test suite as one process (cmake/suite-groups.cmake). Test cases that drive a real
 # screen with synthetic keys and clicks (their names say OnScreen or Scaled) are CTest tests of their
-# own and run after the others, one at a time: on a machine busy with the parallel tests they
-# could lose keystrokes. So do the tests that start a crowd of processes (UnderLoad), which would
-# starve the timed tests running beside them.
-screen='OnScreen|Scaled|UnderLoad'
+# own, each on a virtual screen of its own (scripts/own-display.sh), and run side by side after the
+# others: a case's keys and clicks can only reach its own windows, and every wait of theirs is for a
+# condition, so a busy machine only slows them. The tests that start a crowd of processes
+# (UnderLoad), which would starve the timed tests running beside them, run last, one at a time.
+screen='OnScreen|Scaled'
+crowd='UnderLoad'
 set +e
-on_screen ctest --output-on-failure -j "$jobs" -E "$screen" | tee ctest-parallel.log
+on_screen ctest --output-on-failure -j "$jobs" -E "$screen|$crowd" | tee ctest-parallel.log
 first=${PIPESTATUS[0]}
-on_screen ctest --output-on-failure -R "$screen" | tee ctest-screen.log
+ctest --output-on-failure -j "$jobs" -R "$screen" | tee ctest-screen.log
 second=${PIPESTATUS[0]}
+on_screen ctest --output-on-failure -R "$crowd" | tee ctest-crowd.log
+third=${PIPESTATUS[0]}
 set -e
 count() { sed -n "s/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p" "$1" | tail -n 1; }
 read -r failed1 total1 <<<"$(count ctest-parallel.log)"
 read -r failed2 total2 <<<"$(count ctest-screen.log)"
-failed=$(( ${failed1:-0} + ${failed2:-0} ))
-total=$(( ${total1:-0} + ${total2:-0} ))
+read -r failed3 total3 <<<"$(count ctest-crowd.log)"
+failed=$(( ${failed1:-0} + ${failed2:-0} + ${failed3:-0} ))
+total=$(( ${total1:-0} + ${total2:-0} + ${total3:-0} ))
 echo
 echo "tests: $(( total - failed )) passed, $failed failed"
 if [ "$format_ok" -eq 0 ]; then echo "format: files not formatted (see above)"; fi
 # The last lines of a failed run name each failed test and the first lines of why it failed.
-python3 "$root/scripts/test-failures.py" ctest-parallel.log ctest-screen.log || true
-if [ "$first" -ne 0 ] || [ "$second" -ne 0 ] || [ "$format_ok" -eq 0 ]; then exit 1; fi
+python3 "$root/scripts/test-failures.py" ctest-parallel.log ctest-screen.log ctest-crowd.log || true
+if [ "$first" -ne 0 ] || [ "$second" -ne 0 ] || [ "$third" -ne 0 ] || [ "$format_ok" -eq 0 ]; then exit 1; fi

@@ -27,8 +27,15 @@ struct ToolAnswer {
     std::string out;
     std::string err;
 };
-// Runs the program (arguments[0], looked up along PATH) and waits at most `ms` for it.
+// Runs the program (arguments[0], looked up along PATH) and waits at most `ms` for it. An
+// "xdotool mousemove --sync X Y ..." moves the pointer with movePointer (then runs the rest).
 ToolAnswer runTool(const std::vector<std::string>& arguments, int ms = 15000);
+
+// Moves the pointer to (x, y) of the screen and waits until the server has taken the move (the
+// pointer there, or moved from where it was: the server keeps it on the screen, and inside a window
+// that holds it during a drag). A pointer there already needs no move, where the wait of xdotool's
+// own --sync, for a move away from where the pointer was, could only run out.
+::testing::AssertionResult movePointer(int x, int y, int ms = 30000);
 
 // Asks `done` every `everyMs` until it answers true or `ms` have passed; its last answer.
 bool waitUntil(const std::function<bool()>& done, int ms, int everyMs = 50);

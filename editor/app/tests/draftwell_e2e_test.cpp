@@ -288,19 +288,13 @@ protected:
         EXPECT_TRUE(PostMessage(frame, WM_CLOSE, 0, 0));
     }
     std::string read(const std::string& path) { return testsupport::readFile(path); }
-    // Runs xdotool on the test's display; its exit code.
+    // Runs xdotool on the test's display (a move with --sync as testsupport::movePointer); its exit
+    // code.
     int xdotool(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), "xdotool");
-        plat::Process p;
-        plat::StartOptions o;
-        o.arguments = arguments;
-        if (p.start(o) != 0) return -1;
-        int code = -1;
-        if (!p.waitForExit(10000, &code)) {
-            ::kill(p.pid(), SIGKILL);
-            p.waitForExit(2000);
-        }
-        return code;
+        const testsupport::ToolAnswer a = testsupport::runTool(arguments, 30000);
+        if (a.code != 0) std::fprintf(stderr, "xdotool %s: %s\n", arguments[1].c_str(), a.err.c_str());
+        return a.code;
     }
 
     static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

@@ -17,6 +17,7 @@
 #include "runtime/bridgeclient.h"
 #include "runtime/bridgetransport.h"
 #include "testsupport/sandbox.h"
+#include "testsupport/screen.h"
 #include "testsupport/tools.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,11 @@ protected:
         return found;
     }
     void run(std::vector<std::string> args) {
+        // xdotool as every on-screen test runs it (a move with --sync as testsupport::movePointer).
+        if (!args.empty() && args[0] == "xdotool") {
+            testsupport::runTool(args, 30000);
+            return;
+        }
         plat::Process p;
         plat::StartOptions o;
         o.arguments = std::move(args);

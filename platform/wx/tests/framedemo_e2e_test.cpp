@@ -102,7 +102,7 @@ protected:
     }
 
     void click(int x, int y) {
-        run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
+        EXPECT_TRUE(testsupport::movePointer(x, y));
         run({"xdotool", "click", "1"});
     }
 

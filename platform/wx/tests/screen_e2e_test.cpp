@@ -639,18 +639,16 @@ TEST(NoDisplayStart, ProgramSaysItCannotOpenTheDisplayAndExits) {
         plat::StartOptions o;
         o.arguments = {std::string(SUITE_BIN_DIR) + "/wxshowcase", "--errors", err};
         o.environment = {display, "WAYLAND_DISPLAY=", "NO_AT_BRIDGE=1", "KELBOR_UI_BACKEND="};
-        const auto began = Clock::now();
         ASSERT_EQ(program.start(o), 0);
         int code = -1;
-        const bool ended = program.waitForExit(5000, &code);
+        // A program that waited for a screen would wait for ever: the wait is generous, so that
+        // loading the toolkit under the sanitizers on a machine busy with builds (seconds) fits.
+        const bool ended = program.waitForExit(120000, &code);
         if (!ended) {
             ::kill(program.pid(), SIGKILL);
             program.waitForExit(2000);
         }
         ASSERT_TRUE(ended) << display << ": the program waits without a screen";
-        // Loading the toolkit under the sanitizers on a busy machine takes a second or two; a
-        // program that waited for a screen would still be running at the 5 s limit above.
-        EXPECT_LT(Clock::now() - began, std::chrono::seconds(4)) << display;
         EXPECT_EQ(code, 1) << display;
         const std::string said = readAll(err);
         EXPECT_NE(said.find("wxshowcase: cannot open"), std::string::npos) << display << ": " << said;

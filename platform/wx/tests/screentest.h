@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/base/process.h"
+#include "testsupport/screen.h"
 
 #include <csignal>
 #include <fstream>
@@ -42,6 +43,8 @@ inline std::map<std::string, Place> placesIn(const std::string& logPath) {
 // code, -1 when it could not start, -2 when it had to be killed.
 inline int runTool(const std::vector<std::string>& args, int ms = 15000,
                    const std::vector<std::string>& environment = {}) {
+    // xdotool as every on-screen test runs it (a move with --sync as testsupport::movePointer).
+    if (environment.empty() && !args.empty() && args[0] == "xdotool") return testsupport::runTool(args, ms).code;
     plat::Process p;
     plat::StartOptions o;
     o.arguments = args;

@@ -124,6 +124,8 @@ protected:
         return {};
     }
     std::string run(std::vector<std::string> args) {
+        // xdotool as every on-screen test runs it (a move with --sync as testsupport::movePointer).
+        if (!args.empty() && args[0] == "xdotool") return testsupport::runTool(args, 30000).out;
         const std::string out = sandbox / "out.txt";
         std::vector<std::string> shell = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > '" + out + "'"};
         shell.insert(shell.end(), args.begin(), args.end());
@@ -132,7 +134,7 @@ protected:
         o.arguments = shell;
         EXPECT_EQ(p.start(o), 0);
         int code = -1;
-        if (!p.waitForExit(15000, &code)) {
+        if (!p.waitForExit(120000, &code)) {
             ::kill(p.pid(), SIGKILL);
             p.waitForExit(2000);
         }
@@ -169,7 +171,7 @@ TEST_F(HeraldoOnScreen, ConnectsListsSortsCopiesAndKeepsOtherSettings) {
 
     plat::StartOptions b;
     b.arguments = {tests + "/bridgekit/liaisor"};
-    b.readyTimeoutMs = 10000;
+    b.readyTimeoutMs = 120000;
     ASSERT_EQ(bridge.start(b), 0);
     ASSERT_EQ(bridge.readyState(), plat::ReadyState::Ready);
 
@@ -177,7 +179,7 @@ TEST_F(HeraldoOnScreen, ConnectsListsSortsCopiesAndKeepsOtherSettings) {
     v.arguments = {tests + "/heraldo/heraldo", "-i", ini};
     v.environment = {"HERALDO_TEST_DIR=" + sandbox.path()};
     v.folder = sandbox.path();
-    v.readyTimeoutMs = 20000;
+    v.readyTimeoutMs = 120000;
     ASSERT_EQ(viewer.start(v), 0);
     ASSERT_EQ(viewer.readyState(), plat::ReadyState::Ready);
     ASSERT_FALSE(waitForLine("connected", [](const std::string&) { return true; }).empty());
@@ -276,7 +278,7 @@ TEST_F(HeraldoOnScreen, ConnectsListsSortsCopiesAndKeepsOtherSettings) {
     // MW_EXIT from the last sender: the list is saved and the viewer quits.
     post(viewerId, "CMD~=MW_EXIT\n" + head);
     int code = -1;
-    ASSERT_TRUE(viewer.waitForExit(15000, &code));
+    ASSERT_TRUE(viewer.waitForExit(120000, &code));
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(sandbox.read("d/amp.MVL").empty());
     const std::string after = testsupport::readFile(ini);
@@ -297,7 +299,7 @@ TEST_F(HeraldoOnScreen, MenusOpenWithAltLetterAndF10) {
     const std::string ini = sandbox.file("keys.ini", "[Heraldo]\nleft=20\ntop=20\nwidth=700\nheight=400\n");
     plat::StartOptions b;
     b.arguments = {tests + "/bridgekit/liaisor"};
-    b.readyTimeoutMs = 10000;
+    b.readyTimeoutMs = 120000;
     ASSERT_EQ(bridge.start(b), 0);
     struct Way {
         const char* opener;
@@ -311,7 +313,7 @@ TEST_F(HeraldoOnScreen, MenusOpenWithAltLetterAndF10) {
         plat::StartOptions v;
         v.arguments = {tests + "/heraldo/heraldo", "-i", ini};
         v.environment = {"HERALDO_TEST_DIR=" + sandbox.path()};
-        v.readyTimeoutMs = 20000;
+        v.readyTimeoutMs = 120000;
         ASSERT_EQ(program.start(v), 0);
         viewer = std::move(program);
         ASSERT_FALSE(waitForLine("", [](const std::string&) { return true; }).empty()) << "the viewer did not start";
@@ -320,7 +322,7 @@ TEST_F(HeraldoOnScreen, MenusOpenWithAltLetterAndF10) {
         EXPECT_TRUE(testsupport::ScreenOf(viewer.pid()).keys("Message Viewer", {opener}));
         EXPECT_TRUE(testsupport::pressKeys(way.choose));
         int code = -1;
-        EXPECT_TRUE(viewer.waitForExit(10000, &code)) << opener << " did not open the File menu";
+        EXPECT_TRUE(viewer.waitForExit(120000, &code)) << opener << " did not open the File menu";
         EXPECT_EQ(code, 0) << opener;
     }
 }
@@ -337,7 +339,7 @@ TEST_F(HeraldoOnScreen, InstalledProgramStartsTheBridgeAndTakesPackets) {
     const std::string design = sandbox.folder("d") + "/filter.sch";
     plat::StartOptions v;
     v.arguments = {std::string(SUITE_BIN_DIR) + "/heraldo", "-i", ini};
-    v.readyTimeoutMs = 20000;
+    v.readyTimeoutMs = 120000;
     ASSERT_EQ(viewer.start(v), 0);
     ASSERT_EQ(viewer.readyState(), plat::ReadyState::Ready);
     startedBridge = true;
@@ -354,7 +356,7 @@ TEST_F(HeraldoOnScreen, InstalledProgramStartsTheBridgeAndTakesPackets) {
     post(viewerId, "CMD~=MW_DISPLAY\n" + head + "SEV~=FATAL\nHID~=0\nTXT~=Reached through the bridge\nEXT~=\"\"");
     post(viewerId, "CMD~=MW_EXIT\n" + head);
     int code = -1;
-    ASSERT_TRUE(viewer.waitForExit(15000, &code));
+    ASSERT_TRUE(viewer.waitForExit(120000, &code));
     EXPECT_EQ(code, 0);
     EXPECT_NE(sandbox.read("d/filter.MVL").find("Reached through the bridge"), std::string::npos);
 }

@@ -115,6 +115,12 @@ protected:
     }
 
     std::string run(std::vector<std::string> args) {
+        // xdotool as every on-screen test runs it (a move with --sync as testsupport::movePointer).
+        if (!args.empty() && args[0] == "xdotool") {
+            const testsupport::ToolAnswer a = testsupport::runTool(args, 30000);
+            EXPECT_EQ(a.code, 0) << args[1] << ": " << a.err;
+            return a.out;
+        }
         const std::string out = sandbox / "out.txt";
         std::vector<std::string> shell = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > '" + out + "'"};
         shell.insert(shell.end(), args.begin(), args.end());
@@ -123,7 +129,7 @@ protected:
         o.arguments = shell;
         EXPECT_EQ(p.start(o), 0);
         int code = -1;
-        EXPECT_TRUE(p.waitForExit(20000, &code)) << args[0];
+        EXPECT_TRUE(p.waitForExit(120000, &code)) << args[0];
         EXPECT_EQ(code, 0) << args[0] << " " << (args.size() > 1 ? args[1] : "");
         return testsupport::readFile(out);
     }
@@ -171,7 +177,7 @@ protected:
     void closeQuietly(const std::string& errors) {
         PostMessage(mainFrame(), WM_CLOSE, 0, 0);
         int code = -1;
-        ASSERT_TRUE(first_.waitForExit(20000, &code)) << "the manager did not end: " << testsupport::readFile(errors);
+        ASSERT_TRUE(first_.waitForExit(120000, &code)) << "the manager did not end: " << testsupport::readFile(errors);
         EXPECT_EQ(code, 0);
         const std::string said = testsupport::readFile(errors);
         EXPECT_EQ(std::string::npos, said.find("CRITICAL **")) << said;
@@ -226,7 +232,7 @@ TEST_F(FoliantOnScreen, SingleInstanceRegistrationFrameAndCloseWithTheEditorRunn
     const DWORD firstId = bridgeFindApp("foliant");
     ASSERT_EQ(startFoliant(second_, sandbox / "second-errors.txt"), 0);
     int code = -1;
-    ASSERT_TRUE(second_.waitForExit(20000, &code));
+    ASSERT_TRUE(second_.waitForExit(120000, &code));
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(first_.ended());
     EXPECT_EQ(mainFrame(), frame);
@@ -248,8 +254,8 @@ TEST_F(FoliantOnScreen, SingleInstanceRegistrationFrameAndCloseWithTheEditorRunn
         << "no question was asked";
     EXPECT_TRUE(manager.keys("^Workspace Manager$", {"Return"}));
 
-    ASSERT_TRUE(editor_.waitForExit(15000, &code)) << "the bridge did not close the editor";
-    ASSERT_TRUE(first_.waitForExit(20000, &code)) << "the manager did not end: " << testsupport::readFile(errors);
+    ASSERT_TRUE(editor_.waitForExit(120000, &code)) << "the bridge did not close the editor";
+    ASSERT_TRUE(first_.waitForExit(120000, &code)) << "the manager did not end: " << testsupport::readFile(errors);
     EXPECT_EQ(code, 0);
 
     // What the final close kept: the show state taken before minimising, never a minimised one.
