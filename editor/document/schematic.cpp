@@ -131,21 +131,21 @@ void schematic::touch() {
 void schematic::setModified(int stamp) {
     bool child = !isRoot();
     schematic* r = root();
-    if (r->resultsDisplayEdits == 0) {
-        if (r->simState != simNone) r->simState = simStale;
-        // Values of the last run never stay on a changed circuit: they go from every open
-        // design of the hierarchy (each design keeps its own mark).
+    if (r->resultsDisplayEdits == 0 && r->simState != simNone && r->simState != simStale) {
+        r->simState = simStale;
+        // The values of the last run stay on the changed circuit, drawn as out of date from now
+        // on: the pages of every open design of the hierarchy that show them are shown anew
+        // (each design keeps its own mark).
         std::vector<schematic*> designs{r};
         for (std::size_t i = 0; i < designs.size(); ++i) {
-            if (designs[i]->biasValuesShown) designs[i]->clearShownBiasValues();
+            if (designs[i]->biasValuesShown) designs[i]->showBiasValuesAnew();
             for (schematic* child : designs[i]->openChildren)
                 if (child && std::find(designs.begin(), designs.end(), child) == designs.end())
                     designs.push_back(child);
         }
         for (schematic* s = this; s; s = s->isRoot() ? nullptr : s->parent)
-            if (s->biasValuesShown) s->clearShownBiasValues();
-        // A page read from now on shows no values either.
-        r->biasResultsFile.clear();
+            if (s->biasValuesShown && std::find(designs.begin(), designs.end(), s) == designs.end())
+                s->showBiasValuesAnew();
     }
     if (stamp || child) {
         r->modified = 1;
@@ -154,15 +154,10 @@ void schematic::setModified(int stamp) {
     r->autosaveDirty = 1;
 }
 
-void schematic::clearShownBiasValues() {
-    // The values go from the pages' windows too: taking them off is a page-wide change.
+void schematic::showBiasValuesAnew() {
+    // Every value of a page changes its look at once: a page-wide change.
     for (const auto& record : pageLocations)
-        if (record && record->pg) {
-            record->pg->clearBiasValues();
-            record->pg->clearViewPointValues();
-            record->pg->notifyWholePage();
-        }
-    biasValuesShown = false;
+        if (record && record->pg) record->pg->notifyWholePage();
 }
 
 int schematic::hasBiasResults() { return root()->biasResultsFile.empty() ? 0 : 1; }

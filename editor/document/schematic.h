@@ -185,13 +185,15 @@ public:
         schematic* top = root();
         return top && top != this ? top->netAliases.get() : nullptr;
     }
-    // Set when the pages were given bias values; an edit then takes them off again, as they no
-    // longer belong to the circuit drawn.
+    // Set when the pages were given bias values; an edit then leaves them there, drawn as out of
+    // date from then on.
     bool biasValuesShown = false;
-    // Takes the bias values off every loaded page of the design (view points included).
-    void clearShownBiasValues();
+    // The windows of every loaded page of the design show the page anew: its bias values are
+    // drawn as out of date once the results are stale.
+    void showBiasValuesAnew();
     // At the root: the bias-point file ("<design>.1op") of the run whose values the pages show;
-    // empty while no run's values are shown. A page read later shows them too.
+    // empty while no run's values are shown. A page read later shows them too (as out of date
+    // after an edit).
     std::string biasResultsFile;
     int hasBiasResults() override;
     biasResultLookup* loadBiasResults() override;

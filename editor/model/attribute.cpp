@@ -669,6 +669,23 @@ int attribute::drawTurning(drawenv* dev, point* origin, point* pivot, int angle,
     return text::eraseAt(dev, &off, pivot, angle, mirror);
 }
 
+void attribute::drawObsolete(drawenv* dev, point* origin, int obsoleteLayer) {
+    if (valueLayer == 0 || !theLayers().isVisible(savedLayer)) return;
+    layerProps& obsolete = theLayers().layer(obsoleteLayer);
+    const displayInfo& own = theLayers().layer(savedLayer).info;
+    if (obsolete.info.FontName != own.FontName || obsolete.info.FontHeight != own.FontHeight) {
+        displayInfo d = obsolete.info;
+        d.FontName = own.FontName;
+        d.FontHeight = own.FontHeight;
+        obsolete.setDisplayInfo(d);
+    }
+    const int wasValue = valueLayer, wasSaved = savedLayer;
+    valueLayer = savedLayer = obsoleteLayer;
+    draw(dev, origin, nullptr, 0, 0, nullptr, 1);
+    valueLayer = wasValue;
+    savedLayer = wasSaved;
+}
+
 int attribute::drawSelected(drawenv* dev, point* offset, box* clip) {
     if (!isDisplayed() || !meets(this, clip, offset, nullptr, 0, 0)) return 0;
     displaySubstitute sub(this);

@@ -159,6 +159,11 @@ public:
     void updateExtent();
     int draw(drawenv* dev, point* origin, point* pivot, int angle, int mirror, box* clip, int drawIt);
     int drawTurning(drawenv* dev, point* origin, point* pivot, int angle, int mirror, box* clip, int drawIt);
+    // Draws a result value that is out of date on the layer of such values (`obsoleteLayer`), in
+    // the font of its own layer: the obsolete layer takes that font when it has another, and the
+    // attribute's layers are put back afterwards. Nothing is drawn while the value's own layer is
+    // 0 or hidden.
+    void drawObsolete(drawenv* dev, point* origin, int obsoleteLayer);
     int invalidate(drawenv* dev, point* origin, point* pivot, int angle, int mirror, box* inside);
     int hitTest(point* p, point* origin, point* pivot, int angle, int mirror, pickRecord* out);
     int intersects(box* r, point* origin, point* pivot, int angle, int mirror);

@@ -388,6 +388,9 @@ public:
     segment* textSegment();
     // The copper's, its segments' and its older versions' simulation results are emptied.
     void clearBiasValues() override;
+    // 1 when the results its bias values come from are no longer current (the design changed
+    // after the run, or holds none): its segments then draw them as out of date.
+    int biasValuesStale();
     // The LABEL check: the number of a syntax fault (1208, 1209, 1210), else 0 with the kind's
     // label rule (`checkLabel` on the copper's page) in *out.
     unsigned checkAttributeValue(attribute* a, int unused, int* out) override;

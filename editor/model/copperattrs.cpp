@@ -507,6 +507,8 @@ void copper::clearBiasValues() {
         static_cast<copper*>(n->data)->clearBiasValues();
 }
 
+int copper::biasValuesStale() { return !(onPage && onPage->design && onPage->design->hasSimulationResults()); }
+
 // --- replacing the list -------------------------------------------------------------------------
 
 int copper::resolveJunctions(list2p* collect) {

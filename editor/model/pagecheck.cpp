@@ -358,18 +358,42 @@ namespace {
 
 // Shows a simulation result in the list on the layer: in a cleared result of that name (the values
 // of the last showing were emptied), else in a new attribute, so that showing again adds nothing.
-void setBiasAttribute(attrList* list, const std::string& name, const std::string& value, int layer) {
+// The new attribute, or null when one was filled in.
+attribute* setBiasAttribute(attrList* list, const std::string& name, const std::string& value, int layer) {
     for (list2pNode* n = list->head; n; n = n->next) {
         attribute* a = list->at(n);
         if (a->savedLayer == layer && !a->value[0] && strcasecmp(a->name(), name.c_str()) == 0) {
             a->setValue(value.c_str());
-            return;
+            return nullptr;
         }
     }
     attribute* a = attribute::attributeByName(name.c_str(), value.c_str());
     a->valueLayer = layer;
     a->savedLayer = layer;
     list->append(a);
+    return a;
+}
+
+// The netlist name of a pin of a placed item: the hierarchy path, its reference, ':' and the pin's
+// name, as the netlist writes part pins; empty for an item without a reference or a pin without a
+// name.
+std::string netlistPinName(schitem* item, int pin, const std::string& path) {
+    const char* pinName = item->signalName(pin, nullptr);
+    if (!pinName || !*pinName || !hasAttribute(item, ATTR_REFDES)) return std::string();
+    return legalNetSymbols(withoutBrackets(path + attributeText(item, ATTR_REFDES) + ":" + pinName));
+}
+
+// The node of a wire: its net's name as the netlist knows it, else (a net that no label or port
+// names) the node of a pin the wire joins, which the netlist records for every part pin.
+bool nodeOfWire(copper* w, const std::string& path, netAliasLookup& alias, std::string& node) {
+    std::string net;
+    if (w->hierarchicalNetName(0, path.c_str(), net) == 0 && alias.translateName(net.c_str(), node)) return true;
+    for (const joinedConnection& c : joinedConnections(w, -1)) {
+        if (!c.isPin) continue;
+        const std::string pin = netlistPinName(c.item, c.pin, path);
+        if (!pin.empty() && pin != net && alias.translateName(pin.c_str(), node)) return true;
+    }
+    return false;
 }
 
 // Empties the values of the list's results on the layer.
@@ -391,9 +415,8 @@ int page::showBiasVoltages(biasResultLookup* results) {
     std::vector<biasResult> found;
     cuiter wiresIt(wires);
     for (copper* w = wiresIt.first(); w; w = wiresIt.next()) {
-        std::string net, node;
-        if (w->hierarchicalNetName(0, path.c_str(), net) != 0 || !alias || !alias->translateName(net.c_str(), node))
-            continue;
+        std::string node;
+        if (!alias || !nodeOfWire(w, path, *alias, node)) continue;
         found.clear();
         if (!w->attributes) w->attributes = new attrList;
         // Kept on the wire, and shown on its text segment as a label is (a wire draws only what
@@ -426,8 +449,10 @@ int page::showBiasVoltages(biasResultLookup* results) {
             const std::string name = legalNetSymbols(withoutBrackets(path + ref + ":" + pinName));
             found.clear();
             if (!results->find(name.c_str(), found)) continue;
+            // A current is drawn beside its pin, along the pin from its inner end.
             for (const biasResult& r : found)
-                setBiasAttribute(p->pins[i].attributeList(), r.name, r.value, LAYER_SIM_CURRENTS);
+                if (attribute* made = setBiasAttribute(p->pins[i].attributeList(), r.name, r.value, LAYER_SIM_CURRENTS))
+                    p->pins[i].placeAtPin(made, p->anchor, p->symbol->origin(), p->rotation, p->mirrored);
         }
     }
     return 0;

@@ -235,19 +235,7 @@ void pinInstance::drawAttribute(drawenv* dev, attribute* a, int obsolete) {
     }
     // A bias value of results no longer loaded is shown on the layer of obsolete values, in the
     // font of its own layer.
-    layerProps& stale = theLayers().layer(LAYER_OBSOLETE_SIM_CURRENT);
-    const displayInfo& own = theLayers().layer(a->savedLayer).info;
-    if (stale.info.FontName != own.FontName || stale.info.FontHeight != own.FontHeight) {
-        displayInfo d = stale.info;
-        d.FontName = own.FontName;
-        d.FontHeight = own.FontHeight;
-        stale.setDisplayInfo(d);
-    }
-    const int valueLayer = a->valueLayer, savedLayer = a->savedLayer;
-    a->valueLayer = a->savedLayer = LAYER_OBSOLETE_SIM_CURRENT;
-    a->draw(dev, &pageOrigin, nullptr, 0, 0, nullptr, 1);
-    a->valueLayer = valueLayer;
-    a->savedLayer = savedLayer;
+    a->drawObsolete(dev, &pageOrigin, LAYER_OBSOLETE_SIM_CURRENT);
 }
 
 void pinInstance::eraseAttribute(drawenv* dev, attribute* a) {

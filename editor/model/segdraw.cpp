@@ -57,7 +57,16 @@ int segment::drawOn(drawenv* dev, int layer) {
         d->setRasterOp(ROP_COPY);
         d->drawLine(anchor.x, anchor.y, endPoint.x, endPoint.y);
     }
-    if (attributes) attributes->drawAll(dev, 1);
+    if (!attributes) return 0;
+    // The bias values of results no longer current stay in sight, in the colours of the layer of
+    // out-of-date voltages.
+    const bool stale = owner && owner->biasValuesStale();
+    point origin;
+    for (list2pNode* n = attributes->head; n; n = n->next) {
+        attribute* a = attributes->at(n);
+        if (stale && a->isBiasValue()) a->drawObsolete(dev, &origin, LAYER_OBSOLETE_SIM_VOLT);
+        else a->draw(dev, &origin, nullptr, 0, 0, nullptr, 1);
+    }
     return 0;
 }
 

@@ -619,6 +619,7 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
     if (aliasWritten) alias.openForLookups(aliasTemp);
 
     out.cir.put("\n** Analysis setup **\n");
+    if (t.saveCurrents) out.cir.put(".OPTIONS SAVECURRENTS\n");
     std::string commands;
     if (t.analysisCommands) {
         keep(t.analysisCommands(alias, commands));

@@ -76,6 +76,9 @@ struct netlistTool {
     // The design's interface ports are listed as ".EXTERNAL <direction> <net>" lines; a reader
     // that refuses such lines (ngspice) gets none.
     bool externalPorts = true;
+    // The simulator is asked to keep the currents into every device's terminals (".OPTIONS
+    // SAVECURRENTS"), which the bias display shows on the part pins.
+    bool saveCurrents = false;
     // The optimizer part's parameters go into the ".par" file with their current (optimized)
     // values; off, with their initial ones (the analysis setups' optimizer-parameter mode).
     bool optimizedParams = false;

@@ -4,7 +4,9 @@
 #include "editor/netlist/netnaming.h"
 #include "editor/tools/ngspiceraw.h"
 #include "editor/tools/toollink.h"
+#include "platform/maker/aliasstore.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
@@ -48,6 +50,7 @@ void adaptToolForNgspice(netlistTool& tool) {
     if (tool.nameTemplate.empty() || tool.nameTemplate == defaultNetTemplate) tool.nameTemplate = ngspiceNetTemplate;
     tool.hasWaveformSetup = false;
     if (tool.type != toolLvs) tool.externalPorts = false;
+    tool.saveCurrents = tool.type == toolSimulator || tool.type == toolSimulatorParasitics;
 }
 
 std::vector<std::string> ngspiceArguments(const std::string& commandLine, const std::string& circuit,
@@ -87,16 +90,17 @@ std::vector<ngspiceNodeValue> ngspiceOperatingPoint(const std::string& listing) 
     return values;
 }
 
-bool writeBiasPointFile(const std::string& path, const std::string& title,
-                        const std::vector<ngspiceNodeValue>& values) {
+bool writeBiasPointFile(const std::string& path, const std::string& title, const std::vector<ngspiceNodeValue>& values,
+                        const std::vector<ngspiceNodeValue>& currents) {
     std::string out(12, '\0');  // three header words
     putCounted(out, title.substr(0, 127).empty() ? std::string("bias") : title.substr(0, 127));
-    for (const ngspiceNodeValue& v : values) {
-        if (v.name.empty() || v.name.size() > 127) continue;  // a counted name holds 1 to 127 bytes
-        out += 'n';
-        putCounted(out, v.name);
-        putDouble(out, v.volts);
-    }
+    for (const auto& [letter, records] : {std::pair{'n', &values}, std::pair{'p', &currents}})
+        for (const ngspiceNodeValue& v : *records) {
+            if (v.name.empty() || v.name.size() > 127) continue;  // a counted name holds 1 to 127 bytes
+            out += letter;
+            putCounted(out, v.name);
+            putDouble(out, v.volts);
+        }
     // Written beside and put in place, so that a reader never sees half a file.
     const std::string temporary = path + ".tmp";
     {
@@ -177,6 +181,95 @@ std::vector<ngspiceNodeValue> ngspiceRawOperatingPoint(const std::vector<ngspice
     return values;
 }
 
+namespace {
+
+// The plot whose first point is the run's operating point: the bias point, else a transient run
+// (its first point is the initial solution); null when the run has neither.
+const ngspicePlot* operatingPointPlot(const std::vector<ngspicePlot>& plots) {
+    for (const char* wanted : {"Operating Point", "Transient Analysis"})
+        for (const ngspicePlot& plot : plots)
+            if (plot.name == wanted && !plot.complex) return &plot;
+    return nullptr;
+}
+
+char lowered(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+// The terminal of a transistor that a device current names ("@q_q1[ib]": 1), in the order of the
+// device's nodes; -1 for a current of two terminals (into the first, out of the second), -2 for
+// one that is no terminal's (a JFET's gate-drain part).
+int terminalOfCurrent(char deviceLetter, const std::string& quantity) {
+    static const std::pair<char, std::vector<std::string>> transistors[] = {{'q', {"ic", "ib", "ie", "is"}},
+                                                                            {'m', {"id", "ig", "is", "ib"}},
+                                                                            {'j', {"id", "ig", "is"}},
+                                                                            {'z', {"id", "ig", "is"}}};
+    for (const auto& [letter, terminals] : transistors) {
+        if (letter != deviceLetter) continue;
+        for (std::size_t t = 0; t < terminals.size(); ++t)
+            if (terminals[t] == quantity) return static_cast<int>(t);
+        return -2;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::vector<ngspiceTerminalCurrent> ngspiceRawCurrents(const std::vector<ngspicePlot>& plots) {
+    std::vector<ngspiceTerminalCurrent> currents;
+    const ngspicePlot* plot = operatingPointPlot(plots);
+    if (!plot) return currents;
+    auto add = [&currents](const std::string& device, int terminal, double amps) {
+        for (const ngspiceTerminalCurrent& c : currents)
+            if (c.device == device && c.terminal == terminal) return;  // "i(l1)" and "@l1[i]" alike
+        currents.push_back({device, terminal, amps});
+    };
+    for (std::size_t i = 0; i < plot->variables.size(); ++i) {
+        if (plot->values[i].empty()) continue;
+        std::string name;
+        for (char c : plot->variables[i]) name += lowered(c);
+        // "i(v_v1)" and "i(@r_r1[i])" from a control block's write or a batch run, "v_v1#branch"
+        // from older runs.
+        if (name.size() > 3 && name.rfind("i(", 0) == 0 && name.back() == ')') name = name.substr(2, name.size() - 3);
+        else if (name.size() > 7 && name.compare(name.size() - 7, 7, "#branch") == 0) name.resize(name.size() - 7);
+        else continue;
+        std::string device = name, quantity;
+        if (name[0] == '@') {
+            const std::size_t open = name.find('[');
+            if (open == std::string::npos || open < 2 || name.back() != ']') continue;
+            device = name.substr(1, open - 1);
+            quantity = name.substr(open + 1, name.size() - open - 2);
+        }
+        if (device.empty() || device.find_first_of("()[]@") != std::string::npos) continue;
+        const double amps = plot->values[i][0];
+        const int terminal = quantity.empty() ? -1 : terminalOfCurrent(device[0], quantity);
+        if (terminal == -2) continue;
+        if (terminal >= 0) {
+            add(device, terminal, amps);
+        } else {
+            add(device, 0, amps);
+            add(device, 1, -amps);
+        }
+    }
+    return currents;
+}
+
+std::vector<ngspiceNodeValue> pinCurrents(const std::vector<ngspiceTerminalCurrent>& currents,
+                                          const std::string& aliasFile) {
+    std::vector<ngspiceNodeValue> named;
+    std::vector<aliasvc::AliasDevice> devices;
+    if (currents.empty() || !aliasvc::readAliasDevices(aliasFile, devices)) return named;
+    for (const ngspiceTerminalCurrent& c : currents)
+        for (const aliasvc::AliasDevice& d : devices) {
+            if (d.device.size() != c.device.size() ||
+                !std::equal(d.device.begin(), d.device.end(), c.device.begin(),
+                            [](char a, char b) { return lowered(a) == lowered(b); }))
+                continue;
+            if (c.terminal < static_cast<int>(d.pins.size()))
+                named.push_back({d.reference + ":" + d.pins[static_cast<std::size_t>(c.terminal)], c.amps});
+            break;
+        }
+    return named;
+}
+
 ngspiceRun::ngspiceRun(std::string circuit, std::string output, std::string data, std::string biasFile)
     : circuit_(std::move(circuit)), output_(std::move(output)), data_(std::move(data)), bias_(std::move(biasFile)) {}
 
@@ -221,8 +314,11 @@ void ngspiceRun::finish(int exitCode) {
     status_ = simStatusDone;
     std::vector<ngspiceNodeValue> values = ngspiceOperatingPoint(listing);
     // A run whose bias point went into the raw file (ngspice prints no table then) gives it from
-    // there: the first operating point of the file.
-    if (values.empty()) values = ngspiceRawOperatingPoint(readNgspiceRaw(data_));
-    if (!values.empty() && !writeBiasPointFile(bias_, std::filesystem::path(circuit_).filename().string(), values))
+    // there: the first operating point of the file. The currents are only there.
+    const std::vector<ngspicePlot> plots = readNgspiceRaw(data_);
+    if (values.empty()) values = ngspiceRawOperatingPoint(plots);
+    const std::string aliases = std::filesystem::path(circuit_).replace_extension(".als").string();
+    if (!values.empty() && !writeBiasPointFile(bias_, std::filesystem::path(circuit_).filename().string(), values,
+                                               pinCurrents(ngspiceRawCurrents(plots), aliases)))
         status_ = simStatusFailed;
 }

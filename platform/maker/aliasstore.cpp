@@ -404,6 +404,7 @@ int AliasTables::addEntry(std::string_view device, std::string_view reference, c
 int AliasTables::addDevice(std::string_view device, std::string_view reference, std::string_view model) {
     if (tooLong(device, reference, model)) return EINVAL;
     if (indexing) devices_.insert(key(reference), device);
+    if (devices) devices->push_back({key(device), key(reference), {}});
     if (model.empty()) journalLine({"device", device, reference});
     else journalLine({"device", device, reference, model});
     ++records_;
@@ -417,6 +418,15 @@ int AliasTables::addPin(std::string_view reference, std::string_view pin, std::s
         k += ':';
         for (char c : pin) k += upper(c);
         pins_.insert(k, node, pin);
+    }
+    if (devices) {
+        const std::string owner = key(reference);
+        for (auto d = devices->rbegin(); d != devices->rend(); ++d)
+            if (d->reference == owner) {
+                std::string& name = d->pins.emplace_back();
+                for (char c : pin) name += upper(c);
+                break;
+            }
     }
     journalLine({"pin", reference, pin, node});
     ++records_;
@@ -698,6 +708,28 @@ bool parseAliasFile(std::string_view bytes, AliasTables& out, int& errorLine, st
     errorLine = sound ? 0 : reader.errorLine;
     error = sound ? std::string() : std::move(reader.error);
     return sound;
+}
+
+bool readAliasDevices(const std::string& path, std::vector<AliasDevice>& out) {
+    out.clear();
+    AliasTables tables;
+    tables.indexing = false;
+    tables.devices = &out;
+    RecordReader reader(tables);
+    bool stopped = false;
+    long long size = 0;
+    int fd = -1;
+    int rc = openForReading(path, fd, size);
+    if (rc == 0 && (size == 0 || size > static_cast<long long>(maxAliasFileBytes))) rc = EINVAL;
+    if (rc == 0)
+        rc = eachLineOf(
+            fd, [&reader](std::string_view line) { return reader.line(line); }, stopped);
+    if (fd >= 0) ::close(fd);
+    if (rc != 0 || stopped || !reader.finish()) {
+        out.clear();
+        return false;
+    }
+    return true;
 }
 
 // --- AliasStore --------------------------------------------------------------------------------

@@ -66,6 +66,15 @@ struct AliasPin {
 // part pin written "reference:pin".
 enum class LookupKind { deviceOfPart = 0, nodeOfNet = 1, nodeOfPin = 2 };
 
+// One device of an alias file: its netlist name and part reference, and the pins the file lists
+// for it in their order (the order of the device's nodes); names inside a subcircuit are qualified
+// by its scope, and every name is in upper case as the look-ups keep them.
+struct AliasDevice {
+    std::string device;
+    std::string reference;
+    std::vector<std::string> pins;
+};
+
 // The records of one alias file, indexed for lookups. When `journal` is set, every record added
 // is also appended to it as a line of the file format (the writer's text).
 class AliasTables {
@@ -89,6 +98,9 @@ public:
     void clear();
 
     std::string* journal = nullptr;
+    // When set, every device added is appended to it, and every pin to the last device of its
+    // reference (a reader that wants the devices in their order; the indexes cannot give it).
+    std::vector<AliasDevice>* devices = nullptr;
     // Whether added records go into the look-up indexes. A netlist run writes a file of hundreds
     // of thousands of records that nobody looks up until it is read back: its writer counts the
     // records and keeps the scopes only, and indexes what it wrote when a look-up first comes.
@@ -142,6 +154,10 @@ private:
 // false with `errorLine` (1 for the first line, 0 for a fault of the whole file) and `error`
 // (what is wrong), and `out` left empty.
 bool parseAliasFile(std::string_view bytes, AliasTables& out, int& errorLine, std::string& error);
+
+// The devices of an alias file, in file order: false (and `out` empty) when the file cannot be
+// read or is refused.
+bool readAliasDevices(const std::string& path, std::vector<AliasDevice>& out);
 
 // The store behind the editor's alias client: one alias file, open for reading or writing.
 // Writing streams the records into a temporary file beside the alias file as they come, and puts

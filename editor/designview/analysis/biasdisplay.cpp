@@ -6,6 +6,7 @@
 
 #include "editor/document/biasview.h"
 #include "editor/document/schematic.h"
+#include "editor/document/schematiclist.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/netlist/aliasclient.h"
 
@@ -87,4 +88,12 @@ int showBiasOnPages(const std::vector<schematic*>& designs, biasPointResults& ta
     table.setDigits(digits);
     biasTableLookup results(table);
     return showOnPages(designs, &results, biasFile);
+}
+
+bool noteDesignRun(schematicListMgr& designs, const std::string& path, bool launched, bool failed) {
+    schematic* design = designs.findByPath(path, nullptr);
+    schematic* root = design ? design->root() : nullptr;
+    if (!root) return false;
+    root->simState = launched ? simLaunched : failed ? simFailed : simResults;
+    return true;
 }

@@ -7,6 +7,7 @@
 
 class biasPointResults;
 class schematic;
+class schematicListMgr;
 
 // Gives the design the netlist names of its root's alias file ("<root>.als"); false when there is
 // none (the design then shows no values).
@@ -23,3 +24,8 @@ int showBiasOnPages(const std::vector<schematic*>& designs, biasPointResults& ta
 // The digits the values of the designs' hierarchy are shown with: their root's (Display Options),
 // else the settings' default.
 int biasDigitsOf(const std::vector<schematic*>& designs);
+
+// A run of the open design of that path was launched, or ended (failed or not): the root design's
+// simulation state follows, by which its pages draw the run's values as current (until the design
+// changes) or as out of date. False when no such design is open.
+bool noteDesignRun(schematicListMgr& designs, const std::string& path, bool launched, bool failed);

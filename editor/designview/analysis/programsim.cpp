@@ -32,12 +32,27 @@ constexpr const char* signalToolName = "TESSARY";
 // How often the runs are looked at while a batch run is under way.
 constexpr UINT pollIntervalMs = 250;
 
+// The open design's own simulation state follows the runs: its pages draw the values of a run as
+// current until the design changes, and as out of date after. Found again by its path each time,
+// so that a design closed meanwhile is never touched.
+class openDesignRecord : public simulationRecord {
+public:
+    openDesignRecord(schematicListMgr& designs, const std::string& path) : designs_(designs), path_(path) {}
+    bool noteSimulation(int status, bool) override {
+        return noteDesignRun(designs_, path_, status == msgSimulationLaunched, status != 0);
+    }
+
+private:
+    schematicListMgr& designs_;
+    const std::string& path_;
+};
+
 // An open design's hierarchy, as the runs see it: found again in the program's list by its path
 // whenever it is netlisted, so that a design closed meanwhile is never touched.
 class programSimDesign : public simDesign {
 public:
     programSimDesign(schematicListMgr& designs, std::string path)
-        : designs_(designs), path_(std::move(path)), results_(path_) {}
+        : designs_(designs), path_(std::move(path)), record_(designs_, path_), results_(path_, &record_) {}
     std::string path() const override { return path_; }
     simulationResults& results() override { return results_; }
     int createNetlist(const simToolFiles& tool, bool subcircuit, bool* pldChanged) override {
@@ -50,6 +65,7 @@ public:
 private:
     schematicListMgr& designs_;
     std::string path_;
+    openDesignRecord record_;
     simulationResults results_;
 };
 

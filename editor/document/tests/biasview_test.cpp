@@ -65,7 +65,7 @@ TEST(BiasView, FixtureResultsOnWiresAndPins) {
     EXPECT_EQ(nullptr, openBiasResults("", 3));
 }
 
-TEST(BiasView, AnEditAfterTheRunTakesTheValuesOffThePages) {
+TEST(BiasView, AnEditAfterTheRunLeavesTheValuesForTheWindowsToDrawAsOutOfDate) {
     testsupport::Sandbox box;
     doctest::testSchematic design;
     ASSERT_EQ(0, design.createNew((box.path() + "/amp.sch").c_str()));
@@ -80,28 +80,31 @@ TEST(BiasView, AnEditAfterTheRunTakesTheValuesOffThePages) {
     pg->showBiasVoltages(results.get());
     design.biasValuesShown = true;
     design.simState = simResults;
-    ASSERT_EQ((std::vector<std::string>{"V=2.50V", "V=-1.25V"}), shown(out->attributes, LAYER_SIM_VOLTAGES));
+    const std::vector<std::string> values{"V=2.50V", "V=-1.25V"};
+    ASSERT_EQ(values, shown(out->attributes, LAYER_SIM_VOLTAGES));
+    EXPECT_EQ(0, out->biasValuesStale());
 
-    // A window of the page hears that the values went.
+    // A window of the page hears that the values changed their look.
     struct listener : pageObserver {
         int wholePage = 0;
         void pageChanged(page&, const pageChange& change) override { wholePage += change.wholePage ? 1 : 0; }
     } window;
     pg->subscribe(&window);
     pg->markModified(0);  // a page written back without a user's edit changes no circuit
-    EXPECT_EQ(2u, shown(out->attributes, LAYER_SIM_VOLTAGES).size());
     EXPECT_EQ(0, window.wholePage);
+    EXPECT_EQ(simResults, design.simState);
     pg->markModified(1);  // the user's edit
-    EXPECT_EQ((std::vector<std::string>{"V=", "V="}), shown(out->attributes, LAYER_SIM_VOLTAGES));
-    EXPECT_EQ(1, window.wholePage) << "the window repaints the page without its values";
-    pg->unsubscribe(&window);
+    EXPECT_EQ(values, shown(out->attributes, LAYER_SIM_VOLTAGES)) << "the values stay";
     EXPECT_EQ(simStale, design.simState);
-    EXPECT_FALSE(design.biasValuesShown);
+    EXPECT_EQ(1, out->biasValuesStale());
+    EXPECT_EQ(1, window.wholePage) << "the window repaints the page with its values out of date";
+    pg->markModified(1);  // a further edit changes the look of nothing
+    EXPECT_EQ(1, window.wholePage);
+    pg->unsubscribe(&window);
+    EXPECT_TRUE(design.biasValuesShown);
 
-    // An edit below the design takes the values off the pages above it too, and off the pages
-    // of the other designs open in the hierarchy.
-    pg->showBiasVoltages(results.get());
-    design.biasValuesShown = true;
+    // An edit below the design leaves the values on the pages above it too, and on the pages of
+    // the other designs open in the hierarchy, each page shown anew.
     doctest::testSchematic child(new attrList, &design);
     doctest::testSchematic sibling(new attrList, &design);
     ASSERT_EQ(0, sibling.createNew((box.path() + "/block.sch").c_str()));
@@ -114,10 +117,18 @@ TEST(BiasView, AnEditAfterTheRunTakesTheValuesOffThePages) {
     below->showBiasVoltages(results.get());
     sibling.biasValuesShown = true;
     design.openChildren = {&sibling};
-    ASSERT_EQ(2u, shown(inner->attributes, LAYER_SIM_VOLTAGES).size());
+    listener above, beside;
+    pg->subscribe(&above);
+    below->subscribe(&beside);
+    design.simState = simResults;  // a new run's
     child.setModified(1);
-    EXPECT_EQ((std::vector<std::string>{"V=", "V="}), shown(out->attributes, LAYER_SIM_VOLTAGES));
-    EXPECT_EQ((std::vector<std::string>{"V=", "V="}), shown(inner->attributes, LAYER_SIM_VOLTAGES));
+    EXPECT_EQ(values, shown(out->attributes, LAYER_SIM_VOLTAGES));
+    EXPECT_EQ(values, shown(inner->attributes, LAYER_SIM_VOLTAGES));
+    EXPECT_EQ(1, above.wholePage);
+    EXPECT_EQ(1, beside.wholePage);
+    EXPECT_EQ(1, inner->biasValuesStale());
+    pg->unsubscribe(&above);
+    below->unsubscribe(&beside);
     design.openChildren.clear();
 }
 

@@ -1,6 +1,7 @@
 // The batch simulator as the suite's simulator: its arguments, its operating point, the net names
 // it reads whole, and Simulate on a small RC design through the runs, end to end.
 #include "editor/tools/ngspice.h"
+#include "editor/tools/ngspiceraw.h"
 
 #include "editor/document/biaspoint.h"
 #include "editor/foundation/engtext.h"
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 // rcdesign_test.cpp: the RC design, and its netlist for the simulator with the design's setups.
 int writeRcDesign(const std::string& path);
@@ -85,6 +87,41 @@ TEST(Ngspice, BiasPointFileReadsBackWhole) {
     formatEngValue(3.75, 3.75, 'V', 4, expected, sizeof expected);
     EXPECT_EQ(e.items.at(0).value, expected);
     EXPECT_FALSE(writeBiasPointFile(sandbox / "no/such/folder/rc.1op", "rc", {}));
+}
+
+// The currents of the operating point go to the pins: a two-terminal device's into its first
+// terminal and out of its second, a transistor's into each terminal; the alias file says which
+// part pin each terminal of a device is.
+TEST(Ngspice, TheRunsCurrentsAreTheCurrentsIntoThePartPins) {
+    ngspicePlot op;
+    op.name = "Operating Point";
+    op.variables = {"v(c)",         "i(v_v1)",     "i(@r_r1[i])", "i(@q_q1[ic])",  "i(@q_q1[ib])",
+                    "i(@q_q1[ie])", "l_l1#branch", "i(@l_l1[i])", "i(@j_j1[igd])", "i(@x[i)"};
+    for (double v : {5.0, -2e-3, 1e-3, 4e-3, 1e-5, -4.01e-3, 3e-3, 3e-3, 7.0, 8.0}) op.values.push_back({v});
+    ngspicePlot later = op;
+    later.name = "Transient Analysis";
+    const std::vector<ngspiceTerminalCurrent> currents = ngspiceRawCurrents({later, op});
+    const std::vector<std::tuple<std::string, int, double>> expected = {
+        {"v_v1", 0, -2e-3}, {"v_v1", 1, 2e-3},     {"r_r1", 0, 1e-3}, {"r_r1", 1, -1e-3}, {"q_q1", 0, 4e-3},
+        {"q_q1", 1, 1e-5},  {"q_q1", 2, -4.01e-3}, {"l_l1", 0, 3e-3}, {"l_l1", 1, -3e-3}};
+    ASSERT_EQ(currents.size(), expected.size());
+    for (std::size_t i = 0; i < currents.size(); ++i) {
+        EXPECT_EQ(currents[i].device, std::get<0>(expected[i])) << i;
+        EXPECT_EQ(currents[i].terminal, std::get<1>(expected[i])) << i;
+        EXPECT_DOUBLE_EQ(currents[i].amps, std::get<2>(expected[i])) << i;
+    }
+    EXPECT_TRUE(ngspiceRawCurrents({}).empty());
+
+    testsupport::Sandbox sandbox;
+    const std::string aliases = sandbox.file("d.als",
+                                             "aliases\t1\ndevice\tV_V1\tV1\npin\tV1\t+\tN_0001\npin\tV1\t-\t0\n"
+                                             "device\tQ_Q1\tHB1.Q1\npin\tHB1.Q1\tc\tN_0001\n"
+                                             "pin\tHB1.Q1\tb\tN_0002\npin\tHB1.Q1\te\t0\nend\t7\n");
+    std::vector<std::string> named;
+    for (const ngspiceNodeValue& v : pinCurrents(currents, aliases)) named.push_back(v.name);
+    // The resistor and the inductor, which the file does not know, are left out.
+    EXPECT_EQ(named, (std::vector<std::string>{"V1:+", "V1:-", "HB1.Q1:C", "HB1.Q1:B", "HB1.Q1:E"}));
+    EXPECT_TRUE(pinCurrents(currents, sandbox / "missing.als").empty());
 }
 
 TEST(Ngspice, ARunWritesItsDataAsTextOnRequestAndAFailedRunLeavesNoBiasPoint) {
