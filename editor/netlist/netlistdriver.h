@@ -76,6 +76,10 @@ struct netlistTool {
     // The design's interface ports are listed as ".EXTERNAL <direction> <net>" lines; a reader
     // that refuses such lines (ngspice) gets none.
     bool externalPorts = true;
+    // Global nets of a hierarchical netlist keep their own names and are declared by a ".global"
+    // line of the circuit file, and names that denote one node are tied by zero-volt sources: for
+    // a reader (ngspice) that takes a "$" after a blank for a comment and has no ".equal".
+    bool globalLines = false;
     // The optimizer part's parameters go into the ".par" file with their current (optimized)
     // values; off, with their initial ones (the analysis setups' optimizer-parameter mode).
     bool optimizedParams = false;

@@ -48,6 +48,7 @@ void adaptToolForNgspice(netlistTool& tool) {
     if (tool.nameTemplate.empty() || tool.nameTemplate == defaultNetTemplate) tool.nameTemplate = ngspiceNetTemplate;
     tool.hasWaveformSetup = false;
     if (tool.type != toolLvs) tool.externalPorts = false;
+    tool.globalLines = tool.type != toolLvs;
 }
 
 std::vector<std::string> ngspiceArguments(const std::string& commandLine, const std::string& circuit,

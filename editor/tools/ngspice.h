@@ -29,7 +29,9 @@ bool isNgspiceCommand(const std::string& commandLine);
 // The netlist description for this simulator: generated net names from its template where the
 // design keeps the suite's default (or none), and no waveform-viewer line nor ".EXTERNAL" port
 // lines (control lines the simulator refuses; the layout-versus-schematic netlist, which ngspice
-// never reads, keeps its port lines). A template the design set itself stays.
+// never reads, keeps its port lines). A template the design set itself stays. Global nets keep
+// their names, declared by a ".global" line (the simulator reads "$G_..." after a blank as a
+// comment).
 void adaptToolForNgspice(netlistTool& tool);
 
 // The argument vector of one batch run: the command split into words, then the listing, the raw
