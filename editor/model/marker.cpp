@@ -3,6 +3,7 @@
 // label. The texts are built whole: a deep hierarchy gives its whole name, never one cut short.
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "editor/foundation/nameutil.h"
@@ -217,6 +218,19 @@ unsigned marker::markerVariable(int kindCode, const char* pathText, std::string&
         fallback->nearestPinDistance(&fallbackAt, &item, &pin, &signal);
         if (item) found = markerPinName(item, pin, viewerNames, st);
     }
+    if (!found && fallback) {
+        // An unlabelled wire's net is named by a pin the wire joins, the nearest to the marker first.
+        std::vector<joinedConnection> ends = joinedConnections(fallback, fallback->ownerCopper() ? -1 : 0);
+        auto distance = [&fallbackAt](const joinedConnection& c) {
+            const long dx = c.at.x - fallbackAt.x, dy = c.at.y - fallbackAt.y;
+            return dx * dx + dy * dy;
+        };
+        std::stable_sort(ends.begin(), ends.end(), [&distance](const joinedConnection& a, const joinedConnection& b) {
+            return distance(a) < distance(b);
+        });
+        for (std::size_t i = 0; !found && i < ends.size(); ++i)
+            if (ends[i].isPin) found = markerPinName(ends[i].item, ends[i].pin, viewerNames, st);
+    }
     if (!found) return code;
 
     const std::string n = legalNetSymbols(st.name);
@@ -284,6 +298,45 @@ unsigned marker::viewerExpression(page* pg, const char* pathText, std::string& o
     }
     default: out = v; return 0;
     }
+}
+
+std::vector<std::string> marker::netNames(const char* pathText) {
+    const std::string path = pathText ? pathText : "";
+    std::vector<std::string> names;
+    auto add = [&names](std::string name) {
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(std::move(name));
+    };
+    std::vector<schitem*> conductors, seen;
+    auto walk = [&](const std::vector<joinedConnection>& joined) {
+        for (const joinedConnection& c : joined) {
+            if (!c.item) continue;
+            if (!c.isPin) {
+                if (std::find(seen.begin(), seen.end(), c.item) != seen.end()) continue;
+                seen.push_back(c.item);
+                conductors.push_back(c.item);
+                const char* label = c.item->signalName(-1, nullptr);
+                if (label && *label) add(path + label);
+                continue;
+            }
+            const int type = symbolTypeOf(c.item);
+            if (namesNoNet(type)) continue;
+            if (type == 'g' || type == 'o') {
+                const std::string label = attributeText(c.item, ATTR_LABEL);
+                if (!label.empty()) add(type == 'g' ? label : path + label);
+                continue;
+            }
+            const char* pinName = c.item->signalName(c.pin, nullptr);
+            if (!pinName || !*pinName || !hasAttribute(c.item, ATTR_REFDES)) continue;
+            add(path + attributeText(c.item, ATTR_REFDES) + ":" + legalNetSymbols(pinName));
+        }
+    };
+    walk(joinedConnections(this, 0));
+    for (std::size_t i = 0; i < conductors.size(); ++i) {
+        schitem* c = conductors[i];
+        walk(joinedConnections(c, c->ownerCopper() ? -1 : 0));
+    }
+    return names;
 }
 
 marker* marker::findTwinMarker(page* pg) {

@@ -763,6 +763,12 @@ public:
     unsigned markerVariable(int kindCode, const char* pathText, std::string& out, int viewerNames);
     // The whole expression (V(A,B) for a pair, {D[0:3]} for a bus...): 0 or 2845 to 2848.
     unsigned viewerExpression(page* pg, const char* pathText, std::string& out, int viewerNames);
+    // Every name the marker's net has on its page, the marker's own joins first: the part pins it
+    // joins ("R1:2", `pathText` in front), the labels of its wires and the names of its global
+    // and off-page ports, following wires and buses from junction to junction. A run may know the
+    // net's node by any of them when the name the marker gives (a block's pin, an unlabelled
+    // wire's nearest pin) is not one it wrote.
+    std::vector<std::string> netNames(const char* pathText);
     // VOLTAGEDIFF: the page's marker of the same LABEL and the other NODE sign; else null.
     marker* findTwinMarker(page* pg);
     using schitem::findTwinMarker;

@@ -129,6 +129,21 @@ bool aliasClient::translateName(const char* name, std::string& out, std::size_t 
     return true;
 }
 
+bool runNodeOf(const aliasClient& aliases, const std::string& name, std::string& node) {
+    if (name.empty()) return false;
+    if (aliases.translateName(name.c_str(), node)) return true;
+    if (const std::size_t colon = name.rfind(':'); colon != std::string::npos) {
+        std::string inside = name;
+        inside[colon] = '.';
+        if (aliases.nodeOfNet(inside.c_str(), node)) return true;
+    }
+    if (name == "0") {
+        node = "0";
+        return true;
+    }
+    return false;
+}
+
 bool aliasClient::translateDevice(const char* reference, std::string& out, std::size_t size) const {
     std::string device;
     if (!deviceOf(reference, device)) return false;

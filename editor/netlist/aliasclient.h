@@ -98,6 +98,13 @@ private:
     mutable std::string error_;
 };
 
+// The run's node of a name the design's pages give (a marker's net, a view point's, a wire's): a
+// net ("OUT"), a part's pin ("R1:2", or "HB1.R10:2" inside a block), or a block's pin ("HB1:B",
+// the net of the block's port inside the instance, which the alias file knows as "HB1.B" when
+// that net was written by its name). The ground net "0" is the simulator's node 0 whether or not
+// the file lists it. False, and `node` untouched, when the alias file knows none of them.
+bool runNodeOf(const aliasClient& aliases, const std::string& name, std::string& node);
+
 // Messages of netlisting and of the tool runs, handed to the program's message reporter, which
 // shows the message number's text, a blank and the extra text. Callers pass positive infinity as
 // x and y for a message without a position, and -1 as the item id for one without an item.

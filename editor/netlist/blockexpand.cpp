@@ -50,10 +50,7 @@ private:
     std::string path_, instance_, parentFile_, name_;
 };
 
-bool expandable(const nlPartRec& r) {
-    if ((r.flags & recLeaf) || r.hasLibVer() || r.implementation.empty() || r.implementation[0] == '*') return false;
-    return plat::equalNoCase(std::filesystem::path(r.implementation.str()).extension().string(), ".sch");
-}
+bool expandable(const nlPartRec& r) { return r.isSchematicBlock(); }
 
 struct expander {
     connCtx& ctx;

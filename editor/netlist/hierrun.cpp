@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <system_error>
 #include <unordered_map>
 
@@ -20,6 +21,7 @@
 #include "editor/netlist/netlistdesign.h"
 #include "editor/netlist/netlistreporter.h"
 #include "editor/netlist/runfiles.h"
+#include "editor/netlist/templatepins.h"
 #include "platform/base/atomicfile.h"
 #include "platform/base/nocase.h"
 
@@ -706,6 +708,27 @@ std::string equalLines(const std::string& group) {
     return out + line + rest + "\n";
 }
 
+namespace {
+
+// The names of one group as zero-volt sources from its first name to each other one: one node
+// for a reader without ".equal".
+std::string zeroVoltTies(const std::string& group, int& tie) {
+    std::vector<std::string> names;
+    std::size_t from = 0;
+    while (from < group.size()) {
+        const std::size_t blank = group.find(' ', from);
+        const std::size_t end = blank == std::string::npos ? group.size() : blank;
+        if (end > from) names.push_back(group.substr(from, end - from));
+        from = end + 1;
+    }
+    std::string out;
+    for (std::size_t i = 1; i < names.size(); ++i)
+        out += "V_EQUAL_" + std::to_string(++tie) + " " + names[0] + " " + names[i] + " 0\n";
+    return out;
+}
+
+}  // namespace
+
 std::string hierarchicalCircuitText(const hierCircuitInput& in, int& status) {
     status = 0;
     const netlistTool& t = *in.tool;
@@ -713,11 +736,18 @@ std::string hierarchicalCircuitText(const hierCircuitInput& in, int& status) {
     out += "* " + in.topFile + "\n\n";
     out += "* Draftworks Version 16.6.0\n";
     out += "* " + netlistTimeText() + "\n";
+    if (t.globalLines && !in.globalNets.empty()) {
+        std::string line = ".global";
+        for (const std::string& n : in.globalNets) line += " " + n;
+        out += "\n";
+        appendWrappedText(out, line);
+    }
     if (in.root) {
         const std::vector<std::string> groups = in.root->equivalences.groups();
         if (!groups.empty()) {
             out += "\n** Equivalent nodes **\n";
-            for (const std::string& g : groups) out += equalLines(g);
+            int tie = 0;
+            for (const std::string& g : groups) out += t.globalLines ? zeroVoltTies(g, tie) : equalLines(g);
         }
     }
     out += "\n\n";
@@ -880,6 +910,9 @@ int createHierarchicalNetlist(const netlistTool& tool, netlistDesign& design, hi
         o->topFile = design.fileName();
         return o;
     };
+    // A tool that declares its global nets has them keep their names; the run notes them.
+    std::optional<globalNamesKept> globals;
+    if (tool.globalLines) globals.emplace();
     auto made = freshOutput();
     // Each file read once, the sections put in the tree's order afterwards.
     int status = netlistTreeOnce(tool, design, source, shell, *made, options, parameters);
@@ -910,6 +943,7 @@ int createHierarchicalNetlist(const netlistTool& tool, netlistDesign& design, hi
         in.markers = options.markers;
         in.designMarkers = &output.markers;
         in.translateMarker = options.translateMarker;
+        if (globals) in.globalNets = globals->names();
         if (tool.type == toolDigitalSimulator) in.netlistFiles = output.subcircuitFiles;
         else in.netlistFiles.push_back(withExtension(design.fileName(), tool.netExt));
         int st = 0;
@@ -917,7 +951,15 @@ int createHierarchicalNetlist(const netlistTool& tool, netlistDesign& design, hi
         if (st && (status == 0 || status == msgNetlistWarnings)) status = st;
         alias.close();
     }
-    if ((status == 0 || status == msgNetlistWarnings) && aliasWritten) {
+    if (tool.type == toolLvs) {
+        // A layout-versus-schematic netlist has no alias records: the design's alias file stays
+        // the one its simulator run wrote, which the results shown on its pages are read through.
+        std::string failed;
+        if ((status == 0 || status == msgNetlistWarnings) && output.commit(failed)) {
+            theNetlistReporter().reportText(msgCannotOpenFile, failed.c_str());
+            status = msgCannotOpenFile;
+        }
+    } else if ((status == 0 || status == msgNetlistWarnings) && aliasWritten) {
         // The alias file joins the others, so it is replaced together with them.
         // The file the alias client wrote is moved in whole, not read again.
         std::string failed;

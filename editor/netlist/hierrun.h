@@ -37,6 +37,8 @@ struct hierCircuitInput {
     // The markers of the designs below the top, written after the top's.
     const itemList* designMarkers = nullptr;
     markerTranslator translateMarker;
+    // The global nets of the hierarchy, for a tool that declares them (netlistTool::globalLines).
+    std::vector<std::string> globalNets;
 };
 // The text of the circuit file; `status` receives the analysis commands' status.
 std::string hierarchicalCircuitText(const hierCircuitInput& in, int& status);

@@ -97,6 +97,7 @@ int runNetlister(const netlistTool& tool, netlistDesign& design, netlistShell& s
         (tool.type == toolSimulator || tool.type == toolDigitalSimulator))
         ctx.early = std::make_unique<earlyPartLines>(tool.templateAttributes, tool.type,
                                                      std::filesystem::path(design.fileName()).parent_path().string());
+    ctx.blocksExpanded = options.expandHierarchy;
     int status = buildConnectivity(ctx, design, nullptr);
     if (status != msgNetlistAborted && options.expandHierarchy) {
         // A caller that gives no source of block schematics has them opened as the design opens

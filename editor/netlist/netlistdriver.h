@@ -79,6 +79,10 @@ struct netlistTool {
     // The simulator is asked to keep the currents into every device's terminals (".OPTIONS
     // SAVECURRENTS"), which the bias display shows on the part pins.
     bool saveCurrents = false;
+    // Global nets of a hierarchical netlist keep their own names and are declared by a ".global"
+    // line of the circuit file, and names that denote one node are tied by zero-volt sources: for
+    // a reader (ngspice) that takes a "$" after a blank for a comment and has no ".equal".
+    bool globalLines = false;
     // The optimizer part's parameters go into the ".par" file with their current (optimized)
     // values; off, with their initial ones (the analysis setups' optimizer-parameter mode).
     bool optimizedParams = false;

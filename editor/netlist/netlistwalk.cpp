@@ -1201,8 +1201,9 @@ int designWalk::run() {
     status = mergeStatus(status, checkSharedSignalNames(ctx_, start, design_));
     // The early lines are the top design's (see keepEarlyLines).
     const earlyPartLines* early = ctx_.early && !pinNetMap_ && pathText_.empty() ? ctx_.early.get() : nullptr;
-    status = mergeStatus(status, designParts_.checkFloatingPins(ctx_.toolType, ctx_.unconnectedPins, viaLabel_,
-                                                                ctx_.nets, &ctx_.unmodelled, early));
+    status =
+        mergeStatus(status, designParts_.checkFloatingPins(ctx_.toolType, ctx_.unconnectedPins, viaLabel_, ctx_.nets,
+                                                           &ctx_.unmodelled, early, ctx_.blocksExpanded));
     ctx_.parts.append(designParts_);
     return status;
 }

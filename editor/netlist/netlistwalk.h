@@ -101,6 +101,7 @@ struct connCtx {
     int packageMode = 0;
     std::string viewName;
     bool unconnectedPins = true;      // report unconnected pins
+    bool blocksExpanded = false;      // the run walks its blocks' schematics (a flat run)
     bool reportUnmodelled = false;    // on for simulator runs
     std::string pathSeparator = "_";  // PCBHierPathSep
     std::string logicExtension;       // the digital procedure files' extension (the DSLEXT setting)

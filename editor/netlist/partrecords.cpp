@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "editor/netlist/netlistdriver.h"
 #include "editor/netlist/netlistreporter.h"
 #include "editor/netlist/netnames.h"
+#include "platform/base/nocase.h"
 #include "runtime/fixedpool.h"
 
 namespace {
@@ -1028,11 +1030,19 @@ int nlPartRecList::addPage(::page* pg, int pageNumber, const partRecordRun& run,
     return first;
 }
 
+bool nlPartRec::isSchematicBlock() const {
+    if ((flags & recLeaf) || hasLibVer() || implementation.empty() || implementation[0] == '*') return false;
+    return plat::equalNoCase(std::filesystem::path(implementation.str()).extension().string(), ".sch");
+}
+
 int nlPartRecList::checkFloatingPins(int toolType, bool reportSwitch, bool exclusionSwitch, netList& nets,
-                                     std::vector<const pinRec*>* unmodelled, const earlyPartLines* early) const {
+                                     std::vector<const pinRec*>* unmodelled, const earlyPartLines* early,
+                                     bool blocksExpanded) const {
     int status = 0;
     netlistReporter& rep = theNetlistReporter();
     auto onRecord = [&](const nlPartRec& r) {
+        // A block's pin alone on its net at this level meets its schematic's parts inside.
+        if (blocksExpanded && r.isSchematicBlock()) return;
         // The reference is looked up only for a message: most parts have none of their pins alone.
         std::string ref;
         bool refFound = false;

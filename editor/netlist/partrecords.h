@@ -422,6 +422,9 @@ public:
     // 0, or 1 when there is no pair of the name.
     int setAttr(const std::string& name, const std::string& value);
     bool hasLibVer() const { return hasAttr("LIBVER"); }
+    // A block whose implementation is a schematic file: a flat run walks that schematic in its
+    // place (its pins' nets go on inside it).
+    bool isSchematicBlock() const;
     // 0 and the location of the first group with a member whose signal is the text; else 2499.
     int pinPosition(const std::string& signal, long& x, long& y) const;
     // The net name of the member of that index of the first group whose member has the name.
@@ -501,8 +504,11 @@ public:
     int addPage(::page* pg, int pageNumber, const partRecordRun& run, textSet& references, nlPartRec* parent);
     // Unconnected and floating pins: 0, 2453 or 2402.
     // The parts of early lines (null: none) are checked too, in the run's order.
+    // With `blocksExpanded` (a run that walks the blocks' schematics) a schematic block's pins are
+    // not checked: their nets go on inside the block, whose own parts are checked there.
     int checkFloatingPins(int toolType, bool reportSwitch, bool exclusionSwitch, netList& nets,
-                          std::vector<const pinRec*>* unmodelled, const earlyPartLines* early = nullptr) const;
+                          std::vector<const pinRec*>* unmodelled, const earlyPartLines* early = nullptr,
+                          bool blocksExpanded = false) const;
     // The ".xrf" lines of the leaf records; 0, 2883 or a file error.
     int writeCrossReference(const std::string& fileName) const;
 };

@@ -244,10 +244,30 @@ bool lacksImplicitPin(const expansionContext& part, std::string_view pin) {
     return part.findAttribute(std::string_view(name, pin.size() + 6)) == nullptr;
 }
 
+namespace {
+
+thread_local globalNamesKept* namesKept = nullptr;
+
+}  // namespace
+
+globalNamesKept::globalNamesKept() : outer_(namesKept) { namesKept = this; }
+
+globalNamesKept::~globalNamesKept() { namesKept = outer_; }
+
+void globalNamesKept::note(const std::string& name) {
+    for (const std::string& n : names_)
+        if (strcasecmp(n.c_str(), name.c_str()) == 0) return;
+    names_.push_back(name);
+}
+
 bool globalNetName(std::string& name) {
     if (name == "0" || strncasecmp(name.c_str(), "$G_", 3) == 0) return false;
     for (const char* fixed : {"$D_LO", "$D_HI", "$D_X", "$D_NC"}) {
         if (strcasecmp(name.c_str(), fixed) == 0) return false;
+    }
+    if (namesKept) {
+        namesKept->note(name);
+        return false;
     }
     name.insert(0, "$G_");
     return true;

@@ -72,8 +72,25 @@ const expansionContext* findByPathAndRefdes(const std::vector<const expansionCon
 bool lacksImplicitPin(const expansionContext& part, std::string_view pin);
 
 // "$G_" in front of a net name, unless it is "0", begins with "$G_" (any case) or is one of the
-// fixed logic nets; true when the name changed.
+// fixed logic nets; true when the name changed. While a `globalNamesKept` lives, the name stays
+// as it is (false) and is noted as a global net's.
 bool globalNetName(std::string& name);
+
+// For the time it lives (one netlist run, on the thread that runs it): global nets keep their
+// names, and the names met are kept, each once (ignoring case), in the order met.
+class globalNamesKept {
+public:
+    globalNamesKept();
+    ~globalNamesKept();
+    globalNamesKept(const globalNamesKept&) = delete;
+    globalNamesKept& operator=(const globalNamesKept&) = delete;
+    const std::vector<std::string>& names() const { return names_; }
+    void note(const std::string& name);
+
+private:
+    globalNamesKept* outer_;
+    std::vector<std::string> names_;
+};
 
 // For a part inside a block: the first name of the net (own names first) that is one of the
 // part's pin names; false when none.

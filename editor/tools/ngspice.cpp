@@ -51,6 +51,7 @@ void adaptToolForNgspice(netlistTool& tool) {
     tool.hasWaveformSetup = false;
     if (tool.type != toolLvs) tool.externalPorts = false;
     tool.saveCurrents = tool.type == toolSimulator || tool.type == toolSimulatorParasitics;
+    tool.globalLines = tool.type != toolLvs;
 }
 
 std::vector<std::string> ngspiceArguments(const std::string& commandLine, const std::string& circuit,

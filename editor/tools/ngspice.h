@@ -30,7 +30,8 @@ bool isNgspiceCommand(const std::string& commandLine);
 // design keeps the suite's default (or none), and no waveform-viewer line nor ".EXTERNAL" port
 // lines (control lines the simulator refuses; the layout-versus-schematic netlist, which ngspice
 // never reads, keeps its port lines). A template the design set itself stays. A simulation keeps
-// the currents into the devices' terminals for the bias display.
+// the currents into the devices' terminals for the bias display. Global nets keep their names,
+// declared by a ".global" line (the simulator reads "$G_..." after a blank as a comment).
 void adaptToolForNgspice(netlistTool& tool);
 
 // The argument vector of one batch run: the command split into words, then the listing, the raw

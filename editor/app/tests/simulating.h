@@ -4,10 +4,14 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "editor/designview/analysis/programsim.h"
 #include "editor/app/tests/apprun.h"
+#include "editor/tools/ngspiceraw.h"
+#include "platform/base/process.h"
 
 inline bool haveSimulator() { return std::system("command -v ngspice >/dev/null 2>&1") == 0; }
 
@@ -22,5 +26,22 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
+    }
+    // A deck written by hand, run by ngspice in the sandbox as it stands: the plots of its raw file
+    // (its listing is "<name>.out" beside it); none when ngspice could not run.
+    std::vector<ngspicePlot> runHandDeck(const std::string& name, const std::string& deck) {
+        plat::StartOptions options;
+        options.arguments = {"ngspice",
+                             "-b",
+                             "-o",
+                             sandbox / (name + ".out"),
+                             "-r",
+                             sandbox / (name + ".raw"),
+                             sandbox.file(name + ".cir", deck)};
+        options.folder = sandbox.path();
+        plat::Process sim;
+        int code = -1;
+        if (sim.start(options) != 0 || !sim.waitForExit(60000, &code)) return {};
+        return readNgspiceRaw(sandbox / (name + ".raw"));
     }
 };

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -31,6 +33,7 @@
 #include "editor/draw/layers.h"
 #include "editor/libraries/symlib.h"
 #include "editor/model/editcommand.h"
+#include "editor/netlist/aliasclient.h"
 #include "editor/model/blocksym.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/model/attribute.h"
@@ -314,6 +317,7 @@ public:
                 q.traceName = built;
             }
         }
+        if (q.status == 0 && !q.traceName.empty()) q.traceName = onRunNode(m, path, q.traceName);
         return q;
     }
     bool selectedTraceColour(std::string*, COLORREF*) override { return false; }
@@ -363,6 +367,35 @@ public:
     unsigned buildMarkerExpression(schitem*) override { return 0; }
 
 private:
+    // A voltage marker's trace by the node the last run gave its net: the name the marker gives
+    // (a part's or block's pin, an unlabelled wire's nearest pin) is the schematic's, the data
+    // holds the run's nodes. Any name of the net on the page that the run's alias file knows
+    // serves; without a run (or a name it knows) the trace keeps the marker's name.
+    std::string onRunNode(marker* m, const std::string& path, const std::string& name) {
+        if (m->kind() != MARKER_NODE || name.find_first_of("(){},") != std::string::npos) return name;
+        const aliasClient* aliases = runAliases();
+        if (!aliases) return name;
+        std::vector<std::string> names{name};
+        for (std::string& other : m->netNames(path.c_str())) names.push_back(std::move(other));
+        std::string node;
+        for (const std::string& n : names)
+            if (runNodeOf(*aliases, n, node)) return "V(" + node + ")";
+        return name;
+    }
+    // The alias file the root design's last simulator run wrote; null when there is none.
+    const aliasClient* runAliases() {
+        if (aliasesTried_) return aliases_.get();
+        aliasesTried_ = true;
+        schematic* root = st_->design ? (st_->design->root() ? st_->design->root() : st_->design) : nullptr;
+        if (!root || root->filePath().empty()) return nullptr;
+        const std::string path = std::filesystem::path(root->filePath()).replace_extension(".als").string();
+        std::error_code error;
+        if (!std::filesystem::exists(path, error)) return nullptr;
+        auto client = std::make_unique<aliasClient>();
+        if (!client->open(path, "r")) return nullptr;
+        aliases_ = std::move(client);
+        return aliases_.get();
+    }
     static std::string attributeValue(schitem* item, const char* name) {
         auto* b = dynamic_cast<basepart*>(item);
         attribute* a = b && b->attributes ? b->attributes->findByName(name) : nullptr;
@@ -372,6 +405,8 @@ private:
     page* pg_;
     int said_ = 0;
     bool unlabelled_ = false;
+    bool aliasesTried_ = false;
+    std::unique_ptr<aliasClient> aliases_;
 };
 
 }  // namespace

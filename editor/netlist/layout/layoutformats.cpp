@@ -41,16 +41,17 @@ bool padsNetlist::isBadNetName(const std::string& name) const {
     return nameBreaksRule(name, 12, false, netNameSymbols);
 }
 void padsNetlist::header(std::string& out, netlistRunData&) { out += "*PADS-PCB*\n"; }
-void padsNetlist::partsBegin(std::string& out) { out += "*Part*\n"; }
+// The keywords in upper case: the layout editors that import the format take no other spelling.
+void padsNetlist::partsBegin(std::string& out) { out += "*PART*\n"; }
 int padsNetlist::writeParts(std::string& out, const pbtree& packages) {
     return packageWalk(out, packages, "%-12s %s\n", 0, 0);
 }
-void padsNetlist::netsBegin(std::string& out) { out += "*Net*\n"; }
+void padsNetlist::netsBegin(std::string& out) { out += "*NET*\n"; }
 int padsNetlist::writeNets(std::string& out, sbtree& nets, netList&) {
-    netWalk(out, nets, "*Signal*    %s\n", "%s.%s", "");
+    netWalk(out, nets, "*SIGNAL*    %s\n", "%s.%s", "");
     return 0;
 }
-void padsNetlist::trailer(std::string& out) { out += "*End*\n"; }
+void padsNetlist::trailer(std::string& out) { out += "*END*\n"; }
 
 // P-CAD
 

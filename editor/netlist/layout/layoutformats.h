@@ -1,6 +1,6 @@
 // The seven layout netlist formats: each one the generic run of layoutnetlist.h with its own name
 // rules, section texts and record formats.
-//   "pads"     *PADS-PCB* / *Part* / *Net* with *Signal* lines and packed terminals / *End*
+//   "pads"     *PADS-PCB* / *PART* / *NET* with *SIGNAL* lines and packed terminals / *END*
 //   "pcad"     BOARD = <name>.pcb; PARTS value = ref; NETS name = ref/pin ... ;
 //   "protel"   [ ref value ... ] per package, ( net ref-pin ... ) per net
 //   "tango"    as protel, two empty lines in a package record instead of three

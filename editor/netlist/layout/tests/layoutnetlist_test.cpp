@@ -133,7 +133,7 @@ TEST_F(LayoutNetlistTest, SevenGoldenNetlistsOfOneDesign) {
     }
     // PADS packs a net's terminals 6, 6, 6 and 2 a line.
     const std::string pads = fileOf(formats[0]);
-    const std::size_t bus = pads.find("*Signal*    BUS\n");
+    const std::size_t bus = pads.find("*SIGNAL*    BUS\n");
     ASSERT_NE(bus, std::string::npos);
     std::vector<std::size_t> perLine;
     for (std::size_t at = pads.find('\n', bus) + 1; pads.compare(at, 1, "*") != 0; at = pads.find('\n', at) + 1) {
@@ -301,7 +301,7 @@ TEST_F(LayoutNetlistTest, NetNamesForTheTool) {
                                                       {"P", "R2", {"N2", "A"}, {{"PART", "1k"}}}}}),
               0);
     ASSERT_EQ(run(formats[0], "d.sch"), 0);
-    EXPECT_NE(fileOf(formats[0], "d").find("*Signal*    GND\nR1.1        R2.1        \n"), std::string::npos)
+    EXPECT_NE(fileOf(formats[0], "d").find("*SIGNAL*    GND\nR1.1        R2.1        \n"), std::string::npos)
         << fileOf(formats[0], "d");
 }
 
@@ -395,8 +395,8 @@ TEST_F(LayoutNetlistTest, PackagePinNumbersAndPackageTypeChecks) {
                 EXPECT_NE(m.text.find("Missing Pin Number assignment for pin ("), std::string::npos) << m.text;
         if (f.tool == std::string("PADS")) {
             // The gates' pins by their package numbers: Y of gate A (3) meets A of gate B (4).
-            EXPECT_NE(out.find("*Signal*    Y\nU1.3        U1.4        \n"), std::string::npos) << out;
-            EXPECT_NE(out.find("*Signal*    B\nU1.2        U1.5        "), std::string::npos) << out;
+            EXPECT_NE(out.find("*SIGNAL*    Y\nU1.3        U1.4        \n"), std::string::npos) << out;
+            EXPECT_NE(out.find("*SIGNAL*    B\nU1.2        U1.5        "), std::string::npos) << out;
         } else {
             // Two gates and no gate types: P2; every package pin once, in natural order.
             EXPECT_NE(out.find("P2 7400 U1\nP4 U1 DIP14\nN1 U1 1 A\nN1 U1 2 B\nN1 U1 3 Y\nN1 U1 4 Y\nN1 U1 5 B\n"

@@ -68,9 +68,9 @@ TEST_F(PackagedDesign, TheBoardNetlistNumbersTheGatesPinsFromThePackage) {
     ASSERT_EQ(layout("PADS", ".asc"), 0) << messages();
     const std::string text = sandbox.read("nand2.asc");
     // Gate A: I1 1, I2 2, O 3; gate B: I1 4, I2 5, O 6.
-    EXPECT_NE(text.find("*Signal*    A\nU1.1        U1.6        \n"), std::string::npos) << text;
-    EXPECT_NE(text.find("*Signal*    B\nU1.2        U1.5        \n"), std::string::npos) << text;
-    EXPECT_NE(text.find("*Signal*    Y\nU1.3        U1.4        \n"), std::string::npos) << text;
+    EXPECT_NE(text.find("*SIGNAL*    A\nU1.1        U1.6        \n"), std::string::npos) << text;
+    EXPECT_NE(text.find("*SIGNAL*    B\nU1.2        U1.5        \n"), std::string::npos) << text;
+    EXPECT_NE(text.find("*SIGNAL*    Y\nU1.3        U1.4        \n"), std::string::npos) << text;
 }
 
 TEST_F(PackagedDesign, APackageTypeThePackageDoesNotHaveIsReported) {
