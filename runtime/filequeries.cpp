@@ -1,5 +1,6 @@
 #include "runtime/filequeries.h"
 
+#include <climits>
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
@@ -319,7 +320,9 @@ int fileSpec::validateComponents(int kind, int* message) const {
 
 int fileSpec::isValidName(int* message, std::string* onDiskPath) const {
     if (path.empty()) return -1;
-    if (path.size() >= 261) {
+    // A path as long as this system takes (PATH_MAX bytes with the closing NUL); the names along
+    // it are held to the volume's own limit below.
+    if (path.size() >= PATH_MAX) {
         setMessage(message, msgPathTooLong);
         return 0;
     }

@@ -51,9 +51,21 @@ int writeAll(int fd, std::string_view bytes) {
     return 0;
 }
 
+// The part of the file's name that the names of its temporary files carry: the name itself, or,
+// for a name too long to take the rest of a temporary name within the 255 bytes a name holds
+// (".", "." and a process id of up to 10 digits, ".", 8 letters and ".tmp" leave 230), its first
+// 198 and last 32 bytes, so that the extension stays. temporaryOf gives back this stem.
+std::string temporaryStem(const std::string& name) {
+    constexpr std::size_t room = 255 - 25, end = 32;
+    if (name.size() <= room) return name;
+    return name.substr(0, room - end) + name.substr(name.size() - end);
+}
+
 }  // namespace
 
-std::string temporaryPrefix(const std::string& name) { return "." + name + "." + std::to_string(::getpid()) + "."; }
+std::string temporaryPrefix(const std::string& name) {
+    return "." + temporaryStem(name) + "." + std::to_string(::getpid()) + ".";
+}
 
 bool temporaryOf(const std::string& entry, std::string& name, long& writer) {
     // ".<name>." digits "." 8 letters or digits ".tmp"
@@ -87,7 +99,7 @@ int removeStaleTemporaries(const std::string& folder, const std::string& name) {
     long pid = 0;
     while (const dirent* e = ::readdir(dir)) {
         const std::string entry = e->d_name;
-        if (!temporaryOf(entry, target, pid) || target != name) continue;
+        if (!temporaryOf(entry, target, pid) || target != temporaryStem(name)) continue;
         // A process that runs (or that we may not signal: another user's) keeps its file.
         if (pid <= 0 || pid > INT_MAX || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
         const std::string path = (folder == "/" ? std::string() : folder) + "/" + entry;

@@ -145,13 +145,21 @@ TEST(FileNameRules, ValidNamesOnThisVolume) {
     message = -1;
     EXPECT_EQ(fileSpec().isValidName(&message), -1);
     EXPECT_EQ(fileSpec("C:\\x.sch").isValidName(&message), -1);  // no such volume here
-    // 261 characters: refused before the volume is asked (a drive path would give -1).
+    // Longer than this system takes (4,095 bytes and the NUL): refused before the volume is asked
+    // (a drive path would give -1).
     fileSpec tooLong;
-    tooLong.assignRaw("C:/" + std::string(258, 'x'));
+    tooLong.assignRaw("C:/" + std::string(4093, 'x'));
     EXPECT_EQ(tooLong.isValidName(&message), 0);
     EXPECT_EQ(message, 825);
-    tooLong.assignRaw("C:/" + std::string(257, 'x'));
+    tooLong.assignRaw("C:/" + std::string(4092, 'x'));
     EXPECT_EQ(tooLong.isValidName(&message), -1);
+    // A path past the other platform's 260 characters, with a name of 255 bytes, is valid here.
+    std::string deep = dir.path();
+    while (deep.size() < 300) deep += "/" + std::string(100, 'd');
+    EXPECT_EQ(fileSpec(deep + "/" + std::string(251, 'n') + ".sch").isValidName(&message), 1);
+    message = -1;
+    EXPECT_EQ(fileSpec(deep + "/" + std::string(252, 'n') + ".sch").isValidName(&message), 0);
+    EXPECT_NE(message, -1);
 
     int maxComponent = 0;
     std::string fsName;

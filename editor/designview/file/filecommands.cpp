@@ -155,6 +155,10 @@ void registerFileCommandStrings() {
 fileCommandHost& programFileHost() {
     static fileCommandHost host;
     static bool made = false;
+    // The program's list of designs is looked up on every call, never kept from the first: the
+    // list of a program object that has gone (tests run several in one process) went with it.
+    commandContext* program = programContext();
+    host.designs = program ? program->designList() : nullptr;
     if (made) return host;
     made = true;
     host.askSavePath = [](const std::string& proposed) {
@@ -195,8 +199,6 @@ fileCommandHost& programFileHost() {
     host.pathChanged = [](schematic& design) {
         if (commandContext* program = programContext()) program->designPathChanged(design);
     };
-    host.designs = nullptr;
-    if (commandContext* program = programContext()) host.designs = program->designList();
     return host;
 }
 
