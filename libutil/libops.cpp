@@ -1,7 +1,11 @@
 #include "libutil/libops.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +14,7 @@
 #include "editor/libraries/libformat.h"
 #include "platform/base/atomicfile.h"
 #include "platform/base/nocase.h"
+#include "platform/base/system.h"
 #include "runtime/pathname.h"
 
 namespace {
@@ -253,7 +258,7 @@ std::string libraryOperations::freeMemberName(const std::string& folder, const s
     }
 }
 
-int libraryOperations::expandLibrary(const std::string& libraryPath) {
+int libraryOperations::expandLibrary(const std::string& libraryPath, const std::string& intoFolder) {
     clearList();
     if (libraryPath.empty()) return 2;
     const std::string path = pathName(libraryPath).path;
@@ -277,22 +282,38 @@ int libraryOperations::expandLibrary(const std::string& libraryPath) {
         }
         if (beginsNoCase(line, "@index")) break;
     }
-    const std::string folder = folderOf(path);
-    const std::string listPath = listFileFor(path);
+    const std::string folder = intoFolder.empty() ? folderOf(path) : folderOf(intoFolder + "/x");
+    std::string listName;
+    pathName(listFileFor(path)).fileName(listName);
+    const std::string listPath = intoFolder.empty() ? listFileFor(path) : folder + listName;
     std::string list;
     // The list is written now (emptied) and again at the end, so that a list that cannot be
     // written stops the expand before any member file is made.
     // The list and the member files are the expand's own: a link found at one of their names gives
     // way to the new file, and nothing is written through it to where it leads.
-    auto writeOwn = [](const std::string& file, std::string_view bytes) {
-        return plat::writeFileAtomic(file, bytes, plat::NewFile::followUmask, plat::Flush::toDisk,
-                                     plat::Links::replaced) == 0;
+    int writeError = 0;
+    auto writeOwn = [&writeError](const std::string& file, std::string_view bytes) {
+        writeError =
+            plat::writeFileAtomic(file, bytes, plat::NewFile::followUmask, plat::Flush::toDisk, plat::Links::replaced);
+        return writeError == 0;
     };
+    // A list that was there before the run comes back when the run cannot finish its own.
+    std::string oldList;
+    const bool hadList = plat::readWholeFile(listPath, oldList) == 0;
     if (!writeOwn(listPath, "")) {
-        say("Expand: fatal error: can't open listfile: " + listPath);
+        say("Expand: fatal error: can't open listfile: " + listPath + " (" + plat::writeFailureReason(writeError) +
+            ")");
         return 1;
     }
     auto saveList = [&]() { return writeOwn(listPath, list); };
+    std::vector<std::string> written;  // member files this run made
+    // A member file that could not be written (a full disk, a name too long) ends the run with
+    // nothing of it left: the member files it made go, and the list is as it was before.
+    auto undo = [&]() {
+        for (const std::string& file : written) ::unlink(file.c_str());
+        if (hadList) writeOwn(listPath, oldList);
+        else ::unlink(listPath.c_str());
+    };
 
     // The index, up to the first member line.
     long memberStart = 0;
@@ -400,10 +421,12 @@ int libraryOperations::expandLibrary(const std::string& libraryPath) {
         } else {
             say("Expand: Writing " + name + "    to    " + fileName);
             if (!writeOwn(folder + fileName, content)) {
-                say("Expand: fatal error: can't open: " + fileName);
-                saveList();
+                say("Expand: fatal error: can't open: " + fileName + " (" + plat::writeFailureReason(writeError) +
+                    "; no member file of this run is kept)");
+                undo();
                 return 1;
             }
+            written.push_back(folder + fileName);
             list += fileName + " \t" + name + "\n";
         }
         // Index check of the member.
@@ -422,7 +445,9 @@ int libraryOperations::expandLibrary(const std::string& libraryPath) {
         }
     }
     if (!saveList()) {
-        say("Expand: fatal error: can't open listfile: " + listPath);
+        say("Expand: fatal error: can't open listfile: " + listPath + " (" + plat::writeFailureReason(writeError) +
+            "; no member file of this run is kept)");
+        undo();
         return 1;
     }
     say("Expand: Checking index....");
@@ -607,7 +632,41 @@ int libraryOperations::compressLibrary(const std::string& listArg, const std::st
 }
 
 int libraryOperations::fixIndex(const std::string& libraryPath, bool keepMembers) {
-    const int rc = expandLibrary(libraryPath);
-    if (rc != 0) return rc;
-    return compressLibrary(listFileFor(libraryPath), libraryPath, !keepMembers);
+    if (keepMembers) {
+        const int rc = expandLibrary(libraryPath);
+        if (rc != 0) return rc;
+        return compressLibrary(listFileFor(libraryPath), libraryPath, false);
+    }
+    // The members live only for the fix: they and the list go into a private folder of the run (in
+    // the temporary folder), not beside the library, so that a run killed half-way or ended by a
+    // full disk leaves nothing of them among the user's files. The list is put beside the library
+    // once the library is rebuilt; a list that could not be put there stops the fix first.
+    const std::string listBeside = listFileFor(libraryPath);
+    {
+        plat::ReplaceFile probe;
+        if (const int e = probe.open(listBeside)) {
+            say("Expand: fatal error: can't open listfile: " + listBeside + " (" + plat::writeFailureReason(e) + ")");
+            return 1;
+        }
+    }
+    std::string work = plat::tempFolder() + "/glyphkeep-fix-XXXXXX";
+    if (!::mkdtemp(work.data())) {
+        say("Fix: fatal error: can't make a working folder in " + plat::tempFolder() + ": " +
+            plat::writeFailureReason(errno));
+        return 1;
+    }
+    int rc = expandLibrary(libraryPath, work);
+    std::string listName;
+    pathName(listFileFor(libraryPath)).fileName(listName);
+    if (rc == 0) rc = compressLibrary(work + "/" + listName, libraryPath, true);
+    std::string list;
+    if (rc == 0 && plat::readWholeFile(work + "/" + listName, list) == 0) {
+        if (const int e = plat::writeFileAtomic(listBeside, list)) {
+            say("Expand: fatal error: can't open listfile: " + listBeside + " (" + plat::writeFailureReason(e) + ")");
+            rc = 1;
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(work, ignored);
+    return rc;
 }

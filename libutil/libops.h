@@ -38,7 +38,8 @@ public:
     // 0 done (also when the index check found problems), 1 fatal error, 2 no path, 3 done but the
     // library was not read whole (a line too long, or a member without a free file name): its
     // members must not be compressed back into it.
-    int expandLibrary(const std::string& libraryPath);
+    // `intoFolder`: where the member files and the list go (the library's own folder when empty).
+    int expandLibrary(const std::string& libraryPath, const std::string& intoFolder = {});
     // 0 done (also after member errors, when the library is left as it was), 1 a file cannot be
     // opened or written, 2 an argument missing.
     int compressLibrary(const std::string& listPath, const std::string& libraryPath, bool deleteMembers);

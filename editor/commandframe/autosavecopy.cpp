@@ -81,7 +81,9 @@ int recoverAutosave(const std::string& path, const char* autosaveExtension, int 
     if (plat::readWholeFile(copy, bytes) != 0) return fail(msgCannotOpenFile, copy);
     host.showStatus(formatted("Copying %s to %s...", copy, path));
     // Beside the design and renamed over it: the design is either the old one or the copy, whole.
-    if (plat::writeFileAtomic(path, bytes) != 0) return fail(msgCannotOpenFile, path);
+    // The design is the user's file under its own name: a link there stays a link.
+    if (plat::writeFileAtomic(path, bytes, plat::NewFile::followUmask, plat::Flush::toDisk, plat::Links::followed) != 0)
+        return fail(msgCannotOpenFile, path);
     std::remove(copy.c_str());
     host.showStatus("Copy complete.");
     return 0;

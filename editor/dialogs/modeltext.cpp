@@ -303,7 +303,9 @@ int replaceDefinition(const std::string& libraryPath, int first, int last, const
     if (!result.empty() && result.back() != '\n') result += '\n';
     for (int n = last + 1; n <= static_cast<int>(lines.size()); ++n)
         result += lines[static_cast<std::size_t>(n - 1)] + "\n";
-    return plat::writeFileAtomic(libraryPath, result);
+    // The model library is the user's file under its own name: a link there stays a link.
+    return plat::writeFileAtomic(libraryPath, result, plat::NewFile::followUmask, plat::Flush::toDisk,
+                                 plat::Links::followed);
 }
 
 int appendDefinition(const std::string& libraryPath, const std::string& text) {
@@ -312,7 +314,8 @@ int appendDefinition(const std::string& libraryPath, const std::string& text) {
     if (err && err != ENOENT) return err;
     if (!bytes.empty() && bytes.back() != '\n') bytes += '\n';
     bytes += text;
-    return plat::writeFileAtomic(libraryPath, bytes);
+    return plat::writeFileAtomic(libraryPath, bytes, plat::NewFile::followUmask, plat::Flush::toDisk,
+                                 plat::Links::followed);
 }
 
 namespace {

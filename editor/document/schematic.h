@@ -466,8 +466,9 @@ private:
     int readFailure(const char* section, const char* line);
     // Writes the design (sections, then what pageSource_ gives) into a replacement of `target`,
     // which takes the old file's place only when everything was written.
+    // `links`: followed for the design's own name, replaced for the copies the program makes.
     int writeDesignTo(const std::string& target, long* dataStart, std::vector<long>* lengths, attrList* extraTargets,
-                      plat::NewFile access);
+                      plat::NewFile access, plat::Links links = plat::Links::replaced);
     // Every record's bytes in index order into `out`, or only into the checksum.
     int copyPageData(zfile* out, std::uint32_t* sum);
     // The page writer, into the record's own temporary page file or at the position of a file.

@@ -525,9 +525,9 @@ int errnoToWriteError(int e) { return e == ENOSPC || e == EIO ? msgDiskWriteFail
 }  // namespace
 
 int schematic::writeDesignTo(const std::string& target, long* dataStart, std::vector<long>* lengths,
-                             attrList* extraTargets, plat::NewFile access) {
+                             attrList* extraTargets, plat::NewFile access, plat::Links links) {
     plat::ReplaceFile replacement;
-    if (int e = replacement.open(target, access)) return errnoToWriteError(e);
+    if (int e = replacement.open(target, access, plat::Flush::toDisk, links)) return errnoToWriteError(e);
     writingFolder_ = folderOf(target);
     int rc = 0;
     {
@@ -647,7 +647,11 @@ int schematic::save(const char* path, bool overwriteChanged) {
     if (int rc = copyPageData(nullptr, &sum)) return fail(rc);
 
     const std::string target = samePath ? filePath() : withSchExtension(path);
-    if (samePath && !(flags & designNewFile) && file->state() != zfile::stateFailed) {
+    // A file another program removed while the design was open leaves nothing to back up: the
+    // design is written to its name as a new file.
+    struct stat onDisk {};
+    const bool removedFromDisk = samePath && ::lstat(target.c_str(), &onDisk) != 0 && errno == ENOENT;
+    if (samePath && !(flags & designNewFile) && file->state() != zfile::stateFailed && !removedFromDisk) {
         if (xref) {
             if (int rc = xref->backup(pathName(std::string(cfg_BACKUP.value)))) {
                 char text[64];
@@ -685,7 +689,8 @@ int schematic::save(const char* path, bool overwriteChanged) {
     savedChecksum = sum;
     long start = 0;
     pageSource_ = [this](zfile& out) { return copyPageData(&out, nullptr); };
-    int rc = writeDesignTo(target, &start, nullptr, nullptr, plat::NewFile::followUmask);
+    // The design is the user's file under the name he gave it: a link there stays a link.
+    int rc = writeDesignTo(target, &start, nullptr, nullptr, plat::NewFile::followUmask, plat::Links::followed);
     pageSource_ = nullptr;
     if (rc) {
         savedChecksum = oldSum;
@@ -731,7 +736,9 @@ int schematic::createNew(const char* path) {
     if (path && *path && ::access(path, F_OK) == 0) return msgUnableToOpen;
     if (!path || !*path) return msgCannotOpenForWriting;
     // The file is made empty now so that the name is taken; the first save fills it.
-    if (int e = plat::writeFileAtomic(path, std::string_view())) return errnoToWriteError(e);
+    if (int e = plat::writeFileAtomic(path, std::string_view(), plat::NewFile::followUmask, plat::Flush::toDisk,
+                                      plat::Links::followed))
+        return errnoToWriteError(e);
     if (open(path, "rb")) return msgCannotOpenForWriting;
     if (isRoot()) {
         xref = std::make_unique<xrefList>();

@@ -313,20 +313,24 @@ bool zfile::openStream(bool rewrite, const std::string* onDisk) {
     const std::string how = stdioMode(mode_);
     if (target.empty()) return false;
     if (hasChar(mode_, 'w') || rewrite) {
-        const std::string real = plat::resolveFileLinks(target);
+        // What the editor writes is never written through a link: a link at the name gives way to
+        // the new file (the replacement's rule), so it is looked at, not through.
         struct stat st {};
-        const bool exists = ::stat(real.c_str(), &st) == 0;
+        const bool found = ::lstat(target.c_str(), &st) == 0;
+        const bool link = found && S_ISLNK(st.st_mode);
+        const bool exists = found && !link;
         if (exists && !S_ISREG(st.st_mode)) {
             // A device or pipe is written as it is; there is nothing to replace.
             fp_ = std::fopen(target.c_str(), how.c_str());
             return fp_ != nullptr;
         }
-        if (exists && (((st.st_mode & 0222) == 0) || ::access(real.c_str(), W_OK) != 0)) return false;
+        if (exists && (((st.st_mode & 0222) == 0) || ::access(target.c_str(), W_OK) != 0)) return false;
         auto next = std::make_unique<plat::ReplaceFile>();
         const int dupFd = next->open(target) == 0 ? ::fcntl(next->descriptor(), F_DUPFD_CLOEXEC, 0) : -1;
         if (dupFd < 0) {
-            // No new file can be made beside it (a folder the user may not write): write in place.
-            if (!rewrite) {
+            // No new file can be made beside it (a folder the user may not write): write in place,
+            // unless the name is a link, which would lead the bytes elsewhere.
+            if (!rewrite && !link) {
                 fp_ = std::fopen(target.c_str(), how.c_str());
                 if (fp_ && !exists) ownsFile_ = true;
             }
@@ -887,14 +891,18 @@ bool usableBackupFolder(const std::string& folder, bool* made) {
 int saveBackupCopy(zfile& file, const pathName& backupDirectory) {
     if (file.state_ == zfile::stateFailed) return 1;
     std::string folder;
+    // The folder the copy may go below: a folder the user named is his to lead anywhere; BACKUP
+    // beside the design is the program's, and a link in its place would carry the copy elsewhere.
+    std::string within;
     bool made = false;
     if (!backupDirectory.path.empty()) {
         const std::string configured = fileSpec(backupDirectory.path).onDisk();
-        if (usableBackupFolder(configured, &made)) folder = configured;
+        if (usableBackupFolder(configured, &made)) folder = within = configured;
     }
     if (folder.empty()) {
         const std::string cwd = plat::currentFolder();
         if (cwd.empty()) return 1;
+        within = cwd;
         folder = (cwd == "/" ? std::string() : cwd) + "/BACKUP";
         if (!usableBackupFolder(folder, &made)) return 1;
     }
@@ -912,14 +920,14 @@ int saveBackupCopy(zfile& file, const pathName& backupDirectory) {
         return msgCannotOpenFile;
     // A private file's copy is private too; any other follows the umask.
     const plat::NewFile access = (st.st_mode & 077) == 0 ? plat::NewFile::privateToUser : plat::NewFile::followUmask;
-    int rc = plat::writeFileAtomic(backup, bytes, access);
+    int rc = plat::writeFileAtomic(backup, bytes, access, plat::Flush::toDisk, plat::Links::replaced, within);
     if (rc != 0) {
         // A folder made for this copy goes with the copy that failed (only while it is empty).
         if (made) ::rmdir(folder.c_str());
         if (rc == EACCES || rc == EPERM) return msgBackupPermission;
         if (rc == EBADF) return msgBackupBadFile;
         if (rc == ENOSPC || rc == EDQUOT || rc == EIO) return msgDiskWriteFailed;
-        return msgBackupCannotWrite;
+        return msgBackupCannotWrite;  // also a link in BACKUP's place (ELOOP)
     }
     struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::utimensat(AT_FDCWD, backup.c_str(), times, 0);

@@ -408,7 +408,9 @@ int genericLib::createNew(const std::string& path) {
     if (path.empty()) return msgLibNoFileName;
     if (openFile(path, "rb") == 0) return msgLibFileExists;
     file_.reset();
-    if (plat::writeFileAtomic(pathName(path).path, "") != 0) return msgLibCannotWrite;
+    if (plat::writeFileAtomic(pathName(path).path, "", plat::NewFile::followUmask, plat::Flush::toDisk,
+                              plat::Links::followed) != 0)
+        return msgLibCannotWrite;
     return openFile(path, "rb") == 0 ? 0 : msgLibCannotWrite;
 }
 
@@ -596,7 +598,8 @@ int genericLib::writeLibraryFile(const std::string& target, const std::string& b
     head += "@index\n";
     index_->writeIndexLines(head);
     plat::ReplaceFile out;
-    int rc = out.open(target);
+    // The library is the user's file under the name he gave it: a link there stays a link.
+    int rc = out.open(target, plat::NewFile::followUmask, plat::Flush::toDisk, plat::Links::followed);
     if (rc == 0) rc = out.write(head);
     if (rc == 0) rc = out.write(bodies);
     if (rc == 0) rc = out.commit();

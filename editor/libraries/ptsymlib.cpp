@@ -249,7 +249,9 @@ int ptSymLib::writeBack() {
         offset += n.length;
     }
     for (const auto& n : nodes_) out += *n.body;
-    if (plat::writeFileAtomic(path_, out) != 0) {
+    // The library is the user's file under its own name: a link there stays a link.
+    if (plat::writeFileAtomic(path_, out, plat::NewFile::followUmask, plat::Flush::toDisk, plat::Links::followed) !=
+        0) {
         report("Cannot modify symbol library \"" + path_ +
                "\", it is either Read-Only, or currently used by another application");
         return -1;

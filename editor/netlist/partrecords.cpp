@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "editor/foundation/nameutil.h"
+#include "platform/base/atomicfile.h"
 #include "editor/model/attribute.h"
 #include "editor/model/page.h"
 #include "editor/model/pindef.h"
@@ -1113,9 +1114,8 @@ int nlPartRecList::checkFloatingPins(int toolType, bool reportSwitch, bool exclu
 }
 
 int nlPartRecList::writeCrossReference(const std::string& fileName) const {
-    FILE* f = fileName.empty() ? nullptr : std::fopen(fileName.c_str(), "w");
-    if (!f) return msgNoXrfFile;
-    int err = 0;
+    if (fileName.empty()) return msgNoXrfFile;
+    std::string text;
     for (const auto& rp : records) {
         const nlPartRec& r = *rp;
         if (!(r.flags & recLeaf) || (r.flags & recLogic)) continue;
@@ -1125,11 +1125,11 @@ int nlPartRecList::writeCrossReference(const std::string& fileName) const {
         // names its package so).
         std::string pkgref = r.pairValue("PKGREF");
         if (pkgref.empty()) pkgref = r.pairValue("REFDES");
-        if (std::fprintf(f, "%s\t%s:%s\t%s\t%s\n", r.instanceKeyText().c_str(), pkgref.c_str(),
-                         r.pairValue("GATE").c_str(), component.c_str(), r.pairValue("PKGTYPE").c_str()) < 0 &&
-            !err)
-            err = 1;
+        text += r.instanceKeyText() + "\t" + pkgref + ":" + r.pairValue("GATE") + "\t" + component + "\t" +
+                r.pairValue("PKGTYPE") + "\n";
     }
-    if (std::fclose(f) != 0 && !err) err = 1;
-    return err;
+    // Replaced whole, as every file the netlister makes: never written through a link in its place.
+    plat::ReplaceFile out;
+    if (out.open(fileName) != 0) return msgNoXrfFile;
+    return out.write(text) == 0 && out.commit() == 0 ? 0 : 1;
 }

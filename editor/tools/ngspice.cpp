@@ -4,6 +4,7 @@
 #include "editor/netlist/netnaming.h"
 #include "editor/tools/ngspiceraw.h"
 #include "editor/tools/toollink.h"
+#include "platform/base/atomicfile.h"
 #include "platform/maker/aliasstore.h"
 
 #include <algorithm>
@@ -102,19 +103,9 @@ bool writeBiasPointFile(const std::string& path, const std::string& title, const
             putCounted(out, v.name);
             putDouble(out, v.volts);
         }
-    // Written beside and put in place, so that a reader never sees half a file.
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file.write(out.data(), static_cast<std::streamsize>(out.size())) || !file.flush()) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    return !error;
+    // Written beside and put in place, so that a reader never sees half a file, and never through
+    // a link in its place.
+    return plat::writeFileAtomic(path, out) == 0;
 }
 
 std::string ngspiceFirstError(const std::string& listing) {
@@ -283,6 +274,9 @@ int ngspiceRun::start(const std::string& commandLine, bool textData) {
     // An old bias point must not pass for this run's.
     std::error_code ignored;
     std::filesystem::remove(bias_, ignored);
+    // ngspice opens its listing by name and would write through a link found there into the place
+    // it leads to: the name is cleared first, so that the listing is a new file of its own.
+    std::filesystem::remove(output_, ignored);
     // A run that appends its results (one per temperature) starts from an empty raw file.
     std::filesystem::remove(data_, ignored);
     return process_.start(options);

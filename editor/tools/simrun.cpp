@@ -4,10 +4,10 @@
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/tools/tooldesc.h"
 #include "editor/tools/toolsmessages.h"
+#include "platform/base/atomicfile.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <strings.h>
 
 namespace {
@@ -26,12 +26,10 @@ bool sameNoCase(const std::string& a, const std::string& b) { return strcasecmp(
 
 std::string extensionOf(const std::string& path) { return std::filesystem::path(path).extension().string(); }
 
-// Appends `from` to `to`: false on a read or write error.
-bool appendFile(std::ofstream& to, const std::string& from) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in) return false;
-    to << in.rdbuf();
-    return !in.bad() && static_cast<bool>(to);
+// Appends the file `from` to the replacement `to`: false on a read or write error.
+bool appendFile(plat::ReplaceFile& to, const std::string& from) {
+    std::string bytes;
+    return plat::readWholeFile(from, bytes) == 0 && to.write(bytes) == 0;
 }
 
 // The files of the built-in descriptions, for a tool the array does not hold.
@@ -345,8 +343,9 @@ std::string simulationRuns::mergeWaveformData(simDesign& design) {
     const bool secondClaimed = firstClaimed && port_.claimFile(second, 1);
     bool merged = false;
     if (secondClaimed) {
-        std::ofstream file(out, std::ios::binary | std::ios::trunc);
-        merged = file && appendFile(file, first) && appendFile(file, second) && file.flush();
+        // Replaced as every file the program makes: a link in its place is not written through.
+        plat::ReplaceFile file;
+        merged = file.open(out) == 0 && appendFile(file, first) && appendFile(file, second) && file.commit() == 0;
         if (!merged) host_.showMessage(msgMergeFailed, out);
     }
     port_.releaseFile(out, 2);

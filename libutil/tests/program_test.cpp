@@ -3,9 +3,16 @@
 // under the test run's X server, or headless without one).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -242,6 +249,118 @@ TEST_F(ProgramTest, FixingEveryFileOfADesignFolderTouchesOnlyItsLibraries) {
     EXPECT_EQ(sandbox.read("design/b_top.sch"), designText);
     EXPECT_FALSE(::access((sandbox / "design/b_top.lst").c_str(), F_OK) == 0);
     EXPECT_EQ(sandbox.read("design/a.slb"), fixture("good.slb"));
+}
+
+// A symbol library of `count` members P00001, P00002...; member `large` (when not 0) holds
+// `largeBytes` bytes, the others a few lines each.
+std::string manyMembers(int count, int large = 0, std::size_t largeBytes = 0) {
+    std::string text = "*version 16.0 0\n@index\n";
+    char name[16];
+    for (int i = 1; i <= count; ++i) {
+        std::snprintf(name, sizeof name, "P%05d", i);
+        text += std::string("*symbol ") + name + "\nd 0 0 40 10\nl 0 5 40 5\np 1 0 5 1\n";
+        if (i == large)
+            for (std::size_t n = 0; n < largeBytes; n += 14) text += "l 0 5 40 5 0\n";
+    }
+    return text;
+}
+
+// The names in a folder, those of the suite's atomic temporaries left out.
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string n = e->d_name;
+            if (n != "." && n != "..") names.push_back(n);
+        }
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// /x where a member file cannot be written (the file-size limit of the process stands for a disk
+// that fills up at the 808th member; a small file system of its own, where the system lets a user
+// make one, is a disk that is full): the run ends with the file named and the reason, and no
+// member file or list file of the run stays beside the library.
+TEST_F(ProgramTest, AnExpandThatCannotWriteAMemberNamesTheReasonAndLeavesNoFiles) {
+    const std::string library = manyMembers(1000, 808, 64 << 10);
+    sandbox.file("libs/big.slb", library);
+    const std::string program = std::string(SUITE_BIN_DIR) + "/glyphkeep";
+    const std::string errors = sandbox / "errors.txt";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::dup2(fd, 2) < 0 || ::chdir(sandbox.path().c_str()) != 0) ::_exit(126);
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{32 << 10, 32 << 10};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
+        ::alarm(120);
+        ::execl(program.c_str(), program.c_str(), "/x", "libs/big.slb", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string said = testsupport::readFile(errors);
+    EXPECT_NE(said.find("can't open: P00808.sym (the file is larger than the system allows"), std::string::npos)
+        << said;
+    EXPECT_EQ(namesIn(sandbox / "libs"), std::vector<std::string>{"big.slb"});
+    EXPECT_EQ(sandbox.read("libs/big.slb"), library);
+
+    // A full disk: a file system of 256 KiB of its own, where the system lets an ordinary user
+    // make one (a namespace of the user's own); the library and what is left of the run are looked
+    // at inside it.
+    if (std::system("unshare -Urm true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no file system of our own to fill";
+    sandbox.file(
+        "small/script.sh",
+        "set -e\nmount -t tmpfs -o size=256k tmpfs \"$1/disk\"\ncp \"$1/big.slb\" \"$1/disk/\"\n"
+        "\"$2\" /x \"$1/disk/big.slb\" 2>\"$1/said.txt\" && echo 0 >\"$1/code.txt\" || echo $? >\"$1/code.txt\"\n"
+        "ls -A \"$1/disk\" >\"$1/left.txt\"\n");
+    sandbox.folder("small/disk");
+    sandbox.file("small/big.slb", manyMembers(1800));
+    const std::string command = "unshare -Urm sh " + (sandbox / "small/script.sh") + " " + (sandbox / "small") + " " +
+                                program + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << testsupport::readFile(sandbox / "small/said.txt");
+    EXPECT_EQ(testsupport::readFile(sandbox / "small/code.txt"), "1\n");
+    const std::string full = testsupport::readFile(sandbox / "small/said.txt");
+    EXPECT_NE(full.find(" (no space left on the disk"), std::string::npos) << full;
+    EXPECT_EQ(testsupport::readFile(sandbox / "small/left.txt"), "big.slb\n");
+}
+
+// /f killed half-way (the members expanded, the list written, the library not yet rebuilt): none
+// of the run's member files nor its list file is beside the library, which is as it was.
+TEST_F(ProgramTest, AFixKilledHalfWayLeavesNothingBesideTheLibrary) {
+    const std::string library = manyMembers(2000);
+    sandbox.file("libs/big.slb", library);
+    const std::string work = sandbox.folder("tmp");
+    plat::Process p;
+    plat::StartOptions o;
+    o.arguments = {std::string(SUITE_BIN_DIR) + "/glyphkeep", "/f", "libs/big.slb"};
+    o.folder = sandbox.path();
+    o.environment = {"TMPDIR=" + work};
+    ASSERT_EQ(p.start(o), 0);
+    // Killed once the run has written member files (wherever it puts them).
+    auto membersWritten = [&] {
+        std::vector<std::string> places{sandbox / "libs"};
+        for (const std::string& n : namesIn(work)) places.push_back(work + "/" + n);
+        for (const std::string& place : places)
+            for (const std::string& n : namesIn(place))
+                if (n.size() > 4 && n.compare(n.size() - 4, 4, ".sym") == 0) return true;
+        return false;
+    };
+    bool seen = false;
+    for (int i = 0; i < 60000 && !seen && !p.ended(); ++i) {
+        seen = membersWritten();
+        if (!seen) ::usleep(1000);
+    }
+    ASSERT_TRUE(seen) << "the run wrote no member file";
+    ::kill(p.pid(), SIGKILL);
+    p.waitForExit(60000);
+    for (const std::string& n : namesIn(sandbox / "libs"))
+        EXPECT_TRUE(n == "big.slb" || n.rfind(".big.", 0) == 0) << n << " left beside the library";
+    EXPECT_EQ(sandbox.read("libs/big.slb"), library);
 }
 
 }  // namespace

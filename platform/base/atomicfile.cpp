@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdint>
 #include <csignal>
 #include <dirent.h>
@@ -179,9 +180,42 @@ mode_t umaskMode() {
 
 ReplaceFile::~ReplaceFile() { abandon(); }
 
-int ReplaceFile::open(const std::string& path, NewFile newFile, Flush flush, Links links) {
+std::string writeFailureReason(int error) {
+    switch (error) {
+    case ENOSPC: return "no space left on the disk";
+    case EDQUOT: return "the disk quota is used up";
+    case EFBIG: return "the file is larger than the system allows";
+    case ENAMETOOLONG: return "the file name is too long";
+    case ELOOP: return "a folder of its path is a link to elsewhere";
+    case EACCES:
+    case EPERM: return "permission denied";
+    case EROFS: return "the disk is read-only";
+    case ENOENT: return "its folder does not exist";
+    case EIO: return "the disk reported an error";
+    default: return std::strerror(error);
+    }
+}
+
+std::string linkedFolderBelow(const std::string& within, const std::string& path) {
+    std::string base = within;
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    if (base.empty() || path.size() <= base.size() + 1 || path.compare(0, base.size(), base) != 0 ||
+        (base != "/" && path[base.size()] != '/'))
+        return {};
+    // Each folder after `within`, up to the file's own folder; the file's name is the caller's rule.
+    for (std::size_t slash = path.find('/', base.size() + 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        const std::string folder = path.substr(0, slash);
+        struct stat st {};
+        if (::lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return folder;
+    }
+    return {};
+}
+
+int ReplaceFile::open(const std::string& path, NewFile newFile, Flush flush, Links links, const std::string& within) {
     if (isOpen()) return EBUSY;
     if (path.empty()) return ENOENT;
+    if (!within.empty() && !linkedFolderBelow(within, path).empty()) return ELOOP;
     const std::string target = links == Links::followed ? resolveFileLinks(path) : path;
     std::string folder, name;
     splitPath(target, folder, name);
@@ -344,9 +378,10 @@ void ReplaceFile::abandon() {
     prepared_ = false;
 }
 
-int writeFileAtomic(const std::string& path, std::string_view bytes, NewFile newFile, Flush flush, Links links) {
+int writeFileAtomic(const std::string& path, std::string_view bytes, NewFile newFile, Flush flush, Links links,
+                    const std::string& within) {
     ReplaceFile file;
-    int rc = file.open(path, newFile, flush, links);
+    int rc = file.open(path, newFile, flush, links, within);
     if (rc == 0) rc = file.write(bytes);
     if (rc == 0) rc = file.commit();
     return rc;  // a failed replacement's temporary file goes with `file`
@@ -399,7 +434,8 @@ int updateFileLocked(const std::string& path, const std::function<int(std::strin
     bool changed = false;
     rc = change(bytes, changed);
     if (rc != 0 || !changed) return rc;
-    return writeFileAtomic(path, bytes, newFile, flush);
+    // The stores kept under a name of their own (profiles, the registry store) follow a link there.
+    return writeFileAtomic(path, bytes, newFile, flush, Links::followed);
 }
 
 }  // namespace plat

@@ -7,10 +7,15 @@
 // the old one. A reader therefore sees either the old file or the new one, whole; a crash leaves at
 // worst a stray temporary file beside it, which the next writer of the same file removes once that
 // process no longer runs. The rules, the same for every writer:
-//   - Links: a symbolic link stays a link; the file it leads to is replaced (and locked). A writer
-//     that makes files of its own in a folder (members of a library, the files of a copy or
-//     restore) asks Links::replaced instead: a link found there is replaced by the new file, and
-//     nothing is written through it into the place it leads to.
+//   - Links: what a program makes (netlists, listings, reports, backups, checkpoints, exports, the
+//     members of a library) is never written through a symbolic link: a link at the file's name
+//     gives way to the new file, and nothing reaches the place it leads to (Links::replaced, the
+//     rule unless a writer asks otherwise). A writer that puts a file into a folder below one it
+//     was given (a backup folder beside the design) names that folder as `within`: a link among
+//     the folders between is refused (ELOOP). Only the files a user keeps under a name of his own
+//     choosing (his design, his libraries, the settings, profiles and the registry store, a file
+//     printed to a name he typed) follow a link there (Links::followed): the link stays a link and
+//     the file it leads to is replaced (and locked).
 //   - Owner and mode: an existing file keeps its mode, and its owner and group where the system
 //     lets us (else it becomes ours, without set-id bits). A new file follows the umask, unless the
 //     caller asks for a private one (NewFile::privateToUser: 0600).
@@ -56,8 +61,8 @@ enum class Flush {
 
 // What a symbolic link at the path means to a replacement.
 enum class Links {
-    followed,  // the file the link leads to is replaced; the link stays (files the user names)
-    replaced,  // the link itself gives way to the new file (files a program makes in a folder)
+    followed,  // the file the link leads to is replaced; the link stays (files the user keeps)
+    replaced,  // the link itself gives way to the new file (everything a program makes)
 };
 
 // The streaming form. open makes the temporary file beside the file `path` leads to; write adds to
@@ -71,9 +76,10 @@ public:
     ReplaceFile& operator=(const ReplaceFile&) = delete;
 
     // Checks the rules above and makes the (empty) temporary file. ENOENT for an empty path or a
-    // missing folder; EBUSY when this replacement is open already.
+    // missing folder; EBUSY when this replacement is open already; ELOOP when a folder of `path`
+    // below `within` is a symbolic link.
     int open(const std::string& path, NewFile newFile = NewFile::followUmask, Flush flush = Flush::toDisk,
-             Links links = Links::followed);
+             Links links = Links::replaced, const std::string& within = {});
     int write(std::string_view bytes);  // EBADF when not open or the descriptor was closed
     // Flushes the temporary file, gives it the mode (and owner) the rules say and renames it over
     // the file. On failure the old file is untouched and the temporary file stays until abandon.
@@ -117,7 +123,15 @@ private:
 // The whole-file form: replaces the contents of `path` with `bytes` under the rules above.
 // Returns 0, or an errno value; on failure the old file is untouched and no temporary file stays.
 int writeFileAtomic(const std::string& path, std::string_view bytes, NewFile newFile = NewFile::followUmask,
-                    Flush flush = Flush::toDisk, Links links = Links::followed);
+                    Flush flush = Flush::toDisk, Links links = Links::replaced, const std::string& within = {});
+
+// Why a file could not be written, in words the programs show after its name: "no space left on
+// the disk" for ENOSPC, "the file name is too long" for ENAMETOOLONG, and so on.
+std::string writeFailureReason(int error);
+
+// The first folder of `path` below the folder `within` that is a symbolic link ("" when none is, or
+// when `path` does not lie below `within`).
+std::string linkedFolderBelow(const std::string& within, const std::string& path);
 
 // The beginning of the names of the temporary files this process makes beside the file `name`
 // (".<name>.<pid>."; 8 letters or digits and ".tmp" follow).

@@ -160,7 +160,8 @@ int Process::start(const StartOptions& options) {
     // with its reason instead of leaving a child that cannot write.
     int output = -1;
     if (!options.outputFile.empty()) {
-        output = ::open(options.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        // Never opened through a link in its place: the program's output is the caller's file alone.
+        output = ::open(options.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (output < 0) {
             const int error = errno;
             if (channel[0] >= 0) ::close(channel[0]);

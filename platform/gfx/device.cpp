@@ -3,6 +3,7 @@
 #include "platform/gfx/device.h"
 
 #include "platform/gfx/gfx_internal.h"
+#include "platform/base/atomicfile.h"
 
 #include <cairo.h>
 
@@ -35,11 +36,6 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
     return CAIRO_STATUS_SUCCESS;
 }
 
-cairo_status_t writeFile(void* closure, const unsigned char* data, unsigned int length) {
-    return std::fwrite(data, 1, length, static_cast<std::FILE*>(closure)) == length ? CAIRO_STATUS_SUCCESS
-                                                                                    : CAIRO_STATUS_WRITE_ERROR;
-}
-
 bool png(const Surface* s, cairo_write_func_t write, void* closure) {
     if (!s || s->width <= 0 || s->height <= 0) return false;
     auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(s->px.data()));
@@ -52,12 +48,11 @@ bool png(const Surface* s, cairo_write_func_t write, void* closure) {
 
 bool pngFile(const Surface* s, const std::string& path) {
     if (!s) return false;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = png(s, writeFile, f);
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) std::remove(path.c_str());
-    return ok;
+    std::vector<std::uint8_t> bytes;
+    if (!png(s, appendBytes, &bytes)) return false;
+    // Replaced whole, and never written through a link in its place.
+    return plat::writeFileAtomic(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) ==
+           0;
 }
 
 }  // namespace

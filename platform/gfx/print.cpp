@@ -280,7 +280,9 @@ int StartDoc(HDC hdc, const DOCINFO* info) {
     if (!job || job->inDoc) return SP_ERROR;
     std::string target = (info && info->lpszOutput && *info->lpszOutput) ? info->lpszOutput : job->setup.outputPath;
     if (target.empty()) return SP_ERROR;
-    if (job->out.open(target) != 0) return SP_ERROR;
+    // A file printed to a name the user typed: a link there stays a link.
+    if (job->out.open(target, plat::NewFile::followUmask, plat::Flush::toDisk, plat::Links::followed) != 0)
+        return SP_ERROR;
     job->target = target;
     job->title = (info && info->lpszDocName) ? info->lpszDocName : "";
     job->pending.clear();

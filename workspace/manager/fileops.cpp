@@ -268,7 +268,9 @@ bool FileOperations::localizeSelection(fileItem* design, const std::vector<fileI
     if (!outcome.cancelled && !copied.empty() && !plat::equalNoCase(copied, designPath)) {
         // The design's copy names the localized files where they now are: it replaces the design.
         std::string bytes;
-        if (plat::readWholeFile(copied, bytes) == 0 && plat::writeFileAtomic(designPath, bytes) == 0)
+        if (plat::readWholeFile(copied, bytes) == 0 &&
+            plat::writeFileAtomic(designPath, bytes, plat::NewFile::followUmask, plat::Flush::toDisk,
+                                  plat::Links::followed) == 0)
             ::unlink(copied.c_str());
     }
     m_ws->deselectAll();

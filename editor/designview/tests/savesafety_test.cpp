@@ -25,6 +25,7 @@
 #include "editor/window/edstate.h"
 #include "platform/base/atomicfile.h"
 #include "platform/base/process.h"
+#include "platform/base/system.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/frame.h"
 
@@ -189,6 +190,57 @@ TEST_F(SaveSafety, ASaveWhoseBackupFailedNamesTheFileThatHoldsTheWork) {
     EXPECT_EQ(0, pageOfText(copy, "PAGE ONE TEXT")) << "the box names the file with the work: " << named;
     EXPECT_EQ(3, pageOfText(copy, "PAGE THREE TEXT"));
     std::filesystem::remove(named);
+}
+
+// Another program removed the design's file while the window had it open: Save writes the design
+// to its name (there was nothing to back up), asks and blames nothing, and the window is no
+// longer modified.
+TEST_F(SaveSafety, ASaveOfADesignRemovedFromDiskWritesItToItsName) {
+    const std::string path = fixture("designs/three.sch");
+    editDesignView* view = open(path);
+    ASSERT_NE(view, nullptr);
+    deleteEverythingShown();
+    ASSERT_TRUE(view->editState()->design->needsSave() || (view->editState()->pg->state & PAGE_MODIFIED) != 0);
+    ASSERT_EQ(0, ::unlink(path.c_str()));
+    command(ID_FILE_SAVE);
+    for (const auto& box : responder->boxes()) ADD_FAILURE() << "a box: " << box.text;
+    const std::string saved = readAll(path);
+    EXPECT_EQ(0, pageOfText(saved, "PAGE ONE TEXT")) << "the page edited here: " << saved;
+    EXPECT_EQ(2, pageOfText(saved, "PAGE TWO TEXT")) << saved;
+    EXPECT_EQ(3, pageOfText(saved, "PAGE THREE TEXT")) << saved;
+    EXPECT_FALSE(view->editState()->design->needsSave());
+    EXPECT_EQ(0, view->editState()->pg->state & PAGE_MODIFIED);
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+        EXPECT_EQ(std::string::npos, entry.path().filename().string().find("sch - ")) << entry.path();
+}
+
+// A BACKUP beside the design that is a link to a folder elsewhere: the backup is not written
+// through it (what the folder holds stays as it was, nothing new appears there); the design is
+// kept whole and the box names the file that holds the work.
+TEST_F(SaveSafety, ABackupFolderThatIsALinkIsNotWrittenThrough) {
+    const std::string path = fixture("designs/three.sch");
+    const std::string outside = sandbox.folder("outside");
+    sandbox.file("outside/three.sch", "kept\n");
+    editDesignView* view = open(path);
+    ASSERT_NE(view, nullptr);
+    cfg_BACKUP.fromString("");
+    const std::string backup = plat::currentFolder() + "/BACKUP";
+    ASSERT_EQ(0, ::symlink(outside.c_str(), backup.c_str()));
+    deleteEverythingShown();
+    responder->onMessageBox(IDOK, "");
+    command(ID_FILE_SAVE);
+    EXPECT_EQ("kept\n", readAll(outside + "/three.sch"));
+    std::size_t inOutside = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(outside)) ++inOutside;
+    EXPECT_EQ(1u, inOutside) << "nothing new was written through the link";
+    ASSERT_EQ(1u, responder->boxes().size());
+    const std::string text = responder->boxes()[0].text;
+    const std::size_t at = text.rfind(sandbox.path());
+    ASSERT_NE(std::string::npos, at) << text;
+    const std::string named = text.substr(at);
+    EXPECT_EQ(0, pageOfText(readAll(named), "PAGE ONE TEXT")) << "the box names the file with the work: " << named;
+    std::filesystem::remove(named);
+    ::unlink(backup.c_str());
 }
 
 }  // namespace

@@ -68,12 +68,58 @@ TEST(AtomicFile, WritesThroughSymbolicLinkAndLocksItsTarget) {
     ASSERT_EQ(0, ::mkdir(dir.file("real").c_str(), 0700));
     dir.write("real/Kelbor.ini", "a\n");
     ASSERT_EQ(0, ::symlink("real/Kelbor.ini", dir.file("link.ini").c_str()));
-    ASSERT_EQ(0, plat::writeFileAtomic(dir.file("link.ini"), "b\n"));
+    ASSERT_EQ(0, plat::writeFileAtomic(dir.file("link.ini"), "b\n", plat::NewFile::followUmask, plat::Flush::toDisk,
+                                       plat::Links::followed));
     struct stat st {};
     ASSERT_EQ(0, ::lstat(dir.file("link.ini").c_str(), &st));
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ("b\n", dir.read("real/Kelbor.ini"));
     EXPECT_EQ(dir.file("real/.Kelbor.ini.lock"), plat::FileLock::lockPathFor(dir.file("link.ini")));
+}
+
+// What a program makes is never written through a link: unless the writer asks to follow one, a
+// link at the name (to a file, to a read-only file, to nowhere) gives way to the new file, and a
+// link among the folders below the one the writer names as `within` refuses the write; what the
+// links lead to stays as it was.
+TEST(AtomicFile, ALinkAtTheNameGivesWayAndALinkedFolderBelowWithinIsRefused) {
+    FileSandbox dir;
+    ASSERT_EQ(0, ::mkdir(dir.file("outside").c_str(), 0700));
+    ASSERT_EQ(0, ::mkdir(dir.file("design").c_str(), 0700));
+    dir.write("outside/kept.txt", "kept\n");
+    dir.write("outside/ro.txt", "ro\n");
+    ASSERT_EQ(0, ::chmod(dir.file("outside/ro.txt").c_str(), 0444));
+    struct Case {
+        const char* name;
+        const char* leadsTo;
+    };
+    const Case cases[] = {{"a.cir", "kept.txt"}, {"a.net", "ro.txt"}, {"a.als", "made.txt"}};
+    for (const Case& c : cases) {
+        const std::string at = dir.file(std::string("design/") + c.name);
+        ASSERT_EQ(0, ::symlink(dir.file(std::string("outside/") + c.leadsTo).c_str(), at.c_str()));
+        plat::ReplaceFile streamed;
+        ASSERT_EQ(0, streamed.open(at)) << c.name;
+        EXPECT_EQ(at, streamed.targetPath()) << c.name;
+        ASSERT_EQ(0, streamed.write("new\n"));
+        ASSERT_EQ(0, streamed.commit()) << c.name;
+        struct stat st {};
+        ASSERT_EQ(0, ::lstat(at.c_str(), &st));
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << c.name;
+        EXPECT_EQ("new\n", dir.read(std::string("design/") + c.name));
+    }
+    EXPECT_EQ("kept\n", dir.read("outside/kept.txt"));
+    EXPECT_EQ("ro\n", dir.read("outside/ro.txt"));
+    EXPECT_NE(0, ::access(dir.file("outside/made.txt").c_str(), F_OK));
+
+    ASSERT_EQ(0, ::symlink(dir.file("outside").c_str(), dir.file("design/BACKUP").c_str()));
+    EXPECT_EQ(dir.file("design/BACKUP"), plat::linkedFolderBelow(dir.file("design"), dir.file("design/BACKUP/a.sch")));
+    EXPECT_EQ(ELOOP, plat::writeFileAtomic(dir.file("design/BACKUP/kept.txt"), "lost\n", plat::NewFile::followUmask,
+                                           plat::Flush::toDisk, plat::Links::replaced, dir.file("design")));
+    EXPECT_EQ("kept\n", dir.read("outside/kept.txt"));
+    // The folder named as `within` may itself be reached through a link: it is the writer's to give.
+    EXPECT_EQ("", plat::linkedFolderBelow(dir.file("design/BACKUP"), dir.file("design/BACKUP/kept.txt")));
+    EXPECT_EQ(0, plat::writeFileAtomic(dir.file("design/BACKUP/new.txt"), "x", plat::NewFile::followUmask,
+                                       plat::Flush::toDisk, plat::Links::replaced, dir.file("design/BACKUP")));
+    EXPECT_EQ("", plat::linkedFolderBelow(dir.file("design"), dir.file("elsewhere/BACKUP/a.sch")));
 }
 
 TEST(AtomicFile, LockWaitsForTheOtherProcess) {
@@ -302,7 +348,8 @@ TEST(AtomicFile, StreamingFormKeepsTheRulesForLinksReadOnlyFilesAndFolders) {
     dir.write("real/out.pdf", "a");
     ASSERT_EQ(0, ::symlink("real/out.pdf", dir.file("link.pdf").c_str()));
     plat::ReplaceFile out;
-    ASSERT_EQ(0, out.open(dir.file("link.pdf")));
+    ASSERT_EQ(0,
+              out.open(dir.file("link.pdf"), plat::NewFile::followUmask, plat::Flush::toDisk, plat::Links::followed));
     EXPECT_EQ(dir.file("real/out.pdf"), out.targetPath());
     ASSERT_EQ(0, out.write("b"));
     ASSERT_EQ(0, out.commit());
@@ -313,7 +360,8 @@ TEST(AtomicFile, StreamingFormKeepsTheRulesForLinksReadOnlyFilesAndFolders) {
 
     ASSERT_EQ(0, ::chmod(dir.file("real/out.pdf").c_str(), 0444));
     plat::ReplaceFile refused;
-    EXPECT_EQ(EACCES, refused.open(dir.file("link.pdf")));
+    EXPECT_EQ(EACCES, refused.open(dir.file("link.pdf"), plat::NewFile::followUmask, plat::Flush::toDisk,
+                                   plat::Links::followed));
     EXPECT_EQ(EISDIR, refused.open(dir.file("real")));
     EXPECT_EQ(EBADF, refused.commit());
     EXPECT_FALSE(refused.isOpen());
