@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "editor/app/tests/apprun.h"
+#include "editor/app/tests/pagewindowtest.h"
 #include "editor/commandframe/commandids.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/model/attribute.h"
@@ -18,28 +18,8 @@ namespace {
 
 constexpr unsigned escapeCommand = 32768;  // the Esc key
 
-class RewireLabel : public AppRunTest {
+class RewireLabel : public PageWindowTest {
 protected:
-    void SetUp() override {
-        AppRunTest::SetUp();
-        settings = sandbox.file("fixture.ini", "[Draftworks]\nAUTOSAVE=0\n");
-    }
-    schState* open() {
-        if (!start({"-i", settings}) || !app->openDocumentFile(design)) return nullptr;
-        view = dynamic_cast<editDesignView*>(app->frame()->activeView());
-        schState* st = view ? view->editState() : nullptr;
-        return st && st->pg && st->window && st->window->device ? st : nullptr;
-    }
-    void click(point at) {
-        sendPageMouse(view, WM_MOUSEMOVE, at, 0);
-        sendPageMouse(view, WM_LBUTTONDOWN, at, MK_LBUTTON);
-        sendPageMouse(view, WM_LBUTTONUP, at, 0);
-    }
-    void doubleClick(point at) {
-        click(at);
-        sendPageMouse(view, WM_LBUTTONDBLCLK, at, MK_LBUTTON);
-        sendPageMouse(view, WM_LBUTTONUP, at, 0);
-    }
     // The wire named `name`, when some segment of it shows the name.
     static copper* shownWire(page* pg, const char* name) {
         pageItemListIter it(&pg->wires);
@@ -68,8 +48,7 @@ protected:
         return false;
     }
 
-    std::string design, settings;
-    editDesignView* view = nullptr;
+    std::string design;
 };
 
 // TST is one segment (100,100)-(300,100); MSW runs (100,300)-(300,300), which shows its name, and
@@ -90,7 +69,7 @@ TEST_F(RewireLabel, ARewiredWireKeepsItsNameAndItsLegs) {
          }) {
         SCOPED_TRACE(c.what);
         design = fixture("rewire/labelled.sch");
-        schState* st = open();
+        schState* st = open(design);
         ASSERT_NE(st, nullptr);
         ASSERT_NE(shownWire(st->pg, c.name), nullptr);
         const point nearEnd{300, c.pick.y}, leg{300, c.pick.y + 100};
@@ -106,7 +85,7 @@ TEST_F(RewireLabel, ARewiredWireKeepsItsNameAndItsLegs) {
         EXPECT_NE(saved.find(std::string("LABEL=") + c.name), std::string::npos) << saved;
         stop();
 
-        st = open();
+        st = open(design);
         ASSERT_NE(st, nullptr);
         EXPECT_NE(shownWire(st->pg, c.name), nullptr) << "the name shows after opening again";
         EXPECT_TRUE(hasSegment(st->pg, nearEnd, leg)) << "the leg is in the file";
