@@ -108,6 +108,10 @@ void registerDraftwellResources() {
          "cross ostle on the subschematic's I/F port."},
         {2944, "Invalid Page Offset"},
         {2945, "Invalid end of page"},
+        // A picture whose file cannot be read (the drawing library's boxes).
+        {3027, "Graphics Format Not Supported"},
+        {3028, "Error Reading in Graphics File"},
+        {3029, "Error Processing Picture Data"},
         {3220, "Part not found"},
         {3235, "Error reading @pins subsection"},
         {3401, "  No corresponding pin for port "},
