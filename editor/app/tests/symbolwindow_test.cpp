@@ -357,6 +357,8 @@ TEST_F(SymbolModelWindow, PushOpensTheSymbolsSchematicOrMakesANewOne) {
     get("IFPORT");
     ASSERT_TRUE(st->symbol && st->symbol->entry && st->symbol->entry->name == "IFPORT");
     responder->onDialog("DLGBLKST").type(mgrBlkSetUp::fileField, "ifnew").press(IDOK);
+    // The settings name no part library: the port IFPORT's pin asks for is said to be missing.
+    responder->onMessageBox(IDOK, "Cannot find symbol:interface");
     run(32901);
     attribute* view = st->symbol->views.findByName("DEFAULT");
     ASSERT_NE(view, nullptr);
