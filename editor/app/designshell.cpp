@@ -11,6 +11,7 @@
 #include "editor/dialogs/questions.h"
 #include "editor/document/schematic.h"
 #include "editor/document/schematiclist.h"
+#include "editor/model/modelhooks.h"
 #include "editor/model/page.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/libraries/symlib.h"
@@ -22,6 +23,9 @@
 #include "runtime/designmgrapi.h"
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -112,6 +116,17 @@ public:
 
 }  // namespace
 
+namespace {
+
+// What the page says while it makes a pushed symbol's ports (a port symbol no library holds), kept
+// to be shown in boxes: the user waits on the push and sees its outcome at once.
+std::vector<std::pair<unsigned, std::string>>* portMessages = nullptr;
+void keepPortMessage(unsigned number, const char* extra) {
+    if (portMessages) portMessages->emplace_back(number, extra ? extra : "");
+}
+
+}  // namespace
+
 openDesigns& programOpenDesigns() {
     static programDesigns shell;
     return shell;
@@ -137,9 +152,18 @@ int openSymbolSchematic(const std::string& path, const libsymdef& symbol, bool i
     schState* st = view ? view->editState() : nullptr;
     if (!st || !st->design || !st->pg) return 0;
     // The ports need the symbol's pins only; the library's symbol is left as it is. A port symbol
-    // the libraries lack is reported and leaves the page without ports.
+    // the libraries lack is said in a box and leaves the page without ports.
+    // The port symbols come from the part libraries, which a run that so far showed only the
+    // symbol editor has not loaded yet.
+    program->loadPartLibraries();
     int failed = 0;
+    std::vector<std::pair<unsigned, std::string>> said;
+    portMessages = &said;
+    const messageReportFn before = setMessageReporter(keepPortMessage);
     st->pg->createInterfacePorts(const_cast<libsymdef*>(&symbol), &failed);
+    setMessageReporter(before);
+    portMessages = nullptr;
+    for (const auto& [number, extra] : said) errorBoxIdAppend(number, extra.c_str());
     if (int rc = saveDesignFile(*st->design, path.c_str(), 0)) {
         errorBoxIdAppend(static_cast<unsigned>(rc), path.c_str());
         return 1;

@@ -22,11 +22,17 @@ public:
         // The status line said what the last command or operation came to: a command that takes
         // over from it starts with an empty line (what it says itself then replaces it).
         if (cancel) w->clearStatus();
-        if (cancel && w->actions() && view_.editState() && view_.editState()->actionState != 1)
-            w->actions()->event(2, nullptr);
+        // Esc ends the operation under way as a right release does, drawn on the window (its
+        // rubber legs and outlines are taken off the screen).
+        if (cancel && w->actions() && view_.editState() && view_.editState()->actionState != 1) {
+            int x = 0, y = 0;
+            w->getCursorPos(&x, &y);
+            w->rightButtonUp(x, y, 0);
+        }
         // Idle, a text typed in place is committed first (Esc, which the key table makes this
         // cancel, ends the entry; a command such as Save takes the text with it).
-        else if (cancel && w->actions()) w->actions()->refresh();
+        else if (cancel && w->actions())
+            w->actions()->refresh();
     }
     void after(bool bodyRan, UINT id) override {
         if (!*alive_) return;  // the command closed the window

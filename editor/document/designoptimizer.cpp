@@ -145,3 +145,13 @@ void schematic::optimizerPartRead(part* p) {
 }
 
 void schematic::setOptimizerChanged() { root()->flags |= designOptimizerPending; }
+
+void schematic::optimizerPartWritten(part* p) {
+    optimizerParamFile* file = installedOptimizerParamFile();
+    designOptimizer design(*this);
+    if (!p || !file || design.isChild() || !design.optFileUnread()) return;
+    const std::string path = design.rootPath();
+    // The flag stays set when the file could not be written: the next save tries again.
+    if (!path.empty() && file->write(optimizerFilePath(path), partOptimizerParams(*p).parameters()) == 0)
+        design.setOptFileUnread(false);
+}

@@ -228,6 +228,8 @@ public:
     void optimizerPartRead(part* p) override;
     // The root's optimizer parameters changed: its ".opt" file is written from the part.
     void setOptimizerChanged() override;
+    // A saved optimizer part whose parameters changed writes them to the root's ".opt" file.
+    void optimizerPartWritten(part* p) override;
 
     // A new empty document of this one's kind, for a design opened below it by a run that opens
     // block schematics itself (the caller owns it).

@@ -484,8 +484,9 @@ int bus::setSegmentLabel(page* pg, segment* s, const char* textValue, int) {
         if (r2) r2->updateBounds();
         updateBounds();
         passToStep(pg, local, this);
+        // Named in place: the bus keeps the segment, whether or not another bus took it in.
         placedIn = r2 && r2 != this ? r2 : nullptr;
-        return placedIn ? 1 : 0;
+        return 1;
     }
     if (away) {
         const bool inU = carriesLabel(this, old), inO = carriesLabel(away, old);

@@ -544,8 +544,8 @@ public:
     // joining two other items there is joined to the bus too.
     int splitSegment(segment* s, point* at, page* pg, list2p* changes) override;
     // Gives the segment the LABEL text and regroups the nets: the segment may leave the bus
-    // for a bus of its own or for the part that came away. The bus that now holds the segment
-    // when it changed, else null (answered as an int through `placedIn`).
+    // for a bus of its own or for the part that came away. 1 when the segment took the name
+    // (`placedIn` is then the bus that now holds it when that changed, else null), 0 when not.
     int setSegmentLabel(page* pg, segment* s, const char* textValue, int flag) override;
     copper* placedIn = nullptr;  // the bus setSegmentLabel left the segment in
     // Every junction of the bus goes and the pins, wires and buses of the page are joined again.

@@ -509,7 +509,14 @@ int wireseg::connectAfterPlace(page* pg, list2p* rebuilt) {
     auto join = [&](epart* p) {
         box pb;
         p->bounds(&pb);
-        if (pb.intersect(wb) && p->pins) w->connectToPins(p, p->pins, p->pinCount, pg, rebuilt);
+        if (!pb.intersect(wb)) return;
+        // A wire that ends on a block's outline where the block has no pin gives it one there
+        // (on the block's version for the step), which the wire then joins.
+        if (auto* b = dynamic_cast<block*>(p)) {
+            block* now = b;
+            if (w->attachToBlock(&now, pg) && now) p = now;
+        }
+        if (p->pins) w->connectToPins(p, p->pins, p->pinCount, pg, rebuilt);
     };
     if (near) {
         std::vector<schitem*> items;

@@ -125,7 +125,11 @@ int part::edit(schematic* design, page* pg) {
     draw(pageDamage(pg), 0);
     if (pg) {
         pg->markModified(0);
-        if (pg->design) pg->design->setModified(1);
+        if (pg->design) {
+            pg->design->setModified(1);
+            // The parameters go to the design's optimizer file at the next save.
+            pg->design->setOptimizerChanged();
+        }
     }
     return 1;
 }

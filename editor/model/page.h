@@ -96,6 +96,9 @@ public:
     // An optimizer part was read: the root design reads its optimizer file into the part
     // (`part::setOptimizerParameters`), or marks the parameters changed when it cannot.
     virtual void optimizerPartRead(part* p) { (void)p; }
+    // An optimizer part was written: when its parameters changed, the root design writes them to
+    // its optimizer file.
+    virtual void optimizerPartWritten(part* p) { (void)p; }
     // The design's file path ("" while it has none).
     virtual std::string filePath() { return std::string(); }
     // --- what reading and writing a page's file section needs (pagefile.cpp) ----------------

@@ -959,7 +959,11 @@ char* part::read(zfile* f, char* line, int size, int* message) {
     return next;
 }
 
-int part::write(zfile* f, int) { return writeCommonRecord(f, "part "); }
+int part::write(zfile* f, int) {
+    const int rc = writeCommonRecord(f, "part ");
+    if (rc == 0 && isOptimizerPart() && onPage && onPage->design) onPage->design->optimizerPartWritten(this);
+    return rc;
+}
 
 int part::linkIntoList(page* pg) {
     if (pg) pg->parts.append(this);

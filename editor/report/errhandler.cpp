@@ -1,8 +1,10 @@
 #include "editor/report/errhandler.h"
 
 #include "editor/document/dsl.h"
+#include "editor/draw/drawhooks.h"
 #include "editor/eco/ecofile.h"
 #include "editor/foundation/gui/msgboxes.h"
+#include "editor/model/modelhooks.h"
 #include "editor/model/pageservices.h"
 #include "editor/netlist/aliasclient.h"
 #include "editor/netlist/netlistreporter.h"
@@ -287,11 +289,24 @@ void analysisToHandler(const ReportedMessage& m) {
                           m.warning ? 1 : 0, nullptr);
 }
 
+// The drawing library's reports (a picture whose file cannot be read, a colour text not understood)
+// as the boxes the user answers: string-table texts and plain texts in exclamation boxes,
+// catalogue messages in the catalogue's box; its trace lines go to the check trace.
+void drawingToBoxes(const drawReport& r) {
+    switch (r.kind) {
+    case drawReport::stringMessage: errorBoxIdAppend(r.number, r.text); break;
+    case drawReport::textBox: errorBox(r.text ? r.text : "", 0); break;
+    case drawReport::catalogueMessage: catalogueErrorBox(r.module, r.number, r.text); break;
+    case drawReport::trace: checkTrace(static_cast<int>(r.number), "%s", r.text ? r.text : ""); break;
+    }
+}
+
 netlistToHandler g_netlist;
 ecoToHandler g_eco;
 dslToHandler g_dsl;
 checkToHandler g_check;
 MessageReporter g_analysisBefore;
+drawReportFn g_drawingBefore = nullptr;
 bool g_installed = false;
 
 }  // namespace
@@ -302,6 +317,7 @@ void installErrorReporters() {
     setDslReporter(&g_dsl);
     setCheckFindingReporter(&g_check);
     if (!g_installed) g_analysisBefore = setMessageReporter(MessageReporter(analysisToHandler));
+    if (!g_installed) g_drawingBefore = setDrawReporter(drawingToBoxes);
     g_installed = true;
 }
 
@@ -313,5 +329,7 @@ void removeErrorReporters() {
     setCheckFindingReporter(nullptr);
     setMessageReporter(std::move(g_analysisBefore));
     g_analysisBefore = nullptr;
+    setDrawReporter(g_drawingBefore);
+    g_drawingBefore = nullptr;
     g_installed = false;
 }

@@ -13,6 +13,7 @@
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/foundation/gui/sysenv.h"
+#include "editor/model/attribute.h"
 #include "editor/model/editcommand.h"
 #include "editor/model/page.h"
 #include "editor/model/pageview.h"
@@ -98,6 +99,7 @@ schAct::~schAct() {
     view_.reset();
     delete keptMark;
     delete rewireScope;
+    delete rewireKept;
 }
 
 int schAct::runAction(unsigned action, point* at) {

@@ -22,6 +22,7 @@
 
 class editCommand;
 class attribute;
+class attrList;
 class copper;
 class epart;
 class page;
@@ -346,6 +347,7 @@ public:
     // without a cursor manager) and whether the hover changed it.
     std::unique_ptr<rbDragSession> drag;
     editCommand* rewireScope = nullptr;  // owned, from the rewire's pick to its end
+    attrList* rewireKept = nullptr;      // owned: the picked wire's attributes, for the stretched one
     point pickedFrom, pickedTo;          // the picked segment's ends
     int hasPicked = 0;
     int cursorKind = 0;

@@ -16,6 +16,7 @@
 #include "editor/model/conductors.h"
 #include "editor/model/page.h"
 #include "editor/model/pindef.h"
+#include "editor/model/remadecopper.h"
 #include "editor/model/symitems.h"
 #include "editor/window/rubberband.h"
 #include "editor/window/schact.h"
@@ -361,11 +362,16 @@ void closeRewire(schAct& m, schState& st) {
         if (st.pg && !s->isZeroLength()) {
             s->placeOnPage(st.pg);
             if (s->flags & ITEM_TRANSIENT) st.pg->addTouched(s);
+            // The wire it now belongs to (made or merged in this step) keeps the picked wire's
+            // name and attributes, also when the picked segment was all there was of it.
+            else takeReplacedAttributes(s->getOwner(), m.rewireKept);
             damage(st.pg, s);
         } else {
             delete s;
         }
     }
+    delete m.rewireKept;
+    m.rewireKept = nullptr;
     if (m.rewireScope) {
         m.rewireScope->end();
         delete m.rewireScope;
@@ -401,8 +407,15 @@ int schAct::startRewire(schAct& m, schState& st, point* at) {
     st.first.clear();
     const bool bus = dynamic_cast<busseg*>(seg) != nullptr;
     st.previousWire = seg->owner;
+    // The stretched segment is a copy of the picked one (a label it shows goes with it), and the
+    // wire's attributes wait for it: a geometric edit never loses a net's name.
+    auto* stretched = static_cast<segment*>(seg->clone());
+    stretched->anchor = fixedEnd;
+    stretched->endPoint = nearEnd;
+    delete m.rewireKept;
+    m.rewireKept = attributesAsShown(seg->owner);
     remakeWithout(st.pg, seg->owner, seg);
-    st.stretched = newSegment(bus, fixedEnd, nearEnd);
+    st.stretched = stretched;
     rubber(m, st.stretched);
     deleteLegs(m, st);
     st.leg = newSegment(bus, nearEnd, nearEnd);

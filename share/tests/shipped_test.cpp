@@ -135,6 +135,10 @@ TEST_F(ShippedLibraries, PortsMarkersTitleAndShapes) {
         EXPECT_TRUE(has(p.at(name), "LABEL")) << name;
     }
     EXPECT_EQ('h', p.at("IF_IN")->typeLetter());
+    // The port a pushed symbol's pin of a type other than input or output becomes.
+    ASSERT_TRUE(p.count("interface"));
+    EXPECT_EQ('h', p.at("interface")->typeLetter());
+    EXPECT_TRUE(has(p.at("interface"), "LABEL"));
     // The stand-in of a symbol no library holds: there, and never offered for placing.
     ASSERT_TRUE(p.count("UNKNOWN"));
     EXPECT_TRUE(p.at("UNKNOWN")->flags & libdef::flagHidden);

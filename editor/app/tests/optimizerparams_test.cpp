@@ -180,4 +180,30 @@ TEST_F(OptimizerParams, ASecondOptimizerPartPlacedIsSaidToBeIgnored) {
     EXPECT_EQ(optimizerValues("curval1"), (std::vector<std::string>{"2k", "1k"}));
 }
 
+// The part's parameters edited in its dialog (a double click on it) reach the optimizer's file at
+// the next save, and stay there through a save that follows.
+TEST_F(OptimizerParams, ParametersEditedInTheDialogAreSavedToTheOptimizersFile) {
+    sandbox.file("rc.opt", optimizerFile("2k"));
+    ASSERT_TRUE(startOnDesign());
+    auto* view = dynamic_cast<editDesignView*>(app->frame()->activeView());
+    ASSERT_NE(view, nullptr);
+    responder->onDialog("DLGEDOP").select(401, 0).setText(303, "4.7k").press(502).press(IDOK);
+    const point at{530, 115};
+    sendPageMouse(view, WM_MOUSEMOVE, at, 0);
+    sendPageMouse(view, WM_LBUTTONDOWN, at, MK_LBUTTON);
+    sendPageMouse(view, WM_LBUTTONUP, at, 0);
+    sendPageMouse(view, WM_LBUTTONDBLCLK, at, MK_LBUTTON);
+    sendPageMouse(view, WM_LBUTTONUP, at, 0);
+    ASSERT_EQ(optimizerValues("curval1"), std::vector<std::string>{"4.7k"});
+    for (int save = 1; save <= 2; ++save) {
+        SCOPED_TRACE("save " + std::to_string(save));
+        ASSERT_TRUE(app->frame()->routeCommand(ID_FILE_SAVE));
+        EXPECT_NE(sandbox.read("rc.opt").find("val 4.7k 1k 100 10k 0.01"), std::string::npos) << sandbox.read("rc.opt");
+    }
+    // Opened again, the part shows the saved value.
+    stop();
+    ASSERT_TRUE(startOnDesign());
+    EXPECT_EQ(optimizerValues("curval1"), std::vector<std::string>{"4.7k"});
+}
+
 }  // namespace

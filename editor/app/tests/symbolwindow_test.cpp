@@ -25,6 +25,9 @@
 #include "editor/libraries/liblist.h"
 #include "editor/libraries/symlib.h"
 #include "editor/model/attribute.h"
+#include "editor/model/page.h"
+#include "editor/model/pagelists.h"
+#include "editor/model/symitems.h"
 #include "editor/symbols/symlibcmds.h"
 #include "editor/symbols/symmodelcmds.h"
 #include "editor/symbols/symstate.h"
@@ -354,6 +357,8 @@ TEST_F(SymbolModelWindow, PushOpensTheSymbolsSchematicOrMakesANewOne) {
     get("IFPORT");
     ASSERT_TRUE(st->symbol && st->symbol->entry && st->symbol->entry->name == "IFPORT");
     responder->onDialog("DLGBLKST").type(mgrBlkSetUp::fileField, "ifnew").press(IDOK);
+    // The settings name no part library: the port IFPORT's pin asks for is said to be missing.
+    responder->onMessageBox(IDOK, "Cannot find symbol:interface");
     run(32901);
     attribute* view = st->symbol->views.findByName("DEFAULT");
     ASSERT_NE(view, nullptr);
@@ -363,6 +368,39 @@ TEST_F(SymbolModelWindow, PushOpensTheSymbolsSchematicOrMakesANewOne) {
     EXPECT_NE(std::find(shown.begin(), shown.end(), sandbox / "ifnew.sch"), shown.end())
         << "the new schematic's window";
     EXPECT_TRUE(std::ifstream(sandbox / "ifnew.sch").good()) << "written under its name";
+}
+
+// Get R (two pins of no particular type), Edit > Push..., a new schematic rsub: its page receives
+// one interface port per pin, named after the pin, from the shipped port library.
+TEST_F(SymbolWindow, PushIntoANewSchematicGivesItsPageOneInterfacePortPerPin) {
+    std::filesystem::copy_file(
+        (std::filesystem::path(SUITE_TESTS_DIR).parent_path() / "share" / "kelbor" / "lib" / "port.slb").string(),
+        sandbox / "port.slb", std::filesystem::copy_options::overwrite_existing);
+    const std::string library = fixture("designs/parts.slb");
+    const std::string settings =
+        sandbox.file("push.ini", "[Draftworks]\nAUTOSAVE=0\n[KELBOR]\nLIBPATH=" + sandbox.path() +
+                                     "\n[PART LIBS]\nLIB1=port [.slb]\n");
+    ASSERT_TRUE(start({"-i", settings}));
+    ASSERT_NE(app->openDocumentFile(library), nullptr);
+    get("R");
+    responder->onDialog("DLGBLKST").type(mgrBlkSetUp::fileField, "rsub").press(IDOK);
+    run(32901);
+    editDesignView* opened = nullptr;
+    for (ui::ChildFrame* c : app->frame()->children())
+        if (auto* v = dynamic_cast<editDesignView*>(c->view()); v && v->editState() && v->editState()->design)
+            if (v->editState()->design->filePath() == sandbox / "rsub.sch") opened = v;
+    ASSERT_NE(opened, nullptr) << "the new schematic's window";
+    std::vector<std::string> ports;
+    pageItemListIter it(&opened->editState()->pg->ports);
+    for (schitem* item = it.first(); item; item = it.next()) {
+        auto* p = static_cast<basepart*>(item);
+        const attribute* label = p->findAttribute("LABEL");
+        ports.push_back(std::string(p->getSymbolName()) + " " + (label && label->value ? label->value : ""));
+    }
+    std::sort(ports.begin(), ports.end());
+    EXPECT_EQ(ports, (std::vector<std::string>{"interface 1", "interface 2"}));
+    const std::string saved = sandbox.read("rsub.sch");
+    EXPECT_NE(saved.find("interface"), std::string::npos) << saved;
 }
 
 // File > Open of a library whose auto-save copy (".slv") is newer: the copy is offered in the

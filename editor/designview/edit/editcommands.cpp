@@ -21,9 +21,11 @@
 #include "editor/libraries/symlib.h"
 #include "editor/model/editcommand.h"
 #include "editor/model/attribute.h"
+#include "editor/model/blocksym.h"
 #include "editor/model/conductors.h"
 #include "editor/model/page.h"
 #include "editor/model/pagelists.h"
+#include "editor/model/pindef.h"
 #include "editor/model/schitem.h"
 #include "editor/model/symitems.h"
 #include "editor/window/edstate.h"
@@ -201,6 +203,12 @@ int editDelete(schState* st) {
             // The answer is the attribute that takes its place (the symbol's default) or null;
             // the attribute itself when the item keeps it.
             removed = version->removeAttribute(a, pg, st->design) != a;
+        } else if (auto* b = e->pin ? dynamic_cast<block*>(version) : nullptr) {
+            // A block's pin is the user's own: it goes with the junctions at it.
+            const blockSymbol* own = b->privateSymbol();
+            const int index = own ? own->findPin(e->pin->getName()) : -1;
+            removed = index >= 0 && b->deletePin(index, pg) == 0;
+            if (removed) b->invalidate(pageDamage(pg));
         }
         if (removed) {
             ++changed;

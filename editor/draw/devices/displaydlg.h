@@ -100,7 +100,7 @@ private:
     int shownPage_ = -1;
 };
 
-// Called after Apply or OK changed the layer table, to repaint the current schematic window.
+// Called after Apply or OK changed the layer table, to repaint the program's windows.
 using displayRefreshReceiver = void (*)();
 displayRefreshReceiver setDisplayRefreshReceiver(displayRefreshReceiver receiver);
 
