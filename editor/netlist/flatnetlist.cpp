@@ -466,21 +466,24 @@ int putFilesInPlace(netlistRunData& run, flatOutputs& out, int status, bool alia
         // The alias file is one of the set: the file the alias client wrote, moved in whole.
         outputFile aliasFile;
         std::string failed;
-        if (aliasFile.open(aliasPath) || adoptFile(aliasTemp, aliasFile.replacement())) failed = aliasPath;
+        int error = aliasFile.open(aliasPath);
+        if (!error) error = adoptFile(aliasTemp, aliasFile.replacement());
+        if (error) failed = aliasPath;
         files.push_back(&aliasFile);
         std::vector<plat::ReplaceFile*> staged;
         for (outputFile* f : files) {
-            if (f->flush() && failed.empty()) failed = f->path();
+            if (const int e = f->flush(); e && failed.empty()) {
+                failed = f->path();
+                error = e;
+            }
             staged.push_back(&f->replacement());
         }
-        int error = 0;
         if (failed.empty()) {
             const int at = commitTogether(staged, error);
             if (at >= 0) failed = files[static_cast<std::size_t>(at)]->path();
         }
         if (!failed.empty()) {
-            theNetlistReporter().reportText(msgCannotOpenFile, failed.c_str());
-            status = msgCannotOpenFile;
+            status = reportNotWritten(failed, error, msgCannotOpenFile);
             for (outputFile* f : files) f->abandon();
         } else {
             if (!pldPresent && hadSide) ::unlink(cnlPath.c_str());
@@ -516,14 +519,15 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
     // The alias file is written under a temporary name and renamed into place with the others.
     const std::string aliasTemp = aliasPath + ".tmp~" + std::to_string(::getpid());
     aliasClient alias;
+    errno = 0;
     if (out.net.open(netPath) || out.cir.open(cirPath) || !alias.open(aliasTemp, "w")) {
+        const int error = out.net.error() ? out.net.error() : out.cir.error() ? out.cir.error() : errno;
         const std::string failed = out.net.error() ? netPath : out.cir.error() ? cirPath : aliasPath;
-        theNetlistReporter().reportText(msgCannotOpenFile, failed.c_str());
         out.net.abandon();
         out.cir.abandon();
         alias.close();
         std::remove(aliasTemp.c_str());
-        return msgCannotOpenFile;
+        return reportNotWritten(failed, error, msgCannotOpenFile);
     }
     int status = 0;
     auto keep = [&status](int r) {

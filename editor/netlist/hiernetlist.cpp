@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -430,7 +432,8 @@ void hierNetlistOutput::stage(const std::string& path, std::unique_ptr<plat::Rep
     staged_.emplace_back(path, std::move(file));
 }
 
-int hierNetlistOutput::commit(std::string& failed) {
+int hierNetlistOutput::commit(std::string& failed, int& error) {
+    error = 0;
     // Every file is written under its temporary name before any is renamed: the netlist file is
     // never replaced while the circuit file that includes it cannot be.
     std::vector<plat::ReplaceFile*> staged;
@@ -444,6 +447,7 @@ int hierNetlistOutput::commit(std::string& failed) {
         if (!w.error) w.error = w.file->write(files[i].second);
         if (w.error) {
             failed = files[i].first;
+            error = w.error;
             return msgCannotOpenFile;  // the temporary files go with the output
         }
         staged.push_back(w.file.get());
@@ -452,12 +456,12 @@ int hierNetlistOutput::commit(std::string& failed) {
     for (auto& [path, file] : staged_) {
         if (!file) {
             failed = path;
+            error = EIO;
             return msgCannotOpenFile;
         }
         staged.push_back(file.get());
         paths.push_back(&path);
     }
-    int error = 0;
     const int at = commitTogether(staged, error);
     if (at >= 0) {
         failed = *paths[static_cast<std::size_t>(at)];

@@ -70,9 +70,9 @@ struct hierNetlistOutput {
     void notePldChanged() { (held_ ? held_->pldChanged : pldChanged) = true; }
     // Every file put in place together (commitTogether, runfiles.h), then the files of
     // `removals` that the run did not write are deleted: 0, or 2533 with the path that failed,
-    // and then no file was changed. A run that does not commit leaves every old file as it was
-    // and no temporary file.
-    int commit(std::string& failed);
+    // and then no file was changed, its errno value in `error`. A run that does not commit leaves
+    // every old file as it was and no temporary file.
+    int commit(std::string& failed, int& error);
 
     // A deque: a writer holds its file's text while it adds another file (the ".par" file).
     // Each text is what was written since its part in the temporary file.

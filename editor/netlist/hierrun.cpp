@@ -964,12 +964,13 @@ int createHierarchicalNetlist(const netlistTool& tool, netlistDesign& design, hi
         // The file the alias client wrote is moved in whole, not read again.
         std::string failed;
         auto aliasFile = std::make_unique<plat::ReplaceFile>();
-        if (aliasFile->open(aliasPath) || adoptFile(aliasTemp, *aliasFile)) aliasFile.reset();
+        int aliasError = aliasFile->open(aliasPath);
+        if (!aliasError) aliasError = adoptFile(aliasTemp, *aliasFile);
+        if (aliasError) aliasFile.reset();
         output.stage(aliasPath, std::move(aliasFile));  // an empty one fails the commit, in its turn
-        if (output.commit(failed)) {
-            theNetlistReporter().reportText(msgCannotOpenFile, failed.c_str());
-            status = msgCannotOpenFile;
-        }
+        int error = 0;
+        if (output.commit(failed, error))
+            status = reportNotWritten(failed, failed == aliasPath ? aliasError : error, msgCannotOpenFile);
     } else if (status == 0 || status == msgNetlistWarnings) {
         theNetlistReporter().reportText(msgCannotOpenFile, aliasPath.c_str());
         status = msgCannotOpenFile;

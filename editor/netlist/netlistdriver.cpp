@@ -166,6 +166,11 @@ void reportNetlistOutcome(netlistShell& shell, int status, bool reported) {
         const std::string text = "Netlist/ERC warnings occurred";
         shell.message(msgWarningsOccurred, text);
         shell.box(msgNetlistWarnings, "ERC Warning:", "ERC Warning: " + text);
+    } else if (const std::string& failure = theNetlistReporter().writeFailure(); !failure.empty()) {
+        // A file that could not be written is no fault of the design: the box names it and why.
+        const std::string text = failure + " - netlist not created.";
+        shell.message(msgErrorsOccurred, text);
+        shell.box(msgCannotOpenFile, "", text);
     } else {
         const std::string text = "Netlist/ERC errors - netlist not created.";
         shell.message(msgErrorsOccurred, text);

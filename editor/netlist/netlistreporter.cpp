@@ -55,12 +55,14 @@ void netlistReporter::setDesign(const char* designFile, viewerLink* link) {
     link_ = link;
     extra_ = 0;
     reported_ = false;
+    writeFailure_.clear();
 }
 
 void netlistReporter::clear() {
     hasDesign_ = false;
     designFile_.clear();
     link_ = nullptr;
+    writeFailure_.clear();
 }
 
 void netlistReporter::setErrorHandler(netlistErrorHandler* handler) { handler_ = handler; }

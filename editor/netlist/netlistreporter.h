@@ -104,6 +104,13 @@ public:
                        const char* findCommand = nullptr);
 
     bool reported() const { return reported_; }
+    // A file of the run that could not be written, and why ("Cannot write file <path>: no space
+    // left on the disk"): the run's outcome names it, not the design's rule checks. Cleared when a
+    // run starts.
+    void noteWriteFailure(const std::string& text) {
+        if (writeFailure_.empty()) writeFailure_ = text;
+    }
+    const std::string& writeFailure() const { return writeFailure_; }
     const std::string& currentObject() const { return object_; }
     unsigned currentItemId() const { return item_; }
     int extraValue() const { return extra_; }
@@ -131,6 +138,7 @@ private:
     std::string designFile_;
     viewerLink* link_ = nullptr;
     bool reported_ = false;
+    std::string writeFailure_;
     netlistErrorHandler* handler_ = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "editor/netlist/runfiles.h"
 
+#include "editor/netlist/netlistreporter.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -58,4 +60,11 @@ int adoptFile(const std::string& path, plat::ReplaceFile& into) {
     ::close(fd);
     if (rc == 0) ::unlink(path.c_str());
     return rc;
+}
+
+int reportNotWritten(const std::string& path, int error, int status) {
+    const std::string where = path + ": " + plat::writeFailureReason(error ? error : EIO);
+    theNetlistReporter().reportText(static_cast<unsigned>(status), where.c_str());
+    theNetlistReporter().noteWriteFailure("Cannot write file " + where);
+    return status;
 }

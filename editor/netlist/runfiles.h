@@ -23,3 +23,8 @@ int commitTogether(const std::vector<plat::ReplaceFile*>& files, int& error);
 // different file systems it is copied in blocks instead, and `path` removed. 0 or an errno
 // value (then `path` is as it was and `into` open as before).
 int adoptFile(const std::string& path, plat::ReplaceFile& into);
+
+// A file of the run that could not be made or written (`error` its errno value): the netlist
+// reporter is told its name and the reason under the message `status` ("Cannot open file <path>:
+// no space left on the disk"), which the run's outcome then shows. Returns `status`.
+int reportNotWritten(const std::string& path, int error, int status);

@@ -14,6 +14,7 @@
 #include "editor/model/symitems.h"
 #include "editor/netlist/netlistdesign.h"
 #include "editor/netlist/netlistreporter.h"
+#include "editor/netlist/runfiles.h"
 #include "platform/base/atomicfile.h"
 #include "platform/base/nocase.h"
 #include "runtime/textutil.h"
@@ -491,9 +492,8 @@ int xilinxNetlist::write(netlistRunData& run) {
     std::string text = out.text(designPath, xnfTimeText());
     if (run.hierOutput) {
         run.hierOutput->file(path, false) = std::move(text);
-    } else if (plat::writeFileAtomic(path, text)) {
-        reporter.reportText(msgCannotOpenFile, path.c_str());
-        return msgCannotOpenFile;
+    } else if (const int e = plat::writeFileAtomic(path, text)) {
+        return reportNotWritten(path, e, msgCannotOpenFile);
     }
     return warned ? msgNetlistWarnings : 0;
 }
@@ -507,9 +507,9 @@ int createXnfNetlist(const netlistTool& tool, netlistDesign& design, hierDesignS
     int status = netlistEachSchematic(tool, design, source, shell, output, o);
     if (status == 0 || status == msgNetlistWarnings) {
         std::string failed;
-        if (output.commit(failed)) {
-            theNetlistReporter().reportText(msgCannotOpenFile, failed.c_str());
-            status = msgCannotOpenFile;
+        int error = 0;
+        if (output.commit(failed, error)) {
+            status = reportNotWritten(failed, error, msgCannotOpenFile);
             reportNetlistOutcome(shell, status, true);
         }
     }

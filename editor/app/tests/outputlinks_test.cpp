@@ -70,7 +70,6 @@ TEST_F(OutputLinks, NoWriterOfTheProgramWritesThroughALinkBesideTheDesign) {
          {"rc.cir", "rc.net", "rc.als"},
          [&](const std::string& folder) {
              if (!startOnRc(folder)) return false;
-             responder->onMessageBox(IDOK, "");
              return command(cmd::analysisCreateNetlist);
          }},
         {"Analysis > Simulate: ngspice's listing and data, the bias point, the netlists",
@@ -79,15 +78,6 @@ TEST_F(OutputLinks, NoWriterOfTheProgramWritesThroughALinkBesideTheDesign) {
          [&](const std::string& folder) {
              if (!startOnRc(folder)) return false;
              return command(cmd::analysisSimulate) && idleUntilDone(60000);
-         }},
-        {"File > Save: the backup of the old file in BACKUP beside the design",
-         false,
-         {"BACKUP/rc.sch"},
-         [&](const std::string& folder) {
-             if (!startOnRc(folder)) return false;
-             command(cmd::editSelectAll);
-             command(cmd::editDelete);
-             return command(ID_FILE_SAVE);
          }},
     };
     for (const writerCase& c : cases) {

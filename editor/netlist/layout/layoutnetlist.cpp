@@ -1,4 +1,5 @@
 #include "editor/netlist/layout/layoutnetlist.h"
+#include "editor/netlist/runfiles.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -161,10 +162,7 @@ int pcbPsectionNsectionNetlist::write(netlistRunData& run) {
     if (status != 0 && status != msgNetlistWarnings) return status;
     const std::string path = outputPath(run.design);
     if (const int r = makeNetlistFolder(path, run.shell)) return r;
-    if (plat::writeFileAtomic(path, text) != 0) {
-        theNetlistReporter().reportText(msgCannotOpenFile, path.c_str());
-        return msgCannotOpenFile;
-    }
+    if (const int e = plat::writeFileAtomic(path, text)) return reportNotWritten(path, e, msgCannotOpenFile);
     return status;
 }
 

@@ -72,7 +72,8 @@ TEST_F(RunFilesTest, AppendedSectionsGoToTheTemporaryFileAndReplaceTheFileAtComm
             EXPECT_EQ(sandbox.read("out/top.net"), "old netlist\n") << c.what;
             if (c.commit) {
                 std::string failed;
-                ASSERT_EQ(out.commit(failed), 0) << c.what << ": " << failed;
+                int error = 0;
+                ASSERT_EQ(out.commit(failed, error), 0) << c.what << ": " << failed;
             }
         }
         EXPECT_TRUE(sandbox.read("out/top.net") == (c.commit ? expected : "old netlist\n")) << c.what;
@@ -95,8 +96,10 @@ TEST_F(RunFilesTest, AFileThatCannotBeReplacedFailsTheCommitAndChangesNothing) {
     out.file(net, false) = "* top\n";
     for (int design = 0; design < 20; ++design) out.file(net, true) += section(design);
     std::string failed;
-    EXPECT_EQ(out.commit(failed), msgCannotOpenFile);
+    int error = 0;
+    EXPECT_EQ(out.commit(failed, error), msgCannotOpenFile);
     EXPECT_EQ(failed, net);
+    EXPECT_EQ(error, EISDIR);
     EXPECT_EQ(sandbox.read("out/top.cir"), "old circuit\n");
 
     // A staged file that could not be made is the one named.
@@ -105,7 +108,7 @@ TEST_F(RunFilesTest, AFileThatCannotBeReplacedFailsTheCommitAndChangesNothing) {
     staged.file(cir, false) = "* circuit\n";
     staged.stage(als, nullptr);
     failed.clear();
-    EXPECT_EQ(staged.commit(failed), msgCannotOpenFile);
+    EXPECT_EQ(staged.commit(failed, error), msgCannotOpenFile);
     EXPECT_EQ(failed, als);
     EXPECT_EQ(sandbox.read("out/top.cir"), "old circuit\n");
     EXPECT_EQ(sandbox.read("out/top.als"), "old aliases\n");
