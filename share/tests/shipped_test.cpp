@@ -73,8 +73,12 @@ TEST_F(ShippedLibraries, StarterPartsSimulateAndPackage) {
     for (const char* name : {"R", "C", "L", "VDC", "VAC", "VSIN", "VPULSE", "IDC", "IAC", "E", "G", "D", "QNPN", "QPNP",
                              "MNMOS", "MPMOS", "OPAMP", "SW"})
         EXPECT_TRUE(symbols.count(name)) << name;
+    // The optimizer's parameter part: no circuit element, no template.
+    ASSERT_TRUE(symbols.count("OPTPARAM"));
+    EXPECT_EQ('r', symbols.at("OPTPARAM")->typeLetter());
     for (const auto& [name, s] : symbols) {
         SCOPED_TRACE(name);
+        if (name == "OPTPARAM") continue;
         EXPECT_EQ('p', s->typeLetter());
         // A template whose device line names every pin, and a designator to number.
         const std::string tmpl = valueOf(s, "TEMPLATE");

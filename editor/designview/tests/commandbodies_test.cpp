@@ -543,6 +543,8 @@ std::string tinyBitmap() {
 TEST_F(CommandBodies, APictureFollowsTheMouseAndOneOfAnotherKindOrUnreadableIsNot) {
     ASSERT_TRUE(open());
     EXPECT_EQ(1, drawInsertPicture(st, sandbox.file("note.txt", "text"), 0));
+    // The bitmap that cannot be read is said in a box (3028; the host has no string table).
+    responder->onMessageBox(IDOK);
     EXPECT_EQ(1, drawInsertPicture(st, sandbox.file("broken.bmp", "BMnot a bitmap"), 0));
     EXPECT_EQ(1, st->actionState);
     EXPECT_EQ(0, st->first.count());
