@@ -463,8 +463,9 @@ public:
     int deriveRefdes(unsigned flagMask);
     // GATE takes the text; REFDES and the pin numbers follow. The pin numbering's result.
     int setGate(const char* text);
-    // The id, and with counters a numbered PKGREF (unless the user fixed it); 0.
-    int assignId(std::uint32_t id, refdesCounters* counters);
+    // The id, and with counters a numbered PKGREF (unless the user fixed it); 0. With `taken`, a
+    // number the counters give whose reference `taken` answers true for is passed over.
+    int assignId(std::uint32_t id, refdesCounters* counters, const std::function<bool(const char*)>& taken = {});
     // What setting the reference designator of a packaged part means: PKGREF takes the text as
     // an automatic value and REFDES follows. 0. (`epart::setRefdes` sets REFDES itself.)
     int setPackageReference(const char* text);
