@@ -1112,6 +1112,15 @@ int attrList::borrowAll(const attrList* other) {
     return 0;
 }
 
+attribute* attrList::moveTo(attribute* a, attrList* to) {
+    if (!a || !to) return nullptr;
+    const bool shared = isShared(a) != 0;
+    remove(a);
+    attribute* moved = shared ? a->cloneAttribute() : a;
+    to->append(moved);
+    return moved;
+}
+
 int attrList::isShared(const attribute* a) const {
     if (!mark) return 0;
     for (list2pNode* n = head; n; n = n->next) {

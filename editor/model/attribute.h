@@ -251,6 +251,9 @@ public:
     int merge(attribute* a);
     // Unlinks without deleting; the mark stays valid (it moves to the previous attribute).
     int remove(attribute* a);
+    // Unlinks `a` and appends it to `to`, or, when `a` lies in the leading run (an older version
+    // owns it), a copy of it: the older version keeps what it shows. What `to` received.
+    attribute* moveTo(attribute* a, attrList* to);
     // Unlinks the element at a position (which moves to the next) or at an iterator (which then
     // stands on the element that followed, answered; null at the end); the mark stays valid.
     void removeAt(list2pPos& pos);

@@ -263,19 +263,7 @@ char* block::describe(char* buffer, int size) {
 }
 
 int block::assignId(std::uint32_t id, refdesCounters* counters, const std::function<bool(const char*)>& taken) {
-    const char* symbolTemplate = symbol ? symbol->defaultValue(ATTR_REFDES) : nullptr;
-    const std::string templ = symbolTemplate ? symbolTemplate : "";
-    part::assignId(id, counters);
-    const attribute* pkgref = attributes ? attributes->findById(ATTR_PKGREF) : nullptr;
-    // Only a number the counters just gave moves on (a reference the user fixed stays); the
-    // counters' numbers run out long before the bound.
-    if (counters && taken && pkgref && (pkgref->flags & ATTR_AUTOMATIC) && templ.find('?') != std::string::npos) {
-        for (int tries = 0; tries < 100000; ++tries) {
-            const char* name = attributes->getValueById(ATTR_PKGREF);
-            if (!name || !taken(name)) break;
-            setPackageReference(counters->expand(templ.c_str()).c_str());
-        }
-    }
+    part::assignId(id, counters, taken);
     const std::string n = "blocksym" + std::to_string(id);
     if (privateSymbol()) privateSymbol()->name = n;
     if (!symbolName || !*symbolName) setSymbolName(n.c_str());

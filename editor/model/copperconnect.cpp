@@ -158,9 +158,8 @@ segment* copper::splitAt(segment* s, const point& p, page* pg, list2p* changes) 
             const bool inX = a->anchor.x >= far.xmin() && a->anchor.x <= far.xmax() && far.xmin() != far.xmax();
             const bool inY = a->anchor.y >= far.ymin() && a->anchor.y <= far.ymax() && far.ymin() != far.ymax();
             if ((id == ATTR_LABEL || id == ATTR_TAG) && (inX || inY)) {
-                s->attributes->remove(a);
                 if (!n->attributes) n->attributes = new attrList;
-                n->attributes->append(a);
+                s->attributes->moveTo(a, n->attributes);
                 if (id == ATTR_LABEL && labelSegment == s) labelSegment = n;
             }
             an = next;

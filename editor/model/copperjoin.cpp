@@ -43,8 +43,7 @@ void segment::takeAttributesFrom(segment* o) {
     for (list2pNode* n = o->attributes->head; n; n = n->next) moving.push_back(o->attributes->at(n));
     for (attribute* a : moving) {
         if ((a->id == ATTR_LABEL || a->id == ATTR_TAG) && attributes->findById(a->id)) continue;
-        o->attributes->remove(a);
-        attributes->append(a);
+        o->attributes->moveTo(a, attributes);
     }
 }
 
@@ -241,10 +240,7 @@ void segment::takeAttributesInRange(segment* from) {
         const bool inY = mine.ymin() != mine.ymax() && a->anchor.y >= mine.ymin() && a->anchor.y <= mine.ymax();
         if (inX || inY) moving.push_back(a);
     }
-    for (attribute* a : moving) {
-        from->attributes->remove(a);
-        attributes->append(a);
-    }
+    for (attribute* a : moving) from->attributes->moveTo(a, attributes);
 }
 
 // A new piece of the donor: T's shape (and member text) from `from` to `to`, a fresh id; the

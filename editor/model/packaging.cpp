@@ -281,7 +281,7 @@ int part::updatePackageInfo(packageLibraries* libs, const char* packageType) {
     return 0;
 }
 
-int part::assignId(std::uint32_t id, refdesCounters* counters) {
+int part::assignId(std::uint32_t id, refdesCounters* counters, const std::function<bool(const char*)>& taken) {
     setId(id, false);
     if (!counters) return 0;
     attribute* pkgref = attrOf(*this, ATTR_PKGREF);
@@ -297,6 +297,14 @@ int part::assignId(std::uint32_t id, refdesCounters* counters) {
     fresh->flags |= ATTR_AUTOMATIC;
     replaceWith(*this, pkgref, fresh);
     deriveRefdes(ATTR_AUTOMATIC);
+    // The counters start again at 1 in a design saved without them: a number they give that a
+    // part of the design already carries is passed over (they run out long before the bound).
+    if (!taken || templ.find('?') == std::string::npos) return 0;
+    for (int tries = 0; tries < 100000; ++tries) {
+        const char* name = attributes ? attributes->getValueById(ATTR_PKGREF) : nullptr;
+        if (!name || !taken(name)) break;
+        setPackageReference(counters->expand(templ.c_str()).c_str());
+    }
     return 0;
 }
 

@@ -322,6 +322,10 @@ symdef* lookUpAgain(basepart& item, symbolSource* libs, page* pg, int report, in
 
 int basepart::resolveSymbolFrom(symbolSource* libs, page* pg, int report) {
     if (!libs) return 0;
+    // A block's own symbol lives in the design with it: no library holds it, and a change of the
+    // libraries leaves it as it is.
+    if (auto* asBlock = dynamic_cast<block*>(this); asBlock && asBlock->ownSymbol && symbol == asBlock->ownSymbol)
+        return 0;
     // A part also looks its package up again.
     if (auto* asPart = dynamic_cast<part*>(this)) return asPart->resolvePartSymbolFrom(libs, pg, report);
     int status = 0;

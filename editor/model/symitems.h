@@ -253,7 +253,8 @@ public:
                              refdesCounters* counters);
     // Looks the symbol up again: 0 unchanged, 2814 replaced by UNKNOWN and unchanged otherwise,
     // 2823 (nothing changed) when UNKNOWN is missing too, 2941 the item was replaced by one of
-    // the class of the new symbol's type, else the change's result or 2907.
+    // the class of the new symbol's type, else the change's result or 2907. A block showing its
+    // own symbol keeps it (0).
     int resolveSymbolFrom(symbolSource* libs, page* pg, int report);
     // Replaces the item on the page by a new item of the class the symbol's type asks for (same
     // id, placement and anchor); this item is left in flux for the commit. 0 between port types,
@@ -462,8 +463,9 @@ public:
     int deriveRefdes(unsigned flagMask);
     // GATE takes the text; REFDES and the pin numbers follow. The pin numbering's result.
     int setGate(const char* text);
-    // The id, and with counters a numbered PKGREF (unless the user fixed it); 0.
-    int assignId(std::uint32_t id, refdesCounters* counters);
+    // The id, and with counters a numbered PKGREF (unless the user fixed it); 0. With `taken`, a
+    // number the counters give whose reference `taken` answers true for is passed over.
+    int assignId(std::uint32_t id, refdesCounters* counters, const std::function<bool(const char*)>& taken = {});
     // What setting the reference designator of a packaged part means: PKGREF takes the text as
     // an automatic value and REFDES follows. 0. (`epart::setRefdes` sets REFDES itself.)
     int setPackageReference(const char* text);

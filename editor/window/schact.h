@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,7 @@ class copper;
 class epart;
 class page;
 class pageView;
+class schematic;
 class schitem;
 class rbDragSession;
 class segment;
@@ -163,10 +165,26 @@ using actionHandler = std::function<int(schAct& manager, point* at)>;
 // versions of them in the page's step) and to the other parts' pins lying on them, as a placed or
 // dropped part is.
 void joinPlacedPins(page* pg, epart* p);
+// The references the parts and blocks of a design carry, read from its pages on first use and
+// kept for one placement: a paste of many parts reads the pages once.
+class referencesInUseOnce {
+public:
+    explicit referencesInUseOnce(schematic* design) : design_(design) {}
+    // 1 when a part or block of the design carries the name (without regard to case).
+    bool taken(const char* name);
+    // A name an item of the placement took.
+    void add(const char* name);
+
+private:
+    schematic* design_;
+    bool gathered_ = false;
+    std::unordered_set<std::string> names_;  // lower case
+};
 // An item about to go on the page takes the id and, with "autorefdes", its reference designator
-// from the design's counters (a copy of R1 becomes the next R); a block passes over the names
-// the design's parts and blocks already have.
-void numberPlacedItem(schState& st, page* pg, schitem* item, std::uint32_t id);
+// from the design's counters (a copy of R1 becomes the next R); a part or block passes over the
+// names the design's parts and blocks already have (`inUse`: those of the placement it belongs
+// to; null: gathered for this item alone).
+void numberPlacedItem(schState& st, page* pg, schitem* item, std::uint32_t id, referencesInUseOnce* inUse = nullptr);
 
 void setActionHandler(unsigned action, actionHandler handler);  // an empty handler removes it
 void clearActionHandlers();

@@ -827,30 +827,47 @@ refdesCounters* countersOf(schState& st, page* pg) {
 }
 
 // A placed item takes the design's next id (see numberPlacedItem).
-void numberPlaced(schState& st, page* pg, schitem* item) { numberPlacedItem(st, pg, item, pg->nextItemId()); }
+void numberPlaced(schState& st, page* pg, schitem* item, referencesInUseOnce& inUse) {
+    numberPlacedItem(st, pg, item, pg->nextItemId(), &inUse);
+}
 
 std::string labelOf(const schitem* item) {
     const char* v = item && item->attributes ? item->attributes->getValueById(ATTR_LABEL) : nullptr;
     return v ? v : "";
 }
 
+std::string lowerCase(const char* text) {
+    std::string s = text ? text : "";
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
 }  // namespace
 
-void numberPlacedItem(schState& st, page* pg, schitem* item, std::uint32_t id) {
+bool referencesInUseOnce::taken(const char* name) {
+    // The names are gathered once the counters' number is known to be wanted.
+    if (!design_ || !name) return false;
+    if (!gathered_) {
+        for (const std::string& n : referencesInUse(*design_)) names_.insert(lowerCase(n.c_str()));
+        gathered_ = true;
+    }
+    return names_.count(lowerCase(name)) != 0;
+}
+
+void referencesInUseOnce::add(const char* name) {
+    if (gathered_ && name && *name) names_.insert(lowerCase(name));
+}
+
+void numberPlacedItem(schState& st, page* pg, schitem* item, std::uint32_t id, referencesInUseOnce* inUse) {
     refdesCounters* counters = cfg_autorefdes.value ? countersOf(st, pg) : nullptr;
-    if (auto* b = dynamic_cast<block*>(item)) {
-        // The names are gathered once the counters' number is known to be wanted.
-        std::vector<std::string> inUse;
-        bool gathered = false;
-        schematic* design = st.design;
-        b->assignId(id, counters, [&](const char* name) {
-            if (!design) return false;
-            if (!gathered) inUse = referencesInUse(*design), gathered = true;
-            return std::any_of(inUse.begin(), inUse.end(),
-                               [&](const std::string& n) { return strcasecmp(n.c_str(), name) == 0; });
-        });
-    } else if (auto* p = dynamic_cast<part*>(item)) {
-        p->assignId(id, counters);
+    referencesInUseOnce alone(st.design);
+    referencesInUseOnce& names = inUse ? *inUse : alone;
+    const auto taken = [&](const char* name) { return names.taken(name); };
+    if (auto* p = dynamic_cast<part*>(item)) {
+        if (auto* b = dynamic_cast<block*>(item)) b->assignId(id, counters, taken);
+        else p->assignId(id, counters, taken);
+        for (int attr : {ATTR_PKGREF, ATTR_REFDES})
+            names.add(p->attributes ? p->attributes->getValueById(attr) : nullptr);
     } else {
         item->setId(id, false);
     }
@@ -892,6 +909,7 @@ int schAct::placeSelection(schAct& m, schState& st, point*) {
     const bool placingMarkers = st.actionState == 9;
     int placed = 0, failure = 0;
     std::vector<schitem*> items, refused;
+    referencesInUseOnce inUse(st.design);
     // What is taken is kept in the state, whose watch drops an item a later placement deletes (a
     // segment joined into a wire).
     st.lastPlaced.clear();
@@ -918,7 +936,7 @@ int schAct::placeSelection(schAct& m, schState& st, point*) {
             ++placed;
             continue;
         }
-        numberPlaced(st, pg, item);
+        numberPlaced(st, pg, item, inUse);
         pg->stampItem(item);
         const int inserted = item->addToPage(pg, 0);
         pg->addTouched(item);

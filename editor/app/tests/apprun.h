@@ -32,14 +32,30 @@ protected:
         app = std::make_unique<draftwell>();
         return app->initInstance(arguments, SW_SHOWNORMAL);
     }
-    // A mouse message to a design window at a page point, as the desktop would send it there.
-    static void sendPageMouse(editDesignView* view, UINT msg, point at, int keys) {
-        schWnd* w = view->editing();
+    // A mouse message to a window at a point of the page (design) or of the drawing area
+    // (symbol), as the desktop sends it there.
+    static void sendWindowMouse(ui::View* view, schWnd* w, UINT msg, point at, int keys) {
         w->device->beginDraw(1, nullptr, nullptr);
         w->device->logicalToDevice(&at);
         w->device->endDraw(1, nullptr);
         SendMessage(view->hwnd(), msg, static_cast<WPARAM>(keys),
                     MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+    }
+    // A click as the user makes it: the pointer comes first (the first click on a window only
+    // activates it).
+    static void clickWindow(ui::View* view, schWnd* w, point at) {
+        sendWindowMouse(view, w, WM_MOUSEMOVE, at, 0);
+        sendWindowMouse(view, w, WM_LBUTTONDOWN, at, MK_LBUTTON);
+        sendWindowMouse(view, w, WM_LBUTTONUP, at, 0);
+    }
+    // The right button ends the running mode of a design's window.
+    static void rightClickWindow(ui::View* view, schWnd* w, point at) {
+        sendWindowMouse(view, w, WM_RBUTTONDOWN, at, MK_RBUTTON);
+        sendWindowMouse(view, w, WM_RBUTTONUP, at, 0);
+    }
+    // A mouse message to a design window at a page point, as the desktop would send it there.
+    static void sendPageMouse(editDesignView* view, UINT msg, point at, int keys) {
+        sendWindowMouse(view, view->editing(), msg, at, keys);
     }
     std::unique_ptr<draftwell> app;
 };

@@ -37,25 +37,11 @@ protected:
         library = fixture("sim/rc.slb");
         ini = sandbox.file("fixture.ini", "[Draftworks]\nAUTOSAVE=0\n");
     }
-    // A mouse message to a window at a point of the page (design) or of the drawing area
-    // (symbol), as the desktop sends it there.
     static void mouseTo(ui::View* view, schWnd* w, UINT msg, point at, int keys) {
-        w->device->beginDraw(1, nullptr, nullptr);
-        w->device->logicalToDevice(&at);
-        w->device->endDraw(1, nullptr);
-        SendMessage(view->hwnd(), msg, static_cast<WPARAM>(keys),
-                    MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+        sendWindowMouse(view, w, msg, at, keys);
     }
-    static void click(ui::View* view, schWnd* w, point at) {
-        mouseTo(view, w, WM_MOUSEMOVE, at, 0);
-        mouseTo(view, w, WM_LBUTTONDOWN, at, MK_LBUTTON);
-        mouseTo(view, w, WM_LBUTTONUP, at, 0);
-    }
-    // The right button ends the running mode of a design's window.
-    static void rightClick(ui::View* view, schWnd* w, point at) {
-        mouseTo(view, w, WM_RBUTTONDOWN, at, MK_RBUTTON);
-        mouseTo(view, w, WM_RBUTTONUP, at, 0);
-    }
+    static void click(ui::View* view, schWnd* w, point at) { clickWindow(view, w, at); }
+    static void rightClick(ui::View* view, schWnd* w, point at) { rightClickWindow(view, w, at); }
     bool run(UINT id) { return app->frame()->routeCommand(id); }
     editDesignView* designWindow() {
         for (ui::ChildFrame* c : app->frame()->children())

@@ -243,11 +243,12 @@ int placeSelectionBy(schState* st, point by) {
     editCommand scope("Place", pg);
     scope.begin();
     int placed = 0;
+    referencesInUseOnce inUse(st->design);
     for (schitem* item : itemsOf(st->first.items)) {
         item->moveBy(by);
         // Numbered as the mouse's placement numbers them: repeated blocks and parts never share
         // a name.
-        if (dynamic_cast<part*>(item)) numberPlacedItem(*st, pg, item, item->itemId);
+        if (dynamic_cast<part*>(item)) numberPlacedItem(*st, pg, item, item->itemId, &inUse);
         item->addToPage(pg, 0);
         pg->stampItem(item);
         scope.add(pg, item);
