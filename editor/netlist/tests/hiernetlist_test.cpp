@@ -1111,6 +1111,17 @@ TEST(HierCircuitFile, LayoutOfTheCircuitFile) {
     root.equivalences.join("A", "B");
     text = hierarchicalCircuitText(in, status);
     EXPECT_NE(text.find("\n** Equivalent nodes **\n.equal 0 N1\n.equal A B\n\n\n"), std::string::npos) << text;
+    // For a reader without ".equal" (ngspice): the global nets on a ".global" line, and each group
+    // tied by zero-volt sources from its first name.
+    tool.globalLines = true;
+    in.globalNets = {"VCC", "VEE"};
+    root.equivalences.join("A", "C");
+    text = hierarchicalCircuitText(in, status);
+    EXPECT_EQ(text.find(".equal"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n.global VCC VEE\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n** Equivalent nodes **\nV_EQUAL_1 0 N1 0\nV_EQUAL_2 A B 0\nV_EQUAL_3 A C 0\n"),
+              std::string::npos)
+        << text;
     timeStamp::zeroTime = 0;
 }
 
