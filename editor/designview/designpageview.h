@@ -21,6 +21,8 @@ class schWnd;
 class designDocument : public ui::Document {
 public:
     schematic* design = nullptr;
+    // The design's folder, else the last folder used, else home: never the working folder.
+    std::string saveAsFolder() const override;
 };
 
 class designPageView : public ui::View {

@@ -116,6 +116,8 @@ bool Document::saveAs() {
     if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
     ofn.lpstrDefExt = ext.empty() ? nullptr : ext.c_str();
     ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    const std::string folder = saveAsFolder();
+    ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     if (!GetSaveFileName(&ofn)) return false;
     if (!onSaveDocument(file)) return false;
     modified_ = false;

@@ -240,6 +240,8 @@ public:
     // Save (Save As when there is no path yet); false when not saved.
     bool save();
     bool saveAs();
+    // The folder Save As starts in; "" for the folder of the document's file, else the working one.
+    virtual std::string saveAsFolder() const { return std::string(); }
 
     const std::string& path() const { return path_; }
     void setPath(const std::string& path, bool addToRecent = true);

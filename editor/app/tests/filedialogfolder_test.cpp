@@ -87,4 +87,22 @@ TEST_F(FileDialogFolder, ANewDesignsSaveAsStartsInTheFolderLastUsedNotTheWorking
     }
 }
 
+// Analysis > Simulate (F11) of an untitled design asks for its name first: that Save As starts where
+// File > Save As does (home on a first start, else the last folder used), not in the folder the
+// program was started from.
+TEST_F(FileDialogFolder, TheNameAskedBeforeASimulationStartsWhereSaveAsDoes) {
+    const std::string designs = sandbox.folder("designs");
+    plat::setCurrentFolder(sandbox.folder("work"));
+    for (const bool lastFolderSet : {false, true}) {
+        SCOPED_TRACE(lastFolderSet ? "a last folder kept" : "a first start");
+        std::filesystem::remove(settings);
+        settings = sandbox.file("fixture.ini", std::string("[Draftworks]\nAUTOSAVE=0\n") +
+                                                   (lastFolderSet ? "LastFolder=" + designs + "\n" : ""));
+        ASSERT_TRUE(start({"-i", settings}));
+        responder->onMessageBox(IDOK, "must first be saved");
+        EXPECT_EQ(startOf(cmd::analysisSimulate), lastFolderSet ? designs : sandbox / "home");
+        stop();
+    }
+}
+
 }  // namespace

@@ -127,6 +127,8 @@ std::string fileDialogFolder(const std::string& activePath) {
     return folderExists(home) ? home : std::string("/");
 }
 
+std::string designDocument::saveAsFolder() const { return fileDialogFolder(path()); }
+
 void rememberFileDialogFolder(const std::string& path) {
     const std::string folder = folderOf(path);
     const std::string settings = settingsPath();
