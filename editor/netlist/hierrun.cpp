@@ -955,10 +955,9 @@ int createHierarchicalNetlist(const netlistTool& tool, netlistDesign& design, hi
         // A layout-versus-schematic netlist has no alias records: the design's alias file stays
         // the one its simulator run wrote, which the results shown on its pages are read through.
         std::string failed;
-        if ((status == 0 || status == msgNetlistWarnings) && output.commit(failed)) {
-            theNetlistReporter().reportText(msgCannotOpenFile, failed.c_str());
-            status = msgCannotOpenFile;
-        }
+        int error = 0;
+        if ((status == 0 || status == msgNetlistWarnings) && output.commit(failed, error))
+            status = reportNotWritten(failed, error, msgCannotOpenFile);
     } else if ((status == 0 || status == msgNetlistWarnings) && aliasWritten) {
         // The alias file joins the others, so it is replaced together with them.
         // The file the alias client wrote is moved in whole, not read again.
