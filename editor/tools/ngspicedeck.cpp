@@ -413,11 +413,14 @@ int writeNgspiceCommands(analysisSetupSet& set, zfile& circuit, const aliasClien
     const std::string temperature = loop                         ? "option temp=$temperature\n"
                                     : c.temperatures.size() == 1 ? "option temp=" + c.temperatures[0] + "\n"
                                                                  : "";
+    // The devices' currents kept for the bias point have no values in some analyses (an AC
+    // analysis leaves a capacitor's empty), and "write" writes no plot at all when one of its
+    // vectors is empty: those are dropped before each write.
     std::string body;
     for (const std::string& a : c.analyses) {
-        body += "reset\n" + temperature + a + "\nwrite\n";
+        body += "reset\n" + temperature + a + "\nremzerovec\nwrite\n";
         // The noise analysis makes two plots, the integrated noise after the spectrum.
-        if (a.rfind("noise ", 0) == 0) body += "setplot previous\nwrite\n";
+        if (a.rfind("noise ", 0) == 0) body += "setplot previous\nremzerovec\nwrite\n";
         if (a.rfind("tran ", 0) == 0 && !c.fourier.empty()) body += c.fourier + "\n";
     }
     if (loop) {
