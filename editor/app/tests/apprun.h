@@ -10,6 +10,10 @@
 #include "editor/app/tests/apptest.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/draw/devices/window.h"
+#include "editor/model/attribute.h"
+#include "editor/model/conductors.h"
+#include "editor/model/page.h"
+#include "editor/model/pagelists.h"
 #include "editor/window/schwnd.h"
 
 class AppRunTest : public AppTest {
@@ -35,11 +39,31 @@ protected:
     // A mouse message to a window at a point of the page (design) or of the drawing area
     // (symbol), as the desktop sends it there.
     static void sendWindowMouse(ui::View* view, schWnd* w, UINT msg, point at, int keys) {
+        const POINT p = pagePixel(w, at);
+        SendMessage(view->hwnd(), msg, static_cast<WPARAM>(keys),
+                    MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+    }
+    // The window's pixel of a point of its page, as the window maps it now.
+    static POINT pagePixel(schWnd* w, point at) {
         w->device->beginDraw(1, nullptr, nullptr);
         w->device->logicalToDevice(&at);
         w->device->endDraw(1, nullptr);
-        SendMessage(view->hwnd(), msg, static_cast<WPARAM>(keys),
-                    MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+        return POINT{at.x, at.y};
+    }
+    // The wire named `name` whose name the window draws: some segment's LABEL with its value shown.
+    static copper* wireShowingLabel(page* pg, const char* name) {
+        pageItemListIter it(&pg->wires);
+        for (schitem* item = it.first(); item; item = it.next()) {
+            auto* w = static_cast<copper*>(item);
+            const char* label = w->attributes ? w->attributes->getValueById(ATTR_LABEL) : nullptr;
+            if (!label || std::string(label) != name) continue;
+            for (list2pNode* n = w->segments.head; n; n = n->next) {
+                auto* s = static_cast<segment*>(n->data);
+                const attribute* a = s->attributes ? s->attributes->findById(ATTR_LABEL) : nullptr;
+                if (a && a->valueLayer != 0 && a->value && std::string(a->value) == name) return w;
+            }
+        }
+        return nullptr;
     }
     // A click as the user makes it: the pointer comes first (the first click on a window only
     // activates it).

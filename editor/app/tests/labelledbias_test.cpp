@@ -43,13 +43,7 @@ protected:
         editDesignView* v = view();
         return v ? v->editState() : nullptr;
     }
-    POINT pixelOf(point p) {
-        schWnd* w = view()->editing();
-        w->device->beginDraw(1, nullptr, nullptr);
-        w->device->logicalToDevice(&p);
-        w->device->endDraw(1, nullptr);
-        return POINT{p.x, p.y};
-    }
+    POINT pixelOf(point p) { return pagePixel(view()->editing(), p); }
     void mouse(UINT msg, point at, int keys) {
         const POINT p = pixelOf(at);
         SendMessage(view()->hwnd(), msg, static_cast<WPARAM>(keys),

@@ -36,21 +36,6 @@ protected:
                           MK_LBUTTON);
         sendPageMouse(view, WM_LBUTTONUP, to, 0);
     }
-    // The label the window draws for the wire named `name`: a segment's LABEL whose value shows.
-    static bool labelShown(page* pg, const char* name) {
-        pageItemListIter it(&pg->wires);
-        for (schitem* item = it.first(); item; item = it.next()) {
-            auto* w = static_cast<copper*>(item);
-            const char* label = w->attributes ? w->attributes->getValueById(ATTR_LABEL) : nullptr;
-            if (!label || std::string(label) != name) continue;
-            for (list2pNode* n = w->segments.head; n; n = n->next) {
-                auto* s = static_cast<segment*>(n->data);
-                const attribute* a = s->attributes ? s->attributes->findById(ATTR_LABEL) : nullptr;
-                if (a && a->valueLayer != 0 && a->value && std::string(a->value) == name) return true;
-            }
-        }
-        return false;
-    }
 
     std::string design, settings;
     editDesignView* view = nullptr;
@@ -77,8 +62,8 @@ TEST_F(MovedLabels, AMoveThatStretchesOrCarriesALabelledWireKeepsItsLabelShown) 
         // A click on the empty page first: the window takes the clicks that follow.
         sendPageMouse(view, WM_LBUTTONDOWN, point{700, 500}, MK_LBUTTON);
         sendPageMouse(view, WM_LBUTTONUP, point{700, 500}, 0);
-        ASSERT_TRUE(labelShown(st->pg, "IN"));
-        ASSERT_TRUE(labelShown(st->pg, "OUT"));
+        ASSERT_NE(wireShowingLabel(st->pg, "IN"), nullptr);
+        ASSERT_NE(wireShowingLabel(st->pg, "OUT"), nullptr);
         const point r1{220, 200};
         if (c.everything) {
             command(57642);  // Edit > Select All
@@ -89,15 +74,15 @@ TEST_F(MovedLabels, AMoveThatStretchesOrCarriesALabelledWireKeepsItsLabelShown) 
         const int stamp = st->pg->currentStamp;
         drag(r1, point{r1.x + 40, r1.y + 40});
         ASSERT_EQ(stamp + 1, st->pg->currentStamp) << "moved";
-        EXPECT_TRUE(labelShown(st->pg, "IN")) << "after the drop";
-        EXPECT_TRUE(labelShown(st->pg, "OUT")) << "after the drop";
+        EXPECT_NE(wireShowingLabel(st->pg, "IN"), nullptr) << "after the drop";
+        EXPECT_NE(wireShowingLabel(st->pg, "OUT"), nullptr) << "after the drop";
         command(ID_FILE_SAVE);
         stop();
 
         st = open();
         ASSERT_NE(st, nullptr);
-        EXPECT_TRUE(labelShown(st->pg, "IN")) << "opened again";
-        EXPECT_TRUE(labelShown(st->pg, "OUT")) << "opened again";
+        EXPECT_NE(wireShowingLabel(st->pg, "IN"), nullptr) << "opened again";
+        EXPECT_NE(wireShowingLabel(st->pg, "OUT"), nullptr) << "opened again";
         stop();
     }
 }

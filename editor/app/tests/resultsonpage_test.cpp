@@ -58,13 +58,7 @@ protected:
     }
     editDesignView* view() { return dynamic_cast<editDesignView*>(app->frame()->activeView()); }
     schState* state() { return view() ? view()->editState() : nullptr; }
-    POINT pixelOf(point p) {
-        schWnd* w = view()->editing();
-        w->device->beginDraw(1, nullptr, nullptr);
-        w->device->logicalToDevice(&p);
-        w->device->endDraw(1, nullptr);
-        return POINT{p.x, p.y};
-    }
+    POINT pixelOf(point p) { return pagePixel(view()->editing(), p); }
     void click(point at) {
         sendPageMouse(view(), WM_MOUSEMOVE, at, 0);
         sendPageMouse(view(), WM_LBUTTONDOWN, at, MK_LBUTTON);

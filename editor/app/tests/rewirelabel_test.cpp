@@ -20,21 +20,6 @@ constexpr unsigned escapeCommand = 32768;  // the Esc key
 
 class RewireLabel : public PageWindowTest {
 protected:
-    // The wire named `name`, when some segment of it shows the name.
-    static copper* shownWire(page* pg, const char* name) {
-        pageItemListIter it(&pg->wires);
-        for (schitem* item = it.first(); item; item = it.next()) {
-            auto* w = static_cast<copper*>(item);
-            const char* label = w->attributes ? w->attributes->getValueById(ATTR_LABEL) : nullptr;
-            if (!label || std::string(label) != name) continue;
-            for (list2pNode* n = w->segments.head; n; n = n->next) {
-                auto* s = static_cast<segment*>(n->data);
-                const attribute* a = s->attributes ? s->attributes->findById(ATTR_LABEL) : nullptr;
-                if (a && a->valueLayer != 0 && a->value && std::string(a->value) == name) return w;
-            }
-        }
-        return nullptr;
-    }
     // Some wire of the page holds a segment from a to b (either way round).
     static bool hasSegment(page* pg, point a, point b) {
         pageItemListIter it(&pg->wires);
@@ -71,14 +56,14 @@ TEST_F(RewireLabel, ARewiredWireKeepsItsNameAndItsLegs) {
         design = fixture("rewire/labelled.sch");
         schState* st = open(design);
         ASSERT_NE(st, nullptr);
-        ASSERT_NE(shownWire(st->pg, c.name), nullptr);
+        ASSERT_NE(wireShowingLabel(st->pg, c.name), nullptr);
         const point nearEnd{300, c.pick.y}, leg{300, c.pick.y + 100};
         ASSERT_TRUE(app->frame()->routeCommand(cmd::drawRewire));
         click(c.pick);
         click(leg);
         if (c.byDoubleClick) doubleClick(c.finish);
         else ASSERT_TRUE(app->frame()->routeCommand(escapeCommand));
-        EXPECT_NE(shownWire(st->pg, c.name), nullptr) << "the name shows after the rewire";
+        EXPECT_NE(wireShowingLabel(st->pg, c.name), nullptr) << "the name shows after the rewire";
         EXPECT_TRUE(hasSegment(st->pg, nearEnd, leg)) << "the leg stays";
         app->frame()->routeCommand(ID_FILE_SAVE);
         const std::string saved = sandbox.read("labelled.sch");
@@ -87,7 +72,7 @@ TEST_F(RewireLabel, ARewiredWireKeepsItsNameAndItsLegs) {
 
         st = open(design);
         ASSERT_NE(st, nullptr);
-        EXPECT_NE(shownWire(st->pg, c.name), nullptr) << "the name shows after opening again";
+        EXPECT_NE(wireShowingLabel(st->pg, c.name), nullptr) << "the name shows after opening again";
         EXPECT_TRUE(hasSegment(st->pg, nearEnd, leg)) << "the leg is in the file";
         stop();
     }
