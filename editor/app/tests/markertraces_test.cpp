@@ -110,8 +110,8 @@ TEST_F(MarkerTraces, ShowAllTracesAMarkerOnAPinJunction) {
 // set up in Analysis > Setup, Simulate, Show All: two traces, the source's node and the block's output node, as the
 // hand deck gives them.
 TEST_F(MarkerTraces, ShowAllTracesMarkersOnUnnamedNetsBesideABlock) {
-    for (const char* f : {"markers/fixture.slb", "markers/b_child.sch"}) fixture(f);
-    ASSERT_TRUE(startOn(fixture("markers/b_top.sch")));
+    for (const char* f : {"twolevel/fixture.slb", "twolevel/b_child.sch"}) fixture(f);
+    ASSERT_TRUE(startOn(fixture("twolevel/b_top.sch")));
     ASSERT_NE(view(), nullptr);
     markAt({150, 200});  // the wire from V1's + to HB1's A
     markAt({350, 200});  // the wire from HB1's B to R1

@@ -165,9 +165,9 @@ protected:
             "b_top by hand\nV1 in 0 DC 1\nR10 in b 10k\nC10 b 0 1n\nR1 b 0 1k\n"
             ".options savecurrents\n.op\n.end\n");
         ASSERT_EQ(hand.count("i(@r1[i])"), 1u) << sandbox.read("hand.out");
-        fixture("acceptance/two-level/fixture.slb");
-        fixture("acceptance/two-level/b_child.sch");
-        ASSERT_TRUE(startOn(fixture("acceptance/two-level/b_top.sch")));
+        fixture("twolevel/fixture.slb");
+        fixture("twolevel/b_child.sch");
+        ASSERT_TRUE(startOn(fixture("twolevel/b_top.sch")));
         ASSERT_TRUE(simulate()) << app->simulation()->lastReports();
     }
 };
